@@ -1,0 +1,62 @@
+#pragma once
+
+#include <foundation/Forward.h>
+#include <foundation/Selector.h>
+
+#include <functional>
+#include <unordered_map>
+
+namespace foundation {
+
+// The actions a class answers, each beside the predicate that says whether it can run now. A class's
+// table falls back to its superclass's table, so an entry added by a subclass overrides the inherited one.
+class ActionTable {
+public:
+    using Handler = std::function<void(Object& target, const Ref<Object>& sender)>;
+    using Predicate = std::function<bool(const Object& target, const Ref<Object>& item)>;
+
+    struct Entry {
+        Selector selector;
+        Handler perform;
+        Predicate validate; // empty: always allowed
+    };
+
+    explicit ActionTable(const ActionTable* parent = nullptr) : m_parent(parent) {}
+
+    void add(Selector selector, Handler perform, Predicate validate = {});
+
+    template <class C>
+    void add(Selector selector, void (C::*action)(const Ref<Object>& sender), bool (C::*can)() const = nullptr) {
+        add(selector, wrap<C>(action), wrap<C>(can));
+    }
+    template <class C>
+    void add(Selector selector, void (C::*action)(), bool (C::*can)() const = nullptr) {
+        add(selector, [action](Object& t, const Ref<Object>&) { (static_cast<C&>(t).*action)(); }, wrap<C>(can));
+    }
+    template <class C>
+    void add(Selector selector, void (C::*action)(const Ref<Object>& sender),
+             bool (C::*can)(const Ref<Object>& item) const) {
+        add(selector, wrap<C>(action),
+            [can](const Object& t, const Ref<Object>& item) { return (static_cast<const C&>(t).*can)(item); });
+    }
+
+    // The entry for a selector, looked up in this table and then its ancestors; nullptr when none.
+    const Entry* find(Selector selector) const;
+
+private:
+    template <class C>
+    static Handler wrap(void (C::*action)(const Ref<Object>&)) {
+        return [action](Object& t, const Ref<Object>& sender) { (static_cast<C&>(t).*action)(sender); };
+    }
+    template <class C>
+    static Predicate wrap(bool (C::*can)() const) {
+        if (!can)
+            return {};
+        return [can](const Object& t, const Ref<Object>&) { return (static_cast<const C&>(t).*can)(); };
+    }
+
+    const ActionTable* m_parent{nullptr};
+    std::unordered_map<Selector, Entry> m_entries;
+};
+
+} // namespace foundation

@@ -1,0 +1,215 @@
+#include <foundation/Dispatch.h>
+#include <foundation/NotificationCenter.h>
+#include <foundation/OperationQueue.h>
+#include <foundation/RunLoop.h>
+#include <foundation/Timer.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+using namespace foundation;
+
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { RunLoop::main().resetWithVirtualClock(); }
+    void TearDown() override { ASSERT_TRUE(RunLoop::main().settle(10)); }
+    RunLoop& loop = RunLoop::main();
+    std::vector<std::string> log;
+};
+
+} // namespace
+
+TEST_F(RunLoopTest, drainRunsWorkInOrderIncludingWorkPostedWhileDraining) {
+    loop.async([&] {
+        log.push_back("a");
+        loop.async([&] { log.push_back("c"); });
+    });
+    loop.async([&] { log.push_back("b"); });
+    EXPECT_TRUE(log.empty()); // nothing runs until the loop turns
+    EXPECT_EQ(loop.drain(), 3u);
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
+}
+
+TEST_F(RunLoopTest, advanceFiresTimersInTimeOrderAndOnlyThoseItPasses) {
+    loop.asyncAfter(0.3, [&] { log.push_back("0.3 at " + std::to_string(loop.now()).substr(0, 3)); });
+    loop.asyncAfter(0.1, [&] {
+        log.push_back("0.1");
+        loop.asyncAfter(0.1, [&] { log.push_back("0.2 (scheduled by 0.1)"); });
+    });
+    loop.asyncAfter(5, [&] { log.push_back("5"); });
+    loop.drain();
+    EXPECT_TRUE(log.empty());
+    loop.advance(0.3);
+    EXPECT_EQ(log, (std::vector<std::string>{"0.1", "0.2 (scheduled by 0.1)", "0.3 at 0.3"}));
+    EXPECT_DOUBLE_EQ(loop.now(), 0.3);
+    loop.advance(4.6);
+    EXPECT_EQ(log.size(), 3u);
+    loop.advance(0.1);
+    EXPECT_EQ(log.back(), "5");
+}
+
+TEST_F(RunLoopTest, timersRepeatUntilInvalidatedAndCancelledWorkNeverRuns) {
+    int fires = 0;
+    auto timer = Timer::scheduledTimer(1, true, [&](Timer& t) {
+        if (++fires == 3)
+            t.invalidate();
+    });
+    auto id = loop.asyncAfter(2, [&] { log.push_back("cancelled"); });
+    loop.cancelTimer(id);
+    loop.advance(10);
+    EXPECT_EQ(fires, 3);
+    EXPECT_FALSE(timer->isValid());
+    EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RunLoopTest, settleWaitsForBackgroundWorkAndItsResultsOnMain) {
+    std::atomic<int> done{0};
+    auto queue = DispatchQueue::makeSerial("test.serial");
+    for (int i = 0; i < 5; ++i) {
+        queue->async([&, i] {
+            DispatchQueue::main()->async([&, i] { log.push_back(std::to_string(i)); });
+            ++done;
+        });
+    }
+    // A background item that waits for the main thread is served while settling.
+    DispatchQueue::global(QualityOfService::userInitiated)->async([&] {
+        DispatchQueue::main()->sync([&] { log.push_back("sync"); });
+    });
+    ASSERT_TRUE(loop.settle(10));
+    EXPECT_EQ(done, 5);
+    EXPECT_EQ(log.size(), 6u);
+    std::vector<std::string> ordered;
+    for (auto& entry : log)
+        if (entry != "sync")
+            ordered.push_back(entry);
+    EXPECT_EQ(ordered, (std::vector<std::string>{"0", "1", "2", "3", "4"})); // serial queue keeps order
+}
+
+TEST_F(RunLoopTest, backgroundDelaysFollowTheVirtualClock) {
+    std::atomic<bool> ran{false};
+    DispatchQueue::global()->asyncAfter(2, [&] { ran = true; });
+    ASSERT_TRUE(loop.settle(5));
+    EXPECT_FALSE(ran);
+    loop.advance(2);
+    ASSERT_TRUE(loop.settle(5));
+    EXPECT_TRUE(ran);
+}
+
+TEST(RunLoopDeathTest, mainSyncOnTheMainThreadStopsInsteadOfHanging) {
+    EXPECT_DEATH(DispatchQueue::main()->sync([] {}), "main.sync called on the main thread");
+}
+
+TEST_F(RunLoopTest, cancellingAnOperationQueueSkipsPendingOperationsButFinishesThem) {
+    auto queue = make<OperationQueue>();
+    queue->setMaxConcurrentOperationCount(1);
+    DispatchSemaphore started(0), release(0);
+    std::atomic<int> ran{0};
+    auto first = queue->addOperation([&] {
+        started.signal();
+        release.wait(10);
+        ++ran;
+    });
+    std::vector<Ref<Operation>> pending;
+    for (int i = 0; i < 3; ++i)
+        pending.push_back(queue->addOperation([&] { ++ran; }));
+    int completions = 0;
+    pending[0]->setCompletionBlock([&] { ++completions; });
+    ASSERT_TRUE(started.wait(10));
+    queue->cancelAllOperations();
+    release.signal();
+    ASSERT_TRUE(queue->waitUntilAllOperationsAreFinished(10));
+    EXPECT_EQ(ran, 1); // the running one was only asked to stop and it did not look
+    EXPECT_TRUE(first->isCancelled());
+    for (auto& op : pending) {
+        EXPECT_TRUE(op->isFinished());
+        EXPECT_TRUE(op->isCancelled());
+    }
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(RunLoopTest, suspendedQueueHoldsItsOperationsUntilResumed) {
+    auto queue = make<OperationQueue>();
+    queue->setSuspended(true);
+    std::atomic<int> ran{0};
+    queue->addOperation([&] { ++ran; });
+    queue->addOperation([&] { ++ran; });
+    EXPECT_EQ(queue->operationCount(), 2u);
+    EXPECT_EQ(ran, 0);
+    queue->setSuspended(false);
+    ASSERT_TRUE(queue->waitUntilAllOperationsAreFinished(10));
+    EXPECT_EQ(ran, 2);
+}
+
+TEST_F(RunLoopTest, widthLimitsHowManyOperationsRunAtOnce) {
+    auto queue = make<OperationQueue>();
+    queue->setMaxConcurrentOperationCount(2);
+    std::atomic<int> running{0}, peak{0};
+    for (int i = 0; i < 8; ++i) {
+        queue->addOperation([&] {
+            int now = ++running;
+            int seen = peak.load();
+            while (now > seen && !peak.compare_exchange_weak(seen, now)) {
+            }
+            DispatchSemaphore pause(0);
+            pause.wait(0.01);
+            --running;
+        });
+    }
+    ASSERT_TRUE(queue->waitUntilAllOperationsAreFinished(10));
+    EXPECT_LE(peak.load(), 2);
+}
+
+namespace {
+class Sender : public Object {
+    VL_OBJECT(Sender, Object)
+protected:
+    Sender() = default;
+};
+} // namespace
+
+TEST_F(RunLoopTest, notificationsReachObserversInOrderFilteredByObjectIdentity) {
+    auto& center = NotificationCenter::defaultCenter();
+    auto a = make<Sender>();
+    auto b = make<Sender>();
+    auto t1 = center.addObserver("Changed", a, nullptr, [&](const Notification& n) { log.push_back("a-only"); });
+    auto t2 = center.addObserver("Changed", nullptr, nullptr, [&](const Notification& n) {
+        log.push_back(n.object == b ? "any:b" : "any:a");
+        if (auto* count = n.value<int>("count"))
+            log.push_back("count=" + std::to_string(*count));
+    });
+    auto t3 = center.addObserver("Other", nullptr, nullptr, [&](const Notification&) { log.push_back("other"); });
+    center.post("Changed", a);
+    center.post("Changed", b, {{"count", 2}});
+    center.removeObserver(t1);
+    center.post("Changed", a);
+    EXPECT_EQ(log, (std::vector<std::string>{"a-only", "any:a", "any:b", "count=2", "any:a"}));
+    center.removeObserver(t2);
+    center.removeObserver(t3);
+}
+
+TEST_F(RunLoopTest, queuedObserversRunOnTheirQueueWhileThePosterWaits) {
+    auto& center = NotificationCenter::defaultCenter();
+    std::atomic<bool> ranOnMain{false};
+    auto token = center.addObserver("Progress", nullptr, OperationQueue::main(),
+                                    [&](const Notification&) { ranOnMain = RunLoop::isMainThread(); });
+    std::atomic<bool> posterResumed{false};
+    DispatchQueue::global()->async([&] {
+        center.post("Progress", nullptr);
+        // The observer has run by the time post returns.
+        posterResumed = ranOnMain.load();
+    });
+    ASSERT_TRUE(loop.settle(10));
+    EXPECT_TRUE(ranOnMain);
+    EXPECT_TRUE(posterResumed);
+
+    // Posted on the main thread, a main-queue observer runs at once.
+    ranOnMain = false;
+    center.post("Progress", nullptr);
+    EXPECT_TRUE(ranOnMain);
+    center.removeObserver(token);
+}
