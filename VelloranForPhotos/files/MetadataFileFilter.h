@@ -1,0 +1,85 @@
+#pragma once
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <array>
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <type_traits>
+
+namespace velloran {
+
+// Which files of the file list pass a filter: six independent constraints, each letting every file
+// through at its default. Stored in the settings in its JSON form (one key per field, one key per case).
+struct MetadataFileFilter {
+    // No constraint, or a text the file name or a tag value must hold (`contains`: its words, in order)
+    // or a pattern it must match (`matches`).
+    struct StringConstraint {
+        enum class Kind { none, contains, matches };
+
+        Kind kind{Kind::none};
+        // The text of `contains` or the pattern of `matches`; empty for `none`.
+        std::string text;
+
+        static StringConstraint none() { return {}; }
+        static StringConstraint contains(std::string text) { return {Kind::contains, std::move(text)}; }
+        static StringConstraint matches(std::string pattern) { return {Kind::matches, std::move(pattern)}; }
+
+        bool operator==(const StringConstraint& other) const {
+            return kind == other.kind && (kind == Kind::none || text == other.text);
+        }
+    };
+
+    enum class FileEditionConstraint { ignore, edited, unedited };
+    enum class FileMediaConstraint { ignore, files, folders };
+    enum class GpsEditionConstraint { ignore, edited, unedited };
+    enum class GpsValueConstraint { ignore, with, without };
+
+    StringConstraint filenameConstraint;
+    FileEditionConstraint fileEditionConstraint{FileEditionConstraint::ignore};
+    FileMediaConstraint fileMediaConstraint{FileMediaConstraint::ignore};
+    StringConstraint tagValueConstraint;
+    GpsEditionConstraint gpsEditionConstraint{GpsEditionConstraint::ignore};
+    GpsValueConstraint gpsValueConstraint{GpsValueConstraint::ignore};
+
+    // True for the default filter only; a `contains` or `matches` constraint counts even with no text.
+    bool isEmpty() const;
+
+    bool operator==(const MetadataFileFilter&) const = default;
+};
+
+// The constraints shown as a choice of three, and their cases in order.
+template <class Constraint>
+concept FileFilterChoice = std::is_same_v<Constraint, MetadataFileFilter::FileEditionConstraint> ||
+                           std::is_same_v<Constraint, MetadataFileFilter::FileMediaConstraint> ||
+                           std::is_same_v<Constraint, MetadataFileFilter::GpsEditionConstraint> ||
+                           std::is_same_v<Constraint, MetadataFileFilter::GpsValueConstraint>;
+
+template <FileFilterChoice Constraint>
+constexpr std::array<Constraint, 3> allCases() {
+    return {Constraint(0), Constraint(1), Constraint(2)};
+}
+std::string localizedTitle(MetadataFileFilter::FileEditionConstraint constraint);
+std::string localizedTitle(MetadataFileFilter::FileMediaConstraint constraint);
+std::string localizedTitle(MetadataFileFilter::GpsEditionConstraint constraint);
+std::string localizedTitle(MetadataFileFilter::GpsValueConstraint constraint);
+
+// Reading throws foundation::Error for a missing field, a value of the wrong type or a constraint that
+// does not name exactly one of its cases ("Invalid number of keys found, expected one.").
+void to_json(nlohmann::json& json, const MetadataFileFilter& filter);
+void from_json(const nlohmann::json& json, MetadataFileFilter& filter);
+void to_json(nlohmann::json& json, const MetadataFileFilter::StringConstraint& constraint);
+void from_json(const nlohmann::json& json, MetadataFileFilter::StringConstraint& constraint);
+
+} // namespace velloran
+
+template <>
+struct std::hash<velloran::MetadataFileFilter::StringConstraint> {
+    std::size_t operator()(const velloran::MetadataFileFilter::StringConstraint& constraint) const noexcept {
+        std::size_t seed = std::hash<int>()(static_cast<int>(constraint.kind));
+        if (constraint.kind != velloran::MetadataFileFilter::StringConstraint::Kind::none)
+            seed ^= std::hash<std::string>()(constraint.text) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+        return seed;
+    }
+};

@@ -1,0 +1,9 @@
+#include <VelloranForPhotos/viewer/VlDateFormatter.h>
+
+namespace velloran {
+
+void VlDateFormatter::registerClass() {
+    foundation::ClassRegistry::registerClass<VlDateFormatter>();
+}
+
+} // namespace velloran

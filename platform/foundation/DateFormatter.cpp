@@ -1,0 +1,109 @@
+#include <foundation/DateFormatter.h>
+
+#include <foundation/IcuSupport.h>
+
+#include <unicode/datefmt.h>
+#include <unicode/smpdtfmt.h>
+#include <unicode/timezone.h>
+
+namespace foundation {
+
+using icu_support::toUnicode;
+using icu_support::toUTF8;
+
+struct DateFormatter::Engine {
+    std::unique_ptr<icu::DateFormat> format;
+};
+
+namespace {
+
+icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
+    switch (style) {
+    case DateFormatter::Style::none: return icu::DateFormat::kNone;
+    case DateFormatter::Style::shortStyle: return icu::DateFormat::kShort;
+    case DateFormatter::Style::medium: return icu::DateFormat::kMedium;
+    case DateFormatter::Style::longStyle: return icu::DateFormat::kLong;
+    case DateFormatter::Style::full: return icu::DateFormat::kFull;
+    }
+    return icu::DateFormat::kNone;
+}
+
+} // namespace
+
+DateFormatter::DateFormatter() = default;
+DateFormatter::~DateFormatter() = default;
+
+void DateFormatter::invalidate() { m_engine.reset(); }
+
+void DateFormatter::setDateStyle(Style style) {
+    m_dateStyle = style;
+    invalidate();
+}
+
+void DateFormatter::setTimeStyle(Style style) {
+    m_timeStyle = style;
+    invalidate();
+}
+
+void DateFormatter::setDateFormat(std::string pattern) {
+    m_dateFormat = std::move(pattern);
+    invalidate();
+}
+
+void DateFormatter::setLocale(Locale locale) {
+    m_locale = std::move(locale);
+    invalidate();
+}
+
+void DateFormatter::setTimeZone(TimeZone zone) {
+    m_timeZone = std::move(zone);
+    invalidate();
+}
+
+void DateFormatter::setLenient(bool lenient) {
+    m_lenient = lenient;
+    invalidate();
+}
+
+DateFormatter::Engine* DateFormatter::engine() const {
+    if (m_engine)
+        return m_engine->format ? m_engine.get() : nullptr;
+    m_engine = std::make_unique<Engine>();
+    icu::Locale locale(m_locale.identifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    if (!m_dateFormat.empty()) {
+        m_engine->format = std::make_unique<icu::SimpleDateFormat>(toUnicode(m_dateFormat), locale, status);
+    } else if (m_dateStyle != Style::none || m_timeStyle != Style::none) {
+        m_engine->format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(m_dateStyle), icuStyle(m_timeStyle), locale));
+    }
+    if (U_FAILURE(status) || !m_engine->format) {
+        m_engine->format.reset();
+        return nullptr;
+    }
+    m_engine->format->adoptTimeZone(icu::TimeZone::createTimeZone(toUnicode(m_timeZone.identifier())));
+    m_engine->format->setLenient(m_lenient);
+    return m_engine.get();
+}
+
+std::string DateFormatter::string(Date date) const {
+    auto* current = engine();
+    if (!current)
+        return {};
+    icu::UnicodeString text;
+    current->format->format(date.timeIntervalSince1970() * 1000.0, text);
+    return toUTF8(text);
+}
+
+std::optional<Date> DateFormatter::date(std::string_view text) const {
+    auto* current = engine();
+    if (!current || text.empty())
+        return std::nullopt;
+    icu::UnicodeString input = toUnicode(text);
+    icu::ParsePosition position(0);
+    UDate parsed = current->format->parse(input, position);
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
+        return std::nullopt;
+    return Date::fromTimeIntervalSince1970(parsed / 1000.0);
+}
+
+} // namespace foundation

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <foundation/Data.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace foundation {
+
+// File operations on paths. Each failing operation throws foundation::Error with the path as context.
+//
+// writeAtomically() is the only way the framework replaces a file: the bytes go to a temporary file in the
+// same folder, are flushed to the disk, and the temporary file is renamed over the target, so that a reader
+// sees the old file or the new one, never half of one; on failure the temporary file is removed and the
+// old file is left as it was.
+class FileManager {
+public:
+    static constexpr std::size_t defaultReadLimit = 64 * 1024 * 1024;
+
+    static bool fileExists(const std::string& path);
+    static bool fileExists(const std::string& path, bool& isDirectory);
+    // Creates the folder and, with intermediates, its missing parents; an existing folder is fine.
+    static void createDirectory(const std::string& path, bool withIntermediateDirectories = true);
+    // Removes a file or a whole folder; a missing item throws fileNotFound.
+    static void removeItem(const std::string& path);
+    static void moveItem(const std::string& from, const std::string& to);
+    static void copyItem(const std::string& from, const std::string& to);
+    // Names in the folder, sorted, without "." and "..".
+    static std::vector<std::string> contentsOfDirectory(const std::string& path);
+
+    // Reads a whole regular file; a file larger than maxSize throws fileTooLarge without reading it.
+    static Data contents(const std::string& path, std::size_t maxSize = defaultReadLimit);
+    static void writeAtomically(const std::string& path, const Data& data);
+    static void writeAtomically(const std::string& path, std::string_view text);
+};
+
+} // namespace foundation

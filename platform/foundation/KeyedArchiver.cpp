@@ -1,0 +1,28 @@
+#include <foundation/KeyedArchiver.h>
+
+namespace foundation {
+
+namespace {
+
+void appendLittleEndian(Data& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+} // namespace
+
+Data KeyedArchiver::archive(const IndexSet& set) {
+    Data out;
+    out.reserve(headerSize + set.ranges().size() * rangeSize);
+    out.insert(out.end(), magic, magic + 4);
+    out.push_back(version);
+    out.push_back(indexSetKind);
+    appendLittleEndian(out, set.ranges().size(), 4);
+    for (const auto& range : set.ranges()) {
+        appendLittleEndian(out, range.location, 8);
+        appendLittleEndian(out, range.length, 8);
+    }
+    return out;
+}
+
+} // namespace foundation

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <ledgerine/values/TypedValueConverter.h>
+
+#include <tagwright/TagType.h>
+
+#include <memory>
+#include <string>
+
+namespace ledgerine {
+
+// Text as it is.
+class TextValueConverter final : public TypedValueConverter {
+public:
+    std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
+    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+};
+
+// Whole numbers within the type's bounds, or decimal numbers (rationals "1/3" read too).
+class NumberValueConverter final : public TypedValueConverter {
+public:
+    explicit NumberValueConverter(tagwright::TagType type) : m_type(type) {}
+
+    std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
+    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+
+private:
+    tagwright::TagType m_type;
+};
+
+// Exposure times: seconds as a double; stored and shown as "1/250" below a second.
+class SpeedValueConverter final : public TypedValueConverter {
+public:
+    std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
+    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+};
+
+class BooleanValueConverter final : public TypedValueConverter {
+public:
+    BooleanValueConverter(std::string falseValue, std::string trueValue)
+        : m_false(std::move(falseValue)), m_true(std::move(trueValue)) {}
+
+    std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
+    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+
+private:
+    std::string m_false;
+    std::string m_true;
+};
+
+class CountryCodeValueConverter final : public TypedValueConverter {
+public:
+    std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
+    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+};
+
+// A list held in one string: elements joined by ", ". Reading splits at commas and trims
+// each element, so an element that holds a comma does not survive the trip.
+class ListValueConverter final : public TypedValueConverter {
+public:
+    static constexpr std::string_view separator = ", ";
+
+    std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
+    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+};
+
+// Shortest text that reads back as the same double ("0.1", "1e-07").
+std::string formatNumber(double value);
+// The best fraction within `errorThreshold` of a positive value, by continued fractions.
+std::pair<long long, long long> fraction(double value, double errorThreshold = 1e-6);
+
+} // namespace ledgerine

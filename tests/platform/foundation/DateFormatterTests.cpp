@@ -1,0 +1,91 @@
+#include <foundation/DateFormatter.h>
+
+#include <gtest/gtest.h>
+
+using foundation::Date;
+using foundation::DateFormatter;
+using foundation::Locale;
+using foundation::TimeZone;
+using Style = DateFormatter::Style;
+
+namespace {
+
+// 2006-01-02 15:04:05 UTC, a Monday.
+const Date kDate = Date::fromTimeIntervalSince1970(1136214245);
+
+foundation::Ref<DateFormatter> makeFormatter(Style date, Style time, const TimeZone& zone = TimeZone::utc()) {
+    auto formatter = foundation::make<DateFormatter>();
+    formatter->setLocale(Locale("en_US"));
+    formatter->setTimeZone(zone);
+    formatter->setDateStyle(date);
+    formatter->setTimeStyle(time);
+    return formatter;
+}
+
+} // namespace
+
+TEST(DateFormatter, EachStyleInEnglishAndUTC) {
+    // ICU puts a narrow no-break space (U+202F) before AM/PM.
+    const std::string nnbsp = "\u202F";
+    struct Case {
+        Style date;
+        Style time;
+        std::string text;
+    };
+    const Case cases[] = {
+        {Style::none, Style::none, ""},
+        {Style::shortStyle, Style::none, "1/2/06"},
+        {Style::medium, Style::none, "Jan 2, 2006"},
+        {Style::longStyle, Style::none, "January 2, 2006"},
+        {Style::full, Style::none, "Monday, January 2, 2006"},
+        {Style::none, Style::shortStyle, "3:04" + nnbsp + "PM"},
+        {Style::none, Style::medium, "3:04:05" + nnbsp + "PM"},
+        {Style::none, Style::longStyle, "3:04:05" + nnbsp + "PM UTC"},
+        {Style::none, Style::full, "3:04:05" + nnbsp + "PM Coordinated Universal Time"},
+        {Style::medium, Style::medium, "Jan 2, 2006, 3:04:05" + nnbsp + "PM"},
+        {Style::shortStyle, Style::shortStyle, "1/2/06, 3:04" + nnbsp + "PM"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(makeFormatter(c.date, c.time)->string(kDate), c.text)
+            << static_cast<int>(c.date) << "/" << static_cast<int>(c.time);
+}
+
+TEST(DateFormatter, ZoneChangesTheTextAndStylesParseBack) {
+    auto paris = makeFormatter(Style::medium, Style::medium, *TimeZone::named("Europe/Paris"));
+    EXPECT_EQ(paris->string(kDate), "Jan 2, 2006, 4:04:05\u202FPM");
+    EXPECT_EQ(paris->date(paris->string(kDate)), kDate);
+}
+
+TEST(DateFormatter, FixedPatternFormatsAndParsesStrictly) {
+    auto formatter = makeFormatter(Style::full, Style::full, TimeZone::forSecondsFromGMT(2 * 3600));
+    formatter->setLocale(Locale::posix());
+    formatter->setDateFormat("yyyy:MM:dd HH:mm:ssZZZZZ");
+    EXPECT_EQ(formatter->string(kDate), "2006:01:02 17:04:05+02:00");
+    EXPECT_EQ(formatter->date("2006:01:02 15:04:05Z"), kDate);
+    EXPECT_EQ(formatter->date("2006:01:02 17:04:05+02:00"), kDate);
+    for (const char* bad : {"", "2006:01:02", "2006:13:02 15:04:05Z", "2006:01:02 15:04:05Z trailing", "garbage"})
+        EXPECT_EQ(formatter->date(bad), std::nullopt) << bad;
+}
+
+TEST(TimeZone, NamedAndFixedOffsets) {
+    EXPECT_EQ(TimeZone::named("Not/AZone"), std::nullopt);
+    auto paris = TimeZone::named("Europe/Paris");
+    ASSERT_TRUE(paris);
+    EXPECT_EQ(paris->secondsFromGMT(kDate), 3600);
+    EXPECT_EQ(paris->secondsFromGMT(Date::fromTimeIntervalSince1970(1151800000)), 7200); // July: summer time
+    EXPECT_TRUE(paris->isDaylightSavingTime(Date::fromTimeIntervalSince1970(1151800000)));
+    EXPECT_EQ(TimeZone::forSecondsFromGMT(-5 * 3600 - 1800).secondsFromGMT(kDate), -5 * 3600 - 1800);
+    EXPECT_EQ(TimeZone::forSecondsFromGMT(0), TimeZone::gmt());
+}
+
+TEST(Locale, CurrentFollowsThePinThenTheEnvironment) {
+    Locale::setCurrent(Locale("fr_FR"));
+    EXPECT_EQ(Locale::current().identifier, "fr_FR");
+    Locale::setCurrent(std::nullopt);
+    ::setenv("VL_LOCALE", "de_DE.UTF-8", 1);
+    EXPECT_EQ(Locale::current().identifier, "de_DE");
+    ::setenv("VL_LOCALE", "C", 1);
+    EXPECT_EQ(Locale::current(), Locale::posix());
+    ::unsetenv("VL_LOCALE");
+    EXPECT_EQ(Locale("en_US").languageCode(), "en");
+}

@@ -1,0 +1,117 @@
+#include <foundation/AppFolders.h>
+#include <foundation/Error.h>
+#include <foundation/FileManager.h>
+
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <sys/resource.h>
+
+using foundation::Error;
+using foundation::FileManager;
+
+TEST(FileManager, CreatesListsAndRemovesFolders) {
+    TempFolder folder;
+    std::string nested = folder.file("a/b/c");
+    FileManager::createDirectory(nested);
+    FileManager::createDirectory(nested); // already there: fine
+    FileManager::writeAtomically(folder.file("a/z.txt"), std::string_view("z"));
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder.file("a")), (std::vector<std::string>{"b", "z.txt"}));
+    bool isDirectory = false;
+    EXPECT_TRUE(FileManager::fileExists(nested, isDirectory));
+    EXPECT_TRUE(isDirectory);
+    FileManager::removeItem(folder.file("a"));
+    EXPECT_FALSE(FileManager::fileExists(folder.file("a")));
+    try {
+        FileManager::removeItem(folder.file("a"));
+        FAIL() << "removing a missing item must throw";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), Error::Code::fileNotFound);
+    }
+}
+
+TEST(FileManager, ReadRefusesFilesOverTheLimit) {
+    TempFolder folder;
+    std::string path = folder.file("big.bin");
+    FileManager::writeAtomically(path, std::string(100, 'x'));
+    EXPECT_EQ(FileManager::contents(path, 100).size(), 100u);
+    try {
+        FileManager::contents(path, 99);
+        FAIL();
+    } catch (const Error& error) {
+        EXPECT_EQ(error.code(), Error::Code::fileTooLarge);
+    }
+    EXPECT_THROW(FileManager::contents(folder.file("missing")), Error);
+    EXPECT_THROW(FileManager::contents(folder.path()), Error); // a folder is not a file
+}
+
+TEST(FileManager, AtomicWriteReplacesTheFileAndLeavesNoTemporaryFile) {
+    TempFolder folder;
+    std::string path = folder.file("settings.json");
+    FileManager::writeAtomically(path, std::string_view("old"));
+    FileManager::writeAtomically(path, std::string_view("new content"));
+    EXPECT_EQ(foundation::stringFromData(FileManager::contents(path)), "new content");
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder.path()), (std::vector<std::string>{"settings.json"}));
+}
+
+// A write that fails part way (here: the file size limit, which holds even for root) leaves the old file
+// as it was and no temporary file behind.
+TEST(FileManager, FailedAtomicWriteKeepsTheOldFile) {
+    TempFolder folder;
+    std::string path = folder.file("settings.json");
+    FileManager::writeAtomically(path, std::string_view("old"));
+
+    auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 16;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        FileManager::writeAtomically(path, std::string(4096, 'n'));
+    } catch (const Error& error) {
+        threw = error.code() == Error::Code::fileWriteFailed;
+    }
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(foundation::stringFromData(FileManager::contents(path)), "old");
+    EXPECT_EQ(FileManager::contentsOfDirectory(folder.path()), (std::vector<std::string>{"settings.json"}));
+}
+
+TEST(FileManager, WriteIntoAMissingFolderThrows) {
+    TempFolder folder;
+    EXPECT_THROW(FileManager::writeAtomically(folder.file("missing/x.json"), std::string_view("x")), Error);
+}
+
+TEST(AppFolders, FollowTheXDGVariablesWithHomeFallbacks) {
+    struct Saved {
+        const char* name;
+        std::optional<std::string> value;
+    };
+    std::vector<Saved> saved;
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "HOME"}) {
+        const char* value = std::getenv(name);
+        saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+    }
+    ::setenv("HOME", "/home/me", 1);
+    ::setenv("XDG_CONFIG_HOME", "/x/config/", 1);
+    ::setenv("XDG_DATA_HOME", "/x/data", 1);
+    EXPECT_EQ(foundation::AppFolders::settingsFolder(), "/x/config/velloran");
+    EXPECT_EQ(foundation::AppFolders::dataFolder(), "/x/data/velloran");
+    ::setenv("XDG_CONFIG_HOME", "relative/config", 1); // relative values are ignored
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(foundation::AppFolders::settingsFolder(), "/home/me/.config/velloran");
+    EXPECT_EQ(foundation::AppFolders::dataFolder(), "/home/me/.local/share/velloran");
+    for (const auto& entry : saved) {
+        if (entry.value)
+            ::setenv(entry.name, entry.value->c_str(), 1);
+        else
+            ::unsetenv(entry.name);
+    }
+}

@@ -1,0 +1,243 @@
+#include <graphics/Bitmap.h>
+#include <graphics/ImageCodec.h>
+#include <graphics/ImageError.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace graphics;
+
+namespace {
+
+// 2 x 3 pixels numbered 0...5 row by row; the number is kept in the red channel.
+Bitmap numbered()
+{
+    Bitmap bitmap(2, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 2; ++x)
+            bitmap.setRGBA(x, y, (std::uint32_t(y * 2 + x) << 24) | 0x00FF00FF);
+    }
+    return bitmap;
+}
+
+std::vector<std::vector<int>> numbers(const Bitmap& bitmap)
+{
+    std::vector<std::vector<int>> rows;
+    for (int y = 0; y < bitmap.height; ++y) {
+        std::vector<int> row;
+        for (int x = 0; x < bitmap.width; ++x)
+            row.push_back(static_cast<int>(bitmap.rgba(x, y) >> 24));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Blocks of solid colour, which JPEG keeps close to exact.
+Bitmap blocks(int width, int height)
+{
+    Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            bool left = x < width / 2;
+            bool top = y < height / 2;
+            bitmap.setRGBA(x, y, left ? (top ? 0xFF0000FF : 0x00FF00FF) : (top ? 0x0000FFFF : 0xFFFFFFFF));
+        }
+    }
+    return bitmap;
+}
+
+void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, const char* what)
+{
+    for (int shift : {24, 16, 8, 0}) {
+        int a = static_cast<int>((actual >> shift) & 0xFF);
+        int e = static_cast<int>((expected >> shift) & 0xFF);
+        EXPECT_NEAR(a, e, tolerance) << what << " channel shift " << shift;
+    }
+}
+
+ImageError::Code decodeFailure(const std::vector<std::uint8_t>& data)
+{
+    try {
+        decodeImage(data);
+    } catch (const ImageError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << "decoding succeeded";
+    return ImageError::Code::encodeFailed;
+}
+
+} // namespace
+
+TEST(Bitmap, TheEightOrientations)
+{
+    struct Case {
+        int orientation;
+        std::vector<std::vector<int>> shown;
+    };
+    const Case cases[] = {
+        {1, {{0, 1}, {2, 3}, {4, 5}}},
+        {2, {{1, 0}, {3, 2}, {5, 4}}},       // mirrored left to right
+        {3, {{5, 4}, {3, 2}, {1, 0}}},       // half a turn
+        {4, {{4, 5}, {2, 3}, {0, 1}}},       // mirrored top to bottom
+        {5, {{0, 2, 4}, {1, 3, 5}}},         // transposed
+        {6, {{4, 2, 0}, {5, 3, 1}}},         // a quarter turn clockwise
+        {7, {{5, 3, 1}, {4, 2, 0}}},         // transversed
+        {8, {{1, 3, 5}, {0, 2, 4}}},         // a quarter turn counter-clockwise
+    };
+    Bitmap stored = numbered();
+    for (const Case& c : cases) {
+        Bitmap shown = stored.oriented(c.orientation);
+        EXPECT_EQ(numbers(shown), c.shown) << "orientation " << c.orientation;
+        EXPECT_EQ(shown.unoriented(c.orientation), stored) << "orientation " << c.orientation << " undone";
+    }
+    EXPECT_EQ(stored.oriented(0), stored);
+    EXPECT_EQ(stored.oriented(9), stored);
+}
+
+TEST(Bitmap, ScalingAveragesAndKeepsSolidColours)
+{
+    Bitmap source = blocks(8, 8);
+    Bitmap half = source.scaled(4, 4);
+    ASSERT_EQ(half.width, 4);
+    EXPECT_EQ(half.rgba(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(half.rgba(3, 3), 0xFFFFFFFFu);
+
+    Bitmap stripes(2, 1);
+    stripes.setRGBA(0, 0, 0x000000FF);
+    stripes.setRGBA(1, 0, 0xFFFFFFFF);
+    expectNear(stripes.scaled(1, 1).rgba(0, 0), 0x808080FF, 1, "average of black and white");
+
+    // A transparent neighbour does not darken an opaque pixel.
+    Bitmap edge(2, 1);
+    edge.setRGBA(0, 0, 0xFF000000);
+    edge.setRGBA(1, 0, 0xFFFFFFFF);
+    expectNear(edge.scaled(1, 1).rgba(0, 0), 0xFFFFFF80, 1, "premultiplied average");
+
+    Bitmap grown = source.scaled(16, 16);
+    EXPECT_EQ(grown.rgba(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(source.fitted(4).width, 4);
+    EXPECT_EQ(blocks(8, 4).fitted(4).height, 2);
+    EXPECT_EQ(source.fitted(100), source);
+    EXPECT_THROW(Bitmap(100000, 100000), ImageError);
+}
+
+TEST(ImageCodec, PngRoundTripIsExact)
+{
+    Bitmap bitmap = numbered();
+    bitmap.setRGBA(1, 1, 0x12345678);
+    std::vector<std::uint8_t> png = encodePNG(bitmap);
+    EXPECT_EQ(detectImageFormat(png), ImageFormat::png);
+    EXPECT_EQ(decodeImage(png), bitmap);
+}
+
+TEST(ImageCodec, JpegRoundTripAndScaledDecoding)
+{
+    std::vector<std::uint8_t> jpeg = encodeJPEG(blocks(64, 48), 0.95);
+    EXPECT_EQ(detectImageFormat(jpeg), ImageFormat::jpeg);
+    Bitmap full = decodeImage(jpeg);
+    ASSERT_EQ(full.width, 64);
+    ASSERT_EQ(full.height, 48);
+    expectNear(full.rgba(8, 8), 0xFF0000FF, 8, "red block");
+    expectNear(full.rgba(56, 8), 0x0000FFFF, 8, "blue block");
+    expectNear(full.rgba(8, 40), 0x00FF00FF, 8, "green block");
+    expectNear(full.rgba(56, 40), 0xFFFFFFFF, 8, "white block");
+
+    struct Case {
+        int maxPixelSize;
+        bool exactFit;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {0, true, 64, 48},  {100, true, 64, 48}, {32, false, 32, 24}, {16, false, 16, 12},
+        {8, false, 8, 6},   {5, false, 8, 6},    {10, true, 10, 8},   {20, false, 32, 24},
+    };
+    for (const Case& c : cases) {
+        Bitmap scaled = decodeJPEG(jpeg, {c.maxPixelSize, c.exactFit});
+        EXPECT_EQ(scaled.width, c.width) << c.maxPixelSize;
+        EXPECT_EQ(scaled.height, c.height) << c.maxPixelSize;
+    }
+    expectNear(decodeJPEG(jpeg, {8, false}).rgba(1, 1), 0xFF0000FF, 12, "scaled red block");
+
+    // Transparent pixels go over white.
+    Bitmap clear(8, 8);
+    expectNear(decodeImage(encodeJPEG(clear)).rgba(4, 4), 0xFFFFFFFF, 3, "transparent over white");
+}
+
+TEST(ImageCodec, BrokenInputGivesErrors)
+{
+    std::vector<std::uint8_t> jpeg = encodeJPEG(blocks(64, 48));
+    std::vector<std::uint8_t> png = encodePNG(blocks(64, 48));
+
+    for (std::size_t cut : {jpeg.size() / 2, jpeg.size() - 40, jpeg.size() - 2}) {
+        std::vector<std::uint8_t> truncated(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(cut));
+        EXPECT_EQ(decodeFailure(truncated), ImageError::Code::truncatedData) << cut << " of " << jpeg.size();
+    }
+    std::vector<std::uint8_t> headerOnly(jpeg.begin(), jpeg.begin() + 20);
+    decodeFailure(headerOnly);
+    std::vector<std::uint8_t> truncatedPng(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    EXPECT_EQ(decodeFailure(truncatedPng), ImageError::Code::truncatedData);
+
+    std::vector<std::uint8_t> garbage(300);
+    std::srand(7);
+    for (auto& byte : garbage)
+        byte = static_cast<std::uint8_t>(std::rand());
+    garbage[0] = 0x42;
+    EXPECT_EQ(decodeFailure(garbage), ImageError::Code::unsupportedFormat);
+    for (std::vector<std::uint8_t> prefix : {std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF},
+                                             std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
+                                             std::vector<std::uint8_t>{'I', 'I', 42, 0}}) {
+        std::vector<std::uint8_t> disguised = garbage;
+        std::copy(prefix.begin(), prefix.end(), disguised.begin());
+        decodeFailure(disguised);
+    }
+    EXPECT_EQ(decodeFailure({}), ImageError::Code::unsupportedFormat);
+
+    // A JPEG that claims 60000 x 60000 pixels is refused before anything is allocated.
+    std::vector<std::uint8_t> huge = jpeg;
+    for (std::size_t i = 0; i + 8 < huge.size(); ++i) {
+        if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+            huge[i + 5] = 0xEA;
+            huge[i + 6] = 0x60;
+            huge[i + 7] = 0xEA;
+            huge[i + 8] = 0x60;
+            break;
+        }
+    }
+    EXPECT_EQ(decodeFailure(huge), ImageError::Code::tooLarge);
+
+    EXPECT_THROW(decodeImageFile("/nonexistent/file.jpg"), ImageError);
+    EXPECT_THROW(encodePNG(Bitmap()), ImageError);
+}
+
+TEST(ImageCodec, FilesRoundTrip)
+{
+    std::filesystem::path folder = std::filesystem::path(VL_TEST_TMP) / "graphics-codec-files";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::string path = (folder / "numbered.png").string();
+    writeImageData(path, encodePNG(numbered()));
+    EXPECT_EQ(decodeImageFile(path), numbered());
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left";
+}
+
+TEST(ImageCodec, DamagedFilesNeverCrash)
+{
+    // Deterministic damage at spread positions: every outcome is an image or an ImageError.
+    for (const std::vector<std::uint8_t>& original : {encodeJPEG(blocks(32, 24)), encodePNG(blocks(32, 24))}) {
+        for (std::size_t step = 0; step < 150; ++step) {
+            std::vector<std::uint8_t> damaged = original;
+            std::size_t position = (step * 7919) % damaged.size();
+            damaged[position] = static_cast<std::uint8_t>(damaged[position] ^ (0x5A + step));
+            damaged[(position * 31 + 3) % damaged.size()] = 0xFF;
+            try {
+                Bitmap bitmap = decodeImage(damaged, {static_cast<int>(step % 3) * 8, step % 2 == 0});
+                EXPECT_FALSE(bitmap.isEmpty());
+            } catch (const ImageError&) {
+            }
+        }
+    }
+}
