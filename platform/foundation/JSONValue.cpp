@@ -2,36 +2,55 @@
 
 #include <foundation/Error.h>
 
-#include <cmath>
 
 namespace foundation {
 
-namespace {
-
-struct LimitExceeded {
-    std::string reason;
-};
-
-} // namespace
+bool JSONValue::nestsDeeperThan(std::string_view bytes, std::size_t maxDepth) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '{':
+        case '[':
+            if (++depth > maxDepth)
+                return true;
+            break;
+        case '}':
+        case ']':
+            if (depth > 0)
+                --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
 nlohmann::json JSONValue::parse(std::string_view bytes, const Limits& limits) {
     if (bytes.size() > limits.maxBytes)
         throw Error(Error::Code::corruptData, "JSON text larger than " + std::to_string(limits.maxBytes) + " bytes");
-    // The parser itself is iterative, but what is built from a value (and what later walks it) may recurse,
-    // so depth is cut off while parsing, before anything is built.
-    auto guard = [&limits](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if ((event == Event::object_start || event == Event::array_start) &&
-            static_cast<std::size_t>(depth) >= limits.maxDepth)
-            throw LimitExceeded{"JSON nested deeper than " + std::to_string(limits.maxDepth) + " levels"};
-        if (event == Event::value && parsed.is_number_float() && !std::isfinite(parsed.get<double>()))
-            throw LimitExceeded{"JSON number out of range"};
-        return true;
-    };
+    // What is built from a value (and what later walks it) may recurse, so depth is cut off before anything
+    // is built. It is checked in a pass of its own: the JSON library's parse callback rescans the parent
+    // container at the end of every object, which makes a list of many small objects take minutes.
+    if (nestsDeeperThan(bytes, limits.maxDepth))
+        throw Error(Error::Code::corruptData, "JSON nested deeper than " + std::to_string(limits.maxDepth) + " levels");
     try {
-        return nlohmann::json::parse(bytes.begin(), bytes.end(), guard, true, false);
-    } catch (const LimitExceeded& exceeded) {
-        throw Error(Error::Code::corruptData, exceeded.reason);
+        // The library refuses numbers that overflow a double, so every parsed number is finite.
+        return nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
     } catch (const nlohmann::json::exception& error) {
         throw Error(Error::Code::corruptData, error.what());
     }

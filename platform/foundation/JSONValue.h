@@ -26,6 +26,9 @@ public:
     static nlohmann::json parse(const Data& bytes, const Limits& limits);
     static nlohmann::json parse(const Data& bytes);
 
+    // True when brackets outside strings nest deeper than the limit; linear in the size of the text.
+    static bool nestsDeeperThan(std::string_view bytes, std::size_t maxDepth);
+
     // Compact or indented text; invalid UTF-8 in strings is replaced rather than thrown.
     static std::string serialize(const nlohmann::json& value, bool pretty = false);
 };

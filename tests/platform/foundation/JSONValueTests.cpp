@@ -53,3 +53,13 @@ TEST(JSONValue, SerializeReplacesInvalidUTF8InsteadOfThrowing) {
     nlohmann::json value = std::string("a\xFF" "b");
     EXPECT_EQ(JSONValue::serialize(value), "\"a\xEF\xBF\xBD" "b\"");
 }
+
+// Regression: the depth guard once ran inside the library's parse callback, whose bookkeeping made a list
+// of many small objects take time growing with the square of its length (tens of seconds at 30,000).
+TEST(JSONValue, ReadsALongListOfSmallObjects) {
+    std::string text = "[";
+    for (int i = 0; i < 30000; ++i)
+        text += i ? ",{}" : "{}";
+    text += "]";
+    EXPECT_EQ(foundation::JSONValue::parse(text).size(), 30000u);
+}

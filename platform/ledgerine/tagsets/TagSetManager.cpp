@@ -1,0 +1,264 @@
+#include <ledgerine/tagsets/TagSetManager.h>
+
+#include <ledgerine/DebugLogger.h>
+#include <ledgerine/tagsets/TagSetFile.h>
+
+#include <foundation/AppFolders.h>
+#include <foundation/Dispatch.h>
+#include <foundation/Error.h>
+#include <foundation/FileManager.h>
+#include <foundation/NotificationCenter.h>
+#include <foundation/RunLoop.h>
+#include <foundation/Text.h>
+#include <foundation/URL.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace ledgerine {
+
+namespace {
+
+// A set must stay one that its own file form can carry, or its export could not be imported again.
+bool fitsFileLimits(const std::vector<TagSet::FlatEntry>& entries) {
+    const TagSetFile::Limits limits;
+    if (entries.size() > TagSetManager::maxEntries)
+        return false;
+    return std::all_of(entries.begin(), entries.end(), [&](const TagSet::FlatEntry& entry) {
+        const auto* section = entry.sectionValue();
+        return (section ? section->name.size() : entry.tagNameValue()->rawValue().size()) <= limits.maxTextLength;
+    });
+}
+
+} // namespace
+
+const foundation::Ref<TagSetManager>& TagSetManager::shared() {
+    static const foundation::Ref<TagSetManager> manager = foundation::make<TagSetManager>();
+    return manager;
+}
+
+std::optional<TagSetManager::Domain> TagSetManager::domain(const foundation::Notification& note) {
+    if (const auto* value = note.value<Domain>(std::string(domainUserInfoKey)))
+        return *value;
+    return std::nullopt;
+}
+
+std::string_view TagSetManager::domainName(Domain domain) {
+    switch (domain) {
+    case Domain::files:
+        return "files";
+    case Domain::images:
+        return "images";
+    case Domain::movies:
+        return "movies";
+    }
+    return "files";
+}
+
+TagSet TagSetManager::builtInDefault(Domain domain) {
+    switch (domain) {
+    case Domain::images:
+        return TagSet::forImages();
+    case Domain::files:
+    case Domain::movies:
+        // An empty set lists nothing first: a table then shows every tag under its stream's section.
+        return TagSet();
+    }
+    return TagSet();
+}
+
+std::string TagSetManager::storagePath(Domain domain) const {
+    return foundation::AppFolders::dataFolder() + "/TagSets/" + std::string(domainName(domain)) + ".json";
+}
+
+TagSet TagSetManager::defaultSetLocked(Domain domain) const {
+    auto it = m_states.find(domain);
+    if (it != m_states.end() && it->second.defaultSet)
+        return *it->second.defaultSet;
+    return builtInDefault(domain);
+}
+
+TagSet& TagSetManager::currentLocked(Domain domain) {
+    auto& state = m_states[domain];
+    if (!state.current)
+        state.current = defaultSetLocked(domain);
+    return *state.current;
+}
+
+void TagSetManager::postDidEdit(Domain domain) {
+    foundation::Weak<TagSetManager> weak = weakSelf<TagSetManager>();
+    auto post = [weak, domain] {
+        if (auto self = weak.lock())
+            foundation::NotificationCenter::defaultCenter().post(didEditSetsNotification, self,
+                                                                 {{std::string(domainUserInfoKey), domain}});
+    };
+    if (foundation::RunLoop::isMainThread())
+        post();
+    else
+        foundation::DispatchQueue::main()->async(post);
+}
+
+void TagSetManager::setTagSet(Domain domain, TagSet tagSet) {
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        auto& state = m_states[domain];
+        changed = !state.current || *state.current != tagSet;
+        state.defaultSet = tagSet;
+        state.current = std::move(tagSet);
+    }
+    if (changed)
+        postDidEdit(domain);
+}
+
+void TagSetManager::loadTagSet(Domain domain) {
+    const std::string path = storagePath(domain);
+    if (!foundation::FileManager::fileExists(path))
+        return;
+    TagSet stored = TagSetFile::from(foundation::URL::fileURL(path, false)).tagSet;
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        auto& current = currentLocked(domain);
+        changed = current != stored;
+        current = std::move(stored);
+    }
+    if (changed)
+        postDidEdit(domain);
+}
+
+void TagSetManager::resetTagSet(Domain domain) {
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        TagSet defaultSet = defaultSetLocked(domain);
+        auto& current = currentLocked(domain);
+        changed = current != defaultSet;
+        current = std::move(defaultSet);
+    }
+    if (changed)
+        postDidEdit(domain);
+    commitTagSet(domain);
+}
+
+void TagSetManager::commitTagSet(Domain domain) {
+    TagSet current = tagSet(domain);
+    const std::string path = storagePath(domain);
+    try {
+        foundation::FileManager::createDirectory(foundation::AppFolders::dataFolder() + "/TagSets");
+        foundation::FileManager::writeAtomically(path, TagSetFile::encode(current));
+    } catch (const foundation::Error& error) {
+        // The sheet goes on without a word, so the log is the only trace that the arrangement was not kept.
+        DebugLogger::shared().log([&] {
+            return "Tag set of domain \"" + std::string(domainName(domain)) + "\" not saved: " + error.description();
+        });
+        throw;
+    }
+}
+
+TagSet TagSetManager::tagSet(Domain domain) const {
+    std::lock_guard lock(m_mutex);
+    auto it = m_states.find(domain);
+    if (it != m_states.end() && it->second.current)
+        return *it->second.current;
+    return defaultSetLocked(domain);
+}
+
+bool TagSetManager::edit(Domain domain, const std::function<bool(std::vector<TagSet::FlatEntry>&)>& change) {
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        changed = change(currentLocked(domain).entries);
+    }
+    if (changed)
+        postDidEdit(domain);
+    return changed;
+}
+
+bool TagSetManager::insertEntries(Domain domain, const std::vector<TagSet::FlatEntry>& entries, std::size_t index) {
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
+        if (entries.empty() || index > list.size() || list.size() + entries.size() > maxEntries ||
+            !fitsFileLimits(entries))
+            return false;
+        list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), entries.begin(), entries.end());
+        return true;
+    });
+}
+
+bool TagSetManager::removeEntries(Domain domain, const foundation::IndexSet& rows) {
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
+        if (rows.isEmpty() || *rows.last() >= list.size())
+            return false;
+        std::vector<TagSet::FlatEntry> kept;
+        kept.reserve(list.size() - rows.count());
+        for (std::size_t index = 0; index < list.size(); ++index)
+            if (!rows.contains(index))
+                kept.push_back(std::move(list[index]));
+        list = std::move(kept);
+        return true;
+    });
+}
+
+bool TagSetManager::moveEntries(Domain domain, const foundation::IndexSet& rows, std::size_t row) {
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
+        if (rows.isEmpty() || *rows.last() >= list.size() || row > list.size())
+            return false;
+        std::vector<TagSet::FlatEntry> moved;
+        std::vector<TagSet::FlatEntry> others;
+        for (std::size_t index = 0; index < list.size(); ++index)
+            (rows.contains(index) ? moved : others).push_back(list[index]);
+        std::size_t destination = row - rows.count(foundation::Range{0, row});
+        others.insert(others.begin() + static_cast<std::ptrdiff_t>(destination), moved.begin(), moved.end());
+        if (others == list)
+            return false;
+        list = std::move(others);
+        return true;
+    });
+}
+
+bool TagSetManager::moveEntryUp(Domain domain, std::size_t row) {
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
+        if (row == 0 || row >= list.size())
+            return false;
+        std::swap(list[row - 1], list[row]);
+        return true;
+    });
+}
+
+bool TagSetManager::moveEntryDown(Domain domain, std::size_t row) {
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
+        if (list.empty() || row >= list.size() - 1)
+            return false;
+        std::swap(list[row], list[row + 1]);
+        return true;
+    });
+}
+
+bool TagSetManager::renameSection(Domain domain, std::size_t row, std::string_view name) {
+    // An emptied field would otherwise leave a header the user can no longer see or click.
+    if (!foundation::Text::nonBlank(name) || name.size() > TagSetFile::Limits{}.maxTextLength)
+        return false;
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
+        if (row >= list.size())
+            return false;
+        auto* section = list[row].sectionValue();
+        if (!section || section->name == name)
+            return false;
+        section->name = std::string(name);
+        return true;
+    });
+}
+
+bool TagSetManager::updateTagSet(Domain domain, const std::function<TagSet(const TagSet&)>& update) {
+    TagSet replacement = update(tagSet(domain));
+    if (!fitsFileLimits(replacement.entries))
+        return false;
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
+        if (replacement.entries == list)
+            return false;
+        list = std::move(replacement.entries);
+        return true;
+    });
+}
+
+} // namespace ledgerine

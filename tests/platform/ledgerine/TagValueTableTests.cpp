@@ -1,0 +1,274 @@
+#include <ledgerine/tables/TagValueTable.h>
+
+#include "LedgerineTestSupport.h"
+
+#include <ledgerine/tagsets/TagSetManager.h>
+
+#include <foundation/NotificationCenter.h>
+#include <foundation/RunLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <any>
+#include <thread>
+
+using namespace ledgerine;
+using namespace ledgerine::testing;
+using Domain = TagSetManager::Domain;
+using foundation::IndexSet;
+using ReloadType = TagValueTable::ReloadType;
+
+namespace {
+
+// "§Title", or "Raw name=value" with "*" for edited and "-" for no value, "+" for several.
+std::vector<std::string> describe(const TagValueTable::Content& content) {
+    std::vector<std::string> rows;
+    for (const auto& entry : content.entries) {
+        if (const auto* title = entry.sectionTitle()) {
+            rows.push_back("§" + *title);
+            continue;
+        }
+        const auto* row = entry.rowValue();
+        std::string text = row->tagName.rawValue() + "=";
+        switch (row->value().kind()) {
+        case MultiValuedString::Kind::one:
+            text += *row->value().oneValue();
+            break;
+        case MultiValuedString::Kind::several:
+            text += "+";
+            break;
+        case MultiValuedString::Kind::none:
+            text += "-";
+            break;
+        }
+        if (row->isEdited)
+            text += "*";
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+class TagValueTableTest : public MainLoopTest {
+protected:
+    void SetUp() override {
+        MainLoopTest::SetUp();
+        TagSetManager::shared()->setTagSet(Domain::images, makeTagSet({"§Camera", "EXIF:Make", "EXIF:Model", "Future:Tag",
+                                                                       "§Place", "GPS:GPSLatitude", "§Empty"}));
+        photo = foundation::make<FakeTagSource>(std::vector<FakeTagSource::Value>{
+            {"EXIF:Make", "Canon"},
+            {"XMP-dc:Title", "Harbour"},
+            {"EXIF:Artist", "Ann"},
+            {"Unknown:Thing", "not in the catalogue"},
+            {"IPTC:City", "Brest", true},
+        });
+        TagValueTable::Request request(Domain::images);
+        request.editors = {photo};
+        table = foundation::make<TagValueTable>(request);
+        observer = foundation::NotificationCenter::defaultCenter().addObserver(
+            TagValueTable::didReloadNotification, table, nullptr, [this](const foundation::Notification& note) {
+                EXPECT_TRUE(foundation::RunLoop::isMainThread());
+                reloads.push_back(*TagValueTable::reloadType(note));
+            });
+    }
+    void TearDown() override {
+        foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+        MainLoopTest::TearDown();
+    }
+
+    void apply(const std::function<void(TagValueTable::Request&)>& change) {
+        auto request = table->request();
+        change(request);
+        table->apply(request);
+    }
+
+    ScratchFolder scratch;
+    foundation::Ref<FakeTagSource> photo;
+    foundation::Ref<TagValueTable> table;
+    foundation::Ref<foundation::ObserverToken> observer;
+    std::vector<ReloadType> reloads;
+};
+
+} // namespace
+
+// The user sees the listed tags in the set's order (even without a value), then every other tag of the
+// file in the section of its stream; sections with nothing in them are not shown.
+TEST_F(TagValueTableTest, showsListedTagsThenTheFilesOtherTagsByStream) {
+    EXPECT_EQ(describe(table->content()), (std::vector<std::string>{
+                                              "§Camera", "EXIF:Make=Canon", "EXIF:Model=-", "EXIF:Artist=Ann",
+                                              "§Place", "GPS:GPSLatitude=-",
+                                              "§XMP", "XMP-dc:Title=Harbour",
+                                              "§IPTC", "IPTC:City=Brest*",
+                                          }));
+    EXPECT_TRUE(reloads.empty()); // the first content comes with the table
+}
+
+TEST_F(TagValueTableTest, unlistedTagsJoinASectionTitledLikeTheirFamily) {
+    TagSetManager::shared()->setTagSet(Domain::images,
+                                       makeTagSet({"EXIF:Model", "§xmp", "§Camera", "EXIF:Make", "§Other", "IPTC:Keywords"}));
+    foundation::RunLoop::main().drain();
+    EXPECT_EQ(describe(table->content()), (std::vector<std::string>{
+                                              "EXIF:Model=-", "EXIF:Artist=Ann",
+                                              "§xmp", "XMP-dc:Title=Harbour",
+                                              "§Camera", "EXIF:Make=Canon",
+                                              "§Other", "IPTC:Keywords=-", "IPTC:City=Brest*",
+                                          }));
+    // With no file there is nothing to show, listed tags included.
+    apply([](auto& request) { request.editors.clear(); });
+    EXPECT_TRUE(table->content().entries.empty());
+}
+
+// Each applied request answers with exactly one notice, whose kind lets the view redraw no more than it
+// must.
+TEST_F(TagValueTableTest, eachAppliedRequestPostsOneReloadOfTheRightKind) {
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        ReloadType expected;
+    };
+    const Step steps[] = {
+        {"select two rows", [&] { apply([](auto& r) { r.selectedRows = IndexSet{1, 3}; }); }, ReloadType::selection()},
+        {"the same request again", [&] { apply([](auto&) {}); }, ReloadType::selection()},
+        {"a changed value before its notice is handled",
+         [&] {
+             photo->set("EXIF:Make", std::string("Nikon"));
+             apply([](auto&) {});
+         },
+         ReloadType::rows(IndexSet{1})},
+        {"a filter", [&] { apply([](auto& r) { r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::with; }); },
+         ReloadType::everything()},
+        {"the empty filter again", [&] { apply([](auto& r) { r.filter = TagValueTable::Filter(); }); }, ReloadType::everything()},
+        {"another file", [&] {
+             auto other = foundation::make<FakeTagSource>(std::vector<FakeTagSource::Value>{{"EXIF:Make", "Canon"}});
+             apply([&](auto& r) { r.editors.push_back(other); });
+         },
+         ReloadType::everything()},
+        {"a row rule", [&] { apply([](auto& r) { r.rowContentRule = Identified<TagValueTable::Request::RowContentRule>([](const auto&) { return std::any(1); }); }); },
+         ReloadType::everything()},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        reloads.clear();
+        step.act();
+        foundation::RunLoop::main().drain();
+        ASSERT_EQ(reloads.size(), 1u);
+        EXPECT_EQ(reloads[0], step.expected);
+    }
+}
+
+// The table follows its file: a value change redraws that row, a new tag reloads everything and the
+// selection stays on the tags the user selected.
+TEST_F(TagValueTableTest, followsValueChangesOfItsFilesFromAnyThread) {
+    apply([](auto& r) { r.selectedRows = IndexSet{3, 9}; }); // Artist and City
+    reloads.clear();
+
+    std::thread worker([&] { photo->set("EXIF:Artist", std::string("Bo"), true); });
+    worker.join();
+    EXPECT_TRUE(table->isContentOutdated()); // copying the old value now would copy a stale one
+    foundation::RunLoop::main().drain();
+    EXPECT_FALSE(table->isContentOutdated());
+    ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::rows(IndexSet{3})}));
+    EXPECT_EQ(describe(table->content())[3], "EXIF:Artist=Bo*");
+
+    reloads.clear();
+    photo->set("EXIF:Model", std::string("R5")); // a listed tag gains a value: same rows
+    photo->set("EXIF:Software", std::string("v1")); // an unlisted one appears: rows move
+    foundation::RunLoop::main().drain();
+    ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::everything()}));
+    auto content = table->content();
+    EXPECT_EQ(describe(content)[4], "EXIF:Software=v1");
+    EXPECT_EQ(content.names(content.selectedRows), (std::vector<tagwright::TagName>{tag("EXIF:Artist"), tag("IPTC:City")}));
+    EXPECT_EQ(table->request().selectedRows, content.selectedRows);
+
+    // A file the table does not show changes nothing.
+    reloads.clear();
+    auto stranger = foundation::make<FakeTagSource>();
+    stranger->set("EXIF:Make", std::string("Leica"));
+    foundation::RunLoop::main().drain();
+    EXPECT_TRUE(reloads.empty());
+}
+
+TEST_F(TagValueTableTest, followsTagSetChangesOfItsDomainOnly) {
+    auto& manager = *TagSetManager::shared();
+    manager.moveEntryDown(Domain::images, 1);
+    manager.renameSection(Domain::images, 4, "Where"); // two edits, one rebuild
+    manager.setTagSet(Domain::files, makeTagSet({"EXIF:Artist"}));
+    foundation::RunLoop::main().drain();
+    ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::everything()}));
+    EXPECT_EQ(describe(table->content()),
+              (std::vector<std::string>{"§Camera", "EXIF:Model=-", "EXIF:Make=Canon", "EXIF:Artist=Ann", "§Where",
+                                        "GPS:GPSLatitude=-", "§XMP", "XMP-dc:Title=Harbour", "§IPTC", "IPTC:City=Brest*"}));
+}
+
+// The selection keeps value rows only; its value is what the copy action copies.
+TEST_F(TagValueTableTest, selectionValueAndNamesCoverValueRowsOnly) {
+    auto second = foundation::make<FakeTagSource>(std::vector<FakeTagSource::Value>{{"EXIF:Make", "Canon"}, {"EXIF:Artist", "Bo"}});
+    struct Case {
+        const char* name;
+        std::vector<foundation::Ref<TagValueSource>> editors;
+        IndexSet rows;
+        MultiValuedString value;
+    };
+    const Case cases[] = {
+        {"nothing selected", {photo}, IndexSet{}, MultiValuedString::none()},
+        {"one row", {photo}, IndexSet{1}, MultiValuedString::one("Canon")},
+        {"a header and past the end are dropped", {photo}, IndexSet{0, 1, 40}, MultiValuedString::one("Canon")},
+        {"rows that differ", {photo}, IndexSet{1, 3}, MultiValuedString::several({"Canon", "Ann"})},
+        {"rows without value", {photo}, IndexSet{2, 5}, MultiValuedString::none()},
+        {"a value and no value", {photo}, IndexSet{1, 2}, MultiValuedString::several({"Canon"})},
+        {"two files that agree", {photo, second}, IndexSet{1}, MultiValuedString::one("Canon")},
+        {"two files that differ", {photo, second}, IndexSet{3}, MultiValuedString::several({"Ann", "Bo"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        apply([&](auto& r) {
+            r.editors = c.editors;
+            r.selectedRows = c.rows;
+        });
+        auto content = table->content();
+        EXPECT_EQ(content.selectionValue, c.value);
+        for (auto row : content.selectedRows)
+            EXPECT_TRUE(content.entries[row].isRow());
+    }
+    auto content = table->content();
+    IndexSet all(foundation::Range{0, content.entries.size() + 3});
+    EXPECT_EQ(content.names(all).size(), content.entries.size() - 4); // four headers
+}
+
+// The row rule's result is stored with each row; rows whose values did not change keep it.
+TEST_F(TagValueTableTest, rowContentComesFromTheRuleAndIsKeptForUnchangedRows) {
+    int calls = 0;
+    apply([&](auto& r) {
+        r.rowContentRule = Identified<TagValueTable::Request::RowContentRule>([&calls](const TagValueTable::RowValue& row) {
+            ++calls;
+            return std::any(row.tagItem->displayName() + ": " + row.value().oneValue().value_or("?"));
+        });
+    });
+    auto rows = table->content().entries.size() - 4;
+    EXPECT_EQ(calls, static_cast<int>(rows));
+    EXPECT_EQ(std::any_cast<std::string>(table->content().entries[1].rowValue()->content), "Make: Canon");
+
+    calls = 0;
+    photo->set("EXIF:Make", std::string("Nikon"));
+    foundation::RunLoop::main().drain();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(std::any_cast<std::string>(table->content().entries[1].rowValue()->content), "Make: Nikon");
+    EXPECT_EQ(std::any_cast<std::string>(table->content().entries[3].rowValue()->content), "Artist: Ann");
+}
+
+TEST_F(TagValueTableTest, filterDropsRowsAndTheHeadersLeftEmpty) {
+    apply([](auto& r) { r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::without; });
+    EXPECT_EQ(describe(table->content()),
+              (std::vector<std::string>{"§Camera", "EXIF:Model=-", "§Place", "GPS:GPSLatitude=-"}));
+    apply([](auto& r) { r.filter = TagValueTable::Filter{}; r.filter.valueEditionConstraint = TagValueTable::Filter::ValueEditionConstraint::edited; });
+    EXPECT_EQ(describe(table->content()), (std::vector<std::string>{"§IPTC", "IPTC:City=Brest*"}));
+}
+
+TEST_F(TagValueTableTest, rowsAreEditableOnlyWhenEveryFileCanWriteThem) {
+    auto row = [&](std::size_t index) { return *table->content().entries[index].rowValue(); };
+    EXPECT_TRUE(row(1).isEditable);
+    photo->setReadOnly(true);
+    apply([](auto&) {});
+    EXPECT_FALSE(row(1).isEditable);
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0].kind(), ReloadType::Kind::rows);
+}
