@@ -1,5 +1,7 @@
 #pragma once
 
+#include <mapkit/MapType.h>
+
 #include <foundation/UserDefaults.h>
 
 #include <cstdint>
@@ -8,9 +10,8 @@
 
 namespace velloran {
 
-// FIXME: stands in for the map framework's map type until that framework exists; the numbers are the
-// platform's and are stored in the settings, so they must stay.
-enum class MapType { standard = 0, satellite = 1, hybrid = 2, satelliteFlyover = 3, hybridFlyover = 4, mutedStandard = 5 };
+// The numbers are the platform's and are stored in the settings, so they must stay.
+using MapType = mapkit::MapType;
 
 // The map type with that number, none outside 0 to 5.
 std::optional<MapType> mapTypeFromInt(std::int64_t value);

@@ -1,0 +1,89 @@
+#include <VelloranForPhotos/tag_panels/StringSearch.h>
+
+#include <quillet/StringHelpers.h>
+
+#include <foundation/Text.h>
+
+#include <tagwright/TagItem.h>
+#include <tagwright/TagStream.h>
+
+
+namespace velloran {
+
+namespace {
+
+constexpr auto searchOptions = foundation::CompareOptions::caseInsensitive
+    | foundation::CompareOptions::diacriticInsensitive | foundation::CompareOptions::widthInsensitive;
+
+// Unicode's White_Space set: what the platform's white-space-and-newline set holds.
+bool isWhiteSpace(char32_t c)
+{
+    return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680
+        || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// The code point at the offset and its length in bytes; a malformed byte counts as one character that
+// is not white space, so that no input can stop the split.
+std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at)
+{
+    auto byte = static_cast<unsigned char>(text[at]);
+    std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+    if (length == 0 || at + length > text.size())
+        return {0xFFFD, 1};
+    if (length == 1)
+        return {byte, 1};
+    char32_t c = byte & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        auto next = static_cast<unsigned char>(text[at + i]);
+        if ((next & 0xC0) != 0x80)
+            return {0xFFFD, 1};
+        c = (c << 6) | (next & 0x3F);
+    }
+    return {c, length};
+}
+
+} // namespace
+
+bool search(std::string_view text, std::span<const std::string> parts)
+{
+    std::size_t from = 0;
+    for (const auto& part : parts) {
+        if (part.empty())
+            continue;
+        auto found = foundation::Text::range(text, part, searchOptions, from);
+        if (!found)
+            return false;
+        from = found->end();
+    }
+    return true;
+}
+
+std::vector<std::string> searchWords(std::string_view text)
+{
+    std::vector<std::string> words;
+    if (!quillet::nonBlank(text))
+        return words;
+    std::size_t wordStart = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        auto [c, length] = decode(text, at);
+        if (isWhiteSpace(c)) {
+            words.emplace_back(text.substr(wordStart, at - wordStart));
+            wordStart = at + length;
+        }
+        at += length;
+    }
+    words.emplace_back(text.substr(wordStart));
+    return words;
+}
+
+bool search(const tagwright::TagStream& stream, std::span<const std::string> parts)
+{
+    return search(stream.rawValue(), parts);
+}
+
+bool searchItem(const tagwright::TagItem& item, std::span<const std::string> parts)
+{
+    return search(item.displayName(), parts) || search(item.name().rawValue(), parts);
+}
+
+} // namespace velloran

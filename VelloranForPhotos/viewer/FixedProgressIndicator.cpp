@@ -1,0 +1,10 @@
+#include <VelloranForPhotos/viewer/FixedProgressIndicator.h>
+
+namespace velloran {
+
+void FixedProgressIndicator::awakeFromNib() {
+    Super::awakeFromNib();
+    setWantsLayer(true);
+}
+
+} // namespace velloran

@@ -1,0 +1,245 @@
+// The viewer's tag table: data source, delegate, reload handling, insets and the jump menu.
+#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+
+#include <VelloranForPhotos/viewer/ContentHeaderTableCellView.h>
+#include <VelloranForPhotos/viewer/ContentItemTableCellView.h>
+#include <VelloranForPhotos/viewer/ContentTableRowView.h>
+#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
+#include <VelloranForPhotos/viewer/MetadataFile.h>
+#include <VelloranForPhotos/viewer/TextLocalizer.h>
+
+#include <ledgerine/model/TagEditor.h>
+
+#include <appkit/ClipView.h>
+#include <appkit/MenuItem.h>
+#include <appkit/PopUpButton.h>
+#include <appkit/ScrollView.h>
+#include <appkit/TableColumn.h>
+#include <appkit/TableView.h>
+#include <appkit/Window.h>
+
+#include <quillet/CollectionHelpers.h>
+#include <quillet/ui/DrawingHelpers.h>
+#include <quillet/ui/TableHelpers.h>
+
+#include <cmath>
+
+namespace velloran {
+
+using ledgerine::TagValueTable;
+
+namespace {
+constexpr double headerRowHeight = 38.0;
+}
+
+void PhotoEditingViewController::loadMetadataFile(const Ref<MetadataFile>& file) {
+    auto request = valueTable()->request();
+    request.editors = {file->editor()};
+    valueTable()->apply(request);
+}
+
+int PhotoEditingViewController::numberOfRows(appkit::TableView&) {
+    return static_cast<int>(valueTable()->content().entries.size());
+}
+
+Ref<appkit::View> PhotoEditingViewController::viewFor(appkit::TableView&, const Ref<appkit::TableColumn>&, int row) {
+    auto content = valueTable()->content();
+    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    if (!entry)
+        return nullptr;
+    if (entry->isSection())
+        return makeHeaderCellView(row);
+    return makeValueCellView(row);
+}
+
+Ref<ContentHeaderTableCellView> PhotoEditingViewController::makeHeaderCellView(int row) {
+    auto cell = foundation::dynamicCast<ContentHeaderTableCellView>(
+        valueTableView->makeView("ContentHeaderTableCellView", selfRef()));
+    if (!cell)
+        return nullptr;
+    auto content = valueTable()->content();
+    if (auto* entry = content.entry(static_cast<std::size_t>(row)); entry && entry->isSection())
+        cell->setObjectValue(*entry->sectionTitle());
+    return cell;
+}
+
+Ref<ContentItemTableCellView> PhotoEditingViewController::makeValueCellView(int row) {
+    auto cell = foundation::dynamicCast<ContentValueTableCellView>(
+        valueTableView->makeView("ContentValueTableCellView", selfRef()));
+    if (!cell)
+        return nullptr;
+    auto content = valueTable()->content();
+    if (auto* entry = content.entry(static_cast<std::size_t>(row)); entry && entry->isRow())
+        cell->setObjectValue(entry->rowValue()->content);
+    return cell;
+}
+
+Ref<appkit::TableRowView> PhotoEditingViewController::rowViewForRow(appkit::TableView&, int row) {
+    return makeRowView(row);
+}
+
+Ref<ContentTableRowView> PhotoEditingViewController::makeRowView(int row) {
+    auto content = valueTable()->content();
+    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    if (!entry)
+        return nullptr;
+    auto rowView = foundation::dynamicCast<ContentTableRowView>(valueTableView->makeView("ContentItemTableRowView", nullptr));
+    if (!rowView)
+        rowView = foundation::make<ContentTableRowView>();
+    rowView->setHeader(entry->isSection());
+    rowView->setNeedsDisplay(true);
+    return rowView;
+}
+
+bool PhotoEditingViewController::shouldSelectRow(appkit::TableView&, int row) {
+    auto content = valueTable()->content();
+    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    return entry && entry->isRow();
+}
+
+void PhotoEditingViewController::tableViewSelectionDidChange(const foundation::Notification&) {
+    auto request = valueTable()->request();
+    request.selectedRows = valueTableView->selectedRowIndexes();
+    valueTable()->apply(request);
+}
+
+double PhotoEditingViewController::heightOfRow(appkit::TableView& table, int row) {
+    auto content = valueTable()->content();
+    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    if (!entry)
+        return 0;
+    if (entry->isSection())
+        return headerRowHeight;
+    double width = table.tableColumns().empty() ? 0 : table.tableColumns().front()->width();
+    return ContentValueTableCellView::cellHeight(width, entry->rowValue()->content);
+}
+
+void PhotoEditingViewController::tableDidReloadEntries(const foundation::Notification& note) {
+    auto type = TagValueTable::reloadType(note);
+    auto content = valueTable()->content();
+    if (type && type->kind() == TagValueTable::ReloadType::Kind::rows && type->rowIndexes()) {
+        reloadTableRows(*type->rowIndexes());
+        updateTableMenu();
+        reloadComponents();
+        return;
+    }
+    if (type && type->kind() == TagValueTable::ReloadType::Kind::selection) {
+        quillet::selectOnlyRows(*valueTableView, content.selectedRows);
+        updateTableMenu();
+        reloadComponents();
+        return;
+    }
+    reloadJumpMenu();
+    valueTableView->reloadData();
+    scrollTableToTopIfNeeded();
+    quillet::selectOnlyRows(*valueTableView, content.selectedRows);
+    updateTableInsets();
+    scrollTableToTopIfNeeded();
+    updateTableMenu();
+    reloadComponents();
+}
+
+void PhotoEditingViewController::reloadTableRows(const foundation::IndexSet& rows) {
+    auto content = valueTable()->content();
+    for (auto row : rows) {
+        int index = static_cast<int>(row);
+        if (!valueTableView->rowViewAt(index, false))
+            continue;
+        auto cell = foundation::dynamicCast<ContentItemTableCellView>(valueTableView->viewAt(0, index, false));
+        auto* entry = content.entry(row);
+        if (cell && entry && entry->isRow())
+            cell->setObjectValue(entry->rowValue()->content);
+    }
+    valueTableView->noteHeightOfRowsWithIndexesChanged(rows);
+}
+
+void PhotoEditingViewController::updateTableInsets() {
+    auto scrollView = valueTableView->enclosingScrollView();
+    if (!scrollView)
+        return;
+    scrollView->setAutomaticallyAdjustsContentInsets(false);
+    scrollView->setContentInsets(graphics::EdgeInsets{0, 4, 0, 4});
+    auto clipView = scrollView->contentView();
+    if (!clipView)
+        return;
+    auto content = valueTable()->content();
+    bool startsWithValueRow = !content.entries.empty() && content.entries.front().isRow();
+    auto insets = clipView->contentInsets();
+    clipView->setAutomaticallyAdjustsContentInsets(false);
+    insets.top = startsWithValueRow ? 6.0 : -4.0;
+    insets.bottom = 6.0;
+    clipView->setContentInsets(insets);
+}
+
+void PhotoEditingViewController::scrollTableToTopIfNeeded() {
+    auto clipView = scrollTableView->contentView();
+    if (!clipView)
+        return;
+    double topInset = scrollTableView->contentInsets().top;
+    auto origin = clipView->bounds().origin;
+    if (std::fabs(origin.y) < topInset)
+        clipView->setBoundsOrigin(graphics::Point{origin.x, -topInset});
+}
+
+void PhotoEditingViewController::updateTableMenu() {
+    if (auto menu = valueTableView->menu()) {
+        menu->update();
+        menu->setDelegate(selfRef());
+    }
+}
+
+void PhotoEditingViewController::reloadJumpMenu() {
+    auto& popUp = *jumpPopUpButton;
+    popUp.removeAllItems();
+    popUp.setBordered(false);
+    popUp.setAutoenablesItems(false);
+
+    auto content = valueTable()->content();
+    auto key = content.request.filter.isEmpty() ? "EditionTagListJumpToSectionTitle" : "EditionTagListFilterEnabledTitle";
+    graphics::TextAttributes attributes;
+    attributes.font = quillet::systemFont(graphics::ControlSize::small);
+    popUp.addItem("");
+    popUp.lastItem()->setAttributedTitle(quillet::format(attributes, localized(key)));
+
+    auto self = selfRef();
+    for (auto& entry : content.entries) {
+        if (!entry.isSection())
+            continue;
+        popUp.addItem(*entry.sectionTitle());
+        auto item = popUp.lastItem();
+        item->setTarget(self);
+        item->setAction("jumpToSection:");
+        item->setEnabled(true);
+    }
+}
+
+void PhotoEditingViewController::jumpToSection(const Ref<foundation::Object>& sender) {
+    auto item = foundation::dynamicCast<appkit::MenuItem>(sender);
+    auto menu = item ? item->menu() : nullptr;
+    if (!menu)
+        return;
+    long k = menu->indexOf(item);
+    auto content = valueTable()->content();
+    int target = content.entries.empty() ? -1 : static_cast<int>(content.entries.size()) - 1;
+    long headers = 0;
+    for (std::size_t row = 0; row < content.entries.size(); ++row) {
+        if (content.entries[row].isSection() && ++headers == k) {
+            target = static_cast<int>(row);
+            break;
+        }
+    }
+    quillet::scrollTopRow(*valueTableView, target, true);
+}
+
+void PhotoEditingViewController::focusContent() {
+    if (auto window = view()->window())
+        window->makeFirstResponder(valueTableView.get());
+}
+
+void PhotoEditingViewController::scrollToContent() {
+    int row = valueTableView->selectedRow();
+    if (row >= 0)
+        quillet::centreRow(*valueTableView, row, true);
+}
+
+} // namespace velloran

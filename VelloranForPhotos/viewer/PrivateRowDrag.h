@@ -1,0 +1,39 @@
+#pragma once
+
+#include <appkit/PasteboardItem.h>
+
+#include <foundation/IndexSet.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace appkit {
+class DraggingInfo;
+class Pasteboard;
+class TableView;
+} // namespace appkit
+
+// Row drags inside one table: the rows travel as one pasteboard item under a private type, holding the
+// keyed archive of their index set. The type carries an identifier made once per run, so a drag never
+// matches anything outside this run of the program.
+namespace velloran {
+
+// The base ("private.pairsTableViewRow") followed by "." and this run's identifier.
+appkit::PasteboardType privateRowDragType(std::string_view base);
+// The identifier shared by every private type of this run.
+const std::string& privateRowDragRunIdentifier();
+
+// Puts the rows on the pasteboard as its one item. False when there are no rows.
+bool writePrivateRowDrag(appkit::Pasteboard& pasteboard, const foundation::IndexSet& rows,
+                         const appkit::PasteboardType& type);
+
+// The dragged rows of a drop on `table`, checked as outside input: none when the drag came from another
+// table (or from outside), does not carry the type, is unreadable or empty, names a row past `rowCount`
+// (the rows of the list the indexes point into), or when the table's rows changed since it began.
+std::optional<foundation::IndexSet> readPrivateRowDrag(const appkit::DraggingInfo& info,
+                                                       const appkit::PasteboardType& type,
+                                                       const appkit::TableView& table, std::size_t rowCount);
+
+} // namespace velloran

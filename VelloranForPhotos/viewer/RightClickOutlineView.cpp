@@ -1,0 +1,22 @@
+#include <VelloranForPhotos/viewer/RightClickOutlineView.h>
+
+#include <VelloranForPhotos/viewer/RightClickSupport.h>
+
+namespace velloran {
+
+bool RightClickOutlineView::canRightClick(const appkit::Event& event) {
+    return rightclick::canRightClick(*this, event);
+}
+
+void RightClickOutlineView::rightMouseDown(const appkit::Event& event) {
+    if (!canRightClick(event))
+        return;
+    rightclick::focus(*this);
+    Super::rightMouseDown(event);
+}
+
+foundation::Ref<appkit::Menu> RightClickOutlineView::menuForEvent(const appkit::Event& event) {
+    return rightclick::menuForEvent(*this, event, [&] { return Super::menuForEvent(event); });
+}
+
+} // namespace velloran

@@ -1,0 +1,233 @@
+#include "host/PhotosHost.h"
+
+#include "host/ExifOrientation.h"
+
+#include <VelloranForPhotos/SystemRegistration.h>
+#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+
+#include <appkit/Alert.h>
+#include <appkit/Application.h>
+#include <appkit/MenuItem.h>
+#include <appkit/SavePanel.h>
+#include <appkit/TableView.h>
+#include <appkit/View.h>
+#include <appkit/Window.h>
+
+#include <graphics/CairoContext.h>
+#include <graphics/ImageCodec.h>
+#include <graphics/ImageError.h>
+
+#include <ledgerine/model/MediaType.h>
+#include <ledgerine/tasks/ExportTagValuesTask.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <photos/ContentEditingInput.h>
+
+#include <quillet/ui/StringsAlert.h>
+
+#include <foundation/Bundle.h>
+#include <foundation/FileManager.h>
+#include <foundation/JSONValue.h>
+#include <foundation/Object.h>
+#include <foundation/NotificationCenter.h>
+#include <foundation/RunLoop.h>
+
+#include <stdexcept>
+
+namespace host {
+
+using foundation::make;
+
+namespace {
+
+// Long enough for a large file on a slow machine, short enough that a stuck run ends.
+constexpr double settleLimitSeconds = 60;
+constexpr int placeholderMaxPixels = 1200;
+
+std::string principalClassName() {
+    auto url = foundation::Bundle::main()->url("ExtensionInfo", "json");
+    if (!url)
+        throw std::runtime_error("the extension info (ExtensionInfo.json) is missing from the resources");
+    auto bytes = foundation::FileManager::contents(url->path(), 1 << 20);
+    auto info = foundation::JSONValue::parse(bytes);
+    if (!info.is_object() || !info.contains("principalClass") || !info["principalClass"].is_string())
+        throw std::runtime_error("the extension info names no principal class");
+    return info["principalClass"].get<std::string>();
+}
+
+std::optional<graphics::Image> placeholderImage(const std::string& path, int& orientation) {
+    try {
+        auto bytes = graphics::readImageData(path);
+        orientation = exifOrientationOfJPEG(bytes);
+        graphics::DecodeOptions options;
+        options.maxPixelSize = placeholderMaxPixels;
+        auto bitmap = graphics::decodeImage(bytes, options).oriented(orientation);
+        return graphics::Image(std::move(bitmap));
+    } catch (const graphics::ImageError&) {
+        // The library shows a blank placeholder for what it cannot draw; the tags are read anyway.
+        return std::nullopt;
+    }
+}
+
+std::string itemText(const velloran::ContentValue::Item& item) {
+    using V = velloran::ContentValue;
+    if (auto* text = std::get_if<V::TextItem>(&item))
+        return text->text;
+    if (auto* action = std::get_if<V::ActionItem>(&item))
+        return action->heading && !action->heading->empty() ? *action->heading + ": " + action->text : action->text;
+    std::string joined;
+    auto& words = std::get<V::WordsItem>(item);
+    for (auto& word : words.words)
+        joined += (joined.empty() ? "" : ", ") + word;
+    return joined;
+}
+
+} // namespace
+
+PhotosHost::PhotosHost() {
+    velloran::registerSystemClasses();
+    auto object = foundation::ClassRegistry::create(principalClassName());
+    m_controller = foundation::dynamicCast<velloran::PhotoEditingViewController>(object);
+    if (!m_controller)
+        throw std::runtime_error("the principal class is not a photo editing controller");
+    m_window = appkit::Window::withContentViewController(m_controller);
+    m_window->setTitle("Velloran for Photos");
+    m_window->makeKeyAndOrderFront();
+
+    appkit::Application::shared()->setModalAnswerer([this](const appkit::ModalRequest& request) {
+        if (auto panel = foundation::dynamicCast<appkit::OpenPanel>(request.source)) {
+            if (m_panelFolder)
+                panel->answer(appkit::modalResponseOK, {foundation::URL::fileURL(*m_panelFolder, true)});
+            else
+                panel->cancel();
+            return;
+        }
+        if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source)) {
+            AlertRecord record{alert->messageText(), alert->informativeText(), {}};
+            if (auto strings = foundation::dynamicCast<quillet::StringsAlert>(alert))
+                record.strings = strings->strings();
+            m_alerts.push_back(std::move(record));
+            alert->respond(appkit::alertFirstButtonReturn);
+        }
+    });
+
+
+    // The manager forgets finished tasks; the host keeps the export tasks to report how they ended.
+    m_taskObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+        ledgerine::TaskManager::didAddTaskNotification, nullptr, nullptr, [this](const foundation::Notification& note) {
+            if (auto task = foundation::dynamicCast<ledgerine::ExportTagValuesTask>(ledgerine::TaskManager::task(note)))
+                m_exportTasks.push_back(task);
+        });
+}
+
+PhotosHost::~PhotosHost() {
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_taskObserver);
+    appkit::Application::shared()->setModalAnswerer({});
+}
+
+void PhotosHost::settle() const { foundation::RunLoop::main().settle(settleLimitSeconds); }
+
+bool PhotosHost::start(const std::string& path) {
+    photos::ContentEditingInput::Contents contents;
+    auto url = foundation::URL::fileURL(path);
+    auto type = ledgerine::MediaType::type(path);
+    if (type && type->kind == ledgerine::MediaType::Kind::video) {
+        contents.mediaType = photos::AssetMediaType::video;
+        contents.audiovisualURL = url;
+    } else {
+        contents.mediaType = photos::AssetMediaType::image;
+        contents.fullSizeImageURL = url;
+        contents.displaySizeImage = placeholderImage(path, contents.fullSizeImageOrientation);
+    }
+    auto input = make<photos::ContentEditingInput>(contents);
+    m_controller->startContentEditing(input, input->displaySizeImage());
+    settle();
+    return m_controller->metadataFile() != nullptr;
+}
+
+std::string PhotosHost::tableText() const {
+    using Mode = velloran::ContentValue::Mode;
+    std::string text;
+    auto content = m_controller->valueTable()->content();
+    for (auto& entry : content.entries) {
+        if (auto* title = entry.sectionTitle()) {
+            text += (text.empty() ? "== " : "\n== ") + *title + "\n";
+            continue;
+        }
+        auto* row = entry.rowValue();
+        auto* value = std::any_cast<velloran::ContentValue>(&row->content);
+        if (!value)
+            continue;
+        // A placeholder stands for no value or several; the mark says which, so its text is not repeated.
+        bool placeholder = value->mode.contains(Mode::italic);
+        text += value->title + ":";
+        if (!placeholder)
+            text += " " + itemText(value->item);
+        else if (value->mode.contains(Mode::secondary))
+            text += " [no value]";
+        else
+            text += " [several values]";
+        if (value->mode.contains(Mode::edited))
+            text += "  [edited]";
+        text += "\n";
+    }
+    return text;
+}
+
+void PhotosHost::snapshot(const std::string& pngPath) const {
+    auto view = m_window->contentView();
+    auto size = view->bounds().size;
+    auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 1);
+    context->clear(graphics::Color::windowBackgroundColor());
+    view->displayHierarchy(*context);
+    context->writePNG(pngPath);
+}
+
+void PhotosHost::selectRows(const std::string& text, std::size_t limit) {
+    auto content = m_controller->valueTable()->content();
+    foundation::IndexSet rows;
+    for (std::size_t i = 0; i < content.entries.size() && rows.count() < limit; ++i) {
+        auto* row = content.entries[i].rowValue();
+        if (row && (text.empty() || row->tagName.rawValue().find(text) != std::string::npos))
+            rows.insert(i);
+    }
+    m_controller->valueTableView->selectRowIndexes(rows, false);
+    settle();
+}
+
+bool PhotosHost::perform(const std::string& selector) {
+    auto item = make<appkit::MenuItem>();
+    item->setAction(selector);
+    if (!m_controller->validateMenuItem(item))
+        return false;
+    m_controller->perform(foundation::Selector(selector), item);
+    settle();
+    ledgerine::TaskManager::shared().runNow();
+    settle();
+    return true;
+}
+
+void PhotosHost::finish() {
+    ledgerine::TaskManager::shared().runNow();
+    settle();
+    m_controller->finishContentEditing([](const foundation::Ref<photos::ContentEditingOutput>&) {});
+}
+
+std::vector<std::string> PhotosHost::exportErrors() const {
+    std::vector<std::string> errors;
+    for (auto& task : m_exportTasks)
+        for (auto& error : task->errors())
+            errors.push_back(error);
+    return errors;
+}
+
+std::vector<std::string> PhotosHost::exportedFiles() const {
+    std::vector<std::string> files;
+    for (auto& task : m_exportTasks)
+        for (auto& file : task->writtenFiles())
+            files.push_back(file.string());
+    return files;
+}
+
+} // namespace host

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <foundation/Forward.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace appkit {
+class ViewController;
+class Window;
+} // namespace appkit
+namespace photos {
+class ContentEditingController;
+}
+namespace velloran {
+class PhotoEditingViewController;
+}
+namespace ledgerine {
+class ExportTagValuesTask;
+}
+
+namespace host {
+
+// Plays the part of the photo library for the extension: it makes the principal class named by the
+// extension's info, shows its view in a window, starts content editing with a real file and a placeholder
+// picture decoded from it, and answers the panels and alerts the extension opens.
+class PhotosHost {
+public:
+    // What the extension showed in alerts, in order: message, informative text, listed strings.
+    struct AlertRecord {
+        std::string messageText;
+        std::string informativeText;
+        std::vector<std::string> strings;
+    };
+
+    PhotosHost();
+    ~PhotosHost();
+    PhotosHost(const PhotosHost&) = delete;
+    PhotosHost& operator=(const PhotosHost&) = delete;
+
+    // Starts editing the file and runs the loop until the table has loaded (bounded). False when the
+    // extension could not read it; the alerts say why.
+    bool start(const std::string& path);
+
+    // The table as text: section headers, then one line a row with its marks.
+    std::string tableText() const;
+    // Renders the extension's window; throws on failure to write.
+    void snapshot(const std::string& pngPath) const;
+    // The folder the next open panel answers with (none: panels are cancelled).
+    void setPanelFolder(std::optional<std::string> folder) { m_panelFolder = std::move(folder); }
+    // Sends an action to the extension as its menu would, then lets queued tasks finish (bounded).
+    bool perform(const std::string& selector);
+    // Selects the value rows whose tag name contains the text (every value row when empty), at most `limit`.
+    void selectRows(const std::string& text, std::size_t limit = SIZE_MAX);
+    // Lets queued tasks run, then finishes editing as the library does.
+    void finish();
+    // Errors of the finished export tasks, and the files they wrote.
+    std::vector<std::string> exportErrors() const;
+    std::vector<std::string> exportedFiles() const;
+
+    const std::vector<AlertRecord>& alerts() const { return m_alerts; }
+    const foundation::Ref<velloran::PhotoEditingViewController>& controller() const { return m_controller; }
+    const foundation::Ref<appkit::Window>& window() const { return m_window; }
+
+private:
+    void settle() const;
+
+    foundation::Ref<velloran::PhotoEditingViewController> m_controller;
+    foundation::Ref<appkit::Window> m_window;
+    std::optional<std::string> m_panelFolder;
+    std::vector<AlertRecord> m_alerts;
+    std::vector<foundation::Ref<ledgerine::ExportTagValuesTask>> m_exportTasks;
+    foundation::Ref<foundation::ObserverToken> m_taskObserver;
+};
+
+} // namespace host

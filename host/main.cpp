@@ -1,0 +1,192 @@
+// velloran-photos: runs the extension on one photo or video as the photo library would, and prints
+// what it shows.
+#include "host/PhotosHost.h"
+
+#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+
+#include <ledgerine/model/TagPasteboard.h>
+
+#include <foundation/Bundle.h>
+#include <foundation/RunLoop.h>
+
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace {
+
+const char* usage = R"(usage: velloran-photos [FILE] [options]
+
+Shows every tag of FILE (a photo or a video; the bundled sample photo when none is given)
+as the extension's sectioned table, then finishes editing. The photo is never written.
+
+options:
+  --snapshot PNG        render the extension's window to a PNG file
+  --export TYPE --to DIR
+                        export a sidecar file (exif, mie, exv, icc, vrd, csv, json) into DIR
+                        and print the written path
+  --copy WHAT           copy to the tag pasteboard and print its text; WHAT is
+                        value, gps, location, selected or displayed
+  --select TEXT         before copying, select the rows whose tag name contains TEXT
+                        (default: the first value row for "value", every row for "selected")
+  --help                show this text
+)";
+
+const std::map<std::string, std::string> exportSelectors{
+    {"exif", "exportSidecarEXIF:"}, {"mie", "exportSidecarMIE:"}, {"exv", "exportSidecarEXV:"},
+    {"icc", "exportSidecarICC:"},   {"vrd", "exportSidecarVRD:"}, {"csv", "exportSidecarCSV:"},
+    {"json", "exportSidecarJSON:"},
+};
+const std::map<std::string, std::string> copySelectors{
+    {"value", "copySelectedTableValue:"}, {"gps", "copyGPSCoordinate:"}, {"location", "copyIPTCLocation:"},
+    {"selected", "copySelectedTags:"},    {"displayed", "copyDisplayedTags:"},
+};
+
+struct Options {
+    std::optional<std::string> file;
+    std::optional<std::string> snapshot;
+    std::optional<std::string> exportType;
+    std::optional<std::string> exportFolder;
+    std::optional<std::string> copy;
+    std::optional<std::string> select;
+};
+
+int fail(const std::string& message) {
+    std::cerr << "velloran-photos: " << message << "\n";
+    return 2;
+}
+
+std::optional<Options> parse(int argc, char** argv, int& status) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* name) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                status = fail(std::string(name) + " needs a value");
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            status = 0;
+            return std::nullopt;
+        } else if (arg == "--snapshot") {
+            if (!(options.snapshot = value("--snapshot")))
+                return std::nullopt;
+        } else if (arg == "--export") {
+            if (!(options.exportType = value("--export")))
+                return std::nullopt;
+            if (!exportSelectors.contains(*options.exportType)) {
+                status = fail("unknown sidecar type \"" + *options.exportType + "\"");
+                return std::nullopt;
+            }
+        } else if (arg == "--to") {
+            if (!(options.exportFolder = value("--to")))
+                return std::nullopt;
+        } else if (arg == "--copy") {
+            if (!(options.copy = value("--copy")))
+                return std::nullopt;
+            if (!copySelectors.contains(*options.copy)) {
+                status = fail("unknown copy \"" + *options.copy + "\"");
+                return std::nullopt;
+            }
+        } else if (arg == "--select") {
+            if (!(options.select = value("--select")))
+                return std::nullopt;
+        } else if (arg == "--") {
+            if (i + 1 < argc)
+                options.file = argv[++i];
+        } else if (!arg.empty() && arg[0] == '-') {
+            status = fail("unknown option " + arg + " (see --help)");
+            return std::nullopt;
+        } else if (options.file) {
+            status = fail("one file at a time");
+            return std::nullopt;
+        } else {
+            options.file = arg;
+        }
+    }
+    if (options.exportType.has_value() != options.exportFolder.has_value()) {
+        status = fail("--export and --to go together");
+        return std::nullopt;
+    }
+    return options;
+}
+
+int run(const Options& options) {
+    std::string file = options.file ? *options.file : [] {
+        auto sample = foundation::Bundle::main()->url("Sample", "jpg");
+        return sample ? sample->path() : std::string();
+    }();
+    if (file.empty())
+        return fail("no file given and the bundled sample photo is missing");
+
+    host::PhotosHost photos;
+    if (!photos.start(file)) {
+        for (auto& alert : photos.alerts()) {
+            std::cerr << alert.messageText << "\n" << alert.informativeText << "\n";
+            for (auto& line : alert.strings)
+                std::cerr << "  " << line << "\n";
+        }
+        if (photos.alerts().empty())
+            std::cerr << "velloran-photos: no tags could be read from " << file << "\n";
+        return 1;
+    }
+    std::cout << photos.tableText();
+
+    int status = 0;
+    if (options.snapshot) {
+        photos.snapshot(*options.snapshot);
+        std::cout << "\nsnapshot: " << *options.snapshot << "\n";
+    }
+    if (options.copy) {
+        if (options.select)
+            photos.selectRows(*options.select);
+        else if (*options.copy == "value")
+            photos.selectRows("", 1);
+        else if (*options.copy == "selected")
+            photos.selectRows("");
+        if (!photos.perform(copySelectors.at(*options.copy))) {
+            std::cerr << "velloran-photos: nothing to copy for \"" << *options.copy << "\"\n";
+            status = 1;
+        } else {
+            std::cout << "\npasteboard:\n" << ledgerine::TagPasteboard::shared().string() << "\n";
+        }
+    }
+    if (options.exportType) {
+        photos.setPanelFolder(*options.exportFolder);
+        photos.perform(exportSelectors.at(*options.exportType));
+        for (auto& path : photos.exportedFiles())
+            std::cout << "\nexported: " << path << "\n";
+        for (auto& error : photos.exportErrors()) {
+            std::cerr << "velloran-photos: " << error << "\n";
+            status = 1;
+        }
+        if (photos.exportedFiles().empty() && status == 0) {
+            std::cerr << "velloran-photos: nothing was exported\n";
+            status = 1;
+        }
+    }
+    photos.finish();
+    return status;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int status = 0;
+    auto options = parse(argc, argv, status);
+    if (!options)
+        return status;
+    foundation::RunLoop::main().bindToCurrentThread();
+    try {
+        return run(*options);
+    } catch (const std::exception& error) {
+        return fail(error.what());
+    }
+}

@@ -1,0 +1,154 @@
+#include <appkit/Alert.h>
+
+#include <appkit/Application.h>
+#include <appkit/Button.h>
+#include <appkit/TextField.h>
+#include <appkit/View.h>
+#include <appkit/Panel.h>
+#include <appkit/Window.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace appkit {
+
+using graphics::Rect;
+
+namespace {
+
+std::vector<Weak<Alert>>& liveAlerts() {
+    static std::vector<Weak<Alert>> alerts;
+    return alerts;
+}
+
+} // namespace
+
+void Alert::didInit() {
+    foundation::Object::didInit();
+    auto& alerts = liveAlerts();
+    std::erase_if(alerts, [](auto& weak) { return weak.expired(); });
+    alerts.push_back(weakSelf<Alert>());
+}
+
+void Alert::registerActions(foundation::ActionTable& table) {
+    table.add<Alert>("buttonPressed:", &Alert::buttonPressed);
+}
+
+Ref<Alert> Alert::forWindow(const Ref<Window>& window) {
+    for (auto& weak : liveAlerts()) {
+        auto alert = weak.lock();
+        if (alert && alert->m_window && alert->m_window == window)
+            return alert;
+    }
+    return nullptr;
+}
+
+Ref<Button> Alert::addButton(std::string title) {
+    auto button = Button::withTitle(std::move(title), selfRef(), "buttonPressed:");
+    button->setTag(alertFirstButtonReturn + static_cast<long>(m_buttons.size()));
+    // The first button answers Return, a button titled "Cancel" answers Escape, as on the platform.
+    if (m_buttons.empty())
+        button->setKeyEquivalent("\r");
+    else if (button->title() == "Cancel")
+        button->setKeyEquivalent("\x1b");
+    m_buttons.push_back(button);
+    return button;
+}
+
+Ref<Button> Alert::suppressionButton() {
+    if (!m_suppressionButton)
+        m_suppressionButton = Button::checkbox("Do not show this message again", nullptr, {});
+    return m_suppressionButton;
+}
+
+Ref<Window> Alert::window() {
+    if (!m_window)
+        m_window = foundation::make<Panel>(Rect(0, 0, 420, 160), windowStyle::titled);
+    return m_window;
+}
+
+void Alert::layout() {
+    if (m_buttons.empty())
+        addButton("OK");
+    auto panel = window();
+    auto content = foundation::make<View>(Rect(0, 0, 420, 160));
+    double y = 16;
+    // Buttons along the bottom, the first at the right.
+    double x = 420 - 20;
+    for (auto& button : m_buttons) {
+        auto size = button->intrinsicContentSize();
+        x -= size.width;
+        button->setFrame(Rect(x, y, size.width, size.height));
+        content->addSubview(button);
+        x -= 12;
+    }
+    y += 36;
+    if (m_showsSuppression) {
+        auto box = suppressionButton();
+        box->setFrame(Rect(20, y, 380, 18));
+        content->addSubview(box);
+        y += 26;
+    }
+    if (m_accessoryView) {
+        auto frame = m_accessoryView->frame();
+        m_accessoryView->setFrameOrigin({20, y});
+        content->addSubview(m_accessoryView);
+        y += frame.height() + 8;
+    }
+    auto informative = TextField::labelWithString(m_informativeText);
+    informative->setFrame(Rect(20, y, 380, 34));
+    content->addSubview(informative);
+    y += 40;
+    auto message = TextField::labelWithString(m_messageText);
+    message->setFrame(Rect(20, y, 380, 20));
+    content->addSubview(message);
+    y += 32;
+    panel->setContentView(content);
+    panel->setContentSize({420, y});
+}
+
+void Alert::beginSheetModal(const Ref<Window>& window, Completion completion) {
+    if (!window)
+        return;
+    layout();
+    m_shown = true;
+    m_modal = false;
+    auto self = selfRef<Alert>();
+    window->beginSheet(this->window(), [self, completion = std::move(completion)](ModalResponse response) {
+        self->m_shown = false;
+        if (completion)
+            completion(response);
+    });
+    Application::shared()->offerToAnswerer({ModalRequest::Kind::sheet, m_window, self});
+}
+
+ModalResponse Alert::runModal() {
+    layout();
+    m_shown = true;
+    m_modal = true;
+    auto self = selfRef<Alert>();
+    auto response = Application::shared()->runModal(window(), self);
+    m_shown = false;
+    m_modal = false;
+    return response;
+}
+
+void Alert::respond(ModalResponse response) {
+    if (!m_shown || !m_window)
+        return;
+    if (m_modal) {
+        Application::shared()->stopModal(response);
+        return;
+    }
+    if (auto parent = m_window->sheetParent())
+        parent->endSheet(m_window, response);
+}
+
+void Alert::buttonPressed(const Ref<foundation::Object>& sender) {
+    auto button = std::dynamic_pointer_cast<Button>(sender);
+    if (!button)
+        return;
+    respond(button->tag());
+}
+
+} // namespace appkit

@@ -1,0 +1,140 @@
+#include <appkit/Button.h>
+
+#include <appkit/InterfaceLoader.h>
+#include <appkit/PropertyTable.h>
+
+namespace appkit {
+
+void Button::registerProperties(PropertyTable& table) {
+    table.add("title", &Button::setTitle);
+    table.add("alternateTitle", &Button::setAlternateTitle);
+    table.add("buttonType", &Button::setButtonType);
+    table.add("bezelStyle", &Button::setBezelStyle);
+    table.add("state", &Button::setState);
+    table.add("allowsMixedState", &Button::setAllowsMixedState);
+    table.add("imagePosition", &Button::setImagePosition);
+    table.add("bordered", &Button::setBordered);
+    table.add("transparent", &Button::setTransparent);
+    table.add("keyEquivalent", &Button::setKeyEquivalent);
+    table.add("keyEquivalentModifierMask", &Button::setKeyEquivalentModifierMask);
+    table.add("imageName", ValueKind::string, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+        auto name = interfaceValue<std::string>(value);
+        auto image = graphics::Image::systemSymbol(name);
+        if (!image)
+            context.fail("no system symbol named \"" + name + "\"");
+        static_cast<Button&>(object).setImage(image);
+    });
+}
+
+Ref<Button> Button::withTitle(std::string title, const Ref<foundation::Object>& target, foundation::Selector action) {
+    auto button = foundation::make<Button>();
+    button->setTitle(std::move(title));
+    button->setTarget(target);
+    button->setAction(action);
+    return button;
+}
+
+Ref<Button> Button::checkbox(std::string title, const Ref<foundation::Object>& target, foundation::Selector action) {
+    auto button = withTitle(std::move(title), target, action);
+    button->setButtonType(ButtonType::switchButton);
+    return button;
+}
+
+Ref<Button> Button::radio(std::string title, const Ref<foundation::Object>& target, foundation::Selector action) {
+    auto button = withTitle(std::move(title), target, action);
+    button->setButtonType(ButtonType::radio);
+    return button;
+}
+
+Ref<Button> Button::withImage(const graphics::Image& image, const Ref<foundation::Object>& target, foundation::Selector action) {
+    auto button = withTitle({}, target, action);
+    button->setImage(image);
+    button->setImagePosition(ImagePosition::imageOnly);
+    return button;
+}
+
+graphics::AttributedString Button::attributedTitle() const {
+    if (m_attributedTitle && m_attributedTitle->string() == m_title)
+        return *m_attributedTitle;
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    return graphics::AttributedString(m_title, attributes);
+}
+
+void Button::setAttributedTitle(const graphics::AttributedString& title) {
+    m_title = title.string();
+    m_attributedTitle = title;
+}
+
+void Button::setState(ControlStateValue state) {
+    if (state == ControlStateValue::mixed && !m_allowsMixed)
+        state = ControlStateValue::on;
+    m_state = state;
+    setNeedsDisplay();
+}
+
+std::any Button::objectValue() const {
+    return static_cast<std::int64_t>(m_state);
+}
+
+void Button::setObjectValue(std::any value) {
+    Control::setObjectValue(value);
+    auto number = Control::doubleValue();
+    setState(number < 0 ? ControlStateValue::mixed : number > 0 ? ControlStateValue::on : ControlStateValue::off);
+}
+
+void Button::clickReaction() {
+    switch (m_type) {
+    case ButtonType::switchButton:
+    case ButtonType::pushOnPushOff:
+    case ButtonType::toggle:
+    case ButtonType::onOff:
+        // The platform's cycle: on, off, mixed (when allowed), on.
+        if (m_state == ControlStateValue::on)
+            m_state = ControlStateValue::off;
+        else if (m_state == ControlStateValue::off)
+            m_state = m_allowsMixed ? ControlStateValue::mixed : ControlStateValue::on;
+        else
+            m_state = ControlStateValue::on;
+        break;
+    case ButtonType::radio:
+        m_state = ControlStateValue::on;
+        if (auto parent = superview()) {
+            for (auto& sibling : parent->subviews()) {
+                auto radio = std::dynamic_pointer_cast<Button>(sibling);
+                if (radio && radio.get() != this && radio->buttonType() == ButtonType::radio && radio->action() == action())
+                    radio->m_state = ControlStateValue::off;
+            }
+        }
+        break;
+    case ButtonType::momentaryLight:
+    case ButtonType::momentaryChange:
+    case ButtonType::momentaryPushIn:
+        break;
+    }
+    setNeedsDisplay();
+}
+
+bool Button::performKeyEquivalent(const Event& event) {
+    if (m_keyEquivalent.empty() || event.type != EventType::keyDown || !isEnabled() || isHiddenOrHasHiddenAncestor())
+        return false;
+    auto wanted = m_keyModifiers & (modifier::shift | modifier::control | modifier::option | modifier::command);
+    auto given = event.modifierFlags & (modifier::shift | modifier::control | modifier::option | modifier::command);
+    bool matches = event.charactersIgnoringModifiers == m_keyEquivalent ||
+                   (m_keyEquivalent == "\r" && event.keyCode == keycode::returnKey) ||
+                   (m_keyEquivalent == "\x1b" && event.keyCode == keycode::escape);
+    if (!matches || wanted != given)
+        return false;
+    performClick(nullptr);
+    return true;
+}
+
+graphics::Size Button::intrinsicContentSize() const {
+    double height = controlSize() == ControlSize::regular ? 21 : controlSize() == ControlSize::small ? 18 : 15;
+    double width = 16 + 7.0 * static_cast<double>(m_title.size());
+    if (m_image && m_imagePosition == ImagePosition::imageOnly)
+        width = m_image->size().width + 8;
+    return {width, height};
+}
+
+} // namespace appkit

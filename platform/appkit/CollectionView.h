@@ -1,0 +1,139 @@
+#pragma once
+
+#include <appkit/View.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace appkit {
+
+class CollectionView;
+class CollectionViewFlowLayout;
+class CollectionViewItem;
+
+struct IndexPath {
+    int section{0};
+    int item{0};
+
+    auto operator<=>(const IndexPath&) const = default;
+    bool operator==(const IndexPath&) const = default;
+};
+
+// What a collection view asks of the object that holds its items.
+class CollectionViewDataSource {
+public:
+    virtual ~CollectionViewDataSource() = default;
+    virtual int numberOfSections(CollectionView& view) { return 1; }
+    virtual int numberOfItemsInSection(CollectionView& view, int section) { return 0; }
+    // Usually makeItem() with a registered identifier, then filled in.
+    virtual Ref<CollectionViewItem> itemForRepresentedObjectAt(CollectionView& view, const IndexPath& indexPath) {
+        return nullptr;
+    }
+};
+
+// What a collection view asks of, and tells, its delegate about the user's selection.
+class CollectionViewDelegate {
+public:
+    virtual ~CollectionViewDelegate() = default;
+    // The part of the proposed index paths that may become selected.
+    virtual std::set<IndexPath> shouldSelectItemsAt(CollectionView& view, const std::set<IndexPath>& proposed) {
+        return proposed;
+    }
+    virtual std::set<IndexPath> shouldDeselectItemsAt(CollectionView& view, const std::set<IndexPath>& proposed) {
+        return proposed;
+    }
+    virtual void didSelectItemsAt(CollectionView& view, const std::set<IndexPath>& indexPaths) {}
+    virtual void didDeselectItemsAt(CollectionView& view, const std::set<IndexPath>& indexPaths) {}
+};
+
+// Items in sections laid out by a flow layout (a grid). Like a table, only the items that the clip
+// view shows exist; items scrolled out wait in a reuse queue by identifier. A click selects (Shift and
+// Command extend) through the delegate; code sets the selection without asking.
+class CollectionView : public View {
+    VL_OBJECT(CollectionView, View)
+public:
+    using ItemFactory = std::function<Ref<CollectionViewItem>()>;
+
+    static void registerProperties(PropertyTable& table);
+    static void registerOutlets(OutletTable& table);
+
+    Ref<foundation::Object> dataSource() const { return m_dataSource.lock(); }
+    void setDataSource(const Ref<foundation::Object>& dataSource) { m_dataSource = dataSource; }
+    Ref<foundation::Object> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const Ref<foundation::Object>& delegate) { m_delegate = delegate; }
+    const Ref<CollectionViewFlowLayout>& collectionViewLayout() const { return m_layout; }
+    void setCollectionViewLayout(const Ref<CollectionViewFlowLayout>& layout);
+
+    void registerItemFactory(const std::string& identifier, ItemFactory factory);
+    void registerPrototype(const Ref<Prototype>& prototype);
+    // A used item (after prepareForReuse) or a new one; null for an identifier nobody registered.
+    Ref<CollectionViewItem> makeItem(const std::string& identifier, const IndexPath& indexPath);
+
+    void reloadData();
+    int numberOfSections() const { return static_cast<int>(m_counts.size()); }
+    int numberOfItemsInSection(int section) const;
+    // Only items that are showing; null otherwise.
+    Ref<CollectionViewItem> itemAt(const IndexPath& indexPath);
+    // The index path of a showing item; false when it is not one.
+    bool indexPathFor(const Ref<CollectionViewItem>& item, IndexPath& result);
+    std::vector<Ref<CollectionViewItem>> visibleItems();
+    std::vector<IndexPath> indexPathsForVisibleItems();
+    graphics::Rect frameForItem(const IndexPath& indexPath) const;
+    virtual bool indexPathForItemAt(graphics::Point point, IndexPath& result) const;
+    void scrollToItems(const std::set<IndexPath>& indexPaths);
+
+    // Selection
+    const std::set<IndexPath>& selectionIndexPaths() const { return m_selection; }
+    void setSelectionIndexPaths(const std::set<IndexPath>& indexPaths);
+    void selectItems(const std::set<IndexPath>& indexPaths);
+    void deselectItems(const std::set<IndexPath>& indexPaths);
+    void deselectAll(const Ref<foundation::Object>& sender = nullptr);
+    bool isSelectable() const { return m_selectable; }
+    void setSelectable(bool flag) { m_selectable = flag; }
+    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    void setAllowsMultipleSelection(bool flag) { m_allowsMultipleSelection = flag; }
+    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
+    void setAllowsEmptySelection(bool flag) { m_allowsEmptySelection = flag; }
+
+    bool acceptsFirstResponder() const override { return true; }
+    bool isFlipped() const override { return true; }
+    void mouseDown(const Event& event) override;
+    void layout() override;
+    void tile();
+
+protected:
+    CollectionView() = default;
+    explicit CollectionView(const graphics::Rect& frame) : View(frame) {}
+    void didInit() override;
+
+private:
+    CollectionViewDataSource* collectionDataSource() const;
+    CollectionViewDelegate* collectionDelegate() const;
+    bool isValid(const IndexPath& indexPath) const;
+    void ensureTiled();
+    void recycle(const IndexPath& indexPath);
+    void updateSelectionStates();
+    void userSelect(const std::set<IndexPath>& select, const std::set<IndexPath>& deselect);
+
+    Weak<foundation::Object> m_dataSource;
+    Weak<foundation::Object> m_delegate;
+    Ref<CollectionViewFlowLayout> m_layout;
+    std::vector<int> m_counts;
+    std::map<IndexPath, Ref<CollectionViewItem>> m_items;
+    std::unordered_map<std::string, std::vector<Ref<CollectionViewItem>>> m_reuseQueue;
+    std::unordered_map<std::string, ItemFactory> m_factories;
+    std::set<IndexPath> m_selection;
+    bool m_selectable{false};
+    bool m_allowsMultipleSelection{false};
+    bool m_allowsEmptySelection{true};
+    bool m_tiled{false};
+    bool m_tiling{false};
+    graphics::Rect m_tiledRect;
+    IndexPath m_anchor{-1, -1};
+};
+
+} // namespace appkit

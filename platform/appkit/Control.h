@@ -1,0 +1,105 @@
+#pragma once
+
+#include <appkit/View.h>
+
+#include <foundation/Selector.h>
+
+#include <graphics/Font.h>
+#include <graphics/ParagraphStyle.h>
+
+#include <any>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace appkit {
+
+// The platform's control sizes, alignments and line-break modes, in its order, are graphics' own.
+using ControlSize = graphics::ControlSize;
+using TextAlignment = graphics::TextAlignment;
+using LineBreakMode = graphics::LineBreakMode;
+
+// Base of the controls: a weak target and an action sent through the application, so that a null
+// target travels the responder chain; a value held as an object value (std::any: std::string, double,
+// std::int64_t, bool, foundation::Date or a Ref<foundation::Object>) and read as a string, integer or
+// double, through a NumberFormatter or DateFormatter when one is set.
+class Control : public View {
+    VL_OBJECT(Control, View)
+public:
+    static void registerProperties(PropertyTable& table);
+    static void registerOutlets(OutletTable& table);
+
+    Ref<foundation::Object> target() const { return m_target.lock(); }
+    void setTarget(const Ref<foundation::Object>& target) { m_target = target; }
+    foundation::Selector action() const { return m_action; }
+    void setAction(foundation::Selector action) { m_action = action; }
+    bool isEnabled() const { return m_enabled; }
+    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
+    long tag() const override { return m_tag; }
+    void setTag(long tag) override { m_tag = tag; }
+    bool isContinuous() const { return m_continuous; }
+    void setContinuous(bool continuous) { m_continuous = continuous; }
+
+    // Values
+    virtual std::any objectValue() const { return m_objectValue; }
+    virtual void setObjectValue(std::any value);
+    virtual std::string stringValue() const;
+    virtual void setStringValue(const std::string& value);
+    virtual double doubleValue() const;
+    virtual void setDoubleValue(double value);
+    std::int64_t integerValue() const;
+    void setIntegerValue(std::int64_t value);
+    int intValue() const { return static_cast<int>(integerValue()); }
+    bool boolValue() const { return integerValue() != 0; }
+    // A foundation NumberFormatter or DateFormatter; other objects are ignored.
+    Ref<foundation::Object> formatter() const { return m_formatter; }
+    void setFormatter(const Ref<foundation::Object>& formatter) { m_formatter = formatter; }
+
+    // Sending. The mask says on which events the control sends; an empty mask never sends.
+    EventMask sendActionOn(EventMask mask);
+    EventMask sendActionMask() const { return m_sendActionMask; }
+    // Sends the action to the target (or the chain); false when nothing handled it.
+    bool sendAction(foundation::Selector action, const Ref<foundation::Object>& target);
+    // What a click does: nothing when disabled; otherwise the control's own reaction, then its action
+    // when the mask allows.
+    virtual void performClick(const Ref<foundation::Object>& sender = nullptr);
+    void mouseDown(const Event& event) override;
+
+    // Appearance
+    ControlSize controlSize() const { return m_controlSize; }
+    void setControlSize(ControlSize size) { m_controlSize = size; }
+    // The system font of the control size unless one was set.
+    graphics::Font font() const { return m_font ? *m_font : graphics::Font::systemFont(m_controlSize); }
+    void setFont(const graphics::Font& font) { m_font = font; }
+    TextAlignment alignment() const { return m_alignment; }
+    void setAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode) { m_lineBreakMode = mode; }
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool flag) { m_highlighted = flag; }
+
+protected:
+    Control() = default;
+    explicit Control(const graphics::Rect& frame) : View(frame) {}
+    // The reaction of a click before the action goes out (a check box toggles).
+    virtual void clickReaction() {}
+    // Sends the action when the mask allows a click to send it.
+    void sendActionForClick();
+
+private:
+    Weak<foundation::Object> m_target;
+    foundation::Selector m_action;
+    bool m_enabled{true};
+    long m_tag{0};
+    bool m_continuous{false};
+    std::any m_objectValue;
+    Ref<foundation::Object> m_formatter;
+    EventMask m_sendActionMask{eventMaskFor(EventType::leftMouseUp)};
+    ControlSize m_controlSize{ControlSize::regular};
+    std::optional<graphics::Font> m_font;
+    TextAlignment m_alignment{TextAlignment::natural};
+    LineBreakMode m_lineBreakMode{LineBreakMode::byWordWrapping};
+    bool m_highlighted{false};
+};
+
+} // namespace appkit

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <appkit/DraggingInfo.h>
+#include <appkit/Forward.h>
+
+#include <foundation/Object.h>
+
+#include <graphics/Geometry.h>
+
+namespace appkit {
+
+class Pasteboard;
+
+// One drag from a source, carried on the drag pasteboard, moved over destination views and dropped or
+// cancelled. Destinations are views that derive from DraggingDestination; a destination hears of a
+// drag only while its pasteboard holds one of the types the view registered. The source (when it
+// derives from DraggingSource) hears how the drag ended.
+class DraggingSession : public foundation::Object {
+    VL_OBJECT(DraggingSession, foundation::Object)
+public:
+    // The pasteboard must already hold what the source writes.
+    static Ref<DraggingSession> begin(const Ref<foundation::Object>& source, const Ref<Pasteboard>& pasteboard,
+                                      DragOperationMask sourceMask);
+
+    const Ref<DraggingInfo>& info() const { return m_info; }
+    const Ref<Pasteboard>& draggingPasteboard() const { return m_info->draggingPasteboard(); }
+    int draggingSequenceNumber() const { return m_info->draggingSequenceNumber(); }
+
+    // Moves the drag to a point of the view's window over the view; the operation the view would do
+    // there (none when it takes no drop of this kind).
+    DragOperation moveOver(const Ref<View>& destination, graphics::Point locationInWindow);
+    // Drops where the drag is: true when the destination took it. The session ends either way.
+    bool drop();
+    void cancel();
+
+    bool isEnded() const { return m_ended; }
+    // What the drop did; none for a refused or cancelled drag.
+    DragOperation endOperation() const { return m_endOperation; }
+
+protected:
+    explicit DraggingSession(Ref<DraggingInfo> info) : m_info(std::move(info)) {}
+
+private:
+    static DraggingDestination* destinationOf(const Ref<View>& view);
+    bool accepts(const View& view) const;
+    void leaveDestination();
+    void end(DragOperation operation);
+
+    Ref<DraggingInfo> m_info;
+    Weak<View> m_destination;
+    DragOperation m_proposed{DragOperation::none};
+    bool m_ended{false};
+    DragOperation m_endOperation{DragOperation::none};
+};
+
+} // namespace appkit

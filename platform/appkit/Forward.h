@@ -1,0 +1,69 @@
+#pragma once
+
+#include <foundation/Forward.h>
+
+namespace appkit {
+
+using foundation::Ref;
+using foundation::Weak;
+
+class Alert;
+class Application;
+class Box;
+class Button;
+class ClipView;
+class Control;
+class DatePicker;
+class ImageView;
+struct InterfaceContents;
+class InterfaceContext;
+class Layer;
+class LayoutAnchor;
+class LayoutConstraint;
+class Menu;
+class MenuItem;
+class NibObject;
+class OpenPanel;
+class OutletTable;
+class Panel;
+class Popover;
+class PopUpButton;
+class ProgressIndicator;
+class PropertyTable;
+class Prototype;
+class Responder;
+class SavePanel;
+class ScrollView;
+class SearchField;
+class SegmentedControl;
+class Slider;
+class SplitView;
+class StackView;
+class Stepper;
+class TextField;
+class TextView;
+class TokenField;
+class Toolbar;
+class ToolbarItem;
+class TouchBar;
+class TouchBarItem;
+class UserInterfaceItem;
+class View;
+class ViewController;
+class VisualEffectView;
+class Window;
+class WindowController;
+struct Event;
+
+// Modal responses, as the platform numbers them.
+using ModalResponse = long;
+inline constexpr ModalResponse modalResponseOK = 1;
+inline constexpr ModalResponse modalResponseCancel = 0;
+inline constexpr ModalResponse modalResponseStop = -1000;
+inline constexpr ModalResponse modalResponseAbort = -1001;
+inline constexpr ModalResponse modalResponseContinue = -1002;
+inline constexpr ModalResponse alertFirstButtonReturn = 1000;
+inline constexpr ModalResponse alertSecondButtonReturn = 1001;
+inline constexpr ModalResponse alertThirdButtonReturn = 1002;
+
+} // namespace appkit

@@ -1,0 +1,93 @@
+#include <appkit/Registration.h>
+
+#include <appkit/Alert.h>
+#include <appkit/Application.h>
+#include <appkit/Box.h>
+#include <appkit/Button.h>
+#include <appkit/DatePicker.h>
+#include <appkit/ImageView.h>
+#include <appkit/Popover.h>
+#include <appkit/PopUpButton.h>
+#include <appkit/ProgressIndicator.h>
+#include <appkit/SavePanel.h>
+#include <appkit/SearchField.h>
+#include <appkit/SegmentedControl.h>
+#include <appkit/Slider.h>
+#include <appkit/SplitView.h>
+#include <appkit/StackView.h>
+#include <appkit/Stepper.h>
+#include <appkit/TokenField.h>
+#include <appkit/ClipView.h>
+#include <appkit/Control.h>
+#include <appkit/InterfaceRegistry.h>
+#include <appkit/Menu.h>
+#include <appkit/MenuItem.h>
+#include <appkit/Responder.h>
+#include <appkit/ScrollView.h>
+#include <appkit/TableView.h>
+#include <appkit/TextField.h>
+#include <appkit/TextView.h>
+#include <appkit/Toolbar.h>
+#include <appkit/ToolbarItem.h>
+#include <appkit/TouchBar.h>
+#include <appkit/View.h>
+#include <appkit/ViewController.h>
+#include <appkit/VisualEffectView.h>
+#include <appkit/Panel.h>
+#include <appkit/Window.h>
+#include <appkit/WindowController.h>
+
+#include <foundation/DateFormatter.h>
+#include <foundation/NumberFormatter.h>
+
+namespace appkit {
+
+void registerClasses() {
+    InterfaceRegistry::registerAbstractClass<Responder>();
+    InterfaceRegistry::registerAbstractClass<UserInterfaceItem>();
+    InterfaceRegistry::registerAbstractClass<Application>();
+
+    InterfaceRegistry::registerClass<View>();
+    InterfaceRegistry::registerClass<Control>();
+    InterfaceRegistry::registerClass<TextField>();
+    InterfaceRegistry::registerClass<TextView>();
+    InterfaceRegistry::registerClass<ClipView>();
+    InterfaceRegistry::registerClass<ScrollView>();
+    InterfaceRegistry::registerClass<StackView>();
+    InterfaceRegistry::registerClass<SplitView>();
+    InterfaceRegistry::registerClass<Box>();
+    InterfaceRegistry::registerClass<VisualEffectView>();
+    InterfaceRegistry::registerClass<Button>();
+    InterfaceRegistry::registerClass<PopUpButton>();
+    InterfaceRegistry::registerClass<SegmentedControl>();
+    InterfaceRegistry::registerClass<SearchField>();
+    InterfaceRegistry::registerClass<TokenField>();
+    InterfaceRegistry::registerClass<Stepper>();
+    InterfaceRegistry::registerClass<Slider>();
+    InterfaceRegistry::registerClass<DatePicker>();
+    InterfaceRegistry::registerClass<ProgressIndicator>();
+    InterfaceRegistry::registerClass<ImageView>();
+
+    InterfaceRegistry::registerClass<Window>();
+    InterfaceRegistry::registerClass<Panel>();
+    InterfaceRegistry::registerClass<WindowController>();
+    InterfaceRegistry::registerClass<ViewController>();
+    InterfaceRegistry::registerClass<Alert>();
+    InterfaceRegistry::registerClass<SavePanel>();
+    InterfaceRegistry::registerClass<OpenPanel>();
+    InterfaceRegistry::registerClass<Popover>();
+
+    InterfaceRegistry::registerClass<Menu>();
+    InterfaceRegistry::registerClass<MenuItem>();
+    InterfaceRegistry::registerClass<Toolbar>();
+    InterfaceRegistry::registerClass<ToolbarItem>();
+    InterfaceRegistry::registerClass<TouchBar>();
+    InterfaceRegistry::registerClass<TouchBarItem>();
+
+    InterfaceRegistry::registerClass<foundation::NumberFormatter>();
+    InterfaceRegistry::registerClass<foundation::DateFormatter>();
+
+    registerTableClasses();
+}
+
+} // namespace appkit

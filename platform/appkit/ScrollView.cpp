@@ -1,0 +1,95 @@
+#include <appkit/ScrollView.h>
+
+#include <appkit/ClipView.h>
+#include <appkit/InterfaceLoader.h>
+#include <appkit/PropertyTable.h>
+
+namespace appkit {
+
+using graphics::Point;
+using graphics::Rect;
+
+ScrollView::ScrollView(const Rect& frame) : View(frame) {}
+
+void ScrollView::didInit() {
+    View::didInit();
+    setContentView(foundation::make<ClipView>());
+}
+
+void ScrollView::registerProperties(PropertyTable& table) {
+    table.add("documentView", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+        static_cast<ScrollView&>(object).setDocumentView(context.buildAs<View>(value, "documentView"));
+    });
+    table.add("automaticallyAdjustsContentInsets", &ScrollView::setAutomaticallyAdjustsContentInsets);
+    table.add("contentInsets", &ScrollView::setContentInsets);
+    table.add("scrollerInsets", &ScrollView::setScrollerInsets);
+    table.add("hasVerticalScroller", &ScrollView::setHasVerticalScroller);
+    table.add("hasHorizontalScroller", &ScrollView::setHasHorizontalScroller);
+    table.add("autohidesScrollers", &ScrollView::setAutohidesScrollers);
+    table.add("borderType", &ScrollView::setBorderType);
+    table.add("drawsBackground", &ScrollView::setDrawsBackground);
+}
+
+void ScrollView::setContentView(const Ref<ClipView>& clipView) {
+    if (m_clipView == clipView || !clipView)
+        return;
+    Ref<View> document;
+    if (m_clipView) {
+        document = m_clipView->documentView();
+        m_clipView->removeFromSuperview();
+    }
+    m_clipView = clipView;
+    addSubview(clipView);
+    tile();
+    if (document && !clipView->documentView())
+        clipView->setDocumentView(document);
+}
+
+Ref<View> ScrollView::documentView() const {
+    return m_clipView ? m_clipView->documentView() : nullptr;
+}
+
+void ScrollView::setDocumentView(const Ref<View>& view) {
+    m_clipView->setDocumentView(view);
+}
+
+Rect ScrollView::documentVisibleRect() const {
+    return m_clipView->documentVisibleRect();
+}
+
+graphics::Size ScrollView::contentSize() const {
+    return m_clipView->frame().size;
+}
+
+graphics::EdgeInsets ScrollView::contentInsets() const {
+    return m_clipView->contentInsets();
+}
+
+void ScrollView::setContentInsets(graphics::EdgeInsets insets) {
+    m_clipView->setContentInsets(insets);
+    m_clipView->scrollToPoint(m_clipView->bounds().origin);
+}
+
+Point ScrollView::scrollPosition() const {
+    return m_clipView->bounds().origin;
+}
+
+void ScrollView::scrollToPoint(Point documentPoint) {
+    m_clipView->scrollToPoint(documentPoint);
+}
+
+void ScrollView::scrollToTop() {
+    m_clipView->scrollToPoint({m_clipView->bounds().origin.x, -contentInsets().top});
+}
+
+void ScrollView::tile() {
+    if (m_clipView)
+        m_clipView->setFrame(Rect({0, 0}, frame().size));
+}
+
+void ScrollView::setFrame(const Rect& frame) {
+    View::setFrame(frame);
+    tile();
+}
+
+} // namespace appkit

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <appkit/View.h>
+
+namespace appkit {
+
+enum class BorderType : int { none = 0, line = 1, bezel = 2, groove = 3 };
+
+// A clip view over a document view. Scrollers take no room (overlay style); the scroll position is the
+// clip view's bounds origin, limited by the document's size and the content insets.
+class ScrollView : public View {
+    VL_OBJECT(ScrollView, View)
+public:
+    static void registerProperties(PropertyTable& table);
+
+    Ref<ClipView> contentView() const { return m_clipView; }
+    void setContentView(const Ref<ClipView>& clipView);
+    Ref<View> documentView() const;
+    void setDocumentView(const Ref<View>& view);
+    graphics::Rect documentVisibleRect() const;
+    graphics::Size contentSize() const;
+
+    bool automaticallyAdjustsContentInsets() const { return m_autoInsets; }
+    void setAutomaticallyAdjustsContentInsets(bool flag) { m_autoInsets = flag; }
+    graphics::EdgeInsets contentInsets() const;
+    void setContentInsets(graphics::EdgeInsets insets);
+    graphics::EdgeInsets scrollerInsets() const { return m_scrollerInsets; }
+    void setScrollerInsets(graphics::EdgeInsets insets) { m_scrollerInsets = insets; }
+    bool hasVerticalScroller() const { return m_hasVerticalScroller; }
+    void setHasVerticalScroller(bool flag) { m_hasVerticalScroller = flag; }
+    bool hasHorizontalScroller() const { return m_hasHorizontalScroller; }
+    void setHasHorizontalScroller(bool flag) { m_hasHorizontalScroller = flag; }
+    bool autohidesScrollers() const { return m_autohides; }
+    void setAutohidesScrollers(bool flag) { m_autohides = flag; }
+    BorderType borderType() const { return m_borderType; }
+    void setBorderType(BorderType type) { m_borderType = type; }
+    bool drawsBackground() const { return m_drawsBackground; }
+    void setDrawsBackground(bool flag) { m_drawsBackground = flag; }
+
+    // The document point at the top-left of the visible area.
+    graphics::Point scrollPosition() const;
+    void scrollToPoint(graphics::Point documentPoint);
+    void scrollToTop();
+    void reflectScrolledClipView(const Ref<ClipView>&) {}
+    void tile();
+
+    void setFrame(const graphics::Rect& frame) override;
+
+protected:
+    ScrollView() = default;
+    explicit ScrollView(const graphics::Rect& frame);
+    void didInit() override;
+
+private:
+    Ref<ClipView> m_clipView;
+    bool m_autoInsets{true};
+    graphics::EdgeInsets m_scrollerInsets;
+    bool m_hasVerticalScroller{true};
+    bool m_hasHorizontalScroller{false};
+    bool m_autohides{true};
+    BorderType m_borderType{BorderType::none};
+    bool m_drawsBackground{true};
+};
+
+} // namespace appkit

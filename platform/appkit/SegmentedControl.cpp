@@ -1,0 +1,179 @@
+#include <appkit/SegmentedControl.h>
+
+#include <appkit/InterfaceLoader.h>
+#include <appkit/PropertyTable.h>
+
+namespace appkit {
+
+void SegmentedControl::registerProperties(PropertyTable& table) {
+    table.add("trackingMode", &SegmentedControl::setTrackingMode);
+    table.add("segmentStyle", &SegmentedControl::setSegmentStyle);
+    table.add("selectedSegment", &SegmentedControl::setSelectedSegment);
+    // [{"label": "A", "tag": 1, "enabled": true, "imageName": "tag", "toolTip": "…", "width": 40}, …]
+    table.add("segments", ValueKind::any, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+        auto& control = static_cast<SegmentedControl&>(object);
+        if (!value.is_array())
+            context.fail("segments must be a list");
+        control.setSegmentCount(static_cast<long>(value.size()));
+        for (long i = 0; i < static_cast<long>(value.size()); ++i) {
+            auto& segment = value[static_cast<std::size_t>(i)];
+            if (!segment.is_object())
+                context.fail("each segment is an object");
+            for (auto& [key, v] : segment.items()) {
+                if (key == "label")
+                    control.setLabel(interfaceValue<std::string>(v), i);
+                else if (key == "tag")
+                    control.setTag(interfaceValue<long>(v), i);
+                else if (key == "enabled")
+                    control.setEnabled(interfaceValue<bool>(v), i);
+                else if (key == "toolTip")
+                    control.setToolTip(interfaceValue<std::string>(v), i);
+                else if (key == "width")
+                    control.setWidth(interfaceValue<double>(v), i);
+                else if (key == "selected")
+                    control.setSelected(interfaceValue<bool>(v), i);
+                else if (key == "imageName") {
+                    auto image = graphics::Image::systemSymbol(interfaceValue<std::string>(v));
+                    if (!image)
+                        context.fail("no system symbol named " + v.dump());
+                    control.setImage(image, i);
+                } else
+                    context.fail("a segment has no key \"" + key + "\"");
+            }
+        }
+    });
+}
+
+void SegmentedControl::setSegmentCount(long count) {
+    m_segments.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+}
+
+std::string SegmentedControl::labelForSegment(long segment) const {
+    return valid(segment) ? m_segments[static_cast<std::size_t>(segment)].label : std::string();
+}
+
+void SegmentedControl::setLabel(std::string label, long segment) {
+    if (valid(segment))
+        m_segments[static_cast<std::size_t>(segment)].label = std::move(label);
+}
+
+std::optional<graphics::Image> SegmentedControl::imageForSegment(long segment) const {
+    return valid(segment) ? m_segments[static_cast<std::size_t>(segment)].image : std::nullopt;
+}
+
+void SegmentedControl::setImage(std::optional<graphics::Image> image, long segment) {
+    if (valid(segment))
+        m_segments[static_cast<std::size_t>(segment)].image = std::move(image);
+}
+
+long SegmentedControl::tagForSegment(long segment) const {
+    return valid(segment) ? m_segments[static_cast<std::size_t>(segment)].tag : 0;
+}
+
+void SegmentedControl::setTag(long tag, long segment) {
+    if (valid(segment))
+        m_segments[static_cast<std::size_t>(segment)].tag = tag;
+}
+
+bool SegmentedControl::isEnabledForSegment(long segment) const {
+    return valid(segment) && m_segments[static_cast<std::size_t>(segment)].enabled;
+}
+
+void SegmentedControl::setEnabled(bool enabled, long segment) {
+    if (valid(segment))
+        m_segments[static_cast<std::size_t>(segment)].enabled = enabled;
+}
+
+std::string SegmentedControl::toolTipForSegment(long segment) const {
+    return valid(segment) ? m_segments[static_cast<std::size_t>(segment)].toolTip : std::string();
+}
+
+void SegmentedControl::setToolTip(std::string tip, long segment) {
+    if (valid(segment))
+        m_segments[static_cast<std::size_t>(segment)].toolTip = std::move(tip);
+}
+
+double SegmentedControl::widthForSegment(long segment) const {
+    return valid(segment) ? m_segments[static_cast<std::size_t>(segment)].width : 0;
+}
+
+void SegmentedControl::setWidth(double width, long segment) {
+    if (valid(segment))
+        m_segments[static_cast<std::size_t>(segment)].width = width;
+}
+
+bool SegmentedControl::isSelectedForSegment(long segment) const {
+    return valid(segment) && m_segments[static_cast<std::size_t>(segment)].selected;
+}
+
+void SegmentedControl::setSelected(bool selected, long segment) {
+    if (!valid(segment))
+        return;
+    if (selected && m_tracking == SegmentSwitchTracking::selectOne) {
+        for (auto& s : m_segments)
+            s.selected = false;
+    }
+    m_segments[static_cast<std::size_t>(segment)].selected = selected;
+    setNeedsDisplay();
+}
+
+long SegmentedControl::selectedSegment() const {
+    for (long i = 0; i < segmentCount(); ++i) {
+        if (m_segments[static_cast<std::size_t>(i)].selected)
+            return i;
+    }
+    return -1;
+}
+
+void SegmentedControl::setSelectedSegment(long segment) {
+    if (!valid(segment)) {
+        for (auto& s : m_segments)
+            s.selected = false;
+        return;
+    }
+    setSelected(true, segment);
+}
+
+long SegmentedControl::selectedTag() const {
+    auto segment = selectedSegment();
+    return segment < 0 ? -1 : tagForSegment(segment);
+}
+
+bool SegmentedControl::selectSegmentWithTag(long tag) {
+    for (long i = 0; i < segmentCount(); ++i) {
+        if (tagForSegment(i) == tag) {
+            setSelectedSegment(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool SegmentedControl::clickSegment(long segment) {
+    if (!isEnabled() || !isEnabledForSegment(segment))
+        return false;
+    switch (m_tracking) {
+    case SegmentSwitchTracking::selectOne:
+        setSelectedSegment(segment);
+        break;
+    case SegmentSwitchTracking::selectAny:
+        setSelected(!isSelectedForSegment(segment), segment);
+        break;
+    case SegmentSwitchTracking::momentary:
+    case SegmentSwitchTracking::momentaryAccelerator:
+        // The segment is selected while the action is sent, then released.
+        setSelectedSegment(segment);
+        break;
+    }
+    sendActionForClick();
+    if (m_tracking == SegmentSwitchTracking::momentary || m_tracking == SegmentSwitchTracking::momentaryAccelerator)
+        m_segments[static_cast<std::size_t>(segment)].selected = false;
+    return true;
+}
+
+void SegmentedControl::setObjectValue(std::any value) {
+    Control::setObjectValue(value);
+    setSelectedSegment(static_cast<long>(Control::doubleValue()));
+}
+
+} // namespace appkit

@@ -1,0 +1,297 @@
+#pragma once
+
+#include <appkit/Control.h>
+#include <appkit/DraggingInfo.h>
+#include <appkit/TableRowLayout.h>
+#include <appkit/TableViewDataSource.h>
+#include <appkit/TableViewDelegate.h>
+
+#include <foundation/IndexSet.h>
+#include <foundation/Range.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace appkit {
+
+class DraggingSession;
+class TableCell;
+class TableColumn;
+class TableRowView;
+
+// Row animations with the platform's values; without a display they only say what was asked.
+enum class TableViewAnimation : unsigned {
+    none = 0,
+    fade = 1,
+    gap = 2,
+    slideUp = 0x10,
+    slideDown = 0x20,
+    slideLeft = 0x30,
+    slideRight = 0x40,
+};
+
+// A list of rows in columns, fed by a data source and a delegate (both weak). In view-based mode
+// (the default) each visible row is a TableRowView holding one cell view per column, asked of the
+// delegate; only the rows that the enclosing clip view shows exist, and the cells of rows scrolled out
+// wait in a reuse queue keyed by identifier until makeView() hands them out again. In cell-based mode
+// the columns' cells show the data source's values and there are no row views.
+//
+// Heights come from the delegate at reload and when told that they changed. The selection is an index
+// set, changed by clicks and arrow keys (asking the delegate) or by code (not asking); every change of
+// it reaches the delegate and the selection-did-change notification. After a reload the selection
+// loses the rows that no longer exist.
+class TableView : public Control, public DraggingDestination, public DraggingSource {
+    VL_OBJECT(TableView, Control)
+public:
+    using ViewFactory = std::function<Ref<View>(const Ref<foundation::Object>& owner)>;
+
+    static inline const std::string selectionDidChangeNotification{"NSTableViewSelectionDidChangeNotification"};
+    static inline const std::string defaultRowViewIdentifier{"NSTableViewRowViewKey"};
+
+    static void registerProperties(PropertyTable& table);
+    static void registerOutlets(OutletTable& table);
+
+    // Data source and delegate: any object, used when it derives from the matching interface.
+    Ref<foundation::Object> dataSource() const { return m_dataSource.lock(); }
+    void setDataSource(const Ref<foundation::Object>& dataSource);
+    Ref<foundation::Object> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const Ref<foundation::Object>& delegate);
+
+    // Columns
+    const std::vector<Ref<TableColumn>>& tableColumns() const { return m_columns; }
+    void addTableColumn(const Ref<TableColumn>& column);
+    void removeTableColumn(const Ref<TableColumn>& column);
+    void setTableColumns(const std::vector<Ref<TableColumn>>& columns);
+    void moveColumn(int from, int to);
+    int numberOfColumns() const { return static_cast<int>(m_columns.size()); }
+    // -1 when no column has the identifier.
+    int column(const std::string& identifier) const;
+    Ref<TableColumn> tableColumn(const std::string& identifier) const;
+    // Widens or narrows the columns so that together they fill the visible width.
+    void sizeToFit();
+    void sizeLastColumnToFit();
+    bool allowsColumnReordering() const { return m_allowsColumnReordering; }
+    void setAllowsColumnReordering(bool flag) { m_allowsColumnReordering = flag; }
+    bool allowsColumnResizing() const { return m_allowsColumnResizing; }
+    void setAllowsColumnResizing(bool flag) { m_allowsColumnResizing = flag; }
+
+    // Cell views
+    // A used view with the identifier (after its prepareForReuse()) or a fresh one from the prototype
+    // of that identifier; null when there is neither.
+    Ref<View> makeView(const std::string& identifier, const Ref<foundation::Object>& owner);
+    // Interface files register their cell and row view prototypes here; code may register factories.
+    void registerPrototype(const Ref<Prototype>& prototype);
+    void registerViewFactory(const std::string& identifier, ViewFactory factory);
+    std::vector<std::string> registeredIdentifiers() const;
+    Ref<View> viewAt(int column, int row, bool makeIfNecessary);
+    Ref<TableRowView> rowViewAt(int row, bool makeIfNecessary);
+    // The rows that have a view now, ascending.
+    std::vector<int> rowsWithViews();
+    bool isCellBased() const { return m_cellBased; }
+    void setCellBased(bool cellBased);
+    // Cell-based: the column's cell with the row's value, after the delegate's willDisplayCell.
+    Ref<TableCell> preparedCell(int column, int row);
+
+    // Content
+    int numberOfRows() const { return m_rowCount; }
+    virtual void reloadData();
+    // Asks again for the cells of those rows and columns that have views, keeping heights.
+    void reloadData(const foundation::IndexSet& rowIndexes, const foundation::IndexSet& columnIndexes);
+    void noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes);
+    virtual void noteNumberOfRowsChanged();
+    // The data source has already changed; these keep the views, heights and selection in step.
+    void insertRows(const foundation::IndexSet& indexes, TableViewAnimation animation = TableViewAnimation::none);
+    void removeRows(const foundation::IndexSet& indexes, TableViewAnimation animation = TableViewAnimation::none);
+    void moveRow(int from, int to);
+    // Changes between these are checked together at the end: the data source's row count must then
+    // match what the changes say, or the program stops (the table would show other rows than the
+    // source holds).
+    void beginUpdates();
+    void endUpdates();
+    // Grows with every change of the rows' indexes (reload, insert, remove, move).
+    std::uint64_t contentGeneration() const { return m_generation; }
+
+    // Geometry, in the table's flipped coordinates
+    double rowHeight() const { return m_rowHeight; }
+    void setRowHeight(double height);
+    graphics::Size intercellSpacing() const { return m_intercellSpacing; }
+    void setIntercellSpacing(graphics::Size spacing);
+    graphics::Rect rectOfRow(int row) const;
+    graphics::Rect rectOfColumn(int column) const;
+    graphics::Rect frameOfCell(int column, int row) const;
+    // -1 when the point is on no row (or column).
+    int rowAt(graphics::Point point) const;
+    int columnAt(graphics::Point point) const;
+    foundation::Range rowsInRect(const graphics::Rect& rect) const;
+    foundation::Range visibleRows() const;
+    void scrollRowToVisible(int row);
+
+    // Selection
+    const foundation::IndexSet& selectedRowIndexes() const { return m_selection; }
+    // The last selected row, -1 when none.
+    int selectedRow() const;
+    int numberOfSelectedRows() const { return static_cast<int>(m_selection.count()); }
+    bool isRowSelected(int row) const;
+    // Code's selection: the delegate is not asked; rows past the end are left out.
+    void selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection);
+    void deselectRow(int row);
+    void deselectAll(const Ref<foundation::Object>& sender = nullptr);
+    void selectAll(const Ref<foundation::Object>& sender = nullptr);
+    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
+    void setAllowsMultipleSelection(bool flag) { m_allowsMultipleSelection = flag; }
+    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
+    void setAllowsEmptySelection(bool flag) { m_allowsEmptySelection = flag; }
+    // The row and column of the click (or right click) being handled; -1 when none.
+    int clickedRow() const { return m_clickedRow; }
+    int clickedColumn() const { return m_clickedColumn; }
+    // True when the table is the first responder of the key window: selected rows then look active.
+    bool isEmphasized() const;
+
+    // The user's keys: one selectable row up or down.
+    void moveUp(const Ref<foundation::Object>& sender);
+    void moveDown(const Ref<foundation::Object>& sender);
+
+    // Clicks go to the target: the action on a click, the double action on a double click.
+    foundation::Selector doubleAction() const { return m_doubleAction; }
+    void setDoubleAction(foundation::Selector action) { m_doubleAction = action; }
+
+    // Cell-based editing in place: asks the column and the delegate; the edit ends with the new value
+    // going to the data source.
+    bool editColumn(int column, int row);
+    void commitEditing(std::any value);
+    void abortEditing();
+    int editedRow() const { return m_editedRow; }
+    int editedColumn() const { return m_editedColumn; }
+
+    // Drag source: writes the rows through the data source on the drag pasteboard and starts a
+    // session; null when there is nothing to drag.
+    Ref<DraggingSession> beginDraggingRows(const foundation::IndexSet& rows);
+    void setDraggingSourceOperationMask(DragOperationMask mask, bool forLocal);
+    DragOperationMask sourceOperationMask(bool withinApplication) const override;
+    void draggingEnded(DraggingInfo& info, DragOperation operation) override;
+
+    // Drop destination. The drop row and operation come from the location (the middle of a row drops
+    // on it, its top or bottom quarter above it or the next row, below the last row above the end).
+    DragOperation draggingEntered(DraggingInfo& info) override;
+    DragOperation draggingUpdated(DraggingInfo& info) override;
+    void draggingExited(DraggingInfo& info) override;
+    bool performDragOperation(DraggingInfo& info) override;
+    void concludeDragOperation(DraggingInfo& info) override;
+    // Within validateDrop: where the drop will go instead of the proposed place.
+    void setDropRow(int row, TableViewDropOperation operation);
+    int dropRow() const { return m_dropRow; }
+    TableViewDropOperation dropOperation() const { return m_dropOperation; }
+    // The window point a drag must be at to drop at the row with the operation.
+    graphics::Point dropLocationInWindow(int row, TableViewDropOperation operation) const;
+    std::pair<int, TableViewDropOperation> dropTarget(graphics::Point pointInTable) const;
+
+    // Responder and view
+    bool acceptsFirstResponder() const override { return true; }
+    bool becomeFirstResponder() override;
+    bool resignFirstResponder() override;
+    void mouseDown(const Event& event) override;
+    void keyDown(const Event& event) override;
+    Ref<Menu> menuForEvent(const Event& event) override;
+    bool isFlipped() const override { return true; }
+    void layout() override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+    // Lays out the rows again and makes the views of the visible rows.
+    void tile();
+
+protected:
+    TableView() = default;
+    explicit TableView(const graphics::Rect& frame) : Control(frame) {}
+    static void registerActions(foundation::ActionTable& table);
+    void viewDidMoveToSuperview() override;
+    void deinit() override;
+
+    // What the table asks; an outline answers these itself and turns rows into items.
+    virtual TableViewDataSource* tableDataSource() const;
+    virtual TableViewDelegate* tableDelegate() const;
+    // Notifies the delegate and the notification centre of a changed selection.
+    virtual void selectionDidChange();
+    // How far the cell of the column is moved right in the row (an outline's indentation).
+    virtual double indentation(int column, int row) const { return 0; }
+    // reloadData() with the selection that the rows should have afterwards, given their new count.
+    void reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter);
+
+private:
+    enum class Origin { user, code };
+
+    bool setSelection(foundation::IndexSet selection, Origin origin);
+    void selectFromClick(int row, const Event& event);
+    void stepSelection(int step);
+    bool userMaySelect(int row);
+    double askHeight(int row);
+    void ensureTiled();
+    void tileIfNeeded();
+    void updateFrameSize();
+    Ref<TableRowView> makeRowView(int row);
+    void fillRowView(const Ref<TableRowView>& rowView, int row);
+    Ref<View> makeCellView(const Ref<TableColumn>& column, int row);
+    void layoutRowView(const Ref<TableRowView>& rowView, int row);
+    void recycleRowView(int row);
+    void recycleCell(const Ref<View>& view);
+    void enqueue(const Ref<View>& view);
+    void recycleAllRowViews();
+    void remapRowViews(const std::function<int(int)>& newRow);
+    void updateRowStates();
+    void checkUpdates(const char* what);
+    void sendClickAction(int clickCount);
+    void observeClipView();
+    DragOperation validateProposedDrop(DraggingInfo& info, int row, TableViewDropOperation operation);
+    void setDropHighlight(int row, TableViewDropOperation operation);
+    double columnX(int column) const;
+
+    Weak<foundation::Object> m_dataSource;
+    Weak<foundation::Object> m_delegate;
+    std::vector<Ref<TableColumn>> m_columns;
+    bool m_allowsColumnReordering{true};
+    bool m_allowsColumnResizing{true};
+    bool m_cellBased{false};
+
+    int m_rowCount{0};
+    TableRowLayout m_layout;
+    double m_rowHeight{17};
+    graphics::Size m_intercellSpacing{3, 2};
+    std::uint64_t m_generation{0};
+    int m_updateDepth{0};
+    int m_expectedRowCount{0};
+    bool m_tileDeferred{false};
+    bool m_tiling{false};
+    bool m_tiled{false};
+    graphics::Rect m_tiledRect;
+
+    std::map<int, Ref<TableRowView>> m_rowViews;
+    std::unordered_map<std::string, std::vector<Ref<View>>> m_reuseQueue;
+    std::unordered_map<std::string, ViewFactory> m_factories;
+    Ref<foundation::ObserverToken> m_clipObserver;
+    Weak<View> m_observedClip;
+
+    foundation::IndexSet m_selection;
+    int m_anchorRow{-1};
+    bool m_allowsMultipleSelection{false};
+    bool m_allowsEmptySelection{true};
+    int m_clickedRow{-1};
+    int m_clickedColumn{-1};
+    foundation::Selector m_doubleAction;
+
+    int m_editedRow{-1};
+    int m_editedColumn{-1};
+
+    DragOperationMask m_localDragMask{dragOperationEvery};
+    DragOperationMask m_externalDragMask{maskOf(DragOperation::copy)};
+    int m_dropRow{-1};
+    TableViewDropOperation m_dropOperation{TableViewDropOperation::on};
+    DragOperation m_lastValidation{DragOperation::none};
+    int m_highlightedDropRow{-1};
+};
+
+// Registers the table, outline and collection classes with the interface registry.
+void registerTableClasses();
+
+} // namespace appkit

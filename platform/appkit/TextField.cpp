@@ -1,0 +1,182 @@
+#include <appkit/TextField.h>
+
+#include <appkit/InterfaceLoader.h>
+#include <appkit/OutletTable.h>
+#include <appkit/PropertyTable.h>
+#include <appkit/TextView.h>
+#include <appkit/Window.h>
+
+#include <foundation/NotificationCenter.h>
+
+namespace appkit {
+
+void TextField::registerProperties(PropertyTable& table) {
+    table.add("editable", &TextField::setEditable);
+    table.add("selectable", &TextField::setSelectable);
+    table.add("bordered", &TextField::setBordered);
+    table.add("bezeled", &TextField::setBezeled);
+    table.add("drawsBackground", &TextField::setDrawsBackground);
+    table.add("placeholderString", &TextField::setPlaceholderString);
+    table.add("placeholder", &TextField::setPlaceholderString);
+    table.add("maximumNumberOfLines", &TextField::setMaximumNumberOfLines);
+    table.add("preferredMaxLayoutWidth", &TextField::setPreferredMaxLayoutWidth);
+    table.add("usesSingleLineMode", &TextField::setUsesSingleLineMode);
+    table.add("sendsActionOnEndEditing", &TextField::setSendsActionOnEndEditing);
+    table.add("textColorName", ValueKind::string, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+        auto name = interfaceValue<std::string>(value);
+        auto color = graphics::Color::named(name);
+        if (!color)
+            context.fail("no colour named \"" + name + "\"");
+        static_cast<TextField&>(object).setTextColor(color);
+    });
+}
+
+void TextField::registerOutlets(OutletTable& table) {
+    table.addSetter<TextField>("delegate", [](TextField& field, const Ref<foundation::Object>& d) { field.setDelegate(d); });
+}
+
+Ref<TextField> TextField::labelWithString(std::string text) {
+    auto field = foundation::make<TextField>();
+    field->setEditable(false);
+    field->setSelectable(false);
+    field->setBezeled(false);
+    field->setDrawsBackground(false);
+    field->setStringValue(text);
+    return field;
+}
+
+Ref<TextField> TextField::textFieldWithString(std::string text) {
+    auto field = foundation::make<TextField>();
+    field->setBordered(true);
+    field->setStringValue(text);
+    return field;
+}
+
+TextFieldDelegate* TextField::textDelegate() const {
+    return dynamic_cast<TextFieldDelegate*>(m_delegate.lock().get());
+}
+
+graphics::AttributedString TextField::attributedStringValue() const {
+    auto text = stringValue();
+    if (m_attributedValue && m_attributedValue->string() == text)
+        return *m_attributedValue;
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    attributes.foregroundColor = m_textColor;
+    return graphics::AttributedString(text, attributes);
+}
+
+void TextField::setAttributedStringValue(const graphics::AttributedString& value) {
+    Control::setStringValue(value.string());
+    m_attributedValue = value;
+}
+
+std::any TextField::objectValue() const {
+    if (auto editor = currentEditor())
+        return std::any(editor->string());
+    return Control::objectValue();
+}
+
+void TextField::setObjectValue(std::any value) {
+    Control::setObjectValue(std::move(value));
+    if (auto editor = currentEditor())
+        editor->setString(Control::stringValue());
+}
+
+Ref<TextView> TextField::currentEditor() const {
+    auto win = window();
+    if (!win)
+        return nullptr;
+    auto editor = win->fieldEditor(false, nullptr);
+    if (editor && editor->fieldEditorClient().get() == this)
+        return editor;
+    return nullptr;
+}
+
+bool TextField::becomeFirstResponder() {
+    auto win = window();
+    if (!win)
+        return true;
+    auto editor = win->fieldEditor(true, selfRef());
+    // Another field still editing commits first, as when the user clicks from one field to the next.
+    if (auto other = editor->fieldEditorClient(); other && other.get() != this)
+        other->commitFieldEditor();
+    editor->beginEditing(selfRef<TextField>(), Control::stringValue());
+    win->handFirstResponderTo(editor);
+    return true;
+}
+
+void TextField::selectText(const Ref<foundation::Object>&) {
+    if (auto win = window())
+        win->makeFirstResponder(selfRef<TextField>());
+}
+
+void TextField::performClick(const Ref<foundation::Object>& sender) {
+    Control::performClick(sender);
+}
+
+void TextField::mouseDown(const Event&) {}
+
+void TextField::fieldEditorTextDidBegin() {
+    if (auto d = textDelegate())
+        d->controlTextDidBeginEditing(*this);
+    foundation::NotificationCenter::defaultCenter().post(textDidBeginEditingNotification, selfRef());
+}
+
+void TextField::fieldEditorTextDidChange() {
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    if (auto d = textDelegate())
+        d->controlTextDidChange(*this);
+    center.post(textDidChangeNotification, selfRef());
+}
+
+void TextField::endSession(TextMovement movement, bool commit) {
+    if (m_ending)
+        return;
+    auto editor = currentEditor();
+    if (!editor)
+        return;
+    m_ending = true;
+    auto self = selfRef<TextField>();
+    std::string text = editor->string();
+    editor->endEditingSession();
+    if (auto win = window(); win && win->firstResponder() == editor)
+        win->handFirstResponderTo(nullptr);
+    if (commit) {
+        setStringValue(text);
+        if (auto d = textDelegate())
+            d->controlTextDidEndEditing(*this, movement);
+        foundation::NotificationCenter::defaultCenter().post(textDidEndEditingNotification, selfRef(),
+                                                             {{"NSTextMovement", static_cast<int>(movement)}});
+    }
+    m_ending = false;
+}
+
+void TextField::commitFieldEditor() {
+    endSession(TextMovement::other, true);
+}
+
+void TextField::abortEditing() {
+    endSession(TextMovement::cancel, false);
+}
+
+void TextField::fieldEditorDidEnd(TextMovement movement) {
+    auto self = selfRef<TextField>();
+    endSession(movement, true);
+    if (movement == TextMovement::returnKey) {
+        didCommitByReturn();
+        sendAction(action(), target());
+        // The field stays first responder after Return, its text selected, as on the platform.
+        if (auto win = window(); win && win->firstResponder().get() == win.get())
+            win->makeFirstResponder(self);
+    } else if (m_sendsActionOnEndEditing) {
+        sendAction(action(), target());
+    }
+}
+
+bool TextField::fieldEditorDoCommand(TextView& editor, foundation::Selector selector) {
+    auto d = textDelegate();
+    return d && d->controlTextViewDoCommand(*this, editor, selector);
+}
+
+} // namespace appkit

@@ -1,0 +1,99 @@
+#include <appkit/View.h>
+
+#include <appkit/Button.h>
+#include <appkit/ImageView.h>
+#include <appkit/TextField.h>
+#include <appkit/TextView.h>
+
+#include <graphics/GraphicsContext.h>
+
+namespace appkit {
+
+void View::displayHierarchy(graphics::GraphicsContext& context) {
+    if (m_hidden)
+        return;
+    context.saveGState();
+    context.beginGroup(className());
+    if (m_alpha < 1)
+        context.setAlpha(context.alpha() * m_alpha);
+    context.clip(m_bounds);
+    draw(context, m_bounds);
+    m_needsDisplay = false;
+    for (auto& subview : m_subviews) {
+        if (subview->isHidden())
+            continue;
+        context.saveGState();
+        // Into the subview's space: its frame in ours, its flipping against ours, then its bounds origin.
+        auto f = subview->frame();
+        auto b = subview->bounds();
+        context.translateBy(f.origin.x, f.origin.y);
+        if (subview->isFlipped() != isFlipped()) {
+            context.translateBy(0, f.size.height);
+            context.scaleBy(1, -1);
+        }
+        if (b.size.width > 0 && b.size.height > 0)
+            context.scaleBy(f.size.width / b.size.width, f.size.height / b.size.height);
+        context.translateBy(-b.origin.x, -b.origin.y);
+        subview->displayHierarchy(context);
+        context.restoreGState();
+    }
+    context.endGroup();
+    context.restoreGState();
+}
+
+void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto b = bounds();
+    if (drawsBackground() && (isBezeled() || isBordered())) {
+        context.setFillColor(backgroundColor().value_or(graphics::Color::textBackgroundColor()));
+        context.fill(b);
+    }
+    auto inner = b.insetBy(2, 1);
+    auto text = stringValue();
+    if (text.empty()) {
+        if (m_placeholderAttributed) {
+            context.drawString(*m_placeholderAttributed, inner);
+        } else if (!m_placeholder.empty()) {
+            graphics::TextAttributes attributes;
+            attributes.font = font();
+            attributes.foregroundColor = graphics::Color::placeholderTextColor();
+            context.drawString(graphics::AttributedString(m_placeholder, attributes), inner);
+        }
+        return;
+    }
+    auto value = attributedStringValue();
+    if (!m_textColor && !isEnabled()) {
+        graphics::TextAttributes attributes;
+        attributes.font = font();
+        attributes.foregroundColor = graphics::Color::named("disabledControlTextColor").value_or(graphics::Color::grayColor());
+        value = graphics::AttributedString(text, attributes);
+    }
+    context.drawString(value, inner);
+}
+
+void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto b = bounds();
+    if (m_image)
+        context.drawImage(*m_image, graphics::Rect({0, 0}, m_image->size()).centered(b), isEnabled() ? 1 : 0.5, m_tintColor);
+    if (!m_title.empty() && m_imagePosition != ImagePosition::imageOnly)
+        context.drawString(attributedTitle(), b.insetBy(4, 2));
+}
+
+void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_image)
+        context.drawImage(*m_image, imageRect(), 1, m_tint);
+}
+
+void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto area = bounds().insetBy(m_inset.width, m_inset.height);
+    if (m_text.empty()) {
+        if (auto placeholder = placeholderAttributedString())
+            context.drawString(*placeholder, area);
+        return;
+    }
+    graphics::TextAttributes attributes;
+    attributes.font = m_font;
+    attributes.foregroundColor = m_textColor;
+    context.drawString(graphics::AttributedString(m_text, attributes), area);
+}
+
+} // namespace appkit

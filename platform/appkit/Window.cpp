@@ -1,0 +1,486 @@
+#include <appkit/Window.h>
+
+#include <appkit/Application.h>
+#include <appkit/Button.h>
+#include <appkit/InterfaceLoader.h>
+#include <appkit/OutletTable.h>
+#include <appkit/PropertyTable.h>
+#include <appkit/TextField.h>
+#include <appkit/TextView.h>
+#include <appkit/Toolbar.h>
+#include <appkit/View.h>
+#include <appkit/ViewController.h>
+#include <appkit/WindowController.h>
+
+#include <foundation/NotificationCenter.h>
+
+namespace appkit {
+
+using graphics::Rect;
+using graphics::Size;
+
+Window::Window() = default;
+
+Window::Window(const Rect& contentRect, WindowStyleMask style) : m_styleMask(style), m_frame(contentRect) {}
+
+void Window::didInit() {
+    Responder::didInit();
+    if (!m_contentView)
+        setContentView(foundation::make<View>());
+}
+
+void Window::deinit() {
+    if (m_contentView)
+        m_contentView->setWindowRecursively(nullptr);
+    Responder::deinit();
+}
+
+void Window::registerProperties(PropertyTable& table) {
+    table.add("title", &Window::setTitle);
+    table.add("subtitle", &Window::setSubtitle);
+    table.add("identifier", &Window::setIdentifier);
+    table.add("styleMask", &Window::setStyleMask);
+    table.add("titleVisibility", &Window::setTitleVisibility);
+    table.add("titlebarAppearsTransparent", &Window::setTitlebarAppearsTransparent);
+    table.add("toolbarStyle", &Window::setToolbarStyle);
+    table.add("titlebarSeparatorStyle", &Window::setTitlebarSeparatorStyle);
+    table.add("movableByWindowBackground", &Window::setMovableByWindowBackground);
+    table.add("minSize", &Window::setMinSize);
+    table.add("maxSize", &Window::setMaxSize);
+    table.add("frame", std::function<void(Window&, Rect)>([](Window& window, Rect frame) { window.setFrame(frame); }));
+    table.add("contentSize", &Window::setContentSize);
+    table.add("contentView", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+        static_cast<Window&>(object).setContentView(context.buildAs<View>(value, "contentView"));
+    });
+    table.add("toolbar", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+        static_cast<Window&>(object).setToolbar(context.buildAs<Toolbar>(value, "toolbar"));
+    });
+    table.add("hiddenStandardButtons", ValueKind::any, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+        if (!value.is_array())
+            context.fail("hiddenStandardButtons must be a list of button numbers");
+        for (auto& button : value)
+            static_cast<Window&>(object).setStandardButtonHidden(interfaceValue<WindowButton>(button), true);
+    });
+}
+
+void Window::registerOutlets(OutletTable& table) {
+    table.addSetter<Window>("delegate", [](Window& window, const Ref<foundation::Object>& d) { window.setDelegate(d); });
+    table.addSetter<Window, Responder>("initialFirstResponder",
+                                       [](Window& window, const Ref<Responder>& r) { window.setInitialFirstResponder(r); });
+}
+
+Ref<Window> Window::withContentViewController(const Ref<ViewController>& controller) {
+    auto view = controller->view();
+    auto window = foundation::make<Window>(Rect({0, 0}, view->frame().size),
+                                           windowStyle::titled | windowStyle::closable | windowStyle::resizable);
+    window->setContentViewController(controller);
+    window->setTitle(controller->title());
+    return window;
+}
+
+void Window::setStandardButtonHidden(WindowButton button, bool hidden) {
+    if (hidden)
+        m_hiddenButtons.insert(button);
+    else
+        m_hiddenButtons.erase(button);
+}
+
+WindowDelegate* Window::windowDelegate() const {
+    return dynamic_cast<WindowDelegate*>(m_delegate.lock().get());
+}
+
+void Window::post(const std::string& notification) {
+    foundation::NotificationCenter::defaultCenter().post(notification, selfRef());
+}
+
+// Geometry
+
+void Window::setFrame(const Rect& frame, bool) {
+    Size old = m_frame.size;
+    m_frame = frame;
+    if (m_contentView)
+        m_contentView->setFrame(Rect({0, 0}, frame.size));
+    if (old != frame.size) {
+        if (m_contentView)
+            m_contentView->layoutSubtreeIfNeeded();
+        if (auto controller = m_contentViewController)
+            controller->layoutView();
+        if (auto d = windowDelegate())
+            d->windowDidResize(*this);
+        post(didResizeNotification);
+    }
+}
+
+void Window::setContentSize(Size size) {
+    setFrame(Rect(m_frame.origin, size));
+}
+
+void Window::performLiveResize(const Rect& frame) {
+    m_inLiveResize = true;
+    if (auto d = windowDelegate())
+        d->windowWillStartLiveResize(*this);
+    post(willStartLiveResizeNotification);
+    setFrame(frame);
+    m_inLiveResize = false;
+    if (auto d = windowDelegate())
+        d->windowDidEndLiveResize(*this);
+    post(didEndLiveResizeNotification);
+}
+
+void Window::toggleFullScreen(const Ref<foundation::Object>&) {
+    auto self = selfRef<Window>();
+    if (!isFullScreen()) {
+        if (auto d = windowDelegate())
+            d->windowWillEnterFullScreen(*this);
+        m_styleMask |= windowStyle::fullScreen;
+        if (auto d = windowDelegate())
+            d->windowDidEnterFullScreen(*this);
+        post(didEnterFullScreenNotification);
+    } else {
+        if (auto d = windowDelegate())
+            d->windowWillExitFullScreen(*this);
+        m_styleMask &= ~windowStyle::fullScreen;
+        if (auto d = windowDelegate())
+            d->windowDidExitFullScreen(*this);
+        post(didExitFullScreenNotification);
+    }
+}
+
+// Content
+
+void Window::setContentView(const Ref<View>& view) {
+    if (m_contentView == view)
+        return;
+    if (m_contentView)
+        m_contentView->setWindowRecursively(nullptr);
+    m_contentView = view;
+    if (view) {
+        view->removeFromSuperview();
+        view->setFrame(Rect({0, 0}, m_frame.size));
+        view->setWindowRecursively(selfRef<Window>());
+    }
+}
+
+void Window::setContentViewController(const Ref<ViewController>& controller) {
+    if (m_contentViewController == controller)
+        return;
+    if (m_contentViewController && m_visible)
+        m_contentViewController->noteDisappear();
+    m_contentViewController = controller;
+    if (controller) {
+        auto view = controller->view();
+        auto size = view->frame().size;
+        if (!size.isEmpty())
+            m_frame.size = size;
+        setContentView(view);
+        if (m_visible)
+            controller->noteAppear();
+    }
+}
+
+void Window::setToolbar(const Ref<Toolbar>& toolbar) {
+    m_toolbar = toolbar;
+    if (toolbar)
+        toolbar->attach(selfRef<Window>());
+}
+
+// Ordering
+
+bool Window::isKeyWindow() const {
+    return Application::shared()->keyWindow().get() == this;
+}
+
+bool Window::isMainWindow() const {
+    return Application::shared()->mainWindow().get() == this;
+}
+
+bool Window::canBecomeKeyWindow() const {
+    return (m_styleMask & windowStyle::titled) != 0 || isSheet();
+}
+
+bool Window::canBecomeMainWindow() const {
+    return m_visible && (m_styleMask & windowStyle::titled) != 0 && !isSheet();
+}
+
+void Window::setVisible(bool visible) {
+    if (m_visible == visible)
+        return;
+    m_visible = visible;
+    if (m_contentViewController) {
+        if (visible)
+            m_contentViewController->noteAppear();
+        else
+            m_contentViewController->noteDisappear();
+    }
+}
+
+void Window::orderFront(const Ref<foundation::Object>&) {
+    bool wasVisible = m_visible;
+    setVisible(true);
+    Application::shared()->windowDidOrderFront(selfRef<Window>());
+    if (!wasVisible && m_contentView)
+        m_contentView->layoutSubtreeIfNeeded();
+    if (!wasVisible) {
+        if (auto initial = initialFirstResponder(); initial && !m_firstResponder.lock())
+            makeFirstResponder(initial);
+    }
+}
+
+void Window::makeKeyWindow() {
+    if (!canBecomeKeyWindow())
+        return;
+    Application::shared()->setKeyWindow(selfRef<Window>());
+}
+
+void Window::makeMainWindow() {
+    if (!canBecomeMainWindow())
+        return;
+    Application::shared()->setMainWindow(selfRef<Window>());
+}
+
+void Window::makeKeyAndOrderFront(const Ref<foundation::Object>& sender) {
+    orderFront(sender);
+    makeKeyWindow();
+    makeMainWindow();
+}
+
+void Window::orderOut(const Ref<foundation::Object>&) {
+    if (!m_visible)
+        return;
+    auto self = selfRef<Window>();
+    setVisible(false);
+    Application::shared()->windowDidOrderOut(*this);
+}
+
+void Window::performClose(const Ref<foundation::Object>&) {
+    if (auto d = windowDelegate(); d && !d->windowShouldClose(*this))
+        return;
+    close();
+}
+
+void Window::close() {
+    auto self = selfRef<Window>();
+    if (auto d = windowDelegate())
+        d->windowWillClose(*this);
+    post(willCloseNotification);
+    orderOut();
+}
+
+void Window::update() {
+    if (m_toolbar)
+        m_toolbar->validateVisibleItems();
+}
+
+void Window::becomeKey() {
+    if (auto d = windowDelegate())
+        d->windowDidBecomeKey(*this);
+    post(didBecomeKeyNotification);
+}
+
+void Window::resignKey() {
+    if (auto d = windowDelegate())
+        d->windowDidResignKey(*this);
+    post(didResignKeyNotification);
+}
+
+void Window::becomeMain() {
+    if (auto d = windowDelegate())
+        d->windowDidBecomeMain(*this);
+    post(didBecomeMainNotification);
+}
+
+void Window::resignMain() {
+    if (auto d = windowDelegate())
+        d->windowDidResignMain(*this);
+    post(didResignMainNotification);
+}
+
+// First responder and editing
+
+Ref<Responder> Window::firstResponder() const {
+    if (auto first = m_firstResponder.lock())
+        return first;
+    return std::const_pointer_cast<Window>(selfRef<const Window>());
+}
+
+bool Window::makeFirstResponder(const Ref<Responder>& responder) {
+    auto current = m_firstResponder.lock();
+    if (current == responder)
+        return true;
+    if (current && !current->resignFirstResponder())
+        return false;
+    m_firstResponder.reset();
+    if (!responder || responder.get() == this)
+        return true;
+    if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
+        return false;
+    }
+    // becomeFirstResponder may have handed the role on (a text field to the field editor).
+    if (!m_firstResponder.lock())
+        m_firstResponder = responder;
+    return true;
+}
+
+Ref<TextView> Window::fieldEditor(bool create, const Ref<foundation::Object>&) {
+    if (!m_fieldEditor && create) {
+        m_fieldEditor = foundation::make<TextView>();
+        m_fieldEditor->setFieldEditor(true);
+    }
+    return m_fieldEditor;
+}
+
+void Window::endEditingFor(const Ref<foundation::Object>& object) {
+    if (!m_fieldEditor)
+        return;
+    auto client = m_fieldEditor->fieldEditorClient();
+    if (!client || (object && object != client))
+        return;
+    client->commitFieldEditor();
+    if (m_firstResponder.lock() == m_fieldEditor)
+        m_firstResponder.reset();
+}
+
+// Sheets
+
+Ref<Window> Window::attachedSheet() const {
+    return m_attachedSheet;
+}
+
+void Window::beginSheet(const Ref<Window>& sheet, SheetCompletion completion) {
+    if (!sheet || sheet.get() == this)
+        return;
+    if (m_attachedSheet) {
+        m_queuedSheets.emplace_back(sheet, std::move(completion));
+        return;
+    }
+    attachSheet(sheet, std::move(completion));
+}
+
+void Window::attachSheet(const Ref<Window>& sheet, SheetCompletion completion) {
+    if (auto d = windowDelegate())
+        d->windowWillBeginSheet(*this);
+    m_attachedSheet = sheet;
+    m_sheetCompletion = std::move(completion);
+    sheet->m_sheetParent = weakSelf<Window>();
+    sheet->orderFront();
+    sheet->makeKeyWindow();
+}
+
+void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
+    if (!sheet || sheet != m_attachedSheet) {
+        std::erase_if(m_queuedSheets, [&](auto& queued) { return queued.first == sheet; });
+        return;
+    }
+    auto self = selfRef<Window>();
+    auto completion = std::move(m_sheetCompletion);
+    m_sheetCompletion = {};
+    m_attachedSheet = nullptr;
+    sheet->m_sheetParent.reset();
+    sheet->orderOut();
+    if (isVisible())
+        makeKeyWindow();
+    if (auto d = windowDelegate())
+        d->windowDidEndSheet(*this);
+    if (completion)
+        completion(returnCode);
+    if (!m_attachedSheet && !m_queuedSheets.empty()) {
+        auto next = std::move(m_queuedSheets.front());
+        m_queuedSheets.pop_front();
+        attachSheet(next.first, std::move(next.second));
+    }
+}
+
+// Events
+
+void Window::sendEvent(const Event& event) {
+    auto self = selfRef<Window>();
+    switch (event.type) {
+    case EventType::leftMouseDown:
+    case EventType::rightMouseDown: {
+        Ref<View> hit = m_contentView ? m_contentView->hitTest(event.locationInWindow) : nullptr;
+        m_mouseDownView = hit;
+        if (!hit)
+            return;
+        if (event.type == EventType::leftMouseDown) {
+            if (hit->acceptsFirstResponder())
+                makeFirstResponder(hit);
+            hit->mouseDown(event);
+        } else {
+            hit->rightMouseDown(event);
+        }
+        return;
+    }
+    case EventType::leftMouseUp:
+    case EventType::leftMouseDragged:
+    case EventType::rightMouseUp:
+    case EventType::rightMouseDragged: {
+        auto view = m_mouseDownView.lock();
+        if (!view)
+            return;
+        if (event.type == EventType::leftMouseUp)
+            view->mouseUp(event);
+        else if (event.type == EventType::leftMouseDragged)
+            view->mouseDragged(event);
+        else if (event.type == EventType::rightMouseUp)
+            view->rightMouseUp(event);
+        return;
+    }
+    case EventType::scrollWheel: {
+        if (auto hit = m_contentView ? m_contentView->hitTest(event.locationInWindow) : nullptr)
+            hit->scrollWheel(event);
+        return;
+    }
+    case EventType::keyDown:
+        if (performKeyEquivalent(event))
+            return;
+        firstResponder()->keyDown(event);
+        return;
+    case EventType::keyUp:
+        firstResponder()->keyUp(event);
+        return;
+    case EventType::mouseMoved:
+    case EventType::mouseEntered:
+    case EventType::mouseExited:
+    case EventType::flagsChanged:
+        return;
+    }
+}
+
+namespace {
+
+bool offerKeyEquivalent(const Ref<View>& view, const Event& event) {
+    if (!view || view->isHidden())
+        return false;
+    if (auto button = std::dynamic_pointer_cast<Button>(view); button && button->performKeyEquivalent(event))
+        return true;
+    for (auto& subview : view->subviews()) {
+        if (offerKeyEquivalent(subview, event))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool Window::performKeyEquivalent(const Event& event) {
+    // Plain typing into a text field keeps its characters; only Return, Escape and command keys are
+    // equivalents there.
+    bool editing = std::dynamic_pointer_cast<TextView>(firstResponder()) != nullptr;
+    bool special = event.keyCode == keycode::returnKey || event.keyCode == keycode::escape || event.has(modifier::command);
+    if (editing && !special)
+        return false;
+    return offerKeyEquivalent(m_contentView, event);
+}
+
+void Window::display(graphics::GraphicsContext& context) {
+    if (m_contentView)
+        m_contentView->displayHierarchy(context);
+}
+
+Ref<Responder> Window::nextResponder() const {
+    if (auto controller = m_windowController.lock())
+        return controller;
+    return Responder::nextResponder();
+}
+
+} // namespace appkit

@@ -1,0 +1,236 @@
+#pragma once
+
+#include <appkit/Forward.h>
+#include <appkit/Responder.h>
+
+#include <graphics/Forward.h>
+#include <graphics/Geometry.h>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace appkit {
+
+// Window style bits, with the platform's values.
+using WindowStyleMask = std::uint64_t;
+namespace windowStyle {
+inline constexpr WindowStyleMask borderless = 0;
+inline constexpr WindowStyleMask titled = 1;
+inline constexpr WindowStyleMask closable = 1 << 1;
+inline constexpr WindowStyleMask miniaturizable = 1 << 2;
+inline constexpr WindowStyleMask resizable = 1 << 3;
+inline constexpr WindowStyleMask utilityWindow = 1 << 4;
+inline constexpr WindowStyleMask docModalWindow = 1 << 6;
+inline constexpr WindowStyleMask nonactivatingPanel = 1 << 7;
+inline constexpr WindowStyleMask unifiedTitleAndToolbar = 1 << 12;
+inline constexpr WindowStyleMask hudWindow = 1 << 13;
+inline constexpr WindowStyleMask fullScreen = 1 << 14;
+inline constexpr WindowStyleMask fullSizeContentView = 1 << 15;
+inline constexpr WindowStyleMask standard = titled | closable | miniaturizable | resizable;
+} // namespace windowStyle
+
+enum class TitleVisibility : int { visible = 0, hidden = 1 };
+enum class ToolbarStyle : int { automatic = 0, expanded = 1, preference = 2, unified = 3, unifiedCompact = 4 };
+enum class TitlebarSeparatorStyle : int { automatic = 0, none = 1, line = 2, shadow = 3 };
+enum class WindowButton : int { close = 0, miniaturize = 1, zoom = 2, toolbar = 3, document = 4 };
+
+// What a window tells its delegate. The delegate is any object; the window calls these when the
+// object also derives from WindowDelegate.
+class WindowDelegate {
+public:
+    virtual ~WindowDelegate() = default;
+    virtual bool windowShouldClose(Window&) { return true; }
+    virtual void windowWillClose(Window&) {}
+    virtual void windowDidBecomeKey(Window&) {}
+    virtual void windowDidResignKey(Window&) {}
+    virtual void windowDidBecomeMain(Window&) {}
+    virtual void windowDidResignMain(Window&) {}
+    virtual void windowDidResize(Window&) {}
+    virtual void windowWillStartLiveResize(Window&) {}
+    virtual void windowDidEndLiveResize(Window&) {}
+    virtual void windowWillEnterFullScreen(Window&) {}
+    virtual void windowDidEnterFullScreen(Window&) {}
+    virtual void windowWillExitFullScreen(Window&) {}
+    virtual void windowDidExitFullScreen(Window&) {}
+    virtual void windowWillBeginSheet(Window&) {}
+    virtual void windowDidEndSheet(Window&) {}
+};
+
+// A window without a screen. Its frame is its content rectangle (no title bar is drawn), its base
+// coordinates have y upward, and its content view fills it. Ordering, key and main state, the first
+// responder, the field editor and sheets behave as on the platform; the driver feeds it events through
+// sendEvent().
+class Window : public Responder {
+    VL_OBJECT(Window, Responder)
+public:
+    using SheetCompletion = std::function<void(ModalResponse)>;
+
+    static inline const std::string willCloseNotification{"NSWindowWillCloseNotification"};
+    static inline const std::string didBecomeKeyNotification{"NSWindowDidBecomeKeyNotification"};
+    static inline const std::string didResignKeyNotification{"NSWindowDidResignKeyNotification"};
+    static inline const std::string didBecomeMainNotification{"NSWindowDidBecomeMainNotification"};
+    static inline const std::string didResignMainNotification{"NSWindowDidResignMainNotification"};
+    static inline const std::string didResizeNotification{"NSWindowDidResizeNotification"};
+    static inline const std::string willStartLiveResizeNotification{"NSWindowWillStartLiveResizeNotification"};
+    static inline const std::string didEndLiveResizeNotification{"NSWindowDidEndLiveResizeNotification"};
+    static inline const std::string didEnterFullScreenNotification{"NSWindowDidEnterFullScreenNotification"};
+    static inline const std::string didExitFullScreenNotification{"NSWindowDidExitFullScreenNotification"};
+
+    static void registerProperties(PropertyTable& table);
+    static void registerOutlets(OutletTable& table);
+
+    // A titled window whose content view controller is the given one, sized to its view.
+    static Ref<Window> withContentViewController(const Ref<ViewController>& controller);
+
+    // State
+    const std::string& title() const { return m_title; }
+    void setTitle(std::string title) { m_title = std::move(title); }
+    const std::string& subtitle() const { return m_subtitle; }
+    void setSubtitle(std::string subtitle) { m_subtitle = std::move(subtitle); }
+    WindowStyleMask styleMask() const { return m_styleMask; }
+    void setStyleMask(WindowStyleMask mask) { m_styleMask = mask; }
+    TitleVisibility titleVisibility() const { return m_titleVisibility; }
+    void setTitleVisibility(TitleVisibility v) { m_titleVisibility = v; }
+    bool titlebarAppearsTransparent() const { return m_titlebarTransparent; }
+    void setTitlebarAppearsTransparent(bool flag) { m_titlebarTransparent = flag; }
+    ToolbarStyle toolbarStyle() const { return m_toolbarStyle; }
+    void setToolbarStyle(ToolbarStyle style) { m_toolbarStyle = style; }
+    TitlebarSeparatorStyle titlebarSeparatorStyle() const { return m_separatorStyle; }
+    void setTitlebarSeparatorStyle(TitlebarSeparatorStyle style) { m_separatorStyle = style; }
+    bool isMovableByWindowBackground() const { return m_movableByBackground; }
+    void setMovableByWindowBackground(bool flag) { m_movableByBackground = flag; }
+    bool isStandardButtonHidden(WindowButton button) const { return m_hiddenButtons.count(button) != 0; }
+    void setStandardButtonHidden(WindowButton button, bool hidden);
+    const std::string& identifier() const { return m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
+    double backingScaleFactor() const { return 1.0; }
+
+    // Geometry
+    graphics::Rect frame() const { return m_frame; }
+    void setFrame(const graphics::Rect& frame, bool display = true);
+    void setContentSize(graphics::Size size);
+    graphics::Size minSize() const { return m_minSize; }
+    void setMinSize(graphics::Size size) { m_minSize = size; }
+    graphics::Size maxSize() const { return m_maxSize; }
+    void setMaxSize(graphics::Size size) { m_maxSize = size; }
+    // The driver's live resize: will-start, the new frame, did-end.
+    void performLiveResize(const graphics::Rect& frame);
+    bool inLiveResize() const { return m_inLiveResize; }
+    void toggleFullScreen(const Ref<foundation::Object>& sender);
+    bool isFullScreen() const { return (m_styleMask & windowStyle::fullScreen) != 0; }
+
+    // Content
+    Ref<View> contentView() const { return m_contentView; }
+    void setContentView(const Ref<View>& view);
+    Ref<ViewController> contentViewController() const { return m_contentViewController; }
+    void setContentViewController(const Ref<ViewController>& controller);
+    Ref<WindowController> windowController() const { return m_windowController.lock(); }
+    void setWindowController(const Ref<WindowController>& controller) { m_windowController = controller; }
+    Ref<foundation::Object> delegate() const { return m_delegate.lock(); }
+    void setDelegate(const Ref<foundation::Object>& delegate) { m_delegate = delegate; }
+    Ref<Toolbar> toolbar() const { return m_toolbar; }
+    void setToolbar(const Ref<Toolbar>& toolbar);
+
+    // Ordering
+    bool isVisible() const { return m_visible; }
+    bool isKeyWindow() const;
+    bool isMainWindow() const;
+    virtual bool canBecomeKeyWindow() const;
+    virtual bool canBecomeMainWindow() const;
+    void makeKeyAndOrderFront(const Ref<foundation::Object>& sender = nullptr);
+    void makeKeyWindow();
+    void makeMainWindow();
+    void orderFront(const Ref<foundation::Object>& sender = nullptr);
+    void orderOut(const Ref<foundation::Object>& sender = nullptr);
+    // Asks the delegate, then closes.
+    void performClose(const Ref<foundation::Object>& sender = nullptr);
+    void close();
+    // Validates the toolbar's visible items, as the platform does between events.
+    void update();
+
+    // First responder and editing
+    Ref<Responder> firstResponder() const;
+    // False when the current first responder refuses to resign or the new one refuses to become it.
+    // None makes the window itself the first responder.
+    bool makeFirstResponder(const Ref<Responder>& responder);
+    Ref<Responder> initialFirstResponder() const { return m_initialFirstResponder.lock(); }
+    void setInitialFirstResponder(const Ref<Responder>& r) { m_initialFirstResponder = r; }
+    // A control that edits through the field editor hands it the first-responder role from its
+    // becomeFirstResponder().
+    void handFirstResponderTo(const Ref<Responder>& responder) { m_firstResponder = responder; }
+    // The window's one shared field editor; made when `create` is set.
+    Ref<TextView> fieldEditor(bool create, const Ref<foundation::Object>& client);
+    // Commits the field editor's text to the control being edited (or only when that control is
+    // `object`, when one is given) and ends the editing session.
+    void endEditingFor(const Ref<foundation::Object>& object);
+
+    // Sheets. The completion runs when the sheet ends, inside endSheet; a window that already shows a
+    // sheet queues the next one until the first ends.
+    void beginSheet(const Ref<Window>& sheet, SheetCompletion completion = {});
+    void endSheet(const Ref<Window>& sheet, ModalResponse returnCode);
+    void endSheet(const Ref<Window>& sheet) { endSheet(sheet, modalResponseStop); }
+    Ref<Window> sheetParent() const { return m_sheetParent.lock(); }
+    Ref<Window> attachedSheet() const;
+    bool isSheet() const { return !m_sheetParent.expired(); }
+
+    // Events. A key press goes first to the buttons' key equivalents (Return, Escape, …), then to the
+    // first responder.
+    virtual void sendEvent(const Event& event);
+    bool performKeyEquivalent(const Event& event);
+    // Draws the content view's tree into the context (the window's base space).
+    void display(graphics::GraphicsContext& context);
+
+    Ref<Responder> nextResponder() const override;
+
+protected:
+    Window();
+    Window(const graphics::Rect& contentRect, WindowStyleMask style);
+    void didInit() override;
+    void deinit() override;
+
+    WindowDelegate* windowDelegate() const;
+    void post(const std::string& notification);
+
+private:
+    friend class Application;
+    void becomeKey();
+    void resignKey();
+    void becomeMain();
+    void resignMain();
+    void attachSheet(const Ref<Window>& sheet, SheetCompletion completion);
+    void setVisible(bool visible);
+
+    std::string m_title;
+    std::string m_subtitle;
+    std::string m_identifier;
+    WindowStyleMask m_styleMask{windowStyle::standard};
+    TitleVisibility m_titleVisibility{TitleVisibility::visible};
+    bool m_titlebarTransparent{false};
+    ToolbarStyle m_toolbarStyle{ToolbarStyle::automatic};
+    TitlebarSeparatorStyle m_separatorStyle{TitlebarSeparatorStyle::automatic};
+    bool m_movableByBackground{false};
+    std::set<WindowButton> m_hiddenButtons;
+    graphics::Rect m_frame{0, 0, 480, 320};
+    graphics::Size m_minSize;
+    graphics::Size m_maxSize{1e6, 1e6};
+    bool m_inLiveResize{false};
+    Ref<View> m_contentView;
+    Ref<ViewController> m_contentViewController;
+    Weak<WindowController> m_windowController;
+    Weak<foundation::Object> m_delegate;
+    Ref<Toolbar> m_toolbar;
+    bool m_visible{false};
+    Weak<Responder> m_firstResponder;
+    Weak<Responder> m_initialFirstResponder;
+    Ref<TextView> m_fieldEditor;
+    Weak<Window> m_sheetParent;
+    Ref<Window> m_attachedSheet;
+    SheetCompletion m_sheetCompletion;
+    std::deque<std::pair<Ref<Window>, SheetCompletion>> m_queuedSheets;
+    Weak<View> m_mouseDownView;
+};
+
+} // namespace appkit

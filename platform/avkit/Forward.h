@@ -1,0 +1,14 @@
+#pragma once
+
+#include <foundation/Forward.h>
+
+namespace avkit {
+
+using foundation::Ref;
+using foundation::Weak;
+
+class PlayerItem;
+class Player;
+class PlayerView;
+
+} // namespace avkit

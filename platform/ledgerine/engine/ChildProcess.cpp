@@ -1,0 +1,254 @@
+#include "ChildProcess.h"
+
+#include "EngineError.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ledgerine {
+
+namespace {
+
+int millisecondsUntil(ChildProcess::Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ChildProcess::Clock::now());
+    if (left.count() <= 0)
+        return 0;
+    return static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30));
+}
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0) {
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+// A write to a pipe whose reader is gone raises SIGPIPE, which would end the whole program. It is held
+// blocked for this thread while writing and a pending one is taken away, so only EPIPE remains.
+class SigpipeBlocker {
+public:
+    SigpipeBlocker()
+    {
+        sigemptyset(&m_set);
+        sigaddset(&m_set, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
+    }
+
+    ~SigpipeBlocker()
+    {
+        if (m_sawPipeError) {
+            const timespec zero{0, 0};
+            while (sigtimedwait(&m_set, nullptr, &zero) > 0) {
+            }
+        }
+        pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+
+    void sawPipeError() { m_sawPipeError = true; }
+
+private:
+    sigset_t m_set{};
+    sigset_t m_previous{};
+    bool m_sawPipeError{false};
+};
+
+} // namespace
+
+ChildProcess::~ChildProcess()
+{
+    if (m_pid > 0)
+        kill();
+    closeAll();
+}
+
+void ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments)
+{
+    if (m_pid > 0)
+        kill();
+    closeAll();
+
+    int input[2], output[2], errors[2];
+    if (::pipe2(input, O_CLOEXEC) != 0)
+        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(errno)});
+    if (::pipe2(output, O_CLOEXEC) != 0) {
+        ::close(input[0]), ::close(input[1]);
+        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(errno)});
+    }
+    if (::pipe2(errors, O_CLOEXEC) != 0) {
+        ::close(input[0]), ::close(input[1]), ::close(output[0]), ::close(output[1]);
+        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(errno)});
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+
+    // The child starts with default signal handling and an empty mask whatever this process set.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    const int result = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(input[0]);
+    ::close(output[1]);
+    ::close(errors[1]);
+    if (result != 0) {
+        ::close(input[1]), ::close(output[0]), ::close(errors[0]);
+        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(result)});
+    }
+
+    m_pid = pid;
+    m_input = input[1];
+    m_output = output[0];
+    m_errors = errors[0];
+    for (int fd : {m_input, m_output, m_errors})
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+bool ChildProcess::hasExited()
+{
+    if (m_pid <= 0)
+        return true;
+    int status = 0;
+    const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
+    if (result == m_pid || (result < 0 && errno == ECHILD)) {
+        m_pid = -1;
+        closeAll();
+        return true;
+    }
+    return false;
+}
+
+bool ChildProcess::writeInput(std::string_view data, Clock::time_point deadline)
+{
+    if (m_input < 0)
+        return false;
+    SigpipeBlocker blocker;
+    while (!data.empty()) {
+        const ssize_t written = ::write(m_input, data.data(), data.size());
+        if (written > 0) {
+            data.remove_prefix(static_cast<size_t>(written));
+            continue;
+        }
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0 && errno == EAGAIN) {
+            pollfd entry{m_input, POLLOUT, 0};
+            const int ready = ::poll(&entry, 1, millisecondsUntil(deadline));
+            if (ready == 0)
+                return false;
+            if (ready < 0 && errno != EINTR)
+                return false;
+            continue;
+        }
+        if (written < 0 && errno == EPIPE)
+            blocker.sawPipeError();
+        return false;
+    }
+    return true;
+}
+
+ChildProcess::WaitResult ChildProcess::readSome(std::string& output, std::string& errors, size_t maximumBytes,
+                                                Clock::time_point deadline)
+{
+    if (m_output < 0 || m_errors < 0)
+        return WaitResult::closed;
+    pollfd entries[2] = {{m_output, POLLIN, 0}, {m_errors, POLLIN, 0}};
+    for (;;) {
+        const int timeout = millisecondsUntil(deadline);
+        const int ready = ::poll(entries, 2, timeout);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0)
+            return WaitResult::closed;
+        if (ready == 0)
+            return WaitResult::timedOut;
+        break;
+    }
+    char buffer[65536];
+    std::string* buffers[2] = {&output, &errors};
+    for (int index = 0; index < 2; ++index) {
+        if (!(entries[index].revents & (POLLIN | POLLHUP | POLLERR)))
+            continue;
+        const ssize_t count = ::read(entries[index].fd, buffer, sizeof buffer);
+        if (count > 0) {
+            if (buffers[index]->size() + static_cast<size_t>(count) > maximumBytes)
+                throw EngineError(EngineError::Code::outputTooLarge);
+            buffers[index]->append(buffer, static_cast<size_t>(count));
+        } else if (count == 0) {
+            return WaitResult::closed;
+        } else if (errno != EAGAIN && errno != EINTR) {
+            return WaitResult::closed;
+        }
+    }
+    return WaitResult::ready;
+}
+
+void ChildProcess::stop(Clock::time_point deadline)
+{
+    if (m_pid <= 0)
+        return;
+    closeDescriptor(m_input);
+    // Wait for the child to close its output, which it does as it ends.
+    std::string sink, errorSink;
+    while (m_output >= 0 && m_errors >= 0) {
+        try {
+            sink.clear();
+            errorSink.clear();
+            if (readSome(sink, errorSink, 1u << 20, deadline) != WaitResult::ready)
+                break;
+        } catch (const EngineError&) {
+            break;
+        }
+    }
+    if (!hasExited())
+        kill();
+}
+
+void ChildProcess::kill()
+{
+    if (m_pid > 0) {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+    closeAll();
+}
+
+void ChildProcess::closeAll()
+{
+    closeDescriptor(m_input);
+    closeDescriptor(m_output);
+    closeDescriptor(m_errors);
+}
+
+} // namespace ledgerine

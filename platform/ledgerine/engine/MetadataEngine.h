@@ -1,0 +1,70 @@
+#pragma once
+
+#include "EngineTag.h"
+#include "FileMetadata.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ledgerine {
+
+struct ReadOptions {
+    bool includeComposite{false};  // tags the engine derives from others, stored nowhere in the file
+    bool includeUnknown{false};    // tags the engine has no name for
+    bool includeBinary{true};      // binary values as "base64:" text instead of a placeholder
+};
+
+// One change to a file: a new value for a tag, or none to delete it. A list value writes every item.
+// The value is read as displayed text unless `form` says it is the stored (raw) value.
+struct TagAssignment {
+    enum class Form { display, raw };
+
+    std::string group;  // the engine group (family 1); empty lets the engine choose its preferred one
+    std::string name;
+    std::optional<EngineValue> value;
+    Form form{Form::display};
+
+    static TagAssignment set(std::string group, std::string name, std::string value, Form form = Form::display);
+    static TagAssignment setList(std::string group, std::string name, std::vector<std::string> items,
+                                 Form form = Form::display);
+    static TagAssignment remove(std::string group, std::string name);
+
+    friend bool operator==(const TagAssignment&, const TagAssignment&) = default;
+};
+
+struct WriteResult {
+    bool changed{false};  // false when the engine found nothing to change
+    std::vector<std::string> warnings;
+};
+
+enum class SidecarType { exif, mie, exv, icc, vrd, csv, json };
+
+// The seven types in menu order, their file extensions, and back.
+const std::vector<SidecarType>& allSidecarTypes();
+std::string_view fileExtension(SidecarType type);
+std::optional<SidecarType> sidecarType(std::string_view fileExtension);
+
+// Reads, writes and exports the metadata of files. Every operation throws EngineError when it fails; an
+// implementation is safe to call from several threads at once.
+class MetadataEngine {
+public:
+    virtual ~MetadataEngine() = default;
+
+    virtual FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) = 0;
+    virtual WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) = 0;
+
+    // The content of a sidecar of one of the engine's own container types (exif, mie, exv, icc, vrd) made
+    // from the file. Throws sidecarDataMissing when the file holds nothing that type carries.
+    virtual std::string containerSidecar(const std::filesystem::path& file, SidecarType type) = 0;
+
+    // Writes a sidecar of any type for the file into the folder, named after the file, and returns its
+    // path. An existing file is never replaced: the name gets a counter. csv and json hold the values of
+    // one read, keyed by the engine's qualified tag names.
+    std::filesystem::path exportSidecar(const std::filesystem::path& file, SidecarType type,
+                                        const std::filesystem::path& folder);
+};
+
+} // namespace ledgerine

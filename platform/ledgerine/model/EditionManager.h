@@ -1,0 +1,57 @@
+#pragma once
+
+#include <foundation/Notification.h>
+#include <foundation/Object.h>
+
+#include <tagwright/TagName.h>
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace ledgerine {
+
+class TagEditor;
+
+// What one flush wrote: for each editor, the tags written to its file.
+class EditionHistory {
+public:
+    void add(const foundation::Ref<TagEditor>& editor, std::vector<tagwright::TagName> names);
+    // The union of the tags written to these editors' files.
+    std::set<tagwright::TagName> tagNames(const std::vector<foundation::Ref<TagEditor>>& editors) const;
+    bool isEmpty() const { return m_written.empty(); }
+
+private:
+    std::map<const TagEditor*, std::vector<tagwright::TagName>> m_written;
+};
+
+// Writes edits to files. Editors report each change; a flush writes every editor whose values changed
+// since its last write, then posts didFlushHistoryNotification with the history. The host that must
+// never write a file (the extension) turns writing off: flushes then keep the edits in memory only.
+class EditionManager {
+public:
+    static inline const foundation::NotificationName didFlushHistoryNotification = "EditionManagerDidFlushHistoryNotification";
+
+    static EditionManager& shared();
+    static std::shared_ptr<const EditionHistory> history(const foundation::Notification& notification);
+
+    void setWritesDisabled(bool disabled) { m_writesDisabled = disabled; }
+    bool writesDisabled() const { return m_writesDisabled; }
+
+    void editorDidChange(const foundation::Ref<TagEditor>& editor);
+    // Writes the pending editors through the shared engine; returns one error text per file that failed.
+    std::vector<std::string> flush();
+
+private:
+    EditionManager() = default;
+
+    std::atomic<bool> m_writesDisabled{false};
+    std::mutex m_mutex;
+    std::vector<foundation::Weak<TagEditor>> m_pending;
+};
+
+} // namespace ledgerine

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <ledgerine/engine/FileMetadata.h>
+
+#include <tagwright/TagName.h>
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace ledgerine {
+
+// The tag values of one file: each tag's value as read (original) and as it stands now (current), in
+// the stored form the engine reads and writes, with the displayed form of the original beside it. A
+// value is edited when the current value differs from the original, so it stays edited after a write
+// and "restore original value" keeps working.
+class TagStorage {
+public:
+    TagStorage() = default;
+    // Names every engine tag by its catalogue name (or "group:name" for a tag outside the catalogue).
+    static TagStorage fromMetadata(const FileMetadata& metadata);
+
+    // Tags that hold or held a value, in the file's order, then tags added by edits.
+    std::vector<tagwright::TagName> tagNames() const;
+    bool contains(const tagwright::TagName& name) const { return m_entries.contains(name); }
+    // Whether the engine gave the tag as a list of values.
+    bool isList(const tagwright::TagName& name) const;
+
+    std::optional<std::string> currentValue(const tagwright::TagName& name) const;
+    std::optional<std::string> originalValue(const tagwright::TagName& name) const;
+    // The displayed (printed) form as read; the current value when the tag was edited.
+    std::optional<std::string> displayValue(const tagwright::TagName& name) const;
+    bool isValueEdited(const tagwright::TagName& name) const;
+    bool hasEdits() const;
+    std::vector<tagwright::TagName> editedTagNames() const;
+    // Tags whose current value differs from what the file holds now (as read, or as last written).
+    std::vector<tagwright::TagName> unwrittenTagNames() const;
+
+    // Sets the current value (none removes it); true when it changed.
+    bool setCurrentValue(const tagwright::TagName& name, std::optional<std::string> value);
+    // Back to the value as read; true when it changed.
+    bool restoreOriginalValue(const tagwright::TagName& name);
+    // After a write: the written values are what the file holds (they stay edited against the original).
+    void acceptCurrentValues(const std::vector<tagwright::TagName>& names);
+
+    friend bool operator==(const TagStorage&, const TagStorage&) = default;
+
+private:
+    struct Entry {
+        std::optional<std::string> original;
+        std::optional<std::string> current;
+        std::optional<std::string> display;
+        std::optional<std::string> written;
+        bool isList{false};
+        friend bool operator==(const Entry&, const Entry&) = default;
+    };
+
+    std::vector<tagwright::TagName> m_order;
+    std::unordered_map<tagwright::TagName, Entry> m_entries;
+};
+
+} // namespace ledgerine

@@ -1,0 +1,54 @@
+#include "ExportTagValuesTask.h"
+
+#include <ledgerine/engine/EngineError.h>
+#include <ledgerine/engine/MetadataEngine.h>
+#include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/engine/SidecarFiles.h>
+#include <ledgerine/model/TagEditor.h>
+
+namespace ledgerine {
+
+std::vector<std::filesystem::path> ExportTagValuesTask::writtenFiles() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_written;
+}
+
+std::string ExportTagValuesTask::description() const
+{
+    return "Exporting " + m_settings.fileType + " sidecar files";
+}
+
+void ExportTagValuesTask::run()
+{
+    const std::optional<SidecarType> type = sidecarType(m_settings.fileType);
+    if (!type) {
+        addError("Unknown sidecar type: " + m_settings.fileType);
+        return;
+    }
+    const std::shared_ptr<MetadataEngine> engine = sharedEngine();
+    const size_t count = m_settings.editors.size();
+    for (size_t index = 0; index < count && !isCancelled(); ++index) {
+        const foundation::Ref<TagEditor>& editor = m_settings.editors[index];
+        const std::filesystem::path& file = editor->storageSource().url;
+        try {
+            std::filesystem::path written;
+            if (*type == SidecarType::csv || *type == SidecarType::json) {
+                std::vector<SidecarFiles::Row> rows;
+                for (const tagwright::TagName& name : editor->tagNames())
+                    rows.emplace_back(name.rawValue(), editor->currentValue(name).value_or(std::string()));
+                const std::string content = *type == SidecarType::csv ? SidecarFiles::csvText(rows) : SidecarFiles::jsonText(rows);
+                written = SidecarFiles::install(content, m_settings.destinationFolder, file.stem().string(), fileExtension(*type));
+            } else {
+                written = engine->exportSidecar(file, *type, m_settings.destinationFolder);
+            }
+            std::lock_guard lock(m_mutex);
+            m_written.push_back(std::move(written));
+        } catch (const EngineError& error) {
+            addError(error.what());
+        }
+        setProgress(static_cast<double>(index + 1) / static_cast<double>(count));
+    }
+}
+
+} // namespace ledgerine

@@ -1,0 +1,155 @@
+#include "TaskManager.h"
+
+#include <ledgerine/tasks/TaskNotes.h>
+#include <foundation/RunLoop.h>
+
+#include <algorithm>
+
+namespace ledgerine {
+
+namespace {
+
+constexpr const char* taskKey = "task";
+
+// Set while this thread runs a task: a task that asks to run the queue must not wait for itself.
+thread_local int t_runningTasks = 0;
+
+} // namespace
+
+TaskManager::TaskManager(size_t workerCount)
+    : m_workerCount(workerCount ? workerCount : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
+{
+}
+
+TaskManager& TaskManager::shared()
+{
+    // Lives as long as the program: its workers may still run at exit.
+    static TaskManager* manager = [] {
+        auto ref = foundation::make<TaskManager>();
+        auto* raw = ref.get();
+        new foundation::Ref<TaskManager>(std::move(ref));
+        return raw;
+    }();
+    return *manager;
+}
+
+foundation::Ref<AbstractTask> TaskManager::task(const foundation::Notification& notification)
+{
+    const auto* task = notification.value<foundation::Ref<AbstractTask>>(taskKey);
+    return task ? *task : nullptr;
+}
+
+void TaskManager::add(const foundation::Ref<AbstractTask>& task)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_workers.empty()) {
+            for (size_t index = 0; index < m_workerCount; ++index)
+                m_workers.emplace_back([this] { workerLoop(); });
+        }
+        m_queue.push_back(task);
+        m_tasks.push_back(task);
+        foundation::RunLoop::main().backgroundWorkBegan();
+    }
+    postTaskNote(didAddTaskNotification, selfRef(), {{taskKey, task}});
+    m_changed.notify_all();
+}
+
+void TaskManager::runNow()
+{
+    const auto settled = [&] { return m_running == 0 || !m_queue.empty(); };
+    for (;;) {
+        foundation::Ref<AbstractTask> task;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_queue.empty()) {
+                if (t_runningTasks > 0)
+                    return;
+                if (foundation::RunLoop::isMainThread()) {
+                    // A worker's task may be posting to an observer on the main queue: keep serving it.
+                    lock.unlock();
+                    foundation::RunLoop::main().runUntil([&] {
+                        std::lock_guard guard(m_mutex);
+                        return settled();
+                    }, 1e9);
+                    lock.lock();
+                } else {
+                    m_changed.wait(lock, settled);
+                }
+                if (m_queue.empty()) {
+                    if (m_running == 0)
+                        return;
+                    continue;
+                }
+            }
+            task = m_queue.front();
+            m_queue.pop_front();
+            ++m_running;
+        }
+        runTask(task);
+    }
+}
+
+std::vector<foundation::Ref<AbstractTask>> TaskManager::tasks() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_tasks;
+}
+
+void TaskManager::workerLoop()
+{
+    for (;;) {
+        foundation::Ref<AbstractTask> task;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                return;
+            task = m_queue.front();
+            m_queue.pop_front();
+            ++m_running;
+        }
+        runTask(task);
+    }
+}
+
+void TaskManager::runTask(const foundation::Ref<AbstractTask>& task)
+{
+    ++t_runningTasks;
+    task->execute();
+    --t_runningTasks;
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.erase(std::remove(m_tasks.begin(), m_tasks.end(), task), m_tasks.end());
+    }
+    postTaskNote(didRemoveTaskNotification, selfRef(), {{taskKey, task}});
+    {
+        std::lock_guard lock(m_mutex);
+        --m_running;
+    }
+    foundation::RunLoop::main().backgroundWorkEnded();
+    m_changed.notify_all();
+}
+
+void TaskManager::deinit()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_changed.notify_all();
+    for (std::thread& worker : m_workers) {
+        if (worker.joinable())
+            worker.join();
+    }
+    // Tasks never started end as stopped, so nobody waits for them.
+    for (const auto& task : m_queue) {
+        task->cancel();
+        task->execute();
+        foundation::RunLoop::main().backgroundWorkEnded();
+    }
+    m_queue.clear();
+    Object::deinit();
+}
+
+} // namespace ledgerine

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <ledgerine/tasks/AbstractTask.h>
+
+#include <foundation/Notification.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace ledgerine {
+
+// Runs tasks on its own worker threads, first added first started. Adding only queues a task; runNow()
+// runs what is queued on the calling thread and waits for the tasks that workers already started, so it
+// never depends on the main queue. A finished task is removed from the list.
+class TaskManager : public foundation::Object {
+    VL_OBJECT(TaskManager, foundation::Object)
+public:
+    static inline const foundation::NotificationName didAddTaskNotification = "TaskManagerDidAddTaskNotification";
+    static inline const foundation::NotificationName didRemoveTaskNotification = "TaskManagerDidRemoveTaskNotification";
+
+    static TaskManager& shared();
+    static foundation::Ref<AbstractTask> task(const foundation::Notification& notification);
+
+    void add(const foundation::Ref<AbstractTask>& task);
+    void runNow();
+    // The tasks queued or running, in the order they were added.
+    std::vector<foundation::Ref<AbstractTask>> tasks() const;
+
+    size_t workerCount() const { return m_workerCount; }
+
+protected:
+    explicit TaskManager(size_t workerCount = 0);
+    void deinit() override;
+
+private:
+    friend struct foundation::Access;
+    void workerLoop();
+    void runTask(const foundation::Ref<AbstractTask>& task);
+
+    size_t m_workerCount{0};
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<foundation::Ref<AbstractTask>> m_queue;
+    std::vector<foundation::Ref<AbstractTask>> m_tasks;
+    size_t m_running{0};
+    bool m_stopping{false};
+    std::vector<std::thread> m_workers;
+};
+
+} // namespace ledgerine

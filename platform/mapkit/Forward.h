@@ -1,0 +1,25 @@
+#pragma once
+
+#include <foundation/Forward.h>
+
+namespace mapkit {
+
+using foundation::Ref;
+using foundation::Weak;
+
+struct LocationCoordinate2D;
+struct CoordinateSpan;
+struct CoordinateRegion;
+class Location;
+enum class MapType : int;
+class Annotation;
+class PointAnnotation;
+class AnnotationView;
+class MarkerAnnotationView;
+class GestureRecognizer;
+class GestureRecognizerDelegate;
+class ClickGestureRecognizer;
+class MapView;
+class MapViewDelegate;
+
+} // namespace mapkit

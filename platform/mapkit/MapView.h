@@ -1,0 +1,144 @@
+#pragma once
+
+#include <mapkit/CoordinateRegion.h>
+#include <mapkit/Forward.h>
+#include <mapkit/MapType.h>
+
+#include <appkit/View.h>
+
+#include <graphics/Color.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace mapkit {
+
+// A map as a model that draws itself. The visible region is projected onto the bounds equirectangularly
+// (longitude along x, latitude along y, north up), which is what point and coordinate conversion use.
+// There are no tiles: the map draws a backdrop in the colours of its type, a graticule whose spacing
+// follows the span, its annotations through their views, and the scale, compass and zoom controls it
+// is told to show.
+//
+// A region is only ever taken whole and sound: one with a component that is not a finite number is
+// refused (the map keeps its region), and one out of range is brought into range (centre latitude held
+// to ±90, longitude wrapped, spans held between a metre and the world). Region changes reach the
+// delegate at once; "animated" is passed on but nothing moves over time.
+//
+// Annotation views are made when annotations are added (asking the delegate; a marker when it gives
+// none), placed on their coordinates whenever the region or the size changes, and drawn by the map; a
+// removed annotation's view goes to a reuse queue under its reuse identifier. A double click zooms in
+// on the clicked point through a click recogniser the map holds from the start.
+class MapView : public appkit::View {
+    VL_OBJECT(MapView, appkit::View)
+public:
+    static void registerProperties(appkit::PropertyTable& table);
+    static void registerOutlets(appkit::OutletTable& table);
+
+    Ref<foundation::Object> delegate() const { return m_delegate.lock(); }
+    // A new delegate is asked again for the views of the annotations already on the map.
+    void setDelegate(const Ref<foundation::Object>& delegate);
+
+    // Region
+    const CoordinateRegion& region() const { return m_region; }
+    // False when the region was refused.
+    bool setRegion(const CoordinateRegion& region, bool animated = false);
+    LocationCoordinate2D centerCoordinate() const { return m_region.center; }
+    bool setCenterCoordinate(LocationCoordinate2D center, bool animated = false);
+    // Adds the annotations that are not on the map yet and shows all of the given ones with a margin.
+    void showAnnotations(const std::vector<Ref<Annotation>>& annotations, bool animated = false);
+
+    // Appearance and interaction
+    MapType mapType() const { return m_mapType; }
+    void setMapType(MapType type);
+    bool isZoomEnabled() const { return m_zoomEnabled; }
+    void setZoomEnabled(bool flag) { m_zoomEnabled = flag; }
+    bool isScrollEnabled() const { return m_scrollEnabled; }
+    void setScrollEnabled(bool flag) { m_scrollEnabled = flag; }
+    bool isRotateEnabled() const { return m_rotateEnabled; }
+    void setRotateEnabled(bool flag) { m_rotateEnabled = flag; }
+    bool isPitchEnabled() const { return m_pitchEnabled; }
+    void setPitchEnabled(bool flag) { m_pitchEnabled = flag; }
+    bool showsScale() const { return m_showsScale; }
+    void setShowsScale(bool flag);
+    bool showsCompass() const { return m_showsCompass; }
+    void setShowsCompass(bool flag);
+    bool showsZoomControls() const { return m_showsZoomControls; }
+    void setShowsZoomControls(bool flag);
+
+    // Annotations, in the order added.
+    const std::vector<Ref<Annotation>>& annotations() const { return m_annotations; }
+    void addAnnotation(const Ref<Annotation>& annotation);
+    void addAnnotations(const std::vector<Ref<Annotation>>& annotations);
+    void removeAnnotation(const Ref<Annotation>& annotation);
+    void removeAnnotations(const std::vector<Ref<Annotation>>& annotations);
+    // As on the platform, at most one annotation is selected: setting a list selects its first member
+    // that is on the map.
+    std::vector<Ref<Annotation>> selectedAnnotations() const;
+    void setSelectedAnnotations(const std::vector<Ref<Annotation>>& annotations);
+    void selectAnnotation(const Ref<Annotation>& annotation, bool animated = false);
+    void deselectAnnotation(const Ref<Annotation>& annotation, bool animated = false);
+
+    // Annotation views: the one shown for an annotation (none when it is not on the map), and a view
+    // from the reuse queue for the delegate to fill in.
+    Ref<AnnotationView> viewFor(const Ref<Annotation>& annotation) const;
+    Ref<AnnotationView> dequeueReusableAnnotationView(const std::string& identifier, const Ref<Annotation>& annotation);
+
+    // Conversion between points of a view (window coordinates for none) and coordinates on the map.
+    // A map without width or height maps every point to its centre.
+    LocationCoordinate2D convertPointToCoordinate(graphics::Point point, const appkit::View* fromView) const;
+    graphics::Point convertCoordinateToPoint(LocationCoordinate2D coordinate, const appkit::View* toView) const;
+
+    // Gesture recognisers, handed the map's mouse events in order.
+    const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
+    void addGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
+    void removeGestureRecognizer(const Ref<GestureRecognizer>& recognizer);
+
+    // The graticule's spacing in degrees for a span: the round step that gives at most eight lines.
+    static double graticuleStep(double delta);
+    // The backdrop and line colours of a map type.
+    static graphics::Color backdropColor(MapType type);
+    static graphics::Color graticuleColor(MapType type);
+
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+    void mouseDown(const appkit::Event& event) override;
+    void mouseUp(const appkit::Event& event) override;
+
+protected:
+    MapView();
+    explicit MapView(const graphics::Rect& frame);
+    void didInit() override;
+    void frameDidChange(graphics::Size oldSize) override;
+
+    static void registerActions(foundation::ActionTable& table);
+
+private:
+    void zoomInAtClick(const Ref<foundation::Object>& sender);
+    void deliverToRecognizers(const appkit::Event& event);
+    Ref<AnnotationView> makeView(const Ref<Annotation>& annotation);
+    void placeAnnotationViews();
+    void placeView(AnnotationView& view, const Annotation& annotation);
+    void retireView(const Ref<AnnotationView>& view);
+    Ref<AnnotationView> hitAnnotationView(graphics::Point point) const;
+    void drawGraticule(graphics::GraphicsContext& context) const;
+    void drawAnnotations(graphics::GraphicsContext& context) const;
+    void drawOrnaments(graphics::GraphicsContext& context) const;
+
+    Weak<foundation::Object> m_delegate;
+    CoordinateRegion m_region{{0, 0}, {CoordinateSpan::maximumLatitudeDelta, CoordinateSpan::maximumLongitudeDelta}};
+    MapType m_mapType{MapType::standard};
+    bool m_zoomEnabled{true};
+    bool m_scrollEnabled{true};
+    bool m_rotateEnabled{true};
+    bool m_pitchEnabled{true};
+    bool m_showsScale{false};
+    bool m_showsCompass{true};
+    bool m_showsZoomControls{false};
+    std::vector<Ref<Annotation>> m_annotations;
+    std::map<const Annotation*, Ref<AnnotationView>> m_views;
+    std::map<std::string, std::vector<Ref<AnnotationView>>> m_reuseQueue;
+    Weak<Annotation> m_selected;
+    std::vector<Ref<GestureRecognizer>> m_recognizers;
+};
+
+} // namespace mapkit

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <foundation/IndexSet.h>
+
+namespace appkit {
+class TableView;
+}
+
+// Selection and scrolling conveniences for tables and outlines. Rows out of range are ignored.
+namespace quillet {
+
+// Replaces the selection (never extends it).
+void selectOnlyRows(appkit::TableView& table, const foundation::IndexSet& rows);
+// A negative row clears the selection.
+void selectOnlyRow(appkit::TableView& table, int row);
+
+// Scrolls the enclosing scroll view so that the row is the first one shown.
+void scrollTopRow(appkit::TableView& table, int row, bool animated);
+// Scrolls the enclosing scroll view so that the row is in the middle of what is shown.
+void centreRow(appkit::TableView& table, int row, bool animated);
+
+// Asks the delegate again for the height of every row.
+void resizeRowHeights(appkit::TableView& table);
+// Asks again for the cells of the first column of every row, keeping heights and selection.
+void reloadFirstColumnData(appkit::TableView& table);
+
+} // namespace quillet

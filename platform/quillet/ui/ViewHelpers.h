@@ -1,0 +1,30 @@
+#pragma once
+
+#include <foundation/Object.h>
+
+#include <graphics/Geometry.h>
+
+namespace appkit {
+class ProgressIndicator;
+class View;
+struct Event;
+} // namespace appkit
+
+namespace quillet {
+
+// Shows or hides the view through an animation group of that duration; without a display the final
+// state is set at once and the duration is what the platform's animation context records.
+void setWithAnimation(appkit::View& view, double duration, bool isHidden);
+
+// Makes the view the container's only subview, filling it and following its size.
+void setFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view, bool animated = false);
+// Adds the view on top of the container's subviews, filling it and following its size.
+void addFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view);
+
+// The event's location in the view's own coordinates.
+graphics::Point location(const appkit::View& view, const appkit::Event& event);
+
+// Starts or stops the indicator's animation.
+void setAnimating(appkit::ProgressIndicator& indicator, bool animating);
+
+} // namespace quillet

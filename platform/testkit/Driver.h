@@ -1,0 +1,131 @@
+#pragma once
+
+#include <appkit/Application.h>
+#include <appkit/Event.h>
+#include <appkit/TableViewDataSource.h>
+
+#include <foundation/IndexSet.h>
+#include <foundation/Object.h>
+#include <foundation/Selector.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace appkit {
+class Control;
+class Menu;
+class MenuItem;
+class PopUpButton;
+class TableView;
+class TextField;
+class View;
+class Window;
+} // namespace appkit
+
+namespace testkit {
+
+using foundation::Ref;
+
+// Acts as the user. Every verb goes through the path that real input takes (events to the window or
+// view, the menu's own choose, the table's drag destination calls) and refuses a target the user could
+// not reach: a hidden view, a disabled control or item. A refusal fails the current test with a dump of
+// the view tree and returns false, so a test can stop there.
+//
+// Alerts and panels are answered by scripted answers queued before the code asks: each modal session
+// (application-modal or sheet) takes the next answer in order, on the main queue, as a person would
+// answer after it appeared. A session with no answer queued fails the test.
+class Driver {
+public:
+    using Answer = std::function<void(const appkit::ModalRequest&)>;
+
+    Driver();
+    ~Driver();
+    Driver(const Driver&) = delete;
+    Driver& operator=(const Driver&) = delete;
+
+    // Time: run what is ready, move the virtual clock, or run until every queue is idle.
+    void pump();
+    void advance(double seconds);
+    bool settle(double timeoutSeconds = 10);
+    bool pumpUntil(const std::function<bool()>& condition, double timeoutSeconds = 10);
+
+    // Finding. An outlet is read from its owner through the interface registry.
+    Ref<foundation::Object> outlet(const Ref<foundation::Object>& owner, const std::string& name);
+    Ref<appkit::View> view(const Ref<appkit::View>& root, const std::string& identifier);
+
+    // Mouse
+    bool click(const Ref<appkit::View>& view, appkit::ModifierFlags flags = 0);
+    bool doubleClick(const Ref<appkit::View>& view, appkit::ModifierFlags flags = 0);
+    bool rightClick(const Ref<appkit::View>& view, appkit::ModifierFlags flags = 0);
+    // The enabled control with the action (or title) in the window's views, clicked.
+    bool clickControl(const Ref<appkit::Window>& window, foundation::Selector action);
+    bool clickControlTitled(const Ref<appkit::Window>& window, const std::string& title);
+    bool clickControl(const Ref<appkit::View>& root, foundation::Selector action);
+    bool clickControlTitled(const Ref<appkit::View>& root, const std::string& title);
+    bool clickOutlet(const Ref<foundation::Object>& owner, const std::string& name);
+
+    // Keys go to the window's first responder.
+    bool pressKey(const Ref<appkit::Window>& window, std::uint16_t keyCode, std::string characters = {},
+                  appkit::ModifierFlags flags = 0);
+    bool pressReturn(const Ref<appkit::Window>& window);
+    bool pressEscape(const Ref<appkit::Window>& window);
+    bool pressUp(const Ref<appkit::Window>& window);
+    bool pressDown(const Ref<appkit::Window>& window);
+
+    // Text: makes the field the first responder (which begins editing), puts the text in the field
+    // editor, tells the field (and so its delegate) that the text changed, and, unless told otherwise,
+    // ends editing as leaving the field does.
+    enum class Editing { end, keepEditing };
+    bool type(const Ref<appkit::TextField>& field, const std::string& text, Editing editing = Editing::end);
+
+    // Menus: an enabled, visible item, chosen as a click on it would.
+    bool chooseMenuItem(const Ref<appkit::Menu>& menu, const std::string& title);
+    bool chooseMenuItemWithAction(const Ref<appkit::Menu>& menu, foundation::Selector action);
+    // A pop-up or pull-down button: clicked open, then the item chosen.
+    bool choosePopUpItem(const Ref<appkit::PopUpButton>& button, const std::string& title);
+    bool choosePopUpItemWithTag(const Ref<appkit::PopUpButton>& button, long tag);
+    // The context menu that the last right click opened.
+    bool chooseContextMenuItem(const std::string& title);
+    bool chooseContextMenuItemWithAction(foundation::Selector action);
+    Ref<appkit::Menu> openContextMenu() const;
+
+    // Tables
+    bool clickRow(const Ref<appkit::TableView>& table, int row, appkit::ModifierFlags flags = 0);
+    bool doubleClickRow(const Ref<appkit::TableView>& table, int row, appkit::ModifierFlags flags = 0);
+    bool rightClickRow(const Ref<appkit::TableView>& table, int row);
+    // Drags the rows out of the source and drops them on the destination at the row: true when the
+    // destination took the drop.
+    bool dragRows(const Ref<appkit::TableView>& source, const foundation::IndexSet& rows,
+                  const Ref<appkit::TableView>& destination, int row, appkit::TableViewDropOperation operation);
+
+    // Alerts, panels, sheets
+    void answerNext(Answer answer);
+    // The next alert is answered with its button at the index (the response 1000 + index).
+    void answerNextAlert(int buttonIndex);
+    // The next open or save panel picks the path (or paths) and presses OK, or is cancelled.
+    void chooseInNextPanel(const std::string& path);
+    void chooseInNextPanel(const std::vector<std::string>& paths);
+    void cancelNextPanel();
+    std::size_t pendingAnswers() const { return m_answers.size(); }
+    // Ends the sheet the window shows (or the window itself when it is a sheet) with the code.
+    bool endSheet(const Ref<appkit::Window>& window, appkit::ModalResponse code);
+
+private:
+    bool refuse(const std::string& what, const Ref<appkit::View>& context = nullptr);
+    bool reachable(const Ref<appkit::View>& view, const std::string& verb);
+    bool sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up, graphics::Point point,
+                   appkit::ModifierFlags flags, int clickCount);
+    bool sendKey(const Ref<appkit::Window>& window, const appkit::Event& event);
+    bool choose(const Ref<appkit::Menu>& menu, const std::function<bool(const appkit::MenuItem&)>& match,
+                const std::string& description);
+    void answer(const appkit::ModalRequest& request);
+    void unexpected(const appkit::ModalRequest& request, const std::string& expected);
+    void dismiss(const appkit::ModalRequest& request);
+
+    std::deque<Answer> m_answers;
+};
+
+} // namespace testkit

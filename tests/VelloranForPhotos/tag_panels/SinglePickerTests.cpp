@@ -1,0 +1,165 @@
+#include <VelloranForPhotos/tag_panels/TagNamePickerWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagStreamPickerWindowController.h>
+
+#include "SheetTestSupport.h"
+
+#include <appkit/SearchField.h>
+
+using foundation::make;
+using foundation::Ref;
+using tagwright::TagItem;
+using tagwright::TagStream;
+
+namespace {
+
+struct NamePicker {
+    using Controller = velloran::TagNamePickerWindowController;
+    using Cell = velloran::TagNamePickerNameTableCellView;
+    using Element = const TagItem*;
+    static Element sample() { return &TagItem::itemEXIFDateTimeOriginal(); }
+    static Element other() { return &TagItem::itemEXIFOrientation(); }
+    static const char* searchWithoutSample() { return "orientation"; }
+    static std::size_t catalogueSize() { return TagItem::allCases().size(); }
+    static std::optional<Element> pick(const Controller& c) {
+        return c.selectedTagItem() ? std::optional<Element>(c.selectedTagItem()) : std::nullopt;
+    }
+    static void preselect(Controller& c, Element e) { c.setSelectedTagItem(e); }
+    static std::string title(Element e) { return e->displayName(); }
+};
+
+struct StreamPicker {
+    using Controller = velloran::TagStreamPickerWindowController;
+    using Cell = velloran::TagStreamPickerNameTableCellView;
+    using Element = TagStream;
+    static Element sample() { return TagStream("GPS"); }
+    static Element other() { return TagStream("IPTC"); }
+    static const char* searchWithoutSample() { return "iptc"; }
+    static std::size_t catalogueSize() { return TagStream::allCases().size(); }
+    static std::optional<Element> pick(const Controller& c) { return c.selectedTagStream(); }
+    static void preselect(Controller& c, Element e) { c.setSelectedTagStream(e); }
+    static std::string title(const Element& e) { return e.rawValue(); }
+};
+
+template <class Picker>
+class SinglePickerTest : public tagpanels_test::SheetTest {
+protected:
+    using Element = typename Picker::Element;
+
+    void open(std::optional<Element> preselected = std::nullopt) {
+        controller = make<typename Picker::Controller>();
+        controller->setInstructions("Pick one");
+        if (preselected)
+            Picker::preselect(*controller, *preselected);
+        present(controller);
+        ASSERT_TRUE(settle());
+        table = viewIn<appkit::TableView>("list");
+    }
+    void search(const std::string& text) {
+        auto field = viewIn<appkit::SearchField>("search");
+        ASSERT_TRUE(driver().type(field, text));
+        controller->searchString(field);
+        ASSERT_TRUE(settle());
+    }
+    Ref<appkit::Button> applyButton() { return touchButton(*controller->dynamicTouchBar(), "Apply"); }
+    bool markShown(int row) {
+        auto cell = foundation::dynamicCast<typename Picker::Cell>(table->viewAt(0, row, true));
+        return cell && cell->isSelected();
+    }
+
+    Ref<typename Picker::Controller> controller;
+    Ref<appkit::TableView> table;
+};
+
+// The row of an element in the list the table shows.
+template <class Picker>
+int rowIn(appkit::TableView& table, const typename Picker::Element& element) {
+    for (int row = 0; row < table.numberOfRows(); ++row) {
+        auto cell = foundation::dynamicCast<typename Picker::Cell>(table.viewAt(0, row, true));
+        if (cell && cell->element() && Picker::title(*cell->element()) == Picker::title(element))
+            return row;
+    }
+    return -1;
+}
+
+using Pickers = ::testing::Types<NamePicker, StreamPicker>;
+TYPED_TEST_SUITE(SinglePickerTest, Pickers);
+
+TYPED_TEST(SinglePickerTest, aFreshSheetListsEverythingWithNothingPicked) {
+    this->open();
+    EXPECT_EQ(static_cast<std::size_t>(this->table->numberOfRows()), TypeParam::catalogueSize());
+    EXPECT_TRUE(this->table->selectedRowIndexes().isEmpty());
+    EXPECT_FALSE(this->applyButton()->isEnabled());
+    EXPECT_FALSE(this->controller->validateAction("applySheet:"));
+    EXPECT_FALSE(this->markShown(0));
+}
+
+TYPED_TEST(SinglePickerTest, aPreselectedElementIsSelectedAndMarkedWhenTheListArrives) {
+    this->open(TypeParam::sample());
+    auto row = rowIn<TypeParam>(*this->table, TypeParam::sample());
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(this->selected(*this->table), std::vector<std::size_t>{static_cast<std::size_t>(row)});
+    EXPECT_TRUE(this->markShown(row));
+    EXPECT_TRUE(this->applyButton()->isEnabled());
+}
+
+TYPED_TEST(SinglePickerTest, aSearchThatHidesThePickKeepsItPicked) {
+    this->open(TypeParam::sample());
+    this->search(TypeParam::searchWithoutSample());
+    EXPECT_LT(static_cast<std::size_t>(this->table->numberOfRows()), TypeParam::catalogueSize());
+    EXPECT_TRUE(this->table->selectedRowIndexes().isEmpty());
+    EXPECT_TRUE(this->applyButton()->isEnabled());
+    ASSERT_TRUE(this->driver().clickControl(this->sheet, "applySheet:"));
+    ASSERT_TRUE(this->settle());
+    EXPECT_EQ(this->result, appkit::modalResponseOK);
+    EXPECT_EQ(TypeParam::title(*TypeParam::pick(*this->controller)), TypeParam::title(TypeParam::sample()));
+}
+
+TYPED_TEST(SinglePickerTest, clickingARowMovesTheMarkAndAnEmptySelectionKeepsThePick) {
+    this->open(TypeParam::sample());
+    auto otherRow = rowIn<TypeParam>(*this->table, TypeParam::other());
+    auto sampleRow = rowIn<TypeParam>(*this->table, TypeParam::sample());
+    ASSERT_GE(otherRow, 0);
+    ASSERT_TRUE(this->driver().clickRow(this->table, otherRow));
+    EXPECT_EQ(TypeParam::title(*TypeParam::pick(*this->controller)), TypeParam::title(TypeParam::other()));
+    EXPECT_TRUE(this->markShown(otherRow));
+    EXPECT_FALSE(this->markShown(sampleRow));
+    this->table->deselectAll();
+    EXPECT_EQ(TypeParam::title(*TypeParam::pick(*this->controller)), TypeParam::title(TypeParam::other()));
+    EXPECT_TRUE(this->applyButton()->isEnabled());
+}
+
+TYPED_TEST(SinglePickerTest, theArrowKeysMoveThePickAndADoubleClickApplies) {
+    this->open();
+    ASSERT_TRUE(this->driver().clickRow(this->table, 0));
+    ASSERT_TRUE(this->driver().pressDown(this->sheet));
+    auto second = foundation::dynamicCast<typename TypeParam::Cell>(this->table->viewAt(0, 1, true));
+    ASSERT_TRUE(second && second->element());
+    EXPECT_EQ(TypeParam::title(*TypeParam::pick(*this->controller)), TypeParam::title(*second->element()));
+    ASSERT_TRUE(this->driver().doubleClickRow(this->table, 2));
+    ASSERT_TRUE(this->settle());
+    EXPECT_EQ(this->result, appkit::modalResponseOK);
+    auto third = foundation::dynamicCast<typename TypeParam::Cell>(this->table->viewAt(0, 2, true));
+    EXPECT_EQ(TypeParam::title(*TypeParam::pick(*this->controller)), TypeParam::title(*third->element()));
+}
+
+TYPED_TEST(SinglePickerTest, rowsShowTheNameAloneAt38Points) {
+    this->open();
+    auto cell = foundation::dynamicCast<typename TypeParam::Cell>(this->table->viewAt(0, 0, true));
+    ASSERT_TRUE(cell && cell->element());
+    EXPECT_EQ(cell->textTextField()->stringValue(), TypeParam::title(*cell->element()));
+    EXPECT_EQ(this->table->rectOfRow(0).size.height - this->table->intercellSpacing().height, 38);
+}
+
+using TagNamePickerTest = SinglePickerTest<NamePicker>;
+
+TEST_F(TagNamePickerTest, anExtraFilterNarrowsTheListAtOnceWithTheSameText) {
+    open();
+    controller->setAdditionalFiltering([](const TagItem& item) { return item.stream() == TagStream("GPS"); });
+    ASSERT_TRUE(settle());
+    ASSERT_GT(table->numberOfRows(), 0);
+    EXPECT_LT(static_cast<std::size_t>(table->numberOfRows()), NamePicker::catalogueSize());
+    for (auto* item : controller->searchEngine()->tagItems())
+        EXPECT_EQ(item->stream(), TagStream("GPS"));
+}
+
+} // namespace

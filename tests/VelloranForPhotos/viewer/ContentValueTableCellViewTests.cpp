@@ -1,0 +1,241 @@
+#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
+
+#include <VelloranForPhotos/viewer/ContentLabelView.h>
+#include <VelloranForPhotos/viewer/ContentValueView.h>
+#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+
+#include <appkit/Button.h>
+#include <appkit/InterfaceLoader.h>
+#include <appkit/Popover.h>
+#include <appkit/Registration.h>
+#include <appkit/StackView.h>
+#include <appkit/TableView.h>
+#include <appkit/ViewController.h>
+#include <appkit/Window.h>
+
+#include <graphics/Font.h>
+#include <graphics/RecordingContext.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+using foundation::make;
+using foundation::Ref;
+using graphics::Rect;
+using velloran::ContentValue;
+using velloran::ContentValueTableCellView;
+
+namespace {
+
+// One line of the regular system font, as the pinned font lays it out.
+double regularLine()
+{
+    return graphics::Font::systemFont(graphics::ControlSize::regular).lineHeight();
+}
+
+ContentValue row(std::string title, ContentValue::Item item = ContentValue::text("1/250"))
+{
+    ContentValue value(std::move(title));
+    value.item = std::move(item);
+    return value;
+}
+
+std::string manyWords(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += (i ? " " : "") + std::string("value") + std::to_string(i);
+    return text;
+}
+
+// Cells come from a table's interface file, as the system's tables obtain them.
+Ref<ContentValueTableCellView> cellFromInterfaceFile()
+{
+    appkit::registerClasses();
+    velloran::registerViewerKitClasses();
+    auto contents = appkit::InterfaceLoader::loadString(R"({
+        "format": 1,
+        "objects": [
+          { "class": "TableView", "id": "table",
+            "tableColumns": [ { "class": "TableColumn", "identifier": "ContentValueTableColumn" } ],
+            "prototypes": [ { "class": "ContentValueTableCellView", "identifier": "ContentValueTableCellView" } ] }
+        ] })",
+                                                        "ContentTable", nullptr);
+    auto table = contents.object<appkit::TableView>("table");
+    return foundation::dynamicCast<ContentValueTableCellView>(table->makeView("ContentValueTableCellView", nullptr));
+}
+
+void layOut(ContentValueTableCellView& cell, double width, const ContentValue& value)
+{
+    cell.setObjectValue(value);
+    cell.setFrame(Rect(0, 0, width, ContentValueTableCellView::cellHeight(width, value)));
+    cell.layoutSubtreeIfNeeded();
+}
+
+class CountingCell : public ContentValueTableCellView {
+    VL_OBJECT(CountingCell, ContentValueTableCellView)
+public:
+    void reloadComponents() override
+    {
+        ++reloads;
+        ContentValueTableCellView::reloadComponents();
+    }
+    int reloads{0};
+
+protected:
+    explicit CountingCell(const Rect& frame) : ContentValueTableCellView(frame) {}
+};
+
+} // namespace
+
+TEST(ContentValueTableCellView, rowHeightsFollowTheRealFont)
+{
+    double line = regularLine();
+    ContentValue withSubtitle = row("Exposure Time");
+    withSubtitle.subtitle = "EXIF";
+    // Fits the 220-point label column, but not the narrower one beside the notes button.
+    ContentValue withNotes = row("Exposure Compensation Value");
+    withNotes.notes = "Shown in a popover";
+    struct Case {
+        const char* name;
+        ContentValue value;
+        double width;
+        double expected;
+    } cases[] = {
+        {"single line", row("Exposure Time"), 600, 49},
+        {"subtitle", withSubtitle, 600, 62},
+        {"title without notes", row("Exposure Compensation Value"), 600, 49},
+        {"notes button narrows the label", withNotes, 600, 63},
+        {"wrapping title", row("Exposure Compensation Value Set By The Camera Before The Shot"), 600, 78},
+        {"one line of words", row("Keywords", ContentValue::words(std::nullopt, {"sea", "sky"})), 600,
+         32 + 8 + line},
+        {"words that wrap", row("Keywords", ContentValue::words(std::nullopt, {"mountain", "seashore", "harbour"})),
+         400, 32 + 8 + line + (line + 2)},
+        {"no words", row("Keywords", ContentValue::words(std::nullopt, {})), 600, 49},
+        {"longest value is capped", row("Comment", ContentValue::text(std::string(8000, '\n'))), 600, 100032},
+    };
+    for (const auto& c : cases)
+        EXPECT_DOUBLE_EQ(ContentValueTableCellView::cellHeight(c.width, c.value), c.expected) << c.name;
+}
+
+TEST(ContentValueTableCellView, rowHeightsGrowWithTheirContentAsTheTableNarrows)
+{
+    auto longTitle = row("Exposure Compensation Value Set By The Camera Before The Shot");
+    EXPECT_EQ(ContentValueTableCellView::cellHeight(400, longTitle),
+              ContentValueTableCellView::cellHeight(1200, longTitle));
+
+    auto longValue = row("Comment", ContentValue::text(manyWords(40)));
+    double wide = ContentValueTableCellView::cellHeight(1200, longValue);
+    double narrow = ContentValueTableCellView::cellHeight(500, longValue);
+    EXPECT_GT(wide, 49);
+    EXPECT_GT(narrow, wide);
+    // Whole lines of text between the margins.
+    double lines = (narrow - 32) / regularLine();
+    EXPECT_DOUBLE_EQ(lines, std::round(lines));
+
+    EXPECT_EQ(ContentValueTableCellView::cellHeight(600, std::any()), 49);
+    EXPECT_EQ(ContentValueTableCellView::cellHeight(600, std::any(std::string("not a content value"))), 49);
+}
+
+TEST(ContentValueTableCellView, laysItsColumnsOutAtTheWidthsItMeasured)
+{
+    // Whatever a row holds, the cell gives each column at least the height its content needs.
+    ContentValue withNotes = row("Exposure Compensation Value Set By The Camera", ContentValue::text(manyWords(30)));
+    withNotes.notes = "";
+    ContentValue widestWord = row("Keywords", ContentValue::words("Heading", {std::string(80, 'W'), "sea"}));
+    ContentValue subtitle = row("Date", ContentValue::action("Shift", "Add 2 hours to every date"));
+    subtitle.subtitle = std::string("Original date and time of the shot, as the camera wrote it");
+    auto cell = cellFromInterfaceFile();
+    ASSERT_TRUE(cell);
+    for (const auto& value : {withNotes, widestWord, subtitle}) {
+        for (double width : {320.0, 600.0}) {
+            layOut(*cell, width, value);
+            auto label = cell->labelView();
+            auto valueView = cell->valueView();
+            EXPECT_LE(cell->labelStackView()->frame().maxX(), 8 + 220);
+            EXPECT_GE(label->frame().height(),
+                      label->contentSize(Rect(0, 0, label->frame().width(), 1e6)).height) << value.title;
+            EXPECT_GE(valueView->frame().height(), valueView->contentSize(valueView->bounds()).height) << value.title;
+            EXPECT_EQ(valueView->frame().x(), 236);
+            EXPECT_EQ(valueView->frame().maxX(), width - 8);
+        }
+    }
+}
+
+TEST(ContentValueTableCellView, followsItsObjectValue)
+{
+    auto cell = make<CountingCell>(Rect(0, 0, 600, 49));
+    cell->awakeFromNib();
+    EXPECT_EQ(cell->identifier(), "ContentValueTableCellView");
+    EXPECT_EQ(cell->notesButton()->action(), foundation::Selector("showNotes:"));
+
+    ContentValue value = row("Make");
+    value.notes = "";
+    cell->setObjectValue(value);
+    cell->setObjectValue(value);
+    EXPECT_EQ(cell->reloads, 2);
+    EXPECT_FALSE(cell->notesButton()->isHidden()) << "empty notes still show the button";
+    ASSERT_TRUE(cell->labelView()->contentValue());
+    EXPECT_EQ(cell->valueView()->contentValue()->title, "Make");
+
+    cell->setObjectValue(std::string("not a content value"));
+    EXPECT_FALSE(cell->contentValue());
+    EXPECT_FALSE(cell->labelView()->contentValue());
+    EXPECT_TRUE(cell->notesButton()->isHidden());
+
+    cell->setObjectValue(value);
+    cell->prepareForReuse();
+    EXPECT_EQ(cell->reloads, 5);
+    EXPECT_FALSE(cell->objectValue().has_value());
+    EXPECT_FALSE(cell->valueView()->contentValue());
+    EXPECT_TRUE(cell->notesButton()->isHidden());
+    EXPECT_FALSE(cell->isMouseHover());
+}
+
+TEST(ContentValueTableCellView, showsNotesInAPopoverUnderTheButton)
+{
+    appkit::registerClasses();
+    auto window = make<appkit::Window>(Rect(0, 0, 700, 200), appkit::windowStyle::titled);
+    auto cell = make<ContentValueTableCellView>(Rect(0, 0, 600, 60));
+    cell->awakeFromNib();
+    window->contentView()->addSubview(cell);
+    struct Case {
+        const char* name;
+        std::string notes;
+        bool capped;
+    } cases[] = {
+        {"a few lines", "First line\nSecond line\nThird line", false},
+        {"very long notes", std::string(200, '\n'), true},
+    };
+    for (const auto& c : cases) {
+        ContentValue value = row("Make");
+        value.notes = c.notes;
+        cell->setObjectValue(value);
+        cell->perform("showNotes:", cell->notesButton());
+        auto shown = appkit::Popover::shownPopovers();
+        ASSERT_EQ(shown.size(), 1u) << c.name;
+        auto popover = shown.front();
+        EXPECT_EQ(popover->behavior(), appkit::PopoverBehavior::transient);
+        EXPECT_EQ(popover->positioningView(), cell->notesButton());
+        auto container = popover->contentViewController()->view();
+        EXPECT_EQ(container->frame().width(), 400);
+        double height = -1;
+        for (const auto& constraint : container->constraints()) {
+            if (constraint->firstItem() == container && constraint->firstAttribute() == appkit::LayoutAttribute::height)
+                height = constraint->constant();
+        }
+        if (c.capped) {
+            EXPECT_EQ(height, 600) << c.name;
+        } else {
+            EXPECT_DOUBLE_EQ(height, 3 * regularLine() + 42) << c.name;
+        }
+        popover->close();
+    }
+
+    // No notes: nothing opens.
+    cell->setObjectValue(row("Make"));
+    cell->perform("showNotes:", nullptr);
+    EXPECT_TRUE(appkit::Popover::shownPopovers().empty());
+}

@@ -1,0 +1,234 @@
+#include "AppKitFixture.h"
+
+#include <appkit/Button.h>
+#include <appkit/PopUpButton.h>
+#include <appkit/SegmentedControl.h>
+#include <appkit/Stepper.h>
+#include <appkit/Menu.h>
+#include <appkit/MenuItem.h>
+#include <appkit/TokenField.h>
+#include <appkit/Window.h>
+
+#include <foundation/NumberFormatter.h>
+
+#include <string>
+#include <vector>
+
+using namespace appkit;
+using foundation::ActionTable;
+using foundation::make;
+using foundation::Object;
+
+namespace {
+
+// Records which action arrived, and from whom.
+class Receiver : public Object {
+    VL_OBJECT(Receiver, Object)
+public:
+    std::vector<std::string> received;
+    std::vector<Ref<Object>> senders;
+    void popUpChanged(const Ref<Object>& sender) { note("popUpChanged", sender); }
+    void itemChosen(const Ref<Object>& sender) { note("itemChosen", sender); }
+    void clicked(const Ref<Object>& sender) { note("clicked", sender); }
+
+protected:
+    Receiver() = default;
+    static void registerActions(ActionTable& t) {
+        t.add<Receiver>("popUpChanged:", &Receiver::popUpChanged);
+        t.add<Receiver>("itemChosen:", &Receiver::itemChosen);
+        t.add<Receiver>("clicked:", &Receiver::clicked);
+    }
+
+private:
+    void note(const char* action, const Ref<Object>& sender) {
+        received.push_back(action);
+        senders.push_back(sender);
+    }
+};
+
+} // namespace
+
+using Controls = AppKitTest;
+
+TEST_F(Controls, choosingAPopUpItemSendsTheItemsActionWhenItHasOneElseThePopUps) {
+    auto receiver = make<Receiver>();
+    auto popUp = make<PopUpButton>();
+    popUp->setTarget(receiver);
+    popUp->setAction("popUpChanged:");
+    popUp->addItems({"Plain", "With action", "Other"});
+    popUp->item(1)->setAction("itemChosen:");
+    popUp->item(1)->setTarget(receiver);
+    popUp->item(1)->setTag(7);
+
+    EXPECT_TRUE(popUp->chooseItemAt(2));
+    EXPECT_TRUE(popUp->chooseItemAt(1));
+    EXPECT_EQ(receiver->received, (std::vector<std::string>{"popUpChanged", "itemChosen"}));
+    EXPECT_EQ(receiver->senders[0], popUp);
+    EXPECT_EQ(receiver->senders[1], popUp->item(1));
+    EXPECT_EQ(popUp->indexOfSelectedItem(), 1);
+    EXPECT_EQ(popUp->selectedTag(), 7);
+    EXPECT_EQ(popUp->displayedTitle(), "With action");
+
+    popUp->selectItemAt(-1);
+    EXPECT_EQ(popUp->selectedItem(), nullptr);
+    EXPECT_EQ(popUp->selectedTag(), -1);
+    EXPECT_EQ(popUp->displayedTitle(), "");
+}
+
+TEST_F(Controls, aPullDownShowsItsFirstItemAsTitleAndNeverChoosesIt) {
+    auto receiver = make<Receiver>();
+    auto pullDown = make<PopUpButton>(graphics::Rect(0, 0, 100, 22), true);
+    pullDown->setTarget(receiver);
+    pullDown->setAction("popUpChanged:");
+    pullDown->addItems({"Actions", "Copy", "Export"});
+    EXPECT_EQ(pullDown->displayedTitle(), "Actions");
+    EXPECT_FALSE(pullDown->chooseItemAt(0));
+    EXPECT_TRUE(pullDown->chooseItemAt(2));
+    EXPECT_EQ(pullDown->displayedTitle(), "Actions");
+    EXPECT_EQ(receiver->received, std::vector<std::string>{"popUpChanged"});
+}
+
+TEST_F(Controls, aPopUpItemWhoseActionNobodyAnswersCannotBeChosen) {
+    auto receiver = make<Receiver>();
+    auto popUp = make<PopUpButton>();
+    popUp->setTarget(receiver);
+    popUp->setAction("popUpChanged:");
+    popUp->addItems({"A", "B"});
+    popUp->item(1)->setAction("missing:");
+    EXPECT_FALSE(popUp->chooseItemAt(1));
+    EXPECT_EQ(popUp->indexOfSelectedItem(), 0);
+    EXPECT_TRUE(receiver->received.empty());
+}
+
+TEST_F(Controls, aClickOnASegmentSelectsItAndSendsUnlessTheSegmentIsDisabled) {
+    auto receiver = make<Receiver>();
+    auto segments = make<SegmentedControl>();
+    segments->setTarget(receiver);
+    segments->setAction("clicked:");
+    segments->setSegmentCount(3);
+    for (long i = 0; i < 3; ++i) {
+        segments->setLabel("S" + std::to_string(i), i);
+        segments->setTag(10 + i, i);
+    }
+    segments->setEnabled(false, 2);
+    EXPECT_EQ(segments->selectedSegment(), -1);
+    EXPECT_EQ(segments->selectedTag(), -1);
+
+    EXPECT_TRUE(segments->clickSegment(1));
+    EXPECT_EQ(segments->selectedSegment(), 1);
+    EXPECT_EQ(segments->selectedTag(), 11);
+    EXPECT_FALSE(segments->clickSegment(2));
+    EXPECT_FALSE(segments->clickSegment(5));
+    EXPECT_EQ(segments->selectedSegment(), 1);
+    EXPECT_EQ(receiver->received, std::vector<std::string>{"clicked"});
+}
+
+TEST_F(Controls, stepperStepsWithinItsBoundsOrWrapsRound) {
+    struct Case {
+        const char* name;
+        double min, max, increment, start;
+        bool wraps, up;
+        double expected;
+    } cases[] = {
+        {"up inside", 0, 10, 3, 4, false, true, 7},
+        {"up clamps at max", 0, 10, 3, 9, false, true, 10},
+        {"down clamps at min", 0, 10, 3, 2, false, false, 0},
+        {"down inside", 0, 10, 3, 5, false, false, 2},
+        {"up wraps to min", 0, 10, 3, 9, true, true, 0},
+        {"down wraps to max", 0, 10, 3, 2, true, false, 10},
+        {"up to exactly max does not wrap", 0, 10, 5, 5, true, true, 10},
+    };
+    for (auto& c : cases) {
+        auto stepper = make<Stepper>();
+        stepper->setMinValue(c.min);
+        stepper->setMaxValue(c.max);
+        stepper->setIncrement(c.increment);
+        stepper->setValueWraps(c.wraps);
+        stepper->setDoubleValue(c.start);
+        c.up ? stepper->stepUp() : stepper->stepDown();
+        EXPECT_EQ(stepper->doubleValue(), c.expected) << c.name;
+    }
+}
+
+TEST_F(Controls, anEmptySendMaskNeverSends) {
+    auto receiver = make<Receiver>();
+    auto button = Button::withTitle("Background", receiver, "clicked:");
+    auto stepper = make<Stepper>();
+    stepper->setTarget(receiver);
+    stepper->setAction("clicked:");
+    auto segments = make<SegmentedControl>();
+    segments->setSegmentCount(1);
+    segments->setTarget(receiver);
+    segments->setAction("clicked:");
+    for (Control* control : std::initializer_list<Control*>{button.get(), stepper.get(), segments.get()})
+        control->sendActionOn(0);
+    button->performClick();
+    stepper->stepUp();
+    segments->clickSegment(0);
+    EXPECT_TRUE(receiver->received.empty());
+
+    button->sendActionOn(eventMaskFor(EventType::leftMouseUp));
+    button->performClick();
+    EXPECT_EQ(receiver->received, std::vector<std::string>{"clicked"});
+}
+
+TEST_F(Controls, checkBoxesToggleAndRadioButtonsTurnTheirGroupOff) {
+    using S = ControlStateValue;
+    auto box = Button::checkbox("Keep", nullptr, {});
+    std::vector<S> states;
+    for (int i = 0; i < 3; ++i) {
+        box->performClick();
+        states.push_back(box->state());
+    }
+    EXPECT_EQ(states, (std::vector<S>{S::on, S::off, S::on}));
+
+    auto mixed = Button::checkbox("Mixed", nullptr, {});
+    mixed->setAllowsMixedState(true);
+    states.clear();
+    for (int i = 0; i < 3; ++i) {
+        mixed->performClick();
+        states.push_back(mixed->state());
+    }
+    EXPECT_EQ(states, (std::vector<S>{S::mixed, S::on, S::off}));
+
+    auto disabled = Button::checkbox("Disabled", nullptr, {});
+    disabled->setEnabled(false);
+    disabled->performClick();
+    EXPECT_EQ(disabled->state(), S::off);
+
+    auto group = make<View>();
+    auto a = Button::radio("A", nullptr, "pick:");
+    auto b = Button::radio("B", nullptr, "pick:");
+    group->addSubview(a);
+    group->addSubview(b);
+    a->performClick();
+    b->performClick();
+    EXPECT_EQ(a->state(), S::off);
+    EXPECT_EQ(b->state(), S::on);
+    EXPECT_EQ(b->integerValue(), 1);
+}
+
+TEST_F(Controls, valuesReadAsTheyWouldOnThePlatform) {
+    auto control = make<Control>();
+    control->setStringValue("  12.5 apples");
+    EXPECT_EQ(control->doubleValue(), 12.5);
+    EXPECT_EQ(control->integerValue(), 12);
+    control->setStringValue("apples");
+    EXPECT_EQ(control->integerValue(), 0);
+    control->setDoubleValue(3);
+    EXPECT_EQ(control->stringValue(), "3");
+    control->setDoubleValue(0.25);
+    EXPECT_EQ(control->stringValue(), "0.25");
+
+    // Through a number formatter, text it cannot read leaves no value.
+    control->setFormatter(make<foundation::NumberFormatter>());
+    control->setStringValue("7");
+    EXPECT_EQ(control->doubleValue(), 7);
+    control->setStringValue("seven");
+    EXPECT_FALSE(control->objectValue().has_value());
+
+    auto tokens = make<TokenField>();
+    tokens->setStringValue(" sky , sea,,sand ");
+    EXPECT_EQ(tokens->stringValue(), "sky,sea,sand");
+    EXPECT_EQ(tokens->tokens(), (std::vector<std::string>{"sky", "sea", "sand"}));
+}

@@ -1,0 +1,187 @@
+#include "AppKitFixture.h"
+
+#include <appkit/Alert.h>
+#include <appkit/Button.h>
+#include <appkit/SavePanel.h>
+#include <appkit/Window.h>
+
+#include <foundation/Fatal.h>
+
+#include <optional>
+#include <vector>
+
+using namespace appkit;
+using foundation::make;
+
+namespace {
+
+Ref<Window> makeWindow() {
+    auto window = make<Window>(graphics::Rect(0, 0, 400, 300), windowStyle::standard);
+    window->makeKeyAndOrderFront();
+    return window;
+}
+
+} // namespace
+
+using Sheets = AppKitTest;
+
+TEST_F(Sheets, endingASheetCallsItsCompletionOnceWithTheReturnCode) {
+    auto host = makeWindow();
+    auto sheet = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    std::vector<ModalResponse> responses;
+    host->beginSheet(sheet, [&](ModalResponse response) { responses.push_back(response); });
+    EXPECT_EQ(host->attachedSheet(), sheet);
+    EXPECT_EQ(sheet->sheetParent(), host);
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(sheet->isKeyWindow());
+    EXPECT_TRUE(host->isMainWindow());
+
+    auto stranger = makeWindow();
+    stranger->endSheet(sheet, modalResponseOK); // not its sheet: nothing happens
+    EXPECT_TRUE(responses.empty());
+
+    host->endSheet(sheet, modalResponseOK);
+    host->endSheet(sheet, modalResponseCancel); // already ended
+    EXPECT_EQ(responses, std::vector<ModalResponse>{modalResponseOK});
+    EXPECT_EQ(host->attachedSheet(), nullptr);
+    EXPECT_EQ(sheet->sheetParent(), nullptr);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(Sheets, aSheetOnASheetEndsInnermostFirstAndASecondSheetWaitsItsTurn) {
+    auto host = makeWindow();
+    auto outer = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    auto inner = make<Window>(graphics::Rect(0, 0, 100, 50), windowStyle::titled);
+    auto queued = make<Window>(graphics::Rect(0, 0, 100, 50), windowStyle::titled);
+    std::vector<std::string> order;
+    host->beginSheet(outer, [&](ModalResponse r) { order.push_back("outer " + std::to_string(r)); });
+    outer->beginSheet(inner, [&](ModalResponse r) { order.push_back("inner " + std::to_string(r)); });
+    host->beginSheet(queued, [&](ModalResponse r) { order.push_back("queued " + std::to_string(r)); });
+    EXPECT_EQ(outer->attachedSheet(), inner);
+    EXPECT_EQ(host->attachedSheet(), outer);
+    EXPECT_FALSE(queued->isVisible());
+
+    outer->endSheet(inner, modalResponseOK);
+    EXPECT_TRUE(outer->isKeyWindow());
+    host->endSheet(outer, modalResponseCancel);
+    EXPECT_EQ(host->attachedSheet(), queued);
+    host->endSheet(queued, 7);
+    EXPECT_EQ(order, (std::vector<std::string>{"inner 1", "outer 0", "queued 7"}));
+}
+
+TEST_F(Sheets, anAlertSheetAnswersWithItsButtonsFromOneThousand) {
+    auto host = makeWindow();
+    auto alert = make<Alert>();
+    alert->setMessageText("Remove the tag set?");
+    alert->addButton("Remove");
+    alert->addButton("Cancel");
+    std::optional<ModalResponse> response;
+    alert->beginSheetModal(host, [&](ModalResponse r) { response = r; });
+    ASSERT_EQ(Alert::forWindow(host->attachedSheet()), alert);
+    ASSERT_EQ(alert->buttons().size(), 2u);
+    EXPECT_EQ(alert->buttons()[1]->tag(), alertSecondButtonReturn);
+    alert->buttons()[1]->performClick();
+    EXPECT_EQ(response, alertSecondButtonReturn);
+    EXPECT_FALSE(alert->isShown());
+}
+
+TEST_F(Sheets, anOpenPanelRefusesChoicesItDoesNotAllow) {
+    auto host = makeWindow();
+    auto panel = OpenPanel::openPanel();
+    panel->setAllowedFileTypes({"vltagset", "vltagsset"});
+    std::optional<ModalResponse> response;
+    panel->beginSheetModal(host, [&](ModalResponse r) { response = r; });
+    EXPECT_EQ(host->attachedSheet(), panel);
+
+    auto dir = foundation::URL::fileURL("/tmp/sets/", true);
+    auto wrongType = foundation::URL::fileURL("/tmp/sets/a.txt", false);
+    auto good = foundation::URL::fileURL("/tmp/sets/a.VLTAGSET", false);
+    auto other = foundation::URL::fileURL("/tmp/sets/b.vltagsset", false);
+    EXPECT_FALSE(panel->answer(modalResponseOK, {dir}));
+    EXPECT_FALSE(panel->answer(modalResponseOK, {wrongType}));
+    EXPECT_FALSE(panel->answer(modalResponseOK, {good, other}));
+    EXPECT_FALSE(response.has_value());
+    EXPECT_TRUE(panel->answer(modalResponseOK, {good}));
+    EXPECT_EQ(response, modalResponseOK);
+    EXPECT_EQ(panel->url(), good);
+}
+
+TEST_F(Sheets, aSavePanelGivesTheChosenNameTheAllowedExtension) {
+    auto host = makeWindow();
+    auto panel = SavePanel::savePanel();
+    panel->setAllowedFileTypes({"vlpresets"});
+    panel->setNameFieldStringValue("Presets");
+    std::optional<foundation::URL> chosen;
+    panel->beginSheetModal(host, [&](ModalResponse r) {
+        if (r == modalResponseOK)
+            chosen = panel->url();
+    });
+    panel->setDirectoryURL(foundation::URL::fileURL("/tmp/out/", true));
+    EXPECT_TRUE(panel->answer(modalResponseOK));
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(chosen->path(), "/tmp/out/Presets.vlpresets");
+}
+
+TEST_F(Sheets, runModalIsAnsweredByTheInstalledAnswererInANestedLoop) {
+    int asked = 0;
+    Application::shared()->setModalAnswerer([&](const ModalRequest& request) {
+        ++asked;
+        auto alert = std::dynamic_pointer_cast<Alert>(request.source);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(request.kind, ModalRequest::Kind::applicationModal);
+        alert->buttons()[0]->performClick();
+    });
+    auto alert = make<Alert>();
+    alert->setMessageText("The tag set cannot be loaded");
+    alert->addButton("Quit");
+    alert->addButton("Reset");
+    EXPECT_EQ(alert->runModal(), alertFirstButtonReturn);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(alert->window()->isVisible());
+}
+
+TEST_F(Sheets, nothingIsShownWithoutAHostWindowAndNoCompletionRuns) {
+    int completions = 0;
+    auto sheet = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    auto host = makeWindow();
+    host->beginSheet(nullptr, [&](ModalResponse) { ++completions; });
+    EXPECT_EQ(host->attachedSheet(), nullptr);
+    auto alert = make<Alert>();
+    alert->beginSheetModal(nullptr, [&](ModalResponse) { ++completions; });
+    auto panel = OpenPanel::openPanel();
+    panel->beginSheetModal(nullptr, [&](ModalResponse) { ++completions; });
+    EXPECT_FALSE(panel->isRunning());
+    EXPECT_FALSE(alert->isShown());
+    foundation::RunLoop::main().drain();
+    EXPECT_EQ(completions, 0);
+    EXPECT_FALSE(sheet->isVisible());
+}
+
+TEST_F(Sheets, anInstalledAnswererRepliesToAlertSheetsOnTheMainQueue) {
+    Application::shared()->setModalAnswerer([](const ModalRequest& request) {
+        if (auto alert = std::dynamic_pointer_cast<Alert>(request.source); alert && request.kind == ModalRequest::Kind::sheet)
+            alert->respond(alertFirstButtonReturn);
+    });
+    auto host = makeWindow();
+    auto alert = make<Alert>();
+    std::optional<ModalResponse> response;
+    alert->beginSheetModal(host, [&](ModalResponse r) { response = r; });
+    EXPECT_FALSE(response.has_value()); // not inside the call
+    foundation::RunLoop::main().drain();
+    EXPECT_EQ(response, alertFirstButtonReturn);
+    ASSERT_EQ(alert->buttons().size(), 1u);
+    EXPECT_EQ(alert->buttons()[0]->title(), "OK");
+}
+
+using SheetsDeathTest = AppKitTest;
+
+TEST_F(SheetsDeathTest, runModalWithNobodyToAnswerStopsTheProgramInsteadOfHanging) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto alert = make<Alert>();
+    alert->setMessageText("Nobody answers");
+    EXPECT_DEATH(alert->runModal(), "application-modal session began with nobody to answer it");
+
+    Application::shared()->setModalAnswerer([](const ModalRequest&) {});
+    auto silent = make<Alert>();
+    EXPECT_DEATH(silent->runModal(), "ended with no answer");
+}

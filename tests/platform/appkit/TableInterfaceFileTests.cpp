@@ -1,0 +1,105 @@
+#include <appkit/Application.h>
+#include <appkit/InterfaceLoader.h>
+#include <appkit/InterfaceRegistry.h>
+#include <appkit/OutletTable.h>
+#include <appkit/Registration.h>
+#include <appkit/ScrollView.h>
+#include <appkit/TableCellView.h>
+#include <appkit/TableColumn.h>
+#include <appkit/TableRowView.h>
+#include <appkit/TableView.h>
+#include <appkit/TextField.h>
+#include <appkit/ViewController.h>
+
+#include <foundation/RunLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace appkit;
+using foundation::make;
+
+namespace {
+
+// A list pane as the system's interface files describe one: a table with its columns and a cell
+// prototype, the pane's controller as data source and delegate.
+constexpr const char* listPaneInterface = R"({
+  "format": 1,
+  "ownerClass": "ListPaneController",
+  "objects": [
+    { "class": "ScrollView", "ownerOutlet": "view", "frame": [0, 0, 240, 120],
+      "documentView": { "class": "TableView", "ownerOutlet": "tableView", "frame": [0, 0, 240, 0],
+        "dataSource": "owner", "delegate": "owner", "rowHeight": 24, "allowsMultipleSelection": true,
+        "tableColumns": [ { "class": "TableColumn", "identifier": "NameColumn", "title": "Name", "width": 200 } ],
+        "prototypes": [
+          { "class": "TableCellView", "identifier": "NameCell", "frame": [0, 0, 200, 24], "subviews": [
+            { "class": "TextField", "id": "label", "frame": [2, 2, 196, 20], "editable": false } ],
+            "textField": "label" } ] } }
+  ]
+})";
+
+class ListPaneController : public ViewController, public TableViewDataSource, public TableViewDelegate {
+    VL_OBJECT(ListPaneController, ViewController)
+public:
+    static void registerOutlets(OutletTable& table) { table.add("tableView", &ListPaneController::m_tableView); }
+
+    std::vector<std::string> names{"Anna", "Ben", "Carl"};
+    Ref<TableView> tableView() const { return m_tableView.get(); }
+
+    int numberOfRows(TableView&) override { return static_cast<int>(names.size()); }
+    Ref<View> viewFor(TableView& table, const Ref<TableColumn>&, int row) override {
+        auto cell = foundation::dynamicCast<TableCellView>(table.makeView("NameCell", selfRef()));
+        if (cell && cell->textField())
+            cell->textField()->setStringValue(names.at(static_cast<std::size_t>(row)));
+        return cell;
+    }
+
+protected:
+    ListPaneController() = default;
+    void loadView() override {
+        m_objects = InterfaceLoader::loadString(listPaneInterface, "ListPane", selfRef()).topLevelObjects;
+        setView(foundation::dynamicCast<View>(m_objects.at(0)));
+    }
+
+private:
+    Outlet<TableView> m_tableView;
+    std::vector<Ref<foundation::Object>> m_objects;
+};
+
+} // namespace
+
+TEST(TableInterfaceFile, columnsAndCellPrototypesComeFromTheFile) {
+    foundation::RunLoop::main().resetWithVirtualClock();
+    Application::resetForTesting();
+    registerClasses();
+    registerTableClasses();
+    InterfaceRegistry::registerClass<ListPaneController>();
+    EXPECT_TRUE(checkInterfaceText(listPaneInterface, "ListPane").empty());
+
+    auto controller = make<ListPaneController>();
+    ASSERT_TRUE(controller->view());
+    auto table = controller->tableView();
+    ASSERT_EQ(table->numberOfColumns(), 1);
+    EXPECT_EQ(table->tableColumns()[0]->identifier(), "NameColumn");
+    EXPECT_EQ(table->tableColumns()[0]->title(), "Name");
+    EXPECT_EQ(table->tableColumns()[0]->tableView(), table);
+    EXPECT_EQ(table->rowHeight(), 24);
+    EXPECT_TRUE(table->allowsMultipleSelection());
+    EXPECT_EQ(table->registeredIdentifiers(), std::vector<std::string>{"NameCell"});
+
+    table->reloadData();
+    ASSERT_EQ(table->rowsWithViews(), (std::vector<int>{0, 1, 2}));
+    std::vector<std::string> shown;
+    for (int row = 0; row < 3; ++row) {
+        auto cell = foundation::dynamicCast<TableCellView>(table->viewAt(0, row, false));
+        ASSERT_TRUE(cell && cell->textField()) << "row " << row;
+        EXPECT_EQ(cell->identifier(), "NameCell");
+        shown.push_back(cell->textField()->stringValue());
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Anna", "Ben", "Carl"}));
+    // Each row has its own copy of the prototype.
+    EXPECT_NE(table->viewAt(0, 0, false), table->viewAt(0, 1, false));
+    EXPECT_EQ(table->makeView("MissingCell", controller), nullptr);
+}

@@ -1,0 +1,370 @@
+#include <appkit/Application.h>
+#include <appkit/ClipView.h>
+#include <appkit/ScrollView.h>
+#include <appkit/TableCell.h>
+#include <appkit/TableCellView.h>
+#include <appkit/TableColumn.h>
+#include <appkit/TableRowLayout.h>
+#include <appkit/TableRowView.h>
+#include <appkit/TableView.h>
+
+#include <foundation/NotificationCenter.h>
+#include <foundation/RunLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace appkit;
+using foundation::IndexSet;
+using foundation::make;
+
+namespace {
+
+class CountingCell : public TableCellView {
+    VL_OBJECT(CountingCell, TableCellView)
+public:
+    int reuses{0};
+    void prepareForReuse() override {
+        ++reuses;
+        setObjectValue({});
+    }
+
+protected:
+    CountingCell() = default;
+};
+
+// A list of names with cells from a prototype factory, recording what the table asks and tells.
+class Names : public foundation::Object, public TableViewDataSource, public TableViewDelegate {
+    VL_OBJECT(Names, foundation::Object)
+public:
+    std::vector<std::string> names;
+    std::set<int> unselectable;
+    double height{20};
+    int selectionNotices{0};
+    std::vector<std::pair<int, std::string>> edits;
+    std::vector<int> displayedRows;
+    bool editable{true};
+
+    int numberOfRows(TableView&) override { return static_cast<int>(names.size()); }
+    Ref<View> viewFor(TableView& table, const Ref<TableColumn>&, int row) override {
+        auto cell = foundation::dynamicCast<CountingCell>(table.makeView("NameCell", selfRef()));
+        if (cell)
+            cell->setObjectValue(names.at(static_cast<std::size_t>(row)));
+        return cell;
+    }
+    double heightOfRow(TableView&, int) override { return height; }
+    bool shouldSelectRow(TableView&, int row) override { return unselectable.count(row) == 0; }
+    void tableViewSelectionDidChange(const foundation::Notification&) override { ++selectionNotices; }
+
+    std::any objectValueFor(TableView& table, const Ref<TableColumn>&, int row) override {
+        if (!table.isCellBased())
+            return {};
+        return names.at(static_cast<std::size_t>(row));
+    }
+    void setObjectValue(TableView&, const std::any& value, const Ref<TableColumn>&, int row) override {
+        edits.emplace_back(row, std::any_cast<std::string>(value));
+        names.at(static_cast<std::size_t>(row)) = std::any_cast<std::string>(value);
+    }
+    void willDisplayCell(TableView&, const Ref<TableCell>& cell, const Ref<TableColumn>&, int row) override {
+        displayedRows.push_back(row);
+        if (auto text = foundation::dynamicCast<TableTextFieldCell>(cell))
+            text->setFont(row == 0 ? graphics::Font::boldSystemFont(13) : graphics::Font::systemFont(13));
+    }
+    bool shouldEdit(TableView&, const Ref<TableColumn>&, int row) override { return editable && row % 2 == 0; }
+
+protected:
+    Names() = default;
+};
+
+std::vector<std::string> numbered(int count) {
+    std::vector<std::string> names;
+    for (int index = 0; index < count; ++index)
+        names.push_back("row " + std::to_string(index));
+    return names;
+}
+
+std::vector<int> range(int first, int end) {
+    std::vector<int> rows;
+    for (int row = first; row < end; ++row)
+        rows.push_back(row);
+    return rows;
+}
+
+class TableViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::RunLoop::main().resetWithVirtualClock();
+        Application::resetForTesting();
+        source = make<Names>();
+        table = make<TableView>(graphics::Rect{0, 0, 200, 0});
+        auto column = make<TableColumn>("Name");
+        column->setWidth(180);
+        table->addTableColumn(column);
+        table->registerViewFactory("NameCell", [this](const Ref<foundation::Object>&) {
+            ++cellsMade;
+            return Ref<View>(make<CountingCell>());
+        });
+        table->setDataSource(source);
+        table->setDelegate(source);
+        // 20 + 2 points of spacing a row: a clip 110 points high shows five rows.
+        scroll = make<ScrollView>(graphics::Rect{0, 0, 200, 110});
+        scroll->setDocumentView(table);
+        observer = foundation::NotificationCenter::defaultCenter().addObserver(
+            TableView::selectionDidChangeNotification, table, nullptr, [this](const foundation::Notification& note) {
+                EXPECT_EQ(note.object, table);
+                ++posted;
+            });
+    }
+    void TearDown() override {
+        foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+        foundation::RunLoop::main().settle(10);
+    }
+
+    void scrollTo(double y) { scroll->contentView()->scrollToPoint({0, y}); }
+    std::vector<std::string> shownNames() {
+        std::vector<std::string> shown;
+        for (int row : table->rowsWithViews()) {
+            auto cell = foundation::dynamicCast<TableCellView>(table->viewAt(0, row, false));
+            shown.push_back(cell ? std::any_cast<std::string>(cell->objectValue()) : "<no cell>");
+        }
+        return shown;
+    }
+
+    Ref<Names> source;
+    Ref<TableView> table;
+    Ref<ScrollView> scroll;
+    Ref<foundation::ObserverToken> observer;
+    int cellsMade{0};
+    int posted{0};
+};
+
+} // namespace
+
+TEST_F(TableViewTest, onlyVisibleRowsHaveViewsAndCellsScrolledOutAreReused) {
+    // Scrolling a long list makes no new cells: the ones that left the view come back, cleared first.
+    source->names = numbered(100);
+    table->reloadData();
+    EXPECT_EQ(table->rowsWithViews(), range(0, 5));
+    EXPECT_EQ(cellsMade, 5);
+    EXPECT_EQ(table->viewAt(0, 7, false), nullptr);
+
+    scrollTo(220); // row 10 at the top
+    EXPECT_EQ(table->rowsWithViews(), range(10, 15));
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"row 10", "row 11", "row 12", "row 13", "row 14"}));
+    EXPECT_EQ(cellsMade, 5);
+    for (int row : table->rowsWithViews()) {
+        auto cell = foundation::dynamicCast<CountingCell>(table->viewAt(0, row, false));
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->reuses, 1) << "row " << row;
+    }
+    EXPECT_EQ(table->rowViewAt(2, false), nullptr);
+
+    // A reload hands the same cells out again for the same rows.
+    table->reloadData();
+    EXPECT_EQ(shownNames(), (std::vector<std::string>{"row 10", "row 11", "row 12", "row 13", "row 14"}));
+    EXPECT_EQ(cellsMade, 5);
+}
+
+TEST_F(TableViewTest, makeViewWithoutPrototypeGivesNoneAndRowViewsReflectSelection) {
+    EXPECT_EQ(table->makeView("NoSuchCell", nullptr), nullptr);
+    EXPECT_EQ(table->registeredIdentifiers(), std::vector<std::string>{"NameCell"});
+
+    source->names = numbered(3);
+    table->reloadData();
+    table->selectRowIndexes(IndexSet{1}, false);
+    ASSERT_TRUE(table->rowViewAt(1, false));
+    EXPECT_TRUE(table->rowViewAt(1, false)->isSelected());
+    EXPECT_FALSE(table->rowViewAt(0, false)->isSelected());
+    // Not the first responder of a key window: selected rows are not emphasized.
+    EXPECT_FALSE(table->rowViewAt(1, false)->isEmphasized());
+    EXPECT_EQ(table->rowViewAt(1, false)->interiorBackgroundStyle(), BackgroundStyle::normal);
+}
+
+TEST_F(TableViewTest, everyRealChangeOfTheSelectionNotifiesOnceAndReloadDropsMissingRows) {
+    source->names = numbered(6);
+    table->setAllowsMultipleSelection(true);
+    table->reloadData();
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        IndexSet selection;
+        int notices;
+    };
+    const std::vector<Step> steps{
+        {"code selects rows", [&] { table->selectRowIndexes(IndexSet{1, 4}, false); }, IndexSet{1, 4}, 1},
+        {"the same selection again", [&] { table->selectRowIndexes(IndexSet{1, 4}, false); }, IndexSet{1, 4}, 1},
+        {"extending", [&] { table->selectRowIndexes(IndexSet{5}, true); }, IndexSet{1, 4, 5}, 2},
+        {"rows past the end are left out", [&] { table->selectRowIndexes(IndexSet{2, 40}, true); }, IndexSet{1, 2, 4, 5}, 3},
+        {"a reload with the same rows", [&] { table->reloadData(); }, IndexSet{1, 2, 4, 5}, 3},
+        {"a reload with fewer rows",
+         [&] {
+             source->names = numbered(3);
+             table->reloadData();
+         },
+         IndexSet{1, 2}, 4},
+        {"removing an unselected row shifts without notice",
+         [&] {
+             source->names.erase(source->names.begin());
+             table->removeRows(IndexSet{0});
+         },
+         IndexSet{0, 1}, 4},
+        {"inserting shifts without notice",
+         [&] {
+             source->names.insert(source->names.begin(), "new");
+             table->insertRows(IndexSet{0});
+         },
+         IndexSet{1, 2}, 4},
+        {"removing a selected row", [&] {
+             source->names.erase(source->names.begin() + 1);
+             table->removeRows(IndexSet{1});
+         },
+         IndexSet{1}, 5},
+        {"deselecting all", [&] { table->deselectAll(); }, IndexSet{}, 6},
+        {"deselecting nothing", [&] { table->deselectAll(); }, IndexSet{}, 6},
+    };
+    for (const auto& step : steps) {
+        step.act();
+        EXPECT_EQ(table->selectedRowIndexes(), step.selection) << step.what;
+        EXPECT_EQ(source->selectionNotices, step.notices) << step.what;
+        EXPECT_EQ(posted, step.notices) << step.what;
+    }
+}
+
+TEST_F(TableViewTest, arrowKeysStepOverRowsTheDelegateRefuses) {
+    // Rows 0 and 3 are headers that cannot be selected; the arrows skip them and stop at the ends.
+    source->names = numbered(6);
+    source->unselectable = {0, 3};
+    table->reloadData();
+    struct Step {
+        const char* key;
+        int selected;
+    };
+    const Step steps[] = {{"moveDown:", 1}, {"moveDown:", 2}, {"moveDown:", 4}, {"moveDown:", 5}, {"moveDown:", 5},
+                          {"moveUp:", 4},   {"moveUp:", 2},   {"moveUp:", 1},   {"moveUp:", 1}};
+    int notices = 0;
+    for (const auto& step : steps) {
+        int before = table->selectedRow();
+        ASSERT_TRUE(table->perform(step.key));
+        EXPECT_EQ(table->selectedRow(), step.selected) << step.key << " from " << before;
+        if (step.selected != before)
+            ++notices;
+        EXPECT_EQ(source->selectionNotices, notices);
+    }
+}
+
+TEST_F(TableViewTest, arrowKeysScrollTheNewRowIntoView) {
+    source->names = numbered(30);
+    table->reloadData();
+    table->selectRowIndexes(IndexSet{4}, false);
+    table->moveDown(nullptr);
+    EXPECT_EQ(table->selectedRow(), 5);
+    auto rows = table->rowsWithViews();
+    EXPECT_NE(std::find(rows.begin(), rows.end(), 5), rows.end());
+    EXPECT_EQ(rows.front(), 1);
+}
+
+TEST_F(TableViewTest, heightChangesMoveTheRowsBelow) {
+    source->names = numbered(4);
+    table->reloadData();
+    EXPECT_EQ(table->rectOfRow(2), (graphics::Rect{0, 44, 200, 22}));
+    EXPECT_EQ(table->rowAt({10, 43.9}), 1);
+    EXPECT_EQ(table->rowAt({10, 44}), 2);
+    EXPECT_EQ(table->rowAt({10, 200}), -1);
+
+    source->height = 40;
+    table->noteHeightOfRowsWithIndexesChanged(IndexSet{0});
+    EXPECT_EQ(table->rectOfRow(0).height(), 42);
+    EXPECT_EQ(table->rectOfRow(2), (graphics::Rect{0, 64, 200, 22}));
+    EXPECT_EQ(table->rowsInRect({0, 50, 10, 30}), (foundation::Range{1, 2}));
+    EXPECT_EQ(table->rowViewAt(2, false)->frame(), table->rectOfRow(2));
+}
+
+TEST(TableRowLayout, findsRowsOfMixedHeights) {
+    TableRowLayout layout;
+    layout.reset({10, 30, 0, 20}, 2);
+    struct Case {
+        double y;
+        std::optional<std::size_t> row;
+    };
+    const Case cases[] = {{-1, std::nullopt}, {0, 0}, {11.9, 0}, {12, 1}, {43.9, 1}, {44, 2},
+                          {45.9, 2},          {46, 3}, {67.9, 3}, {68, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(layout.row(c.y), c.row) << "y = " << c.y;
+    EXPECT_EQ(layout.totalHeight(), 68);
+    EXPECT_EQ(layout.rows(12, 44), (foundation::Range{1, 1}));
+    EXPECT_EQ(layout.rows(-50, 500), (foundation::Range{0, 4}));
+    EXPECT_EQ(layout.rows(68, 90), (foundation::Range{}));
+
+    layout.move(0, 3);
+    EXPECT_EQ(layout.height(3), 10);
+    EXPECT_EQ(layout.top(3), 56);
+    layout.remove(1);
+    layout.insert(0, {5});
+    EXPECT_EQ(layout.count(), 4u);
+    EXPECT_EQ(layout.top(1), 7);
+}
+
+TEST_F(TableViewTest, cellBasedRowsShowTheDataSourceValuesAndEditInPlace) {
+    source->names = {"Section", "- Title", "Keywords"};
+    table->setCellBased(true);
+    table->reloadData();
+    EXPECT_EQ(table->rowViewAt(0, true), nullptr);
+
+    auto cell = foundation::dynamicCast<TableTextFieldCell>(table->preparedCell(0, 0));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->stringValue(), "Section");
+    EXPECT_TRUE(cell->font().isBold());
+    EXPECT_FALSE(foundation::dynamicCast<TableTextFieldCell>(table->preparedCell(0, 1))->font().isBold());
+    EXPECT_EQ(table->preparedCell(0, 3), nullptr);
+
+    // Only rows the delegate allows are edited, and the edit ends in the data source.
+    EXPECT_FALSE(table->editColumn(0, 1));
+    ASSERT_TRUE(table->editColumn(0, 2));
+    EXPECT_EQ(table->editedRow(), 2);
+    EXPECT_EQ(table->selectedRow(), 2);
+    table->commitEditing(std::string("Subjects"));
+    EXPECT_EQ(source->edits, (std::vector<std::pair<int, std::string>>{{2, "Subjects"}}));
+    EXPECT_EQ(table->editedRow(), -1);
+    table->tableColumns()[0]->setEditable(false);
+    EXPECT_FALSE(table->editColumn(0, 0));
+}
+
+TEST_F(TableViewTest, moveRowCarriesItsSelectionAndView) {
+    source->names = numbered(4);
+    table->reloadData();
+    table->selectRowIndexes(IndexSet{0}, false);
+    auto moved = table->rowViewAt(0, false);
+    std::rotate(source->names.begin(), source->names.begin() + 1, source->names.begin() + 3);
+    table->moveRow(0, 2);
+    EXPECT_EQ(table->selectedRowIndexes(), IndexSet{2});
+    EXPECT_EQ(table->rowViewAt(2, false), moved);
+    EXPECT_EQ(moved->frame(), table->rectOfRow(2));
+    EXPECT_EQ(source->selectionNotices, 1);
+}
+
+TEST_F(TableViewTest, sizeToFitFillsTheVisibleWidth) {
+    auto second = make<TableColumn>("Value");
+    second->setWidth(60);
+    table->addTableColumn(second);
+    table->tableColumns()[0]->setWidth(60);
+    table->sizeToFit();
+    double total = 0;
+    for (const auto& column : table->tableColumns())
+        total += column->width() + table->intercellSpacing().width;
+    EXPECT_DOUBLE_EQ(total, 200);
+    EXPECT_DOUBLE_EQ(table->tableColumns()[0]->width(), table->tableColumns()[1]->width());
+    EXPECT_EQ(table->column("Value"), 1);
+    EXPECT_EQ(table->column("Nothing"), -1);
+}
+
+TEST_F(TableViewTest, updatesThatDisagreeWithTheDataSourceStopTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    source->names = numbered(3);
+    table->reloadData();
+    EXPECT_DEATH(table->insertRows(IndexSet{1}), "the data source has 3 rows but the table expected 4");
+    EXPECT_DEATH(table->removeRows(IndexSet{7}), "cannot remove rows past the end");
+}

@@ -1,0 +1,180 @@
+#include "AppKitFixture.h"
+
+#include <appkit/ClipView.h>
+#include <appkit/ScrollView.h>
+#include <appkit/SplitView.h>
+#include <appkit/StackView.h>
+#include <appkit/View.h>
+#include <appkit/Window.h>
+
+#include <foundation/NotificationCenter.h>
+
+#include <string>
+#include <vector>
+
+using namespace appkit;
+using foundation::make;
+using graphics::Point;
+using graphics::Rect;
+
+namespace {
+
+class FlippedView : public View {
+    VL_OBJECT(FlippedView, View)
+public:
+    bool isFlipped() const override { return true; }
+
+protected:
+    using View::View;
+};
+
+class FixedView : public View {
+    VL_OBJECT(FixedView, View)
+public:
+    graphics::Size intrinsicContentSize() const override { return {40, 20}; }
+
+protected:
+    using View::View;
+};
+
+} // namespace
+
+using ViewGeometry = AppKitTest;
+
+TEST_F(ViewGeometry, pointsConvertThroughFlippedAndUnflippedViews) {
+    auto window = make<Window>(Rect(0, 0, 400, 300), windowStyle::standard);
+    auto root = window->contentView(); // unflipped, 400 × 300
+    auto flipped = make<FlippedView>(Rect(100, 50, 200, 100));
+    auto inner = make<View>(Rect(10, 20, 50, 40));
+    root->addSubview(flipped);
+    flipped->addSubview(inner);
+    // The flipped view's top-left is window (100, 150); inner's frame origin is 20 points down from there.
+    EXPECT_EQ(flipped->convertPointTo({0, 0}, nullptr), (Point{100, 150}));
+    EXPECT_EQ(inner->convertPointTo({0, 0}, nullptr), (Point{110, 90}));
+    EXPECT_EQ(inner->convertPointFrom({110, 90}, nullptr), (Point{0, 0}));
+    EXPECT_EQ(inner->convertPointTo({5, 5}, flipped.get()), (Point{15, 55}));
+    EXPECT_EQ(inner->convertRectTo(inner->bounds(), nullptr), Rect(110, 90, 50, 40));
+
+    // Scrolling a view's bounds moves what its subviews show.
+    flipped->setBoundsOrigin({0, 10});
+    EXPECT_EQ(inner->convertPointTo({0, 0}, nullptr), (Point{110, 100}));
+
+    EXPECT_EQ(root->hitTest({120, 105}), inner);
+    EXPECT_EQ(root->hitTest({105, 145}), flipped);
+    EXPECT_EQ(root->hitTest({5, 5}), root);
+    EXPECT_EQ(root->hitTest({500, 5}), nullptr);
+    inner->setHidden(true);
+    EXPECT_EQ(root->hitTest({120, 105}), flipped);
+}
+
+TEST_F(ViewGeometry, autoresizingSharesTheChangeAmongTheFlexibleParts) {
+    struct Case {
+        const char* name;
+        AutoresizingMask mask;
+        Rect expected;
+    } cases[] = {
+        {"fixed", autoresizing::none, Rect(10, 10, 50, 20)},
+        {"width", autoresizing::widthSizable, Rect(10, 10, 150, 20)},
+        {"left margin", autoresizing::minXMargin, Rect(110, 10, 50, 20)},
+        {"width and right margin", autoresizing::widthSizable | autoresizing::maxXMargin, Rect(10, 10, 100, 20)},
+        {"height and top", autoresizing::heightSizable | autoresizing::minYMargin, Rect(10, 35, 50, 45)},
+    };
+    for (auto& c : cases) {
+        auto parent = make<View>(Rect(0, 0, 200, 100));
+        auto child = make<View>(Rect(10, 10, 50, 20));
+        child->setAutoresizingMask(c.mask);
+        parent->addSubview(child);
+        parent->setFrameSize({300, 150});
+        EXPECT_EQ(child->frame(), c.expected) << c.name;
+    }
+}
+
+TEST_F(ViewGeometry, pinsToTheSuperviewAreResolvedOnLayout) {
+    auto parent = make<View>(Rect(0, 0, 200, 100));
+    auto filled = make<View>();
+    auto topRight = make<FixedView>();
+    parent->addSubview(filled);
+    parent->addSubview(topRight);
+    filled->setTranslatesAutoresizingMaskIntoConstraints(false);
+    topRight->setTranslatesAutoresizingMaskIntoConstraints(false);
+    LayoutConstraint::activate({
+        filled->leadingAnchor().constraintEqualTo(parent->leadingAnchor(), 8),
+        parent->trailingAnchor().constraintEqualTo(filled->trailingAnchor(), 8),
+        filled->topAnchor().constraintEqualTo(parent->topAnchor(), 10),
+        filled->heightAnchor().constraintEqualToConstant(30),
+        topRight->trailingAnchor().constraintEqualTo(parent->trailingAnchor(), -4),
+        topRight->topAnchor().constraintEqualTo(parent->topAnchor(), 4),
+    });
+    parent->layoutSubtreeIfNeeded();
+    // Unflipped: 10 below the top of a 100-high view puts the 30-high view at y = 60.
+    EXPECT_EQ(filled->frame(), Rect(8, 60, 184, 30));
+    EXPECT_EQ(topRight->frame(), Rect(156, 76, 40, 20));
+    // A fixed size is held by its view, relations by the common superview.
+    EXPECT_EQ(parent->constraints().size(), 5u);
+    EXPECT_EQ(filled->constraints().size(), 1u);
+}
+
+TEST_F(ViewGeometry, stackViewsLineUpTheirVisibleArrangedViews) {
+    auto stack = make<StackView>(Rect(0, 0, 300, 40));
+    stack->setSpacing(6);
+    stack->setEdgeInsets({2, 4, 2, 4});
+    auto a = make<FixedView>();
+    auto b = make<FixedView>();
+    auto c = make<FixedView>();
+    stack->addArrangedSubview(a);
+    stack->addArrangedSubview(b);
+    stack->insertArrangedSubview(c, 0);
+    b->setHidden(true);
+    stack->layout();
+    EXPECT_EQ(stack->arrangedSubviews(), (std::vector<Ref<View>>{c, a, b}));
+    EXPECT_EQ(c->frame(), Rect(4, 10, 40, 20));
+    EXPECT_EQ(a->frame(), Rect(50, 10, 40, 20));
+    EXPECT_EQ(stack->intrinsicContentSize(), (graphics::Size{4 + 40 + 6 + 40 + 4, 24}));
+
+    a->removeFromSuperview();
+    EXPECT_EQ(stack->arrangedSubviews(), (std::vector<Ref<View>>{c, b}));
+    stack->setOrientation(LayoutOrientation::vertical);
+    EXPECT_EQ(stack->alignment(), LayoutAttributeAlignment::centerX);
+}
+
+TEST_F(ViewGeometry, theScrollPositionStaysWithinTheDocumentAndItsInsets) {
+    auto scroll = make<ScrollView>(Rect(0, 0, 100, 100));
+    auto document = make<FlippedView>(Rect(0, 0, 100, 400));
+    scroll->setDocumentView(document);
+    int boundsChanges = 0;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        ClipView::boundsDidChangeNotification, scroll->contentView(), nullptr, [&](const foundation::Notification&) { ++boundsChanges; });
+    scroll->scrollToPoint({0, 250});
+    EXPECT_EQ(scroll->scrollPosition(), (Point{0, 250}));
+    EXPECT_EQ(scroll->documentVisibleRect(), Rect(0, 250, 100, 100));
+    scroll->scrollToPoint({30, 1000});
+    EXPECT_EQ(scroll->scrollPosition(), (Point{0, 300}));
+    scroll->setContentInsets({20, 0, 0, 0});
+    scroll->scrollToTop();
+    EXPECT_EQ(scroll->scrollPosition(), (Point{0, -20}));
+    EXPECT_EQ(boundsChanges, 3);
+    foundation::NotificationCenter::defaultCenter().removeObserver(token);
+}
+
+TEST_F(ViewGeometry, movingADividerPostsWillAndDidResize) {
+    auto split = make<SplitView>(Rect(0, 0, 301, 100));
+    auto left = make<View>(Rect(0, 0, 100, 100));
+    auto right = make<View>(Rect(0, 0, 200, 100));
+    split->addArrangedSubview(left);
+    split->addArrangedSubview(right);
+    std::vector<std::string> posted;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    auto will = center.addObserver(SplitView::willResizeSubviewsNotification, split, nullptr,
+                                   [&](const foundation::Notification& n) {
+                                       auto index = n.value<long>("NSSplitViewDividerIndex");
+                                       posted.push_back("will " + std::to_string(index ? *index : -1));
+                                   });
+    auto did = center.addObserver(SplitView::didResizeSubviewsNotification, split, nullptr,
+                                  [&](const foundation::Notification&) { posted.push_back("did"); });
+    split->dragDivider(0, 150);
+    EXPECT_EQ(posted, (std::vector<std::string>{"will 0", "did"}));
+    EXPECT_EQ(left->frame().width(), 150);
+    EXPECT_EQ(right->frame(), Rect(151, 0, 150, 100));
+    center.removeObserver(will);
+    center.removeObserver(did);
+}

@@ -1,0 +1,475 @@
+#include "Fixtures.h"
+
+#include <ledgerine/engine/EngineError.h>
+#include <ledgerine/engine/EngineOutputParser.h>
+#include <ledgerine/engine/ExifToolEngine.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace ledgerine;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string base64(std::string_view data)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    size_t index = 0;
+    for (; index + 2 < data.size(); index += 3) {
+        const unsigned value = (static_cast<unsigned char>(data[index]) << 16)
+            | (static_cast<unsigned char>(data[index + 1]) << 8) | static_cast<unsigned char>(data[index + 2]);
+        for (int shift : {18, 12, 6, 0})
+            text += alphabet[(value >> shift) & 63];
+    }
+    if (index < data.size()) {
+        unsigned value = static_cast<unsigned char>(data[index]) << 16;
+        if (index + 1 < data.size())
+            value |= static_cast<unsigned char>(data[index + 1]) << 8;
+        text += alphabet[(value >> 18) & 63];
+        text += alphabet[(value >> 12) & 63];
+        text += index + 1 < data.size() ? alphabet[(value >> 6) & 63] : '=';
+        text += '=';
+    }
+    return text;
+}
+
+// A tag's text, or a marker that fails every comparison when the file lacks the tag.
+std::string raw(const FileMetadata& file, std::string_view name)
+{
+    const EngineTag* tag = file.find(name);
+    return tag ? tag->raw.text : "<no " + std::string(name) + ">";
+}
+
+std::string display(const FileMetadata& file, std::string_view name)
+{
+    const EngineTag* tag = file.find(name);
+    return tag ? tag->display.text : "<no " + std::string(name) + ">";
+}
+
+EngineError::Code failureOf(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const EngineError& error) {
+        return error.code();
+    }
+    ADD_FAILURE() << "the operation did not fail";
+    return EngineError::Code::failedBySetup;
+}
+
+const std::vector<TagAssignment>& photoTags()
+{
+    static const std::vector<TagAssignment> tags{
+        TagAssignment::set("IFD0", "Make", "Velloran Camera"),
+        TagAssignment::set("IFD0", "Artist", "Ann"),
+        TagAssignment::set("IFD0", "Orientation", "6", TagAssignment::Form::raw),
+        TagAssignment::set("ExifIFD", "DateTimeOriginal", "2021:06:05 14:03:02"),
+        TagAssignment::set("ExifIFD", "ExposureTime", "1/250"),
+        TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
+        TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
+        TagAssignment::set("GPS", "GPSLongitude", "2.2945", TagAssignment::Form::raw),
+        TagAssignment::set("GPS", "GPSLongitudeRef", "E", TagAssignment::Form::raw),
+        TagAssignment::set("IPTC", "City", "Paris"),
+        TagAssignment::set("IPTC", "Country-PrimaryLocationName", "France"),
+        TagAssignment::setList("IPTC", "Keywords", {"tower", "iron"}),
+        TagAssignment::setList("XMP-dc", "Subject", {"tower", "night sky"}),
+        TagAssignment::set("XMP-dc", "Title", "Evening"),
+    };
+    return tags;
+}
+
+class ExifToolEngineIntegration : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ExifToolEngine::Options options;
+        options.poolSize = 3;
+        s_engine = new ExifToolEngine(options);
+    }
+
+    static void TearDownTestSuite()
+    {
+        delete s_engine;
+        s_engine = nullptr;
+    }
+
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        m_folder = fixtures::freshFolder(std::string("engine-") + info->name());
+    }
+
+    static ExifToolEngine& engine() { return *s_engine; }
+
+    fs::path plainJPEG(const std::string& name = "plain.jpg")
+    {
+        const fs::path path = m_folder / name;
+        fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+        return path;
+    }
+
+    fs::path taggedJPEG(const std::string& name = "tagged.jpg")
+    {
+        const fs::path path = plainJPEG(name);
+        const WriteResult result = engine().write(path, photoTags());
+        EXPECT_TRUE(result.changed);
+        return path;
+    }
+
+    fs::path m_folder;
+    static inline ExifToolEngine* s_engine{nullptr};
+};
+
+} // namespace
+
+TEST_F(ExifToolEngineIntegration, readsEXIFGPSIPTCAndXMPTagsWithStoredAndDisplayedValues)
+{
+    const FileMetadata file = engine().read(taggedJPEG());
+    EXPECT_TRUE(file.errors.empty());
+
+    struct Expected {
+        const char* tag;
+        const char* raw;
+        const char* display;
+    };
+    const Expected expected[] = {
+        {"IFD0:Make", "Velloran Camera", "Velloran Camera"},
+        {"IFD0:Artist", "Ann", "Ann"},
+        {"IFD0:Orientation", "6", "Rotate 90 CW"},
+        {"ExifIFD:DateTimeOriginal", "2021:06:05 14:03:02", "2021:06:05 14:03:02"},
+        {"ExifIFD:ExposureTime", "0.004", "1/250"},
+        {"GPS:GPSLatitude", "48.8584", "48 deg 51' 30.24\""},
+        {"GPS:GPSLatitudeRef", "N", "North"},
+        {"GPS:GPSLongitude", "2.2945", "2 deg 17' 40.20\""},
+        {"GPS:GPSLongitudeRef", "E", "East"},
+        {"IPTC:City", "Paris", "Paris"},
+        {"IPTC:Country-PrimaryLocationName", "France", "France"},
+        {"XMP-dc:Title", "Evening", "Evening"},
+        {"File:FileType", "JPEG", "JPEG"},
+        {"System:FileName", "tagged.jpg", "tagged.jpg"},
+    };
+    for (const Expected& row : expected) {
+        const EngineTag* tag = file.find(row.tag);
+        ASSERT_NE(tag, nullptr) << row.tag;
+        EXPECT_EQ(tag->raw.text, row.raw) << row.tag;
+        EXPECT_EQ(tag->display.text, row.display) << row.tag;
+    }
+
+    const EngineTag* keywords = file.find("IPTC:Keywords");
+    ASSERT_NE(keywords, nullptr);
+    EXPECT_EQ(keywords->display.items, (std::vector<std::string>{"tower", "iron"}));
+    ASSERT_NE(file.find("XMP-dc:Subject"), nullptr);
+    EXPECT_EQ(file.find("XMP-dc:Subject")->raw.items, (std::vector<std::string>{"tower", "night sky"}));
+    EXPECT_EQ(file.find("Composite:GPSPosition"), nullptr) << "derived tags are left out unless asked for";
+
+    ReadOptions withComposite;
+    withComposite.includeComposite = true;
+    EXPECT_NE(engine().read(file.path, withComposite).find("Composite:GPSPosition"), nullptr);
+}
+
+TEST_F(ExifToolEngineIntegration, writesValuesTheArgumentStreamCannotCarryAsTheyAre)
+{
+    // Whatever the user typed comes back exactly: line breaks, leading spaces, "$" and "@", empty text.
+    const fs::path path = plainJPEG();
+    const std::string thumbnail = std::string(fixtures::bytes(fixtures::jpeg8x8));
+    const std::vector<TagAssignment> assignments{
+        TagAssignment::set("IFD0", "Artist", "line one\nline two"),
+        TagAssignment::set("IFD0", "ImageDescription", " leading space and trailing "),
+        TagAssignment::set("IFD0", "Copyright", "cost $5 @shop ${status} %d"),
+        TagAssignment::set("XMP-dc", "Title", "#not a comment"),
+        TagAssignment::set("XMP-dc", "Description", "back\\slash \"quoted\"\r\n$HOME"),
+        TagAssignment::set("IFD0", "Software", ""),
+        TagAssignment::set("IFD1", "ThumbnailImage", "base64:" + base64(thumbnail)),
+    };
+    ASSERT_TRUE(engine().write(path, assignments).changed);
+
+    const FileMetadata file = engine().read(path);
+    EXPECT_EQ(raw(file, "IFD0:Artist"), "line one\nline two");
+    EXPECT_EQ(raw(file, "IFD0:ImageDescription"), " leading space and trailing ");
+    EXPECT_EQ(raw(file, "IFD0:Copyright"), "cost $5 @shop ${status} %d");
+    EXPECT_EQ(raw(file, "XMP-dc:Title"), "#not a comment");
+    EXPECT_EQ(raw(file, "XMP-dc:Description"), "back\\slash \"quoted\"\r\n$HOME");
+    ASSERT_NE(file.find("IFD0:Software"), nullptr);
+    EXPECT_EQ(raw(file, "IFD0:Software"), "");
+    EXPECT_EQ(raw(file, "IFD1:ThumbnailImage"), "base64:" + base64(thumbnail));
+
+    ASSERT_TRUE(engine().write(path, {TagAssignment::remove("IFD0", "Artist")}).changed);
+    EXPECT_EQ(engine().read(path).find("IFD0:Artist"), nullptr);
+}
+
+TEST_F(ExifToolEngineIntegration, refusesTagNamesThatAreNotOneTag)
+{
+    const fs::path path = taggedJPEG();
+    const std::string before = fixtures::readFile(path);
+    for (const auto& [group, name] : std::vector<std::pair<std::string, std::string>>{
+             {"", "All"}, {"XMP", "all"}, {"IFD0", "*"}, {"IFD0", "Artist<=/etc/passwd"}, {"-ver", "Artist"},
+             {"IFD0", "Art\nist"}}) {
+        EXPECT_EQ(failureOf([&] { engine().write(path, {TagAssignment::set(group, name, "x")}); }),
+                  EngineError::Code::invalidAssignment)
+            << group << ":" << name;
+    }
+    EXPECT_EQ(fixtures::readFile(path), before);
+}
+
+TEST_F(ExifToolEngineIntegration, readsPNGMovieFilesWithoutMetadataAndDamagedFiles)
+{
+    const fs::path png = m_folder / "image.png";
+    fixtures::writeFile(png, fixtures::bytes(fixtures::png1x1));
+    FileMetadata file = engine().read(png);
+    EXPECT_EQ(raw(file, "File:FileType"), "PNG");
+    EXPECT_EQ(raw(file, "PNG:ColorType"), "2");
+    EXPECT_EQ(display(file, "PNG:ColorType"), "RGB");
+    ASSERT_TRUE(engine().write(png, {TagAssignment::set("XMP-dc", "Title", "Pixel")}).changed);
+    EXPECT_EQ(display(engine().read(png), "XMP-dc:Title"), "Pixel");
+
+    const fs::path movie = m_folder / "clip.mov";
+    fixtures::writeFile(movie, fixtures::bytes(fixtures::quickTimeMovie));
+    file = engine().read(movie);
+    EXPECT_EQ(raw(file, "File:FileType"), "MOV");
+    EXPECT_EQ(raw(file, "QuickTime:TimeScale"), "600");
+    EXPECT_EQ(raw(file, "QuickTime:Duration"), "2");
+    EXPECT_EQ(display(file, "QuickTime:Duration"), "2.00 s");
+    EXPECT_EQ(raw(file, "QuickTime:CreateDate"), "2023:12:31 00:00:00");
+    ASSERT_TRUE(engine().write(movie, {TagAssignment::set("ItemList", "Title", "Clip")}).changed);
+    EXPECT_EQ(display(engine().read(movie), "ItemList:Title"), "Clip");
+
+    file = engine().read(plainJPEG());
+    EXPECT_TRUE(file.errors.empty());
+    for (const EngineTag& tag : file.tags)
+        EXPECT_TRUE(tag.group == "System" || tag.group == "File" || tag.group == "JFIF") << tag.qualifiedName();
+
+    const fs::path text = m_folder / "notes.txt";
+    fixtures::writeFile(text, "no metadata here\n");
+    EXPECT_EQ(raw(engine().read(text), "File:FileType"), "TXT");
+
+    const fs::path truncated = m_folder / "truncated.jpg";
+    fixtures::writeFile(truncated, fixtures::readFile(taggedJPEG()).substr(0, 200));
+    file = engine().read(truncated);
+    EXPECT_FALSE(file.warnings.empty() && file.errors.empty()) << "a damaged file says so";
+
+    const fs::path empty = m_folder / "empty.jpg";
+    fixtures::writeFile(empty, "");
+    EXPECT_EQ(engine().read(empty).errors, std::vector<std::string>{"File is empty"});
+}
+
+TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile)
+{
+    EXPECT_EQ(failureOf([&] { engine().read(m_folder / "absent.jpg"); }), EngineError::Code::fileNotFound);
+    EXPECT_EQ(failureOf([&] { engine().read(m_folder); }), EngineError::Code::notARegularFile);
+    const fs::path fifo = m_folder / "pipe.jpg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EQ(failureOf([&] { engine().read(fifo); }), EngineError::Code::notARegularFile);
+
+    const fs::path text = m_folder / "notes.txt";
+    fixtures::writeFile(text, "plain text\n");
+    EXPECT_EQ(failureOf([&] { engine().write(text, {TagAssignment::set("IFD0", "Artist", "Ann")}); }),
+              EngineError::Code::writeFailed);
+}
+
+TEST_F(ExifToolEngineIntegration, handlesFileNamesWithLineBreaksDashesAndBytesThatAreNotUTF8)
+{
+    struct Case {
+        const char* label;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"line break", "new\nline.jpg"},
+        {"leading dash", "-starts-with-dash.jpg"},
+        {"option lookalike", "-ver"},
+        {"not UTF-8", "bad\xFF\xFE.jpg"},
+        {"line break and dollar", "both\n$and@.jpg"},
+        {"leading spaces", "  spaced .jpg"},
+        {"hash", "#hash.jpg"},
+        {"percent pattern", "%d%f.%e"},
+        {"trailing return", "return\r"},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.label);
+        const fs::path path = taggedJPEG(row.name);
+        FileMetadata file = engine().read(path);
+        EXPECT_EQ(file.path, path);
+        ASSERT_NE(file.find("IFD0:Artist"), nullptr);
+        EXPECT_EQ(display(file, "IFD0:Artist"), "Ann");
+        EXPECT_EQ(display(file, "System:FileName"), EngineOutputParser::replacingInvalidUTF8(row.name));
+
+        ASSERT_TRUE(engine().write(path, {TagAssignment::set("IFD0", "Artist", "Bo")}).changed);
+        EXPECT_EQ(display(engine().read(path), "IFD0:Artist"), "Bo");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(path))) << "the file itself was rewritten";
+
+        const fs::path sidecar = engine().exportSidecar(path, SidecarType::exif, m_folder);
+        EXPECT_EQ(display(engine().read(sidecar), "IFD0:Artist"), "Bo");
+    }
+}
+
+TEST_F(ExifToolEngineIntegration, readsARelativeNameThatLooksLikeAnOption)
+{
+    const fs::path path = taggedJPEG("-n");
+    const fs::path previous = fs::current_path();
+    fs::current_path(m_folder);
+    struct Restore {
+        fs::path folder;
+        ~Restore() { fs::current_path(folder); }
+    } restore{previous};
+
+    const FileMetadata file = engine().read("-n");
+    EXPECT_EQ(display(file, "IFD0:Orientation"), "Rotate 90 CW") << "not read as the numeric option";
+    EXPECT_EQ(file.path, "-n");
+    (void)path;
+}
+
+TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites)
+{
+    const fs::path path = taggedJPEG("photo.jpg");
+    ASSERT_TRUE(engine()
+                    .write(path, {TagAssignment::set("ICC_Profile", "ICC_Profile", "base64:" + base64(fixtures::bytes(fixtures::iccProfile))),
+                                  TagAssignment::set("", "CanonVRD", "base64:" + base64(fixtures::bytes(fixtures::canonRecipe)))})
+                    .changed);
+    const fs::path folder = m_folder / "out";
+    fs::create_directories(folder);
+
+    std::map<SidecarType, fs::path> written;
+    for (SidecarType type : allSidecarTypes())
+        written[type] = engine().exportSidecar(path, type, folder);
+    for (SidecarType type : allSidecarTypes())
+        EXPECT_EQ(written[type], folder / ("photo." + std::string(fileExtension(type))));
+
+    EXPECT_EQ(display(engine().read(written[SidecarType::exif]), "IFD0:Artist"), "Ann");
+    EXPECT_EQ(engine().read(written[SidecarType::exif]).find("IPTC:City"), nullptr);
+    EXPECT_EQ(display(engine().read(written[SidecarType::mie]), "IPTC:City"), "Paris");
+    const FileMetadata exv = engine().read(written[SidecarType::exv]);
+    EXPECT_EQ(raw(exv, "File:FileType"), "EXV");
+    EXPECT_EQ(display(exv, "IPTC:City"), "Paris");
+    ASSERT_NE(exv.find("XMP-dc:Subject"), nullptr);
+    EXPECT_EQ(exv.find("XMP-dc:Subject")->display.items, (std::vector<std::string>{"tower", "night sky"}));
+    EXPECT_EQ(fixtures::readFile(written[SidecarType::icc]), fixtures::bytes(fixtures::iccProfile));
+    EXPECT_EQ(fixtures::readFile(written[SidecarType::vrd]), fixtures::bytes(fixtures::canonRecipe));
+    EXPECT_NE(fixtures::readFile(written[SidecarType::csv]).find("\r\nIFD0:Artist,Ann\r\n"), std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(fixtures::readFile(written[SidecarType::json])).at("GPS:GPSLatitudeRef"), "North");
+
+    // A second export beside the first keeps both.
+    const std::string firstICC = fixtures::readFile(written[SidecarType::icc]);
+    EXPECT_EQ(engine().exportSidecar(path, SidecarType::icc, folder), folder / "photo-2.icc");
+    EXPECT_EQ(engine().exportSidecar(path, SidecarType::json, folder), folder / "photo-2.json");
+    EXPECT_EQ(fixtures::readFile(written[SidecarType::icc]), firstICC);
+}
+
+TEST_F(ExifToolEngineIntegration, failsASidecarWhoseDataTheFileLacksWithoutLeavingAFile)
+{
+    const fs::path path = plainJPEG("bare.jpg");
+    const fs::path folder = m_folder / "out";
+    fs::create_directories(folder);
+    for (SidecarType type : {SidecarType::icc, SidecarType::vrd, SidecarType::exif, SidecarType::exv, SidecarType::mie})
+        EXPECT_EQ(failureOf([&] { engine().exportSidecar(path, type, folder); }), EngineError::Code::sidecarDataMissing)
+            << fileExtension(type);
+    EXPECT_TRUE(fs::is_empty(folder));
+
+    const fs::path tagged = taggedJPEG();
+    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::icc, folder); }), EngineError::Code::sidecarDataMissing);
+    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::vrd, folder); }), EngineError::Code::sidecarDataMissing);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+TEST_F(ExifToolEngineIntegration, servesReadsFromManyThreadsWithItsPool)
+{
+    const fs::path path = taggedJPEG();
+    std::vector<std::future<std::string>> results;
+    for (int index = 0; index < 12; ++index)
+        results.push_back(std::async(std::launch::async, [&] { return display(engine().read(path), "IPTC:City"); }));
+    for (auto& result : results)
+        EXPECT_EQ(result.get(), "Paris");
+    EXPECT_LE(engine().processIDs().size(), 3u);
+    EXPECT_FALSE(engine().version().empty());
+}
+
+TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly)
+{
+    const fs::path folder = fixtures::freshFolder("engine-killed");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+
+    std::atomic<bool> armed{false};
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    options.didSendRequest = [&](pid_t pid) {
+        if (armed.exchange(false))
+            ::kill(pid, SIGKILL);
+    };
+    ExifToolEngine engine(options);
+    engine.warmUp();
+    const std::vector<pid_t> before = engine.processIDs();
+    ASSERT_EQ(before.size(), 1u);
+
+    armed = true;
+    EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineDied);
+    EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
+    ASSERT_EQ(engine.processIDs().size(), 1u);
+    EXPECT_NE(engine.processIDs().front(), before.front());
+
+    // Killed between requests: at most the next request fails, and the one after works.
+    ::kill(engine.processIDs().front(), SIGKILL);
+    try {
+        engine.read(path);
+    } catch (const EngineError& error) {
+        EXPECT_EQ(error.code(), EngineError::Code::engineDied);
+    }
+    EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
+}
+
+TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced)
+{
+    const fs::path folder = fixtures::freshFolder("engine-hung");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+
+    std::atomic<bool> armed{false};
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    options.requestTimeout = std::chrono::milliseconds(500);
+    options.didSendRequest = [&](pid_t pid) {
+        // A stopped process never answers: a hang that needs no clock in the test.
+        if (armed.exchange(false))
+            ::kill(pid, SIGSTOP);
+    };
+    ExifToolEngine engine(options);
+    engine.warmUp();
+    const pid_t hung = engine.processIDs().at(0);
+
+    armed = true;
+    EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::timedOut);
+    EXPECT_NE(::kill(hung, 0), 0) << "the hung process was ended";
+    EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
+}
+
+TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart)
+{
+    const fs::path folder = fixtures::freshFolder("engine-fake");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+
+    struct Case {
+        const char* program;
+        std::vector<std::string> arguments;
+    };
+    const Case cases[] = {
+        {"/nonexistent/exiftool", {}},
+        {"true", {}},
+        {"cat", {}},  // answers, but never as the engine does
+    };
+    for (const Case& row : cases) {
+        ExifToolEngine::Options options;
+        options.program = row.program;
+        options.programArguments = row.arguments;
+        options.startTimeout = std::chrono::milliseconds(500);
+        ExifToolEngine engine(options);
+        EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineNotStarted) << row.program;
+        EXPECT_TRUE(engine.processIDs().empty()) << row.program;
+    }
+}

@@ -1,0 +1,249 @@
+#include "Fixtures.h"
+
+#include <ledgerine/engine/InMemoryEngine.h>
+#include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/model/EditionManager.h>
+#include <ledgerine/model/TagEditor.h>
+#include <ledgerine/tasks/EditionTask.h>
+#include <ledgerine/tasks/ExportTagValuesTask.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <foundation/NotificationCenter.h>
+#include <foundation/OperationQueue.h>
+#include <foundation/RunLoop.h>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <mutex>
+
+using namespace ledgerine;
+using tagwright::TagName;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Each test gets an in-memory engine as the shared one, and gives the real one back afterwards.
+class Tasks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        foundation::RunLoop::main().resetWithVirtualClock();
+        m_engine = std::make_shared<InMemoryEngine>();
+        setSharedEngine(m_engine);
+        EditionManager::shared().setWritesDisabled(false);
+        m_engine->setTags("/photos/a.jpg", {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), {}},
+                                            {"IPTC", "City", EngineValue::single("Paris"), EngineValue::single("Paris"), {}}});
+        m_engine->setTags("/photos/b.jpg", {{"IFD0", "Artist", EngineValue::single("Bo"), EngineValue::single("Bo"), {}}});
+    }
+
+    void TearDown() override
+    {
+        EditionManager::shared().setWritesDisabled(false);
+        setSharedEngine(nullptr);
+    }
+
+    std::vector<foundation::Ref<TagEditor>> import(std::vector<TagStorageSource> sources)
+    {
+        auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(std::move(sources)));
+        TaskManager::shared().add(task);
+        TaskManager::shared().runNow();
+        EXPECT_EQ(task->status(), AbstractTask::Status::done);
+        return task->result();
+    }
+
+    std::shared_ptr<InMemoryEngine> m_engine;
+};
+
+// A task that waits until the test lets it go, so that a test sees it running.
+class GateTask : public AbstractTask {
+    VL_OBJECT(GateTask, AbstractTask)
+public:
+    std::string description() const override { return "gate"; }
+
+    void open()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_changed.notify_all();
+    }
+
+    bool waitUntilRunning()
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_running; });
+    }
+
+protected:
+    GateTask() = default;
+
+    void run() override
+    {
+        std::unique_lock lock(m_mutex);
+        m_running = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_open || isCancelled(); });
+        addError("gate error");
+    }
+
+private:
+    friend struct foundation::Access;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_running{false};
+    bool m_open{false};
+};
+
+} // namespace
+
+TEST_F(Tasks, importReadsEveryFileItCanAndReportsTheOthers)
+{
+    const auto editors = import({TagStorageSource("/photos/a.jpg"), TagStorageSource("/photos/missing.jpg"),
+                                 TagStorageSource("/photos/b.jpg")});
+    ASSERT_EQ(editors.size(), 2u);
+    EXPECT_EQ(editors[0]->storageSource().url, "/photos/a.jpg");
+    EXPECT_EQ(editors[1]->currentValue(TagName("EXIF", "Artist")), "Bo");
+    EXPECT_EQ(editors[0]->currentValue(TagName("IPTC", "City")), "Paris");
+}
+
+TEST_F(Tasks, importOfAFileThatFailsGivesAnErrorAndNoEditor)
+{
+    m_engine->failWith(EngineError::Code::timedOut, "/photos/a.jpg");
+    auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings({TagStorageSource("/photos/a.jpg")}));
+    TaskManager::shared().add(task);
+    TaskManager::shared().runNow();
+    EXPECT_EQ(task->status(), AbstractTask::Status::done);
+    EXPECT_TRUE(task->result().empty());
+    ASSERT_EQ(task->errors().size(), 1u);
+    EXPECT_NE(task->errors()[0].find("did not answer in time"), std::string::npos);
+    EXPECT_DOUBLE_EQ(task->progress(), 1.0);
+}
+
+TEST_F(Tasks, aTaskGoesThroughItsStatusesWithNotificationsAndLeavesTheList)
+{
+    // The task monitor sees each task appear, run, finish and go, on the main queue.
+    auto gate = foundation::make<GateTask>();
+    std::vector<std::string> events;
+    std::mutex mutex;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    const auto main = foundation::OperationQueue::main();
+    auto added = center.addObserver(TaskManager::didAddTaskNotification, nullptr, main, [&](const foundation::Notification& note) {
+        EXPECT_TRUE(foundation::RunLoop::isMainThread());
+        std::lock_guard lock(mutex);
+        if (TaskManager::task(note) == gate)
+            events.push_back("added " + TaskManager::task(note)->description());
+    });
+    auto removed = center.addObserver(TaskManager::didRemoveTaskNotification, nullptr, main, [&](const foundation::Notification& note) {
+        std::lock_guard lock(mutex);
+        if (TaskManager::task(note) == gate)
+            events.push_back("removed");
+    });
+    auto status = center.addObserver(AbstractTask::didUpdateStatusNotification, gate, main, [&](const foundation::Notification&) {
+        EXPECT_TRUE(foundation::RunLoop::isMainThread());
+        std::lock_guard lock(mutex);
+        events.push_back("status");
+    });
+
+    TaskManager::shared().add(gate);
+    ASSERT_TRUE(gate->waitUntilRunning());
+    EXPECT_EQ(gate->status(), AbstractTask::Status::running);
+    EXPECT_EQ(TaskManager::shared().tasks(), std::vector<foundation::Ref<AbstractTask>>{gate});
+    gate->open();
+    TaskManager::shared().runNow();
+    EXPECT_EQ(gate->status(), AbstractTask::Status::done);
+    EXPECT_EQ(gate->errors(), std::vector<std::string>{"gate error"});
+    EXPECT_TRUE(TaskManager::shared().tasks().empty());
+
+    ASSERT_TRUE(foundation::RunLoop::main().settle(30));
+    center.removeObserver(added);
+    center.removeObserver(removed);
+    center.removeObserver(status);
+    std::lock_guard lock(mutex);
+    // Status notes carry no state of their own (observers read the task), so their order is what counts.
+    EXPECT_EQ(events, (std::vector<std::string>{"added gate", "status", "status", "removed"}));
+}
+
+TEST_F(Tasks, aCancelledTaskEndsStopped)
+{
+    auto gate = foundation::make<GateTask>();
+    TaskManager::shared().add(gate);
+    ASSERT_TRUE(gate->waitUntilRunning());
+    gate->cancel();
+    gate->open();
+    TaskManager::shared().runNow();
+    EXPECT_EQ(gate->status(), AbstractTask::Status::stopped);
+    EXPECT_TRUE(gate->isFinished());
+}
+
+TEST_F(Tasks, anEditionWritesWhatChangedUnlessWritesAreOff)
+{
+    const auto editors = import({TagStorageSource("/photos/a.jpg")});
+    ASSERT_EQ(editors.size(), 1u);
+    const auto editor = editors.front();
+
+    std::shared_ptr<const EditionHistory> history;
+    auto token = foundation::NotificationCenter::defaultCenter().addObserver(
+        EditionManager::didFlushHistoryNotification, nullptr, nullptr,
+        [&](const foundation::Notification& note) { history = EditionManager::history(note); });
+
+    EditionManager::shared().setWritesDisabled(true);
+    TaskManager::shared().add(foundation::make<EditionTask>(std::nullopt, [editor] { editor->setValue(TagName("EXIF", "Artist"), "Cy"); }));
+    TaskManager::shared().runNow();
+    EXPECT_TRUE(m_engine->writes().empty()) << "the extension never writes a file";
+    EXPECT_EQ(editor->currentValue(TagName("EXIF", "Artist")), "Cy");
+
+    EditionManager::shared().setWritesDisabled(false);
+    TaskManager::shared().add(foundation::make<EditionTask>("Set city", [editor] { editor->setValue(TagName("IPTC", "City"), std::nullopt); }));
+    TaskManager::shared().runNow();
+    foundation::NotificationCenter::defaultCenter().removeObserver(token);
+
+    ASSERT_EQ(m_engine->writes().size(), 1u);
+    EXPECT_EQ(m_engine->writes()[0].assignments,
+              (std::vector<TagAssignment>{TagAssignment::set("EXIF", "Artist", "Cy", TagAssignment::Form::raw),
+                                          TagAssignment::remove("IPTC", "City")}));
+    ASSERT_TRUE(history);
+    EXPECT_EQ(history->tagNames({editor}), (std::set<TagName>{{"EXIF", "Artist"}, {"IPTC", "City"}}));
+    EXPECT_TRUE(editor->isValueEdited(TagName("EXIF", "Artist")));
+    EXPECT_TRUE(editor->unwrittenValues().empty());
+}
+
+TEST_F(Tasks, exportWritesOneSidecarPerEditorAndReportsMissingData)
+{
+    const auto editors = import({TagStorageSource("/photos/a.jpg"), TagStorageSource("/photos/b.jpg")});
+    ASSERT_EQ(editors.size(), 2u);
+    editors[0]->setValue(TagName("EXIF", "Artist"), "Ann, Cy");
+    m_engine->setContainerSidecar("/photos/a.jpg", SidecarType::icc, "profile-a");
+    const fs::path folder = fixtures::freshFolder("Tasks-export");
+    fixtures::writeFile(folder / "a.json", "existing");
+
+    const auto exportAs = [&](const std::string& type) {
+        ExportTagValuesTask::Settings settings(editors);
+        settings.destinationFolder = folder;
+        settings.fileType = type;
+        auto task = foundation::make<ExportTagValuesTask>(settings);
+        TaskManager::shared().add(task);
+        TaskManager::shared().runNow();
+        return task;
+    };
+
+    auto json = exportAs("json");
+    EXPECT_TRUE(json->errors().empty());
+    EXPECT_EQ(json->writtenFiles(), (std::vector<fs::path>{folder / "a-2.json", folder / "b.json"}));
+    EXPECT_EQ(fixtures::readFile(folder / "a.json"), "existing");
+    const auto written = nlohmann::json::parse(fixtures::readFile(folder / "a-2.json"));
+    EXPECT_EQ(written.at("EXIF:Artist"), "Ann, Cy") << "the editor's current values, keyed by tag name";
+
+    auto csv = exportAs("csv");
+    EXPECT_EQ(fixtures::readFile(folder / "b.csv"), "Tag,Value\r\nEXIF:Artist,Bo\r\n");
+
+    auto icc = exportAs("icc");
+    EXPECT_EQ(icc->writtenFiles(), std::vector<fs::path>{folder / "a.icc"});
+    ASSERT_EQ(icc->errors().size(), 1u) << "b.jpg has no colour profile";
+    EXPECT_FALSE(fs::exists(folder / "b.icc"));
+
+    auto unknown = exportAs("tiff");
+    EXPECT_EQ(unknown->errors().size(), 1u);
+}

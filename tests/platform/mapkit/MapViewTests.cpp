@@ -1,0 +1,372 @@
+#include <mapkit/Annotation.h>
+#include <mapkit/AnnotationView.h>
+#include <mapkit/GestureRecognizer.h>
+#include <mapkit/MapView.h>
+#include <mapkit/MapViewDelegate.h>
+#include <mapkit/MarkerAnnotationView.h>
+#include <mapkit/Registration.h>
+
+#include <appkit/Application.h>
+#include <appkit/InterfaceRegistry.h>
+
+#include <graphics/CairoContext.h>
+#include <graphics/RecordingContext.h>
+
+#include <foundation/RunLoop.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+using foundation::make;
+using foundation::Ref;
+using mapkit::CoordinateRegion;
+using mapkit::LocationCoordinate2D;
+using mapkit::MapView;
+
+namespace {
+
+class MapViewTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::RunLoop::main().resetWithVirtualClock();
+        appkit::Application::resetForTesting();
+    }
+
+    static Ref<MapView> makeMap(double width = 400, double height = 200) {
+        return make<MapView>(graphics::Rect(0, 0, width, height));
+    }
+    static Ref<mapkit::PointAnnotation> pin(double latitude, double longitude, std::string title = {}) {
+        auto annotation = make<mapkit::PointAnnotation>(LocationCoordinate2D{latitude, longitude});
+        if (!title.empty())
+            annotation->setTitle(title);
+        return annotation;
+    }
+    // A click of `clicks` presses at a point of the map, as the window hands them on.
+    static void click(MapView& map, graphics::Point point, int clicks = 1) {
+        auto location = map.convertPointTo(point, nullptr);
+        for (int count = 1; count <= clicks; ++count) {
+            map.mouseDown(appkit::Event::mouse(appkit::EventType::leftMouseDown, location, 0, count));
+            map.mouseUp(appkit::Event::mouse(appkit::EventType::leftMouseUp, location, 0, count));
+        }
+    }
+};
+
+struct Recorder : foundation::Object, mapkit::MapViewDelegate {
+    std::vector<std::string> events;
+    bool giveViews{false};
+    Ref<mapkit::AnnotationView> viewFor(MapView& map, const Ref<mapkit::Annotation>& annotation) override {
+        events.push_back("viewFor");
+        if (!giveViews)
+            return nullptr;
+        if (auto reused = map.dequeueReusableAnnotationView("Plain", annotation))
+            return reused;
+        return make<mapkit::AnnotationView>(annotation, std::string("Plain"));
+    }
+    void regionWillChange(MapView&, bool animated) override { events.push_back(animated ? "will animated" : "will"); }
+    void regionDidChange(MapView&, bool animated) override { events.push_back(animated ? "did animated" : "did"); }
+    void didSelect(MapView&, const Ref<mapkit::AnnotationView>& view) override {
+        events.push_back("select " + view->annotation()->title().value_or(""));
+    }
+    void didDeselect(MapView&, const Ref<mapkit::AnnotationView>& view) override {
+        events.push_back("deselect " + view->annotation()->title().value_or(""));
+    }
+};
+
+} // namespace
+
+TEST_F(MapViewTest, refusesARegionThatIsNotANumberAndClampsOneOutOfRange) {
+    // Whatever a caller passes, the map only ever shows a sound region, and its delegate only hears of
+    // regions it really shows.
+    auto map = makeMap();
+    auto recorder = make<Recorder>();
+    map->setDelegate(recorder);
+    CoordinateRegion sound{{45, 7}, {2, 4}};
+    EXPECT_TRUE(map->setRegion(sound, true));
+    EXPECT_EQ(map->region(), sound);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"will animated", "did animated"}));
+
+    recorder->events.clear();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(map->setRegion({{nan, 7}, {2, 4}}));
+    EXPECT_FALSE(map->setRegion({{45, 7}, {std::numeric_limits<double>::infinity(), 4}}));
+    EXPECT_FALSE(map->setCenterCoordinate({45, nan}));
+    EXPECT_EQ(map->region(), sound);
+    EXPECT_TRUE(recorder->events.empty());
+
+    EXPECT_TRUE(map->setRegion({{120, 200}, {0, -1}}));
+    EXPECT_TRUE(map->region().isValid());
+    EXPECT_EQ(map->region().center.latitude, 90);
+    EXPECT_NEAR(map->region().center.longitude, -160, 1e-9);
+    EXPECT_EQ(map->region().span.latitudeDelta, mapkit::CoordinateSpan::minimumDelta);
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"will", "did"}));
+}
+
+TEST_F(MapViewTest, pointsAndCoordinatesConvertBothWaysWithinTheBounds) {
+    struct Row {
+        std::string name;
+        CoordinateRegion region;
+        graphics::Point point;
+        LocationCoordinate2D coordinate;
+    };
+    const Row rows[] = {
+        {"centre", {{10, 20}, {2, 4}}, {200, 100}, {10, 20}},
+        {"bottom left is south west", {{10, 20}, {2, 4}}, {0, 0}, {9, 18}},
+        {"top right is north east", {{10, 20}, {2, 4}}, {400, 200}, {11, 22}},
+        {"quarter way", {{0, 0}, {100, 200}}, {100, 150}, {25, -50}},
+        {"across the antimeridian", {{0, 179}, {10, 20}}, {400, 100}, {0, -171}},
+    };
+    for (const auto& row : rows) {
+        auto map = makeMap();
+        map->setRegion(row.region);
+        auto coordinate = map->convertPointToCoordinate(row.point, map.get());
+        EXPECT_NEAR(coordinate.latitude, row.coordinate.latitude, 1e-9) << row.name;
+        EXPECT_NEAR(coordinate.longitude, row.coordinate.longitude, 1e-9) << row.name;
+        auto back = map->convertCoordinateToPoint(coordinate, map.get());
+        EXPECT_NEAR(back.x, row.point.x, 1e-6) << row.name;
+        EXPECT_NEAR(back.y, row.point.y, 1e-6) << row.name;
+    }
+
+    // Through a superview's coordinates, and a map with no size maps everything to its centre.
+    auto container = make<appkit::View>(graphics::Rect(0, 0, 600, 400));
+    auto map = make<MapView>(graphics::Rect(100, 50, 400, 200));
+    container->addSubview(map);
+    map->setRegion({{10, 20}, {2, 4}});
+    auto centre = map->convertPointToCoordinate({300, 150}, container.get());
+    EXPECT_NEAR(centre.latitude, 10, 1e-9);
+    EXPECT_NEAR(centre.longitude, 20, 1e-9);
+    EXPECT_EQ(map->convertCoordinateToPoint({11, 22}, container.get()), (graphics::Point{500, 250}));
+    auto empty = make<MapView>(graphics::Rect::zero());
+    empty->setRegion({{10, 20}, {2, 4}});
+    EXPECT_EQ(empty->convertPointToCoordinate({5, 5}, empty.get()), (LocationCoordinate2D{10, 20}));
+}
+
+TEST_F(MapViewTest, keepsAnnotationsByIdentityWithAViewOnEachCoordinate) {
+    auto map = makeMap();
+    map->setRegion({{0, 0}, {20, 40}});
+    auto a = pin(0, 0, "a");
+    auto b = pin(5, 10, "b");
+    map->addAnnotations({a, b, a, nullptr});
+    ASSERT_EQ(map->annotations().size(), 2u);
+    EXPECT_EQ(map->annotations()[0], a);
+
+    // Without a delegate each gets a marker whose tip stands on the coordinate, and follows the region.
+    auto marker = std::dynamic_pointer_cast<mapkit::MarkerAnnotationView>(map->viewFor(b));
+    ASSERT_TRUE(marker);
+    auto tip = [&] { return marker->frame().origin.offsetBy(marker->anchorPoint().x, marker->anchorPoint().y); };
+    EXPECT_EQ(tip(), map->convertCoordinateToPoint({5, 10}, map.get()));
+    map->setRegion({{5, 10}, {20, 40}});
+    EXPECT_EQ(tip(), (graphics::Point{200, 100}));
+    map->setFrameSize({200, 100});
+    EXPECT_EQ(tip(), (graphics::Point{100, 50}));
+
+    map->removeAnnotation(a);
+    map->removeAnnotation(a);
+    EXPECT_EQ(map->annotations(), (std::vector<Ref<mapkit::Annotation>>{b}));
+    EXPECT_FALSE(map->viewFor(a));
+}
+
+TEST_F(MapViewTest, asksItsDelegateForViewsAndReusesRemovedOnes) {
+    auto map = makeMap();
+    auto recorder = make<Recorder>();
+    recorder->giveViews = true;
+    auto a = pin(1, 1, "a");
+    map->addAnnotation(a);
+    EXPECT_TRUE(std::dynamic_pointer_cast<mapkit::MarkerAnnotationView>(map->viewFor(a)));
+
+    // A new delegate is asked again for the annotations already shown.
+    map->setDelegate(recorder);
+    auto first = map->viewFor(a);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->reuseIdentifier(), "Plain");
+    EXPECT_FALSE(std::dynamic_pointer_cast<mapkit::MarkerAnnotationView>(first));
+
+    map->removeAnnotation(a);
+    EXPECT_FALSE(first->annotation());
+    auto b = pin(2, 2, "b");
+    map->addAnnotation(b);
+    EXPECT_EQ(map->viewFor(b), first);
+    EXPECT_EQ(first->annotation(), b);
+    EXPECT_FALSE(map->dequeueReusableAnnotationView("Plain", b));
+}
+
+TEST_F(MapViewTest, selectsAtMostOneAnnotationByCodeOrByAClickOnItsView) {
+    auto map = makeMap();
+    map->setRegion({{0, 0}, {20, 40}});
+    auto recorder = make<Recorder>();
+    map->setDelegate(recorder);
+    auto a = pin(0, -10, "a");
+    auto b = pin(0, 10, "b");
+    map->addAnnotations({a, b});
+    recorder->events.clear();
+
+    map->setSelectedAnnotations({b, a});
+    EXPECT_EQ(map->selectedAnnotations(), (std::vector<Ref<mapkit::Annotation>>{b}));
+    EXPECT_TRUE(map->viewFor(b)->isSelected());
+
+    // A click on a's marker head selects it; a click on open water selects nothing.
+    auto head = map->viewFor(a)->frame().center();
+    click(*map, head);
+    EXPECT_EQ(map->selectedAnnotations(), (std::vector<Ref<mapkit::Annotation>>{a}));
+    EXPECT_FALSE(map->viewFor(b)->isSelected());
+    click(*map, {390, 10});
+    EXPECT_TRUE(map->selectedAnnotations().empty());
+    EXPECT_EQ(recorder->events, (std::vector<std::string>{"select b", "deselect b", "select a", "deselect a"}));
+
+    map->selectAnnotation(b);
+    map->removeAnnotation(b);
+    EXPECT_TRUE(map->selectedAnnotations().empty());
+}
+
+TEST_F(MapViewTest, doubleClickZoomsInOnTheClickedPointThroughItsOwnRecognizer) {
+    auto map = makeMap();
+    map->setRegion({{0, 0}, {20, 40}});
+    ASSERT_EQ(map->gestureRecognizers().size(), 1u);
+    auto builtIn = std::dynamic_pointer_cast<mapkit::ClickGestureRecognizer>(map->gestureRecognizers().front());
+    ASSERT_TRUE(builtIn);
+    EXPECT_EQ(builtIn->numberOfClicksRequired(), 2);
+
+    click(*map, {300, 150});
+    EXPECT_EQ(map->region(), (CoordinateRegion{{0, 0}, {20, 40}})) << "a single click does not zoom";
+    click(*map, {300, 150}, 2);
+    EXPECT_NEAR(map->region().center.latitude, 5, 1e-9);
+    EXPECT_NEAR(map->region().center.longitude, 10, 1e-9);
+    EXPECT_EQ(map->region().span, (mapkit::CoordinateSpan{10, 20}));
+
+    map->setZoomEnabled(false);
+    click(*map, {300, 150}, 2);
+    EXPECT_EQ(map->region().span, (mapkit::CoordinateSpan{10, 20}));
+    map->setZoomEnabled(true);
+    map->removeGestureRecognizer(builtIn);
+    click(*map, {300, 150}, 2);
+    EXPECT_EQ(map->region().span, (mapkit::CoordinateSpan{10, 20}));
+}
+
+namespace {
+struct ClickTarget : foundation::Object, mapkit::GestureRecognizerDelegate {
+    VL_OBJECT(ClickTarget, foundation::Object)
+public:
+    ClickTarget() = default;
+    int clicks{0};
+    bool allowBegin{true};
+    bool allowTogether{false};
+    void clicked(const Ref<foundation::Object>&) { ++clicks; }
+    bool gestureRecognizerShouldBegin(mapkit::GestureRecognizer&) override { return allowBegin; }
+    bool shouldRecognizeSimultaneously(mapkit::GestureRecognizer&, mapkit::GestureRecognizer&) override {
+        return allowTogether;
+    }
+    static void registerActions(foundation::ActionTable& table) { table.add("clicked:", &ClickTarget::clicked); }
+};
+} // namespace
+
+TEST_F(MapViewTest, recognizersAskTheirDelegateAndShareAClickOnlyWhenAllowed) {
+    auto map = makeMap();
+    map->setRegion({{0, 0}, {20, 40}});
+    auto target = make<ClickTarget>();
+    auto own = make<mapkit::ClickGestureRecognizer>(target, foundation::Selector("clicked:"));
+    own->setNumberOfClicksRequired(2);
+    own->setDelegate(target);
+    map->addGestureRecognizer(own);
+
+    // The built-in zoom recognised first, so ours only runs when a delegate lets both recognise.
+    click(*map, {200, 100}, 2);
+    EXPECT_EQ(target->clicks, 0);
+    target->allowTogether = true;
+    click(*map, {200, 100}, 2);
+    EXPECT_EQ(target->clicks, 1);
+    EXPECT_EQ(own->location(map.get()), (graphics::Point{200, 100}));
+    target->allowBegin = false;
+    click(*map, {200, 100}, 2);
+    EXPECT_EQ(target->clicks, 1);
+    EXPECT_EQ(own->state(), mapkit::GestureRecognizerState::failed);
+
+    // A target that is gone receives nothing, and nothing breaks.
+    target.reset();
+    click(*map, {200, 100}, 2);
+}
+
+TEST_F(MapViewTest, graticuleStepGivesRoundStepsOfAtMostEightLines) {
+    struct Row {
+        double delta;
+        double step;
+    };
+    const Row rows[] = {{360, 45}, {180, 30}, {100, 15}, {40, 5}, {8, 1}, {1, 0.2}, {0.2, 0.05}, {1e-5, 0.00001},
+                        {0, 90}, {-1, 90}};
+    for (const auto& row : rows) {
+        EXPECT_NEAR(MapView::graticuleStep(row.delta), row.step, row.step * 1e-9) << row.delta;
+        if (row.delta > 0) {
+            EXPECT_LE(row.delta / MapView::graticuleStep(row.delta), 8 + 1e-9) << row.delta;
+        }
+    }
+}
+
+TEST_F(MapViewTest, drawsItsBackdropGraticuleAndMarkersThroughTheContext) {
+    auto map = makeMap();
+    map->setRegion({{45, 5}, {8, 16}});
+    map->addAnnotation(pin(45, 5, "Here"));
+    for (auto type : {mapkit::MapType::standard, mapkit::MapType::satellite, mapkit::MapType::hybrid,
+                      mapkit::MapType::satelliteFlyover, mapkit::MapType::hybridFlyover, mapkit::MapType::mutedStandard}) {
+        map->setMapType(type);
+        graphics::RecordingContext context;
+        map->displayHierarchy(context);
+        auto items = context.drawingItems("MapView");
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.front().kind, graphics::DisplayItem::Kind::fill);
+        EXPECT_EQ(items.front().rect, map->bounds());
+        EXPECT_EQ(items.front().color, MapView::backdropColor(type));
+
+        // Latitudes 41 to 49 every degree, longitudes -2 to 12 every two.
+        auto strokes = context.items(graphics::DisplayItem::Kind::stroke);
+        auto horizontal = std::count_if(strokes.begin(), strokes.end(), [&](const auto& item) {
+            return item.rect.width() == map->bounds().width() && item.rect.height() == 0;
+        });
+        auto vertical = std::count_if(strokes.begin(), strokes.end(), [&](const auto& item) {
+            return item.rect.height() == map->bounds().height() && item.rect.width() == 0;
+        });
+        EXPECT_EQ(horizontal, 9) << static_cast<int>(type);
+        EXPECT_EQ(vertical, 8) << static_cast<int>(type);
+        EXPECT_FALSE(context.drawingItems("MarkerAnnotationView").empty());
+        auto texts = context.texts();
+        EXPECT_NE(std::find(texts.begin(), texts.end(), "Here"), texts.end());
+    }
+    EXPECT_NE(MapView::backdropColor(mapkit::MapType::standard), MapView::backdropColor(mapkit::MapType::satellite));
+}
+
+TEST_F(MapViewTest, rendersToAPngThatShowsTheMarker) {
+    auto map = makeMap(480, 320);
+    map->setRegion({{48.86, 2.35}, {0.4, 0.8}});
+    map->setShowsScale(true);
+    map->setShowsZoomControls(true);
+    map->addAnnotation(pin(48.8584, 2.2945, "Tour"));
+    auto surface = graphics::CairoContext::createImageSurface(480, 320);
+    map->displayHierarchy(*surface);
+    auto folder = std::filesystem::path(VL_TEST_TMP) / "mapkit";
+    std::filesystem::create_directories(folder);
+    surface->writePNG((folder / "map-with-marker.png").string());
+
+    // The marker's head is drawn in the system red, above its tip on the coordinate.
+    auto tip = map->convertCoordinateToPoint({48.8584, 2.2945}, map.get());
+    auto bitmap = surface->bitmap();
+    int x = static_cast<int>(tip.x);
+    int y = static_cast<int>(320 - (tip.y + mapkit::MarkerAnnotationView::markerHeight - 6));
+    auto pixel = bitmap.pixel(x, y);
+    EXPECT_GT(pixel[0], 200);
+    EXPECT_LT(pixel[1], 120);
+    auto sea = bitmap.pixel(240, 40);
+    EXPECT_EQ(graphics::Color::rgb8(sea[0], sea[1], sea[2]), MapView::backdropColor(mapkit::MapType::standard));
+}
+
+TEST_F(MapViewTest, registersForInterfaceFilesWithItsProperties) {
+    mapkit::registerClasses();
+    auto made = std::dynamic_pointer_cast<MapView>(foundation::ClassRegistry::create("MapView"));
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->gestureRecognizers().size(), 1u);
+    const auto* property = appkit::InterfaceRegistry::findProperty("MapView", "mapType");
+    ASSERT_TRUE(property);
+    EXPECT_EQ(property->kind, appkit::ValueKind::number);
+    EXPECT_TRUE(appkit::InterfaceRegistry::findOutlet("MapView", "delegate"));
+}
