@@ -177,6 +177,9 @@ std::string PhotosHost::tableText() const {
 
 void PhotosHost::snapshot(const std::string& pngPath) const {
     auto view = m_window->contentView();
+    // A display pass lays the window out and fills the table's visible rows before anything draws.
+    view->layoutSubtreeIfNeeded();
+    m_controller->valueTableView->tile();
     auto size = view->bounds().size;
     auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 1);
     context->clear(graphics::Color::windowBackgroundColor());

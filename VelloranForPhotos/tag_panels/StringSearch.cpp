@@ -7,6 +7,8 @@
 #include <tagwright/TagItem.h>
 #include <tagwright/TagStream.h>
 
+#include <optional>
+
 
 namespace velloran {
 
@@ -42,14 +44,51 @@ std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at)
     return {c, length};
 }
 
+bool isASCII(std::string_view text)
+{
+    for (unsigned char c : text)
+        if (c >= 0x80)
+            return false;
+    return true;
+}
+
+char lower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// For ASCII on both sides the folding only changes case, so a plain case-blind scan finds what the full
+// comparison finds, without folding the whole text for every word; catalogue names are nearly all ASCII.
+std::optional<std::size_t> asciiEnd(std::string_view text, std::string_view part, std::size_t from)
+{
+    if (part.size() > text.size())
+        return std::nullopt;
+    for (std::size_t at = from; at + part.size() <= text.size(); ++at) {
+        std::size_t k = 0;
+        while (k < part.size() && lower(text[at + k]) == lower(part[k]))
+            ++k;
+        if (k == part.size())
+            return at + k;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool search(std::string_view text, std::span<const std::string> parts)
 {
+    const bool asciiText = isASCII(text);
     std::size_t from = 0;
     for (const auto& part : parts) {
         if (part.empty())
             continue;
+        if (asciiText && isASCII(part)) {
+            auto end = asciiEnd(text, part, from);
+            if (!end)
+                return false;
+            from = *end;
+            continue;
+        }
         auto found = foundation::Text::range(text, part, searchOptions, from);
         if (!found)
             return false;

@@ -36,10 +36,5 @@ BENCHMARK(twoWordSearchOverTheCatalogue)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->ComputeStatistics("median", [](const std::vector<double>& v) {
-        auto sorted = v;
-        std::sort(sorted.begin(), sorted.end());
-        return sorted[sorted.size() / 2];
-    });
+    ->ReportAggregatesOnly(true);
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 #include <ledgerine/tagsets/TagSetFile.h>
 
 #include <appkit/Alert.h>
+#include <appkit/MenuItem.h>
 #include <appkit/SavePanel.h>
 #include <appkit/SearchField.h>
 #include <appkit/TableCell.h>
@@ -344,7 +345,11 @@ TEST_F(TagSetSheetTest, closingAlwaysEndsWithOK) {
     auto close = touchButton(*controller->dynamicTouchBar(), "Close");
     ASSERT_TRUE(close);
     EXPECT_TRUE(close->isEnabled());
-    EXPECT_FALSE(controller->validateAction("searchTagName:") && controller->validateUserInterfaceItem(nullptr));
+    auto item = [&](const char* action) { return controller->validateMenuItem(make<appkit::MenuItem>("x", action)); };
+    EXPECT_TRUE(item("restoreTagSet:"));
+    EXPECT_TRUE(item("exportTagSetFile:"));
+    EXPECT_FALSE(item("insertSelectedTags:")) << "no catalogue tag selected";
+    EXPECT_FALSE(item("copy:"));
     ASSERT_TRUE(click("closeSheet:"));
     EXPECT_EQ(result, appkit::modalResponseOK);
 }

@@ -310,7 +310,8 @@ TEST_F(SyncRegionMapViewTest, snapshotShowsThePhotosPlaceOnTheMap) {
     auto folder = std::filesystem::path(VL_TEST_TMP) / "viewer";
     std::filesystem::create_directories(folder);
     surface->writePNG((folder / "sync-region-map.png").string());
-    auto pixel = surface->bitmap().pixel(180, 240 - 120 - 10);
+    auto bitmap = surface->bitmap();
+    auto pixel = bitmap.pixel(180, 240 - 120 - 10);
     EXPECT_GT(pixel[0], 200) << "the marker stands in the middle";
     EXPECT_LT(pixel[2], 120);
 }

@@ -1,0 +1,285 @@
+// The extension's main road with the real engine: start with a file, the table, map, buttons, copies,
+// export and validation, as the photo library and the user drive them.
+#include <VelloranForPhotos/SystemRegistration.h>
+#include <VelloranForPhotos/viewer/MetadataFile.h>
+#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
+
+#include <platform/ledgerine/Fixtures.h>
+
+#include <testkit/Driver.h>
+#include <testkit/UITest.h>
+
+#include <VelloranForPhotos/viewer/PhotosImageView.h>
+
+#include <appkit/Alert.h>
+#include <appkit/Application.h>
+#include <appkit/Button.h>
+#include <appkit/MenuItem.h>
+#include <appkit/PopUpButton.h>
+#include <appkit/TableView.h>
+#include <appkit/TextField.h>
+#include <appkit/Window.h>
+
+#include <avkit/PlayerView.h>
+
+#include <ledgerine/model/TagEditor.h>
+#include <ledgerine/model/TagPasteboard.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <photos/ContentEditingInput.h>
+
+#include <foundation/Object.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace velloran;
+namespace fs = std::filesystem;
+namespace fixtures = ledgerine::fixtures;
+
+namespace {
+
+class PhotoEditingViewControllerTest : public testkit::UITest {
+protected:
+    void SetUp() override {
+        testkit::UITest::SetUp();
+        registerSystemClasses();
+        controller = foundation::dynamicCast<PhotoEditingViewController>(
+            foundation::ClassRegistry::create("PhotoEditingViewController"));
+        ASSERT_TRUE(controller);
+        window = appkit::Window::withContentViewController(controller);
+        window->makeKeyAndOrderFront();
+    }
+    void TearDown() override {
+        ledgerine::TaskManager::shared().runNow();
+        testkit::UITest::TearDown();
+    }
+
+    fs::path sample() const {
+        auto path = testFolder() / "Sample.jpg";
+        fs::copy_file(fs::path(VL_SOURCE_DIR) / "VelloranForPhotos/resources/Sample.jpg", path,
+                      fs::copy_options::overwrite_existing);
+        return path;
+    }
+    fs::path plainJPEG() const {
+        auto path = testFolder() / "plain.jpg";
+        fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+        return path;
+    }
+
+    void start(const fs::path& file, bool video = false) {
+        photos::ContentEditingInput::Contents contents;
+        if (video) {
+            contents.mediaType = photos::AssetMediaType::video;
+            contents.audiovisualURL = foundation::URL::fileURL(file.string());
+        } else {
+            contents.mediaType = photos::AssetMediaType::image;
+            contents.fullSizeImageURL = foundation::URL::fileURL(file.string());
+        }
+        controller->startContentEditing(foundation::make<photos::ContentEditingInput>(contents), std::nullopt);
+        settle();
+    }
+
+    std::vector<std::string> jumpTitles() const {
+        std::vector<std::string> titles;
+        for (auto& item : controller->jumpPopUpButton->itemArray())
+            titles.push_back(item->attributedTitle() ? item->attributedTitle()->string() : item->title());
+        return titles;
+    }
+
+    int rowOf(const std::string& rawName) const {
+        auto content = controller->valueTable()->content();
+        for (std::size_t i = 0; i < content.entries.size(); ++i)
+            if (auto* row = content.entries[i].rowValue(); row && row->tagName.rawValue() == rawName)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    bool validates(const char* action) const {
+        auto item = foundation::make<appkit::MenuItem>();
+        item->setAction(action);
+        return controller->validateMenuItem(item);
+    }
+
+    foundation::Ref<PhotoEditingViewController> controller;
+    foundation::Ref<appkit::Window> window;
+};
+
+} // namespace
+
+TEST_F(PhotoEditingViewControllerTest, showsThePlaceholderUntilAFileIsLoaded) {
+    // Before any start the table is empty: the placeholder shows and nothing can be copied.
+    EXPECT_FALSE(controller->placeholderTextField->isHidden());
+    EXPECT_TRUE(controller->valueTableView->isHidden());
+    EXPECT_FALSE(controller->copyCoordinateButton->isEnabled());
+    EXPECT_DOUBLE_EQ(controller->copyCoordinateButton->alphaValue(), 0.2);
+    EXPECT_FALSE(controller->shouldShowCancelConfirmation());
+    EXPECT_EQ(jumpTitles(), std::vector<std::string>{"Jump to Section"});
+}
+
+TEST_F(PhotoEditingViewControllerTest, loadsThePhotosTagsIntoSectionsWithItsPlaceOnTheMap) {
+    start(sample());
+    ASSERT_TRUE(controller->metadataFile());
+    EXPECT_EQ(controller->metadataFile()->filename(), "Sample.jpg");
+    EXPECT_TRUE(controller->placeholderTextField->isHidden());
+    EXPECT_FALSE(controller->valueTableView->isHidden());
+
+    auto titles = jumpTitles();
+    ASSERT_GE(titles.size(), 4u);
+    EXPECT_EQ(titles[0], "Jump to Section");
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "GPS"), titles.end());
+    EXPECT_NE(std::find(titles.begin(), titles.end(), "IPTC"), titles.end());
+    EXPECT_GE(rowOf("EXIF:Make"), 0);
+    EXPECT_GE(rowOf("IPTC:City"), 0);
+
+    // The coordinate and the IPTC place make both copy buttons available.
+    EXPECT_TRUE(controller->copyCoordinateButton->isEnabled());
+    EXPECT_DOUBLE_EQ(controller->copyCoordinateButton->alphaValue(), 1.0);
+    EXPECT_TRUE(controller->copyLocationButton->isEnabled());
+    EXPECT_EQ(controller->mapView()->annotations().size(), 1u);
+    EXPECT_TRUE(controller->noLocationView->isHidden());
+    EXPECT_GE(controller->mapView()->region().span.latitudeDelta, 0.2);
+    EXPECT_FALSE(controller->shouldShowCancelConfirmation());
+}
+
+TEST_F(PhotoEditingViewControllerTest, aFileWithoutGPSShowsTheNoLocationView) {
+    start(plainJPEG());
+    ASSERT_TRUE(controller->metadataFile());
+    EXPECT_TRUE(controller->mapView()->annotations().empty());
+    EXPECT_FALSE(controller->noLocationView->isHidden());
+    EXPECT_FALSE(controller->copyCoordinateButton->isEnabled());
+    EXPECT_FALSE(controller->copyLocationButton->isEnabled());
+}
+
+TEST_F(PhotoEditingViewControllerTest, aFailedImportNamesTheFileAndClearsTheEarlierOne) {
+    // The path in the alert is abbreviated with a tilde.
+    auto home = testFolder() / "home";
+    fs::create_directories(home);
+    struct HomeGuard {
+        std::string old = std::getenv("HOME") ? std::getenv("HOME") : "";
+        explicit HomeGuard(const fs::path& home) { setenv("HOME", home.c_str(), 1); }
+        ~HomeGuard() { setenv("HOME", old.c_str(), 1); }
+    } guard(home);
+    start(sample());
+    ASSERT_TRUE(controller->metadataFile());
+
+    bool alerted = false;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        auto alert = foundation::dynamicCast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->messageText(), "The tags of this file could not be read.");
+        alerted = true;
+        alert->respond(appkit::alertFirstButtonReturn);
+    });
+    start(home / "gone.jpg");
+    EXPECT_TRUE(alerted);
+    EXPECT_FALSE(controller->metadataFile());
+    EXPECT_TRUE(controller->mapView()->annotations().empty());
+    EXPECT_FALSE(controller->shouldShowCancelConfirmation());
+    EXPECT_FALSE(controller->placeholderTextField->isHidden());
+}
+
+TEST_F(PhotoEditingViewControllerTest, aVideoShowsThePlayerAndStillReadsItsTags) {
+    auto movie = testFolder() / "clip.mov";
+    fixtures::writeFile(movie, fixtures::bytes(fixtures::quickTimeMovie));
+    start(movie, true);
+    EXPECT_FALSE(controller->playerView->isHidden());
+    EXPECT_TRUE(controller->imageView->isHidden());
+    EXPECT_TRUE(controller->playerView->player());
+    ASSERT_TRUE(controller->metadataFile());
+    EXPECT_GE(rowOf("File:FileName"), 0);
+}
+
+TEST_F(PhotoEditingViewControllerTest, validatesEachCommandByItsRule) {
+    struct Case {
+        const char* action;
+        bool withoutFile;
+        bool withFileNoSelection;
+    } cases[] = {
+        {"copySelectedTableValue:", false, false}, {"copySelectedTags:", false, false},
+        {"copyDisplayedTags:", false, true},       {"copyGPSCoordinate:", false, true},
+        {"copyIPTCLocation:", false, true},        {"exportSidecarEXIF:", false, true},
+        {"exportSidecarJSON:", false, true},       {"showTagSelectPanel:", true, true},
+        {"showTagFilterPanel:", true, true},       {"showTagManagePanel:", true, true},
+        {"jumpToSection:", false, false},          {"print:", false, false},
+    };
+    for (auto& c : cases)
+        EXPECT_EQ(validates(c.action), c.withoutFile) << c.action << " without a file";
+    start(sample());
+    for (auto& c : cases)
+        EXPECT_EQ(validates(c.action), c.withFileNoSelection) << c.action << " with a file";
+    controller->valueTableView->selectRowIndexes(foundation::IndexSet(rowOf("EXIF:Make")), false);
+    settle();
+    EXPECT_TRUE(validates("copySelectedTableValue:"));
+    EXPECT_TRUE(validates("copySelectedTags:"));
+}
+
+TEST_F(PhotoEditingViewControllerTest, copiesTheSelectedValueInItsThreeForms) {
+    start(sample());
+    auto& pasteboard = ledgerine::TagPasteboard::shared();
+    auto select = [&](std::initializer_list<const char*> names) {
+        foundation::IndexSet rows;
+        for (auto* name : names)
+            rows.insert(rowOf(name));
+        controller->valueTableView->selectRowIndexes(rows, false);
+        settle();
+    };
+
+    select({"EXIF:Make"});
+    controller->perform("copySelectedTableValue:");
+    EXPECT_EQ(pasteboard.string(), "Velloran");
+
+    // Different values beep and leave the pasteboard alone.
+    int beeps = appkit::Application::shared()->beepCount();
+    select({"EXIF:Make", "EXIF:Model"});
+    controller->perform("copySelectedTableValue:");
+    EXPECT_EQ(appkit::Application::shared()->beepCount(), beeps + 1);
+    EXPECT_EQ(pasteboard.string(), "Velloran");
+
+    // A row without a value empties the pasteboard's text.
+    ASSERT_GE(rowOf("EXIF:ModifyDate"), 0);
+    select({"EXIF:ModifyDate"});
+    controller->perform("copySelectedTableValue:");
+    EXPECT_EQ(pasteboard.string(), "");
+}
+
+TEST_F(PhotoEditingViewControllerTest, selectingAHeaderSelectsNothing) {
+    start(sample());
+    EXPECT_FALSE(controller->shouldSelectRow(*controller->valueTableView, 0)); // the first section's header
+    EXPECT_TRUE(controller->shouldSelectRow(*controller->valueTableView, 1));
+    EXPECT_DOUBLE_EQ(controller->heightOfRow(*controller->valueTableView, 0), 38.0);
+    EXPECT_GE(controller->heightOfRow(*controller->valueTableView, 1), 49.0);
+}
+
+TEST_F(PhotoEditingViewControllerTest, exportsASidecarIntoTheFolderChosenInThePanel) {
+    start(sample());
+    auto folder = testFolder() / "out";
+    fs::create_directories(folder);
+    driver().chooseInNextPanel(folder.string());
+    controller->perform("exportSidecarJSON:");
+    settle();
+    ledgerine::TaskManager::shared().runNow();
+    settle();
+    EXPECT_TRUE(fs::exists(folder / "Sample.json"));
+
+    // Cancelling the panel adds no task and writes nothing.
+    driver().cancelNextPanel();
+    controller->perform("exportSidecarCSV:");
+    settle();
+    ledgerine::TaskManager::shared().runNow();
+    EXPECT_FALSE(fs::exists(folder / "Sample.csv"));
+}
+
+TEST_F(PhotoEditingViewControllerTest, finishingHandsBackNoOutput) {
+    start(sample());
+    bool called = false;
+    controller->finishContentEditing([&](const foundation::Ref<photos::ContentEditingOutput>& output) {
+        called = true;
+        EXPECT_FALSE(output);
+    });
+    EXPECT_TRUE(called);
+    EXPECT_FALSE(controller->canHandle(photos::AdjustmentData{}));
+}
