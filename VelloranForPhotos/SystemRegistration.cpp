@@ -1,8 +1,10 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 #include <VelloranForPhotos/viewer/HelperClassRegistration.h>
 #include <VelloranForPhotos/viewer/MapClassRegistration.h>
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+#include <VelloranForPhotos/viewer/TaskMonitorRegistration.h>
 #include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
 
 #include <appkit/Registration.h>
@@ -16,8 +18,10 @@ void registerSystemClasses() {
     mapkit::registerClasses();
     avkit::registerClasses();
     registerViewerKitClasses();
+    registerTaskMonitorClasses();
     registerHelperClasses();
     registerMapClasses();
+    registerTagPanelClasses();
     registerPhotoEditingClasses();
 }
 

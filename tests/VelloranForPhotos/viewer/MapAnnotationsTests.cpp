@@ -30,13 +30,20 @@ std::vector<DisplayItem> drawingOf(const DirectionMapAnnotation& annotation) {
 
 // The direction of the cone's axis from the centre, in degrees clockwise from north (y up).
 double coneBearing(const DisplayItem& cone) {
-    const auto& rim = cone.path.elements();
-    // The line out to the rim and the end of the arc: the cone's two edges.
-    graphics::Point first = rim[1].points[0];
-    graphics::Point last = rim[rim.size() - 2].points[2];
-    double x = (first.x + last.x) / 2 - 160;
-    double y = (first.y + last.y) / 2 - 160;
-    double bearing = std::atan2(x, y) * 180 / M_PI;
+    // The cone is symmetric about its axis, so the mean of all its points (apex, rim, curve controls) lies
+    // on the axis, however the arc is cut into curves.
+    double x = 0, y = 0;
+    int count = 0;
+    for (const auto& element : cone.path.elements()) {
+        using Kind = graphics::Path::ElementKind;
+        int points = element.kind == Kind::curveTo ? 3 : element.kind == Kind::close ? 0 : 1;
+        for (int i = 0; i < points; ++i) {
+            x += element.points[i].x - 160;
+            y += element.points[i].y - 160;
+            ++count;
+        }
+    }
+    double bearing = std::atan2(x / count, y / count) * 180 / M_PI;
     return bearing < 0 ? bearing + 360 : bearing;
 }
 } // namespace

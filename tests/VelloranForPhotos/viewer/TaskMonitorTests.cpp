@@ -166,7 +166,8 @@ protected:
         controller = make<TaskManagerWindowController>();
         sheet = controller->window();
         host->beginSheet(sheet, [this](appkit::ModalResponse response) { result = response; });
-        ASSERT_TRUE(settle());
+        // Not settle(): a test may keep a task running on purpose.
+        pump();
         table = std::dynamic_pointer_cast<appkit::TableView>(driver().view(sheet->contentView(), "tasks"));
         noTasks = std::dynamic_pointer_cast<appkit::TextField>(driver().view(sheet->contentView(), "noTasks"));
         ASSERT_TRUE(table && noTasks);
@@ -392,9 +393,12 @@ TEST_F(TaskMonitorTest, cancelIsOfferedAndActsOnlyWhileTheTaskRuns)
         cell->setObjectValue(c.value);
         EXPECT_FALSE(cell->canCancelTask()) << c.name;
         EXPECT_FALSE(cell->validateMenuItem(itemWithAction("cancelTask:"))) << c.name;
+        auto task = cell->abstractTask();
+        const bool wasCancelled = task && task->isCancelled();
         cell->cancelTask(nullptr);
-        if (auto task = cell->abstractTask())
-            EXPECT_FALSE(task->isCancelled()) << c.name;
+        if (task) {
+            EXPECT_EQ(task->isCancelled(), wasCancelled) << c.name;
+        }
     }
 
     auto running = make<ProbeTask>();
