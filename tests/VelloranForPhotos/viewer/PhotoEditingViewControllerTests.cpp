@@ -283,3 +283,51 @@ TEST_F(PhotoEditingViewControllerTest, finishingHandsBackNoOutput) {
     EXPECT_TRUE(called);
     EXPECT_FALSE(controller->canHandle(photos::AdjustmentData{}));
 }
+
+TEST_F(PhotoEditingViewControllerTest, aFilterNarrowsTheTableAndRenamesTheJumpMenu) {
+    start(sample());
+    auto request = controller->valueTable()->request();
+    request.filter.tagNameConstraint = ledgerine::TagValueTableFilter::StringConstraint::contains("GPS");
+    controller->valueTable()->apply(request);
+    settle();
+    auto titles = jumpTitles();
+    ASSERT_FALSE(titles.empty());
+    EXPECT_EQ(titles[0], "Filter Enabled");
+    EXPECT_EQ(rowOf("EXIF:Make"), -1);
+    EXPECT_GE(rowOf("GPS:GPSLatitude"), 0);
+    // The table view follows the full reload: one row per entry.
+    EXPECT_EQ(controller->valueTableView->numberOfRows(),
+              static_cast<int>(controller->valueTable()->content().entries.size()));
+}
+
+TEST_F(PhotoEditingViewControllerTest, aSelectionReloadSelectsExactlyTheRequestedValueRows) {
+    start(sample());
+    auto request = controller->valueTable()->request();
+    foundation::IndexSet rows;
+    rows.insert(rowOf("EXIF:Make"));
+    rows.insert(rowOf("IPTC:City"));
+    request.selectedRows = rows;
+    controller->valueTable()->apply(request);
+    settle();
+    EXPECT_EQ(controller->valueTableView->selectedRowIndexes(), rows);
+}
+
+TEST_F(PhotoEditingViewControllerTest, jumpingToTheNthSectionTargetsItsHeader) {
+    start(sample());
+    auto items = controller->jumpPopUpButton->itemArray();
+    ASSERT_GE(items.size(), 3u);
+    // A sender that is not a menu item in a menu does nothing.
+    controller->jumpToSection(nullptr);
+    controller->jumpToSection(items[2]);
+    auto content = controller->valueTable()->content();
+    int second = -1, headers = 0;
+    for (std::size_t row = 0; row < content.entries.size(); ++row)
+        if (content.entries[row].isSection() && ++headers == 2) {
+            second = static_cast<int>(row);
+            break;
+        }
+    ASSERT_GT(second, 0);
+    // The header is the first row shown.
+    auto visible = controller->valueTableView->visibleRect();
+    EXPECT_EQ(controller->valueTableView->rowAt(graphics::Point{visible.minX() + 1, visible.minY()}), second);
+}
