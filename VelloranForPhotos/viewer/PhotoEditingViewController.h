@@ -162,6 +162,8 @@ protected:
     void deinit() override;
 
 private:
+    // The entry at a table row in the current content; none outside it.
+    const ledgerine::TagValueTableEntry* entryAt(int row);
     std::any contentForRowValue(const ledgerine::TagValueTableRowValue& rowValue) const;
     void addCopyTask(std::function<void(const ledgerine::TagValueTable::Content&)> copy);
     void clearMetadataFile();

@@ -32,6 +32,10 @@ namespace {
 constexpr double headerRowHeight = 38.0;
 }
 
+const ledgerine::TagValueTableEntry* PhotoEditingViewController::entryAt(int row) {
+    return row >= 0 ? valueTable()->currentContent().entry(static_cast<std::size_t>(row)) : nullptr;
+}
+
 void PhotoEditingViewController::loadMetadataFile(const Ref<MetadataFile>& file) {
     auto request = valueTable()->request();
     request.editors = {file->editor()};
@@ -39,12 +43,11 @@ void PhotoEditingViewController::loadMetadataFile(const Ref<MetadataFile>& file)
 }
 
 int PhotoEditingViewController::numberOfRows(appkit::TableView&) {
-    return static_cast<int>(valueTable()->content().entries.size());
+    return static_cast<int>(valueTable()->currentContent().entries.size());
 }
 
 Ref<appkit::View> PhotoEditingViewController::viewFor(appkit::TableView&, const Ref<appkit::TableColumn>&, int row) {
-    auto content = valueTable()->content();
-    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    auto* entry = entryAt(row);
     if (!entry)
         return nullptr;
     if (entry->isSection())
@@ -57,8 +60,7 @@ Ref<ContentHeaderTableCellView> PhotoEditingViewController::makeHeaderCellView(i
         valueTableView->makeView("ContentHeaderTableCellView", selfRef()));
     if (!cell)
         return nullptr;
-    auto content = valueTable()->content();
-    if (auto* entry = content.entry(static_cast<std::size_t>(row)); entry && entry->isSection())
+    if (auto* entry = entryAt(row); entry && entry->isSection())
         cell->setObjectValue(*entry->sectionTitle());
     return cell;
 }
@@ -68,8 +70,7 @@ Ref<ContentItemTableCellView> PhotoEditingViewController::makeValueCellView(int 
         valueTableView->makeView("ContentValueTableCellView", selfRef()));
     if (!cell)
         return nullptr;
-    auto content = valueTable()->content();
-    if (auto* entry = content.entry(static_cast<std::size_t>(row)); entry && entry->isRow())
+    if (auto* entry = entryAt(row); entry && entry->isRow())
         cell->setObjectValue(entry->rowValue()->content);
     return cell;
 }
@@ -79,8 +80,7 @@ Ref<appkit::TableRowView> PhotoEditingViewController::rowViewForRow(appkit::Tabl
 }
 
 Ref<ContentTableRowView> PhotoEditingViewController::makeRowView(int row) {
-    auto content = valueTable()->content();
-    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    auto* entry = entryAt(row);
     if (!entry)
         return nullptr;
     auto rowView = foundation::dynamicCast<ContentTableRowView>(valueTableView->makeView("ContentItemTableRowView", nullptr));
@@ -92,8 +92,7 @@ Ref<ContentTableRowView> PhotoEditingViewController::makeRowView(int row) {
 }
 
 bool PhotoEditingViewController::shouldSelectRow(appkit::TableView&, int row) {
-    auto content = valueTable()->content();
-    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    auto* entry = entryAt(row);
     return entry && entry->isRow();
 }
 
@@ -104,8 +103,7 @@ void PhotoEditingViewController::tableViewSelectionDidChange(const foundation::N
 }
 
 double PhotoEditingViewController::heightOfRow(appkit::TableView& table, int row) {
-    auto content = valueTable()->content();
-    auto* entry = row >= 0 ? content.entry(static_cast<std::size_t>(row)) : nullptr;
+    auto* entry = entryAt(row);
     if (!entry)
         return 0;
     if (entry->isSection())
@@ -140,7 +138,7 @@ void PhotoEditingViewController::tableDidReloadEntries(const foundation::Notific
 }
 
 void PhotoEditingViewController::reloadTableRows(const foundation::IndexSet& rows) {
-    auto content = valueTable()->content();
+    const auto& content = valueTable()->currentContent();
     for (auto row : rows) {
         int index = static_cast<int>(row);
         if (!valueTableView->rowViewAt(index, false))

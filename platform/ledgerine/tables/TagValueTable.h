@@ -71,6 +71,8 @@ public:
     static std::optional<ReloadType> reloadType(const foundation::Notification& note);
 
     Content content() const { return m_content; }
+    // The same content without a copy, for per-row callbacks on the main thread; valid until the next rebuild.
+    const Content& currentContent() const { return m_content; }
     Request request() const { return m_request; }
     void apply(Request request);
 
