@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/location/LocationSearchRegistration.h>
 #include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 #include <VelloranForPhotos/viewer/HelperClassRegistration.h>
 #include <VelloranForPhotos/viewer/MapClassRegistration.h>
@@ -22,6 +23,7 @@ void registerSystemClasses() {
     registerHelperClasses();
     registerMapClasses();
     registerTagPanelClasses();
+    registerLocationSearchClasses();
     registerPhotoEditingClasses();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ledgerine/location/Location.h>
+
 #include <mapkit/Annotation.h>
 #include <mapkit/Location.h>
 
@@ -43,6 +45,11 @@ public:
 protected:
     explicit DirectionMapAnnotation(const mapkit::Location& location)
         : m_location(location), m_coordinate(location.coordinate()) {}
+    // A chosen place, looking in its direction.
+    explicit DirectionMapAnnotation(const ledgerine::Location& kitLocation)
+        : DirectionMapAnnotation(mapkit::Location(kitLocation.coordinate.latitude, kitLocation.coordinate.longitude)) {
+        m_direction = kitLocation.direction;
+    }
 
 private:
     std::optional<mapkit::Location> m_location;

@@ -24,6 +24,7 @@ constexpr CodeMessage kMessages[] = {
     {Error::Code::invalidPattern, "The pattern is not valid"},
     {Error::Code::typeMismatch, "The value has the wrong type"},
     {Error::Code::keyNotFound, "The value is missing"},
+    {Error::Code::cancelled, "The operation was cancelled"},
 };
 
 } // namespace

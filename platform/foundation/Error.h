@@ -24,6 +24,7 @@ public:
         invalidPattern,
         typeMismatch,
         keyNotFound,
+        cancelled,
     };
 
     Error(Code code, std::string context = {}, int systemError = 0);

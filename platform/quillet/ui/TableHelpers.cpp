@@ -79,4 +79,33 @@ void reloadFirstColumnData(appkit::TableView& table) {
     table.reloadData(allRows(table), foundation::IndexSet(std::size_t{0}));
 }
 
+void reloadFirstAndLastColumnData(appkit::TableView& table) {
+    const int columns = table.numberOfColumns();
+    if (columns == 0)
+        return;
+    foundation::IndexSet both(std::size_t{0});
+    both.insert(static_cast<std::size_t>(columns - 1));
+    table.reloadData(allRows(table), both);
+}
+
+bool moveRows(appkit::TableView& table, const foundation::IndexSet& rows, int row) {
+    const int count = table.numberOfRows();
+    if (row < 0 || row > count || (rows.last() && *rows.last() >= static_cast<std::size_t>(count)))
+        return false;
+    // Rows above the destination shift up as each one leaves; rows below it land one after another.
+    int above = 0;
+    int below = 0;
+    for (std::size_t index : rows) {
+        const int from = static_cast<int>(index);
+        if (from < row) {
+            table.moveRow(from - above, row - 1);
+            ++above;
+        } else {
+            table.moveRow(from, row + below);
+            ++below;
+        }
+    }
+    return true;
+}
+
 } // namespace quillet

@@ -23,5 +23,11 @@ void centreRow(appkit::TableView& table, int row, bool animated);
 void resizeRowHeights(appkit::TableView& table);
 // Asks again for the cells of the first column of every row, keeping heights and selection.
 void reloadFirstColumnData(appkit::TableView& table);
+// The same for the first and the last column.
+void reloadFirstAndLastColumnData(appkit::TableView& table);
+
+// Moves the rows so that they stand, in their order, before the row that was at `row` (the row count:
+// at the end), as a list model moves its items. False, and nothing moved, when an index is out of range.
+bool moveRows(appkit::TableView& table, const foundation::IndexSet& rows, int row);
 
 } // namespace quillet

@@ -1,0 +1,345 @@
+#include <ledgerine/location/LocationManager.h>
+
+#include <ledgerine/DebugLogger.h>
+
+#include <foundation/AppFolders.h>
+#include <foundation/Error.h>
+#include <foundation/FileManager.h>
+#include <foundation/JSONCoding.h>
+#include <foundation/JSONValue.h>
+#include <foundation/NotificationCenter.h>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <unordered_set>
+#include <utility>
+
+namespace ledgerine {
+
+namespace {
+
+using foundation::Error;
+
+constexpr const char* kStoreName = "LocationFavorites.json";
+constexpr const char* kEditionKey = "edition";
+constexpr int kStoreVersion = 1;
+// Far above what maximumItems favourites with long names take, so that the reader is never asked to
+// build a huge value from a file someone else put there.
+constexpr std::size_t kMaxStoreBytes = 16 * 1024 * 1024;
+// Commas and opening brackets of one stored item, with room to spare; a text with more than that for
+// maximumItems cannot be a store, and is refused before a value is built from it.
+constexpr std::size_t kMaxTokensPerItem = 32;
+
+[[noreturn]] void corrupt(const std::string& what) {
+    throw Error(Error::Code::corruptData, "favourite places: " + what);
+}
+
+// Every JSON value is either the first of its container or follows a comma, so this bounds the number of
+// values a parse would build. Linear, and strings are skipped as JSONValue's depth check skips them.
+std::size_t valueTokens(std::string_view text) {
+    std::size_t tokens = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == ',' || c == '[' || c == '{')
+            ++tokens;
+    }
+    return tokens;
+}
+
+// What the store could not read back is refused on the way in, so that saving never writes a store that
+// the next start would set aside.
+bool isStorable(const foundation::Ref<LocationItem>& item) {
+    if (!item)
+        return false;
+    const Location& location = item->location();
+    return location.coordinate.isValid() && (!location.direction || std::isfinite(*location.direction));
+}
+
+const std::string& requireString(const nlohmann::json& object, const char* key) {
+    auto it = object.find(key);
+    if (it == object.end())
+        corrupt(std::string("missing \"") + key + "\"");
+    if (!it->is_string())
+        corrupt(std::string("\"") + key + "\" is not a string");
+    return it->get_ref<const std::string&>();
+}
+
+} // namespace
+
+LocationManager::LocationManager() : LocationManager(foundation::AppFolders::dataFolder() + "/" + kStoreName) {
+    m_followsDataFolder = true;
+}
+
+LocationManager::LocationManager(std::string path) : m_path(std::move(path)) {}
+
+const foundation::Ref<LocationManager>& LocationManager::shared() {
+    static const foundation::Ref<LocationManager> manager = [] {
+        auto made = foundation::make<LocationManager>();
+        // No notice here: an observer answering it would come back into this initialisation.
+        made->replaceContents(made->readStore());
+        return made;
+    }();
+    return manager;
+}
+
+std::optional<LocationManager::ItemEdition> LocationManager::itemEdition(const foundation::Notification& note) {
+    if (note.name != didChangeItemsNotification)
+        return std::nullopt;
+    if (const auto* edition = note.value<ItemEdition>(kEditionKey))
+        return *edition;
+    return std::nullopt;
+}
+
+std::vector<foundation::Ref<LocationItem>> LocationManager::items() const {
+    std::lock_guard lock(m_mutex);
+    return m_items;
+}
+
+std::size_t LocationManager::count() const {
+    std::lock_guard lock(m_mutex);
+    return m_items.size();
+}
+
+foundation::Ref<LocationItem> LocationManager::selectedItem() const {
+    std::lock_guard lock(m_mutex);
+    return m_selected;
+}
+
+void LocationManager::setSelectedItem(const foundation::Ref<LocationItem>& item) {
+    {
+        std::lock_guard lock(m_mutex);
+        foundation::Ref<LocationItem> selected;
+        if (item) {
+            auto it = std::find_if(m_items.begin(), m_items.end(),
+                                   [&](const foundation::Ref<LocationItem>& candidate) { return *candidate == *item; });
+            if (it != m_items.end())
+                selected = *it;
+        }
+        if (selected == m_selected)
+            return;
+        m_selected = std::move(selected);
+    }
+    post(SelectionChanged{});
+}
+
+bool LocationManager::insertItems(const std::vector<foundation::Ref<LocationItem>>& items, std::size_t index) {
+    if (items.empty() || !std::all_of(items.begin(), items.end(), isStorable))
+        return false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (index > m_items.size() || items.size() > maximumItems - m_items.size())
+            return false;
+        // The store keeps identifiers unique; an item already listed would make it unreadable.
+        std::unordered_set<foundation::UUID> identifiers;
+        for (const auto& item : m_items)
+            identifiers.insert(item->identifier());
+        for (const auto& item : items)
+            if (!identifiers.insert(item->identifier()).second)
+                return false;
+        m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), items.begin(), items.end());
+    }
+    post(Inserted{foundation::IndexSet(foundation::Range{index, items.size()})});
+    return true;
+}
+
+bool LocationManager::removeItems(const foundation::IndexSet& indexes) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (indexes.isEmpty() || *indexes.last() >= m_items.size())
+            return false;
+        std::vector<foundation::Ref<LocationItem>> kept;
+        kept.reserve(m_items.size() - indexes.count());
+        for (std::size_t index = 0; index < m_items.size(); ++index) {
+            if (!indexes.contains(index))
+                kept.push_back(std::move(m_items[index]));
+            else if (m_items[index] == m_selected)
+                m_selected = nullptr;
+        }
+        m_items = std::move(kept);
+    }
+    post(Removed{indexes});
+    return true;
+}
+
+bool LocationManager::moveItems(const foundation::IndexSet& indexes, std::size_t row) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (indexes.isEmpty() || *indexes.last() >= m_items.size() || row > m_items.size())
+            return false;
+        std::vector<foundation::Ref<LocationItem>> moved;
+        std::vector<foundation::Ref<LocationItem>> others;
+        moved.reserve(indexes.count());
+        others.reserve(m_items.size() - indexes.count());
+        for (std::size_t index = 0; index < m_items.size(); ++index)
+            (indexes.contains(index) ? moved : others).push_back(m_items[index]);
+        // The row counts the moved items above it; without them it is this far down the others.
+        const std::size_t destination = row - indexes.count(foundation::Range{0, row});
+        others.insert(others.begin() + static_cast<std::ptrdiff_t>(destination), moved.begin(), moved.end());
+        if (others == m_items)
+            return false;
+        m_items = std::move(others);
+    }
+    post(Moved{indexes, row});
+    return true;
+}
+
+void LocationManager::save() const {
+    // Held across the snapshot and the write, so that two saves cannot land in the other order.
+    std::lock_guard saving(m_saveMutex);
+    std::string text;
+    {
+        std::lock_guard lock(m_mutex);
+        std::optional<std::size_t> selection;
+        if (m_selected) {
+            auto it = std::find(m_items.begin(), m_items.end(), m_selected);
+            if (it != m_items.end())
+                selection = static_cast<std::size_t>(it - m_items.begin());
+        }
+        text = encode(m_items, selection);
+    }
+    try {
+        const auto folder = std::filesystem::path(m_path).parent_path();
+        if (folder.empty() || folder.string() == foundation::AppFolders::dataFolder())
+            foundation::AppFolders::createdDataFolder();
+        else
+            foundation::FileManager::createDirectory(folder.string());
+        foundation::FileManager::writeAtomically(m_path, text);
+    } catch (const Error& error) {
+        DebugLogger::shared().log(
+            [&] { return "Favourite places not saved to " + m_path + ": " + error.description(); });
+        throw;
+    }
+}
+
+void LocationManager::load() {
+    if (m_followsDataFolder) {
+        // The data folder follows the environment (tests point it elsewhere); the path is only written when
+        // it really moved, so that readers of storagePath() never race with an equal assignment.
+        std::string path = foundation::AppFolders::dataFolder() + "/" + kStoreName;
+        if (path != m_path) {
+            std::lock_guard saving(m_saveMutex);
+            m_path = std::move(path);
+        }
+    }
+    replaceContents(readStore());
+    post(Reloaded{});
+}
+
+LocationManager::Contents LocationManager::readStore() const {
+    if (!foundation::FileManager::fileExists(m_path))
+        return {};
+    try {
+        const auto data = foundation::FileManager::contents(m_path, kMaxStoreBytes);
+        return decode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+    } catch (const Error& error) {
+        // Kept aside rather than overwritten by the next save, so the user's places can still be recovered.
+        const std::string backup = m_path + ".bad";
+        std::string outcome;
+        try {
+            if (foundation::FileManager::fileExists(backup))
+                foundation::FileManager::removeItem(backup);
+            foundation::FileManager::moveItem(m_path, backup);
+            outcome = "kept as " + backup;
+        } catch (const Error& moveError) {
+            outcome = "could not be set aside: " + moveError.description();
+        }
+        DebugLogger::shared().log([&] {
+            return "Favourite places store " + m_path + " is unreadable (" + error.description() + ") and " + outcome +
+                   "; the list starts empty";
+        });
+        return {};
+    }
+}
+
+void LocationManager::replaceContents(Contents contents) {
+    std::lock_guard lock(m_mutex);
+    m_items = std::move(contents.items);
+    m_selected = contents.selection ? m_items[*contents.selection] : nullptr;
+}
+
+std::string LocationManager::encode(const std::vector<foundation::Ref<LocationItem>>& items,
+                                    std::optional<std::size_t> selection) {
+    nlohmann::json list = nlohmann::json::array();
+    for (const auto& item : items) {
+        if (!item)
+            throw Error(Error::Code::invalidArgument, "favourite places: no item");
+        list.push_back(
+            {{"id", item->identifier().uuidString()}, {"name", item->name()}, {"location", item->location()}});
+    }
+    nlohmann::json store = {{"version", kStoreVersion}, {"items", std::move(list)}};
+    if (selection && *selection < items.size())
+        store["selected"] = *selection;
+    return foundation::JSONValue::serialize(store, true);
+}
+
+LocationManager::Contents LocationManager::decode(std::string_view text) {
+    if (text.size() > kMaxStoreBytes)
+        corrupt("store larger than " + std::to_string(kMaxStoreBytes) + " bytes");
+    if (valueTokens(text) > maximumItems * kMaxTokensPerItem + kMaxTokensPerItem)
+        corrupt("more values than " + std::to_string(maximumItems) + " places hold");
+    const nlohmann::json store = foundation::JSONValue::parse(text);
+    if (!store.is_object())
+        corrupt("not an object");
+
+    auto version = store.find("version");
+    if (version == store.end())
+        corrupt("missing \"version\"");
+    if (foundation::JSONCoding::decodeValue<long long>(*version, "version") != kStoreVersion)
+        throw Error(Error::Code::unsupportedVersion, "favourite places: version " + version->dump());
+
+    auto list = store.find("items");
+    if (list == store.end() || !list->is_array())
+        corrupt("\"items\" is not a list");
+    if (list->size() > maximumItems)
+        corrupt("more than " + std::to_string(maximumItems) + " places");
+
+    Contents contents;
+    contents.items.reserve(list->size());
+    std::unordered_set<foundation::UUID> identifiers;
+    for (const auto& entry : *list) {
+        if (!entry.is_object())
+            corrupt("a place is not an object");
+        const auto identifier = foundation::UUID::parse(requireString(entry, "id"));
+        if (!identifier)
+            corrupt("\"id\" is not an identifier");
+        if (!identifiers.insert(*identifier).second)
+            corrupt("identifier " + identifier->uuidString() + " listed twice");
+        std::string name = requireString(entry, "name");
+        auto location = entry.find("location");
+        if (location == entry.end())
+            corrupt("missing \"location\"");
+        contents.items.push_back(
+            foundation::make<LocationItem>(*identifier, std::move(name), location->get<Location>()));
+    }
+
+    auto selected = store.find("selected");
+    if (selected != store.end() && !selected->is_null()) {
+        const auto index = foundation::JSONCoding::decodeValue<std::size_t>(*selected, "selected");
+        if (index >= contents.items.size())
+            corrupt("selection " + std::to_string(index) + " outside the list");
+        contents.selection = index;
+    }
+    return contents;
+}
+
+void LocationManager::post(ItemEdition edition) {
+    foundation::NotificationCenter::defaultCenter().post(didChangeItemsNotification, selfRef(),
+                                                         {{kEditionKey, std::move(edition)}});
+}
+
+} // namespace ledgerine

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <mapkit/Gazetteer.h>
+#include <mapkit/Placemark.h>
+
+#include <foundation/Error.h>
+#include <foundation/Object.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mapkit {
+
+// Turns coordinates into places and names into coordinates, offline, over the gazetteer. The work runs
+// on a background queue; the completion runs later on the main queue, as the platform's does, with the
+// placemarks found (empty when none) or an error (no gazetteer, cancelled). One request at a time: a new
+// request cancels the running one, whose completion then gets the cancelled error.
+class Geocoder : public foundation::Object {
+    VL_OBJECT(Geocoder, foundation::Object)
+public:
+    using Completion = std::function<void(std::vector<Placemark>, std::optional<foundation::Error>)>;
+
+    // How far the nearest place may lie from the coordinate for a reverse geocoding to find it.
+    static constexpr double reverseRadiusMetres = 50'000;
+
+    void reverseGeocodeLocation(const Location& location, Completion completion);
+    void geocodeAddressString(const std::string& address, Completion completion);
+    void cancelGeocode();
+    bool isGeocoding() const;
+
+protected:
+    Geocoder() = default;
+    // Tests hand a gazetteer of their own.
+    explicit Geocoder(std::shared_ptr<const Gazetteer> gazetteer);
+
+private:
+    class Request;
+    void begin(std::function<std::vector<Placemark>(const Gazetteer&)> work, Completion completion);
+
+    // Without a gazetteer of its own the geocoder reads the shared one, loaded on first use.
+    bool m_usesShared{true};
+    std::shared_ptr<const Gazetteer> m_gazetteer;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<Request> m_request;
+};
+
+} // namespace mapkit
