@@ -5,8 +5,11 @@
 
 namespace foundation {
 
-bool JSONValue::nestsDeeperThan(std::string_view bytes, std::size_t maxDepth) {
-    std::size_t depth = 0;
+namespace {
+
+// Calls `visit` with every byte that stands outside a string, in order; linear in the size of the text.
+template <class Visit>
+void forEachStructuralByte(std::string_view bytes, Visit&& visit) {
     bool inString = false;
     bool escaped = false;
     for (char c : bytes) {
@@ -19,25 +22,39 @@ bool JSONValue::nestsDeeperThan(std::string_view bytes, std::size_t maxDepth) {
                 inString = false;
             continue;
         }
-        switch (c) {
-        case '"':
+        if (c == '"')
             inString = true;
-            break;
-        case '{':
-        case '[':
-            if (++depth > maxDepth)
-                return true;
-            break;
-        case '}':
-        case ']':
-            if (depth > 0)
-                --depth;
-            break;
-        default:
-            break;
-        }
+        else if (!visit(c))
+            return;
     }
-    return false;
+}
+
+} // namespace
+
+bool JSONValue::nestsDeeperThan(std::string_view bytes, std::size_t maxDepth) {
+    std::size_t depth = 0;
+    bool deeper = false;
+    forEachStructuralByte(bytes, [&](char c) {
+        if (c == '{' || c == '[') {
+            deeper = ++depth > maxDepth;
+            return !deeper;
+        }
+        if ((c == '}' || c == ']') && depth > 0)
+            --depth;
+        return true;
+    });
+    return deeper;
+}
+
+std::size_t JSONValue::valueCountBound(std::string_view bytes) {
+    // Every value is the first of its container or follows a comma.
+    std::size_t count = 0;
+    forEachStructuralByte(bytes, [&](char c) {
+        if (c == ',' || c == '[' || c == '{')
+            ++count;
+        return true;
+    });
+    return count;
 }
 
 nlohmann::json JSONValue::parse(std::string_view bytes, const Limits& limits) {

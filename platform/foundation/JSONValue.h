@@ -28,6 +28,9 @@ public:
 
     // True when brackets outside strings nest deeper than the limit; linear in the size of the text.
     static bool nestsDeeperThan(std::string_view bytes, std::size_t maxDepth);
+    // An upper bound on the number of values inside the text's arrays and objects, so that a reader can
+    // refuse a text that would build too many before it builds any; linear in the size of the text.
+    static std::size_t valueCountBound(std::string_view bytes);
 
     // Compact or indented text; invalid UTF-8 in strings is replaced rather than thrown.
     static std::string serialize(const nlohmann::json& value, bool pretty = false);

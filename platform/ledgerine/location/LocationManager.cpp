@@ -37,30 +37,6 @@ constexpr std::size_t kMaxTokensPerItem = 32;
     throw Error(Error::Code::corruptData, "favourite places: " + what);
 }
 
-// Every JSON value is either the first of its container or follows a comma, so this bounds the number of
-// values a parse would build. Linear, and strings are skipped as JSONValue's depth check skips them.
-std::size_t valueTokens(std::string_view text) {
-    std::size_t tokens = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == ',' || c == '[' || c == '{')
-            ++tokens;
-    }
-    return tokens;
-}
-
 // What the store could not read back is refused on the way in, so that saving never writes a store that
 // the next start would set aside.
 bool isStorable(const foundation::Ref<LocationItem>& item) {
@@ -290,7 +266,7 @@ std::string LocationManager::encode(const std::vector<foundation::Ref<LocationIt
 LocationManager::Contents LocationManager::decode(std::string_view text) {
     if (text.size() > kMaxStoreBytes)
         corrupt("store larger than " + std::to_string(kMaxStoreBytes) + " bytes");
-    if (valueTokens(text) > maximumItems * kMaxTokensPerItem + kMaxTokensPerItem)
+    if (foundation::JSONValue::valueCountBound(text) > maximumItems * kMaxTokensPerItem + kMaxTokensPerItem)
         corrupt("more values than " + std::to_string(maximumItems) + " places hold");
     const nlohmann::json store = foundation::JSONValue::parse(text);
     if (!store.is_object())
