@@ -41,22 +41,6 @@ bool isWhitespace(std::string_view text, std::size_t at, std::size_t& length)
 
 } // namespace
 
-bool searchText(std::string_view text, std::span<const std::string> parts)
-{
-    constexpr auto options = foundation::CompareOptions::caseInsensitive | foundation::CompareOptions::diacriticInsensitive
-        | foundation::CompareOptions::widthInsensitive;
-    std::size_t from = 0;
-    for (const auto& part : parts) {
-        if (part.empty())
-            continue;
-        auto found = foundation::Text::range(text, part, options, from);
-        if (!found)
-            return false;
-        from = found->end();
-    }
-    return true;
-}
-
 std::string capitalized(std::string_view text)
 {
     std::string result;

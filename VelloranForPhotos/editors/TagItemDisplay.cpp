@@ -2,6 +2,7 @@
 
 #include "DisplayText_p.h"
 
+#include <VelloranForPhotos/tag_panels/StringSearch.h>
 #include <VelloranForPhotos/viewer/TextLocalizer.h>
 #include <VelloranForPhotos/viewer/UserChoices.h>
 #include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
@@ -67,7 +68,7 @@ std::optional<std::string> notes(const tagwright::TagItem& item)
 
 bool search(const tagwright::TagItem& item, std::span<const std::string> parts)
 {
-    return detail::searchText(item.displayName(), parts) || detail::searchText(item.tagName().rawValue(), parts);
+    return searchItem(item, parts);
 }
 
 foundation::Ref<VlDateFormatter> dateFormatter(const tagwright::TagItem& item)
