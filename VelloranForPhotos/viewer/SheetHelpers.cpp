@@ -9,6 +9,8 @@
 
 #include <foundation/Dispatch.h>
 
+#include <type_traits>
+
 namespace velloran {
 
 namespace {
@@ -26,6 +28,10 @@ void present(appkit::Window& host, const foundation::Ref<appkit::Window>& sheet,
     });
 }
 
+foundation::Ref<appkit::Window> hostWindow(appkit::WindowController& host) {
+    return host.window();
+}
+
 foundation::Ref<appkit::Window> hostWindow(appkit::ViewController& host) {
     // Asking for the view of an unloaded controller would load it; a view that is not loaded is in no window.
     if (!host.isViewLoaded())
@@ -33,58 +39,49 @@ foundation::Ref<appkit::Window> hostWindow(appkit::ViewController& host) {
     return host.view()->window();
 }
 
+// A window controller brings its own window; a view controller is given one.
+template <class Controller>
+foundation::Ref<appkit::Window> sheetWindow(const foundation::Ref<Controller>& controller) {
+    if constexpr (std::is_base_of_v<appkit::WindowController, Controller>)
+        return controller->window();
+    else
+        return appkit::Window::withContentViewController(controller);
+}
+
+template <class Host, class Controller>
+void beginSheetOn(Host& host, const foundation::Ref<Controller>& controller, SheetCompletion completion) {
+    if (!controller)
+        return;
+    quillet::forceLoadIfNeeded(*controller);
+    auto hostWin = hostWindow(host);
+    if (!hostWin)
+        return;
+    auto sheet = sheetWindow(controller);
+    if (!sheet)
+        return;
+    present(*hostWin, sheet, controller, std::move(completion));
+}
+
 } // namespace
 
 void beginSheet(appkit::WindowController& host, const foundation::Ref<appkit::WindowController>& windowController,
                 SheetCompletion completion) {
-    if (!windowController)
-        return;
-    quillet::forceLoadIfNeeded(*windowController);
-    auto hostWin = host.window();
-    if (!hostWin)
-        return;
-    auto sheet = windowController->window();
-    if (!sheet)
-        return;
-    present(*hostWin, sheet, windowController, std::move(completion));
+    beginSheetOn(host, windowController, std::move(completion));
 }
 
 void beginSheet(appkit::WindowController& host, const foundation::Ref<appkit::ViewController>& viewController,
                 SheetCompletion completion) {
-    if (!viewController)
-        return;
-    quillet::forceLoadIfNeeded(*viewController);
-    auto sheet = appkit::Window::withContentViewController(viewController);
-    auto hostWin = host.window();
-    if (!hostWin)
-        return;
-    present(*hostWin, sheet, viewController, std::move(completion));
+    beginSheetOn(host, viewController, std::move(completion));
 }
 
 void beginSheet(appkit::ViewController& host, const foundation::Ref<appkit::WindowController>& windowController,
                 SheetCompletion completion) {
-    if (!windowController)
-        return;
-    quillet::forceLoadIfNeeded(*windowController);
-    auto hostWin = hostWindow(host);
-    if (!hostWin)
-        return;
-    auto sheet = windowController->window();
-    if (!sheet)
-        return;
-    present(*hostWin, sheet, windowController, std::move(completion));
+    beginSheetOn(host, windowController, std::move(completion));
 }
 
 void beginSheet(appkit::ViewController& host, const foundation::Ref<appkit::ViewController>& viewController,
                 SheetCompletion completion) {
-    if (!viewController)
-        return;
-    quillet::forceLoadIfNeeded(*viewController);
-    auto hostWin = hostWindow(host);
-    if (!hostWin)
-        return;
-    auto sheet = appkit::Window::withContentViewController(viewController);
-    present(*hostWin, sheet, viewController, std::move(completion));
+    beginSheetOn(host, viewController, std::move(completion));
 }
 
 } // namespace velloran
