@@ -5,6 +5,7 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 #include <VelloranForPhotos/viewer/ContentValue.h>
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+#include <VelloranForPhotos/viewer/PhotosImageView.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
@@ -14,6 +15,7 @@
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
+#include <graphics/AttributedString.h>
 #include <graphics/CairoContext.h>
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
@@ -33,6 +35,8 @@
 #include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace host {
@@ -43,6 +47,7 @@ namespace {
 
 // Long enough for a large file on a slow machine, short enough that a stuck run ends.
 constexpr double settleLimitSeconds = 60;
+// For a preview of unknown size.
 constexpr int placeholderMaxPixels = 1200;
 
 std::string principalClassName() {
@@ -56,13 +61,18 @@ std::string principalClassName() {
     return info["principalClass"].get<std::string>();
 }
 
-std::optional<graphics::Image> placeholderImage(const std::string& path, int& orientation) {
+// A picture of the photo for a preview whose larger side is `pixels` long: a JPEG decodes at the
+// smallest reduced scale that still covers it, since the preview scales the picture to fit anyway.
+std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
         auto bytes = graphics::readImageData(path);
         orientation = exifOrientationOfJPEG(bytes);
         graphics::DecodeOptions options;
-        options.maxPixelSize = placeholderMaxPixels;
-        auto bitmap = graphics::decodeImage(bytes, options).oriented(orientation);
+        options.maxPixelSize = pixels;
+        options.exactFit = false;
+        auto bitmap = graphics::decodeImage(bytes, options);
+        if (orientation >= 2 && orientation <= 8)
+            bitmap = bitmap.oriented(orientation);
         return graphics::Image(std::move(bitmap));
     } catch (const graphics::ImageError&) {
         // The library shows a blank placeholder for what it cannot draw; the tags are read anyway.
@@ -128,17 +138,46 @@ PhotosHost::~PhotosHost() {
 
 void PhotosHost::settle() const { foundation::RunLoop::main().settle(settleLimitSeconds); }
 
+void PhotosHost::prepareFonts() const {
+    // The table is measured and laid out as soon as the tags arrive. The text machinery and the faces it
+    // uses (titles, values, headers, small labels) get ready now, while the engine loads.
+    using graphics::Font;
+    using graphics::FontWeight;
+    const Font fonts[] = {
+        Font::systemFont(13),
+        Font::systemFont(13, FontWeight::medium),
+        Font::systemFont(14, FontWeight::bold),
+        Font::systemFont(11),
+        Font::systemFont(11, FontWeight::semibold),
+        Font::systemFont(13).withTraits(graphics::FontTrait::italic),
+    };
+    for (const Font& font : fonts) {
+        graphics::TextAttributes attributes;
+        attributes.font = font;
+        graphics::AttributedString(m_window->title(), attributes)
+            .boundingRect({1000, 100}, graphics::DrawingOptions::usesLineFragmentOrigin);
+    }
+}
+
+int PhotosHost::previewPixels() const {
+    auto preview = m_controller->isViewLoaded() && m_controller->imageView ? m_controller->imageView->bounds().size
+                                                                            : graphics::Size{};
+    double side = std::max(preview.width, preview.height) * m_window->backingScaleFactor();
+    return side >= 1 ? static_cast<int>(std::ceil(side)) : placeholderMaxPixels;
+}
+
 bool PhotosHost::start(const std::string& path) {
     photos::ContentEditingInput::Contents contents;
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);
+    prepareFonts();
     if (type && type->kind == ledgerine::MediaType::Kind::video) {
         contents.mediaType = photos::AssetMediaType::video;
         contents.audiovisualURL = url;
     } else {
         contents.mediaType = photos::AssetMediaType::image;
         contents.fullSizeImageURL = url;
-        contents.displaySizeImage = placeholderImage(path, contents.fullSizeImageOrientation);
+        contents.displaySizeImage = placeholderImage(path, previewPixels(), contents.fullSizeImageOrientation);
     }
     auto input = make<photos::ContentEditingInput>(contents);
     m_controller->startContentEditing(input, input->displaySizeImage());

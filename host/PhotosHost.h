@@ -66,6 +66,9 @@ public:
 
 private:
     void settle() const;
+    void prepareFonts() const;
+    // The preview's larger side in pixels.
+    int previewPixels() const;
 
     foundation::Ref<velloran::PhotoEditingViewController> m_controller;
     foundation::Ref<appkit::Window> m_window;

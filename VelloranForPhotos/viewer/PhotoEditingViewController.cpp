@@ -29,6 +29,8 @@
 #include <avkit/PlayerView.h>
 
 #include <ledgerine/DebugLogger.h>
+#include <ledgerine/engine/MetadataEngine.h>
+#include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/tasks/ImportTagEditorsTask.h>
 #include <ledgerine/tasks/TaskManager.h>
@@ -65,6 +67,9 @@ void removeAllAnnotations(mapkit::MapView& map) {
 } // namespace
 
 PhotoEditingViewController::PhotoEditingViewController() : appkit::ViewController(interfaceName) {
+    // The engine takes longer to get ready than the interface and the preview: it starts now, so that
+    // the read that follows finds it loaded.
+    ledgerine::sharedEngine()->prepare(1);
     // The viewer's region is never stored or restored: it shows where this one file was taken.
     m_mapView = SyncRegionMapView::popView(std::nullopt);
     m_mapView->setAutosaveName(std::nullopt);

@@ -91,5 +91,5 @@ void oneEngineProcessOverTheFolder(benchmark::State& state)
 } // namespace
 
 BENCHMARK(oneEngineProcessOverTheFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(importThousandJPEGs)->Arg(static_cast<int>(ExifToolEngine::defaultPoolSize()))->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(importThousandJPEGs)->Arg(4)->Arg(static_cast<int>(ExifToolEngine::defaultPoolSize()))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK_MAIN();

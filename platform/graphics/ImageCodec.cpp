@@ -2,6 +2,7 @@
 
 #include "graphics/ImageError.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -40,7 +41,7 @@ Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& opti
     case ImageFormat::tiff: bitmap = decodeTIFF(data); break;
     case ImageFormat::unknown: throw ImageError(ImageError::Code::unsupportedFormat, "");
     }
-    if (options.maxPixelSize > 0)
+    if (options.maxPixelSize > 0 && std::max(bitmap.width, bitmap.height) > options.maxPixelSize)
         return bitmap.fitted(options.maxPixelSize);
     return bitmap;
 }

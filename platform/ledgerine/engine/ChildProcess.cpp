@@ -244,6 +244,12 @@ void ChildProcess::kill()
     closeAll();
 }
 
+void ChildProcess::signalKill()
+{
+    if (m_pid > 0)
+        ::kill(m_pid, SIGKILL);
+}
+
 void ChildProcess::closeAll()
 {
     closeDescriptor(m_input);

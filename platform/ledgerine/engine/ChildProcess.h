@@ -44,6 +44,9 @@ public:
     void stop(Clock::time_point deadline);
     // Kills the child at once and collects it.
     void kill();
+    // Sends the kill signal without waiting, so that several children can end side by side; kill()
+    // collects it.
+    void signalKill();
 
 private:
     WaitResult readSome(std::string& output, std::string& errors, size_t maximumBytes, Clock::time_point deadline);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <sys/stat.h>
@@ -136,9 +137,19 @@ bool mentionsMissingData(const std::vector<std::string>& messages)
 
 } // namespace
 
+// A request written to a process, and how to know the end of its answer.
+struct ExifToolEngine::Request {
+    std::string outputMarker;
+    std::string errorMarker;
+    std::filesystem::path file;
+    Clock::time_point deadline;
+};
+
 struct ExifToolEngine::Worker {
     ChildProcess process;
     std::string version;
+    // The first request of a process that prepare() started, not yet answered.
+    std::optional<Request> pendingStart;
     // The process id as others may read it while a request runs (-1 when none runs).
     std::atomic<pid_t> publishedPID{-1};
 
@@ -250,8 +261,10 @@ void writePrivateFile(const fs::path& path, std::string_view content)
 
 size_t ExifToolEngine::defaultPoolSize()
 {
+    // One process a core keeps every core busy on a large import; each holds tens of megabytes, hence
+    // the bound. The viewer starts one only, since processes start on first use.
     const unsigned hardware = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(hardware, 1, 4);
+    return std::clamp<size_t>(hardware, 1, 8);
 }
 
 ExifToolEngine::ExifToolEngine()
@@ -288,13 +301,13 @@ ExifToolEngine::ExifToolEngine(Options options)
 
 ExifToolEngine::~ExifToolEngine()
 {
-    const auto deadline = Clock::now() + std::chrono::seconds(2);
-    for (const auto& worker : m_workers) {
-        if (!worker->process.isRunning())
-            continue;
-        worker->process.writeInput("-stay_open\nFalse\n", deadline);
-        worker->process.stop(deadline);
-    }
+    // No request runs now, and between requests a process holds nothing unfinished (a write is complete
+    // before its answer comes), so each one is ended at once: the program takes longer to unwind its
+    // tables on a polite request than everything else the host does at exit.
+    for (const auto& worker : m_workers)
+        worker->process.signalKill();
+    for (const auto& worker : m_workers)
+        worker->process.kill();
     std::error_code ignored;
     fs::remove_all(m_workFolder, ignored);
 }
@@ -306,19 +319,78 @@ fs::path ExifToolEngine::privateFile(const std::string& stem)
     return m_workFolder / name;
 }
 
-void ExifToolEngine::start(Worker& worker)
+void ExifToolEngine::launch(Worker& worker)
 {
+    worker.pendingStart.reset();
     worker.process.start(m_options.program, m_options.programArguments);
     // The first answer proves that the program is the engine and has loaded.
     try {
-        Response response = runOn(worker, {"-ver"}, {}, m_options.startTimeout);
-        worker.version = splitLines(response.output).empty() ? std::string() : splitLines(response.output).front();
+        worker.pendingStart = send(worker, {"-ver"}, {}, Clock::now() + m_options.startTimeout);
     } catch (const EngineError& error) {
         worker.process.kill();
         std::vector<std::string> details{EngineError::text(error.code())};
         details.insert(details.end(), error.details().begin(), error.details().end());
         throw EngineError(EngineError::Code::engineNotStarted, m_options.program, details);
     }
+}
+
+void ExifToolEngine::finishStart(Worker& worker)
+{
+    if (!worker.pendingStart)
+        return;
+    const Request request = std::move(*worker.pendingStart);
+    worker.pendingStart.reset();
+    try {
+        Response response = receive(worker, request);
+        const std::vector<std::string> lines = splitLines(response.output);
+        worker.version = lines.empty() ? std::string() : lines.front();
+    } catch (const EngineError& error) {
+        worker.process.kill();
+        std::vector<std::string> details{EngineError::text(error.code())};
+        details.insert(details.end(), error.details().begin(), error.details().end());
+        throw EngineError(EngineError::Code::engineNotStarted, m_options.program, details);
+    }
+}
+
+void ExifToolEngine::ensureStarted(Worker& worker)
+{
+    if (!worker.process.isRunning() || worker.process.hasExited())
+        launch(worker);
+    finishStart(worker);
+}
+
+void ExifToolEngine::prepare(size_t requests)
+{
+    // Processes already running count; only idle workers are taken, so this never waits.
+    std::vector<Worker*> starting;
+    {
+        std::lock_guard lock(m_mutex);
+        size_t running = 0;
+        for (const auto& worker : m_workers)
+            running += worker->publishedPID > 0 ? 1 : 0;
+        for (auto it = m_idleWorkers.begin(); it != m_idleWorkers.end() && running + starting.size() < requests;) {
+            if ((*it)->process.isRunning()) {
+                ++it;
+                continue;
+            }
+            starting.push_back(*it);
+            it = m_idleWorkers.erase(it);
+        }
+    }
+    for (Worker* worker : starting) {
+        try {
+            launch(*worker);
+        } catch (const EngineError&) {
+            // The first request starts it again and reports why it cannot.
+        }
+        worker->publish();
+    }
+    {
+        // On top of the idle ones, so that the next requests get them.
+        std::lock_guard lock(m_mutex);
+        m_idleWorkers.insert(m_idleWorkers.end(), starting.begin(), starting.end());
+    }
+    m_idle.notify_all();
 }
 
 ExifToolEngine::Response ExifToolEngine::run(const std::vector<std::string>& arguments, const fs::path& file)
@@ -329,8 +401,7 @@ ExifToolEngine::Response ExifToolEngine::run(const std::vector<std::string>& arg
         Worker& worker;
         ~Publisher() { worker.publish(); }
     } publisher{worker};
-    if (!worker.process.isRunning() || worker.process.hasExited())
-        start(worker);
+    ensureStarted(worker);
     worker.publish();
     return runOn(worker, arguments, file, m_options.requestTimeout);
 }
@@ -338,9 +409,14 @@ ExifToolEngine::Response ExifToolEngine::run(const std::vector<std::string>& arg
 ExifToolEngine::Response ExifToolEngine::runOn(Worker& worker, const std::vector<std::string>& arguments,
                                                const fs::path& file, std::chrono::milliseconds timeout)
 {
+    return receive(worker, send(worker, arguments, file, Clock::now() + timeout));
+}
+
+ExifToolEngine::Request ExifToolEngine::send(Worker& worker, const std::vector<std::string>& arguments,
+                                             const fs::path& file, Clock::time_point deadline)
+{
     const unsigned long long token = newToken();
-    const std::string outputMarker = "{ready" + std::to_string(token) + "}\n";
-    const std::string errorMarker = "{ready" + std::to_string(token) + " ";
+    Request pending{"{ready" + std::to_string(token) + "}\n", "{ready" + std::to_string(token) + " ", file, deadline};
 
     std::string request;
     for (const std::string& argument : arguments) {
@@ -349,20 +425,26 @@ ExifToolEngine::Response ExifToolEngine::runOn(Worker& worker, const std::vector
             throw EngineError(EngineError::Code::invalidAssignment, file, {"an argument cannot be passed to the engine"});
         request += *line;
     }
-    request += "-echo4\n" + errorMarker + "${status}}\n-execute" + std::to_string(token) + "\n";
+    request += "-echo4\n" + pending.errorMarker + "${status}}\n-execute" + std::to_string(token) + "\n";
 
-    const auto deadline = Clock::now() + timeout;
     if (!worker.process.writeInput(request, deadline)) {
         worker.process.kill();
         throw EngineError(EngineError::Code::engineDied, file);
     }
     if (m_options.didSendRequest)
         m_options.didSendRequest(worker.process.pid());
+    return pending;
+}
 
+ExifToolEngine::Response ExifToolEngine::receive(Worker& worker, const Request& pending)
+{
+    const std::string& outputMarker = pending.outputMarker;
+    const std::string& errorMarker = pending.errorMarker;
+    const fs::path& file = pending.file;
     std::string output, errors;
     ChildProcess::WaitResult result;
     try {
-        result = worker.process.readUntil(output, errors, m_options.maximumOutputBytes, deadline,
+        result = worker.process.readUntil(output, errors, m_options.maximumOutputBytes, pending.deadline,
                                           [&](const std::string& out, const std::string& err) {
                                               return out.ends_with(outputMarker)
                                                   && err.ends_with("}\n") && err.find(errorMarker) != std::string::npos;
@@ -394,11 +476,8 @@ ExifToolEngine::Response ExifToolEngine::runOn(Worker& worker, const std::vector
     return response;
 }
 
-FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& options)
+std::vector<std::string> ExifToolEngine::readArguments(const ReadOptions& options) const
 {
-    requireFile(file);
-    PathArgument path(*this, file);
-
     std::vector<std::string> arguments = commonArguments;
     arguments.insert(arguments.end(), {"-j", "-l", "-G1", "-a"});
     if (options.includeBinary)
@@ -407,38 +486,125 @@ FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& optio
         arguments.push_back("--Composite:all");  // not -e, which also drops the thumbnail and preview images
     if (options.includeUnknown)
         arguments.push_back("-u");
+    return arguments;
+}
+
+std::vector<FileMetadata> ExifToolEngine::parsedFiles(std::string_view output, const fs::path& file) const
+{
+    EngineOutputParser::Limits limits;
+    limits.maximumBytes = m_options.maximumOutputBytes;
+    try {
+        return EngineOutputParser(limits).parse(output);
+    } catch (const EngineError& error) {
+        throw EngineError(error.code(), file, error.details());
+    }
+}
+
+namespace {
+
+// The engine saw a link, or gives a name that is not UTF-8 as base64: the file's own name and folder,
+// as text, are what the user knows.
+void adoptFile(FileMetadata& metadata, const fs::path& file, const fs::path& absolute)
+{
+    metadata.path = file;
+    const auto text = [](const fs::path& path) {
+        return EngineValue::single(EngineOutputParser::replacingInvalidUTF8(path.native()));
+    };
+    for (EngineTag& tag : metadata.tags) {
+        if (tag.group != "System")
+            continue;
+        if (tag.name == "FileName")
+            tag.raw = tag.display = text(absolute.filename());
+        else if (tag.name == "Directory")
+            tag.raw = tag.display = text(absolute.parent_path());
+    }
+}
+
+} // namespace
+
+FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& options)
+{
+    requireFile(file);
+    PathArgument path(*this, file);
+
+    std::vector<std::string> arguments = readArguments(options);
     arguments.push_back(path.argument());
 
     const Response response = run(arguments, file);
     if (response.output.empty())
         throw EngineError(EngineError::Code::unreadableFile, file, response.messages);
 
-    EngineOutputParser::Limits limits;
-    limits.maximumBytes = m_options.maximumOutputBytes;
-    std::vector<FileMetadata> files;
-    try {
-        files = EngineOutputParser(limits).parse(response.output);
-    } catch (const EngineError& error) {
-        throw EngineError(error.code(), file, error.details());
-    }
+    std::vector<FileMetadata> files = parsedFiles(response.output, file);
     if (files.size() != 1)
         throw EngineError(EngineError::Code::malformedOutput, file, {"expected one file, got " + std::to_string(files.size())});
 
     FileMetadata metadata = std::move(files.front());
-    metadata.path = file;
-    // The engine saw a link, or gives a name that is not UTF-8 as base64: the file's own name and folder,
-    // as text, are what the user knows.
-    {
-        for (EngineTag& tag : metadata.tags) {
-            if (tag.group != "System")
-                continue;
-            if (tag.name == "FileName")
-                tag.raw = tag.display = EngineValue::single(EngineOutputParser::replacingInvalidUTF8(path.path().filename().native()));
-            else if (tag.name == "Directory")
-                tag.raw = tag.display = EngineValue::single(EngineOutputParser::replacingInvalidUTF8(path.path().parent_path().native()));
+    adoptFile(metadata, file, path.path());
+    return metadata;
+}
+
+std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& files, const ReadOptions& options)
+{
+    std::vector<ReadOutcome> outcomes(files.size());
+    const auto readAlone = [&](size_t index) {
+        try {
+            outcomes[index].metadata = read(files[index], options);
+        } catch (const EngineError& error) {
+            outcomes[index].error = error;
+        }
+    };
+    if (files.size() < 2) {
+        for (size_t index = 0; index < files.size(); ++index)
+            readAlone(index);
+        return outcomes;
+    }
+
+    // What fails before the engine sees a file is that file's error; the others go in one request.
+    std::vector<size_t> sent;
+    std::vector<std::unique_ptr<PathArgument>> paths;
+    std::vector<std::string> arguments = readArguments(options);
+    for (size_t index = 0; index < files.size(); ++index) {
+        try {
+            requireFile(files[index]);
+            paths.push_back(std::make_unique<PathArgument>(*this, files[index]));
+            arguments.push_back(paths.back()->argument());
+            sent.push_back(index);
+        } catch (const EngineError& error) {
+            outcomes[index].error = error;
         }
     }
-    return metadata;
+
+    // The answer lists the files the engine could read, in the order they were given, each named as it
+    // was given. Any file the answer does not account for is read again alone.
+    std::vector<bool> answered(sent.size(), false);
+    if (sent.size() > 1) {
+        try {
+            const Response response = run(arguments, files[sent.front()]);
+            std::vector<FileMetadata> entries = parsedFiles(response.output, files[sent.front()]);
+            size_t next = 0;
+            for (FileMetadata& entry : entries) {
+                size_t match = next;
+                while (match < sent.size()
+                       && entry.path.native() != EngineOutputParser::replacingInvalidUTF8(paths[match]->argument()))
+                    ++match;
+                if (match == sent.size())
+                    break;  // not one of ours: trust nothing after it
+                adoptFile(entry, files[sent[match]], paths[match]->path());
+                outcomes[sent[match]].metadata = std::move(entry);
+                answered[match] = true;
+                next = match + 1;
+            }
+        } catch (const EngineError&) {
+            // The request failed as a whole (time limit, a process that died, an answer too large or
+            // unreadable); a process left in doubt was ended, and each file is tried alone below.
+        }
+    }
+    paths.clear();
+    for (size_t position = 0; position < sent.size(); ++position) {
+        if (!answered[position])
+            readAlone(sent[position]);
+    }
+    return outcomes;
 }
 
 WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAssignment>& assignments)
@@ -542,8 +708,13 @@ void ExifToolEngine::warmUp()
         leases.push_back(std::make_unique<WorkerLease>(*this));
         Worker& worker = leases.back()->worker();
         if (!worker.process.isRunning() || worker.process.hasExited())
-            start(worker);
+            launch(worker);
         worker.publish();
+    }
+    // All load side by side.
+    for (const auto& lease : leases) {
+        finishStart(lease->worker());
+        lease->worker().publish();
     }
 }
 
@@ -551,8 +722,7 @@ std::string ExifToolEngine::version()
 {
     WorkerLease lease(*this);
     Worker& worker = lease.worker();
-    if (!worker.process.isRunning() || worker.process.hasExited())
-        start(worker);
+    ensureStarted(worker);
     worker.publish();
     return worker.version;
 }

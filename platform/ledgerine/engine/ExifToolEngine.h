@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -19,7 +20,9 @@ namespace ledgerine {
 // one per worker, so that reads of many files run side by side without paying the program's start-up
 // each time. Arguments travel through each process's argument stream, never a shell. Every request has a
 // time limit: a process that ends or hangs during a request is killed, its request fails with an
-// EngineError, and the next request gets a fresh process.
+// EngineError, and the next request gets a fresh process. Several files read together share one
+// request; when that request fails, each of its files is read again on its own, so that a failure stays
+// with the file that caused it.
 class ExifToolEngine final : public MetadataEngine {
 public:
     struct Options {
@@ -46,9 +49,16 @@ public:
     ExifToolEngine& operator=(const ExifToolEngine&) = delete;
 
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override;
+    std::vector<ReadOutcome> readFiles(const std::vector<std::filesystem::path>& files,
+                                       const ReadOptions& options = {}) override;
     WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
 
+    // Starts that many processes of the pool (at most all of them) and returns while they load; a
+    // request that gets one waits for it within the start time limit. A process that cannot start is
+    // reported by that request.
+    void prepare(size_t requests) override;
+    size_t concurrency() const override { return m_options.poolSize; }
     // Starts every process of the pool now rather than on first use.
     void warmUp();
     // The engine program's version text, as it reports it.
@@ -66,13 +76,22 @@ public:
 
 private:
     struct Worker;
+    struct Request;
     class WorkerLease;
     class PathArgument;
 
     Response run(const std::vector<std::string>& arguments, const std::filesystem::path& file);
     Response runOn(Worker& worker, const std::vector<std::string>& arguments, const std::filesystem::path& file,
                    std::chrono::milliseconds timeout);
-    void start(Worker& worker);
+    Request send(Worker& worker, const std::vector<std::string>& arguments, const std::filesystem::path& file,
+                 std::chrono::steady_clock::time_point deadline);
+    Response receive(Worker& worker, const Request& request);
+    // A process that answers: started now, or one started earlier whose first answer is awaited here.
+    void ensureStarted(Worker& worker);
+    void launch(Worker& worker);
+    void finishStart(Worker& worker);
+    std::vector<std::string> readArguments(const ReadOptions& options) const;
+    std::vector<FileMetadata> parsedFiles(std::string_view output, const std::filesystem::path& file) const;
     std::filesystem::path privateFile(const std::string& stem);
 
     Options m_options;

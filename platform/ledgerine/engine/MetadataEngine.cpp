@@ -58,6 +58,20 @@ std::optional<SidecarType> sidecarType(std::string_view extension)
     return std::nullopt;
 }
 
+std::vector<ReadOutcome> MetadataEngine::readFiles(const std::vector<std::filesystem::path>& files,
+                                                   const ReadOptions& options)
+{
+    std::vector<ReadOutcome> outcomes(files.size());
+    for (size_t index = 0; index < files.size(); ++index) {
+        try {
+            outcomes[index].metadata = read(files[index], options);
+        } catch (const EngineError& error) {
+            outcomes[index].error = error;
+        }
+    }
+    return outcomes;
+}
+
 std::filesystem::path MetadataEngine::exportSidecar(const std::filesystem::path& file, SidecarType type,
                                                     const std::filesystem::path& folder)
 {

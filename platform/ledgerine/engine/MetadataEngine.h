@@ -1,8 +1,10 @@
 #pragma once
 
+#include "EngineError.h"
 #include "EngineTag.h"
 #include "FileMetadata.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +42,12 @@ struct WriteResult {
     std::vector<std::string> warnings;
 };
 
+// What reading one file among several gave: its metadata, or its own error.
+struct ReadOutcome {
+    std::optional<FileMetadata> metadata;
+    std::optional<EngineError> error;
+};
+
 enum class SidecarType { exif, mie, exv, icc, vrd, csv, json };
 
 // The seven types in menu order, their file extensions, and back.
@@ -53,7 +61,18 @@ class MetadataEngine {
 public:
     virtual ~MetadataEngine() = default;
 
+    // A hint that about this many requests will soon run at the same time: an engine that takes a while
+    // to get ready may start now, in the background. Never waits and never fails; a problem shows at
+    // the first request.
+    virtual void prepare(size_t requests) {}
+    // How many requests the engine serves at the same time.
+    virtual size_t concurrency() const { return 1; }
+
     virtual FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) = 0;
+    // Reads several files, one outcome each in the same order; one file's failure is that file's alone.
+    // An engine may serve them in fewer requests than files.
+    virtual std::vector<ReadOutcome> readFiles(const std::vector<std::filesystem::path>& files,
+                                               const ReadOptions& options = {});
     virtual WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) = 0;
 
     // The content of a sidecar of one of the engine's own container types (exif, mie, exv, icc, vrd) made

@@ -5,8 +5,11 @@
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/TagEditor.h>
 
+#include <tagwright/TagItem.h>
+
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <thread>
 
 namespace ledgerine {
@@ -30,26 +33,56 @@ void ImportTagEditorsTask::run()
     const size_t count = m_settings.sources.size();
     std::vector<foundation::Ref<TagEditor>> editors(count);
     std::vector<std::string> errors(count);
+
+    // Twice as many threads as the engine serves requests, so that each engine process has the next
+    // request waiting while a thread turns the last answer into editors. Files go in groups, one request
+    // each: large while much is left, down to single files at the end, so that no process sits idle
+    // while another still works through a large group.
+    const size_t concurrency = std::clamp<size_t>(engine->concurrency(), 1, 16);
+    const size_t threads = std::clamp<size_t>(2 * concurrency, 1, std::max<size_t>(count, 1));
     std::atomic<size_t> next{0};
     std::atomic<size_t> finished{0};
+    // All the processes the threads will use start loading now, side by side, and the tag catalogue
+    // that turns their answers into editors is read meanwhile, not when the first answer arrives.
+    engine->prepare(std::min(concurrency, count));
+    if (count > 0)
+        tagwright::TagItem::allCases();
 
     const auto work = [&] {
-        for (size_t index = next++; index < count && !isCancelled(); index = next++) {
-            const TagStorageSource& source = m_settings.sources[index];
+        while (!isCancelled()) {
+            const size_t left = count - std::min(count, next.load());
+            const size_t size = std::clamp<size_t>(left / (2 * threads), 1, 16);
+            const size_t begin = next.fetch_add(size);
+            if (begin >= count)
+                break;
+            const size_t end = std::min(count, begin + size);
+            std::vector<std::filesystem::path> files;
+            files.reserve(end - begin);
+            for (size_t index = begin; index < end; ++index)
+                files.push_back(m_settings.sources[index].url);
+            std::vector<ReadOutcome> outcomes;
             try {
-                const FileMetadata metadata = engine->read(source.url);
-                if (!metadata.errors.empty() && metadata.tags.empty())
-                    errors[index] = source.url.string() + ": " + metadata.errors.front();
-                else
-                    editors[index] = foundation::make<TagEditor>(source, TagStorage::fromMetadata(metadata));
+                outcomes = engine->readFiles(files);
             } catch (const EngineError& error) {
-                errors[index] = error.what();
+                outcomes.assign(files.size(), ReadOutcome{std::nullopt, error});
             }
-            setProgress(static_cast<double>(++finished) / static_cast<double>(count));
+            outcomes.resize(files.size());
+            for (size_t index = begin; index < end; ++index) {
+                const TagStorageSource& source = m_settings.sources[index];
+                ReadOutcome& outcome = outcomes[index - begin];
+                if (outcome.error)
+                    errors[index] = outcome.error->what();
+                else if (!outcome.metadata)
+                    errors[index] = EngineError(EngineError::Code::unreadableFile, source.url).what();
+                else if (!outcome.metadata->errors.empty() && outcome.metadata->tags.empty())
+                    errors[index] = source.url.string() + ": " + outcome.metadata->errors.front();
+                else
+                    editors[index] = foundation::make<TagEditor>(source, TagStorage::fromMetadata(*outcome.metadata));
+            }
+            finished += end - begin;
+            setProgress(static_cast<double>(finished) / static_cast<double>(count));
         }
     };
-    // The engine's pool sets how many reads really run at once; a few more threads keep it fed.
-    const size_t threads = std::min<size_t>(count, 8);
     std::vector<std::thread> workers;
     for (size_t index = 1; index < threads; ++index)
         workers.emplace_back(work);

@@ -17,6 +17,7 @@
 #include <appkit/Button.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
+#include <appkit/TableCellView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
@@ -29,6 +30,7 @@
 
 #include <photos/ContentEditingInput.h>
 
+#include <foundation/NotificationCenter.h>
 #include <foundation/Object.h>
 
 #include <gtest/gtest.h>
@@ -310,6 +312,54 @@ TEST_F(PhotoEditingViewControllerTest, aSelectionReloadSelectsExactlyTheRequeste
     controller->valueTable()->apply(request);
     settle();
     EXPECT_EQ(controller->valueTableView->selectedRowIndexes(), rows);
+}
+
+TEST_F(PhotoEditingViewControllerTest, aChangedValueRefreshesItsRowInPlace) {
+    start(sample());
+    const int make = rowOf("EXIF:Make");
+    const int city = rowOf("IPTC:City");
+    ASSERT_GE(make, 0);
+    ASSERT_GE(city, 0);
+    controller->valueTableView->selectRowIndexes(foundation::IndexSet(city), false);
+    settle();
+    auto cell = controller->valueTableView->viewAt(0, make, true);
+    auto rowView = controller->valueTableView->rowViewAt(make, false);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(rowView);
+    const int rowCount = controller->valueTableView->numberOfRows();
+    const auto jumpItems = controller->jumpPopUpButton->itemArray();
+
+    std::vector<ledgerine::TagValueTable::ReloadType> reloads;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        ledgerine::TagValueTable::didReloadNotification, controller->valueTable(), nullptr,
+        [&](const foundation::Notification& note) {
+            if (auto type = ledgerine::TagValueTable::reloadType(note))
+                reloads.push_back(*type);
+        });
+    controller->metadataFile()->editor()->setValue(tagwright::TagName("EXIF", "Make"), "Other Maker");
+    settle();
+    foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+
+    // The table reports the one changed row...
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0], ledgerine::TagValueTable::ReloadType::rows(foundation::IndexSet(make)));
+    // ...and the view shows the new value in the same cell, without rebuilding its rows or the jump menu.
+    EXPECT_EQ(controller->valueTableView->numberOfRows(), rowCount);
+    EXPECT_EQ(controller->valueTableView->rowViewAt(make, false), rowView);
+    ASSERT_EQ(controller->valueTableView->viewAt(0, make, false), cell);
+    auto cellView = foundation::dynamicCast<appkit::TableCellView>(cell);
+    ASSERT_TRUE(cellView);
+    const std::any shown = cellView->objectValue();
+    auto* value = std::any_cast<ContentValue>(&shown);
+    ASSERT_TRUE(value);
+    const auto* text = std::get_if<ContentValue::TextItem>(&value->item);
+    const auto* action = std::get_if<ContentValue::ActionItem>(&value->item);
+    ASSERT_TRUE(text || action);
+    EXPECT_EQ(text ? text->text : action->text, "Other Maker");
+    EXPECT_TRUE(value->mode.contains(ContentValue::Mode::edited));
+    EXPECT_EQ(controller->jumpPopUpButton->itemArray(), jumpItems);
+    EXPECT_EQ(controller->valueTableView->selectedRowIndexes(), foundation::IndexSet(city));
+    EXPECT_TRUE(controller->shouldShowCancelConfirmation());
 }
 
 TEST_F(PhotoEditingViewControllerTest, jumpingToTheNthSectionTargetsItsHeader) {

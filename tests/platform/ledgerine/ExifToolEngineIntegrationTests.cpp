@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <future>
@@ -63,6 +64,13 @@ EngineError::Code failureOf(const std::function<void()>& operation)
     }
     ADD_FAILURE() << "the operation did not fail";
     return EngineError::Code::failedBySetup;
+}
+
+// The file's metadata without the access date, which the first read of a new file moves.
+FileMetadata withoutAccessDate(FileMetadata file)
+{
+    std::erase_if(file.tags, [](const EngineTag& tag) { return tag.name == "FileAccessDate"; });
+    return file;
 }
 
 const std::vector<TagAssignment>& photoTags()
@@ -260,6 +268,43 @@ TEST_F(ExifToolEngineIntegration, readsPNGMovieFilesWithoutMetadataAndDamagedFil
     EXPECT_EQ(engine().read(empty).errors, std::vector<std::string>{"File is empty"});
 }
 
+TEST_F(ExifToolEngineIntegration, readsSeveralFilesTogetherAsEachWouldBeReadAlone)
+{
+    const fs::path tagged = taggedJPEG();
+    const fs::path png = m_folder / "image.png";
+    fixtures::writeFile(png, fixtures::bytes(fixtures::png1x1));
+    const fs::path movie = m_folder / "clip.mov";
+    fixtures::writeFile(movie, fixtures::bytes(fixtures::quickTimeMovie));
+    const fs::path truncated = m_folder / "truncated.jpg";
+    fixtures::writeFile(truncated, fixtures::readFile(tagged).substr(0, 200));
+    const fs::path empty = m_folder / "empty.jpg";
+    fixtures::writeFile(empty, "");
+    const std::vector<fs::path> files{
+        tagged, m_folder / "absent.jpg", png, taggedJPEG("new\nline.jpg"), m_folder, movie,
+        truncated, taggedJPEG("bad\xFF\xFE.jpg"), empty, tagged, plainJPEG(),
+    };
+
+    const std::vector<ReadOutcome> outcomes = engine().readFiles(files);
+    ASSERT_EQ(outcomes.size(), files.size());
+    for (size_t index = 0; index < files.size(); ++index) {
+        SCOPED_TRACE(files[index].string());
+        const ReadOutcome& outcome = outcomes[index];
+        ASSERT_NE(outcome.metadata.has_value(), outcome.error.has_value());
+        try {
+            const FileMetadata alone = engine().read(files[index]);
+            ASSERT_TRUE(outcome.metadata);
+            EXPECT_EQ(withoutAccessDate(*outcome.metadata), withoutAccessDate(alone));
+        } catch (const EngineError& error) {
+            ASSERT_TRUE(outcome.error);
+            EXPECT_EQ(outcome.error->code(), error.code());
+            EXPECT_EQ(outcome.error->path(), files[index]);
+        }
+    }
+    EXPECT_EQ(display(*outcomes[3].metadata, "System:FileName"), "new\nline.jpg");
+    EXPECT_EQ(outcomes[1].error->code(), EngineError::Code::fileNotFound);
+    EXPECT_EQ(outcomes[4].error->code(), EngineError::Code::notARegularFile);
+}
+
 TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile)
 {
     EXPECT_EQ(failureOf([&] { engine().read(m_folder / "absent.jpg"); }), EngineError::Code::fileNotFound);
@@ -423,6 +468,45 @@ TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly)
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }
 
+TEST(ExifToolEngineFailures, aGroupReadWhoseProcessHangsOrDiesStillReadsEachFile)
+{
+    const fs::path folder = fixtures::freshFolder("engine-group-failure");
+    std::vector<fs::path> files;
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        files.push_back(folder / name);
+        fixtures::writeFile(files.back(), fixtures::bytes(fixtures::jpeg8x8));
+    }
+    for (int signal : {SIGSTOP, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGSTOP ? "hangs" : "dies");
+        std::atomic<bool> armed{false};
+        std::atomic<pid_t> hit{-1};
+        ExifToolEngine::Options options;
+        options.poolSize = 1;
+        options.requestTimeout = std::chrono::milliseconds(500);
+        options.didSendRequest = [&](pid_t pid) {
+            if (armed.exchange(false)) {
+                hit = pid;
+                ::kill(pid, signal);
+            }
+        };
+        ExifToolEngine engine(options);
+        engine.warmUp();
+
+        armed = true;
+        const std::vector<ReadOutcome> outcomes = engine.readFiles(files);
+        ASSERT_EQ(outcomes.size(), files.size());
+        for (size_t index = 0; index < files.size(); ++index) {
+            ASSERT_TRUE(outcomes[index].metadata) << outcomes[index].error->what();
+            EXPECT_EQ(outcomes[index].metadata->path, files[index]);
+            EXPECT_EQ(raw(*outcomes[index].metadata, "File:FileType"), "JPEG");
+        }
+        ASSERT_GT(hit.load(), 0);
+        EXPECT_NE(::kill(hit, 0), 0) << "the process of the failed request was ended";
+        ASSERT_EQ(engine.processIDs().size(), 1u);
+        EXPECT_NE(engine.processIDs().front(), hit.load());
+    }
+}
+
 TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced)
 {
     const fs::path folder = fixtures::freshFolder("engine-hung");
@@ -461,15 +545,50 @@ TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart)
     const Case cases[] = {
         {"/nonexistent/exiftool", {}},
         {"true", {}},
-        {"cat", {}},  // answers, but never as the engine does
+        {"cat", {}},          // answers, but never as the engine does
+        {"sleep", {"30"}},    // never answers
     };
     for (const Case& row : cases) {
-        ExifToolEngine::Options options;
-        options.program = row.program;
-        options.programArguments = row.arguments;
-        options.startTimeout = std::chrono::milliseconds(500);
-        ExifToolEngine engine(options);
-        EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineNotStarted) << row.program;
-        EXPECT_TRUE(engine.processIDs().empty()) << row.program;
+        // Started by the first request, or beforehand by prepare(), which never fails itself.
+        for (bool prepared : {false, true}) {
+            SCOPED_TRACE(prepared ? "prepared" : "on first use");
+            ExifToolEngine::Options options;
+            options.program = row.program;
+            options.programArguments = row.arguments;
+            options.startTimeout = std::chrono::milliseconds(500);
+            ExifToolEngine engine(options);
+            if (prepared)
+                engine.prepare(1);
+            EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineNotStarted) << row.program;
+            EXPECT_TRUE(engine.processIDs().empty()) << row.program;
+        }
     }
+}
+
+TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests)
+{
+    const fs::path folder = fixtures::freshFolder("engine-prepared");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+
+    ExifToolEngine::Options options;
+    options.poolSize = 3;
+    ExifToolEngine engine(options);
+    engine.prepare(1);
+    const std::vector<pid_t> first = engine.processIDs();
+    ASSERT_EQ(first.size(), 1u);
+    engine.prepare(1);
+    EXPECT_EQ(engine.processIDs(), first) << "one running process is ready for one request";
+    engine.prepare(10);
+    const std::vector<pid_t> all = engine.processIDs();
+    ASSERT_EQ(all.size(), 3u) << "never more than the pool";
+    EXPECT_NE(std::find(all.begin(), all.end(), first.front()), all.end());
+
+    std::vector<std::future<std::string>> reads;
+    for (int index = 0; index < 6; ++index)
+        reads.push_back(std::async(std::launch::async, [&] { return raw(engine.read(path), "File:FileType"); }));
+    for (auto& read : reads)
+        EXPECT_EQ(read.get(), "JPEG");
+    EXPECT_FALSE(engine.version().empty());
+    EXPECT_EQ(engine.processIDs(), all) << "the requests went to the prepared processes";
 }

@@ -109,6 +109,45 @@ TEST_F(Tasks, importReadsEveryFileItCanAndReportsTheOthers)
     EXPECT_EQ(editors[0]->currentValue(TagName("IPTC", "City")), "Paris");
 }
 
+TEST_F(Tasks, aLargeImportReadInGroupsKeepsEachFileWithItsOwnTagsAndError)
+{
+    // Enough files that they are read several to a request; every seventh is missing or fails.
+    std::vector<TagStorageSource> sources;
+    std::vector<std::string> expectedErrors;
+    for (int index = 0; index < 60; ++index) {
+        const std::string path = "/photos/many-" + std::to_string(index) + ".jpg";
+        sources.emplace_back(path);
+        if (index % 7 == 3) {
+            expectedErrors.push_back(EngineError(EngineError::Code::fileNotFound, path).what());
+            continue;
+        }
+        m_engine->setTags(path, {{"IFD0", "Artist", EngineValue::single("A" + std::to_string(index)),
+                                  EngineValue::single("A" + std::to_string(index)), {}}});
+        if (index == 50)
+            expectedErrors.push_back(EngineError(EngineError::Code::engineDied, path).what());
+    }
+    m_engine->failWith(EngineError::Code::engineDied, "/photos/many-50.jpg");
+
+    auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(sources));
+    TaskManager::shared().add(task);
+    TaskManager::shared().runNow();
+    EXPECT_EQ(task->status(), AbstractTask::Status::done);
+    EXPECT_EQ(task->errors(), expectedErrors);
+    const auto editors = task->result();
+    ASSERT_EQ(editors.size(), sources.size() - expectedErrors.size());
+    size_t next = 0;
+    for (int index = 0; index < 60; ++index) {
+        if (index % 7 == 3 || index == 50)
+            continue;
+        SCOPED_TRACE(index);
+        ASSERT_LT(next, editors.size());
+        EXPECT_EQ(editors[next]->storageSource().url, sources[static_cast<size_t>(index)].url);
+        EXPECT_EQ(editors[next]->currentValue(TagName("EXIF", "Artist")), "A" + std::to_string(index));
+        ++next;
+    }
+    EXPECT_EQ(m_engine->readCount(), sources.size());
+}
+
 TEST_F(Tasks, importOfAFileThatFailsGivesAnErrorAndNoEditor)
 {
     m_engine->failWith(EngineError::Code::timedOut, "/photos/a.jpg");

@@ -1,0 +1,88 @@
+// The bulk import as a whole process, to time from outside beside "exiftool -j -G1 -a DIR":
+//
+//   ImportFolderBench make DIR [COUNT]   writes COUNT small tagged JPEGs into DIR (default 1,000)
+//   ImportFolderBench DIR [POOL]         reads every file of DIR through ImportTagEditorsTask and exits
+//
+// The import prints how many editors and errors it made, and exits 1 unless every file was read.
+#include <ledgerine/engine/ExifToolEngine.h>
+#include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/model/TagEditor.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <platform/ledgerine/Fixtures.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace ledgerine;
+
+int make(const fs::path& folder, int count)
+{
+    fs::create_directories(folder);
+    const fs::path first = folder / "photo-0.jpg";
+    fixtures::writeFile(first, fixtures::bytes(fixtures::jpeg8x8));
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    ExifToolEngine engine(options);
+    engine.write(first, {TagAssignment::set("IFD0", "Artist", "Ann"), TagAssignment::set("IFD0", "Make", "Cam"),
+                         TagAssignment::set("ExifIFD", "DateTimeOriginal", "2021:06:05 14:03:02"),
+                         TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
+                         TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
+                         TagAssignment::set("IPTC", "City", "Paris"),
+                         TagAssignment::setList("XMP-dc", "Subject", {"tower", "night"})});
+    for (int index = 1; index < count; ++index)
+        fs::copy_file(first, folder / ("photo-" + std::to_string(index) + ".jpg"),
+                      fs::copy_options::overwrite_existing);
+    std::printf("%d files in %s\n", count, folder.c_str());
+    return 0;
+}
+
+int import(const fs::path& folder, size_t poolSize)
+{
+    std::vector<TagStorageSource> sources;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            sources.emplace_back(entry.path());
+    }
+    std::sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
+
+    ExifToolEngine::Options options;
+    if (poolSize > 0)
+        options.poolSize = poolSize;
+    setSharedEngine(std::make_shared<ExifToolEngine>(options));
+
+    auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(sources));
+    TaskManager::shared().add(task);
+    TaskManager::shared().runNow();
+    const size_t editors = task->result().size();
+    const size_t errors = task->errors().size();
+    setSharedEngine(nullptr);
+    std::printf("%zu editors, %zu errors, %zu files\n", editors, errors, sources.size());
+    return editors == sources.size() ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    try {
+        if (argc >= 3 && std::string(argv[1]) == "make")
+            return make(argv[2], argc >= 4 ? std::atoi(argv[3]) : 1000);
+        if (argc >= 2)
+            return import(argv[1], argc >= 3 ? static_cast<size_t>(std::atoi(argv[2])) : 0);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "ImportFolderBench: %s\n", error.what());
+        return 2;
+    }
+    std::fprintf(stderr, "usage: ImportFolderBench make DIR [COUNT] | ImportFolderBench DIR [POOL]\n");
+    return 2;
+}

@@ -1,0 +1,100 @@
+// The host's start as the command runs it: the engine the extension gets ready before the read, the
+// placeholder decoded for the preview, and a file that cannot be read.
+#include "host/PhotosHost.h"
+
+#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+#include <VelloranForPhotos/viewer/PhotosImageView.h>
+
+#include <platform/ledgerine/Fixtures.h>
+
+#include <testkit/UITest.h>
+
+#include <ledgerine/engine/ExifToolEngine.h>
+#include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <photos/ContentEditingInput.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
+namespace fs = std::filesystem;
+namespace fixtures = ledgerine::fixtures;
+
+namespace {
+
+class PhotosHostTest : public testkit::UITest {
+protected:
+    void SetUp() override {
+        testkit::UITest::SetUp();
+        // A fresh engine, so that whatever process it runs was started by this host's start.
+        ledgerine::ExifToolEngine::Options options;
+        options.poolSize = 2;
+        engine = std::make_shared<ledgerine::ExifToolEngine>(options);
+        ledgerine::setSharedEngine(engine);
+    }
+    void TearDown() override {
+        ledgerine::TaskManager::shared().runNow();
+        ledgerine::setSharedEngine(nullptr);
+        testkit::UITest::TearDown();
+    }
+
+    fs::path sample(const std::string& name = "Sample.jpg") const {
+        auto path = testFolder() / name;
+        fs::copy_file(fs::path(VL_SOURCE_DIR) / "VelloranForPhotos/resources/Sample.jpg", path,
+                      fs::copy_options::overwrite_existing);
+        return path;
+    }
+
+    std::shared_ptr<ledgerine::ExifToolEngine> engine;
+};
+
+} // namespace
+
+TEST_F(PhotosHostTest, theEngineIsStartingBeforeTheReadAndServesIt) {
+    host::PhotosHost photos;
+    const auto started = engine->processIDs();
+    ASSERT_EQ(started.size(), 1u) << "the extension's start got the engine going";
+    ASSERT_TRUE(photos.start(sample().string()));
+    EXPECT_EQ(engine->processIDs(), started);
+    const std::string table = photos.tableText();
+    EXPECT_EQ(table.rfind("== ", 0), 0u);
+    EXPECT_NE(table.find("\nMake: Velloran\n"), std::string::npos);
+}
+
+TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {
+    // The sample is 1200 x 800 and the preview 420 points wide: half the size still covers it.
+    const fs::path rotated = sample("rotated.jpg");
+    ASSERT_TRUE(engine->write(rotated, {ledgerine::TagAssignment::set("IFD0", "Orientation", "6",
+                                                                      ledgerine::TagAssignment::Form::raw)})
+                    .changed);
+    const fs::path png = testFolder() / "pixel.png";
+    fixtures::writeFile(png, fixtures::bytes(fixtures::png1x1));
+    struct Case {
+        fs::path file;
+        int width;
+        int height;
+    } cases[] = {{sample(), 600, 400}, {rotated, 400, 600}, {png, 1, 1}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.file.filename().string());
+        host::PhotosHost photos;
+        ASSERT_TRUE(photos.start(row.file.string()));
+        auto preview = photos.controller()->imageView->bounds().size;
+        ASSERT_GE(600, std::max(preview.width, preview.height));
+        ASSERT_LT(300, std::max(preview.width, preview.height));
+        auto placeholder = photos.controller()->input()->displaySizeImage();
+        ASSERT_TRUE(placeholder);
+        EXPECT_EQ(placeholder->pixelWidth(), row.width);
+        EXPECT_EQ(placeholder->pixelHeight(), row.height);
+    }
+}
+
+TEST_F(PhotosHostTest, aFileThatCannotBeReadFailsWithTheExtensionsAlert) {
+    host::PhotosHost photos;
+    EXPECT_FALSE(photos.start((testFolder() / "gone.jpg").string()));
+    ASSERT_EQ(photos.alerts().size(), 1u);
+    EXPECT_EQ(photos.alerts()[0].messageText, "The tags of this file could not be read.");
+}
