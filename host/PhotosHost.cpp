@@ -70,10 +70,7 @@ std::optional<graphics::Image> placeholderImage(const std::string& path, int pix
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
         options.exactFit = false;
-        auto bitmap = graphics::decodeImage(bytes, options);
-        if (orientation >= 2 && orientation <= 8)
-            bitmap = bitmap.oriented(orientation);
-        return graphics::Image(std::move(bitmap));
+        return graphics::Image(graphics::decodeImage(bytes, options).oriented(orientation));
     } catch (const graphics::ImageError&) {
         // The library shows a blank placeholder for what it cannot draw; the tags are read anyway.
         return std::nullopt;

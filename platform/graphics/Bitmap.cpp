@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace graphics {
 
@@ -58,6 +59,16 @@ std::vector<std::vector<Tap>> weights(int source, int destination)
 std::uint8_t toByte(float value)
 {
     return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
+}
+
+bool fitsAlready(const Bitmap& bitmap, int maxPixelSize)
+{
+    return bitmap.isEmpty() || maxPixelSize <= 0 || std::max(bitmap.width, bitmap.height) <= maxPixelSize;
+}
+
+bool orientationChangesNothing(int orientation)
+{
+    return orientation < 2 || orientation > 8;
 }
 
 } // namespace
@@ -139,9 +150,23 @@ Bitmap Bitmap::scaled(int newWidth, int newHeight) const
     return result;
 }
 
-Bitmap Bitmap::fitted(int maxPixelSize) const
+Bitmap Bitmap::fitted(int maxPixelSize) &&
 {
-    if (isEmpty() || maxPixelSize <= 0 || std::max(width, height) <= maxPixelSize)
+    if (fitsAlready(*this, maxPixelSize))
+        return std::move(*this);
+    return std::as_const(*this).fitted(maxPixelSize);
+}
+
+Bitmap Bitmap::oriented(int orientation) &&
+{
+    if (orientationChangesNothing(orientation))
+        return std::move(*this);
+    return std::as_const(*this).oriented(orientation);
+}
+
+Bitmap Bitmap::fitted(int maxPixelSize) const&
+{
+    if (fitsAlready(*this, maxPixelSize))
         return *this;
     double scale = static_cast<double>(maxPixelSize) / std::max(width, height);
     int w = std::max(1, static_cast<int>(std::lround(width * scale)));
@@ -149,9 +174,9 @@ Bitmap Bitmap::fitted(int maxPixelSize) const
     return scaled(std::min(w, maxPixelSize), std::min(h, maxPixelSize));
 }
 
-Bitmap Bitmap::oriented(int orientation) const
+Bitmap Bitmap::oriented(int orientation) const&
 {
-    if (orientation < 2 || orientation > 8)
+    if (orientationChangesNothing(orientation))
         return *this;
     bool swaps = orientation >= 5;
     Bitmap result(swaps ? height : width, swaps ? width : height);

@@ -31,9 +31,13 @@ struct Bitmap {
     // A resized copy: area averaging when shrinking, bilinear when growing. Sizes below 1 become 1.
     Bitmap scaled(int newWidth, int newHeight) const;
     // Scaled down (never up) so that the larger side is at most `maxPixelSize`, proportions kept.
-    Bitmap fitted(int maxPixelSize) const;
+    Bitmap fitted(int maxPixelSize) const&;
+    // The same, handing on a bitmap that already fits instead of copying it.
+    Bitmap fitted(int maxPixelSize) &&;
     // The pixels as they should be shown for an EXIF orientation (1...8; other values change nothing).
-    Bitmap oriented(int orientation) const;
+    Bitmap oriented(int orientation) const&;
+    // The same, handing on the bitmap itself when the orientation changes nothing.
+    Bitmap oriented(int orientation) &&;
     // The inverse of oriented(): from shown pixels back to the stored ones.
     Bitmap unoriented(int orientation) const;
 

@@ -2,7 +2,6 @@
 
 #include "graphics/ImageError.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -41,9 +40,7 @@ Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& opti
     case ImageFormat::tiff: bitmap = decodeTIFF(data); break;
     case ImageFormat::unknown: throw ImageError(ImageError::Code::unsupportedFormat, "");
     }
-    if (options.maxPixelSize > 0 && std::max(bitmap.width, bitmap.height) > options.maxPixelSize)
-        return bitmap.fitted(options.maxPixelSize);
-    return bitmap;
+    return std::move(bitmap).fitted(options.maxPixelSize);
 }
 
 std::vector<std::uint8_t> readImageData(const std::string& path)

@@ -211,9 +211,8 @@ Bitmap decodeJPEG(std::span<const std::uint8_t> data, const DecodeOptions& optio
     if (!ok)
         throw ImageError(state->failureCode, "JPEG: " + state->failure);
     Bitmap bitmap = std::move(state->bitmap);
-    // Only a bitmap that is too large is resized; one that fits is handed on, not copied.
-    if (options.exactFit && options.maxPixelSize > 0 && std::max(bitmap.width, bitmap.height) > options.maxPixelSize)
-        return bitmap.fitted(options.maxPixelSize);
+    if (options.exactFit)
+        return std::move(bitmap).fitted(options.maxPixelSize);
     return bitmap;
 }
 
