@@ -319,6 +319,14 @@ fs::path ExifToolEngine::privateFile(const std::string& stem)
     return m_workFolder / name;
 }
 
+void ExifToolEngine::failStart(Worker& worker, const EngineError& error)
+{
+    worker.process.kill();
+    std::vector<std::string> details{EngineError::text(error.code())};
+    details.insert(details.end(), error.details().begin(), error.details().end());
+    throw EngineError(EngineError::Code::engineNotStarted, m_options.program, details);
+}
+
 void ExifToolEngine::launch(Worker& worker)
 {
     worker.pendingStart.reset();
@@ -327,10 +335,7 @@ void ExifToolEngine::launch(Worker& worker)
     try {
         worker.pendingStart = send(worker, {"-ver"}, {}, Clock::now() + m_options.startTimeout);
     } catch (const EngineError& error) {
-        worker.process.kill();
-        std::vector<std::string> details{EngineError::text(error.code())};
-        details.insert(details.end(), error.details().begin(), error.details().end());
-        throw EngineError(EngineError::Code::engineNotStarted, m_options.program, details);
+        failStart(worker, error);
     }
 }
 
@@ -345,10 +350,7 @@ void ExifToolEngine::finishStart(Worker& worker)
         const std::vector<std::string> lines = splitLines(response.output);
         worker.version = lines.empty() ? std::string() : lines.front();
     } catch (const EngineError& error) {
-        worker.process.kill();
-        std::vector<std::string> details{EngineError::text(error.code())};
-        details.insert(details.end(), error.details().begin(), error.details().end());
-        throw EngineError(EngineError::Code::engineNotStarted, m_options.program, details);
+        failStart(worker, error);
     }
 }
 
@@ -545,19 +547,9 @@ FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& optio
 
 std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& files, const ReadOptions& options)
 {
+    if (files.size() < 2)
+        return MetadataEngine::readFiles(files, options);
     std::vector<ReadOutcome> outcomes(files.size());
-    const auto readAlone = [&](size_t index) {
-        try {
-            outcomes[index].metadata = read(files[index], options);
-        } catch (const EngineError& error) {
-            outcomes[index].error = error;
-        }
-    };
-    if (files.size() < 2) {
-        for (size_t index = 0; index < files.size(); ++index)
-            readAlone(index);
-        return outcomes;
-    }
 
     // What fails before the engine sees a file is that file's error; the others go in one request.
     std::vector<size_t> sent;
@@ -602,7 +594,7 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
     paths.clear();
     for (size_t position = 0; position < sent.size(); ++position) {
         if (!answered[position])
-            readAlone(sent[position]);
+            outcomes[sent[position]] = readOutcome(files[sent[position]], options);
     }
     return outcomes;
 }

@@ -90,6 +90,8 @@ private:
     void ensureStarted(Worker& worker);
     void launch(Worker& worker);
     void finishStart(Worker& worker);
+    // Ends the process that did not start and says why, as the engine's start failure.
+    [[noreturn]] void failStart(Worker& worker, const EngineError& error);
     std::vector<std::string> readArguments(const ReadOptions& options) const;
     std::vector<FileMetadata> parsedFiles(std::string_view output, const std::filesystem::path& file) const;
     std::filesystem::path privateFile(const std::string& stem);

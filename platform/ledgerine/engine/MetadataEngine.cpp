@@ -61,15 +61,22 @@ std::optional<SidecarType> sidecarType(std::string_view extension)
 std::vector<ReadOutcome> MetadataEngine::readFiles(const std::vector<std::filesystem::path>& files,
                                                    const ReadOptions& options)
 {
-    std::vector<ReadOutcome> outcomes(files.size());
-    for (size_t index = 0; index < files.size(); ++index) {
-        try {
-            outcomes[index].metadata = read(files[index], options);
-        } catch (const EngineError& error) {
-            outcomes[index].error = error;
-        }
-    }
+    std::vector<ReadOutcome> outcomes;
+    outcomes.reserve(files.size());
+    for (const auto& file : files)
+        outcomes.push_back(readOutcome(file, options));
     return outcomes;
+}
+
+ReadOutcome MetadataEngine::readOutcome(const std::filesystem::path& file, const ReadOptions& options)
+{
+    ReadOutcome outcome;
+    try {
+        outcome.metadata = read(file, options);
+    } catch (const EngineError& error) {
+        outcome.error = error;
+    }
+    return outcome;
 }
 
 std::filesystem::path MetadataEngine::exportSidecar(const std::filesystem::path& file, SidecarType type,

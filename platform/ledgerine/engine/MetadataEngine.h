@@ -73,6 +73,8 @@ public:
     // An engine may serve them in fewer requests than files.
     virtual std::vector<ReadOutcome> readFiles(const std::vector<std::filesystem::path>& files,
                                                const ReadOptions& options = {});
+    // One file read on its own, its failure kept as its outcome.
+    ReadOutcome readOutcome(const std::filesystem::path& file, const ReadOptions& options = {});
     virtual WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) = 0;
 
     // The content of a sidecar of one of the engine's own container types (exif, mie, exv, icc, vrd) made
