@@ -2,6 +2,8 @@
 
 #include <ledgerine/DebugLogger.h>
 
+#include <quillet/CollectionHelpers.h>
+
 #include <foundation/AppFolders.h>
 #include <foundation/Error.h>
 #include <foundation/FileManager.h>
@@ -157,18 +159,11 @@ bool LocationManager::moveItems(const foundation::IndexSet& indexes, std::size_t
         std::lock_guard lock(m_mutex);
         if (indexes.isEmpty() || *indexes.last() >= m_items.size() || row > m_items.size())
             return false;
-        std::vector<foundation::Ref<LocationItem>> moved;
-        std::vector<foundation::Ref<LocationItem>> others;
-        moved.reserve(indexes.count());
-        others.reserve(m_items.size() - indexes.count());
-        for (std::size_t index = 0; index < m_items.size(); ++index)
-            (indexes.contains(index) ? moved : others).push_back(m_items[index]);
-        // The row counts the moved items above it; without them it is this far down the others.
-        const std::size_t destination = row - indexes.count(foundation::Range{0, row});
-        others.insert(others.begin() + static_cast<std::ptrdiff_t>(destination), moved.begin(), moved.end());
-        if (others == m_items)
+        auto moved = m_items;
+        quillet::move(moved, indexes, row);
+        if (moved == m_items)
             return false;
-        m_items = std::move(others);
+        m_items = std::move(moved);
     }
     post(Moved{indexes, row});
     return true;

@@ -3,6 +3,8 @@
 #include <ledgerine/DebugLogger.h>
 #include <ledgerine/tagsets/TagSetFile.h>
 
+#include <quillet/CollectionHelpers.h>
+
 #include <foundation/AppFolders.h>
 #include <foundation/Dispatch.h>
 #include <foundation/Error.h>
@@ -203,15 +205,11 @@ bool TagSetManager::moveEntries(Domain domain, const foundation::IndexSet& rows,
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
         if (rows.isEmpty() || *rows.last() >= list.size() || row > list.size())
             return false;
-        std::vector<TagSet::FlatEntry> moved;
-        std::vector<TagSet::FlatEntry> others;
-        for (std::size_t index = 0; index < list.size(); ++index)
-            (rows.contains(index) ? moved : others).push_back(list[index]);
-        std::size_t destination = row - rows.count(foundation::Range{0, row});
-        others.insert(others.begin() + static_cast<std::ptrdiff_t>(destination), moved.begin(), moved.end());
-        if (others == list)
+        auto moved = list;
+        quillet::move(moved, rows, row);
+        if (moved == list)
             return false;
-        list = std::move(others);
+        list = std::move(moved);
         return true;
     });
 }
