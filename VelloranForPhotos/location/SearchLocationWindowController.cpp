@@ -35,7 +35,9 @@
 
 #include <foundation/ActionTable.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace velloran {
 
@@ -317,25 +319,20 @@ bool SearchLocationWindowController::validateUserInterfaceItem(const foundation:
 {
     if (!item)
         return false;
-    const auto action = item->action();
-    using Self = SearchLocationWindowController;
-    static const std::pair<const char*, bool (Self::*)() const> rules[] = {
-        {"cancelSheet:", &Self::canCancelSheet},
-        {"applySheet:", &Self::canApplySheet},
-        {"searchString:", &Self::canSearchString},
-        {"clickLocation:", &Self::canClickLocation},
-        {"mapCenterSelection:", &Self::canMapCenterSelection},
-        {"mapZoomIn:", &Self::canMapZoomIn},
-        {"mapZoomToFit:", &Self::canMapZoomToFit},
-        {"mapZoomOut:", &Self::canMapZoomOut},
-        {"changeMapStyle:", &Self::canChangeMapStyle},
-        {"renameFavorite:", &Self::canRenameFavorite},
-        {"deleteFavorite:", &Self::canDeleteFavorite},
+    // The action table holds each predicate; the direction, favourite-adding and zoom-segment actions are
+    // the controls' own and are never enabled as menu items.
+    static const foundation::Selector validated[] = {
+        foundation::Selector("cancelSheet:"),      foundation::Selector("applySheet:"),
+        foundation::Selector("searchString:"),     foundation::Selector("clickLocation:"),
+        foundation::Selector("mapCenterSelection:"), foundation::Selector("mapZoomIn:"),
+        foundation::Selector("mapZoomToFit:"),     foundation::Selector("mapZoomOut:"),
+        foundation::Selector("changeMapStyle:"),   foundation::Selector("renameFavorite:"),
+        foundation::Selector("deleteFavorite:"),
     };
-    for (const auto& [selector, predicate] : rules)
-        if (action == foundation::Selector(selector))
-            return (this->*predicate)();
-    return false;
+    const auto action = item->action();
+    if (std::find(std::begin(validated), std::end(validated), action) == std::end(validated))
+        return false;
+    return validateAction(action, item);
 }
 
 bool SearchLocationWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const
