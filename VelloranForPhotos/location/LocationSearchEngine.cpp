@@ -60,7 +60,8 @@ void LocationSearchEngine::reloadPlacemark(const std::string& search)
     });
 }
 
-void LocationSearchEngine::setRequest(foundation::Ref<mapkit::Geocoder> geocoder, foundation::Ref<mapkit::LocalSearch> search)
+void LocationSearchEngine::setRequest(foundation::Ref<mapkit::Geocoder> geocoder, foundation::Ref<mapkit::LocalSearch> search,
+                                      bool cancelPrevious)
 {
     foundation::Ref<mapkit::Geocoder> oldGeocoder;
     foundation::Ref<mapkit::LocalSearch> oldSearch;
@@ -69,6 +70,8 @@ void LocationSearchEngine::setRequest(foundation::Ref<mapkit::Geocoder> geocoder
         oldGeocoder = std::exchange(m_geocoder, std::move(geocoder));
         oldSearch = std::exchange(m_localSearch, std::move(search));
     }
+    if (!cancelPrevious)
+        return;
     // A superseded request would only be dropped on arrival; stopping it saves the work.
     if (oldGeocoder)
         oldGeocoder->cancelGeocode();
@@ -112,11 +115,8 @@ void LocationSearchEngine::finishSearch(std::optional<mapkit::Placemark> placema
 {
     if (generation != m_generation.load())
         return;
-    {
-        std::lock_guard lock(m_requestMutex);
-        m_geocoder = nullptr;
-        m_localSearch = nullptr;
-    }
+    // The request has answered: there is nothing left of it to cancel.
+    setRequest(nullptr, nullptr, false);
     m_isSearching = false;
     if (m_onStateChange)
         m_onStateChange();

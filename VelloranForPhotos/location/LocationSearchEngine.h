@@ -50,7 +50,9 @@ protected:
     virtual void finishSearch(std::optional<mapkit::Placemark> placemark, std::uint64_t generation);
 
 private:
-    void setRequest(foundation::Ref<mapkit::Geocoder> geocoder, foundation::Ref<mapkit::LocalSearch> search);
+    // Keeps the platform request of the running search; the one it replaces is cancelled when asked.
+    void setRequest(foundation::Ref<mapkit::Geocoder> geocoder, foundation::Ref<mapkit::LocalSearch> search,
+                    bool cancelPrevious = true);
 
     bool m_isSearching{false};
     std::optional<std::string> m_userInput;
