@@ -14,16 +14,6 @@
 
 namespace velloran {
 
-namespace {
-
-foundation::Ref<ledgerine::LocationItem> itemOf(const std::any& value)
-{
-    auto* object = std::any_cast<foundation::Ref<foundation::Object>>(&value);
-    return object ? foundation::dynamicCast<ledgerine::LocationItem>(*object) : nullptr;
-}
-
-} // namespace
-
 void LocationItemNameTableCellView::deinit()
 {
     if (m_itemDidChangeInfoSubscriber)
@@ -52,7 +42,7 @@ void LocationItemNameTableCellView::addComponentsToView()
 void LocationItemNameTableCellView::reloadComponentValue()
 {
     FileTextTableCellView::reloadComponentValue();
-    auto item = itemOf(objectValue());
+    auto item = objectValueAs<ledgerine::LocationItem>(objectValue());
     if (item && quillet::nonBlank(item->name()))
         textTextField()->setStringValue(item->name());
     else
@@ -61,7 +51,7 @@ void LocationItemNameTableCellView::reloadComponentValue()
 
 void LocationItemNameTableCellView::startObservations()
 {
-    auto item = itemOf(objectValue());
+    auto item = objectValueAs<ledgerine::LocationItem>(objectValue());
     if (!item)
         return;
     const auto& subscriber = itemDidChangeInfoSubscriber();
@@ -84,7 +74,7 @@ void LocationItemNameTableCellView::focusTextField()
 void LocationItemNameTableCellView::controlTextDidEndEditing(appkit::TextField& field, appkit::TextMovement)
 {
     const std::string text = field.stringValue();
-    auto item = itemOf(objectValue());
+    auto item = objectValueAs<ledgerine::LocationItem>(objectValue());
     if (item && item->name() == text)
         return;
     if (item)

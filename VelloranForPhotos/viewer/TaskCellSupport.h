@@ -1,5 +1,7 @@
 #pragma once
 
+#include <VelloranForPhotos/viewer/FileItemTableCellView.h>
+
 #include <ledgerine/tasks/AbstractTask.h>
 
 #include <quillet/NoteSubscriber.h>
@@ -13,11 +15,7 @@ namespace velloran {
 // The task a task cell shows: its object value when that is a Ledgerine task, otherwise none.
 inline foundation::Ref<ledgerine::AbstractTask> abstractTaskOf(const std::any& value)
 {
-    if (auto* task = std::any_cast<foundation::Ref<ledgerine::AbstractTask>>(&value))
-        return *task;
-    if (auto* object = std::any_cast<foundation::Ref<foundation::Object>>(&value))
-        return foundation::dynamicCast<ledgerine::AbstractTask>(*object);
-    return nullptr;
+    return FileItemTableCellView::objectValueAs<ledgerine::AbstractTask>(value);
 }
 
 // Tasks post from their own notes queue; the cells change views, so they hear the notes on the main
