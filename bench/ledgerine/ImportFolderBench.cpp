@@ -10,7 +10,7 @@
 #include <ledgerine/tasks/ImportTagEditorsTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
-#include <platform/ledgerine/Fixtures.h>
+#include "TaggedPhotos.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,21 +27,7 @@ using namespace ledgerine;
 
 int make(const fs::path& folder, int count)
 {
-    fs::create_directories(folder);
-    const fs::path first = folder / "photo-0.jpg";
-    fixtures::writeFile(first, fixtures::bytes(fixtures::jpeg8x8));
-    ExifToolEngine::Options options;
-    options.poolSize = 1;
-    ExifToolEngine engine(options);
-    engine.write(first, {TagAssignment::set("IFD0", "Artist", "Ann"), TagAssignment::set("IFD0", "Make", "Cam"),
-                         TagAssignment::set("ExifIFD", "DateTimeOriginal", "2021:06:05 14:03:02"),
-                         TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
-                         TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
-                         TagAssignment::set("IPTC", "City", "Paris"),
-                         TagAssignment::setList("XMP-dc", "Subject", {"tower", "night"})});
-    for (int index = 1; index < count; ++index)
-        fs::copy_file(first, folder / ("photo-" + std::to_string(index) + ".jpg"),
-                      fs::copy_options::overwrite_existing);
+    writeTaggedPhotos(folder, count);
     std::printf("%d files in %s\n", count, folder.c_str());
     return 0;
 }

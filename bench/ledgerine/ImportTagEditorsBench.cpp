@@ -9,6 +9,8 @@
 
 #include <platform/ledgerine/Fixtures.h>
 
+#include "TaggedPhotos.h"
+
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -30,18 +32,7 @@ const fs::path& folder()
 {
     static const fs::path path = [] {
         const fs::path folder = fixtures::freshFolder("bench-import") / "photos";
-        fs::create_directories(folder);
-        const fs::path first = folder / "photo-0.jpg";
-        fixtures::writeFile(first, fixtures::bytes(fixtures::jpeg8x8));
-        ExifToolEngine engine;
-        engine.write(first, {TagAssignment::set("IFD0", "Artist", "Ann"), TagAssignment::set("IFD0", "Make", "Cam"),
-                             TagAssignment::set("ExifIFD", "DateTimeOriginal", "2021:06:05 14:03:02"),
-                             TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
-                             TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
-                             TagAssignment::set("IPTC", "City", "Paris"),
-                             TagAssignment::setList("XMP-dc", "Subject", {"tower", "night"})});
-        for (int index = 1; index < fileCount; ++index)
-            fs::copy_file(first, folder / ("photo-" + std::to_string(index) + ".jpg"));
+        writeTaggedPhotos(folder, fileCount);
         return folder;
     }();
     return path;
