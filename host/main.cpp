@@ -1,9 +1,10 @@
-// velloran-photos: runs the extension on one photo or video as the photo library would, and prints
+// velloran-photos-viewer (started by velloran-photos): runs the extension on one photo or video as the photo library would, and prints
 // what it shows.
 #include "host/PhotosHost.h"
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
+#include <ledgerine/engine/EngineHandoff.h>
 #include <ledgerine/model/TagPasteboard.h>
 
 #include <foundation/Bundle.h>
@@ -179,6 +180,8 @@ int run(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread or child starts: the launcher may have started the engine already.
+    ledgerine::EngineHandoff::claim();
     int status = 0;
     auto options = parse(argc, argv, status);
     if (!options)

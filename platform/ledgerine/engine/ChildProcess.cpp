@@ -124,10 +124,18 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
         throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(result)});
     }
 
+    adopt(pid, input[1], output[0], errors[0]);
+}
+
+void ChildProcess::adopt(pid_t pid, int input, int output, int errors)
+{
+    if (m_pid > 0)
+        kill();
+    closeAll();
     m_pid = pid;
-    m_input = input[1];
-    m_output = output[0];
-    m_errors = errors[0];
+    m_input = input;
+    m_output = output;
+    m_errors = errors;
     for (int fd : {m_input, m_output, m_errors})
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }

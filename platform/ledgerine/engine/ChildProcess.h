@@ -25,6 +25,9 @@ public:
     // (engineNotStarted) when it cannot.
     void start(const std::string& program, const std::vector<std::string>& arguments);
 
+    // Becomes the owner of a running child started elsewhere, given its id and this side's pipe ends.
+    void adopt(pid_t pid, int input, int output, int errors);
+
     bool isRunning() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }
     // Whether the process has ended (collected without waiting).

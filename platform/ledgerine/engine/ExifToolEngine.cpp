@@ -2,6 +2,7 @@
 
 #include "ChildProcess.h"
 #include "EngineError.h"
+#include "EngineHandoff.h"
 #include "EngineOutputParser.h"
 #include "ExifToolArguments.h"
 
@@ -330,7 +331,10 @@ void ExifToolEngine::failStart(Worker& worker, const EngineError& error)
 void ExifToolEngine::launch(Worker& worker)
 {
     worker.pendingStart.reset();
-    worker.process.start(m_options.program, m_options.programArguments);
+    if (auto handed = EngineHandoff::take(m_options.program, m_options.programArguments))
+        worker.process.adopt(handed->pid, handed->input, handed->output, handed->errors);
+    else
+        worker.process.start(m_options.program, m_options.programArguments);
     // The first answer proves that the program is the engine and has loaded.
     try {
         worker.pendingStart = send(worker, {"-ver"}, {}, Clock::now() + m_options.startTimeout);

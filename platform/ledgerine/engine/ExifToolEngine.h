@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EngineHandoff.h"
 #include "MetadataEngine.h"
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,8 +28,9 @@ namespace ledgerine {
 class ExifToolEngine final : public MetadataEngine {
 public:
     struct Options {
-        std::string program{"exiftool"};
-        std::vector<std::string> programArguments{"-stay_open", "True", "-@", "-"};
+        std::string program{EngineHandoff::program};
+        std::vector<std::string> programArguments{std::begin(EngineHandoff::arguments),
+                                                  std::end(EngineHandoff::arguments)};
         size_t poolSize{defaultPoolSize()};
         std::chrono::milliseconds requestTimeout{std::chrono::seconds(10)};
         // Time for a new process to load and answer its first request.

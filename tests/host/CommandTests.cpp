@@ -1,0 +1,54 @@
+// The command as a user runs it: the launcher that starts the engine, then the viewer it becomes.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct CommandRun {
+    int status{-1};
+    std::string output;
+};
+
+CommandRun run(const std::string& arguments) {
+    // Settings and data of its own, and a bound so that a stuck run cannot hold the suite.
+    const std::string folder = VL_TEST_TMP "/command";
+    std::filesystem::create_directories(folder);
+    std::string command = "XDG_CONFIG_HOME='" + folder + "/config' XDG_DATA_HOME='" + folder + "/data' timeout 60 '"
+        VL_HOST_COMMAND "' " + arguments + " 2>&1";
+    CommandRun result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return result;
+    std::array<char, 4096> buffer{};
+    size_t count;
+    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+        result.output.append(buffer.data(), count);
+    const int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+} // namespace
+
+TEST(Command, printsTheSamplesTableThroughTheLaunchedEngine) {
+    const CommandRun result = run("");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_EQ(result.output.rfind("== EXIF\n", 0), 0u) << result.output;
+    EXPECT_NE(result.output.find("\nMake: Velloran\n"), std::string::npos);
+    EXPECT_NE(result.output.find("\n== GPS\n"), std::string::npos);
+}
+
+TEST(Command, reportsAFileThatCannotBeReadAndHelpsWithoutTheEngine) {
+    const CommandRun missing = run("/nonexistent/photo.jpg");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_NE(missing.output.find("photo.jpg"), std::string::npos) << missing.output;
+
+    const CommandRun help = run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: velloran-photos", 0), 0u) << help.output;
+}

@@ -1,0 +1,131 @@
+// The engine process a launcher starts ahead of the program, and what the program accepts of it.
+#include "Fixtures.h"
+
+#include <ledgerine/engine/EngineHandoff.h>
+#include <ledgerine/engine/ExifToolEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ledgerine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::vector<std::string> defaultArguments{std::begin(EngineHandoff::arguments),
+                                                std::end(EngineHandoff::arguments)};
+
+bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+
+// Launches as the launcher does and returns what it named.
+EngineHandoff::Process launched()
+{
+    EXPECT_TRUE(EngineHandoff::launch());
+    const char* value = std::getenv(EngineHandoff::environmentName);
+    EngineHandoff::Process process;
+    if (value)
+        std::sscanf(value, "%d %d %d %d", &process.pid, &process.input, &process.output, &process.errors);
+    return process;
+}
+
+void end(const EngineHandoff::Process& process)
+{
+    ::kill(process.pid, SIGKILL);
+    ::waitpid(process.pid, nullptr, 0);
+    for (int fd : {process.input, process.output, process.errors})
+        ::close(fd);
+}
+
+} // namespace
+
+TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt)
+{
+    const EngineHandoff::Process process = launched();
+    ASSERT_GT(process.pid, 0);
+    EngineHandoff::claim();
+    EXPECT_EQ(std::getenv(EngineHandoff::environmentName), nullptr) << "no later child inherits the name";
+    for (int fd : {process.input, process.output, process.errors})
+        EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "nor the pipes";
+
+    const fs::path folder = fixtures::freshFolder("engine-handoff");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    ExifToolEngine engine;
+    EXPECT_EQ(engine.read(path).find("File:FileType")->raw.text, "JPEG");
+    EXPECT_EQ(engine.processIDs(), std::vector<pid_t>{process.pid});
+    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << "taken once only";
+}
+
+TEST(EngineHandoff, onlyTheEngineItWasStartedAsTakesTheProcess)
+{
+    const EngineHandoff::Process process = launched();
+    EngineHandoff::claim();
+    EXPECT_FALSE(EngineHandoff::take("/usr/bin/exiftool", defaultArguments));
+    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, {"-stay_open", "True", "-@", "-", "-fast"}));
+    const auto taken = EngineHandoff::take(EngineHandoff::program, defaultArguments);
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->pid, process.pid);
+    end(*taken);
+}
+
+TEST(EngineHandoff, aProcessThatEndedBeforeItIsTakenIsNotHandedOn)
+{
+    const EngineHandoff::Process process = launched();
+    EngineHandoff::claim();
+    ::kill(process.pid, SIGKILL);
+    // The ended child stays uncollected until take looks, which is what take must notice.
+    siginfo_t info{};
+    ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOWAIT), 0);
+    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments));
+    EXPECT_FALSE(isOpen(process.input)) << "its pipes are closed";
+}
+
+TEST(EngineHandoff, whatIsNotItsOwnChildsPipesIsRefusedAndLeftAlone)
+{
+    int pipes[2][2];
+    ASSERT_EQ(::pipe(pipes[0]), 0);
+    ASSERT_EQ(::pipe(pipes[1]), 0);
+    const int file = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(file, 0);
+    // A child that is not an engine, for the rows that need a real child.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::pause();
+        ::_exit(0);
+    }
+    const int in = pipes[0][1], out = pipes[0][0], err = pipes[1][0];
+    const std::string own = std::to_string(child);
+    const struct {
+        std::string value;
+        const char* why;
+    } rows[] = {
+        {"garbage", "not four numbers"},
+        {own + " " + std::to_string(in) + " " + std::to_string(out), "three numbers"},
+        {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(err) + " 9", "five numbers"},
+        {std::to_string(::getppid()) + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(err),
+         "another process's id"},
+        {own + " " + std::to_string(file) + " " + std::to_string(out) + " " + std::to_string(err), "a file, not a pipe"},
+        {own + " " + std::to_string(out) + " " + std::to_string(in) + " " + std::to_string(err), "pipe ends swapped"},
+        {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(out), "one pipe twice"},
+        {own + " 1 " + std::to_string(out) + " " + std::to_string(err), "the standard output"},
+    };
+    for (const auto& row : rows) {
+        ::setenv(EngineHandoff::environmentName, row.value.c_str(), 1);
+        EngineHandoff::claim();
+        EXPECT_EQ(std::getenv(EngineHandoff::environmentName), nullptr) << row.why;
+        EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << row.why;
+        for (int fd : {in, out, err, file})
+            EXPECT_TRUE(isOpen(fd)) << row.why;
+        EXPECT_EQ(::waitpid(child, nullptr, WNOHANG), 0) << row.why << ": the child still runs";
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    for (int fd : {pipes[0][0], pipes[0][1], pipes[1][0], pipes[1][1], file})
+        ::close(fd);
+}
