@@ -3,6 +3,7 @@
 #include "host/ExifOrientation.h"
 
 #include <VelloranForPhotos/SystemRegistration.h>
+#include <VelloranForPhotos/editors/TagItemDisplay.h>
 #include <VelloranForPhotos/viewer/ContentValue.h>
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
@@ -135,9 +136,11 @@ PhotosHost::~PhotosHost() {
 
 void PhotosHost::settle() const { foundation::RunLoop::main().settle(settleLimitSeconds); }
 
-void PhotosHost::prepareFonts() const {
+void PhotosHost::prepareTable() const {
     // The table is measured and laid out as soon as the tags arrive. The text machinery and the faces it
-    // uses (titles, values, headers, small labels) get ready now, while the engine loads.
+    // uses (titles, values, headers, small labels) and the date forms get ready now, while the engine
+    // loads.
+    velloran::prepareDateFormatting();
     using graphics::Font;
     using graphics::FontWeight;
     const Font fonts[] = {
@@ -167,7 +170,7 @@ bool PhotosHost::start(const std::string& path) {
     photos::ContentEditingInput::Contents contents;
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);
-    prepareFonts();
+    prepareTable();
     if (type && type->kind == ledgerine::MediaType::Kind::video) {
         contents.mediaType = photos::AssetMediaType::video;
         contents.audiovisualURL = url;

@@ -66,7 +66,7 @@ public:
 
 private:
     void settle() const;
-    void prepareFonts() const;
+    void prepareTable() const;
     // The preview's larger side in pixels.
     int previewPixels() const;
 

@@ -71,24 +71,30 @@ bool search(const tagwright::TagItem& item, std::span<const std::string> parts)
     return searchItem(item, parts);
 }
 
-foundation::Ref<VlDateFormatter> dateFormatter(const tagwright::TagItem& item)
+namespace {
+
+foundation::Ref<VlDateFormatter> dateFormatter(bool showsDate, bool showsTime)
 {
     namespace Keys = quillet::UserDefaultsKeys;
     const auto defaults = quillet::standardUserDefaults();
-    Style dateStyle = style(defaults.get(Keys::generalUserChoiceDateStyle()));
-    Style timeStyle = style(defaults.get(Keys::generalUserChoiceTimeStyle()));
-
-    const auto type = item.type();
-    if (!type.isDateTime()) {
-        if (!type.isDate())
-            dateStyle = Style::none;
-        if (!type.isTime())
-            timeStyle = Style::none;
-    }
     auto formatter = foundation::make<VlDateFormatter>();
-    formatter->setDateStyle(dateStyle);
-    formatter->setTimeStyle(timeStyle);
+    formatter->setDateStyle(showsDate ? style(defaults.get(Keys::generalUserChoiceDateStyle())) : Style::none);
+    formatter->setTimeStyle(showsTime ? style(defaults.get(Keys::generalUserChoiceTimeStyle())) : Style::none);
     return formatter;
+}
+
+} // namespace
+
+foundation::Ref<VlDateFormatter> dateFormatter(const tagwright::TagItem& item)
+{
+    const auto type = item.type();
+    return dateFormatter(type.isDateTime() || type.isDate(), type.isDateTime() || type.isTime());
+}
+
+void prepareDateFormatting()
+{
+    for (auto [showsDate, showsTime] : {std::pair{true, true}, {true, false}, {false, true}})
+        dateFormatter(showsDate, showsTime)->string(foundation::Date::now());
 }
 
 std::optional<std::string> dateString(const tagwright::TagItem& item, std::optional<foundation::Date> date)

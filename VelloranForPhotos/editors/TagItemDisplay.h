@@ -42,6 +42,9 @@ bool search(const tagwright::TagItem& item, std::span<const std::string> parts);
 // The user's date and time styles, each kept only where the item's type has that part.
 foundation::Ref<VlDateFormatter> dateFormatter(const tagwright::TagItem& item);
 std::optional<std::string> dateString(const tagwright::TagItem& item, std::optional<foundation::Date> date);
+// Loads what the first date shown would otherwise load (the locale's date forms and the zone), so that
+// a caller about to wait can have it done meanwhile.
+void prepareDateFormatting();
 // A date read from a tag. A tag that stores no zone shows its wall clock as stored, whatever the
 // user's zone; a zoned one shows in the user's zone.
 std::string dateString(const tagwright::TagItem& item, const ledgerine::ZonedDate& date);

@@ -59,11 +59,16 @@ TimeZone TimeZone::current() {
         if (auto zone = named(name))
             return *zone;
     }
-    std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
-    icu::UnicodeString id;
-    if (zone && isKnown(*zone))
-        return TimeZone(toUTF8(zone->getID(id)));
-    return gmt();
+    // Reading the system's zone costs a file read and a zone lookup, and every new formatter asks for it;
+    // like the platform, the program keeps the zone it found at first.
+    static const TimeZone host = [] {
+        std::unique_ptr<icu::TimeZone> zone(icu::TimeZone::detectHostTimeZone());
+        icu::UnicodeString id;
+        if (zone && isKnown(*zone))
+            return TimeZone(toUTF8(zone->getID(id)));
+        return gmt();
+    }();
+    return host;
 }
 
 int TimeZone::secondsFromGMT(Date date) const {

@@ -123,6 +123,9 @@ private:
                 throw std::runtime_error("pinned font file is missing: " + file + " (install fonts-dejavu-core)");
             loadMetrics(static_cast<FaceIndex>(i), file);
         }
+        // Unless a configuration is current, the text library loads the system's own on a thread and
+        // waits for it; this one holds every face drawing may use.
+        FcConfigSetCurrent(config);
         m_fontMap = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
         pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m_fontMap), config);
         FcConfigDestroy(config);
