@@ -6,8 +6,6 @@
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
-#include <unordered_map>
-
 namespace foundation {
 
 using icu_support::toUnicode;
@@ -30,50 +28,23 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     return icu::DateFormat::kNone;
 }
 
-// Building an ICU formatter reads the locale's data each time; cloning a finished one does not. Tables
-// format a date a row, each through a formatter of its own, so the finished ones are kept by form.
-class Prototypes {
-public:
-    std::unique_ptr<icu::DateFormat> make(const std::string& locale, DateFormatter::Style dateStyle,
-                                          DateFormatter::Style timeStyle, const std::string& pattern) {
-        std::string key = locale + '\n' + std::to_string(static_cast<int>(dateStyle)) + '\n'
-            + std::to_string(static_cast<int>(timeStyle)) + '\n' + pattern;
-        std::lock_guard lock(m_mutex);
-        auto found = m_formats.find(key);
-        if (found == m_formats.end()) {
-            auto format = build(locale, dateStyle, timeStyle, pattern);
-            if (!format)
-                return nullptr;
-            // Patterns come from settings and files; the bound keeps a long run's cache small.
-            if (m_formats.size() >= 64)
-                m_formats.clear();
-            found = m_formats.emplace(std::move(key), std::move(format)).first;
-        }
-        return std::unique_ptr<icu::DateFormat>(found->second->clone());
-    }
+std::unique_ptr<icu::DateFormat> build(const std::string& localeIdentifier, DateFormatter::Style dateStyle,
+                                       DateFormatter::Style timeStyle, const std::string& pattern) {
+    icu::Locale locale(localeIdentifier.c_str());
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::DateFormat> format;
+    if (!pattern.empty())
+        format = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), locale, status);
+    else if (dateStyle != DateFormatter::Style::none || timeStyle != DateFormatter::Style::none)
+        format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
+    if (U_FAILURE(status))
+        return nullptr;
+    return format;
+}
 
-private:
-    static std::unique_ptr<icu::DateFormat> build(const std::string& localeIdentifier, DateFormatter::Style dateStyle,
-                                                  DateFormatter::Style timeStyle, const std::string& pattern) {
-        icu::Locale locale(localeIdentifier.c_str());
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::DateFormat> format;
-        if (!pattern.empty())
-            format = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), locale, status);
-        else if (dateStyle != DateFormatter::Style::none || timeStyle != DateFormatter::Style::none)
-            format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
-        if (U_FAILURE(status))
-            return nullptr;
-        return format;
-    }
-
-    std::mutex m_mutex;
-    std::unordered_map<std::string, std::unique_ptr<icu::DateFormat>> m_formats;
-};
-
-Prototypes& prototypes() {
-    static Prototypes instance;
-    return instance;
+icu_support::FormatCache<icu::DateFormat>& formats() {
+    static icu_support::FormatCache<icu::DateFormat> cache;
+    return cache;
 }
 
 } // namespace
@@ -117,7 +88,9 @@ DateFormatter::Engine* DateFormatter::engine() const {
     if (m_engine)
         return m_engine->format ? m_engine.get() : nullptr;
     m_engine = std::make_unique<Engine>();
-    m_engine->format = prototypes().make(m_locale.identifier, m_dateStyle, m_timeStyle, m_dateFormat);
+    const std::string key = m_locale.identifier + '\n' + std::to_string(static_cast<int>(m_dateStyle)) + '\n'
+        + std::to_string(static_cast<int>(m_timeStyle)) + '\n' + m_dateFormat;
+    m_engine->format = formats().make(key, [&] { return build(m_locale.identifier, m_dateStyle, m_timeStyle, m_dateFormat); });
     if (!m_engine->format)
         return nullptr;
     m_engine->format->adoptTimeZone(icu::TimeZone::createTimeZone(toUnicode(m_timeZone.identifier())));

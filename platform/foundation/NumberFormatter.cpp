@@ -61,19 +61,24 @@ NumberFormatter::Engine* NumberFormatter::engine() const {
     if (m_engine)
         return m_engine->format ? m_engine.get() : nullptr;
     m_engine = std::make_unique<Engine>();
-    UErrorCode status = U_ZERO_ERROR;
-    m_engine->format.reset(icu::NumberFormat::createInstance(icu::Locale(m_locale.identifier.c_str()), status));
-    if (U_FAILURE(status) || !m_engine->format) {
-        m_engine->format.reset();
-        return nullptr;
-    }
-    auto& format = *m_engine->format;
-    format.setGroupingUsed(usesGroupingSeparator());
-    format.setMinimumFractionDigits(m_minimumFractionDigits);
-    format.setMaximumFractionDigits(m_maximumFractionDigits);
-    format.setMinimumIntegerDigits(m_minimumIntegerDigits);
-    format.setLenient(false);
-    return m_engine.get();
+    static icu_support::FormatCache<icu::NumberFormat> formats;
+    const bool grouping = usesGroupingSeparator();
+    const std::string key = m_locale.identifier + '\n' + (grouping ? "g" : "-") + std::to_string(m_minimumFractionDigits)
+        + '.' + std::to_string(m_maximumFractionDigits) + '.' + std::to_string(m_minimumIntegerDigits);
+    m_engine->format = formats.make(key, [&]() -> std::unique_ptr<icu::NumberFormat> {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::NumberFormat> format(
+            icu::NumberFormat::createInstance(icu::Locale(m_locale.identifier.c_str()), status));
+        if (U_FAILURE(status) || !format)
+            return nullptr;
+        format->setGroupingUsed(grouping);
+        format->setMinimumFractionDigits(m_minimumFractionDigits);
+        format->setMaximumFractionDigits(m_maximumFractionDigits);
+        format->setMinimumIntegerDigits(m_minimumIntegerDigits);
+        format->setLenient(false);
+        return format;
+    });
+    return m_engine->format ? m_engine.get() : nullptr;
 }
 
 std::string NumberFormatter::string(double number) const {

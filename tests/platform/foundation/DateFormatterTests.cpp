@@ -67,6 +67,23 @@ TEST(DateFormatter, FixedPatternFormatsAndParsesStrictly) {
         EXPECT_EQ(formatter->date(bad), std::nullopt) << bad;
 }
 
+TEST(DateFormatter, FormattersOfOneFormStayIndependent) {
+    // Formatters of one form start from one finished ICU formatter; what each is given stays its own.
+    auto utc = makeFormatter(Style::medium, Style::medium);
+    auto paris = makeFormatter(Style::medium, Style::medium, *TimeZone::named("Europe/Paris"));
+    auto german = makeFormatter(Style::medium, Style::medium);
+    german->setLocale(Locale("de_DE"));
+    EXPECT_EQ(utc->string(kDate), "Jan 2, 2006, 3:04:05\u202FPM");
+    EXPECT_EQ(paris->string(kDate), "Jan 2, 2006, 4:04:05\u202FPM");
+    EXPECT_EQ(german->string(kDate), "02.01.2006, 15:04:05");
+    EXPECT_EQ(makeFormatter(Style::medium, Style::medium)->string(kDate), utc->string(kDate));
+
+    auto lenient = makeFormatter(Style::medium, Style::none);
+    lenient->setLenient(true);
+    EXPECT_TRUE(lenient->date("Jan 32, 2006")) << "a lenient formatter rolls the day over";
+    EXPECT_FALSE(makeFormatter(Style::medium, Style::none)->date("Jan 32, 2006")) << "a strict one of the same form does not";
+}
+
 TEST(TimeZone, NamedAndFixedOffsets) {
     EXPECT_EQ(TimeZone::named("Not/AZone"), std::nullopt);
     auto paris = TimeZone::named("Europe/Paris");
