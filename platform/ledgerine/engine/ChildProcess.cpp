@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 
 #include "EngineError.h"
+#include "PipedSpawn.h"
 
 #include <cerrno>
 #include <csignal>
@@ -8,11 +9,8 @@
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace ledgerine {
 
@@ -78,34 +76,6 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
         kill();
     closeAll();
 
-    int input[2], output[2], errors[2];
-    if (::pipe2(input, O_CLOEXEC) != 0)
-        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(errno)});
-    if (::pipe2(output, O_CLOEXEC) != 0) {
-        ::close(input[0]), ::close(input[1]);
-        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(errno)});
-    }
-    if (::pipe2(errors, O_CLOEXEC) != 0) {
-        ::close(input[0]), ::close(input[1]), ::close(output[0]), ::close(output[1]);
-        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(errno)});
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
-
-    // The child starts with default signal handling and an empty mask whatever this process set.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments)
@@ -113,18 +83,10 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    const int result = ::posix_spawnp(&pid, program.c_str(), &actions, &attributes, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    ::close(input[0]);
-    ::close(output[1]);
-    ::close(errors[1]);
-    if (result != 0) {
-        ::close(input[1]), ::close(output[0]), ::close(errors[0]);
-        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(result)});
-    }
-
-    adopt(pid, input[1], output[0], errors[0]);
+    PipeEnds ends;
+    if (const int error = spawnPiped(program.c_str(), argv.data(), pid, ends); error != 0)
+        throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(error)});
+    adopt(pid, ends.input, ends.output, ends.errors);
 }
 
 void ChildProcess::adopt(pid_t pid, int input, int output, int errors)

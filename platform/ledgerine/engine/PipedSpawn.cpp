@@ -1,0 +1,57 @@
+#include "PipedSpawn.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace ledgerine {
+
+int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends)
+{
+    int pipes[3][2];
+    for (int index = 0; index < 3; ++index) {
+        if (::pipe2(pipes[index], O_CLOEXEC) != 0) {
+            const int error = errno;
+            for (int opened = 0; opened < index; ++opened)
+                ::close(pipes[opened][0]), ::close(pipes[opened][1]);
+            return error;
+        }
+    }
+    // The child reads the first pipe and writes the other two.
+    int& input = pipes[0][1];
+    int& output = pipes[1][0];
+    int& errors = pipes[2][0];
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipes[0][0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes[1][1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, pipes[2][1], STDERR_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    const int result = ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(pipes[0][0]);
+    ::close(pipes[1][1]);
+    ::close(pipes[2][1]);
+    if (result != 0) {
+        ::close(input), ::close(output), ::close(errors);
+        return result;
+    }
+    ends = {input, output, errors};
+    return 0;
+}
+
+} // namespace ledgerine

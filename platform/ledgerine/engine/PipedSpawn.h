@@ -1,0 +1,20 @@
+#pragma once
+
+#include <sys/types.h>
+
+namespace ledgerine {
+
+// This side's ends of a started child's standard input, output and error.
+struct PipeEnds {
+    int input{-1};
+    int output{-1};
+    int errors{-1};
+};
+
+// Starts `program` (looked up in PATH when it holds no slash) with its standard streams on three new pipes,
+// default signal handling and an empty signal mask, whatever this process set. Returns 0 with the child's
+// id and this side's ends (close-on-exec), or an errno value with nothing left open. Uses the C library
+// only, so that the launcher can link it alone.
+int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends);
+
+} // namespace ledgerine
