@@ -1,7 +1,6 @@
 #include "ChildProcess.h"
 
 #include "EngineError.h"
-#include "PipedSpawn.h"
 
 #include <cerrno>
 #include <csignal>
@@ -86,18 +85,18 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
     PipeEnds ends;
     if (const int error = spawnPiped(program.c_str(), argv.data(), pid, ends); error != 0)
         throw EngineError(EngineError::Code::engineNotStarted, program, {std::strerror(error)});
-    adopt(pid, ends.input, ends.output, ends.errors);
+    adopt(pid, ends);
 }
 
-void ChildProcess::adopt(pid_t pid, int input, int output, int errors)
+void ChildProcess::adopt(pid_t pid, const PipeEnds& ends)
 {
     if (m_pid > 0)
         kill();
     closeAll();
     m_pid = pid;
-    m_input = input;
-    m_output = output;
-    m_errors = errors;
+    m_input = ends.input;
+    m_output = ends.output;
+    m_errors = ends.errors;
     for (int fd : {m_input, m_output, m_errors})
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PipedSpawn.h"
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -26,7 +28,7 @@ public:
     void start(const std::string& program, const std::vector<std::string>& arguments);
 
     // Becomes the owner of a running child started elsewhere, given its id and this side's pipe ends.
-    void adopt(pid_t pid, int input, int output, int errors);
+    void adopt(pid_t pid, const PipeEnds& ends);
 
     bool isRunning() const { return m_pid > 0; }
     pid_t pid() const { return m_pid; }

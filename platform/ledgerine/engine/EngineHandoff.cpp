@@ -31,7 +31,7 @@ std::optional<Process> parsed(std::string_view text)
     }
     if (!text.empty())
         return std::nullopt;
-    return Process{values[0], values[1], values[2], values[3]};
+    return Process{values[0], {values[1], values[2], values[3]}};
 }
 
 bool isPipe(int fd, int accessMode)
@@ -41,13 +41,6 @@ bool isPipe(int fd, int accessMode)
         return false;
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_ACCMODE) == accessMode;
-}
-
-void closeAll(const Process& process)
-{
-    ::close(process.input);
-    ::close(process.output);
-    ::close(process.errors);
 }
 
 // Ends a claimed process nobody took when the program ends.
@@ -61,7 +54,7 @@ public:
         if (m_process) {
             ::kill(m_process->pid, SIGKILL);
             ::waitpid(m_process->pid, nullptr, 0);
-            closeAll(*m_process);
+            closeEnds(m_process->ends);
         }
         m_process = process;
     }
@@ -72,7 +65,7 @@ public:
         std::optional<Process> process = m_process;
         m_process.reset();
         if (process && ::waitpid(process->pid, nullptr, WNOHANG) != 0) {
-            closeAll(*process);
+            closeEnds(process->ends);
             return std::nullopt;
         }
         return process;
@@ -100,19 +93,18 @@ void claim()
     ::unsetenv(environmentName);
     if (!process || process->pid <= 0)
         return;
-    const bool distinct = process->input != process->output && process->input != process->errors
-        && process->output != process->errors;
-    if (!distinct || !isPipe(process->input, O_WRONLY) || !isPipe(process->output, O_RDONLY)
-        || !isPipe(process->errors, O_RDONLY))
+    const PipeEnds& ends = process->ends;
+    const bool distinct = ends.input != ends.output && ends.input != ends.errors && ends.output != ends.errors;
+    if (!distinct || !isPipe(ends.input, O_WRONLY) || !isPipe(ends.output, O_RDONLY) || !isPipe(ends.errors, O_RDONLY))
         return;
     // Only a child of this program gives 0 here; another process's id is refused.
     const pid_t state = ::waitpid(process->pid, nullptr, WNOHANG);
     if (state != 0) {
         if (state == process->pid)
-            closeAll(*process);
+            closeEnds(process->ends);
         return;
     }
-    for (int fd : {process->input, process->output, process->errors})
+    for (int fd : {ends.input, ends.output, ends.errors})
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     slot().replace(process);
 }

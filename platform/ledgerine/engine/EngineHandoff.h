@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PipedSpawn.h"
+
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -27,9 +29,7 @@ void abandon();
 
 struct Process {
     pid_t pid{-1};
-    int input{-1};
-    int output{-1};
-    int errors{-1};
+    PipeEnds ends;
 };
 
 // Viewer side, first thing in main (before any thread or child starts): takes over the process the

@@ -39,9 +39,7 @@ bool launch()
         && ::fcntl(ends.output, F_SETFD, 0) == 0 && ::fcntl(ends.errors, F_SETFD, 0) == 0
         && ::setenv(environmentName, value, 1) == 0;
     if (!kept) {
-        ::close(ends.input);
-        ::close(ends.output);
-        ::close(ends.errors);
+        closeEnds(ends);
         ::kill(pid, SIGKILL);
         ::waitpid(pid, nullptr, 0);
         return false;

@@ -332,7 +332,7 @@ void ExifToolEngine::launch(Worker& worker)
 {
     worker.pendingStart.reset();
     if (auto handed = EngineHandoff::take(m_options.program, m_options.programArguments))
-        worker.process.adopt(handed->pid, handed->input, handed->output, handed->errors);
+        worker.process.adopt(handed->pid, handed->ends);
     else
         worker.process.start(m_options.program, m_options.programArguments);
     // The first answer proves that the program is the engine and has loaded.

@@ -47,11 +47,18 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
     ::close(pipes[1][1]);
     ::close(pipes[2][1]);
     if (result != 0) {
-        ::close(input), ::close(output), ::close(errors);
+        closeEnds({input, output, errors});
         return result;
     }
     ends = {input, output, errors};
     return 0;
+}
+
+void closeEnds(const PipeEnds& ends)
+{
+    ::close(ends.input);
+    ::close(ends.output);
+    ::close(ends.errors);
 }
 
 } // namespace ledgerine

@@ -17,4 +17,6 @@ struct PipeEnds {
 // only, so that the launcher can link it alone.
 int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends);
 
+void closeEnds(const PipeEnds& ends);
+
 } // namespace ledgerine

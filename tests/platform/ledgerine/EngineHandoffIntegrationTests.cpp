@@ -30,7 +30,7 @@ EngineHandoff::Process launched()
     const char* value = std::getenv(EngineHandoff::environmentName);
     EngineHandoff::Process process;
     if (value)
-        std::sscanf(value, "%d %d %d %d", &process.pid, &process.input, &process.output, &process.errors);
+        std::sscanf(value, "%d %d %d %d", &process.pid, &process.ends.input, &process.ends.output, &process.ends.errors);
     return process;
 }
 
@@ -38,8 +38,7 @@ void end(const EngineHandoff::Process& process)
 {
     ::kill(process.pid, SIGKILL);
     ::waitpid(process.pid, nullptr, 0);
-    for (int fd : {process.input, process.output, process.errors})
-        ::close(fd);
+    closeEnds(process.ends);
 }
 
 } // namespace
@@ -50,7 +49,7 @@ TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt)
     ASSERT_GT(process.pid, 0);
     EngineHandoff::claim();
     EXPECT_EQ(std::getenv(EngineHandoff::environmentName), nullptr) << "no later child inherits the name";
-    for (int fd : {process.input, process.output, process.errors})
+    for (int fd : {process.ends.input, process.ends.output, process.ends.errors})
         EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "nor the pipes";
 
     const fs::path folder = fixtures::freshFolder("engine-handoff");
@@ -83,7 +82,7 @@ TEST(EngineHandoff, aProcessThatEndedBeforeItIsTakenIsNotHandedOn)
     siginfo_t info{};
     ASSERT_EQ(::waitid(P_PID, static_cast<id_t>(process.pid), &info, WEXITED | WNOWAIT), 0);
     EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments));
-    EXPECT_FALSE(isOpen(process.input)) << "its pipes are closed";
+    EXPECT_FALSE(isOpen(process.ends.input)) << "its pipes are closed";
 }
 
 TEST(EngineHandoff, whatIsNotItsOwnChildsPipesIsRefusedAndLeftAlone)
