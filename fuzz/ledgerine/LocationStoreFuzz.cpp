@@ -1,10 +1,10 @@
 // The favourite places store is a file anyone can edit: any bytes must decode to a list or fail with
 // foundation::Error, and a decoded list must write and read back the same.
-#include <ledgerine/DebugLogger.h>
+#include "QuietLogs.h"
+
 #include <ledgerine/location/LocationManager.h>
 
 #include <foundation/Error.h>
-#include <foundation/Log.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +13,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool muted = [] {
-        foundation::Log::setLevel(foundation::Log::Level::off);
-        ledgerine::DebugLogger::shared().setEnabled(false);
-        return true;
-    }();
-    (void)muted;
+    quietLogs();
     using ledgerine::LocationManager;
     try {
         const auto contents = LocationManager::decode(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -1,10 +1,10 @@
 // Tag set files come from outside: any bytes must end as a tag set or as foundation::Error, and a set
 // that was read must write and read back equal.
-#include <ledgerine/DebugLogger.h>
+#include "QuietLogs.h"
+
 #include <ledgerine/tagsets/TagSetFile.h>
 
 #include <foundation/Error.h>
-#include <foundation/Log.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,12 +12,7 @@
 #include <string_view>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool muted = [] {
-        foundation::Log::setLevel(foundation::Log::Level::off);
-        ledgerine::DebugLogger::shared().setEnabled(false);
-        return true;
-    }();
-    (void)muted;
+    quietLogs();
     try {
         auto file = ledgerine::TagSetFile::fromData(std::string_view(reinterpret_cast<const char*>(data), size));
         auto again = ledgerine::TagSetFile::fromData(ledgerine::TagSetFile::encode(file.tagSet));

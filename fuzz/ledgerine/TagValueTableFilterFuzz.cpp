@@ -1,12 +1,12 @@
 // A tag filter is read back from the settings, which anyone can edit: any bytes must decode to a filter
 // or fail with foundation::Error, a decoded filter must round-trip, and applying it (patterns included)
 // must neither crash nor hang.
-#include <ledgerine/DebugLogger.h>
+#include "QuietLogs.h"
+
 #include <ledgerine/tables/TagValueTableFilter.h>
 
 #include <foundation/Error.h>
 #include <foundation/JSONValue.h>
-#include <foundation/Log.h>
 
 #include <tagwright/TagItem.h>
 
@@ -32,12 +32,7 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool muted = [] {
-        foundation::Log::setLevel(foundation::Log::Level::off);
-        ledgerine::DebugLogger::shared().setEnabled(false);
-        return true;
-    }();
-    (void)muted;
+    quietLogs();
     static const std::vector<std::shared_ptr<ledgerine::TagValueSource>> editors{std::make_shared<FixedSource>()};
     static const ledgerine::TagValueTableRowValue withValue(tagwright::TagItem::itemEXIFImageDescription(), editors);
     static const ledgerine::TagValueTableRowValue withoutValue(tagwright::TagItem::itemEXIFOrientation(), {});
