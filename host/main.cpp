@@ -1,5 +1,5 @@
-// velloran-photos-viewer (started by velloran-photos): runs the extension on one photo or video as the photo library would, and prints
-// what it shows.
+// velloran-photos-viewer, which velloran-photos becomes: runs the extension on one photo or video as the
+// photo library would, and prints what it shows.
 #include "host/PhotosHost.h"
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>

@@ -42,11 +42,6 @@ std::unique_ptr<icu::DateFormat> build(const std::string& localeIdentifier, Date
     return format;
 }
 
-icu_support::FormatCache<icu::DateFormat>& formats() {
-    static icu_support::FormatCache<icu::DateFormat> cache;
-    return cache;
-}
-
 } // namespace
 
 DateFormatter::DateFormatter() = default;
@@ -88,9 +83,10 @@ DateFormatter::Engine* DateFormatter::engine() const {
     if (m_engine)
         return m_engine->format ? m_engine.get() : nullptr;
     m_engine = std::make_unique<Engine>();
+    static icu_support::FormatCache<icu::DateFormat> formats;
     const std::string key = m_locale.identifier + '\n' + std::to_string(static_cast<int>(m_dateStyle)) + '\n'
         + std::to_string(static_cast<int>(m_timeStyle)) + '\n' + m_dateFormat;
-    m_engine->format = formats().make(key, [&] { return build(m_locale.identifier, m_dateStyle, m_timeStyle, m_dateFormat); });
+    m_engine->format = formats.make(key, [&] { return build(m_locale.identifier, m_dateStyle, m_timeStyle, m_dateFormat); });
     if (!m_engine->format)
         return nullptr;
     m_engine->format->adoptTimeZone(icu::TimeZone::createTimeZone(toUnicode(m_timeZone.identifier())));
