@@ -11,9 +11,11 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace mapkit::gazetteer_support {
 
@@ -73,6 +75,68 @@ private:
 
     Completion m_completion;
     std::atomic<bool> m_claimed{false};
+};
+
+// The one running request of a geocoder or a search. Starting one cancels the one it replaces; its work
+// runs on a background queue against the gazetteer, its completion later on the main queue.
+template <class Result>
+class SingleRequest {
+public:
+    using Completion = typename PendingCompletion<Result>::Completion;
+
+    // Without a gazetteer of its own (`usesShared`) it reads the shared one, loaded on first use.
+    SingleRequest(bool usesShared, std::shared_ptr<const Gazetteer> gazetteer)
+        : m_usesShared(usesShared), m_gazetteer(std::move(gazetteer)) {}
+
+    // `replaced` names the request a newer one cancels, in the cancelled error.
+    void start(std::function<Result(const Gazetteer&)> work, Completion completion, std::string replaced) {
+        auto pending = std::make_shared<PendingCompletion<Result>>(std::move(completion));
+        std::shared_ptr<PendingCompletion<Result>> previous;
+        {
+            std::lock_guard lock(m_mutex);
+            previous = std::exchange(m_pending, pending);
+        }
+        if (previous)
+            previous->cancel(std::move(replaced));
+
+        foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
+            ->async([pending, work = std::move(work), usesShared = m_usesShared, gazetteer = m_gazetteer] {
+                if (pending->isFinished())
+                    return;
+                std::optional<foundation::Error> error;
+                auto source = usesShared ? sharedGazetteer(error) : gazetteer;
+                if (!source) {
+                    pending->finish(Result{}, error ? *error : notInstalledError({}));
+                    return;
+                }
+                try {
+                    pending->finish(work(*source), std::nullopt);
+                } catch (const foundation::Error& failure) {
+                    pending->finish(Result{}, failure);
+                }
+            });
+    }
+
+    void cancel(std::string what) {
+        std::shared_ptr<PendingCompletion<Result>> pending;
+        {
+            std::lock_guard lock(m_mutex);
+            pending = std::exchange(m_pending, nullptr);
+        }
+        if (pending)
+            pending->cancel(std::move(what));
+    }
+
+    bool isRunning() const {
+        std::lock_guard lock(m_mutex);
+        return m_pending && !m_pending->isFinished();
+    }
+
+private:
+    const bool m_usesShared;
+    const std::shared_ptr<const Gazetteer> m_gazetteer;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<PendingCompletion<Result>> m_pending;
 };
 
 } // namespace mapkit::gazetteer_support

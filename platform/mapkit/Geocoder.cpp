@@ -93,13 +93,15 @@ std::vector<std::size_t> addressMatches(const Gazetteer& gazetteer, const std::s
 
 } // namespace
 
-class Geocoder::Request : public support::PendingCompletion<std::vector<Placemark>> {
+class Geocoder::Requests : public support::SingleRequest<std::vector<Placemark>> {
 public:
-    using PendingCompletion::PendingCompletion;
+    using SingleRequest::SingleRequest;
 };
 
+Geocoder::Geocoder() : m_requests(std::make_shared<Requests>(true, nullptr)) {}
+
 Geocoder::Geocoder(std::shared_ptr<const Gazetteer> gazetteer)
-    : m_usesShared(false), m_gazetteer(std::move(gazetteer)) {}
+    : m_requests(std::make_shared<Requests>(false, std::move(gazetteer))) {}
 
 void Geocoder::reverseGeocodeLocation(const Location& location, Completion completion) {
     LocationCoordinate2D coordinate = location.coordinate();
@@ -127,46 +129,11 @@ void Geocoder::geocodeAddressString(const std::string& address, Completion compl
 }
 
 void Geocoder::begin(std::function<std::vector<Placemark>(const Gazetteer&)> work, Completion completion) {
-    auto request = std::make_shared<Request>(std::move(completion));
-    std::shared_ptr<Request> previous;
-    {
-        std::lock_guard lock(m_mutex);
-        previous = std::exchange(m_request, request);
-    }
-    if (previous)
-        previous->cancel("geocoding, replaced by a newer request");
-
-    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
-        ->async([request, work = std::move(work), usesShared = m_usesShared, gazetteer = m_gazetteer] {
-            if (request->isFinished())
-                return;
-            std::optional<Error> error;
-            auto source = usesShared ? support::sharedGazetteer(error) : gazetteer;
-            if (!source) {
-                request->finish({}, error ? *error : support::notInstalledError({}));
-                return;
-            }
-            try {
-                request->finish(work(*source), std::nullopt);
-            } catch (const Error& failure) {
-                request->finish({}, failure);
-            }
-        });
+    m_requests->start(std::move(work), std::move(completion), "geocoding, replaced by a newer request");
 }
 
-void Geocoder::cancelGeocode() {
-    std::shared_ptr<Request> request;
-    {
-        std::lock_guard lock(m_mutex);
-        request = std::exchange(m_request, nullptr);
-    }
-    if (request)
-        request->cancel("geocoding");
-}
+void Geocoder::cancelGeocode() { m_requests->cancel("geocoding"); }
 
-bool Geocoder::isGeocoding() const {
-    std::lock_guard lock(m_mutex);
-    return m_request && !m_request->isFinished();
-}
+bool Geocoder::isGeocoding() const { return m_requests->isRunning(); }
 
 } // namespace mapkit

@@ -8,7 +8,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,19 +32,15 @@ public:
     bool isGeocoding() const;
 
 protected:
-    Geocoder() = default;
+    Geocoder();
     // Tests hand a gazetteer of their own.
     explicit Geocoder(std::shared_ptr<const Gazetteer> gazetteer);
 
 private:
-    class Request;
+    class Requests;
     void begin(std::function<std::vector<Placemark>(const Gazetteer&)> work, Completion completion);
 
-    // Without a gazetteer of its own the geocoder reads the shared one, loaded on first use.
-    bool m_usesShared{true};
-    std::shared_ptr<const Gazetteer> m_gazetteer;
-    mutable std::mutex m_mutex;
-    std::shared_ptr<Request> m_request;
+    std::shared_ptr<Requests> m_requests;
 };
 
 } // namespace mapkit

@@ -91,60 +91,27 @@ LocalSearchResponse respond(const Gazetteer& gazetteer, const LocalSearchRequest
 
 } // namespace
 
-class LocalSearch::Pending : public support::PendingCompletion<std::optional<LocalSearchResponse>> {
+class LocalSearch::Requests : public support::SingleRequest<std::optional<LocalSearchResponse>> {
 public:
-    using PendingCompletion::PendingCompletion;
+    using SingleRequest::SingleRequest;
 };
 
-LocalSearch::LocalSearch(LocalSearchRequest request) : m_request(std::move(request)) {}
+LocalSearch::LocalSearch(LocalSearchRequest request)
+    : m_request(std::move(request)), m_requests(std::make_shared<Requests>(true, nullptr)) {}
 
 LocalSearch::LocalSearch(LocalSearchRequest request, std::shared_ptr<const Gazetteer> gazetteer)
-    : m_request(std::move(request)), m_usesShared(false), m_gazetteer(std::move(gazetteer)) {}
+    : m_request(std::move(request)), m_requests(std::make_shared<Requests>(false, std::move(gazetteer))) {}
 
 const LocalSearchRequest& LocalSearch::request() const { return m_request; }
 
 void LocalSearch::start(Completion completion) {
-    auto pending = std::make_shared<Pending>(std::move(completion));
-    std::shared_ptr<Pending> previous;
-    {
-        std::lock_guard lock(m_mutex);
-        previous = std::exchange(m_pending, pending);
-    }
     // Starting again replaces the running search, as a new geocoding request does.
-    if (previous)
-        previous->cancel("search, replaced by a newer one");
-
-    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
-        ->async([pending, request = m_request, usesShared = m_usesShared, gazetteer = m_gazetteer] {
-            if (pending->isFinished())
-                return;
-            std::optional<Error> error;
-            auto source = usesShared ? support::sharedGazetteer(error) : gazetteer;
-            if (!source) {
-                pending->finish(std::nullopt, error ? *error : support::notInstalledError({}));
-                return;
-            }
-            try {
-                pending->finish(respond(*source, request), std::nullopt);
-            } catch (const Error& failure) {
-                pending->finish(std::nullopt, failure);
-            }
-        });
+    m_requests->start([request = m_request](const Gazetteer& gazetteer) { return respond(gazetteer, request); },
+                      std::move(completion), "search, replaced by a newer one");
 }
 
-void LocalSearch::cancel() {
-    std::shared_ptr<Pending> pending;
-    {
-        std::lock_guard lock(m_mutex);
-        pending = std::exchange(m_pending, nullptr);
-    }
-    if (pending)
-        pending->cancel("search");
-}
+void LocalSearch::cancel() { m_requests->cancel("search"); }
 
-bool LocalSearch::isSearching() const {
-    std::lock_guard lock(m_mutex);
-    return m_pending && !m_pending->isFinished();
-}
+bool LocalSearch::isSearching() const { return m_requests->isRunning(); }
 
 } // namespace mapkit

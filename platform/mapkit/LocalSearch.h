@@ -60,14 +60,10 @@ protected:
     LocalSearch(LocalSearchRequest request, std::shared_ptr<const Gazetteer> gazetteer);
 
 private:
-    class Pending;
+    class Requests;
 
     LocalSearchRequest m_request;
-    // Without a gazetteer of its own the search reads the shared one, loaded on first use.
-    bool m_usesShared{true};
-    std::shared_ptr<const Gazetteer> m_gazetteer;
-    mutable std::mutex m_mutex;
-    std::shared_ptr<Pending> m_pending;
+    std::shared_ptr<Requests> m_requests;
 };
 
 } // namespace mapkit
