@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velloran-photos: cannot find %s beside this program\n", viewerName);
         return 127;
     }
+    // An engine named in what this program inherited is not one it started.
+    ::unsetenv(ledgerine::EngineHandoff::environmentName);
     if (needsEngine(argc, argv))
         ledgerine::EngineHandoff::launch();
     ::execv(viewer, argv);

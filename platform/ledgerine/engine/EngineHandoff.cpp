@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -41,6 +42,16 @@ bool isPipe(int fd, int accessMode)
         return false;
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_ACCMODE) == accessMode;
+}
+
+// True when `fd` is the other end of the pipe on the process's standard stream `stream`: the two ends of a
+// pipe are one file.
+bool isStreamOf(pid_t pid, int stream, int fd)
+{
+    struct stat ours {}, theirs {};
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(stream);
+    return ::fstat(fd, &ours) == 0 && ::stat(path.c_str(), &theirs) == 0 && ours.st_dev == theirs.st_dev
+        && ours.st_ino == theirs.st_ino;
 }
 
 // Ends a claimed process nobody took when the program ends.
@@ -104,6 +115,10 @@ void claim()
             closeEnds(process->ends);
         return;
     }
+    // Our own child may still be something else, holding other pipes.
+    if (!isStreamOf(process->pid, STDIN_FILENO, ends.input) || !isStreamOf(process->pid, STDOUT_FILENO, ends.output)
+        || !isStreamOf(process->pid, STDERR_FILENO, ends.errors))
+        return;
     for (int fd : {ends.input, ends.output, ends.errors})
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     slot().replace(process);

@@ -113,6 +113,8 @@ TEST(EngineHandoff, whatIsNotItsOwnChildsPipesIsRefusedAndLeftAlone)
         {own + " " + std::to_string(out) + " " + std::to_string(in) + " " + std::to_string(err), "pipe ends swapped"},
         {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(out), "one pipe twice"},
         {own + " 1 " + std::to_string(out) + " " + std::to_string(err), "the standard output"},
+        {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(err),
+         "its own child, but pipes that are not the child's standard streams"},
     };
     for (const auto& row : rows) {
         ::setenv(EngineHandoff::environmentName, row.value.c_str(), 1);
