@@ -64,16 +64,12 @@ private:
 
 ChildProcess::~ChildProcess()
 {
-    if (m_pid > 0)
-        kill();
-    closeAll();
+    kill();
 }
 
 void ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments)
 {
-    if (m_pid > 0)
-        kill();
-    closeAll();
+    kill();
 
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -90,9 +86,7 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
 
 void ChildProcess::adopt(pid_t pid, const PipeEnds& ends)
 {
-    if (m_pid > 0)
-        kill();
-    closeAll();
+    kill();
     m_pid = pid;
     m_input = ends.input;
     m_output = ends.output;
@@ -204,10 +198,7 @@ void ChildProcess::stop(Clock::time_point deadline)
 void ChildProcess::kill()
 {
     if (m_pid > 0) {
-        ::kill(m_pid, SIGKILL);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
+        killAndCollect(m_pid);
         m_pid = -1;
     }
     closeAll();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
@@ -63,8 +62,7 @@ public:
     {
         std::lock_guard lock(m_mutex);
         if (m_process) {
-            ::kill(m_process->pid, SIGKILL);
-            ::waitpid(m_process->pid, nullptr, 0);
+            killAndCollect(m_process->pid);
             closeEnds(m_process->ends);
         }
         m_process = process;

@@ -3,11 +3,9 @@
 #include "EngineHandoff.h"
 #include "PipedSpawn.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace ledgerine::EngineHandoff {
@@ -40,8 +38,7 @@ bool launch()
         && ::setenv(environmentName, value, 1) == 0;
     if (!kept) {
         closeEnds(ends);
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
+        killAndCollect(pid);
         return false;
     }
     launched = pid;
@@ -52,8 +49,7 @@ void abandon()
 {
     if (launched <= 0)
         return;
-    ::kill(launched, SIGKILL);
-    ::waitpid(launched, nullptr, 0);
+    killAndCollect(launched);
     launched = -1;
     ::unsetenv(environmentName);
 }

@@ -358,10 +358,15 @@ void ExifToolEngine::finishStart(Worker& worker)
     }
 }
 
-void ExifToolEngine::ensureStarted(Worker& worker)
+void ExifToolEngine::ensureLaunched(Worker& worker)
 {
     if (!worker.process.isRunning() || worker.process.hasExited())
         launch(worker);
+}
+
+void ExifToolEngine::ensureStarted(Worker& worker)
+{
+    ensureLaunched(worker);
     finishStart(worker);
 }
 
@@ -703,8 +708,7 @@ void ExifToolEngine::warmUp()
     for (size_t index = 0; index < m_workers.size(); ++index) {
         leases.push_back(std::make_unique<WorkerLease>(*this));
         Worker& worker = leases.back()->worker();
-        if (!worker.process.isRunning() || worker.process.hasExited())
-            launch(worker);
+        ensureLaunched(worker);
         worker.publish();
     }
     // All load side by side.

@@ -91,6 +91,8 @@ private:
     Response receive(Worker& worker, const Request& request);
     // A process that answers: started now, or one started earlier whose first answer is awaited here.
     void ensureStarted(Worker& worker);
+    // A running process, its first answer not yet awaited.
+    void ensureLaunched(Worker& worker);
     void launch(Worker& worker);
     void finishStart(Worker& worker);
     // Ends the process that did not start and says why, as the engine's start failure.

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -59,6 +60,13 @@ void closeEnds(const PipeEnds& ends)
     ::close(ends.input);
     ::close(ends.output);
     ::close(ends.errors);
+}
+
+void killAndCollect(pid_t pid)
+{
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace ledgerine

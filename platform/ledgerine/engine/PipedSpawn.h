@@ -19,4 +19,7 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
 
 void closeEnds(const PipeEnds& ends);
 
+// Kills the child and collects it, so that it leaves no zombie behind.
+void killAndCollect(pid_t pid);
+
 } // namespace ledgerine

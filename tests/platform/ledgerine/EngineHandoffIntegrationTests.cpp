@@ -36,8 +36,7 @@ EngineHandoff::Process launched()
 
 void end(const EngineHandoff::Process& process)
 {
-    ::kill(process.pid, SIGKILL);
-    ::waitpid(process.pid, nullptr, 0);
+    killAndCollect(process.pid);
     closeEnds(process.ends);
 }
 
