@@ -3,19 +3,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <memory>
 
 namespace {
 
-bool installed(benchmark::State& state) {
-    if (std::filesystem::exists(mapkit::Gazetteer::defaultPath()))
-        return true;
-    state.SkipWithError("the place list is not installed: run scripts/setup");
-    return false;
-}
-
-std::shared_ptr<const mapkit::Gazetteer> loaded() {
-    static auto gazetteer = mapkit::Gazetteer::load(mapkit::Gazetteer::defaultPath());
+// The installed list, loaded once; null, with the benchmark skipped, when it is missing or unreadable.
+std::shared_ptr<const mapkit::Gazetteer> installed(benchmark::State& state) {
+    auto gazetteer = mapkit::Gazetteer::shared();
+    if (!gazetteer)
+        state.SkipWithError("the place list is not installed: run scripts/setup");
     return gazetteer;
 }
 
@@ -33,38 +29,30 @@ void BM_GazetteerLoad(benchmark::State& state) {
 BENCHMARK(BM_GazetteerLoad)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_GazetteerNearest(benchmark::State& state) {
-    if (!installed(state))
+    auto gazetteer = installed(state);
+    if (!gazetteer)
         return;
-    auto gazetteer = loaded();
     // Central Paris: one of the densest parts of the list.
     for (auto _ : state)
         benchmark::DoNotOptimize(gazetteer->nearest({48.8566, 2.3522}, 50'000));
 }
 BENCHMARK(BM_GazetteerNearest)->Unit(benchmark::kMicrosecond);
 
-void BM_GazetteerSearchTwoWords(benchmark::State& state) {
-    if (!installed(state))
+void BM_GazetteerSearch(benchmark::State& state, const char* query) {
+    auto gazetteer = installed(state);
+    if (!gazetteer)
         return;
-    auto gazetteer = loaded();
     for (auto _ : state)
-        benchmark::DoNotOptimize(gazetteer->search("san francisco", 25));
+        benchmark::DoNotOptimize(gazetteer->search(query, 25));
 }
-BENCHMARK(BM_GazetteerSearchTwoWords)->Unit(benchmark::kMicrosecond);
-
-void BM_GazetteerSearchOneLetter(benchmark::State& state) {
-    if (!installed(state))
-        return;
-    auto gazetteer = loaded();
-    // The widest query there is: every name with a word starting with "s".
-    for (auto _ : state)
-        benchmark::DoNotOptimize(gazetteer->search("s", 25));
-}
-BENCHMARK(BM_GazetteerSearchOneLetter)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_GazetteerSearch, twoWords, "san francisco")->Unit(benchmark::kMicrosecond);
+// The widest query there is: every name with a word starting with "s".
+BENCHMARK_CAPTURE(BM_GazetteerSearch, oneLetter, "s")->Unit(benchmark::kMicrosecond);
 
 void BM_GazetteerPlacemark(benchmark::State& state) {
-    if (!installed(state))
+    auto gazetteer = installed(state);
+    if (!gazetteer)
         return;
-    auto gazetteer = loaded();
     auto index = gazetteer->search("zurich", 1).at(0);
     for (auto _ : state)
         benchmark::DoNotOptimize(gazetteer->placemark(index));

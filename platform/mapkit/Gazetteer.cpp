@@ -326,8 +326,6 @@ private:
 
 constexpr int kRows = 180;
 constexpr int kColumns = 360;
-// The same sphere as greatCircleDistance.
-constexpr double kEarthRadius = 6'371'008.8;
 
 int rowOf(double latitude) { return std::clamp(static_cast<int>(std::floor(latitude + 90)), 0, kRows - 1); }
 int columnOf(double longitude) { return std::clamp(static_cast<int>(std::floor(longitude + 180)), 0, kColumns - 1); }
@@ -510,7 +508,7 @@ std::optional<std::size_t> Gazetteer::nearest(LocationCoordinate2D coordinate, d
     // The cells that the circle may touch, with a hair to spare for rounding.
     constexpr double degrees = 180 / std::numbers::pi;
     constexpr double spare = 1e-6;
-    double angle = maximumMetres / kEarthRadius;
+    double angle = maximumMetres / earthMeanRadius;
     if (angle >= std::numbers::pi) {
         for (std::uint32_t i = 0; i < m_places.size(); ++i)
             consider(i);
@@ -582,7 +580,9 @@ std::vector<std::size_t> Gazetteer::search(std::string_view text, std::size_t li
             continue;
         seen[place] = true;
         std::string_view name = index.name(place);
-        if (queryWords.size() > 1 && !gazetteer_support::matchesWordStarts(name, query))
+        if (queryWords.size() > 1
+            && !std::all_of(queryWords.begin(), queryWords.end(),
+                            [name](std::string_view word) { return startsAWord(name, word); }))
             continue;
         candidates.push_back({place, name == query, index.population[place]});
     }

@@ -6,8 +6,6 @@
 namespace mapkit {
 
 namespace {
-constexpr double earthMeanRadius = 6'371'008.8;
-
 double radians(double degrees) { return degrees * std::numbers::pi / 180; }
 } // namespace
 

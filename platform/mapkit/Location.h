@@ -38,6 +38,9 @@ private:
     foundation::Date m_timestamp;
 };
 
+// The Earth's mean radius in metres: the sphere distances are measured on.
+inline constexpr double earthMeanRadius = 6'371'008.8;
+
 // Great-circle distance in metres between two coordinates (haversine, mean Earth radius).
 double greatCircleDistance(LocationCoordinate2D a, LocationCoordinate2D b);
 

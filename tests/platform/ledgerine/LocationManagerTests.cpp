@@ -175,8 +175,9 @@ TEST_F(LocationManagerTest, editsApplyInBoundsAndReportTheirEdition) {
             after.push_back("(empty)");
         EXPECT_EQ(after, applied ? c.result : start);
         EXPECT_EQ(editions, applied ? std::vector<std::string>{c.edition} : std::vector<std::string>{});
-        if (applied)
+        if (applied) {
             EXPECT_EQ(countsWhenPosted, std::vector<std::size_t>{manager->count()});
+        }
     }
 }
 
