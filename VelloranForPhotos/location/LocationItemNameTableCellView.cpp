@@ -32,9 +32,8 @@ const foundation::Ref<quillet::NoteSubscriber>& LocationItemNameTableCellView::i
 
 void LocationItemNameTableCellView::addComponentsToView()
 {
-    FileItemTableCellView::addComponentsToView();
+    FileTextTableCellView::addComponentsToView();
     const auto& field = textTextField();
-    stackView()->addView(field, appkit::StackViewGravity::leading);
     field->setEditable(true);
     field->setDelegate(selfRef());
 }
