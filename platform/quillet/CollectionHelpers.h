@@ -56,6 +56,20 @@ void move(std::vector<T>& items, const foundation::IndexSet& indexes, std::size_
     items = std::move(rest);
 }
 
+// move() as an edit of a stored list: false, with the list as it was, when there is nothing to move, a
+// position or the destination lies past the end, or the move would leave the order as it is.
+template <class T>
+bool moveChanging(std::vector<T>& items, const foundation::IndexSet& indexes, std::size_t destination) {
+    if (indexes.isEmpty() || *indexes.last() >= items.size() || destination > items.size())
+        return false;
+    auto moved = items;
+    move(moved, indexes, destination);
+    if (moved == items)
+        return false;
+    items = std::move(moved);
+    return true;
+}
+
 // The elements at the positions, in position order; positions past the end are skipped.
 template <class T>
 std::vector<T> at(const std::vector<T>& items, const foundation::IndexSet& indexes) {

@@ -140,15 +140,10 @@ bool LocationManager::removeItems(const foundation::IndexSet& indexes) {
         std::lock_guard lock(m_mutex);
         if (indexes.isEmpty() || *indexes.last() >= m_items.size())
             return false;
-        std::vector<foundation::Ref<LocationItem>> kept;
-        kept.reserve(m_items.size() - indexes.count());
-        for (std::size_t index = 0; index < m_items.size(); ++index) {
-            if (!indexes.contains(index))
-                kept.push_back(std::move(m_items[index]));
-            else if (m_items[index] == m_selected)
-                m_selected = nullptr;
-        }
-        m_items = std::move(kept);
+        if (m_selected && indexes.contains(static_cast<std::size_t>(
+                              std::find(m_items.begin(), m_items.end(), m_selected) - m_items.begin())))
+            m_selected = nullptr;
+        quillet::remove(m_items, indexes);
     }
     post(Removed{indexes});
     return true;
@@ -157,13 +152,8 @@ bool LocationManager::removeItems(const foundation::IndexSet& indexes) {
 bool LocationManager::moveItems(const foundation::IndexSet& indexes, std::size_t row) {
     {
         std::lock_guard lock(m_mutex);
-        if (indexes.isEmpty() || *indexes.last() >= m_items.size() || row > m_items.size())
+        if (!quillet::moveChanging(m_items, indexes, row))
             return false;
-        auto moved = m_items;
-        quillet::move(moved, indexes, row);
-        if (moved == m_items)
-            return false;
-        m_items = std::move(moved);
     }
     post(Moved{indexes, row});
     return true;

@@ -191,27 +191,13 @@ bool TagSetManager::removeEntries(Domain domain, const foundation::IndexSet& row
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
         if (rows.isEmpty() || *rows.last() >= list.size())
             return false;
-        std::vector<TagSet::FlatEntry> kept;
-        kept.reserve(list.size() - rows.count());
-        for (std::size_t index = 0; index < list.size(); ++index)
-            if (!rows.contains(index))
-                kept.push_back(std::move(list[index]));
-        list = std::move(kept);
+        quillet::remove(list, rows);
         return true;
     });
 }
 
 bool TagSetManager::moveEntries(Domain domain, const foundation::IndexSet& rows, std::size_t row) {
-    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
-        if (rows.isEmpty() || *rows.last() >= list.size() || row > list.size())
-            return false;
-        auto moved = list;
-        quillet::move(moved, rows, row);
-        if (moved == list)
-            return false;
-        list = std::move(moved);
-        return true;
-    });
+    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) { return quillet::moveChanging(list, rows, row); });
 }
 
 bool TagSetManager::moveEntryUp(Domain domain, std::size_t row) {
