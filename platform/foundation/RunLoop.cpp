@@ -228,7 +228,9 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
             return done();
         }
         auto wake = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
-        m_changed.wait_until(lock, wake, [&] { return !m_queue.empty() || m_stopRequested; });
+        auto ended = m_backgroundEnded;
+        m_changed.wait_until(lock, wake,
+                             [&] { return !m_queue.empty() || m_stopRequested || m_backgroundEnded != ended; });
     }
 }
 
@@ -275,6 +277,7 @@ void RunLoop::backgroundWorkEnded() {
         std::lock_guard lock(m_mutex);
         if (m_backgroundWork > 0)
             --m_backgroundWork;
+        ++m_backgroundEnded;
     }
     m_changed.notify_all();
 }

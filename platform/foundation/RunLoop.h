@@ -73,6 +73,8 @@ private:
     double m_virtualNow{0};
     std::chrono::steady_clock::time_point m_realStart{std::chrono::steady_clock::now()};
     std::size_t m_backgroundWork{0};
+    // Counts ended background work, so that a wait for a condition wakes when work that may change it ends.
+    std::uint64_t m_backgroundEnded{0};
     bool m_stopRequested{false};
     std::uint64_t m_timerGeneration{0};
 };

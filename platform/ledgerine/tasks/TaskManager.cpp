@@ -67,14 +67,12 @@ void TaskManager::runNow()
                     return;
                 if (foundation::RunLoop::isMainThread()) {
                     // A worker's task may be posting to an observer on the main queue: keep serving it.
-                    ++m_mainWaiters;
                     lock.unlock();
                     foundation::RunLoop::main().runUntil([&] {
                         std::lock_guard guard(m_mutex);
                         return settled();
                     }, 1e9);
                     lock.lock();
-                    --m_mainWaiters;
                 } else {
                     m_changed.wait(lock, settled);
                 }
@@ -125,15 +123,10 @@ void TaskManager::runTask(const foundation::Ref<AbstractTask>& task)
         m_tasks.erase(std::remove(m_tasks.begin(), m_tasks.end(), task), m_tasks.end());
     }
     postTaskNote(didRemoveTaskNotification, selfRef(), {{taskKey, task}});
-    bool mainWaits = false;
     {
         std::lock_guard lock(m_mutex);
         --m_running;
-        mainWaits = m_mainWaiters > 0;
     }
-    // The main thread waits in its run loop, which wakes for queued work only.
-    if (mainWaits)
-        foundation::RunLoop::main().async([] {});
     foundation::RunLoop::main().backgroundWorkEnded();
     m_changed.notify_all();
 }

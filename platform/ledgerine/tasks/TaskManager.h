@@ -46,7 +46,6 @@ private:
     std::deque<foundation::Ref<AbstractTask>> m_queue;
     std::vector<foundation::Ref<AbstractTask>> m_tasks;
     size_t m_running{0};
-    size_t m_mainWaiters{0};  // main-thread runNow() calls waiting in the run loop
     bool m_stopping{false};
     std::vector<std::thread> m_workers;
 };
