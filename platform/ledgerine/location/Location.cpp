@@ -66,6 +66,8 @@ std::optional<Location> Location::fromPlacemark(const mapkit::Placemark& placema
     return location;
 }
 
+bool Location::isValid() const { return coordinate.isValid() && (!direction || std::isfinite(*direction)); }
+
 void to_json(nlohmann::json& json, const Location& location) {
     json = nlohmann::json::object();
     json["coordinate"] = location.coordinate;
@@ -105,6 +107,8 @@ void from_json(const nlohmann::json& json, Location& location) {
             (void)optionalString(*text, key);
         result.textLocation = text->get<TextLocation>();
     }
+    if (!result.isValid())
+        refuse("not a place on the globe");
     location = std::move(result);
 }
 

@@ -23,6 +23,9 @@ struct Location {
     // The location of a placemark; none when the placemark has no valid coordinate.
     static std::optional<Location> fromPlacemark(const mapkit::Placemark& placemark);
 
+    // What reading accepts: a coordinate on the globe and, when there is one, a finite direction.
+    bool isValid() const;
+
     friend bool operator==(const Location&, const Location&) = default;
 };
 

@@ -14,7 +14,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <unordered_set>
 #include <utility>
@@ -42,10 +41,7 @@ constexpr std::size_t kMaxTokensPerItem = 32;
 // What the store could not read back is refused on the way in, so that saving never writes a store that
 // the next start would set aside.
 bool isStorable(const foundation::Ref<LocationItem>& item) {
-    if (!item)
-        return false;
-    const Location& location = item->location();
-    return location.coordinate.isValid() && (!location.direction || std::isfinite(*location.direction));
+    return item && item->location().isValid();
 }
 
 const std::string& requireString(const nlohmann::json& object, const char* key) {
