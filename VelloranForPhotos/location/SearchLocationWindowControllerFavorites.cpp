@@ -99,9 +99,7 @@ foundation::Ref<appkit::View> SearchLocationWindowController::makeNameTableCellV
 
 foundation::Ref<appkit::TableRowView> SearchLocationWindowController::rowViewForRow(appkit::TableView& table, int)
 {
-    if (auto rowView = foundation::dynamicCast<FileTableRowView>(table.makeView(FileTableRowView::defaultIdentifier(), nullptr)))
-        return rowView;
-    return foundation::make<FileTableRowView>();
+    return FileTableRowView::reusedOrMade(table);
 }
 
 double SearchLocationWindowController::heightOfRow(appkit::TableView&, int)

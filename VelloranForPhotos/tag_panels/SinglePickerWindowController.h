@@ -110,10 +110,7 @@ public:
     }
     foundation::Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int) override
     {
-        if (auto rowView = foundation::dynamicCast<FileTableRowView>(
-                table.makeView(FileTableRowView::defaultIdentifier(), nullptr)))
-            return rowView;
-        return foundation::make<FileTableRowView>();
+        return FileTableRowView::reusedOrMade(table);
     }
     double heightOfRow(appkit::TableView&, int) override { return rowHeight; }
     void tableViewSelectionDidChange(const foundation::Notification&) override

@@ -267,9 +267,7 @@ foundation::Ref<appkit::View> TagValueSyncWindowController::viewFor(appkit::Tabl
 
 foundation::Ref<appkit::TableRowView> TagValueSyncWindowController::rowViewForRow(appkit::TableView& table, int)
 {
-    if (auto rowView = foundation::dynamicCast<FileTableRowView>(table.makeView(FileTableRowView::defaultIdentifier(), nullptr)))
-        return rowView;
-    return foundation::make<FileTableRowView>();
+    return FileTableRowView::reusedOrMade(table);
 }
 
 bool TagValueSyncWindowController::writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows,

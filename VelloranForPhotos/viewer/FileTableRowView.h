@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace appkit {
+class TableView;
+}
+
 namespace velloran {
 
 // The plain, selectable row of the lists built from the file item cells.
@@ -11,6 +15,8 @@ class FileTableRowView : public appkit::TableRowView {
     VL_OBJECT(FileTableRowView, appkit::TableRowView)
 public:
     static std::string defaultIdentifier() { return "FileTableRowView"; }
+    // One the table can hand back for reuse, or a new one.
+    static foundation::Ref<FileTableRowView> reusedOrMade(appkit::TableView& table);
 
     bool isSelectable() const override { return true; }
 

@@ -220,9 +220,7 @@ foundation::Ref<appkit::View> TaskManagerWindowController::viewFor(appkit::Table
 
 foundation::Ref<appkit::TableRowView> TaskManagerWindowController::rowViewForRow(appkit::TableView& table, int)
 {
-    if (auto rowView = foundation::dynamicCast<FileTableRowView>(table.makeView(FileTableRowView::defaultIdentifier(), nullptr)))
-        return rowView;
-    return foundation::make<FileTableRowView>();
+    return FileTableRowView::reusedOrMade(table);
 }
 
 bool TaskManagerWindowController::shouldSelectRow(appkit::TableView&, int)
