@@ -1,30 +1,25 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
+#include <VelloranForPhotos/maps/MapRegistration.h>
 #include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
-#include <VelloranForPhotos/viewer/HelperClassRegistration.h>
-#include <VelloranForPhotos/viewer/MapClassRegistration.h>
-#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
-#include <VelloranForPhotos/viewer/TaskMonitorRegistration.h>
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/tasks/TaskMonitorRegistration.h>
+#include <VelloranForPhotos/viewer/ViewerRegistration.h>
 
 #include <appkit/Registration.h>
-#include <avkit/Registration.h>
-#include <mapkit/Registration.h>
 
 namespace velloran {
 
+// One registration per folder, lowest floor first.
 void registerSystemClasses() {
     appkit::registerClasses();
-    mapkit::registerClasses();
-    avkit::registerClasses();
-    registerViewerKitClasses();
-    registerTaskMonitorClasses();
-    registerHelperClasses();
+    registerKitClasses();
     registerMapClasses();
-    registerTagPanelClasses();
+    registerTaskMonitorClasses();
     registerLocationSearchClasses();
-    registerPhotoEditingClasses();
+    registerTagPanelClasses();
+    registerViewerClasses();
 }
 
 } // namespace velloran

@@ -4,7 +4,7 @@
 
 #include <VelloranForPhotos/SystemRegistration.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
-#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/kit/ContentValue.h>
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
 

@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/editors/EditorClass.h>
 
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/TagValueTableRowValue.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <VelloranForPhotos/edit_actions/FlatActionEdition.h>
+#include <VelloranForPhotos/editors/FlatActionEdition.h>
 #include <VelloranForPhotos/editors/FlatPresetEdition.h>
-#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/kit/ContentValue.h>
 
 #include <string_view>
 #include <vector>

@@ -3,7 +3,7 @@
 #include "DisplayText_p.h"
 
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/StringHelpers.h>
 

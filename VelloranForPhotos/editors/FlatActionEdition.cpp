@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/edit_actions/FlatActionEdition.h>
+#include <VelloranForPhotos/editors/FlatActionEdition.h>
 
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <string_view>
 #include <vector>

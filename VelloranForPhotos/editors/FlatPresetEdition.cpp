@@ -1,6 +1,6 @@
 #include <VelloranForPhotos/editors/FlatPresetEdition.h>
 
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <array>
 #include <utility>

@@ -2,11 +2,11 @@
 
 #include "DisplayText_p.h"
 
-#include <VelloranForPhotos/tag_panels/StringSearch.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
-#include <VelloranForPhotos/viewer/UserChoices.h>
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
-#include <VelloranForPhotos/viewer/VlDateFormatter.h>
+#include <VelloranForPhotos/kit/StringSearch.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/kit/UserChoices.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+#include <VelloranForPhotos/kit/VlDateFormatter.h>
 
 #include <quillet/RealNumber.h>
 #include <quillet/TypedUserDefaults.h>

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/BackgroundButton.h>
+#include <VelloranForPhotos/kit/BackgroundButton.h>
 
 namespace velloran {
 

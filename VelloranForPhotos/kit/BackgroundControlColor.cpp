@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/BackgroundControlColor.h>
+#include <VelloranForPhotos/kit/BackgroundControlColor.h>
 
 #include <quillet/ui/DrawingHelpers.h>
 

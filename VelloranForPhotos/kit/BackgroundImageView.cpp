@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/BackgroundImageView.h>
+#include <VelloranForPhotos/kit/BackgroundImageView.h>
 
 namespace velloran {
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/ContentItemTableCellView.h>
+#include <VelloranForPhotos/kit/ContentItemTableCellView.h>
 
 namespace velloran {
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/ContentLabelView.h>
+#include <VelloranForPhotos/kit/ContentLabelView.h>
 
 #include <quillet/ui/DrawingHelpers.h>
 

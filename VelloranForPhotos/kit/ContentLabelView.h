@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/kit/ContentValue.h>
 
 #include <appkit/View.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/ContentTableRowView.h>
+#include <VelloranForPhotos/kit/ContentTableRowView.h>
 
 #include <quillet/ui/DrawingHelpers.h>
 

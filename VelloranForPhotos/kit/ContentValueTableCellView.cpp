@@ -1,7 +1,7 @@
-#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
+#include <VelloranForPhotos/kit/ContentValueTableCellView.h>
 
-#include <VelloranForPhotos/viewer/ContentLabelView.h>
-#include <VelloranForPhotos/viewer/ContentValueView.h>
+#include <VelloranForPhotos/kit/ContentLabelView.h>
+#include <VelloranForPhotos/kit/ContentValueView.h>
 
 #include <quillet/ui/AppKitHelpers.h>
 #include <quillet/ui/DrawingHelpers.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/ContentItemTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/kit/ContentItemTableCellView.h>
+#include <VelloranForPhotos/kit/ContentValue.h>
 
 #include <appkit/Forward.h>
 

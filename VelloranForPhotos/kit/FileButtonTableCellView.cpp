@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FileButtonTableCellView.h>
+#include <VelloranForPhotos/kit/FileButtonTableCellView.h>
 
 #include <quillet/ui/AppKitHelpers.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FileHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/FileHeaderTableCellView.h>
 
 #include <appkit/LayoutConstraint.h>
 #include <appkit/TextField.h>

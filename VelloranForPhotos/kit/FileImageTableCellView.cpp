@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FileImageTableCellView.h>
+#include <VelloranForPhotos/kit/FileImageTableCellView.h>
 
 #include <quillet/ui/AppKitHelpers.h>
 

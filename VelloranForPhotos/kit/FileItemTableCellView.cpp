@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FileItemTableCellView.h>
+#include <VelloranForPhotos/kit/FileItemTableCellView.h>
 
 #include <appkit/Button.h>
 #include <appkit/LayoutConstraint.h>

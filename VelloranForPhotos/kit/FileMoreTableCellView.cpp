@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FileMoreTableCellView.h>
+#include <VelloranForPhotos/kit/FileMoreTableCellView.h>
 
 #include <quillet/ui/AppKitHelpers.h>
 

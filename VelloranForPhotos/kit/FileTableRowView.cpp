@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FileTableRowView.h>
+#include <VelloranForPhotos/kit/FileTableRowView.h>
 
 #include <appkit/TableView.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FileTextTableCellView.h>
+#include <VelloranForPhotos/kit/FileTextTableCellView.h>
 
 #include <appkit/StackView.h>
 #include <appkit/TextField.h>

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/FixedProgressIndicator.h>
+#include <VelloranForPhotos/kit/FixedProgressIndicator.h>
 
 namespace velloran {
 

@@ -1,24 +1,32 @@
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
 
-#include <VelloranForPhotos/viewer/ContentHeaderTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentItemTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentLabelView.h>
-#include <VelloranForPhotos/viewer/ContentTableRowView.h>
-#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentValueView.h>
-#include <VelloranForPhotos/viewer/FileButtonTableCellView.h>
-#include <VelloranForPhotos/viewer/FileHeaderTableCellView.h>
-#include <VelloranForPhotos/viewer/FileImageTableCellView.h>
-#include <VelloranForPhotos/viewer/FileItemTableCellView.h>
-#include <VelloranForPhotos/viewer/FileMoreTableCellView.h>
-#include <VelloranForPhotos/viewer/FileTableRowView.h>
-#include <VelloranForPhotos/viewer/FileTextTableCellView.h>
+#include <VelloranForPhotos/kit/BackgroundButton.h>
+#include <VelloranForPhotos/kit/BackgroundControlColor.h>
+#include <VelloranForPhotos/kit/BackgroundImageView.h>
+#include <VelloranForPhotos/kit/ContentHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/ContentItemTableCellView.h>
+#include <VelloranForPhotos/kit/ContentLabelView.h>
+#include <VelloranForPhotos/kit/ContentTableRowView.h>
+#include <VelloranForPhotos/kit/ContentValueTableCellView.h>
+#include <VelloranForPhotos/kit/ContentValueView.h>
+#include <VelloranForPhotos/kit/FileButtonTableCellView.h>
+#include <VelloranForPhotos/kit/FileHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/FileImageTableCellView.h>
+#include <VelloranForPhotos/kit/FileItemTableCellView.h>
+#include <VelloranForPhotos/kit/FileMoreTableCellView.h>
+#include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/kit/FileTextTableCellView.h>
+#include <VelloranForPhotos/kit/FixedProgressIndicator.h>
+#include <VelloranForPhotos/kit/PlaceholderTextView.h>
+#include <VelloranForPhotos/kit/RightClickOutlineView.h>
+#include <VelloranForPhotos/kit/RightClickTableView.h>
+#include <VelloranForPhotos/kit/VlDatePicker.h>
 
 #include <appkit/InterfaceRegistry.h>
 
 namespace velloran {
 
-void registerViewerKitClasses()
+void registerKitClasses()
 {
     using appkit::InterfaceRegistry;
     InterfaceRegistry::registerClass<ContentLabelView>();
@@ -34,6 +42,14 @@ void registerViewerKitClasses()
     InterfaceRegistry::registerClass<FileMoreTableCellView>();
     InterfaceRegistry::registerClass<FileHeaderTableCellView>();
     InterfaceRegistry::registerClass<FileTableRowView>();
+    InterfaceRegistry::registerClass<VlDatePicker>();
+    InterfaceRegistry::registerClass<PlaceholderTextView>();
+    InterfaceRegistry::registerClass<FixedProgressIndicator>();
+    InterfaceRegistry::registerClass<BackgroundControlColor>();
+    InterfaceRegistry::registerClass<BackgroundImageView>();
+    InterfaceRegistry::registerClass<BackgroundButton>();
+    InterfaceRegistry::registerClass<RightClickTableView>();
+    InterfaceRegistry::registerClass<RightClickOutlineView>();
 }
 
 } // namespace velloran

@@ -2,9 +2,9 @@
 
 namespace velloran {
 
-// Registers the content table kit and the shared list cells with appkit's interface registry, so that
-// interface files can name them. Call once at start-up after appkit::registerClasses(); calling again
-// is harmless.
-void registerViewerKitClasses();
+// Makes the shared kit's classes (the content table kit, the shared list cells, the date picker, the small
+// views and the right-click table and outline) known by name to interface files. Call once at start-up,
+// after appkit's registration; calling again is harmless.
+void registerKitClasses();
 
 } // namespace velloran

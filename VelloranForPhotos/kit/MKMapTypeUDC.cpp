@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/MKMapTypeUDC.h>
+#include <VelloranForPhotos/kit/MKMapTypeUDC.h>
 
 namespace velloran {
 

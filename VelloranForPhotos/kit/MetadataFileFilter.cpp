@@ -1,7 +1,7 @@
-#include <VelloranForPhotos/files/MetadataFileFilter.h>
+#include <VelloranForPhotos/kit/MetadataFileFilter.h>
 
-#include <VelloranForPhotos/files/CaseKeyCoding_p.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/CaseKeyCoding_p.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <foundation/JSONCoding.h>
 

@@ -1,7 +1,7 @@
-#include <VelloranForPhotos/files/MetadataFileSort.h>
+#include <VelloranForPhotos/kit/MetadataFileSort.h>
 
-#include <VelloranForPhotos/files/CaseKeyCoding_p.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/CaseKeyCoding_p.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <foundation/JSONCoding.h>
 

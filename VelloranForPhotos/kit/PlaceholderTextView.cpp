@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/PlaceholderTextView.h>
+#include <VelloranForPhotos/kit/PlaceholderTextView.h>
 
 #include <appkit/PropertyTable.h>
 

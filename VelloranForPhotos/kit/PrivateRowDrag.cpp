@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/PrivateRowDrag.h>
 
 #include <appkit/DraggingInfo.h>
 #include <appkit/Pasteboard.h>

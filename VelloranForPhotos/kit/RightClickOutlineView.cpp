@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/RightClickOutlineView.h>
+#include <VelloranForPhotos/kit/RightClickOutlineView.h>
 
-#include <VelloranForPhotos/viewer/RightClickSupport.h>
+#include <VelloranForPhotos/kit/RightClickSupport.h>
 
 namespace velloran {
 

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/RightClickSupport.h>
+#include <VelloranForPhotos/kit/RightClickSupport.h>
 
-#include <VelloranForPhotos/viewer/RightClickTableViewDelegate.h>
+#include <VelloranForPhotos/kit/RightClickTableViewDelegate.h>
 
 #include <quillet/ui/ViewHelpers.h>
 

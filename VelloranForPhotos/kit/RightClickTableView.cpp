@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/RightClickTableView.h>
+#include <VelloranForPhotos/kit/RightClickTableView.h>
 
-#include <VelloranForPhotos/viewer/RightClickSupport.h>
+#include <VelloranForPhotos/kit/RightClickSupport.h>
 
 namespace velloran {
 

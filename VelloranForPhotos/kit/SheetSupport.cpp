@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/SheetSupport.h>
+#include <VelloranForPhotos/kit/SheetSupport.h>
 
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/ui/DynamicTouchBar.h>
 #include <quillet/ui/WindowHelpers.h>

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/tag_panels/StringSearch.h>
+#include <VelloranForPhotos/kit/StringSearch.h>
 
 #include <quillet/StringHelpers.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <foundation/Bundle.h>
 #include <foundation/Fatal.h>

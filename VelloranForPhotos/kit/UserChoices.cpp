@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/UserChoices.h>
+#include <VelloranForPhotos/kit/UserChoices.h>
 
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/values/CoordinateWriter.h>
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <VelloranForPhotos/files/MetadataFileFilter.h>
-#include <VelloranForPhotos/files/MetadataFileSort.h>
-#include <VelloranForPhotos/files/StoreSearchTarget.h>
-#include <VelloranForPhotos/viewer/MKMapTypeUDC.h>
-#include <VelloranForPhotos/viewer/UserChoices.h>
+#include <VelloranForPhotos/kit/MetadataFileFilter.h>
+#include <VelloranForPhotos/kit/MetadataFileSort.h>
+#include <VelloranForPhotos/kit/StoreSearchTarget.h>
+#include <VelloranForPhotos/kit/MKMapTypeUDC.h>
+#include <VelloranForPhotos/kit/UserChoices.h>
 
 #include <quillet/EvaluedUserDefaultsKey.h>
 #include <quillet/UserDefaultsCoders.h>

@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/location/LocationItemNameTableCellView.h>
 
 #include <VelloranForPhotos/location/LocationFavorites.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/location/LocationItem.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/FileTextTableCellView.h>
+#include <VelloranForPhotos/kit/FileTextTableCellView.h>
 
 #include <appkit/TextField.h>
 

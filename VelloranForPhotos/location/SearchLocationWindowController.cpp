@@ -1,20 +1,20 @@
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
 
 #include <VelloranForPhotos/location/LocationSearchEngine.h>
-#include <VelloranForPhotos/viewer/ControlHelpers.h>
-#include <VelloranForPhotos/viewer/DirectionMapAnnotation.h>
-#include <VelloranForPhotos/viewer/MKMapTypeUDC.h>
-#include <VelloranForPhotos/viewer/PointMapAnnotation.h>
-#include <VelloranForPhotos/viewer/SheetSupport.h>
-#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
+#include <VelloranForPhotos/kit/ControlHelpers.h>
+#include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
+#include <VelloranForPhotos/kit/MKMapTypeUDC.h>
+#include <VelloranForPhotos/maps/PointMapAnnotation.h>
+#include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include <ledgerine/location/LocationManager.h>
 #include <ledgerine/values/CoordinateWriter.h>
 
-#include <mapkit/AnnotationView.h>
-#include <mapkit/MarkerAnnotationView.h>
+#include <mapkit/ui/AnnotationView.h>
+#include <mapkit/ui/MarkerAnnotationView.h>
 
 #include <quillet/NoteSubscriber.h>
 #include <quillet/StringHelpers.h>

@@ -2,7 +2,7 @@
 
 #include <ledgerine/location/Location.h>
 
-#include <mapkit/MapViewDelegate.h>
+#include <mapkit/ui/MapViewDelegate.h>
 
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>

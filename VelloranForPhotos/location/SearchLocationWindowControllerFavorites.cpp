@@ -2,8 +2,8 @@
 
 #include <VelloranForPhotos/location/LocationFavorites.h>
 #include <VelloranForPhotos/location/LocationItemNameTableCellView.h>
-#include <VelloranForPhotos/viewer/FileTableRowView.h>
-#include <VelloranForPhotos/viewer/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/kit/PrivateRowDrag.h>
 
 #include <ledgerine/location/LocationManager.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/DirectionMapAnnotation.h>
+#include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
 
 #include <graphics/CairoContext.h>
 #include <graphics/Color.h>

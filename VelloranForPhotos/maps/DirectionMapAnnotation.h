@@ -2,7 +2,7 @@
 
 #include <ledgerine/location/Location.h>
 
-#include <mapkit/Annotation.h>
+#include <mapkit/ui/Annotation.h>
 #include <mapkit/Location.h>
 
 #include <graphics/Bitmap.h>

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/MapHelpers.h>
+#include <VelloranForPhotos/maps/MapHelpers.h>
 
 #include <algorithm>
 

@@ -1,12 +1,8 @@
-#include <VelloranForPhotos/viewer/MapClassRegistration.h>
+#include <VelloranForPhotos/maps/MapRegistration.h>
 
-#include <VelloranForPhotos/viewer/PhotosImageView.h>
-#include <VelloranForPhotos/viewer/PhotosRoundBlackView.h>
-#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
 
-#include <mapkit/Registration.h>
-
-#include <avkit/Registration.h>
+#include <mapkit/ui/Registration.h>
 
 #include <appkit/InterfaceRegistry.h>
 
@@ -14,10 +10,7 @@ namespace velloran {
 
 void registerMapClasses() {
     mapkit::registerClasses();
-    avkit::registerClasses();
     appkit::InterfaceRegistry::registerClass<SyncRegionMapView>();
-    appkit::InterfaceRegistry::registerClass<PhotosImageView>();
-    appkit::InterfaceRegistry::registerClass<PhotosRoundBlackView>();
 }
 
 } // namespace velloran

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mapkit/Annotation.h>
+#include <mapkit/ui/Annotation.h>
 #include <mapkit/Location.h>
 
 #include <optional>

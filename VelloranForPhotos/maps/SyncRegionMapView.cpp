@@ -1,9 +1,9 @@
-#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
 
-#include <VelloranForPhotos/viewer/MapHelpers.h>
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
+#include <VelloranForPhotos/maps/MapHelpers.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
-#include <mapkit/Annotation.h>
+#include <mapkit/ui/Annotation.h>
 
 #include <appkit/Application.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <mapkit/GestureRecognizer.h>
-#include <mapkit/MapView.h>
+#include <mapkit/ui/GestureRecognizer.h>
+#include <mapkit/ui/MapView.h>
 
 #include <foundation/Notification.h>
 #include <foundation/Selector.h>

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/TitledMapAnnotation.h>
+#include <VelloranForPhotos/maps/TitledMapAnnotation.h>
 
-#include <VelloranForPhotos/viewer/VlDateFormatter.h>
+#include <VelloranForPhotos/kit/VlDateFormatter.h>
 
 #include <ledgerine/model/TagEditor.h>
 

@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
-#include <VelloranForPhotos/tag_panels/StringSearch.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/StringSearch.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/tables/TagValueTableEntry.h>
 #include <ledgerine/tables/ValueSet.h>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <VelloranForPhotos/tag_panels/PickerTraits.h>
-#include <VelloranForPhotos/viewer/PrivateRowDrag.h>
-#include <VelloranForPhotos/viewer/SheetSupport.h>
+#include <VelloranForPhotos/kit/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/SheetSupport.h>
 
 #include <quillet/CollectionHelpers.h>
 #include <quillet/ui/DynamicTouchBar.h>

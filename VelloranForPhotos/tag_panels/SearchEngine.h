@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/tag_panels/StringSearch.h>
+#include <VelloranForPhotos/kit/StringSearch.h>
 
 #include <foundation/Dispatch.h>
 #include <foundation/Object.h>

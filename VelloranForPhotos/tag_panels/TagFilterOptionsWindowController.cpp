@@ -1,8 +1,8 @@
 #include <VelloranForPhotos/tag_panels/TagFilterOptionsWindowController.h>
 
 #include <VelloranForPhotos/tag_panels/ModelAdditions.h>
-#include <VelloranForPhotos/viewer/SheetSupport.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/StringHelpers.h>
 #include <quillet/ui/CaseLists.h>

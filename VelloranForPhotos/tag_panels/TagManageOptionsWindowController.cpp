@@ -1,8 +1,8 @@
 #include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
 
 #include <VelloranForPhotos/tag_panels/TagItemSearchEngine.h>
-#include <VelloranForPhotos/viewer/PrivateRowDrag.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/tagsets/TagSetFile.h>
 #include <ledgerine/values/TagwrightExtensions.h>

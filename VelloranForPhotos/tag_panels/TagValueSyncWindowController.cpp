@@ -5,11 +5,11 @@
 #include <VelloranForPhotos/tag_panels/TagValueSyncMiddleTableCellView.h>
 #include <VelloranForPhotos/tag_panels/TagValueSyncMoreTableCellView.h>
 #include <VelloranForPhotos/tag_panels/TagValueSyncSourceTagTableCellView.h>
-#include <VelloranForPhotos/viewer/FileTableRowView.h>
-#include <VelloranForPhotos/viewer/PrivateRowDrag.h>
-#include <VelloranForPhotos/viewer/SheetHelpers.h>
-#include <VelloranForPhotos/viewer/SheetSupport.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/kit/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/SheetHelpers.h>
+#include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/CollectionHelpers.h>
 #include <quillet/ui/DynamicTouchBar.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/FileItemTableCellView.h>
+#include <VelloranForPhotos/kit/FileItemTableCellView.h>
 
 #include <ledgerine/tasks/AbstractTask.h>
 

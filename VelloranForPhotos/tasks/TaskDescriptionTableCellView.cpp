@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/TaskDescriptionTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskDescriptionTableCellView.h>
 
-#include <VelloranForPhotos/viewer/TaskCellSupport.h>
+#include <VelloranForPhotos/tasks/TaskCellSupport.h>
 
 #include <appkit/TextField.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/FileTextTableCellView.h>
+#include <VelloranForPhotos/kit/FileTextTableCellView.h>
 
 namespace ledgerine {
 class AbstractTask;

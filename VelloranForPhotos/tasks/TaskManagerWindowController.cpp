@@ -1,11 +1,11 @@
-#include <VelloranForPhotos/viewer/TaskManagerWindowController.h>
+#include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
-#include <VelloranForPhotos/viewer/FileTableRowView.h>
-#include <VelloranForPhotos/viewer/TaskDescriptionTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskMoreTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskProgressTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskStatusTableCellView.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/tasks/TaskDescriptionTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskMoreTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskProgressTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskStatusTableCellView.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/tasks/AbstractTask.h>
 #include <ledgerine/tasks/TaskManager.h>

@@ -1,10 +1,10 @@
-#include <VelloranForPhotos/viewer/TaskMonitorRegistration.h>
+#include <VelloranForPhotos/tasks/TaskMonitorRegistration.h>
 
-#include <VelloranForPhotos/viewer/TaskDescriptionTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskManagerWindowController.h>
-#include <VelloranForPhotos/viewer/TaskMoreTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskProgressTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskStatusTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskDescriptionTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
+#include <VelloranForPhotos/tasks/TaskMoreTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskProgressTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskStatusTableCellView.h>
 
 #include <appkit/InterfaceRegistry.h>
 

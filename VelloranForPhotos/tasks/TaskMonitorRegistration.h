@@ -3,7 +3,7 @@
 namespace velloran {
 
 // Registers the task monitor and its cells with appkit's interface registry. Call once at start-up after
-// registerViewerKitClasses(); calling again is harmless.
+// registerKitClasses(); calling again is harmless.
 void registerTaskMonitorClasses();
 
 } // namespace velloran

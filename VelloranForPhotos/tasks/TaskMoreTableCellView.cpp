@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/TaskMoreTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskMoreTableCellView.h>
 
-#include <VelloranForPhotos/viewer/TaskCellSupport.h>
+#include <VelloranForPhotos/tasks/TaskCellSupport.h>
 
 #include <appkit/UserInterfaceItem.h>
 

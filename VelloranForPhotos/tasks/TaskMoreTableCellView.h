@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/FileMoreTableCellView.h>
+#include <VelloranForPhotos/kit/FileMoreTableCellView.h>
 
 namespace ledgerine {
 class AbstractTask;

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/TaskProgressTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskProgressTableCellView.h>
 
-#include <VelloranForPhotos/viewer/TaskCellSupport.h>
+#include <VelloranForPhotos/tasks/TaskCellSupport.h>
 
 #include <appkit/ProgressIndicator.h>
 #include <appkit/StackView.h>

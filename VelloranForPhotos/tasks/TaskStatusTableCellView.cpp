@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/TaskStatusTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskStatusTableCellView.h>
 
-#include <VelloranForPhotos/viewer/TaskCellSupport.h>
+#include <VelloranForPhotos/tasks/TaskCellSupport.h>
 
 #include <quillet/ui/AppKitHelpers.h>
 #include <quillet/ui/ViewHelpers.h>

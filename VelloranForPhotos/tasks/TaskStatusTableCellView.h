@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/FileImageTableCellView.h>
+#include <VelloranForPhotos/kit/FileImageTableCellView.h>
 
 #include <graphics/Image.h>
 

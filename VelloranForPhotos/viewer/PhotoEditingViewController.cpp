@@ -2,15 +2,15 @@
 
 #include <VelloranForPhotos/editors/EditorClass.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
-#include <VelloranForPhotos/viewer/ContentHeaderTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentItemTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentTableRowView.h>
-#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
-#include <VelloranForPhotos/viewer/MetadataFile.h>
+#include <VelloranForPhotos/kit/ContentHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/ContentItemTableCellView.h>
+#include <VelloranForPhotos/kit/ContentTableRowView.h>
+#include <VelloranForPhotos/kit/ContentValueTableCellView.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
-#include <VelloranForPhotos/viewer/PointMapAnnotation.h>
-#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/maps/PointMapAnnotation.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
@@ -303,10 +303,6 @@ void PhotoEditingViewController::reloadMap() {
     removeAllAnnotations(*m_mapView);
     m_mapView->addAnnotation(annotation);
     m_mapView->zoomAnnotations({annotation}, true);
-}
-
-void registerPhotoEditingClasses() {
-    appkit::InterfaceRegistry::registerClass<PhotoEditingViewController>();
 }
 
 } // namespace velloran

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/kit/ContentValue.h>
 
 #include <appkit/Menu.h>
 #include <appkit/Outlet.h>
@@ -174,7 +174,5 @@ private:
     Ref<ledgerine::TagValueTable> m_valueTable;
     Ref<quillet::NoteSubscriber> m_tableDidReloadEntriesSubscriber;
 };
-
-void registerPhotoEditingClasses();
 
 } // namespace velloran

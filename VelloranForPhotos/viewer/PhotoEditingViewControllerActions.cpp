@@ -3,10 +3,10 @@
 
 #include <VelloranForPhotos/tag_panels/TagFilterOptionsWindowController.h>
 #include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
-#include <VelloranForPhotos/viewer/MetadataFile.h>
-#include <VelloranForPhotos/viewer/SheetHelpers.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
+#include <VelloranForPhotos/kit/SheetHelpers.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>

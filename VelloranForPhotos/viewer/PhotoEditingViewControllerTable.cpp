@@ -1,12 +1,12 @@
 // The viewer's tag table: data source, delegate, reload handling, insets and the jump menu.
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
-#include <VelloranForPhotos/viewer/ContentHeaderTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentItemTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentTableRowView.h>
-#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
-#include <VelloranForPhotos/viewer/MetadataFile.h>
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/ContentHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/ContentItemTableCellView.h>
+#include <VelloranForPhotos/kit/ContentTableRowView.h>
+#include <VelloranForPhotos/kit/ContentValueTableCellView.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/model/TagEditor.h>
 

@@ -1,6 +1,6 @@
-#include <mapkit/AnnotationView.h>
+#include <mapkit/ui/AnnotationView.h>
 
-#include <mapkit/Annotation.h>
+#include <mapkit/ui/Annotation.h>
 
 #include <graphics/GraphicsContext.h>
 

@@ -1,4 +1,4 @@
-#include <mapkit/GestureRecognizer.h>
+#include <mapkit/ui/GestureRecognizer.h>
 
 #include <appkit/Application.h>
 #include <appkit/View.h>

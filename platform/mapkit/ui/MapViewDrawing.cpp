@@ -1,8 +1,8 @@
-#include <mapkit/MapView.h>
+#include <mapkit/ui/MapView.h>
 
-#include <mapkit/Annotation.h>
-#include <mapkit/AnnotationView.h>
-#include <mapkit/MarkerAnnotationView.h>
+#include <mapkit/ui/Annotation.h>
+#include <mapkit/ui/AnnotationView.h>
+#include <mapkit/ui/MarkerAnnotationView.h>
 
 #include <graphics/AttributedString.h>
 #include <graphics/Font.h>

@@ -1,4 +1,4 @@
-#include <mapkit/MarkerAnnotationView.h>
+#include <mapkit/ui/MarkerAnnotationView.h>
 
 #include <graphics/AttributedString.h>
 #include <graphics/Font.h>

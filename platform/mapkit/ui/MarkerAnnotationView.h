@@ -1,6 +1,6 @@
 #pragma once
 
-#include <mapkit/AnnotationView.h>
+#include <mapkit/ui/AnnotationView.h>
 
 #include <graphics/Color.h>
 

@@ -1,8 +1,8 @@
-#include <mapkit/Registration.h>
+#include <mapkit/ui/Registration.h>
 
-#include <mapkit/AnnotationView.h>
-#include <mapkit/MapView.h>
-#include <mapkit/MarkerAnnotationView.h>
+#include <mapkit/ui/AnnotationView.h>
+#include <mapkit/ui/MapView.h>
+#include <mapkit/ui/MarkerAnnotationView.h>
 
 #include <appkit/InterfaceRegistry.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/quillet/FreshSettings.h"
 
-#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/kit/ContentValue.h>
 
 #include <ledgerine/tables/TagValueTableRowValue.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/edit_actions/FlatActionEdition.h>
+#include <VelloranForPhotos/editors/FlatActionEdition.h>
 
 #include <foundation/Locale.h>
 

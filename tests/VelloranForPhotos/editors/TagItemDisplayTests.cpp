@@ -2,8 +2,8 @@
 
 #include "DisplayRulesFixture.h"
 
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
-#include <VelloranForPhotos/viewer/VlDateFormatter.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+#include <VelloranForPhotos/kit/VlDateFormatter.h>
 
 #include <quillet/TypedUserDefaults.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/ContentHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/ContentHeaderTableCellView.h>
 
 #include <appkit/Menu.h>
 #include <appkit/PopUpButton.h>

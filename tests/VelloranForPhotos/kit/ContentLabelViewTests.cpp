@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/ContentLabelView.h>
+#include <VelloranForPhotos/kit/ContentLabelView.h>
 
 #include <graphics/Font.h>
 #include <graphics/RecordingContext.h>

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/ContentHeaderTableCellView.h>
-#include <VelloranForPhotos/viewer/ContentTableRowView.h>
-#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
+#include <VelloranForPhotos/kit/ContentHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/ContentTableRowView.h>
+#include <VelloranForPhotos/kit/ContentValueTableCellView.h>
 
 #include <appkit/View.h>
 

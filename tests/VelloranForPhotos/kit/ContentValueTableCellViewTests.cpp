@@ -1,8 +1,8 @@
-#include <VelloranForPhotos/viewer/ContentValueTableCellView.h>
+#include <VelloranForPhotos/kit/ContentValueTableCellView.h>
 
-#include <VelloranForPhotos/viewer/ContentLabelView.h>
-#include <VelloranForPhotos/viewer/ContentValueView.h>
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/kit/ContentLabelView.h>
+#include <VelloranForPhotos/kit/ContentValueView.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
 
 #include <appkit/Button.h>
 #include <appkit/InterfaceLoader.h>
@@ -54,7 +54,7 @@ std::string manyWords(int count)
 Ref<ContentValueTableCellView> cellFromInterfaceFile()
 {
     appkit::registerClasses();
-    velloran::registerViewerKitClasses();
+    velloran::registerKitClasses();
     auto contents = appkit::InterfaceLoader::loadString(R"({
         "format": 1,
         "objects": [

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/ContentValue.h>
+#include <VelloranForPhotos/kit/ContentValue.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/ContentValueView.h>
+#include <VelloranForPhotos/kit/ContentValueView.h>
 
 #include <graphics/Font.h>
 #include <graphics/RecordingContext.h>

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/ControlHelpers.h>
+#include <VelloranForPhotos/kit/ControlHelpers.h>
 
-#include <VelloranForPhotos/viewer/TextLocalizer.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <testkit/UITest.h>
 

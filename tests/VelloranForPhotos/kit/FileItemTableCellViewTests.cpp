@@ -1,12 +1,12 @@
-#include <VelloranForPhotos/viewer/FileItemTableCellView.h>
+#include <VelloranForPhotos/kit/FileItemTableCellView.h>
 
-#include <VelloranForPhotos/viewer/FileButtonTableCellView.h>
-#include <VelloranForPhotos/viewer/FileHeaderTableCellView.h>
-#include <VelloranForPhotos/viewer/FileImageTableCellView.h>
-#include <VelloranForPhotos/viewer/FileMoreTableCellView.h>
-#include <VelloranForPhotos/viewer/FileTableRowView.h>
-#include <VelloranForPhotos/viewer/FileTextTableCellView.h>
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/kit/FileButtonTableCellView.h>
+#include <VelloranForPhotos/kit/FileHeaderTableCellView.h>
+#include <VelloranForPhotos/kit/FileImageTableCellView.h>
+#include <VelloranForPhotos/kit/FileMoreTableCellView.h>
+#include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/kit/FileTextTableCellView.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
 
 #include <appkit/Application.h>
 #include <appkit/Button.h>
@@ -112,7 +112,7 @@ TEST(FileItemTableCellView, familyNamesItsColumnsAndReuseIdentifiers)
 TEST(FileItemTableCellView, cellsComeAssembledFromInterfaceFiles)
 {
     appkit::registerClasses();
-    registerViewerKitClasses();
+    registerKitClasses();
     auto contents = appkit::InterfaceLoader::loadString(R"({
         "format": 1,
         "objects": [

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/files/MetadataFileFilter.h>
+#include <VelloranForPhotos/kit/MetadataFileFilter.h>
 
 #include <foundation/Error.h>
 

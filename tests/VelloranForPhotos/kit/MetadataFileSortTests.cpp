@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/files/MetadataFileSort.h>
+#include <VelloranForPhotos/kit/MetadataFileSort.h>
 
 #include <foundation/Error.h>
 

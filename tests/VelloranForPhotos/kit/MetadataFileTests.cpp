@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/MetadataFile.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
 
 #include <ledgerine/model/TagEditor.h>
 

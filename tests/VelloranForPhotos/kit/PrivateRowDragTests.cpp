@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/PrivateRowDrag.h>
 
 #include <quillet/KeyedArchive.h>
 

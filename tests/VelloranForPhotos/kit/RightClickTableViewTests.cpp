@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/RightClickOutlineView.h>
-#include <VelloranForPhotos/viewer/RightClickTableView.h>
-#include <VelloranForPhotos/viewer/RightClickTableViewDelegate.h>
+#include <VelloranForPhotos/kit/RightClickOutlineView.h>
+#include <VelloranForPhotos/kit/RightClickTableView.h>
+#include <VelloranForPhotos/kit/RightClickTableViewDelegate.h>
 
 #include <testkit/UITest.h>
 

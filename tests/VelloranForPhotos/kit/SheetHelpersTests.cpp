@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/SheetHelpers.h>
+#include <VelloranForPhotos/kit/SheetHelpers.h>
 
 #include <testkit/UITest.h>
 

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/SheetSupport.h>
+#include <VelloranForPhotos/kit/SheetSupport.h>
 
-#include <VelloranForPhotos/viewer/SheetHelpers.h>
+#include <VelloranForPhotos/kit/SheetHelpers.h>
 
 #include <quillet/ui/DynamicTouchBar.h>
 

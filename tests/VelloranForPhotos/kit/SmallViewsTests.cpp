@@ -1,9 +1,9 @@
-#include <VelloranForPhotos/viewer/BackgroundButton.h>
-#include <VelloranForPhotos/viewer/BackgroundControlColor.h>
-#include <VelloranForPhotos/viewer/BackgroundImageView.h>
-#include <VelloranForPhotos/viewer/FixedProgressIndicator.h>
-#include <VelloranForPhotos/viewer/HelperClassRegistration.h>
-#include <VelloranForPhotos/viewer/PlaceholderTextView.h>
+#include <VelloranForPhotos/kit/BackgroundButton.h>
+#include <VelloranForPhotos/kit/BackgroundControlColor.h>
+#include <VelloranForPhotos/kit/BackgroundImageView.h>
+#include <VelloranForPhotos/kit/FixedProgressIndicator.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
+#include <VelloranForPhotos/kit/PlaceholderTextView.h>
 
 #include <testkit/UITest.h>
 
@@ -55,7 +55,7 @@ class SmallViewsTest : public testkit::UITest {
 public:
     void SetUp() override {
         UITest::SetUp();
-        registerHelperClasses();
+        registerKitClasses();
         owner = make<Owner>();
         contents = appkit::InterfaceLoader::loadString(smallViewsInterface, "SmallViews", owner);
         window = make<appkit::Window>(graphics::Rect{0, 0, 400, 300}, appkit::windowStyle::standard);

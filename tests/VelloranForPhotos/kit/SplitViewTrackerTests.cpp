@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/SplitViewTracker.h>
+#include <VelloranForPhotos/kit/SplitViewTracker.h>
 
 #include <testkit/UITest.h>
 

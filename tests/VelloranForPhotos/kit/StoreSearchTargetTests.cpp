@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/files/StoreSearchTarget.h>
+#include <VelloranForPhotos/kit/StoreSearchTarget.h>
 
 #include <gtest/gtest.h>
 

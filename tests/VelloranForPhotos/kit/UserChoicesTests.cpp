@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/UserChoices.h>
+#include <VelloranForPhotos/kit/UserChoices.h>
 
 #include <foundation/Locale.h>
 

@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include "platform/quillet/FreshSettings.h"
 

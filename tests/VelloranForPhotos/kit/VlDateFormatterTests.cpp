@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/VlDateFormatter.h>
+#include <VelloranForPhotos/kit/VlDateFormatter.h>
 
 #include <foundation/Locale.h>
 #include <foundation/TimeZone.h>

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/VlDatePicker.h>
+#include <VelloranForPhotos/kit/VlDatePicker.h>
 
-#include <VelloranForPhotos/viewer/HelperClassRegistration.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
 
 #include <testkit/UITest.h>
 
@@ -20,7 +20,7 @@ class VlDatePickerTest : public testkit::UITest {
 public:
     void SetUp() override {
         UITest::SetUp();
-        velloran::registerHelperClasses();
+        velloran::registerKitClasses();
     }
 };
 

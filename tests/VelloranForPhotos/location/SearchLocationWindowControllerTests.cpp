@@ -2,19 +2,18 @@
 #include <VelloranForPhotos/location/LocationSearchEngine.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
-#include <VelloranForPhotos/viewer/DirectionMapAnnotation.h>
-#include <VelloranForPhotos/viewer/HelperClassRegistration.h>
-#include <VelloranForPhotos/viewer/MapClassRegistration.h>
-#include <VelloranForPhotos/viewer/PointMapAnnotation.h>
-#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
+#include <VelloranForPhotos/maps/MapRegistration.h>
+#include <VelloranForPhotos/maps/PointMapAnnotation.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include <ledgerine/location/LocationManager.h>
 #include <ledgerine/values/CoordinateWriter.h>
 
 #include <mapkit/Gazetteer.h>
-#include <mapkit/Registration.h>
+#include <mapkit/ui/Registration.h>
 
 #include <quillet/TypedUserDefaults.h>
 #include <quillet/ui/DynamicTouchBar.h>
@@ -72,8 +71,7 @@ protected:
     {
         UITest::SetUp();
         mapkit::registerClasses();
-        velloran::registerViewerKitClasses();
-        velloran::registerHelperClasses();
+        velloran::registerKitClasses();
         velloran::registerMapClasses();
         velloran::registerLocationSearchClasses();
         velloran::SyncRegionMapView::resetPoolForTesting();

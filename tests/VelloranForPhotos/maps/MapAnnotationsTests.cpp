@@ -1,7 +1,7 @@
-#include <VelloranForPhotos/viewer/DirectionMapAnnotation.h>
-#include <VelloranForPhotos/viewer/PointMapAnnotation.h>
-#include <VelloranForPhotos/viewer/TitledMapAnnotation.h>
-#include <VelloranForPhotos/viewer/VlDateFormatter.h>
+#include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
+#include <VelloranForPhotos/maps/PointMapAnnotation.h>
+#include <VelloranForPhotos/maps/TitledMapAnnotation.h>
+#include <VelloranForPhotos/kit/VlDateFormatter.h>
 
 #include <ledgerine/model/TagEditor.h>
 

@@ -1,11 +1,11 @@
-#include <VelloranForPhotos/viewer/MapClassRegistration.h>
-#include <VelloranForPhotos/viewer/PointMapAnnotation.h>
-#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
+#include <VelloranForPhotos/maps/MapRegistration.h>
+#include <VelloranForPhotos/maps/PointMapAnnotation.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include "platform/quillet/FreshSettings.h"
 
-#include <mapkit/MapViewDelegate.h>
+#include <mapkit/ui/MapViewDelegate.h>
 
 #include <appkit/Application.h>
 

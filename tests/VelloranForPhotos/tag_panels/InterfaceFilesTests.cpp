@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
-#include <VelloranForPhotos/viewer/HelperClassRegistration.h>
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
 
 #include <appkit/InterfaceLoader.h>
 #include <appkit/Registration.h>
@@ -13,8 +12,7 @@ namespace {
 
 TEST(TagPanelInterfaceFiles, connectOnlyOutletsActionsAndKeysTheirClassesHave) {
     appkit::registerClasses();
-    velloran::registerViewerKitClasses();
-    velloran::registerHelperClasses();
+    velloran::registerKitClasses();
     velloran::registerTagPanelClasses();
     for (const char* name : {"TagFilterOptionsWindow", "TagManageOptionsWindow", "TagNamePickerWindow", "TagStreamPickerWindow",
                              "TagNamesPickerWindow", "TagStreamsPickerWindow", "TagValueSyncWindow"}) {

@@ -1,8 +1,7 @@
 #pragma once
 
 #include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
-#include <VelloranForPhotos/viewer/HelperClassRegistration.h>
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
 
 #include <quillet/ui/DynamicTouchBar.h>
 
@@ -32,8 +31,7 @@ protected:
     void SetUp() override {
         UITest::SetUp();
         appkit::registerClasses();
-        velloran::registerViewerKitClasses();
-        velloran::registerHelperClasses();
+        velloran::registerKitClasses();
         velloran::registerTagPanelClasses();
         host = make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
         host->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));

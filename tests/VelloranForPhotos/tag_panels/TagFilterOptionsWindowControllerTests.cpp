@@ -3,7 +3,7 @@
 #include "SheetTestSupport.h"
 
 #include <VelloranForPhotos/tag_panels/ModelAdditions.h>
-#include <VelloranForPhotos/viewer/UserDefaultsKeys.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include <quillet/TypedUserDefaults.h>
 

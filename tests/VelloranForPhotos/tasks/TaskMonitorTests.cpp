@@ -1,13 +1,12 @@
-#include <VelloranForPhotos/viewer/TaskManagerWindowController.h>
+#include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
-#include <VelloranForPhotos/viewer/FileTableRowView.h>
-#include <VelloranForPhotos/viewer/HelperClassRegistration.h>
-#include <VelloranForPhotos/viewer/TaskDescriptionTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskMonitorRegistration.h>
-#include <VelloranForPhotos/viewer/TaskMoreTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskProgressTableCellView.h>
-#include <VelloranForPhotos/viewer/TaskStatusTableCellView.h>
-#include <VelloranForPhotos/viewer/ViewerKitRegistration.h>
+#include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/kit/KitRegistration.h>
+#include <VelloranForPhotos/tasks/TaskDescriptionTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskMonitorRegistration.h>
+#include <VelloranForPhotos/tasks/TaskMoreTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskProgressTableCellView.h>
+#include <VelloranForPhotos/tasks/TaskStatusTableCellView.h>
 
 #include <ledgerine/tasks/AbstractTask.h>
 #include <ledgerine/tasks/TaskManager.h>
@@ -147,8 +146,7 @@ protected:
     {
         UITest::SetUp();
         appkit::registerClasses();
-        registerViewerKitClasses();
-        registerHelperClasses();
+        registerKitClasses();
         registerTaskMonitorClasses();
         host = make<appkit::Window>(graphics::Rect{0, 0, 800, 600}, appkit::windowStyle::standard);
         host->setContentView(make<appkit::View>(graphics::Rect{0, 0, 800, 600}));
@@ -197,8 +195,7 @@ protected:
 TEST(TaskMonitorInterfaceFile, connectsOnlyOutletsActionsAndKeysItsClassesHave)
 {
     appkit::registerClasses();
-    registerViewerKitClasses();
-    registerHelperClasses();
+    registerKitClasses();
     registerTaskMonitorClasses();
     auto problems = appkit::checkInterfaceFile(std::string(VL_SOURCE_DIR) + "/VelloranForPhotos/resources/TaskManagerWindow.ui.json");
     EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);

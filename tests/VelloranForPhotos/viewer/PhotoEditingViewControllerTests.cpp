@@ -1,9 +1,9 @@
 // The extension's main road with the real engine: start with a file, the table, map, buttons, copies,
 // export and validation, as the photo library and the user drive them.
 #include <VelloranForPhotos/SystemRegistration.h>
-#include <VelloranForPhotos/viewer/MetadataFile.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
-#include <VelloranForPhotos/viewer/SyncRegionMapView.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
 
 #include <platform/ledgerine/Fixtures.h>
 

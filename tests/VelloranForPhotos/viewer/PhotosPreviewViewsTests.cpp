@@ -1,4 +1,4 @@
-#include <VelloranForPhotos/viewer/MapClassRegistration.h>
+#include <VelloranForPhotos/viewer/ViewerRegistration.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
 #include <VelloranForPhotos/viewer/PhotosRoundBlackView.h>
 
@@ -53,7 +53,7 @@ TEST(PhotosImageView, fitsThePictureInItsProportionsOnBlack) {
 
 TEST(PhotosRoundBlackView, drawsADarkRoundedBackdropThatMovesTheWindow) {
     appkit::registerClasses();
-    velloran::registerMapClasses();
+    velloran::registerViewerClasses();
     auto view = std::dynamic_pointer_cast<velloran::PhotosRoundBlackView>(
         foundation::ClassRegistry::create("PhotosRoundBlackView"));
     ASSERT_TRUE(view);

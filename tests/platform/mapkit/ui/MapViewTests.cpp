@@ -1,10 +1,10 @@
-#include <mapkit/Annotation.h>
-#include <mapkit/AnnotationView.h>
-#include <mapkit/GestureRecognizer.h>
-#include <mapkit/MapView.h>
-#include <mapkit/MapViewDelegate.h>
-#include <mapkit/MarkerAnnotationView.h>
-#include <mapkit/Registration.h>
+#include <mapkit/ui/Annotation.h>
+#include <mapkit/ui/AnnotationView.h>
+#include <mapkit/ui/GestureRecognizer.h>
+#include <mapkit/ui/MapView.h>
+#include <mapkit/ui/MapViewDelegate.h>
+#include <mapkit/ui/MarkerAnnotationView.h>
+#include <mapkit/ui/Registration.h>
 
 #include <appkit/Application.h>
 #include <appkit/InterfaceRegistry.h>
