@@ -32,8 +32,8 @@
 #include <foundation/Bundle.h>
 #include <foundation/FileManager.h>
 #include <foundation/JSONValue.h>
-#include <foundation/Object.h>
 #include <foundation/NotificationCenter.h>
+#include <foundation/Object.h>
 #include <foundation/RunLoop.h>
 
 #include <algorithm>
@@ -80,10 +80,10 @@ std::optional<graphics::Image> placeholderImage(const std::string& path, int pix
 
 std::string itemText(const velloran::ContentValue::Item& item) {
     using V = velloran::ContentValue;
-    if (auto* text = std::get_if<V::TextItem>(&item))
-        return text->text;
+    if (auto* text = std::get_if<V::TextItem>(&item)) return text->text;
     if (auto* action = std::get_if<V::ActionItem>(&item))
-        return action->heading && !action->heading->empty() ? *action->heading + ": " + action->text : action->text;
+        return action->heading && !action->heading->empty() ? *action->heading + ": " + action->text
+                                                            : action->text;
     std::string joined;
     auto& words = std::get<V::WordsItem>(item);
     for (auto& word : words.words)
@@ -97,8 +97,7 @@ PhotosHost::PhotosHost() {
     velloran::registerSystemClasses();
     auto object = foundation::ClassRegistry::create(principalClassName());
     m_controller = foundation::dynamicCast<velloran::PhotoEditingViewController>(object);
-    if (!m_controller)
-        throw std::runtime_error("the principal class is not a photo editing controller");
+    if (!m_controller) throw std::runtime_error("the principal class is not a photo editing controller");
     m_window = appkit::Window::withContentViewController(m_controller);
     m_window->setTitle("Velloran for Photos");
     m_window->makeKeyAndOrderFront();
@@ -120,11 +119,12 @@ PhotosHost::PhotosHost() {
         }
     });
 
-
     // The manager forgets finished tasks; the host keeps the export tasks to report how they ended.
     m_taskObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        ledgerine::TaskManager::didAddTaskNotification, nullptr, nullptr, [this](const foundation::Notification& note) {
-            if (auto task = foundation::dynamicCast<ledgerine::ExportTagValuesTask>(ledgerine::TaskManager::task(note)))
+        ledgerine::TaskManager::didAddTaskNotification, nullptr, nullptr,
+        [this](const foundation::Notification& note) {
+            if (auto task = foundation::dynamicCast<ledgerine::ExportTagValuesTask>(
+                    ledgerine::TaskManager::task(note)))
                 m_exportTasks.push_back(task);
         });
 }
@@ -134,7 +134,9 @@ PhotosHost::~PhotosHost() {
     appkit::Application::shared()->setModalAnswerer({});
 }
 
-void PhotosHost::settle() const { foundation::RunLoop::main().settle(settleLimitSeconds); }
+void PhotosHost::settle() const {
+    foundation::RunLoop::main().settle(settleLimitSeconds);
+}
 
 void PhotosHost::prepareTable() const {
     // The table is measured and laid out as soon as the tags arrive. The text machinery and the faces it
@@ -160,8 +162,9 @@ void PhotosHost::prepareTable() const {
 }
 
 int PhotosHost::previewPixels() const {
-    auto preview = m_controller->isViewLoaded() && m_controller->imageView ? m_controller->imageView->bounds().size
-                                                                            : graphics::Size{};
+    auto preview = m_controller->isViewLoaded() && m_controller->imageView
+                       ? m_controller->imageView->bounds().size
+                       : graphics::Size{};
     double side = std::max(preview.width, preview.height) * m_window->backingScaleFactor();
     return side >= 1 ? static_cast<int>(std::ceil(side)) : placeholderMaxPixels;
 }
@@ -177,7 +180,8 @@ bool PhotosHost::start(const std::string& path) {
     } else {
         contents.mediaType = photos::AssetMediaType::image;
         contents.fullSizeImageURL = url;
-        contents.displaySizeImage = placeholderImage(path, previewPixels(), contents.fullSizeImageOrientation);
+        contents.displaySizeImage =
+            placeholderImage(path, previewPixels(), contents.fullSizeImageOrientation);
     }
     auto input = make<photos::ContentEditingInput>(contents);
     m_controller->startContentEditing(input, input->displaySizeImage());
@@ -196,8 +200,7 @@ std::string PhotosHost::tableText() const {
         }
         auto* row = entry.rowValue();
         auto* value = std::any_cast<velloran::ContentValue>(&row->content);
-        if (!value)
-            continue;
+        if (!value) continue;
         // A placeholder stands for no value or several; the mark says which, so its text is not repeated.
         bool placeholder = value->mode.contains(Mode::italic);
         text += value->title + ":";
@@ -207,8 +210,7 @@ std::string PhotosHost::tableText() const {
             text += " [no value]";
         else
             text += " [several values]";
-        if (value->mode.contains(Mode::edited))
-            text += "  [edited]";
+        if (value->mode.contains(Mode::edited)) text += "  [edited]";
         text += "\n";
     }
     return text;
@@ -231,8 +233,7 @@ void PhotosHost::selectRows(const std::string& text, std::size_t limit) {
     foundation::IndexSet rows;
     for (std::size_t i = 0; i < content.entries.size() && rows.count() < limit; ++i) {
         auto* row = content.entries[i].rowValue();
-        if (row && (text.empty() || row->tagName.rawValue().find(text) != std::string::npos))
-            rows.insert(i);
+        if (row && (text.empty() || row->tagName.rawValue().find(text) != std::string::npos)) rows.insert(i);
     }
     m_controller->valueTableView->selectRowIndexes(rows, false);
     settle();
@@ -241,8 +242,7 @@ void PhotosHost::selectRows(const std::string& text, std::size_t limit) {
 bool PhotosHost::perform(const std::string& selector) {
     auto item = make<appkit::MenuItem>();
     item->setAction(selector);
-    if (!m_controller->validateMenuItem(item))
-        return false;
+    if (!m_controller->validateMenuItem(item)) return false;
     m_controller->perform(foundation::Selector(selector), item);
     settle();
     ledgerine::TaskManager::shared().runNow();

@@ -18,12 +18,10 @@ constexpr char viewerName[] = "velloran-photos-viewer";
 bool viewerPath(char* path, size_t size) {
     char self[PATH_MAX];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0)
-        return false;
+    if (length <= 0) return false;
     self[length] = '\0';
     char* slash = std::strrchr(self, '/');
-    if (!slash)
-        return false;
+    if (!slash) return false;
     *slash = '\0';
     const int written = std::snprintf(path, size, "%s/%s", self, viewerName);
     return written > 0 && static_cast<size_t>(written) < size;
@@ -31,8 +29,7 @@ bool viewerPath(char* path, size_t size) {
 
 bool needsEngine(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
-            return false;
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return false;
     return true;
 }
 
@@ -46,8 +43,7 @@ int main(int argc, char** argv) {
     }
     // An engine named in what this program inherited is not one it started.
     ::unsetenv(ledgerine::EngineHandoff::environmentName);
-    if (needsEngine(argc, argv))
-        ledgerine::EngineHandoff::launch();
+    if (needsEngine(argc, argv)) ledgerine::EngineHandoff::launch();
     ::execv(viewer, argv);
     const int error = errno;
     ledgerine::EngineHandoff::abandon();

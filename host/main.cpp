@@ -43,8 +43,9 @@ const std::map<std::string, std::string> exportSelectors{
     {"json", "exportSidecarJSON:"},
 };
 const std::map<std::string, std::string> copySelectors{
-    {"value", "copySelectedTableValue:"}, {"gps", "copyGPSCoordinate:"}, {"location", "copyIPTCLocation:"},
-    {"selected", "copySelectedTags:"},    {"displayed", "copyDisplayedTags:"},
+    {"value", "copySelectedTableValue:"}, {"gps", "copyGPSCoordinate:"},
+    {"location", "copyIPTCLocation:"},    {"selected", "copySelectedTags:"},
+    {"displayed", "copyDisplayedTags:"},
 };
 
 struct Options {
@@ -77,31 +78,25 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             status = 0;
             return std::nullopt;
         } else if (arg == "--snapshot") {
-            if (!(options.snapshot = value("--snapshot")))
-                return std::nullopt;
+            if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
         } else if (arg == "--export") {
-            if (!(options.exportType = value("--export")))
-                return std::nullopt;
+            if (!(options.exportType = value("--export"))) return std::nullopt;
             if (!exportSelectors.contains(*options.exportType)) {
                 status = fail("unknown sidecar type \"" + *options.exportType + "\"");
                 return std::nullopt;
             }
         } else if (arg == "--to") {
-            if (!(options.exportFolder = value("--to")))
-                return std::nullopt;
+            if (!(options.exportFolder = value("--to"))) return std::nullopt;
         } else if (arg == "--copy") {
-            if (!(options.copy = value("--copy")))
-                return std::nullopt;
+            if (!(options.copy = value("--copy"))) return std::nullopt;
             if (!copySelectors.contains(*options.copy)) {
                 status = fail("unknown copy \"" + *options.copy + "\"");
                 return std::nullopt;
             }
         } else if (arg == "--select") {
-            if (!(options.select = value("--select")))
-                return std::nullopt;
+            if (!(options.select = value("--select"))) return std::nullopt;
         } else if (arg == "--") {
-            if (i + 1 < argc)
-                options.file = argv[++i];
+            if (i + 1 < argc) options.file = argv[++i];
         } else if (!arg.empty() && arg[0] == '-') {
             status = fail("unknown option " + arg + " (see --help)");
             return std::nullopt;
@@ -124,8 +119,7 @@ int run(const Options& options) {
         auto sample = foundation::Bundle::main()->url("Sample", "jpg");
         return sample ? sample->path() : std::string();
     }();
-    if (file.empty())
-        return fail("no file given and the bundled sample photo is missing");
+    if (file.empty()) return fail("no file given and the bundled sample photo is missing");
 
     host::PhotosHost photos;
     if (!photos.start(file)) {
@@ -184,8 +178,7 @@ int main(int argc, char** argv) {
     ledgerine::EngineHandoff::claim();
     int status = 0;
     auto options = parse(argc, argv, status);
-    if (!options)
-        return status;
+    if (!options) return status;
     foundation::RunLoop::main().bindToCurrentThread();
     try {
         return run(*options);

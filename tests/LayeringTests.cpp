@@ -17,8 +17,7 @@ namespace {
 
 // The platform's modules and the ones each may include, as their CMake libraries declare them. A
 // module's includes may also reach what its dependencies include.
-const std::map<std::string, std::set<std::string>>& platformArrows()
-{
+const std::map<std::string, std::set<std::string>>& platformArrows() {
     static const std::map<std::string, std::set<std::string>> arrows = {
         {"foundation", {}},
         {"graphics", {}},
@@ -37,44 +36,37 @@ const std::map<std::string, std::set<std::string>>& platformArrows()
 }
 
 // The system's folders, lowest floor first: each may include the folders before it.
-const std::vector<std::string>& systemFloors()
-{
+const std::vector<std::string>& systemFloors() {
     static const std::vector<std::string> floors = {
         "kit", "maps", "tasks", "location", "tag_panels", "editors", "edit_actions", "files", "viewer",
     };
     return floors;
 }
 
-std::set<std::string> reachable(const std::string& module)
-{
+std::set<std::string> reachable(const std::string& module) {
     std::set<std::string> seen;
     std::vector<std::string> todo = {module};
     while (!todo.empty()) {
         auto next = todo.back();
         todo.pop_back();
         auto found = platformArrows().find(next);
-        if (found == platformArrows().end())
-            continue;
+        if (found == platformArrows().end()) continue;
         for (const auto& dependency : found->second)
-            if (seen.insert(dependency).second)
-                todo.push_back(dependency);
+            if (seen.insert(dependency).second) todo.push_back(dependency);
     }
     return seen;
 }
 
 // The module an include names, the longest known one first ("mapkit/ui" before "mapkit"), or "" when the
 // include is not one of ours.
-std::string platformModuleOf(const std::string& includePath)
-{
+std::string platformModuleOf(const std::string& includePath) {
     std::string best;
     for (const auto& [module, arrows] : platformArrows())
-        if (includePath.rfind(module + "/", 0) == 0 && module.size() > best.size())
-            best = module;
+        if (includePath.rfind(module + "/", 0) == 0 && module.size() > best.size()) best = module;
     return best;
 }
 
-int floorOf(const std::string& folder)
-{
+int floorOf(const std::string& folder) {
     const auto& floors = systemFloors();
     auto found = std::find(floors.begin(), floors.end(), folder);
     return found == floors.end() ? -1 : int(found - floors.begin());
@@ -85,8 +77,7 @@ struct Include {
     std::string path;
 };
 
-std::vector<Include> includesBelow(const fs::path& root, const std::string& folder)
-{
+std::vector<Include> includesBelow(const fs::path& root, const std::string& folder) {
     static const std::regex includeLine(R"(^\s*#\s*include\s*<([^>]+)>)");
     std::vector<Include> found;
     for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
@@ -105,8 +96,7 @@ std::vector<Include> includesBelow(const fs::path& root, const std::string& fold
 
 } // namespace
 
-TEST(Layering, platformModulesIncludeOnlyWhatTheyDependOn)
-{
+TEST(Layering, platformModulesIncludeOnlyWhatTheyDependOn) {
     fs::path root = VL_SOURCE_DIR;
     std::vector<std::string> faults;
     for (const auto& include : includesBelow(root, "platform")) {
@@ -120,10 +110,10 @@ TEST(Layering, platformModulesIncludeOnlyWhatTheyDependOn)
             continue;
         }
         auto target = platformModuleOf(include.path);
-        if (target.empty() || target == owner)
-            continue;
+        if (target.empty() || target == owner) continue;
         if (!reachable(owner).count(target))
-            faults.push_back(include.file + " (" + owner + ") includes " + include.path + " (" + target + ")");
+            faults.push_back(include.file + " (" + owner + ") includes " + include.path + " (" + target +
+                             ")");
     }
     EXPECT_TRUE(faults.empty()) << [&] {
         std::string text;
@@ -133,15 +123,13 @@ TEST(Layering, platformModulesIncludeOnlyWhatTheyDependOn)
     }();
 }
 
-TEST(Layering, systemFoldersIncludeOnlyTheFloorsBelowThem)
-{
+TEST(Layering, systemFoldersIncludeOnlyTheFloorsBelowThem) {
     fs::path root = VL_SOURCE_DIR;
     std::vector<std::string> faults;
     for (const auto& include : includesBelow(root, "VelloranForPhotos")) {
         fs::path file = include.file;
         auto parts = std::vector<std::string>(file.begin(), file.end());
-        if (parts.size() < 3)
-            continue; // the system's own registration list sits above every floor
+        if (parts.size() < 3) continue; // the system's own registration list sits above every floor
         int owner = floorOf(parts[1]);
         if (owner < 0) {
             faults.push_back(include.file + ": a folder that is not a floor in this test");
@@ -149,8 +137,7 @@ TEST(Layering, systemFoldersIncludeOnlyTheFloorsBelowThem)
         }
         if (include.path.rfind("testkit/", 0) == 0)
             faults.push_back(include.file + " includes the test driver");
-        if (include.path.rfind("VelloranForPhotos/", 0) != 0)
-            continue;
+        if (include.path.rfind("VelloranForPhotos/", 0) != 0) continue;
         fs::path target = include.path;
         auto targetParts = std::vector<std::string>(target.begin(), target.end());
         int floor = targetParts.size() >= 3 ? floorOf(targetParts[1]) : int(systemFloors().size());

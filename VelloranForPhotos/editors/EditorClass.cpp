@@ -17,47 +17,57 @@ namespace {
 using ledgerine::PresetEdition;
 using Insertion = PresetEdition::Insertion;
 
-std::string_view customActionKey(PresetEdition::UseCustomActionSettings::Action action)
-{
+std::string_view customActionKey(PresetEdition::UseCustomActionSettings::Action action) {
     using Action = PresetEdition::UseCustomActionSettings::Action;
     switch (action) {
-    case Action::removeCurrentValue: return "PresetEditionRemoveCurrentValue";
-    case Action::restoreOriginalValue: return "PresetEditionRestoreOriginalValue";
-    case Action::lowercase: return "PresetEditionLowercaseText";
-    case Action::uppercase: return "PresetEditionUppercaseText";
-    case Action::capitalize: return "PresetEditionCapitalizeText";
-    case Action::trimWhitespaces: return "PresetEditionTrimText";
-    case Action::sortAscending: return "PresetEditionAscendingSort";
-    case Action::sortDescending: return "PresetEditionDescendingSort";
+    case Action::removeCurrentValue:
+        return "PresetEditionRemoveCurrentValue";
+    case Action::restoreOriginalValue:
+        return "PresetEditionRestoreOriginalValue";
+    case Action::lowercase:
+        return "PresetEditionLowercaseText";
+    case Action::uppercase:
+        return "PresetEditionUppercaseText";
+    case Action::capitalize:
+        return "PresetEditionCapitalizeText";
+    case Action::trimWhitespaces:
+        return "PresetEditionTrimText";
+    case Action::sortAscending:
+        return "PresetEditionAscendingSort";
+    case Action::sortDescending:
+        return "PresetEditionDescendingSort";
     }
     return "PresetEditionRemoveCurrentValue";
 }
 
-std::string_view copyTagValueKey(const PresetEdition::CopyTagValueSettings& settings)
-{
+std::string_view copyTagValueKey(const PresetEdition::CopyTagValueSettings& settings) {
     using Formatter = PresetEdition::CopyTagValueSettings::Formatter;
     const bool pretty = settings.formatter == Formatter::pretty;
     switch (settings.insertion) {
-    case Insertion::replace: return pretty ? "PresetEditionTagCopyPrettyReplace" : "PresetEditionTagCopyRawReplace";
-    case Insertion::prepend: return pretty ? "PresetEditionTagCopyPrettyPrepend" : "PresetEditionTagCopyRawPrepend";
-    case Insertion::append: return pretty ? "PresetEditionTagCopyPrettyAppend" : "PresetEditionTagCopyRawAppend";
+    case Insertion::replace:
+        return pretty ? "PresetEditionTagCopyPrettyReplace" : "PresetEditionTagCopyRawReplace";
+    case Insertion::prepend:
+        return pretty ? "PresetEditionTagCopyPrettyPrepend" : "PresetEditionTagCopyRawPrepend";
+    case Insertion::append:
+        return pretty ? "PresetEditionTagCopyPrettyAppend" : "PresetEditionTagCopyRawAppend";
     }
     return "PresetEditionTagCopyPrettyReplace";
 }
 
-std::string_view customValueKey(Insertion insertion)
-{
+std::string_view customValueKey(Insertion insertion) {
     switch (insertion) {
-    case Insertion::replace: return "PresetEditionReplaceCustomValue";
-    case Insertion::prepend: return "PresetEditionPrependCustomValue";
-    case Insertion::append: return "PresetEditionAppendCustomValue";
+    case Insertion::replace:
+        return "PresetEditionReplaceCustomValue";
+    case Insertion::prepend:
+        return "PresetEditionPrependCustomValue";
+    case Insertion::append:
+        return "PresetEditionAppendCustomValue";
     }
     return "PresetEditionReplaceCustomValue";
 }
 
 // The text of a preset entry's edition, with the tag name or values the edition carries as arguments.
-std::string presetEditionText(const PresetEdition& edition)
-{
+std::string presetEditionText(const PresetEdition& edition) {
     switch (edition.kind()) {
     case PresetEdition::Kind::keep:
         return localized("PresetEditionKeepCurrentValue");
@@ -65,15 +75,15 @@ std::string presetEditionText(const PresetEdition& edition)
         return localized(customActionKey(edition.customActionSettings()->action));
     case PresetEdition::Kind::copyTagValue: {
         const auto& settings = *edition.copyTagValueSettings();
-        return localized(copyTagValueKey(settings), { settings.tagName.rawValue() });
+        return localized(copyTagValueKey(settings), {settings.tagName.rawValue()});
     }
     case PresetEdition::Kind::customValue: {
         const auto& settings = *edition.customValueSettings();
-        return localized(customValueKey(settings.insertion), { settings.value });
+        return localized(customValueKey(settings.insertion), {settings.value});
     }
     case PresetEdition::Kind::searchAndReplace: {
         const auto& settings = *edition.searchAndReplaceSettings();
-        return localized("PresetEditionFindAndReplaceActionLabel", { settings.search, settings.value });
+        return localized("PresetEditionFindAndReplaceActionLabel", {settings.search, settings.value});
     }
     }
     return {};
@@ -81,16 +91,13 @@ std::string presetEditionText(const PresetEdition& edition)
 
 } // namespace
 
-bool EditorClass::isSubclass(const EditorClass& of) const
-{
+bool EditorClass::isSubclass(const EditorClass& of) const {
     for (const auto* current = this; current; current = current->m_superclass)
-        if (*current == of)
-            return true;
+        if (*current == of) return true;
     return false;
 }
 
-ContentValue EditorClass::contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const
-{
+ContentValue EditorClass::contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const {
     const auto& item = *rowValue.tagItem;
     ContentValue content(item.displayName());
     content.alternateTitle = item.tagName().rawValue();
@@ -111,49 +118,44 @@ ContentValue EditorClass::contentFromTagValue(const ledgerine::TagValueTableRowV
         break;
     case ledgerine::MultiValuedString::Kind::none:
         content.item = ContentValue::text(localized("EditionViewTagNoValueTitle"));
-        content.mode = ContentValue::Mode { ContentValue::Mode::italic, ContentValue::Mode::secondary };
+        content.mode = ContentValue::Mode{ContentValue::Mode::italic, ContentValue::Mode::secondary};
         break;
     }
-    if (!rowValue.isEditable)
-        content.subtitle = localized("EditionViewTagCannotBeEditedTitle");
-    if (rowValue.isEdited)
-        content.mode.insert(ContentValue::Mode::edited);
+    if (!rowValue.isEditable) content.subtitle = localized("EditionViewTagCannotBeEditedTitle");
+    if (rowValue.isEdited) content.mode.insert(ContentValue::Mode::edited);
     return content;
 }
 
-std::vector<FlatPresetEdition> EditorClass::supportedFlatPresetEditions() const
-{
+std::vector<FlatPresetEdition> EditorClass::supportedFlatPresetEditions() const {
     auto cases = FlatPresetEdition::allCases();
-    return { cases.begin(), cases.end() };
+    return {cases.begin(), cases.end()};
 }
 
-std::vector<FlatActionEdition> EditorClass::supportedFlatActionEditions() const
-{
+std::vector<FlatActionEdition> EditorClass::supportedFlatActionEditions() const {
     std::vector<FlatActionEdition> editions;
     for (auto edition : supportedFlatPresetEditions())
         editions.push_back(FlatActionEdition::presetEdition(edition));
     return editions;
 }
 
-bool EditorClass::supportsAppendPrependAction() const
-{
+bool EditorClass::supportsAppendPrependAction() const {
     return false;
 }
 
-ContentValue EditorClass::contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const
-{
+ContentValue
+EditorClass::contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const {
     const auto& item = *rowValue.tagItem;
     ContentValue content(item.displayName());
     content.alternateTitle = item.tagName().rawValue();
     content.source = rowValue;
     content.item = ContentValue::text(presetEditionText(rowValue.edition));
-    content.mode = rowValue.edition.isKeep() ? ContentValue::Mode { ContentValue::Mode::italic, ContentValue::Mode::secondary }
-                                             : ContentValue::Mode::italic;
+    content.mode = rowValue.edition.isKeep()
+                       ? ContentValue::Mode{ContentValue::Mode::italic, ContentValue::Mode::secondary}
+                       : ContentValue::Mode::italic;
     return content;
 }
 
-std::string_view EditorClass::defaultNibName() const
-{
+std::string_view EditorClass::defaultNibName() const {
     foundation::fatal("defaultNibName should be overridden");
 }
 

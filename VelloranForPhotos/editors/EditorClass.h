@@ -49,11 +49,12 @@ public:
     friend bool operator==(const EditorClass& lhs, const EditorClass& rhs) { return &lhs == &rhs; }
 
 protected:
-    EditorClass(std::string_view name, const EditorClass* superclass) : m_name(name), m_superclass(superclass) {}
+    EditorClass(std::string_view name, const EditorClass* superclass)
+        : m_name(name), m_superclass(superclass) {}
 
 private:
     std::string_view m_name;
-    const EditorClass* m_superclass { nullptr };
+    const EditorClass* m_superclass{nullptr};
 };
 
 } // namespace velloran

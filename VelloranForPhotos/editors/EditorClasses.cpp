@@ -31,56 +31,47 @@ using ledgerine::TagValueTableRowValue;
 using Insertion = PresetEdition::Insertion;
 using Mode = ContentValue::Mode;
 
-std::vector<FlatPresetEdition> allCasesExcept(std::initializer_list<FlatPresetEdition> excluded)
-{
+std::vector<FlatPresetEdition> allCasesExcept(std::initializer_list<FlatPresetEdition> excluded) {
     auto cases = FlatPresetEdition::allCases();
     std::vector<FlatPresetEdition> list(cases.begin(), cases.end());
     for (auto edition : excluded) {
         auto found = std::find(list.begin(), list.end(), edition);
-        if (found != list.end())
-            list.erase(found);
+        if (found != list.end()) list.erase(found);
     }
     return list;
 }
 
 // The seven actions of the number-like editors: no case changes and no sorts.
-std::vector<FlatPresetEdition> valueEditions()
-{
-    return allCasesExcept({ FlatPresetEdition::lowercaseText, FlatPresetEdition::uppercaseText,
-        FlatPresetEdition::capitalizeText, FlatPresetEdition::sortInAscendingOrder,
-        FlatPresetEdition::sortInDescendingOrder });
+std::vector<FlatPresetEdition> valueEditions() {
+    return allCasesExcept({FlatPresetEdition::lowercaseText, FlatPresetEdition::uppercaseText,
+                           FlatPresetEdition::capitalizeText, FlatPresetEdition::sortInAscendingOrder,
+                           FlatPresetEdition::sortInDescendingOrder});
 }
 
 // The one value of the row, when it has exactly one.
-std::optional<std::string> oneValue(const TagValueTableRowValue& rowValue)
-{
+std::optional<std::string> oneValue(const TagValueTableRowValue& rowValue) {
     return rowValue.value().oneValue();
 }
 
 // The custom value settings of the entry, when its edition is a custom value.
-const PresetEdition::UseCustomValueSettings* customValue(const PresetEditionTableRowValue& rowValue)
-{
+const PresetEdition::UseCustomValueSettings* customValue(const PresetEditionTableRowValue& rowValue) {
     return rowValue.edition.customValueSettings();
 }
 
-std::string orValue(std::optional<std::string> text, const std::string& value)
-{
+std::string orValue(std::optional<std::string> text, const std::string& value) {
     return text ? std::move(*text) : value;
 }
 
 // The title of the choice the value is, or the value when it is none of the choices.
-std::string choiceTitle(const tagwright::TagItem& item, const std::string& value)
-{
+std::string choiceTitle(const tagwright::TagItem& item, const std::string& value) {
     auto index = item.index(value);
     auto titles = item.choiceTitles();
-    if (!index || *index >= titles.size())
-        return value;
+    if (!index || *index >= titles.size()) return value;
     return titles[*index];
 }
 
 // The date a date tag's value reads as, in the item's date and time styles; empty when it is no date.
-std::string dateText(const tagwright::TagItem& item, const std::string& value)
-{
+std::string dateText(const tagwright::TagItem& item, const std::string& value) {
     auto typed = ledgerine::typedValueFromStringValue(item, value);
     const auto* date = typed ? std::get_if<ledgerine::ZonedDate>(&*typed) : nullptr;
     return date ? dateString(item, *date) : std::string();
@@ -97,8 +88,7 @@ struct InsertionLabels {
 // Fills the item with a labelled shape, or the text of what an empty value does; the mode follows.
 template <class MakeItem>
 void applyInsertionRule(ContentValue& content, const PresetEdition::UseCustomValueSettings& settings,
-    const InsertionLabels& labels, MakeItem makeItem)
-{
+                        const InsertionLabels& labels, MakeItem makeItem) {
     std::string_view label;
     switch (settings.insertion) {
     case Insertion::replace:
@@ -113,7 +103,7 @@ void applyInsertionRule(ContentValue& content, const PresetEdition::UseCustomVal
     case Insertion::append:
         if (settings.value.empty()) {
             content.item = ContentValue::text(localized("PresetEditionKeepCurrentValue"));
-            content.mode = Mode { Mode::italic, Mode::secondary };
+            content.mode = Mode{Mode::italic, Mode::secondary};
             return;
         }
         label = settings.insertion == Insertion::prepend ? labels.prepend : labels.append;
@@ -143,55 +133,59 @@ public:
 
 class TextClass final : public NamedClass {
 public:
-    TextClass() : NamedClass("TextEditionViewController", &GenericEditionViewController(), "TextEditionView") {}
+    TextClass()
+        : NamedClass("TextEditionViewController", &GenericEditionViewController(), "TextEditionView") {}
 
-    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);
         if (auto value = oneValue(rowValue))
-            content.item = ContentValue::action(std::nullopt,
+            content.item = ContentValue::action(
+                std::nullopt,
                 orValue(ledgerine::converter(*rowValue.tagItem)->normalizedStringValue(*value), *value));
         return content;
     }
-    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override
-    {
-        return allCasesExcept({ FlatPresetEdition::sortInAscendingOrder, FlatPresetEdition::sortInDescendingOrder });
+    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
+        return allCasesExcept(
+            {FlatPresetEdition::sortInAscendingOrder, FlatPresetEdition::sortInDescendingOrder});
     }
     bool supportsAppendPrependAction() const override { return true; }
-    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromPresetEntry(rowValue);
         if (const auto* settings = customValue(rowValue))
             applyInsertionRule(content, *settings,
-                { "PresetEditionReplaceTextActionLabel", "PresetEditionPrependTextActionLabel",
-                    "PresetEditionAppendTextActionLabel" },
-                [](std::string label, const std::string& value) { return ContentValue::action(std::move(label), value); });
+                               {"PresetEditionReplaceTextActionLabel", "PresetEditionPrependTextActionLabel",
+                                "PresetEditionAppendTextActionLabel"},
+                               [](std::string label, const std::string& value) {
+                                   return ContentValue::action(std::move(label), value);
+                               });
         return content;
     }
 };
 
 class KeywordClass final : public NamedClass {
 public:
-    KeywordClass() : NamedClass("KeywordEditionViewController", &GenericEditionViewController(), "KeywordEditionView") {}
+    KeywordClass()
+        : NamedClass("KeywordEditionViewController", &GenericEditionViewController(), "KeywordEditionView") {}
 
-    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);
         if (auto value = oneValue(rowValue))
-            content.item = ContentValue::words(std::nullopt, keywords(*rowValue.tagItem, *value).value_or(std::vector<std::string>()));
+            content.item = ContentValue::words(
+                std::nullopt, keywords(*rowValue.tagItem, *value).value_or(std::vector<std::string>()));
         return content;
     }
     bool supportsAppendPrependAction() const override { return true; }
-    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromPresetEntry(rowValue);
         if (const auto* settings = customValue(rowValue)) {
             const auto& item = *rowValue.tagItem;
-            applyInsertionRule(content, *settings,
-                { "PresetEditionReplaceWordsActionLabel", "PresetEditionPrependWordsActionLabel",
-                    "PresetEditionAppendWordsActionLabel" },
+            applyInsertionRule(
+                content, *settings,
+                {"PresetEditionReplaceWordsActionLabel", "PresetEditionPrependWordsActionLabel",
+                 "PresetEditionAppendWordsActionLabel"},
                 [&](std::string label, const std::string& value) {
-                    return ContentValue::words(std::move(label), keywords(item, value).value_or(std::vector<std::string>()));
+                    return ContentValue::words(std::move(label),
+                                               keywords(item, value).value_or(std::vector<std::string>()));
                 });
         }
         return content;
@@ -204,16 +198,14 @@ class FormattedValueClass : public NamedClass {
 public:
     using NamedClass::NamedClass;
 
-    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);
         if (auto value = oneValue(rowValue))
             content.item = ContentValue::text(formattedValue(*rowValue.tagItem, *value));
         return content;
     }
     std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override { return valueEditions(); }
-    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromPresetEntry(rowValue);
         if (const auto* settings = customValue(rowValue)) {
             content.item = ContentValue::text(formattedValue(*rowValue.tagItem, settings->value));
@@ -228,44 +220,48 @@ protected:
 
 class NumberClass final : public FormattedValueClass {
 public:
-    NumberClass() : FormattedValueClass("NumberEditionViewController", &GenericEditionViewController(), "NumberEditionView") {}
+    NumberClass()
+        : FormattedValueClass("NumberEditionViewController", &GenericEditionViewController(),
+                              "NumberEditionView") {}
 
 protected:
-    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override
-    {
+    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
         return orValue(numberString(item, value), value);
     }
 };
 
 class SpeedClass final : public FormattedValueClass {
 public:
-    SpeedClass() : FormattedValueClass("SpeedEditionViewController", &GenericEditionViewController(), "SpeedEditionView") {}
+    SpeedClass()
+        : FormattedValueClass("SpeedEditionViewController", &GenericEditionViewController(),
+                              "SpeedEditionView") {}
 
 protected:
-    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override
-    {
+    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
         return orValue(fractionString(item, value), value);
     }
 };
 
 class CountryClass final : public FormattedValueClass {
 public:
-    CountryClass() : FormattedValueClass("CountryEditionViewController", &GenericEditionViewController(), "CountryEditionView") {}
+    CountryClass()
+        : FormattedValueClass("CountryEditionViewController", &GenericEditionViewController(),
+                              "CountryEditionView") {}
 
 protected:
-    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override
-    {
+    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
         return orValue(countryString(item, value), value);
     }
 };
 
 class EnumClass final : public FormattedValueClass {
 public:
-    EnumClass() : FormattedValueClass("EnumEditionViewController", &GenericEditionViewController(), "EnumEditionView") {}
+    EnumClass()
+        : FormattedValueClass("EnumEditionViewController", &GenericEditionViewController(),
+                              "EnumEditionView") {}
 
 protected:
-    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override
-    {
+    std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
         return choiceTitle(item, value);
     }
 };
@@ -276,16 +272,14 @@ class DateClass : public NamedClass {
 public:
     using NamedClass::NamedClass;
 
-    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);
         if (auto value = oneValue(rowValue))
             content.item = ContentValue::text(dateText(*rowValue.tagItem, *value));
         return content;
     }
     std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override { return valueEditions(); }
-    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromPresetEntry(rowValue);
         if (const auto* settings = customValue(rowValue)) {
             content.item = ContentValue::text(dateEditionText(*rowValue.tagItem, settings->value));
@@ -295,13 +289,10 @@ public:
     }
 
 private:
-    static std::string dateEditionText(const tagwright::TagItem& item, const std::string& value)
-    {
+    static std::string dateEditionText(const tagwright::TagItem& item, const std::string& value) {
         auto edition = ledgerine::DateEdition::fromDescription(value);
-        if (!edition)
-            return value;
-        if (edition->kind() != ledgerine::DateEdition::Kind::select)
-            return edition->localizedDescription();
+        if (!edition) return value;
+        if (edition->kind() != ledgerine::DateEdition::Kind::select) return edition->localizedDescription();
         auto values = edition->values();
         return orValue(dateString(item, values ? values->date() : std::nullopt), value);
     }
@@ -309,10 +300,11 @@ private:
 
 class DateTimeClass final : public DateClass {
 public:
-    DateTimeClass() : DateClass("DateTimeEditionViewController", &GenericEditionViewController(), "DateTimeEditionView") {}
+    DateTimeClass()
+        : DateClass("DateTimeEditionViewController", &GenericEditionViewController(), "DateTimeEditionView") {
+    }
 
-    std::vector<FlatActionEdition> supportedFlatActionEditions() const override
-    {
+    std::vector<FlatActionEdition> supportedFlatActionEditions() const override {
         auto editions = DateClass::supportedFlatActionEditions();
         editions.push_back(FlatActionEdition::dateDistribution());
         return editions;
@@ -321,24 +313,25 @@ public:
 
 class DateTimeActionClass final : public DateClass {
 public:
-    DateTimeActionClass() : DateClass("DateTimeActionViewController", &GenericEditionViewController(), "DateTimeActionView") {}
+    DateTimeActionClass()
+        : DateClass("DateTimeActionViewController", &GenericEditionViewController(), "DateTimeActionView") {}
 };
 
 class BooleanClass final : public NamedClass {
 public:
-    BooleanClass() : NamedClass("BooleanEditionViewController", &GenericEditionViewController(), "BooleanEditionView") {}
+    BooleanClass()
+        : NamedClass("BooleanEditionViewController", &GenericEditionViewController(), "BooleanEditionView") {}
 
-    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override
-    {
-        return { FlatPresetEdition::keepCurrentValue, FlatPresetEdition::removeCurrentValue,
-            FlatPresetEdition::restoreOriginalValue, FlatPresetEdition::copyOtherTagValue,
-            FlatPresetEdition::editCurrentValue, FlatPresetEdition::trimWhitespacesText };
+    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
+        return {FlatPresetEdition::keepCurrentValue,     FlatPresetEdition::removeCurrentValue,
+                FlatPresetEdition::restoreOriginalValue, FlatPresetEdition::copyOtherTagValue,
+                FlatPresetEdition::editCurrentValue,     FlatPresetEdition::trimWhitespacesText};
     }
-    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromPresetEntry(rowValue);
         if (const auto* settings = customValue(rowValue)) {
-            content.item = ContentValue::text(detail::capitalized(booleanTitle(*rowValue.tagItem, settings->value)));
+            content.item =
+                ContentValue::text(detail::capitalized(booleanTitle(*rowValue.tagItem, settings->value)));
             content.mode = Mode();
         }
         return content;
@@ -349,28 +342,29 @@ class ImageB64Class final : public NamedClass {
 public:
     static constexpr std::string_view b64ImagePrefix = "base64:";
 
-    ImageB64Class() : NamedClass("ImageB64EditionViewController", &GenericEditionViewController(), "ImageB64EditionView") {}
+    ImageB64Class()
+        : NamedClass("ImageB64EditionViewController", &GenericEditionViewController(),
+                     "ImageB64EditionView") {}
 
-    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);
         if (auto value = oneValue(rowValue))
-            content.item = ContentValue::text(localized(
-                value->starts_with(b64ImagePrefix) ? "B64ImageBase64ImageFormat" : "B64ImageUnknownImageFormat"));
+            content.item = ContentValue::text(localized(value->starts_with(b64ImagePrefix)
+                                                            ? "B64ImageBase64ImageFormat"
+                                                            : "B64ImageUnknownImageFormat"));
         return content;
     }
-    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override
-    {
-        return { FlatPresetEdition::keepCurrentValue, FlatPresetEdition::removeCurrentValue,
-            FlatPresetEdition::restoreOriginalValue, FlatPresetEdition::copyOtherTagValue,
-            FlatPresetEdition::trimWhitespacesText };
+    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
+        return {FlatPresetEdition::keepCurrentValue, FlatPresetEdition::removeCurrentValue,
+                FlatPresetEdition::restoreOriginalValue, FlatPresetEdition::copyOtherTagValue,
+                FlatPresetEdition::trimWhitespacesText};
     }
-    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override
-    {
+    ContentValue contentFromPresetEntry(const PresetEditionTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromPresetEntry(rowValue);
         if (const auto* settings = customValue(rowValue)) {
             const bool isBlank = !quillet::nonBlank(settings->value);
-            content.item = ContentValue::text(detail::capitalized(localized(isBlank ? "KeywordStateYes" : "KeywordStateNo")));
+            content.item = ContentValue::text(
+                detail::capitalized(localized(isBlank ? "KeywordStateYes" : "KeywordStateNo")));
             content.mode = Mode();
         }
         return content;
@@ -382,110 +376,96 @@ class KeepOnlyClass final : public NamedClass {
 public:
     using NamedClass::NamedClass;
 
-    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override
-    {
-        return { FlatPresetEdition::keepCurrentValue };
+    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
+        return {FlatPresetEdition::keepCurrentValue};
     }
 };
 
 } // namespace
 
-const EditorClass& GenericEditionViewController()
-{
+const EditorClass& GenericEditionViewController() {
     static const GenericClass editorClass;
     return editorClass;
 }
 
-const EditorClass& TextEditionViewController()
-{
+const EditorClass& TextEditionViewController() {
     static const TextClass editorClass;
     return editorClass;
 }
 
-const EditorClass& NumberEditionViewController()
-{
+const EditorClass& NumberEditionViewController() {
     static const NumberClass editorClass;
     return editorClass;
 }
 
-const EditorClass& DateTimeEditionViewController()
-{
+const EditorClass& DateTimeEditionViewController() {
     static const DateTimeClass editorClass;
     return editorClass;
 }
 
-const EditorClass& DateTimeActionViewController()
-{
+const EditorClass& DateTimeActionViewController() {
     static const DateTimeActionClass editorClass;
     return editorClass;
 }
 
-const EditorClass& BooleanEditionViewController()
-{
+const EditorClass& BooleanEditionViewController() {
     static const BooleanClass editorClass;
     return editorClass;
 }
 
-const EditorClass& EnumEditionViewController()
-{
+const EditorClass& EnumEditionViewController() {
     static const EnumClass editorClass;
     return editorClass;
 }
 
-const EditorClass& CountryEditionViewController()
-{
+const EditorClass& CountryEditionViewController() {
     static const CountryClass editorClass;
     return editorClass;
 }
 
-const EditorClass& SpeedEditionViewController()
-{
+const EditorClass& SpeedEditionViewController() {
     static const SpeedClass editorClass;
     return editorClass;
 }
 
-const EditorClass& KeywordEditionViewController()
-{
+const EditorClass& KeywordEditionViewController() {
     static const KeywordClass editorClass;
     return editorClass;
 }
 
-const EditorClass& ImageB64EditionViewController()
-{
+const EditorClass& ImageB64EditionViewController() {
     static const ImageB64Class editorClass;
     return editorClass;
 }
 
-const EditorClass& NotWritableEditionViewController()
-{
+const EditorClass& NotWritableEditionViewController() {
     // The interface file's name does not follow the class's.
-    static const KeepOnlyClass editorClass("NotWritableEditionViewController", &GenericEditionViewController(),
-        "NoWritableEditionView");
+    static const KeepOnlyClass editorClass("NotWritableEditionViewController",
+                                           &GenericEditionViewController(), "NoWritableEditionView");
     return editorClass;
 }
 
-const EditorClass& UnknownEditionViewController()
-{
+const EditorClass& UnknownEditionViewController() {
     static const KeepOnlyClass editorClass("UnknownEditionViewController", &GenericEditionViewController(),
-        "UnknownEditionView");
+                                           "UnknownEditionView");
     return editorClass;
 }
 
-std::span<const EditorClass* const> all()
-{
-    static const std::array<const EditorClass*, 13> classes { &GenericEditionViewController(),
-        &TextEditionViewController(), &NumberEditionViewController(), &DateTimeEditionViewController(),
-        &DateTimeActionViewController(), &BooleanEditionViewController(), &EnumEditionViewController(),
-        &CountryEditionViewController(), &SpeedEditionViewController(), &KeywordEditionViewController(),
-        &ImageB64EditionViewController(), &NotWritableEditionViewController(), &UnknownEditionViewController() };
+std::span<const EditorClass* const> all() {
+    static const std::array<const EditorClass*, 13> classes{
+        &GenericEditionViewController(),  &TextEditionViewController(),
+        &NumberEditionViewController(),   &DateTimeEditionViewController(),
+        &DateTimeActionViewController(),  &BooleanEditionViewController(),
+        &EnumEditionViewController(),     &CountryEditionViewController(),
+        &SpeedEditionViewController(),    &KeywordEditionViewController(),
+        &ImageB64EditionViewController(), &NotWritableEditionViewController(),
+        &UnknownEditionViewController()};
     return classes;
 }
 
-const EditorClass* named(std::string_view name)
-{
+const EditorClass* named(std::string_view name) {
     for (const auto* editorClass : all())
-        if (editorClass->name() == name)
-            return editorClass;
+        if (editorClass->name() == name) return editorClass;
     return nullptr;
 }
 

@@ -44,7 +44,6 @@ private:
 
 } // namespace velloran
 
-template <>
-struct std::hash<velloran::FlatActionEdition> {
+template <> struct std::hash<velloran::FlatActionEdition> {
     std::size_t operator()(const velloran::FlatActionEdition& edition) const noexcept;
 };

@@ -39,9 +39,12 @@ public:
     // The case of the edition's kind (a custom action by its action); the settings are dropped.
     explicit FlatPresetEdition(const ledgerine::PresetEdition& edition);
     explicit FlatPresetEdition(const ledgerine::PresetEdition::UseCustomActionSettings& settings);
-    explicit FlatPresetEdition(const ledgerine::PresetEdition::CopyTagValueSettings&) : m_case(copyOtherTagValue) {}
-    explicit FlatPresetEdition(const ledgerine::PresetEdition::UseCustomValueSettings&) : m_case(editCurrentValue) {}
-    explicit FlatPresetEdition(const ledgerine::PresetEdition::SearchAndReplaceSettings&) : m_case(searchAndReplace) {}
+    explicit FlatPresetEdition(const ledgerine::PresetEdition::CopyTagValueSettings&)
+        : m_case(copyOtherTagValue) {}
+    explicit FlatPresetEdition(const ledgerine::PresetEdition::UseCustomValueSettings&)
+        : m_case(editCurrentValue) {}
+    explicit FlatPresetEdition(const ledgerine::PresetEdition::SearchAndReplaceSettings&)
+        : m_case(searchAndReplace) {}
 
     // Exact match, letter case included.
     static std::optional<FlatPresetEdition> fromRawValue(std::string_view rawValue);
@@ -60,15 +63,13 @@ public:
     friend constexpr bool operator==(FlatPresetEdition, FlatPresetEdition) = default;
 
 private:
-    Case m_case { keepCurrentValue };
+    Case m_case{keepCurrentValue};
 };
 
 } // namespace velloran
 
-template <>
-struct std::hash<velloran::FlatPresetEdition> {
-    std::size_t operator()(velloran::FlatPresetEdition edition) const noexcept
-    {
+template <> struct std::hash<velloran::FlatPresetEdition> {
+    std::size_t operator()(velloran::FlatPresetEdition edition) const noexcept {
         return std::hash<std::string_view>()(edition.rawValue());
     }
 };

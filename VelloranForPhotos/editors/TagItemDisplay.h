@@ -58,6 +58,7 @@ std::string booleanTitle(const tagwright::TagItem& item, std::string_view string
 std::optional<std::string> countryString(const tagwright::TagItem& item, std::string_view stringValue);
 // "1 / 250" for 0.004.
 std::optional<std::string> fractionString(const tagwright::TagItem& item, std::string_view stringValue);
-std::optional<std::vector<std::string>> keywords(const tagwright::TagItem& item, std::string_view stringValue);
+std::optional<std::vector<std::string>> keywords(const tagwright::TagItem& item,
+                                                 std::string_view stringValue);
 
 } // namespace velloran

@@ -22,15 +22,16 @@ std::pair<Enum, const nlohmann::json&> decodeCaseKey(const nlohmann::json& value
     const nlohmann::json* payload = nullptr;
     for (const auto& [name, item] : cases) {
         auto it = value.find(std::string(name));
-        if (it == value.end())
-            continue;
+        if (it == value.end()) continue;
         if (found)
-            throw foundation::Error(foundation::Error::Code::typeMismatch, "Invalid number of keys found, expected one.");
+            throw foundation::Error(foundation::Error::Code::typeMismatch,
+                                    "Invalid number of keys found, expected one.");
         found = item;
         payload = &*it;
     }
     if (!found)
-        throw foundation::Error(foundation::Error::Code::typeMismatch, "Invalid number of keys found, expected one.");
+        throw foundation::Error(foundation::Error::Code::typeMismatch,
+                                "Invalid number of keys found, expected one.");
     if (!payload->is_object())
         throw foundation::Error(foundation::Error::Code::typeMismatch,
                                 "the payload of an enumeration case is an object");
@@ -38,10 +39,10 @@ std::pair<Enum, const nlohmann::json&> decodeCaseKey(const nlohmann::json& value
 }
 
 template <class Enum, class Table>
-nlohmann::json encodeCaseKey(Enum value, const Table& cases, nlohmann::json payload = nlohmann::json::object()) {
+nlohmann::json encodeCaseKey(Enum value, const Table& cases,
+                             nlohmann::json payload = nlohmann::json::object()) {
     for (const auto& [name, item] : cases)
-        if (item == value)
-            return nlohmann::json{{std::string(name), std::move(payload)}};
+        if (item == value) return nlohmann::json{{std::string(name), std::move(payload)}};
     throw foundation::Error(foundation::Error::Code::invalidArgument, "not a case of the enumeration");
 }
 

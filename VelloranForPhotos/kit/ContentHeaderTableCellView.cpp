@@ -20,43 +20,35 @@ constexpr double titleSize = 14;
 
 } // namespace
 
-void ContentHeaderTableCellView::registerOutlets(appkit::OutletTable& table)
-{
+void ContentHeaderTableCellView::registerOutlets(appkit::OutletTable& table) {
     table.addSetter<ContentHeaderTableCellView, appkit::Menu>(
         "additionalMenu", [](ContentHeaderTableCellView& cell, const foundation::Ref<appkit::Menu>& menu) {
             cell.setAdditionalMenu(menu);
         });
 }
 
-void ContentHeaderTableCellView::didInit()
-{
+void ContentHeaderTableCellView::didInit() {
     TableCellView::didInit();
     setIdentifier(defaultIdentifier());
 }
 
-void ContentHeaderTableCellView::setAdditionalMenu(const foundation::Ref<appkit::Menu>& menu)
-{
+void ContentHeaderTableCellView::setAdditionalMenu(const foundation::Ref<appkit::Menu>& menu) {
     m_additionalMenu = menu;
     reloadComponents();
 }
 
-std::optional<std::string> ContentHeaderTableCellView::headerText() const
-{
+std::optional<std::string> ContentHeaderTableCellView::headerText() const {
     auto value = objectValue();
-    if (auto* text = std::any_cast<std::string>(&value))
-        return *text;
+    if (auto* text = std::any_cast<std::string>(&value)) return *text;
     return std::nullopt;
 }
 
-const foundation::Ref<appkit::StackView>& ContentHeaderTableCellView::stackView()
-{
-    if (!m_stackView)
-        m_stackView = foundation::make<appkit::StackView>();
+const foundation::Ref<appkit::StackView>& ContentHeaderTableCellView::stackView() {
+    if (!m_stackView) m_stackView = foundation::make<appkit::StackView>();
     return m_stackView;
 }
 
-const foundation::Ref<appkit::TextField>& ContentHeaderTableCellView::headerTextField()
-{
+const foundation::Ref<appkit::TextField>& ContentHeaderTableCellView::headerTextField() {
     if (!m_headerTextField) {
         m_headerTextField = foundation::make<appkit::TextField>(bounds());
         m_headerTextField->setAlignment(graphics::TextAlignment::left);
@@ -70,8 +62,7 @@ const foundation::Ref<appkit::TextField>& ContentHeaderTableCellView::headerText
     return m_headerTextField;
 }
 
-const foundation::Ref<appkit::PopUpButton>& ContentHeaderTableCellView::moreButton()
-{
+const foundation::Ref<appkit::PopUpButton>& ContentHeaderTableCellView::moreButton() {
     if (!m_moreButton) {
         m_moreButton = foundation::make<appkit::PopUpButton>(bounds(), true);
         m_moreButton->setContentTintColor(graphics::Color::labelColor());
@@ -81,8 +72,7 @@ const foundation::Ref<appkit::PopUpButton>& ContentHeaderTableCellView::moreButt
     return m_moreButton;
 }
 
-void ContentHeaderTableCellView::addComponentsToView()
-{
+void ContentHeaderTableCellView::addComponentsToView() {
     auto& stack = stackView();
     auto& field = headerTextField();
     auto& button = moreButton();
@@ -104,27 +94,23 @@ void ContentHeaderTableCellView::addComponentsToView()
     });
 }
 
-void ContentHeaderTableCellView::reloadComponents()
-{
+void ContentHeaderTableCellView::reloadComponents() {
     headerTextField()->setStringValue(headerText().value_or(""));
     moreButton()->setMenu(m_additionalMenu);
     moreButton()->setHidden(!m_additionalMenu);
 }
 
-void ContentHeaderTableCellView::setObjectValue(std::any value)
-{
+void ContentHeaderTableCellView::setObjectValue(std::any value) {
     TableCellView::setObjectValue(std::move(value));
     reloadComponents();
 }
 
-void ContentHeaderTableCellView::prepareForReuse()
-{
+void ContentHeaderTableCellView::prepareForReuse() {
     TableCellView::prepareForReuse();
     setObjectValue(std::any());
 }
 
-void ContentHeaderTableCellView::awakeFromNib()
-{
+void ContentHeaderTableCellView::awakeFromNib() {
     TableCellView::awakeFromNib();
     addComponentsToView();
 }

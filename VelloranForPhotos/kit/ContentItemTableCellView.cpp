@@ -2,31 +2,26 @@
 
 namespace velloran {
 
-void ContentItemTableCellView::didInit()
-{
+void ContentItemTableCellView::didInit() {
     TableCellView::didInit();
     contentItemTableCellViewSetup();
 }
 
-void ContentItemTableCellView::contentItemTableCellViewSetup()
-{
+void ContentItemTableCellView::contentItemTableCellViewSetup() {
     setIdentifier(classDefaultIdentifier());
 }
 
-void ContentItemTableCellView::awakeFromNib()
-{
+void ContentItemTableCellView::awakeFromNib() {
     TableCellView::awakeFromNib();
     addComponentsToView();
 }
 
-void ContentItemTableCellView::setObjectValue(std::any value)
-{
+void ContentItemTableCellView::setObjectValue(std::any value) {
     TableCellView::setObjectValue(std::move(value));
     reloadComponents();
 }
 
-void ContentItemTableCellView::prepareForReuse()
-{
+void ContentItemTableCellView::prepareForReuse() {
     TableCellView::prepareForReuse();
     setObjectValue(std::any());
 }

@@ -14,54 +14,48 @@ using graphics::Size;
 
 namespace {
 
-constexpr DrawingOptions measuringOptions = DrawingOptions::usesLineFragmentOrigin | DrawingOptions::usesFontLeading;
+constexpr DrawingOptions measuringOptions =
+    DrawingOptions::usesLineFragmentOrigin | DrawingOptions::usesFontLeading;
 constexpr DrawingOptions drawingOptions = DrawingOptions::usesLineFragmentOrigin;
 constexpr double subtitleGap = 2;
 constexpr double measuringHeight = 1000000;
 
-graphics::TextAttributes labelAttributes(const graphics::Color& color, const graphics::Font& font)
-{
+graphics::TextAttributes labelAttributes(const graphics::Color& color, const graphics::Font& font) {
     graphics::TextAttributes attributes;
     attributes.foregroundColor = color;
     attributes.font = font.withTraits(graphics::FontTrait::none);
-    attributes.paragraphStyle = graphics::ParagraphStyle{graphics::TextAlignment::left,
-                                                         graphics::LineBreakMode::byWordWrapping};
+    attributes.paragraphStyle =
+        graphics::ParagraphStyle{graphics::TextAlignment::left, graphics::LineBreakMode::byWordWrapping};
     return attributes;
 }
 
 } // namespace
 
-void ContentLabelView::setContentValue(std::optional<ContentValue> value)
-{
+void ContentLabelView::setContentValue(std::optional<ContentValue> value) {
     m_contentValue = std::move(value);
     contentValueDidChange();
 }
 
-void ContentLabelView::modifyContentValue(const std::function<void(std::optional<ContentValue>&)>& change)
-{
+void ContentLabelView::modifyContentValue(const std::function<void(std::optional<ContentValue>&)>& change) {
     change(m_contentValue);
     contentValueDidChange();
 }
 
-void ContentLabelView::contentValueDidChange()
-{
-    setToolTip(m_contentValue && m_contentValue->alternateTitle ? *m_contentValue->alternateTitle : std::string());
+void ContentLabelView::contentValueDidChange() {
+    setToolTip(m_contentValue && m_contentValue->alternateTitle ? *m_contentValue->alternateTitle
+                                                                : std::string());
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
 }
 
-void ContentLabelView::setLayoutWidth(double width)
-{
-    if (m_layoutWidth == width)
-        return;
+void ContentLabelView::setLayoutWidth(double width) {
+    if (m_layoutWidth == width) return;
     m_layoutWidth = width;
     invalidateIntrinsicContentSize();
 }
 
-std::optional<graphics::AttributedString> ContentLabelView::titleAttributedString() const
-{
-    if (!m_contentValue)
-        return std::nullopt;
+std::optional<graphics::AttributedString> ContentLabelView::titleAttributedString() const {
+    if (!m_contentValue) return std::nullopt;
     bool edited = m_contentValue->mode.contains(ContentValue::Mode::edited);
     auto color = edited ? graphics::Color::controlAccentColor() : graphics::Color::labelColor();
     auto font = quillet::systemFont(graphics::ControlSize::regular,
@@ -69,18 +63,15 @@ std::optional<graphics::AttributedString> ContentLabelView::titleAttributedStrin
     return quillet::format(labelAttributes(color, font), m_contentValue->title);
 }
 
-std::optional<graphics::AttributedString> ContentLabelView::subtitleAttributedString() const
-{
-    if (!m_contentValue || !m_contentValue->subtitle)
-        return std::nullopt;
+std::optional<graphics::AttributedString> ContentLabelView::subtitleAttributedString() const {
+    if (!m_contentValue || !m_contentValue->subtitle) return std::nullopt;
     bool edited = m_contentValue->mode.contains(ContentValue::Mode::edited);
     auto color = edited ? graphics::Color::controlAccentColor() : graphics::Color::secondaryLabelColor();
     auto font = quillet::systemFont(graphics::ControlSize::small, graphics::FontWeight::regular);
     return quillet::format(labelAttributes(color, font), *m_contentValue->subtitle);
 }
 
-Size ContentLabelView::contentSize(const Rect& bounds) const
-{
+Size ContentLabelView::contentSize(const Rect& bounds) const {
     Size result{bounds.width() - 12, bounds.height()};
     if (auto title = titleAttributedString()) {
         Rect measured = title->boundingRect(bounds.size, measuringOptions);
@@ -94,27 +85,24 @@ Size ContentLabelView::contentSize(const Rect& bounds) const
     return result.ceiled();
 }
 
-Size ContentLabelView::intrinsicContentSize() const
-{
+Size ContentLabelView::intrinsicContentSize() const {
     return contentSize(Rect(0, 0, m_layoutWidth, measuringHeight));
 }
 
-void ContentLabelView::resizeSubviews(Size oldSize)
-{
+void ContentLabelView::resizeSubviews(Size oldSize) {
     View::resizeSubviews(oldSize);
     invalidateIntrinsicContentSize();
 }
 
-void ContentLabelView::draw(graphics::GraphicsContext& context, const Rect&)
-{
+void ContentLabelView::draw(graphics::GraphicsContext& context, const Rect&) {
     Rect frame = bounds();
     double width = frame.width();
     double height = frame.height();
     if (auto title = titleAttributedString()) {
         Rect measured = title->boundingRect(frame.size, drawingOptions);
         context.drawString(*title,
-                           Rect(frame.x() + measured.x(), frame.y() + height - measured.maxY(), measured.width(),
-                                measured.height()),
+                           Rect(frame.x() + measured.x(), frame.y() + height - measured.maxY(),
+                                measured.width(), measured.height()),
                            drawingOptions);
         height -= measured.height();
     }

@@ -14,37 +14,30 @@ constexpr double cardInset = 4;
 constexpr double cornerRadius = 8;
 constexpr double borderWidth = 2;
 
-graphics::Color selectionFill()
-{
+graphics::Color selectionFill() {
     auto base = graphics::Color::unemphasizedSelectedTextBackgroundColor();
     return base.blended(0.5, graphics::Color::controlBackgroundColor()).value_or(base);
 }
 
 } // namespace
 
-void ContentTableRowView::didInit()
-{
+void ContentTableRowView::didInit() {
     TableRowView::didInit();
     setIdentifier(defaultIdentifier());
 }
 
-void ContentTableRowView::setHeader(bool isHeader)
-{
+void ContentTableRowView::setHeader(bool isHeader) {
     m_isHeader = isHeader;
     setNeedsDisplay();
 }
 
-void ContentTableRowView::addSubview(const foundation::Ref<appkit::View>& view)
-{
-    if (view && !foundation::dynamicCast<appkit::TableCellView>(view))
-        view->setHidden(true);
+void ContentTableRowView::addSubview(const foundation::Ref<appkit::View>& view) {
+    if (view && !foundation::dynamicCast<appkit::TableCellView>(view)) view->setHidden(true);
     TableRowView::addSubview(view);
 }
 
-void ContentTableRowView::draw(graphics::GraphicsContext& context, const graphics::Rect&)
-{
-    if (m_isHeader)
-        return;
+void ContentTableRowView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_isHeader) return;
     graphics::Rect card = quillet::shrunkBy(bounds(), cardInset, cardInset);
     bool selected = isSelected();
     bool emphasized = isEmphasized();
@@ -60,7 +53,8 @@ void ContentTableRowView::draw(graphics::GraphicsContext& context, const graphic
     context.restoreGState();
 
     if (selected)
-        quillet::stroke(context, quillet::roundedPath(quillet::shrunkBy(card, 0.5), cornerRadius), border, borderWidth);
+        quillet::stroke(context, quillet::roundedPath(quillet::shrunkBy(card, 0.5), cornerRadius), border,
+                        borderWidth);
 }
 
 } // namespace velloran

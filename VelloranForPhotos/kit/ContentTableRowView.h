@@ -16,7 +16,9 @@ public:
     bool isHeader() const { return m_isHeader; }
     void setHeader(bool isHeader);
 
-    appkit::BackgroundStyle interiorBackgroundStyle() const override { return appkit::BackgroundStyle::raised; }
+    appkit::BackgroundStyle interiorBackgroundStyle() const override {
+        return appkit::BackgroundStyle::raised;
+    }
     bool isSelectable() const override { return true; }
     void addSubview(const foundation::Ref<appkit::View>& view) override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;

@@ -10,8 +10,7 @@ std::string ContentValue::searchDescription() const {
         description += action->text;
     } else if (auto* words = std::get_if<WordsItem>(&item)) {
         for (std::size_t i = 0; i < words->words.size(); ++i) {
-            if (i)
-                description += ' ';
+            if (i) description += ' ';
             description += words->words[i];
         }
     }

@@ -29,8 +29,7 @@ constexpr double notesWidth = 400;
 constexpr double notesInset = 12;
 constexpr double notesMaximumHeight = 600;
 
-void configureNotesButton(appkit::Button& button)
-{
+void configureNotesButton(appkit::Button& button) {
     button.setBordered(false);
     button.setTransparent(false);
     button.setTitle("");
@@ -39,8 +38,7 @@ void configureNotesButton(appkit::Button& button)
 }
 
 // A button like the cell's, measured once, for row heights computed without a cell.
-double notesButtonWidth()
-{
+double notesButtonWidth() {
     static const double width = [] {
         auto button = foundation::make<appkit::Button>();
         configureNotesButton(*button);
@@ -49,14 +47,12 @@ double notesButtonWidth()
     return width;
 }
 
-ContentLabelView& sizingLabelView()
-{
+ContentLabelView& sizingLabelView() {
     static const foundation::Ref<ContentLabelView> view = foundation::make<ContentLabelView>();
     return *view;
 }
 
-ContentValueView& sizingValueView()
-{
+ContentValueView& sizingValueView() {
     static const foundation::Ref<ContentValueView> view = foundation::make<ContentValueView>();
     return *view;
 }
@@ -64,85 +60,69 @@ ContentValueView& sizingValueView()
 } // namespace
 
 ContentValueTableCellView::ContentValueTableCellView()
-    : m_labelStackView(foundation::make<appkit::StackView>())
-    , m_labelView(foundation::make<ContentLabelView>())
-    , m_notesButton(foundation::make<appkit::Button>())
-    , m_valueView(foundation::make<ContentValueView>())
-{
-}
+    : m_labelStackView(foundation::make<appkit::StackView>()),
+      m_labelView(foundation::make<ContentLabelView>()), m_notesButton(foundation::make<appkit::Button>()),
+      m_valueView(foundation::make<ContentValueView>()) {}
 
 ContentValueTableCellView::ContentValueTableCellView(const Rect& frame)
-    : ContentItemTableCellView(frame)
-    , m_labelStackView(foundation::make<appkit::StackView>())
-    , m_labelView(foundation::make<ContentLabelView>())
-    , m_notesButton(foundation::make<appkit::Button>())
-    , m_valueView(foundation::make<ContentValueView>())
-{
-}
+    : ContentItemTableCellView(frame), m_labelStackView(foundation::make<appkit::StackView>()),
+      m_labelView(foundation::make<ContentLabelView>()), m_notesButton(foundation::make<appkit::Button>()),
+      m_valueView(foundation::make<ContentValueView>()) {}
 
-void ContentValueTableCellView::registerActions(foundation::ActionTable& table)
-{
+void ContentValueTableCellView::registerActions(foundation::ActionTable& table) {
     table.add("showNotes:", &ContentValueTableCellView::showNotes);
 }
 
-double ContentValueTableCellView::labelViewWidth(const std::optional<ContentValue>& value)
-{
-    if (value && value->notes)
-        return labelWidth - notesButtonWidth() - labelSpacing;
+double ContentValueTableCellView::labelViewWidth(const std::optional<ContentValue>& value) {
+    if (value && value->notes) return labelWidth - notesButtonWidth() - labelSpacing;
     return labelWidth;
 }
 
-double ContentValueTableCellView::valueViewWidth(double width)
-{
+double ContentValueTableCellView::valueViewWidth(double width) {
     return std::max(0.0, width - (rowMarginX + labelWidth + fieldsMarginX + rowMarginX));
 }
 
-double ContentValueTableCellView::labelCellHeight(double, const ContentValue& value)
-{
+double ContentValueTableCellView::labelCellHeight(double, const ContentValue& value) {
     auto& view = sizingLabelView();
     view.setContentValue(value);
     double height = view.contentSize(Rect(0, 0, labelViewWidth(value), measuringHeight)).height;
     return std::max(height + 2 * rowMarginY, minimumRowHeight);
 }
 
-double ContentValueTableCellView::valueCellHeight(double width, const ContentValue& value)
-{
+double ContentValueTableCellView::valueCellHeight(double width, const ContentValue& value) {
     auto& view = sizingValueView();
     view.setContentValue(value);
     double height = view.contentSize(Rect(0, 0, valueViewWidth(width), measuringHeight)).height;
     return std::max(height + 2 * rowMarginY, minimumRowHeight);
 }
 
-double ContentValueTableCellView::cellHeight(double width, const std::any& objectValue)
-{
+double ContentValueTableCellView::cellHeight(double width, const std::any& objectValue) {
     auto* value = std::any_cast<ContentValue>(&objectValue);
-    if (!value)
-        return minimumRowHeight;
+    if (!value) return minimumRowHeight;
     return std::max(labelCellHeight(width, *value), valueCellHeight(width, *value));
 }
 
-std::optional<ContentValue> ContentValueTableCellView::contentValue() const
-{
+std::optional<ContentValue> ContentValueTableCellView::contentValue() const {
     auto value = objectValue();
-    if (auto* content = std::any_cast<ContentValue>(&value))
-        return *content;
+    if (auto* content = std::any_cast<ContentValue>(&value)) return *content;
     return std::nullopt;
 }
 
-void ContentValueTableCellView::addComponentsToView()
-{
+void ContentValueTableCellView::addComponentsToView() {
     m_labelStackView->setOrientation(appkit::LayoutOrientation::horizontal);
     m_labelStackView->setSpacing(labelSpacing);
     m_labelStackView->addArrangedSubview(m_notesButton);
     m_labelStackView->addArrangedSubview(m_labelView);
-    m_labelView->setContentHuggingPriority(appkit::layoutPriority::defaultHigh, appkit::LayoutOrientation::horizontal);
+    m_labelView->setContentHuggingPriority(appkit::layoutPriority::defaultHigh,
+                                           appkit::LayoutOrientation::horizontal);
 
     configureNotesButton(*m_notesButton);
     m_notesButton->setTarget(selfRef());
     m_notesButton->setAction("showNotes:");
 
-    for (const foundation::Ref<appkit::View>& view : {foundation::Ref<appkit::View>(m_labelView), foundation::Ref<appkit::View>(m_notesButton),
-                                          foundation::Ref<appkit::View>(m_labelStackView), foundation::Ref<appkit::View>(m_valueView)})
+    for (const foundation::Ref<appkit::View>& view :
+         {foundation::Ref<appkit::View>(m_labelView), foundation::Ref<appkit::View>(m_notesButton),
+          foundation::Ref<appkit::View>(m_labelStackView), foundation::Ref<appkit::View>(m_valueView)})
         view->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(m_labelStackView);
     addSubview(m_valueView);
@@ -161,8 +141,7 @@ void ContentValueTableCellView::addComponentsToView()
     });
 }
 
-void ContentValueTableCellView::reloadComponents()
-{
+void ContentValueTableCellView::reloadComponents() {
     auto value = contentValue();
     m_labelView->setContentValue(value);
     m_valueView->setContentValue(value);
@@ -171,31 +150,26 @@ void ContentValueTableCellView::reloadComponents()
     setNeedsLayout();
 }
 
-void ContentValueTableCellView::prepareForReuse()
-{
+void ContentValueTableCellView::prepareForReuse() {
     ContentItemTableCellView::prepareForReuse();
     m_isMouseHover = false;
 }
 
-void ContentValueTableCellView::layout()
-{
+void ContentValueTableCellView::layout() {
     ContentItemTableCellView::layout();
-    if (m_labelStackView->superview().get() != this)
-        return;
+    if (m_labelStackView->superview().get() != this) return;
     // The cell is flipped: y runs down from its top edge.
     double height = bounds().height();
     double columnHeight = std::max(0.0, height - 2 * rowMarginY);
     double labelHeight = std::min(m_labelView->intrinsicContentSize().height, columnHeight);
     m_labelStackView->setFrame(Rect(rowMarginX, rowMarginY, labelWidth, labelHeight));
-    m_valueView->setFrame(
-        Rect(rowMarginX + labelWidth + fieldsMarginX, rowMarginY, valueViewWidth(bounds().width()), columnHeight));
+    m_valueView->setFrame(Rect(rowMarginX + labelWidth + fieldsMarginX, rowMarginY,
+                               valueViewWidth(bounds().width()), columnHeight));
 }
 
-void ContentValueTableCellView::showNotes(const foundation::Ref<foundation::Object>&)
-{
+void ContentValueTableCellView::showNotes(const foundation::Ref<foundation::Object>&) {
     auto value = contentValue();
-    if (!value || !value->notes)
-        return;
+    if (!value || !value->notes) return;
     auto frame = quillet::rect(static_cast<int>(notesWidth), 300);
 
     auto textView = foundation::make<appkit::TextView>(frame);
@@ -216,11 +190,11 @@ void ContentValueTableCellView::showNotes(const foundation::Ref<foundation::Obje
 
     graphics::TextAttributes attributes;
     attributes.font = font;
-    double textHeight = quillet::format(attributes, *value->notes)
-                            .boundingRect({notesWidth, measuringHeight},
-                                          graphics::DrawingOptions::usesLineFragmentOrigin |
-                                              graphics::DrawingOptions::usesFontLeading)
-                            .height();
+    double textHeight =
+        quillet::format(attributes, *value->notes)
+            .boundingRect({notesWidth, measuringHeight}, graphics::DrawingOptions::usesLineFragmentOrigin |
+                                                             graphics::DrawingOptions::usesFontLeading)
+            .height();
     container->heightAnchor()
         .constraintEqualToConstant(std::min(textHeight + 2 * notesInset + 18, notesMaximumHeight))
         ->setActive(true);

@@ -24,8 +24,8 @@ constexpr double chipGap = 8;
 constexpr double lineGap = 2;
 
 graphics::TextAttributes attributes(const graphics::Color& color, const graphics::Font& font,
-                                    graphics::TextAlignment alignment, graphics::LineBreakMode lineBreakMode)
-{
+                                    graphics::TextAlignment alignment,
+                                    graphics::LineBreakMode lineBreakMode) {
     graphics::TextAttributes result;
     result.foregroundColor = color;
     result.font = font;
@@ -33,32 +33,27 @@ graphics::TextAttributes attributes(const graphics::Color& color, const graphics
     return result;
 }
 
-Rect inset(const Rect& rect)
-{
+Rect inset(const Rect& rect) {
     return quillet::shrunkBy(rect, insetX, insetY);
 }
 
-double limited(double height)
-{
+double limited(double height) {
     return std::min(height, ContentValueView::maximumHeight);
 }
 
 } // namespace
 
-void ContentValueView::setContentValue(std::optional<ContentValue> value)
-{
+void ContentValueView::setContentValue(std::optional<ContentValue> value) {
     m_contentValue = std::move(value);
     contentValueDidChange();
 }
 
-void ContentValueView::modifyContentValue(const std::function<void(std::optional<ContentValue>&)>& change)
-{
+void ContentValueView::modifyContentValue(const std::function<void(std::optional<ContentValue>&)>& change) {
     change(m_contentValue);
     contentValueDidChange();
 }
 
-void ContentValueView::contentValueDidChange()
-{
+void ContentValueView::contentValueDidChange() {
     setNeedsDisplay();
     invalidateIntrinsicContentSize();
 }
@@ -66,20 +61,17 @@ void ContentValueView::contentValueDidChange()
 graphics::AttributedString ContentValueView::wordAttributedString(std::string_view string,
                                                                   graphics::ControlSize controlSize,
                                                                   graphics::FontWeight weight,
-                                                                  graphics::LineBreakMode lineBreakMode)
-{
+                                                                  graphics::LineBreakMode lineBreakMode) {
     auto font = quillet::systemFont(controlSize, weight).withTraits(graphics::FontTrait::none);
-    return quillet::format(attributes(graphics::Color::labelColor(), font, graphics::TextAlignment::left, lineBreakMode),
-                           string);
+    return quillet::format(
+        attributes(graphics::Color::labelColor(), font, graphics::TextAlignment::left, lineBreakMode),
+        string);
 }
 
-std::optional<graphics::AttributedString> ContentValueView::textAttributedString() const
-{
-    if (!m_contentValue)
-        return std::nullopt;
+std::optional<graphics::AttributedString> ContentValueView::textAttributedString() const {
+    if (!m_contentValue) return std::nullopt;
     auto* item = std::get_if<ContentValue::TextItem>(&m_contentValue->item);
-    if (!item)
-        return std::nullopt;
+    if (!item) return std::nullopt;
     const auto& mode = m_contentValue->mode;
     bool italic = mode.contains(ContentValue::Mode::italic);
     auto color = mode.contains(ContentValue::Mode::secondary) ? graphics::Color::secondaryLabelColor()
@@ -88,64 +80,54 @@ std::optional<graphics::AttributedString> ContentValueView::textAttributedString
                     .withTraits(italic ? graphics::FontTrait::italic : graphics::FontTrait::none);
     std::string text = italic ? "- " + item->text + " -" : item->text;
     return quillet::format(
-        attributes(color, font, graphics::TextAlignment::right, graphics::LineBreakMode::byWordWrapping), text);
+        attributes(color, font, graphics::TextAlignment::right, graphics::LineBreakMode::byWordWrapping),
+        text);
 }
 
-std::optional<graphics::AttributedString> ContentValueView::actionTitleAttributedString() const
-{
-    if (!m_contentValue)
-        return std::nullopt;
+std::optional<graphics::AttributedString> ContentValueView::actionTitleAttributedString() const {
+    if (!m_contentValue) return std::nullopt;
     auto* item = std::get_if<ContentValue::ActionItem>(&m_contentValue->item);
-    if (!item || !item->heading || item->heading->empty())
-        return std::nullopt;
+    if (!item || !item->heading || item->heading->empty()) return std::nullopt;
     return wordAttributedString(*item->heading, graphics::ControlSize::small, graphics::FontWeight::semibold,
                                 graphics::LineBreakMode::byWordWrapping);
 }
 
-std::optional<graphics::AttributedString> ContentValueView::actionTextAttributedString() const
-{
-    if (!m_contentValue)
-        return std::nullopt;
+std::optional<graphics::AttributedString> ContentValueView::actionTextAttributedString() const {
+    if (!m_contentValue) return std::nullopt;
     auto* item = std::get_if<ContentValue::ActionItem>(&m_contentValue->item);
-    if (!item || item->text.empty())
-        return std::nullopt;
+    if (!item || item->text.empty()) return std::nullopt;
     return wordAttributedString(item->text, graphics::ControlSize::regular, graphics::FontWeight::regular,
                                 graphics::LineBreakMode::byWordWrapping);
 }
 
-std::optional<graphics::AttributedString> ContentValueView::wordsTitleAttributedString() const
-{
-    if (!m_contentValue)
-        return std::nullopt;
+std::optional<graphics::AttributedString> ContentValueView::wordsTitleAttributedString() const {
+    if (!m_contentValue) return std::nullopt;
     auto* item = std::get_if<ContentValue::WordsItem>(&m_contentValue->item);
-    if (!item || !item->heading || item->heading->empty())
-        return std::nullopt;
+    if (!item || !item->heading || item->heading->empty()) return std::nullopt;
     return wordAttributedString(*item->heading, graphics::ControlSize::small, graphics::FontWeight::semibold,
                                 graphics::LineBreakMode::byWordWrapping);
 }
 
-double ContentValueView::headerBandHeight(const graphics::AttributedString& heading, const Rect& bounds) const
-{
+double ContentValueView::headerBandHeight(const graphics::AttributedString& heading,
+                                          const Rect& bounds) const {
     return heading.boundingRect(inset(bounds).size, lineFragments).height() + 2 * insetY;
 }
 
-ContentValueView::Flow ContentValueView::wordsFlow(const Rect& bounds) const
-{
+ContentValueView::Flow ContentValueView::wordsFlow(const Rect& bounds) const {
     Flow flow;
     auto* item = m_contentValue ? std::get_if<ContentValue::WordsItem>(&m_contentValue->item) : nullptr;
-    if (!item)
-        return flow;
-    if (auto heading = wordsTitleAttributedString())
-        flow.bandHeight = headerBandHeight(*heading, bounds);
+    if (!item) return flow;
+    if (auto heading = wordsTitleAttributedString()) flow.bandHeight = headerBandHeight(*heading, bounds);
     Rect body(bounds.x(), bounds.y(), bounds.width(), bounds.height() - flow.bandHeight);
     Rect area = inset(body);
-    double lineOffset = 0;  // from the flow area's top to the current line's top
-    double lineHeight = 0;  // the tallest word on the current line
+    double lineOffset = 0; // from the flow area's top to the current line's top
+    double lineHeight = 0; // the tallest word on the current line
     double remaining = area.width();
     bool lineIsEmpty = true;
     for (const auto& word : item->words) {
-        auto string = wordAttributedString(word, graphics::ControlSize::regular, graphics::FontWeight::regular,
-                                           graphics::LineBreakMode::byTruncatingTail);
+        auto string =
+            wordAttributedString(word, graphics::ControlSize::regular, graphics::FontWeight::regular,
+                                 graphics::LineBreakMode::byTruncatingTail);
         Size natural = string.size();
         if (!lineIsEmpty && remaining < natural.width + 2 * chipPadding) {
             lineOffset += natural.height + lineGap;
@@ -157,7 +139,8 @@ ContentValueView::Flow ContentValueView::wordsFlow(const Rect& bounds) const
         double used = area.width() - remaining;
         double top = area.maxY() - lineOffset;
         double height = std::max(area.height() - lineOffset, natural.height);
-        flow.chips.push_back({std::move(string), Rect(area.x() - chipPadding + used, top - height, remaining, height)});
+        flow.chips.push_back(
+            {std::move(string), Rect(area.x() - chipPadding + used, top - height, remaining, height)});
         remaining -= natural.width + 2 * chipPadding + chipGap;
         lineIsEmpty = false;
     }
@@ -165,19 +148,15 @@ ContentValueView::Flow ContentValueView::wordsFlow(const Rect& bounds) const
     return flow;
 }
 
-Size ContentValueView::wordsSize(const Rect& bounds) const
-{
-    if (!m_contentValue)
-        return {};
+Size ContentValueView::wordsSize(const Rect& bounds) const {
+    if (!m_contentValue) return {};
     if (!std::holds_alternative<ContentValue::WordsItem>(m_contentValue->item))
         return {bounds.width(), 2 * insetY};
     return {bounds.width(), limited(wordsFlow(bounds).height)};
 }
 
-Size ContentValueView::contentSize(const Rect& bounds) const
-{
-    if (!m_contentValue)
-        return {};
+Size ContentValueView::contentSize(const Rect& bounds) const {
+    if (!m_contentValue) return {};
     switch (m_contentValue->item.index()) {
     case 0: {
         auto text = textAttributedString();
@@ -197,15 +176,12 @@ Size ContentValueView::contentSize(const Rect& bounds) const
     }
 }
 
-Size ContentValueView::intrinsicContentSize() const
-{
+Size ContentValueView::intrinsicContentSize() const {
     return contentSize(bounds());
 }
 
-void ContentValueView::draw(graphics::GraphicsContext& context, const Rect&)
-{
-    if (!m_contentValue)
-        return;
+void ContentValueView::draw(graphics::GraphicsContext& context, const Rect&) {
+    if (!m_contentValue) return;
     switch (m_contentValue->item.index()) {
     case 0:
         context.drawString(*textAttributedString(), bounds(), lineFragments);
@@ -219,24 +195,23 @@ void ContentValueView::draw(graphics::GraphicsContext& context, const Rect&)
     }
 }
 
-void ContentValueView::drawHeaderBand(graphics::GraphicsContext& context, const graphics::AttributedString& heading,
-                                      const Rect& bounds, double bandHeight) const
-{
-    quillet::fill(context, quillet::withTopHeight(bounds, bandHeight), graphics::Color::windowBackgroundColor());
+void ContentValueView::drawHeaderBand(graphics::GraphicsContext& context,
+                                      const graphics::AttributedString& heading, const Rect& bounds,
+                                      double bandHeight) const {
+    quillet::fill(context, quillet::withTopHeight(bounds, bandHeight),
+                  graphics::Color::windowBackgroundColor());
     context.drawString(heading, inset(bounds), lineFragments);
     double y = bounds.maxY() - bandHeight;
     auto separator = graphics::Path::line({bounds.minX(), y}, {bounds.maxX(), y});
     quillet::stroke(context, separator, graphics::Color::separatorColor(), 0.5);
 }
 
-void ContentValueView::drawBorder(graphics::GraphicsContext& context, const Rect& bounds) const
-{
+void ContentValueView::drawBorder(graphics::GraphicsContext& context, const Rect& bounds) const {
     quillet::stroke(context, quillet::roundedPath(quillet::shrunkBy(bounds, 0.5), boxRadius),
                     graphics::Color::separatorColor(), 1);
 }
 
-void ContentValueView::drawAction(graphics::GraphicsContext& context) const
-{
+void ContentValueView::drawAction(graphics::GraphicsContext& context) const {
     Rect box = bounds();
     context.saveGState();
     context.clip(quillet::roundedPath(box, boxRadius));
@@ -254,19 +229,18 @@ void ContentValueView::drawAction(graphics::GraphicsContext& context) const
     context.restoreGState();
 }
 
-void ContentValueView::drawWords(graphics::GraphicsContext& context) const
-{
+void ContentValueView::drawWords(graphics::GraphicsContext& context) const {
     Rect box = bounds();
     context.saveGState();
     context.clip(quillet::roundedPath(box, boxRadius));
     Flow flow = wordsFlow(box);
-    if (auto heading = wordsTitleAttributedString())
-        drawHeaderBand(context, *heading, box, flow.bandHeight);
+    if (auto heading = wordsTitleAttributedString()) drawHeaderBand(context, *heading, box, flow.bandHeight);
     for (const auto& chip : flow.chips) {
         Rect measured = chip.string.boundingRect(chip.layoutRect.size, lineFragments);
         Rect background(chip.layoutRect.x(), chip.layoutRect.maxY() - measured.height(),
                         measured.width() + 2 * chipPadding, measured.height());
-        quillet::fill(context, quillet::roundedPath(background, chipRadius), graphics::Color::selectedControlColor());
+        quillet::fill(context, quillet::roundedPath(background, chipRadius),
+                      graphics::Color::selectedControlColor());
         context.drawString(chip.string, chip.layoutRect.offsetBy(chipPadding, 0), lineFragments);
     }
     drawBorder(context, box);

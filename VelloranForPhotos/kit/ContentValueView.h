@@ -57,7 +57,8 @@ private:
         double height{0};
     };
 
-    static graphics::AttributedString wordAttributedString(std::string_view string, graphics::ControlSize controlSize,
+    static graphics::AttributedString wordAttributedString(std::string_view string,
+                                                           graphics::ControlSize controlSize,
                                                            graphics::FontWeight weight,
                                                            graphics::LineBreakMode lineBreakMode);
     std::optional<graphics::AttributedString> wordsTitleAttributedString() const;

@@ -9,15 +9,14 @@
 
 namespace velloran {
 
-void FileButtonTableCellView::registerActions(foundation::ActionTable& table)
-{
-    table.add("performAction:", [](foundation::Object& cell, const foundation::Ref<foundation::Object>& sender) {
-        static_cast<FileButtonTableCellView&>(cell).performAction(sender);
-    });
+void FileButtonTableCellView::registerActions(foundation::ActionTable& table) {
+    table.add("performAction:",
+              [](foundation::Object& cell, const foundation::Ref<foundation::Object>& sender) {
+                  static_cast<FileButtonTableCellView&>(cell).performAction(sender);
+              });
 }
 
-const foundation::Ref<appkit::Button>& FileButtonTableCellView::selectionButton()
-{
+const foundation::Ref<appkit::Button>& FileButtonTableCellView::selectionButton() {
     if (!m_selectionButton) {
         m_selectionButton = makeSelectionButton();
         m_selectionButton->setAction("performAction:");
@@ -25,13 +24,11 @@ const foundation::Ref<appkit::Button>& FileButtonTableCellView::selectionButton(
     return m_selectionButton;
 }
 
-void FileButtonTableCellView::setSymbolImage(std::string_view name)
-{
+void FileButtonTableCellView::setSymbolImage(std::string_view name) {
     selectionButton()->setImage(quillet::systemSymbolImage(name, 15, graphics::FontWeight::bold));
 }
 
-void FileButtonTableCellView::addComponentsToView()
-{
+void FileButtonTableCellView::addComponentsToView() {
     FileItemTableCellView::addComponentsToView();
     stackView()->addArrangedSubview(selectionButton());
 }

@@ -15,22 +15,18 @@ constexpr double bottomMargin = 10;
 
 } // namespace
 
-void FileHeaderTableCellView::didInit()
-{
+void FileHeaderTableCellView::didInit() {
     TableCellView::didInit();
     setIdentifier(defaultIdentifier());
 }
 
-std::optional<std::string> FileHeaderTableCellView::headerText() const
-{
+std::optional<std::string> FileHeaderTableCellView::headerText() const {
     auto value = objectValue();
-    if (auto* text = std::any_cast<std::string>(&value))
-        return *text;
+    if (auto* text = std::any_cast<std::string>(&value)) return *text;
     return std::nullopt;
 }
 
-const foundation::Ref<appkit::TextField>& FileHeaderTableCellView::headerTextField()
-{
+const foundation::Ref<appkit::TextField>& FileHeaderTableCellView::headerTextField() {
     if (!m_headerTextField) {
         m_headerTextField = foundation::make<appkit::TextField>(bounds());
         m_headerTextField->setAlignment(graphics::TextAlignment::left);
@@ -39,14 +35,14 @@ const foundation::Ref<appkit::TextField>& FileHeaderTableCellView::headerTextFie
         m_headerTextField->setEditable(false);
         m_headerTextField->setSelectable(false);
         m_headerTextField->setTextColor(graphics::Color::labelColor());
-        m_headerTextField->setFont(graphics::Font::labelFont(graphics::Font::systemFontSize(graphics::ControlSize::regular))
-                                       .withTraits(graphics::FontTrait::bold));
+        m_headerTextField->setFont(
+            graphics::Font::labelFont(graphics::Font::systemFontSize(graphics::ControlSize::regular))
+                .withTraits(graphics::FontTrait::bold));
     }
     return m_headerTextField;
 }
 
-void FileHeaderTableCellView::addComponentsToView()
-{
+void FileHeaderTableCellView::addComponentsToView() {
     auto& field = headerTextField();
     field->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(field);
@@ -57,14 +53,12 @@ void FileHeaderTableCellView::addComponentsToView()
     });
 }
 
-void FileHeaderTableCellView::setObjectValue(std::any value)
-{
+void FileHeaderTableCellView::setObjectValue(std::any value) {
     TableCellView::setObjectValue(std::move(value));
     headerTextField()->setStringValue(foundation::Text::uppercased(headerText().value_or("")));
 }
 
-void FileHeaderTableCellView::awakeFromNib()
-{
+void FileHeaderTableCellView::awakeFromNib() {
     TableCellView::awakeFromNib();
     addComponentsToView();
 }

@@ -7,22 +7,18 @@
 
 namespace velloran {
 
-const foundation::Ref<appkit::Button>& FileImageTableCellView::selectionButton()
-{
-    if (!m_selectionButton)
-        m_selectionButton = makeSelectionButton();
+const foundation::Ref<appkit::Button>& FileImageTableCellView::selectionButton() {
+    if (!m_selectionButton) m_selectionButton = makeSelectionButton();
     return m_selectionButton;
 }
 
-void FileImageTableCellView::addComponentsToView()
-{
+void FileImageTableCellView::addComponentsToView() {
     FileItemTableCellView::addComponentsToView();
     stackView()->addArrangedSubview(selectionButton());
     quillet::disableInteraction(*selectionButton());
 }
 
-void FileImageTableCellView::reloadComponentValue()
-{
+void FileImageTableCellView::reloadComponentValue() {
     auto& button = selectionButton();
     button->setImage(std::nullopt);
     auto value = objectValue();
@@ -30,8 +26,7 @@ void FileImageTableCellView::reloadComponentValue()
         button->setImage(quillet::systemSymbolImage(*name, 15, graphics::FontWeight::bold));
 }
 
-void FileImageTableCellView::setObjectValue(std::any value)
-{
+void FileImageTableCellView::setObjectValue(std::any value) {
     FileItemTableCellView::setObjectValue(std::move(value));
     reloadComponentValue();
 }

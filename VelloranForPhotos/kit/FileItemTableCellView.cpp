@@ -14,33 +14,26 @@ constexpr double stackSpacing = 12;
 
 } // namespace
 
-double FileItemTableCellView::height(const std::any&)
-{
+double FileItemTableCellView::height(const std::any&) {
     return rowHeight;
 }
 
-bool FileItemTableCellView::isNil(const std::any& value)
-{
-    if (!value.has_value())
-        return true;
-    if (auto* object = std::any_cast<foundation::Ref<foundation::Object>>(&value))
-        return *object == nullptr;
+bool FileItemTableCellView::isNil(const std::any& value) {
+    if (!value.has_value()) return true;
+    if (auto* object = std::any_cast<foundation::Ref<foundation::Object>>(&value)) return *object == nullptr;
     return false;
 }
 
-void FileItemTableCellView::didInit()
-{
+void FileItemTableCellView::didInit() {
     TableCellView::didInit();
     tableCellViewSetup();
 }
 
-void FileItemTableCellView::tableCellViewSetup()
-{
+void FileItemTableCellView::tableCellViewSetup() {
     setIdentifier(classDefaultIdentifier());
 }
 
-const foundation::Ref<appkit::StackView>& FileItemTableCellView::stackView()
-{
+const foundation::Ref<appkit::StackView>& FileItemTableCellView::stackView() {
     if (!m_stackView) {
         m_stackView = foundation::make<appkit::StackView>(bounds());
         m_stackView->setAlignment(appkit::LayoutAttributeAlignment::centerY);
@@ -50,8 +43,7 @@ const foundation::Ref<appkit::StackView>& FileItemTableCellView::stackView()
     return m_stackView;
 }
 
-void FileItemTableCellView::addComponentsToView()
-{
+void FileItemTableCellView::addComponentsToView() {
     auto& stack = stackView();
     stack->setTranslatesAutoresizingMaskIntoConstraints(false);
     addSubview(stack);
@@ -63,45 +55,38 @@ void FileItemTableCellView::addComponentsToView()
     });
 }
 
-void FileItemTableCellView::objectValueDidChange()
-{
+void FileItemTableCellView::objectValueDidChange() {
     stopObservations();
-    if (!isNil(objectValue()))
-        startObservations();
+    if (!isNil(objectValue())) startObservations();
     reloadComponentValue();
 }
 
-void FileItemTableCellView::setObjectValue(std::any value)
-{
+void FileItemTableCellView::setObjectValue(std::any value) {
     TableCellView::setObjectValue(std::move(value));
     objectValueDidChange();
 }
 
-void FileItemTableCellView::prepareForReuse()
-{
+void FileItemTableCellView::prepareForReuse() {
     TableCellView::prepareForReuse();
     setObjectValue(std::any());
 }
 
-void FileItemTableCellView::awakeFromNib()
-{
+void FileItemTableCellView::awakeFromNib() {
     TableCellView::awakeFromNib();
     tableCellViewSetup();
     addComponentsToView();
 }
 
-bool FileItemTableCellView::validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>&) const
-{
+bool FileItemTableCellView::validateUserInterfaceItem(
+    const foundation::Ref<appkit::UserInterfaceItem>&) const {
     return false;
 }
 
-bool FileItemTableCellView::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const
-{
+bool FileItemTableCellView::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
     return validateUserInterfaceItem(item);
 }
 
-foundation::Ref<appkit::Button> FileItemTableCellView::makeSelectionButton()
-{
+foundation::Ref<appkit::Button> FileItemTableCellView::makeSelectionButton() {
     auto button = foundation::make<appkit::Button>(bounds());
     button->setContentTintColor(graphics::Color::controlAccentColor());
     button->setTarget(selfRef());

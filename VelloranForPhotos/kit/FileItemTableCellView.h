@@ -26,11 +26,8 @@ public:
     // No value, or a null object.
     static bool isNil(const std::any& value);
     // The object value as a T, whether held as one or as an object of that class; null otherwise.
-    template <class T>
-    static foundation::Ref<T> objectValueAs(const std::any& value)
-    {
-        if (auto* typed = std::any_cast<foundation::Ref<T>>(&value))
-            return *typed;
+    template <class T> static foundation::Ref<T> objectValueAs(const std::any& value) {
+        if (auto* typed = std::any_cast<foundation::Ref<T>>(&value)) return *typed;
         if (auto* object = std::any_cast<foundation::Ref<foundation::Object>>(&value))
             return foundation::dynamicCast<T>(*object);
         return nullptr;

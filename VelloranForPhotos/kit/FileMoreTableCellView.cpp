@@ -15,8 +15,7 @@ namespace velloran {
 namespace {
 
 // Made once and shared by every more cell.
-const std::optional<graphics::Image>& ellipsisImage()
-{
+const std::optional<graphics::Image>& ellipsisImage() {
     static const std::optional<graphics::Image> image =
         quillet::systemSymbolImage("ellipsis", 15, graphics::FontWeight::bold);
     return image;
@@ -24,15 +23,13 @@ const std::optional<graphics::Image>& ellipsisImage()
 
 } // namespace
 
-void FileMoreTableCellView::registerActions(foundation::ActionTable& table)
-{
+void FileMoreTableCellView::registerActions(foundation::ActionTable& table) {
     table.add("showMenu:", [](foundation::Object& cell, const foundation::Ref<foundation::Object>& sender) {
         static_cast<FileMoreTableCellView&>(cell).showMenu(sender);
     });
 }
 
-const foundation::Ref<appkit::Button>& FileMoreTableCellView::selectionButton()
-{
+const foundation::Ref<appkit::Button>& FileMoreTableCellView::selectionButton() {
     if (!m_selectionButton) {
         m_selectionButton = makeSelectionButton();
         m_selectionButton->setAction("showMenu:");
@@ -41,23 +38,18 @@ const foundation::Ref<appkit::Button>& FileMoreTableCellView::selectionButton()
     return m_selectionButton;
 }
 
-void FileMoreTableCellView::addComponentsToView()
-{
+void FileMoreTableCellView::addComponentsToView() {
     FileItemTableCellView::addComponentsToView();
     stackView()->addArrangedSubview(selectionButton());
 }
 
-void FileMoreTableCellView::showMenu(const foundation::Ref<foundation::Object>& sender)
-{
+void FileMoreTableCellView::showMenu(const foundation::Ref<foundation::Object>& sender) {
     const appkit::Event* event = appkit::Application::shared()->currentEvent();
-    if (!event)
-        return;
+    if (!event) return;
     auto button = foundation::dynamicCast<appkit::Button>(sender);
-    if (!button)
-        return;
+    if (!button) return;
     auto table = quillet::enclosingTableView(*this);
-    if (!table || !table->menu())
-        return;
+    if (!table || !table->menu()) return;
     appkit::Menu::popUpContextMenu(table->menu(), *event, button);
 }
 

@@ -4,15 +4,14 @@
 
 namespace velloran {
 
-void FileTableRowView::didInit()
-{
+void FileTableRowView::didInit() {
     TableRowView::didInit();
     setIdentifier(defaultIdentifier());
 }
 
-foundation::Ref<FileTableRowView> FileTableRowView::reusedOrMade(appkit::TableView& table)
-{
-    if (auto rowView = foundation::dynamicCast<FileTableRowView>(table.makeView(defaultIdentifier(), nullptr)))
+foundation::Ref<FileTableRowView> FileTableRowView::reusedOrMade(appkit::TableView& table) {
+    if (auto rowView =
+            foundation::dynamicCast<FileTableRowView>(table.makeView(defaultIdentifier(), nullptr)))
         return rowView;
     return foundation::make<FileTableRowView>();
 }

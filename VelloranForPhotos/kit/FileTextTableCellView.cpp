@@ -7,8 +7,7 @@
 
 namespace velloran {
 
-const foundation::Ref<appkit::TextField>& FileTextTableCellView::textTextField()
-{
+const foundation::Ref<appkit::TextField>& FileTextTableCellView::textTextField() {
     if (!m_textTextField) {
         m_textTextField = foundation::make<appkit::TextField>(bounds());
         m_textTextField->setAlignment(graphics::TextAlignment::left);
@@ -24,21 +23,18 @@ const foundation::Ref<appkit::TextField>& FileTextTableCellView::textTextField()
     return m_textTextField;
 }
 
-void FileTextTableCellView::addComponentsToView()
-{
+void FileTextTableCellView::addComponentsToView() {
     FileItemTableCellView::addComponentsToView();
     stackView()->addView(textTextField(), appkit::StackViewGravity::leading);
 }
 
-void FileTextTableCellView::reloadComponentValue()
-{
+void FileTextTableCellView::reloadComponentValue() {
     auto value = objectValue();
     auto* text = std::any_cast<std::string>(&value);
     textTextField()->setStringValue(text ? *text : std::string());
 }
 
-void FileTextTableCellView::setObjectValue(std::any value)
-{
+void FileTextTableCellView::setObjectValue(std::any value) {
     FileItemTableCellView::setObjectValue(std::move(value));
     reloadComponentValue();
 }

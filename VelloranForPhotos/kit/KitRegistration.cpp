@@ -26,8 +26,7 @@
 
 namespace velloran {
 
-void registerKitClasses()
-{
+void registerKitClasses() {
     using appkit::InterfaceRegistry;
     InterfaceRegistry::registerClass<ContentLabelView>();
     InterfaceRegistry::registerClass<ContentValueView>();

@@ -3,8 +3,7 @@
 namespace velloran {
 
 std::optional<MapType> mapTypeFromInt(std::int64_t value) {
-    if (value < 0 || value > 5)
-        return std::nullopt;
+    if (value < 0 || value > 5) return std::nullopt;
     return static_cast<MapType>(value);
 }
 
@@ -26,7 +25,8 @@ std::optional<MapType> MKMapTypeUDC::decode(const foundation::UserDefaults& defa
     return mapTypeFromInt(defaults.integer(key).value_or(0));
 }
 
-void MKMapTypeUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key) {
+void MKMapTypeUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                          std::string_view key) {
     if (!value)
         defaults.removeObject(key);
     else

@@ -23,7 +23,8 @@ int toInt(MapType type);
 struct MKMapTypeUDC {
     using Value = MapType;
     static std::optional<Value> decode(const foundation::UserDefaults& defaults, std::string_view key);
-    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key);
+    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                       std::string_view key);
 };
 
 } // namespace velloran

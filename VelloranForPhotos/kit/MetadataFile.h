@@ -30,7 +30,9 @@ public:
     friend bool operator==(const MetadataFile& lhs, const MetadataFile& rhs) { return &lhs == &rhs; }
 
     struct Hash {
-        std::size_t operator()(const foundation::Ref<MetadataFile>& file) const { return file ? file->hashValue() : 0; }
+        std::size_t operator()(const foundation::Ref<MetadataFile>& file) const {
+            return file ? file->hashValue() : 0;
+        }
     };
 
     explicit MetadataFile(foundation::Ref<ledgerine::TagEditor> editor) : m_editor(std::move(editor)) {}

@@ -20,31 +20,33 @@ using Kind = Filter::StringConstraint::Kind;
 constexpr std::array kStringCases{std::pair{std::string_view("none"), Kind::none},
                                   std::pair{std::string_view("contains"), Kind::contains},
                                   std::pair{std::string_view("matches"), Kind::matches}};
-constexpr std::array kFileEditionCases{std::pair{std::string_view("ignore"), Filter::FileEditionConstraint::ignore},
-                                       std::pair{std::string_view("edited"), Filter::FileEditionConstraint::edited},
-                                       std::pair{std::string_view("unedited"), Filter::FileEditionConstraint::unedited}};
-constexpr std::array kFileMediaCases{std::pair{std::string_view("ignore"), Filter::FileMediaConstraint::ignore},
-                                     std::pair{std::string_view("files"), Filter::FileMediaConstraint::files},
-                                     std::pair{std::string_view("folders"), Filter::FileMediaConstraint::folders}};
-constexpr std::array kGpsEditionCases{std::pair{std::string_view("ignore"), Filter::GpsEditionConstraint::ignore},
-                                      std::pair{std::string_view("edited"), Filter::GpsEditionConstraint::edited},
-                                      std::pair{std::string_view("unedited"), Filter::GpsEditionConstraint::unedited}};
-constexpr std::array kGpsValueCases{std::pair{std::string_view("ignore"), Filter::GpsValueConstraint::ignore},
-                                    std::pair{std::string_view("with"), Filter::GpsValueConstraint::with},
-                                    std::pair{std::string_view("without"), Filter::GpsValueConstraint::without}};
+constexpr std::array kFileEditionCases{
+    std::pair{std::string_view("ignore"), Filter::FileEditionConstraint::ignore},
+    std::pair{std::string_view("edited"), Filter::FileEditionConstraint::edited},
+    std::pair{std::string_view("unedited"), Filter::FileEditionConstraint::unedited}};
+constexpr std::array kFileMediaCases{
+    std::pair{std::string_view("ignore"), Filter::FileMediaConstraint::ignore},
+    std::pair{std::string_view("files"), Filter::FileMediaConstraint::files},
+    std::pair{std::string_view("folders"), Filter::FileMediaConstraint::folders}};
+constexpr std::array kGpsEditionCases{
+    std::pair{std::string_view("ignore"), Filter::GpsEditionConstraint::ignore},
+    std::pair{std::string_view("edited"), Filter::GpsEditionConstraint::edited},
+    std::pair{std::string_view("unedited"), Filter::GpsEditionConstraint::unedited}};
+constexpr std::array kGpsValueCases{
+    std::pair{std::string_view("ignore"), Filter::GpsValueConstraint::ignore},
+    std::pair{std::string_view("with"), Filter::GpsValueConstraint::with},
+    std::pair{std::string_view("without"), Filter::GpsValueConstraint::without}};
 
 template <class Enum, class Table>
 Enum decodeChoice(const nlohmann::json& object, std::string_view key, const Table& cases) {
     auto it = object.find(std::string(key));
-    if (it == object.end())
-        throw foundation::Error(foundation::Error::Code::keyNotFound, std::string(key));
+    if (it == object.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, std::string(key));
     return detail::decodeCaseKey<Enum>(*it, cases).first;
 }
 
 Filter::StringConstraint decodeStringConstraint(const nlohmann::json& object, std::string_view key) {
     auto it = object.find(std::string(key));
-    if (it == object.end())
-        throw foundation::Error(foundation::Error::Code::keyNotFound, std::string(key));
+    if (it == object.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, std::string(key));
     return it->get<Filter::StringConstraint>();
 }
 
@@ -104,8 +106,7 @@ std::string localizedTitle(MetadataFileFilter::GpsValueConstraint constraint) {
 
 void to_json(nlohmann::json& json, const MetadataFileFilter::StringConstraint& constraint) {
     nlohmann::json payload = nlohmann::json::object();
-    if (constraint.kind != Kind::none)
-        payload["_0"] = constraint.text;
+    if (constraint.kind != Kind::none) payload["_0"] = constraint.text;
     json = detail::encodeCaseKey(constraint.kind, kStringCases, std::move(payload));
 }
 
@@ -113,8 +114,7 @@ void from_json(const nlohmann::json& json, MetadataFileFilter::StringConstraint&
     auto [kind, payload] = detail::decodeCaseKey<Kind>(json, kStringCases);
     MetadataFileFilter::StringConstraint decoded;
     decoded.kind = kind;
-    if (kind != Kind::none)
-        decoded.text = foundation::JSONCoding::decodeField<std::string>(payload, "_0");
+    if (kind != Kind::none) decoded.text = foundation::JSONCoding::decodeField<std::string>(payload, "_0");
     constraint = std::move(decoded);
 }
 
@@ -135,11 +135,13 @@ void from_json(const nlohmann::json& json, MetadataFileFilter& filter) {
     decoded.filenameConstraint = decodeStringConstraint(json, "filenameConstraint");
     decoded.fileEditionConstraint =
         decodeChoice<Filter::FileEditionConstraint>(json, "fileEditionConstraint", kFileEditionCases);
-    decoded.fileMediaConstraint = decodeChoice<Filter::FileMediaConstraint>(json, "fileMediaConstraint", kFileMediaCases);
+    decoded.fileMediaConstraint =
+        decodeChoice<Filter::FileMediaConstraint>(json, "fileMediaConstraint", kFileMediaCases);
     decoded.tagValueConstraint = decodeStringConstraint(json, "tagValueConstraint");
     decoded.gpsEditionConstraint =
         decodeChoice<Filter::GpsEditionConstraint>(json, "gpsEditionConstraint", kGpsEditionCases);
-    decoded.gpsValueConstraint = decodeChoice<Filter::GpsValueConstraint>(json, "gpsValueConstraint", kGpsValueCases);
+    decoded.gpsValueConstraint =
+        decodeChoice<Filter::GpsValueConstraint>(json, "gpsValueConstraint", kGpsValueCases);
     filter = std::move(decoded);
 }
 

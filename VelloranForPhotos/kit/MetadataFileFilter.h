@@ -52,12 +52,11 @@ struct MetadataFileFilter {
 // The constraints shown as a choice of three, and their cases in order.
 template <class Constraint>
 concept FileFilterChoice = std::is_same_v<Constraint, MetadataFileFilter::FileEditionConstraint> ||
-                           std::is_same_v<Constraint, MetadataFileFilter::FileMediaConstraint> ||
-                           std::is_same_v<Constraint, MetadataFileFilter::GpsEditionConstraint> ||
-                           std::is_same_v<Constraint, MetadataFileFilter::GpsValueConstraint>;
+    std::is_same_v<Constraint, MetadataFileFilter::FileMediaConstraint> ||
+    std::is_same_v<Constraint, MetadataFileFilter::GpsEditionConstraint> ||
+    std::is_same_v<Constraint, MetadataFileFilter::GpsValueConstraint>;
 
-template <FileFilterChoice Constraint>
-constexpr std::array<Constraint, 3> allCases() {
+template <FileFilterChoice Constraint> constexpr std::array<Constraint, 3> allCases() {
     return {Constraint(0), Constraint(1), Constraint(2)};
 }
 std::string localizedTitle(MetadataFileFilter::FileEditionConstraint constraint);
@@ -74,12 +73,12 @@ void from_json(const nlohmann::json& json, MetadataFileFilter::StringConstraint&
 
 } // namespace velloran
 
-template <>
-struct std::hash<velloran::MetadataFileFilter::StringConstraint> {
+template <> struct std::hash<velloran::MetadataFileFilter::StringConstraint> {
     std::size_t operator()(const velloran::MetadataFileFilter::StringConstraint& constraint) const noexcept {
         std::size_t seed = std::hash<int>()(static_cast<int>(constraint.kind));
         if (constraint.kind != velloran::MetadataFileFilter::StringConstraint::Kind::none)
-            seed ^= std::hash<std::string>()(constraint.text) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
+            seed ^=
+                std::hash<std::string>()(constraint.text) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
         return seed;
     }
 };

@@ -16,8 +16,9 @@ namespace velloran {
 
 namespace {
 
-constexpr std::array kOrderCases{std::pair{std::string_view("ascending"), MetadataFileSort::SortOrder::ascending},
-                                 std::pair{std::string_view("descending"), MetadataFileSort::SortOrder::descending}};
+constexpr std::array kOrderCases{
+    std::pair{std::string_view("ascending"), MetadataFileSort::SortOrder::ascending},
+    std::pair{std::string_view("descending"), MetadataFileSort::SortOrder::descending}};
 
 } // namespace
 
@@ -42,11 +43,9 @@ void to_json(nlohmann::json& json, const MetadataFileSort& sort) {
 void from_json(const nlohmann::json& json, MetadataFileSort& sort) {
     foundation::JSONCoding::requireObject(json, "MetadataFileSort");
     auto tagName = json.find("tagName");
-    if (tagName == json.end())
-        throw foundation::Error(foundation::Error::Code::keyNotFound, "tagName");
+    if (tagName == json.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, "tagName");
     auto order = json.find("order");
-    if (order == json.end())
-        throw foundation::Error(foundation::Error::Code::keyNotFound, "order");
+    if (order == json.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, "order");
     sort = MetadataFileSort(tagName->get<tagwright::TagName>(),
                             detail::decodeCaseKey<MetadataFileSort::SortOrder>(*order, kOrderCases).first);
 }

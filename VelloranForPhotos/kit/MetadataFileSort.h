@@ -17,7 +17,8 @@ struct MetadataFileSort {
 
     // By file name, ascending.
     MetadataFileSort();
-    MetadataFileSort(tagwright::TagName tagName, SortOrder order) : tagName(std::move(tagName)), order(order) {}
+    MetadataFileSort(tagwright::TagName tagName, SortOrder order)
+        : tagName(std::move(tagName)), order(order) {}
 
     tagwright::TagName tagName;
     SortOrder order{SortOrder::ascending};

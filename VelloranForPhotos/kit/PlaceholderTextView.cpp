@@ -13,14 +13,14 @@ void PlaceholderTextView::registerProperties(appkit::PropertyTable& table) {
                                        }));
 }
 
-void PlaceholderTextView::setPlaceholderAttributedString(std::optional<graphics::AttributedString> placeholder) {
+void PlaceholderTextView::setPlaceholderAttributedString(
+    std::optional<graphics::AttributedString> placeholder) {
     m_placeholder = std::move(placeholder);
     setNeedsDisplay();
 }
 
 std::optional<std::string> PlaceholderTextView::placeholderString() const {
-    if (!m_placeholder)
-        return std::nullopt;
+    if (!m_placeholder) return std::nullopt;
     return m_placeholder->string();
 }
 

@@ -16,7 +16,9 @@ class PlaceholderTextView : public appkit::TextView {
 public:
     static void registerProperties(appkit::PropertyTable& table);
 
-    std::optional<graphics::AttributedString> placeholderAttributedString() const override { return m_placeholder; }
+    std::optional<graphics::AttributedString> placeholderAttributedString() const override {
+        return m_placeholder;
+    }
     void setPlaceholderAttributedString(std::optional<graphics::AttributedString> placeholder) override;
 
     // The placeholder's plain text. Setting a text stores it in the tertiary label colour, with no font

@@ -20,8 +20,7 @@ appkit::PasteboardType privateRowDragType(std::string_view base) {
 
 bool writePrivateRowDrag(appkit::Pasteboard& pasteboard, const foundation::IndexSet& rows,
                          const appkit::PasteboardType& type) {
-    if (rows.isEmpty())
-        return false;
+    if (rows.isEmpty()) return false;
     return appkit::TableRowDrag::write(pasteboard, rows, type);
 }
 
@@ -29,11 +28,9 @@ std::optional<foundation::IndexSet> readPrivateRowDrag(const appkit::DraggingInf
                                                        const appkit::PasteboardType& type,
                                                        const appkit::TableView& table, std::size_t rowCount) {
     // Indexes only mean something in the table they were dragged from.
-    if (info.draggingSource().get() != &table)
-        return std::nullopt;
+    if (info.draggingSource().get() != &table) return std::nullopt;
     auto payload = appkit::TableRowDrag::read(info, type, rowCount);
-    if (!payload)
-        return std::nullopt;
+    if (!payload) return std::nullopt;
     return payload.rows;
 }
 

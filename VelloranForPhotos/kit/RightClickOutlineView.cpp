@@ -9,8 +9,7 @@ bool RightClickOutlineView::canRightClick(const appkit::Event& event) {
 }
 
 void RightClickOutlineView::rightMouseDown(const appkit::Event& event) {
-    if (!canRightClick(event))
-        return;
+    if (!canRightClick(event)) return;
     rightclick::focus(*this);
     Super::rightMouseDown(event);
 }

@@ -20,7 +20,8 @@ bool canRightClick(appkit::TableView& view, const appkit::Event& event);
 void focus(appkit::TableView& view);
 // Selects the row under the event alone unless it is already selected (the table then tells its
 // delegate, as for every selection change), takes the platform's menu and lets the delegate adjust it.
-foundation::Ref<appkit::Menu> menuForEvent(appkit::TableView& view, const appkit::Event& event,
-                                           const std::function<foundation::Ref<appkit::Menu>()>& platformMenu);
+foundation::Ref<appkit::Menu>
+menuForEvent(appkit::TableView& view, const appkit::Event& event,
+             const std::function<foundation::Ref<appkit::Menu>()>& platformMenu);
 
 } // namespace velloran::rightclick

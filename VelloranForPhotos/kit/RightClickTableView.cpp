@@ -9,8 +9,7 @@ bool RightClickTableView::canRightClick(const appkit::Event& event) {
 }
 
 void RightClickTableView::rightMouseDown(const appkit::Event& event) {
-    if (!canRightClick(event))
-        return;
+    if (!canRightClick(event)) return;
     rightclick::focus(*this);
     Super::rightMouseDown(event);
 }

@@ -22,9 +22,9 @@ void present(appkit::Window& host, const foundation::Ref<appkit::Window>& sheet,
                             completion = std::move(completion)](appkit::ModalResponse response) mutable {
         auto queued = std::move(completion);
         controller.reset();
-        if (!queued)
-            return;
-        foundation::DispatchQueue::main()->async([queued = std::move(queued), response] { queued(response); });
+        if (!queued) return;
+        foundation::DispatchQueue::main()->async(
+            [queued = std::move(queued), response] { queued(response); });
     });
 }
 
@@ -34,8 +34,7 @@ foundation::Ref<appkit::Window> hostWindow(appkit::WindowController& host) {
 
 foundation::Ref<appkit::Window> hostWindow(appkit::ViewController& host) {
     // Asking for the view of an unloaded controller would load it; a view that is not loaded is in no window.
-    if (!host.isViewLoaded())
-        return nullptr;
+    if (!host.isViewLoaded()) return nullptr;
     return host.view()->window();
 }
 
@@ -50,21 +49,19 @@ foundation::Ref<appkit::Window> sheetWindow(const foundation::Ref<Controller>& c
 
 template <class Host, class Controller>
 void beginSheetOn(Host& host, const foundation::Ref<Controller>& controller, SheetCompletion completion) {
-    if (!controller)
-        return;
+    if (!controller) return;
     quillet::forceLoadIfNeeded(*controller);
     auto hostWin = hostWindow(host);
-    if (!hostWin)
-        return;
+    if (!hostWin) return;
     auto sheet = sheetWindow(controller);
-    if (!sheet)
-        return;
+    if (!sheet) return;
     present(*hostWin, sheet, controller, std::move(completion));
 }
 
 } // namespace
 
-void beginSheet(appkit::WindowController& host, const foundation::Ref<appkit::WindowController>& windowController,
+void beginSheet(appkit::WindowController& host,
+                const foundation::Ref<appkit::WindowController>& windowController,
                 SheetCompletion completion) {
     beginSheetOn(host, windowController, std::move(completion));
 }
@@ -74,7 +71,8 @@ void beginSheet(appkit::WindowController& host, const foundation::Ref<appkit::Vi
     beginSheetOn(host, viewController, std::move(completion));
 }
 
-void beginSheet(appkit::ViewController& host, const foundation::Ref<appkit::WindowController>& windowController,
+void beginSheet(appkit::ViewController& host,
+                const foundation::Ref<appkit::WindowController>& windowController,
                 SheetCompletion completion) {
     beginSheetOn(host, windowController, std::move(completion));
 }

@@ -23,11 +23,13 @@ namespace velloran {
 
 using SheetCompletion = std::function<void(appkit::ModalResponse)>;
 
-void beginSheet(appkit::WindowController& host, const foundation::Ref<appkit::WindowController>& windowController,
+void beginSheet(appkit::WindowController& host,
+                const foundation::Ref<appkit::WindowController>& windowController,
                 SheetCompletion completion);
 void beginSheet(appkit::WindowController& host, const foundation::Ref<appkit::ViewController>& viewController,
                 SheetCompletion completion);
-void beginSheet(appkit::ViewController& host, const foundation::Ref<appkit::WindowController>& windowController,
+void beginSheet(appkit::ViewController& host,
+                const foundation::Ref<appkit::WindowController>& windowController,
                 SheetCompletion completion);
 void beginSheet(appkit::ViewController& host, const foundation::Ref<appkit::ViewController>& viewController,
                 SheetCompletion completion);

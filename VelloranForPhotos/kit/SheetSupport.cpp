@@ -13,24 +13,19 @@
 namespace velloran {
 
 bool endSheetApplying(appkit::Window* sheet, const std::function<bool()>& canApply) {
-    if (!sheet)
-        return false;
+    if (!sheet) return false;
     quillet::forceEndEditing(*sheet);
-    if (canApply && !canApply())
-        return false;
+    if (canApply && !canApply()) return false;
     auto parent = sheet->sheetParent();
-    if (!parent)
-        return false;
+    if (!parent) return false;
     parent->endSheet(sheet->selfRef<appkit::Window>(), appkit::modalResponseOK);
     return true;
 }
 
 bool endSheetCancelling(appkit::Window* sheet) {
-    if (!sheet)
-        return false;
+    if (!sheet) return false;
     auto parent = sheet->sheetParent();
-    if (!parent)
-        return false;
+    if (!parent) return false;
     parent->endSheet(sheet->selfRef<appkit::Window>(), appkit::modalResponseCancel);
     return true;
 }
@@ -62,7 +57,8 @@ void addSheetTouchBarItems(quillet::DynamicTouchBar& touchBar, const SheetTouchB
 
 bool forwardMoveToTable(foundation::Selector selector, const foundation::Ref<foundation::Object>& sender,
                         appkit::TableView* table) {
-    if (!table || (selector != foundation::Selector("moveUp:") && selector != foundation::Selector("moveDown:")))
+    if (!table ||
+        (selector != foundation::Selector("moveUp:") && selector != foundation::Selector("moveDown:")))
         return false;
     return table->perform(selector, sender);
 }

@@ -21,25 +21,24 @@ const std::string& SplitViewTracker::didEndResizingNotification() {
     return name;
 }
 
-SplitViewTracker::SplitViewTracker(foundation::Ref<appkit::SplitView> splitView) : m_splitView(std::move(splitView)) {}
+SplitViewTracker::SplitViewTracker(foundation::Ref<appkit::SplitView> splitView)
+    : m_splitView(std::move(splitView)) {}
 
 void SplitViewTracker::didInit() {
     Super::didInit();
     viewWillResizeSubviewsSubscriber()->start<SplitViewTracker>(
-        selfRef<SplitViewTracker>(), [](SplitViewTracker& tracker, const foundation::Notification&) {
-            tracker.viewWillResizeSubviews();
-        });
+        selfRef<SplitViewTracker>(),
+        [](SplitViewTracker& tracker, const foundation::Notification&) { tracker.viewWillResizeSubviews(); });
     viewDidResizeSubviewsSubscriber()->start<SplitViewTracker>(
-        selfRef<SplitViewTracker>(), [](SplitViewTracker& tracker, const foundation::Notification& notification) {
+        selfRef<SplitViewTracker>(),
+        [](SplitViewTracker& tracker, const foundation::Notification& notification) {
             tracker.viewDidResizeSubviews(notification);
         });
 }
 
 void SplitViewTracker::deinit() {
-    if (m_viewWillResizeSubviewsSubscriber)
-        m_viewWillResizeSubviewsSubscriber->stop();
-    if (m_viewDidResizeSubviewsSubscriber)
-        m_viewDidResizeSubviewsSubscriber->stop();
+    if (m_viewWillResizeSubviewsSubscriber) m_viewWillResizeSubviewsSubscriber->stop();
+    if (m_viewDidResizeSubviewsSubscriber) m_viewDidResizeSubviewsSubscriber->stop();
     m_viewWillResizeSubviewsSubscriber.reset();
     m_viewDidResizeSubviewsSubscriber.reset();
     Super::deinit();
@@ -72,30 +71,27 @@ void SplitViewTracker::viewWillResizeSubviews() {
     bool dragging = false;
     if (appkit::Application::shared()->currentEvent()) {
         dragging = isDragging();
-        if (dragging == m_isResizingSplitView)
-            return;
+        if (dragging == m_isResizingSplitView) return;
     } else if (!m_isResizingSplitView) {
         return;
     }
     m_isResizingSplitView = dragging;
     // Only the start is announced here; the end always comes from the end check.
-    if (m_isResizingSplitView)
-        post(willStartResizingNotification());
+    if (m_isResizingSplitView) post(willStartResizingNotification());
 }
 
 void SplitViewTracker::viewDidResizeSubviews(const foundation::Notification& notification) {
-    if (!m_isResizingSplitView)
-        return;
+    if (!m_isResizingSplitView) return;
     m_lastResizeTime = foundation::RunLoop::main().now();
     auto resize = ++m_resizeCount;
     foundation::DispatchQueue::main()->asyncAfter(
-        endDelay, [self = selfRef<SplitViewTracker>(), resize, notification] { self->endCheck(resize, notification); });
+        endDelay,
+        [self = selfRef<SplitViewTracker>(), resize, notification] { self->endCheck(resize, notification); });
 }
 
 void SplitViewTracker::endCheck(std::uint64_t resize, const foundation::Notification& notification) {
     // A later resize armed a later check; a drag the will-resize handler already ended has nothing to end.
-    if (resize != m_resizeCount || !m_isResizingSplitView)
-        return;
+    if (resize != m_resizeCount || !m_isResizingSplitView) return;
     if (isDragging()) {
         viewDidResizeSubviews(notification);
         return;

@@ -22,8 +22,7 @@ enum class StoreSearchTarget {
 
 } // namespace velloran
 
-template <>
-struct quillet::StringRawValues<velloran::StoreSearchTarget> {
+template <> struct quillet::StringRawValues<velloran::StoreSearchTarget> {
     static constexpr std::array table{
         std::pair{std::string_view("Movie-AppleTV"), velloran::StoreSearchTarget::movieAppleTV},
         std::pair{std::string_view("Movie-TheMovieDB"), velloran::StoreSearchTarget::movieTheMovieDB},

@@ -12,17 +12,13 @@ const foundation::Ref<foundation::Bundle>& mainBundle() {
 }
 
 std::string TextLocalizer::localizedString() const {
-    if (!key)
-        foundation::fatal("No localized string has been set.");
+    if (!key) foundation::fatal("No localized string has been set.");
     const auto& source = bundle ? bundle : mainBundle();
-    std::string text = source->localizedString(key->rawValue, value,
-                                               tableName ? std::optional<std::string_view>(*tableName) : std::nullopt);
-    if (!arguments)
-        return text;
-    if (arguments->size() > maxArguments)
-        foundation::fatal("TextLocalizer requires less than 4 arguments.");
-    if (arguments->empty())
-        return text;
+    std::string text = source->localizedString(
+        key->rawValue, value, tableName ? std::optional<std::string_view>(*tableName) : std::nullopt);
+    if (!arguments) return text;
+    if (arguments->size() > maxArguments) foundation::fatal("TextLocalizer requires less than 4 arguments.");
+    if (arguments->empty()) return text;
     return foundation::localizedFormat(text, *arguments, foundation::Locale::current());
 }
 

@@ -51,14 +51,14 @@ const foundation::Ref<foundation::Bundle>& mainBundle();
 
 // Every text the user sees comes through here.
 std::string localized(std::string_view key, std::span<const foundation::FormatArgument> arguments = {});
-inline std::string localized(std::string_view key, std::initializer_list<foundation::FormatArgument> arguments) {
+inline std::string localized(std::string_view key,
+                             std::initializer_list<foundation::FormatArgument> arguments) {
     return localized(key, std::span<const foundation::FormatArgument>(arguments.begin(), arguments.size()));
 }
 
 } // namespace velloran
 
-template <>
-struct std::hash<velloran::LocalizerString> {
+template <> struct std::hash<velloran::LocalizerString> {
     std::size_t operator()(const velloran::LocalizerString& string) const noexcept {
         return std::hash<std::string>()(string.rawValue);
     }

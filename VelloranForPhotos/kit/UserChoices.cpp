@@ -147,9 +147,9 @@ foundation::DateFormatter::Style style(TimeStyleGeneralUserChoice choice) {
     return static_cast<foundation::DateFormatter::Style>(static_cast<int>(choice));
 }
 
-std::string format(GPSFormatGeneralUserChoice choice, const std::optional<ledgerine::Coordinate>& coordinate) {
-    if (!coordinate)
-        return {};
+std::string format(GPSFormatGeneralUserChoice choice,
+                   const std::optional<ledgerine::Coordinate>& coordinate) {
+    if (!coordinate) return {};
     const ledgerine::CoordinateWriter writer;
     switch (choice) {
     case GPSFormatGeneralUserChoice::formatDDdddddd:

@@ -61,24 +61,23 @@ std::string format(GPSFormatGeneralUserChoice choice, const std::optional<ledger
 
 } // namespace velloran
 
-template <>
-struct quillet::StringRawValues<velloran::EditionSidebarState> {
+template <> struct quillet::StringRawValues<velloran::EditionSidebarState> {
     static constexpr std::array table{
         std::pair{std::string_view("enabled"), velloran::EditionSidebarState::enabled},
         std::pair{std::string_view("disabled"), velloran::EditionSidebarState::disabled},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::NotificationGeneralUserChoice> {
+template <> struct quillet::StringRawValues<velloran::NotificationGeneralUserChoice> {
     static constexpr std::array table{
-        std::pair{std::string_view("no_notification"), velloran::NotificationGeneralUserChoice::noNotification},
-        std::pair{std::string_view("all_notifications"), velloran::NotificationGeneralUserChoice::allNotifications},
+        std::pair{std::string_view("no_notification"),
+                  velloran::NotificationGeneralUserChoice::noNotification},
+        std::pair{std::string_view("all_notifications"),
+                  velloran::NotificationGeneralUserChoice::allNotifications},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::DateStyleGeneralUserChoice> {
+template <> struct quillet::StringRawValues<velloran::DateStyleGeneralUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("none"), velloran::DateStyleGeneralUserChoice::none},
         std::pair{std::string_view("short"), velloran::DateStyleGeneralUserChoice::short_},
@@ -88,8 +87,7 @@ struct quillet::StringRawValues<velloran::DateStyleGeneralUserChoice> {
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::TimeStyleGeneralUserChoice> {
+template <> struct quillet::StringRawValues<velloran::TimeStyleGeneralUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("none"), velloran::TimeStyleGeneralUserChoice::none},
         std::pair{std::string_view("short"), velloran::TimeStyleGeneralUserChoice::short_},
@@ -99,62 +97,62 @@ struct quillet::StringRawValues<velloran::TimeStyleGeneralUserChoice> {
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::GPSFormatGeneralUserChoice> {
+template <> struct quillet::StringRawValues<velloran::GPSFormatGeneralUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("DD.dddddd\u00B0"), velloran::GPSFormatGeneralUserChoice::formatDDdddddd},
-        std::pair{std::string_view("Pre DD.dddddd\u00B0"), velloran::GPSFormatGeneralUserChoice::formatPreDDdddddd},
-        std::pair{std::string_view("Pre DD\u00B0MM.mmm\u2019"), velloran::GPSFormatGeneralUserChoice::formatPreDDMMmmm},
-        std::pair{std::string_view("Pre DD\u00B0MM\u2019SS.s"), velloran::GPSFormatGeneralUserChoice::formatPreDDMMSSs},
-        std::pair{std::string_view("Post DD.dddddd\u00B0"), velloran::GPSFormatGeneralUserChoice::formatPostDDdddddd},
-        std::pair{std::string_view("Post DD\u00B0MM.mmm\u2019"), velloran::GPSFormatGeneralUserChoice::formatPostDDMMmmm},
-        std::pair{std::string_view("Post DD\u00B0MM\u2019SS.s"), velloran::GPSFormatGeneralUserChoice::formatPostDDMMSSs},
+        std::pair{std::string_view("Pre DD.dddddd\u00B0"),
+                  velloran::GPSFormatGeneralUserChoice::formatPreDDdddddd},
+        std::pair{std::string_view("Pre DD\u00B0MM.mmm\u2019"),
+                  velloran::GPSFormatGeneralUserChoice::formatPreDDMMmmm},
+        std::pair{std::string_view("Pre DD\u00B0MM\u2019SS.s"),
+                  velloran::GPSFormatGeneralUserChoice::formatPreDDMMSSs},
+        std::pair{std::string_view("Post DD.dddddd\u00B0"),
+                  velloran::GPSFormatGeneralUserChoice::formatPostDDdddddd},
+        std::pair{std::string_view("Post DD\u00B0MM.mmm\u2019"),
+                  velloran::GPSFormatGeneralUserChoice::formatPostDDMMmmm},
+        std::pair{std::string_view("Post DD\u00B0MM\u2019SS.s"),
+                  velloran::GPSFormatGeneralUserChoice::formatPostDDMMSSs},
         std::pair{std::string_view("ISO6709"), velloran::GPSFormatGeneralUserChoice::formatISO6709},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::PresetGroupsGeneralUserChoice> {
+template <> struct quillet::StringRawValues<velloran::PresetGroupsGeneralUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("show_groups"), velloran::PresetGroupsGeneralUserChoice::showGroups},
         std::pair{std::string_view("hide_groups"), velloran::PresetGroupsGeneralUserChoice::hideGroups},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::CorrectionsEditionUserChoice> {
+template <> struct quillet::StringRawValues<velloran::CorrectionsEditionUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("no_correction"), velloran::CorrectionsEditionUserChoice::noCorrection},
-        std::pair{std::string_view("fix_invalid_offsets"), velloran::CorrectionsEditionUserChoice::fixInvalidOffsets},
+        std::pair{std::string_view("fix_invalid_offsets"),
+                  velloran::CorrectionsEditionUserChoice::fixInvalidOffsets},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::ErrorsBehaviorEditionUserChoice> {
+template <> struct quillet::StringRawValues<velloran::ErrorsBehaviorEditionUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("stop"), velloran::ErrorsBehaviorEditionUserChoice::stop},
         std::pair{std::string_view("ignore"), velloran::ErrorsBehaviorEditionUserChoice::ignore},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::IPTCCharSetEditionUserChoice> {
+template <> struct quillet::StringRawValues<velloran::IPTCCharSetEditionUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("none"), velloran::IPTCCharSetEditionUserChoice::none},
         std::pair{std::string_view("utf8"), velloran::IPTCCharSetEditionUserChoice::utf8},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::FileViewModeUserChoice> {
+template <> struct quillet::StringRawValues<velloran::FileViewModeUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("list"), velloran::FileViewModeUserChoice::list},
         std::pair{std::string_view("grid"), velloran::FileViewModeUserChoice::grid},
     };
 };
 
-template <>
-struct quillet::StringRawValues<velloran::TagViewModeUserChoice> {
+template <> struct quillet::StringRawValues<velloran::TagViewModeUserChoice> {
     static constexpr std::array table{
         std::pair{std::string_view("list"), velloran::TagViewModeUserChoice::list},
         std::pair{std::string_view("map"), velloran::TagViewModeUserChoice::map},

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/MKMapTypeUDC.h>
 #include <VelloranForPhotos/kit/MetadataFileFilter.h>
 #include <VelloranForPhotos/kit/MetadataFileSort.h>
 #include <VelloranForPhotos/kit/StoreSearchTarget.h>
-#include <VelloranForPhotos/kit/MKMapTypeUDC.h>
 #include <VelloranForPhotos/kit/UserChoices.h>
 
 #include <quillet/EvaluedUserDefaultsKey.h>
@@ -25,10 +25,8 @@
 // object, made once on the first call and shared for the run.
 namespace quillet::UserDefaultsKeys {
 
-template <class Choice>
-using ChoiceKey = EvaluedUserDefaultsKey<EnumStringUDC<Choice>>;
-template <class Value>
-using JSONKey = EvaluedUserDefaultsKey<JSONCodableUDC<Value>>;
+template <class Choice> using ChoiceKey = EvaluedUserDefaultsKey<EnumStringUDC<Choice>>;
+template <class Value> using JSONKey = EvaluedUserDefaultsKey<JSONCodableUDC<Value>>;
 using StreamsKey = JSONKey<std::vector<tagwright::TagStream>>;
 using NamesKey = JSONKey<std::vector<tagwright::TagName>>;
 using BoolKey = EvaluedUserDefaultsKey<BoolUDC>;

@@ -9,13 +9,13 @@
 
 namespace velloran {
 
-bool saveLocationFavorites()
-{
+bool saveLocationFavorites() {
     try {
         ledgerine::LocationManager::shared()->save();
         return true;
     } catch (const foundation::Error& error) {
-        foundation::Log::error(std::string("The favourite places could not be saved: ") + error.description());
+        foundation::Log::error(std::string("The favourite places could not be saved: ") +
+                               error.description());
         return false;
     }
 }

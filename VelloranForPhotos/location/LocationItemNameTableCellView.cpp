@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/location/LocationItemNameTableCellView.h>
 
-#include <VelloranForPhotos/location/LocationFavorites.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/location/LocationFavorites.h>
 
 #include <ledgerine/location/LocationItem.h>
 
@@ -11,18 +11,14 @@
 #include <appkit/StackView.h>
 #include <appkit/Window.h>
 
-
 namespace velloran {
 
-void LocationItemNameTableCellView::deinit()
-{
-    if (m_itemDidChangeInfoSubscriber)
-        m_itemDidChangeInfoSubscriber->stop();
+void LocationItemNameTableCellView::deinit() {
+    if (m_itemDidChangeInfoSubscriber) m_itemDidChangeInfoSubscriber->stop();
     FileTextTableCellView::deinit();
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& LocationItemNameTableCellView::itemDidChangeInfoSubscriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>& LocationItemNameTableCellView::itemDidChangeInfoSubscriber() {
     if (!m_itemDidChangeInfoSubscriber) {
         m_itemDidChangeInfoSubscriber = foundation::make<quillet::NoteSubscriber>();
         m_itemDidChangeInfoSubscriber->setName(ledgerine::LocationItem::didChangeInfoNotification);
@@ -30,16 +26,14 @@ const foundation::Ref<quillet::NoteSubscriber>& LocationItemNameTableCellView::i
     return m_itemDidChangeInfoSubscriber;
 }
 
-void LocationItemNameTableCellView::addComponentsToView()
-{
+void LocationItemNameTableCellView::addComponentsToView() {
     FileTextTableCellView::addComponentsToView();
     const auto& field = textTextField();
     field->setEditable(true);
     field->setDelegate(selfRef());
 }
 
-void LocationItemNameTableCellView::reloadComponentValue()
-{
+void LocationItemNameTableCellView::reloadComponentValue() {
     FileTextTableCellView::reloadComponentValue();
     auto item = objectValueAs<ledgerine::LocationItem>(objectValue());
     if (item && quillet::nonBlank(item->name()))
@@ -48,36 +42,29 @@ void LocationItemNameTableCellView::reloadComponentValue()
         textTextField()->setStringValue(localized("LocationItemUntitled"));
 }
 
-void LocationItemNameTableCellView::startObservations()
-{
+void LocationItemNameTableCellView::startObservations() {
     auto item = objectValueAs<ledgerine::LocationItem>(objectValue());
-    if (!item)
-        return;
+    if (!item) return;
     const auto& subscriber = itemDidChangeInfoSubscriber();
     subscriber->setObject(item);
     using Self = LocationItemNameTableCellView;
-    subscriber->start<Self>(selfRef<Self>(), [](Self& self, const foundation::Notification&) { self.reloadComponentValue(); });
+    subscriber->start<Self>(selfRef<Self>(),
+                            [](Self& self, const foundation::Notification&) { self.reloadComponentValue(); });
 }
 
-void LocationItemNameTableCellView::stopObservations()
-{
+void LocationItemNameTableCellView::stopObservations() {
     itemDidChangeInfoSubscriber()->stop();
 }
 
-void LocationItemNameTableCellView::focusTextField()
-{
-    if (auto cellWindow = window())
-        cellWindow->makeFirstResponder(textTextField());
+void LocationItemNameTableCellView::focusTextField() {
+    if (auto cellWindow = window()) cellWindow->makeFirstResponder(textTextField());
 }
 
-void LocationItemNameTableCellView::controlTextDidEndEditing(appkit::TextField& field, appkit::TextMovement)
-{
+void LocationItemNameTableCellView::controlTextDidEndEditing(appkit::TextField& field, appkit::TextMovement) {
     const std::string text = field.stringValue();
     auto item = objectValueAs<ledgerine::LocationItem>(objectValue());
-    if (item && item->name() == text)
-        return;
-    if (item)
-        item->setName(text);
+    if (item && item->name() == text) return;
+    if (item) item->setName(text);
     saveLocationFavorites();
 }
 

@@ -8,8 +8,7 @@
 
 namespace velloran {
 
-void registerLocationSearchClasses()
-{
+void registerLocationSearchClasses() {
     using appkit::InterfaceRegistry;
     InterfaceRegistry::registerClass<SearchLocationWindowController>();
     InterfaceRegistry::registerClass<LocationItemNameTableCellView>();

@@ -32,14 +32,16 @@ public:
 
 protected:
     SearchLocationField() = default;
-    explicit SearchLocationField(const graphics::Rect& frame) : appkit::SearchField(frame), m_madeInCode(true) {}
+    explicit SearchLocationField(const graphics::Rect& frame)
+        : appkit::SearchField(frame), m_madeInCode(true) {}
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void deinit() override;
 
 private:
     void becomeOwnTarget();
-    void finishSearch(const foundation::Ref<mapkit::LocalSearch>& search, std::optional<mapkit::LocalSearchResponse> response);
+    void finishSearch(const foundation::Ref<mapkit::LocalSearch>& search,
+                      std::optional<mapkit::LocalSearchResponse> response);
 
     bool m_madeInCode{false};
     bool m_isProcessing{false};

@@ -1,14 +1,14 @@
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
 
-#include <VelloranForPhotos/location/LocationSearchEngine.h>
 #include <VelloranForPhotos/kit/ControlHelpers.h>
-#include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
 #include <VelloranForPhotos/kit/MKMapTypeUDC.h>
-#include <VelloranForPhotos/maps/PointMapAnnotation.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
-#include <VelloranForPhotos/maps/SyncRegionMapView.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+#include <VelloranForPhotos/location/LocationSearchEngine.h>
+#include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
+#include <VelloranForPhotos/maps/PointMapAnnotation.h>
+#include <VelloranForPhotos/maps/SyncRegionMapView.h>
 
 #include <ledgerine/location/LocationManager.h>
 #include <ledgerine/values/CoordinateWriter.h>
@@ -41,8 +41,7 @@
 
 namespace velloran {
 
-void SearchLocationWindowController::registerOutlets(appkit::OutletTable& table)
-{
+void SearchLocationWindowController::registerOutlets(appkit::OutletTable& table) {
     using Self = SearchLocationWindowController;
     table.add("searchField", &Self::m_searchField);
     table.add("progressIndicator", &Self::m_progressIndicator);
@@ -58,8 +57,7 @@ void SearchLocationWindowController::registerOutlets(appkit::OutletTable& table)
     table.add("addToFavoriteButton", &Self::m_addToFavoriteButton);
 }
 
-void SearchLocationWindowController::registerActions(foundation::ActionTable& table)
-{
+void SearchLocationWindowController::registerActions(foundation::ActionTable& table) {
     using Self = SearchLocationWindowController;
     table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
     table.add("applySheet:", &Self::applySheet, &Self::canApplySheet);
@@ -77,39 +75,35 @@ void SearchLocationWindowController::registerActions(foundation::ActionTable& ta
     table.add("deleteFavorite:", &Self::deleteFavorite, &Self::canDeleteFavorite);
 }
 
-void SearchLocationWindowController::didInit()
-{
+void SearchLocationWindowController::didInit() {
     appkit::WindowController::didInit();
     m_mapView = SyncRegionMapView::popView(std::string(mapAutosaveName));
     m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
     m_searchEngine = foundation::make<LocationSearchEngine>();
 }
 
-void SearchLocationWindowController::deinit()
-{
-    if (m_managerDidChangeProfilesSubscriber)
-        m_managerDidChangeProfilesSubscriber->stop();
+void SearchLocationWindowController::deinit() {
+    if (m_managerDidChangeProfilesSubscriber) m_managerDidChangeProfilesSubscriber->stop();
     m_searchEngine->registerOnStateChange({});
     m_searchEngine->registerOnPlacemarkChange({});
     SyncRegionMapView::pushView(m_mapView);
     appkit::WindowController::deinit();
 }
 
-void SearchLocationWindowController::windowDidLoad()
-{
+void SearchLocationWindowController::windowDidLoad() {
     appkit::WindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     using Self = SearchLocationWindowController;
     managerDidChangeProfilesSubscriber()->start<Self>(
-        selfRef<Self>(), [](Self& self, const foundation::Notification& note) { self.managerDidChangeItems(note); });
+        selfRef<Self>(),
+        [](Self& self, const foundation::Notification& note) { self.managerDidChangeItems(note); });
     setupFavoritesTableView();
     reloadComponents();
     setTouchBar(nullptr);
 }
 
-void SearchLocationWindowController::setupComponents()
-{
+void SearchLocationWindowController::setupComponents() {
     m_mapView->setDelegate(selfRef());
     m_mapView->setScrollEnabled(true);
     m_mapView->setRotateEnabled(true);
@@ -124,17 +118,14 @@ void SearchLocationWindowController::setupComponents()
 
     auto weak = weakSelf<SearchLocationWindowController>();
     m_searchEngine->registerOnStateChange([weak] {
-        if (auto self = weak.lock())
-            self->reloadComponents();
+        if (auto self = weak.lock()) self->reloadComponents();
     });
     m_searchEngine->registerOnPlacemarkChange([weak] {
-        if (auto self = weak.lock())
-            self->placemarkDidChange();
+        if (auto self = weak.lock()) self->placemarkDidChange();
     });
 }
 
-void SearchLocationWindowController::placemarkDidChange()
-{
+void SearchLocationWindowController::placemarkDidChange() {
     ledgerine::LocationManager::shared()->setSelectedItem(nullptr);
     const auto& placemark = m_searchEngine->placemark();
     m_location = placemark ? ledgerine::Location::fromPlacemark(*placemark) : std::nullopt;
@@ -142,8 +133,7 @@ void SearchLocationWindowController::placemarkDidChange()
     reloadComponents();
 }
 
-void SearchLocationWindowController::setupTouchBar()
-{
+void SearchLocationWindowController::setupTouchBar() {
     SheetTouchBarLayout layout;
     layout.target = weakSelf();
     layout.cancelAction = foundation::Selector("cancelSheet:");
@@ -154,8 +144,7 @@ void SearchLocationWindowController::setupTouchBar()
     addSheetTouchBarItems(*m_dynamicTouchBar, layout);
 }
 
-void SearchLocationWindowController::reloadAnnotations(bool fitting)
-{
+void SearchLocationWindowController::reloadAnnotations(bool fitting) {
     std::vector<foundation::Ref<mapkit::Annotation>> annotations;
     if (m_location) {
         if (m_location->direction)
@@ -165,16 +154,14 @@ void SearchLocationWindowController::reloadAnnotations(bool fitting)
                 mapkit::Location(m_location->coordinate.latitude, m_location->coordinate.longitude)));
     }
     m_mapView->showOnlyAnnotations(annotations);
-    if (fitting)
-        m_mapView->fitAnnotations(annotations, true);
+    if (fitting) m_mapView->fitAnnotations(annotations, true);
     if (isWindowLoaded())
-        m_directionSlider->setDoubleValue(m_location && m_location->direction ? *m_location->direction / 360.0 : 0.0);
+        m_directionSlider->setDoubleValue(m_location && m_location->direction ? *m_location->direction / 360.0
+                                                                              : 0.0);
 }
 
-void SearchLocationWindowController::reloadComponents()
-{
-    if (!isWindowLoaded())
-        return;
+void SearchLocationWindowController::reloadComponents() {
+    if (!isWindowLoaded()) return;
     const bool hasLocation = m_location.has_value();
     m_cancelButton->setEnabled(true);
     m_applyButton->setEnabled(hasLocation);
@@ -193,60 +180,49 @@ void SearchLocationWindowController::reloadComponents()
 
     std::string text;
     if (m_location)
-        text = ledgerine::CoordinateWriter().DDddddd(m_location->coordinate) + " "
-            + m_location->textLocation.shortFormattedAddress();
-    m_coordinatesTextField->setStringValue(quillet::nonBlank(text) ? text : localized("TagMapNoResultsTitle"));
+        text = ledgerine::CoordinateWriter().DDddddd(m_location->coordinate) + " " +
+               m_location->textLocation.shortFormattedAddress();
+    m_coordinatesTextField->setStringValue(quillet::nonBlank(text) ? text
+                                                                   : localized("TagMapNoResultsTitle"));
     m_dynamicTouchBar->reloadDisplayedItems();
 }
 
-bool SearchLocationWindowController::canSearchString() const
-{
+bool SearchLocationWindowController::canSearchString() const {
     return !m_searchEngine->isSearching();
 }
 
-bool SearchLocationWindowController::canMapCenterSelection() const
-{
+bool SearchLocationWindowController::canMapCenterSelection() const {
     return !m_mapView->annotations().empty();
 }
 
-bool SearchLocationWindowController::canMapZoomToFit() const
-{
+bool SearchLocationWindowController::canMapZoomToFit() const {
     return !m_mapView->annotations().empty();
 }
 
-bool SearchLocationWindowController::canRenameFavorite() const
-{
+bool SearchLocationWindowController::canRenameFavorite() const {
     return ledgerine::LocationManager::shared()->selectedItem() != nullptr;
 }
 
-bool SearchLocationWindowController::canDeleteFavorite() const
-{
+bool SearchLocationWindowController::canDeleteFavorite() const {
     return ledgerine::LocationManager::shared()->selectedItem() != nullptr;
 }
 
-void SearchLocationWindowController::cancelSheet(const foundation::Ref<foundation::Object>&)
-{
-    if (isWindowLoaded())
-        endSheetCancelling(window().get());
+void SearchLocationWindowController::cancelSheet(const foundation::Ref<foundation::Object>&) {
+    if (isWindowLoaded()) endSheetCancelling(window().get());
 }
 
-void SearchLocationWindowController::applySheet(const foundation::Ref<foundation::Object>&)
-{
-    if (isWindowLoaded())
-        endSheetApplying(window().get(), [this] { return m_location.has_value(); });
+void SearchLocationWindowController::applySheet(const foundation::Ref<foundation::Object>&) {
+    if (isWindowLoaded()) endSheetApplying(window().get(), [this] { return m_location.has_value(); });
 }
 
-void SearchLocationWindowController::searchString(const foundation::Ref<foundation::Object>&)
-{
+void SearchLocationWindowController::searchString(const foundation::Ref<foundation::Object>&) {
     m_searchEngine->reloadPlacemark(m_searchField->stringValue());
 }
 
-void SearchLocationWindowController::clickLocation(const foundation::Ref<foundation::Object>&)
-{
+void SearchLocationWindowController::clickLocation(const foundation::Ref<foundation::Object>&) {
     const graphics::Point point = m_mapView->clickRecognizer()->location(m_mapView.get());
     const graphics::Size size = m_mapView->bounds().size;
-    if (point.x >= size.width - ignoredClickWidth && point.y >= size.height - ignoredClickHeight)
-        return;
+    if (point.x >= size.width - ignoredClickWidth && point.y >= size.height - ignoredClickHeight) return;
     const auto coordinate = m_mapView->convertPointToCoordinate(point, m_mapView.get());
     ledgerine::Coordinate kitCoordinate;
     kitCoordinate.latitude = coordinate.latitude;
@@ -254,102 +230,95 @@ void SearchLocationWindowController::clickLocation(const foundation::Ref<foundat
     m_searchEngine->reloadPlacemark(ledgerine::CoordinateWriter().DDddddd(kitCoordinate));
 }
 
-void SearchLocationWindowController::mapCenterSelection(const foundation::Ref<foundation::Object>&)
-{
-    if (!m_mapView->annotations().empty())
-        m_mapView->centerAnnotations(m_mapView->annotations(), true);
+void SearchLocationWindowController::mapCenterSelection(const foundation::Ref<foundation::Object>&) {
+    if (!m_mapView->annotations().empty()) m_mapView->centerAnnotations(m_mapView->annotations(), true);
 }
 
-void SearchLocationWindowController::mapZoomIn(const foundation::Ref<foundation::Object>&)
-{
+void SearchLocationWindowController::mapZoomIn(const foundation::Ref<foundation::Object>&) {
     // Zooming in shows less of the map: the spans shrink.
     m_mapView->zoomMap(0.5);
 }
 
-void SearchLocationWindowController::mapZoomToFit(const foundation::Ref<foundation::Object>&)
-{
-    if (!m_mapView->annotations().empty())
-        m_mapView->zoomAnnotations(m_mapView->annotations(), true);
+void SearchLocationWindowController::mapZoomToFit(const foundation::Ref<foundation::Object>&) {
+    if (!m_mapView->annotations().empty()) m_mapView->zoomAnnotations(m_mapView->annotations(), true);
 }
 
-void SearchLocationWindowController::mapZoomOut(const foundation::Ref<foundation::Object>&)
-{
+void SearchLocationWindowController::mapZoomOut(const foundation::Ref<foundation::Object>&) {
     m_mapView->zoomMap(2.0);
 }
 
-void SearchLocationWindowController::mapZoomActions(const foundation::Ref<foundation::Object>& sender)
-{
+void SearchLocationWindowController::mapZoomActions(const foundation::Ref<foundation::Object>& sender) {
     auto control = foundation::dynamicCast<appkit::SegmentedControl>(sender);
-    if (!control)
-        return;
+    if (!control) return;
     switch (control->selectedSegment()) {
-    case 0: mapZoomIn(sender); break;
-    case 1: mapZoomToFit(sender); break;
-    case 2: mapZoomOut(sender); break;
-    case 3: mapCenterSelection(sender); break;
-    default: break;
+    case 0:
+        mapZoomIn(sender);
+        break;
+    case 1:
+        mapZoomToFit(sender);
+        break;
+    case 2:
+        mapZoomOut(sender);
+        break;
+    case 3:
+        mapCenterSelection(sender);
+        break;
+    default:
+        break;
     }
 }
 
-void SearchLocationWindowController::changeMapStyle(const foundation::Ref<foundation::Object>& sender)
-{
+void SearchLocationWindowController::changeMapStyle(const foundation::Ref<foundation::Object>& sender) {
     MapType type = MapType::standard;
     if (auto item = foundation::dynamicCast<appkit::MenuItem>(sender))
         type = mapTypeFromInt(item->tag()).value_or(MapType::standard);
     quillet::standardUserDefaults().set(quillet::UserDefaultsKeys::mapViewTypeValue(), type);
 }
 
-void SearchLocationWindowController::changeDirection(const foundation::Ref<foundation::Object>&)
-{
+void SearchLocationWindowController::changeDirection(const foundation::Ref<foundation::Object>&) {
     const double oldDirection = m_location && m_location->direction ? *m_location->direction : -10000.0;
     const double newDirection = m_directionSlider->doubleValue() * 360.0;
-    if (m_location)
-        m_location->direction = std::fmod(newDirection, 360.0);
+    if (m_location) m_location->direction = std::fmod(newDirection, 360.0);
     ledgerine::LocationManager::shared()->setSelectedItem(nullptr);
-    if (std::abs(oldDirection - newDirection) > 1.0)
-        reloadAnnotations(false);
+    if (std::abs(oldDirection - newDirection) > 1.0) reloadAnnotations(false);
 }
 
-void SearchLocationWindowController::windowWillClose(appkit::Window&)
-{
+void SearchLocationWindowController::windowWillClose(appkit::Window&) {
     m_mapView->saveLastRegion();
 }
 
-bool SearchLocationWindowController::validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const
-{
-    if (!item)
-        return false;
+bool SearchLocationWindowController::validateUserInterfaceItem(
+    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
+    if (!item) return false;
     // The action table holds each predicate; the direction, favourite-adding and zoom-segment actions are
     // the controls' own and are never enabled as menu items.
     static const foundation::Selector validated[] = {
-        foundation::Selector("cancelSheet:"),      foundation::Selector("applySheet:"),
-        foundation::Selector("searchString:"),     foundation::Selector("clickLocation:"),
+        foundation::Selector("cancelSheet:"),        foundation::Selector("applySheet:"),
+        foundation::Selector("searchString:"),       foundation::Selector("clickLocation:"),
         foundation::Selector("mapCenterSelection:"), foundation::Selector("mapZoomIn:"),
-        foundation::Selector("mapZoomToFit:"),     foundation::Selector("mapZoomOut:"),
-        foundation::Selector("changeMapStyle:"),   foundation::Selector("renameFavorite:"),
+        foundation::Selector("mapZoomToFit:"),       foundation::Selector("mapZoomOut:"),
+        foundation::Selector("changeMapStyle:"),     foundation::Selector("renameFavorite:"),
         foundation::Selector("deleteFavorite:"),
     };
     const auto action = item->action();
-    if (std::find(std::begin(validated), std::end(validated), action) == std::end(validated))
-        return false;
+    if (std::find(std::begin(validated), std::end(validated), action) == std::end(validated)) return false;
     return validateAction(action, item);
 }
 
-bool SearchLocationWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const
-{
+bool SearchLocationWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
     return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
-foundation::Ref<appkit::TouchBar> SearchLocationWindowController::makeTouchBar()
-{
+foundation::Ref<appkit::TouchBar> SearchLocationWindowController::makeTouchBar() {
     return m_dynamicTouchBar->touchBar();
 }
 
-foundation::Ref<mapkit::AnnotationView> SearchLocationWindowController::viewFor(
-    mapkit::MapView&, const foundation::Ref<mapkit::Annotation>& annotation)
-{
+foundation::Ref<mapkit::AnnotationView>
+SearchLocationWindowController::viewFor(mapkit::MapView&,
+                                        const foundation::Ref<mapkit::Annotation>& annotation) {
     if (foundation::dynamicCast<PointMapAnnotation>(annotation)) {
-        auto view = foundation::make<mapkit::MarkerAnnotationView>(annotation, std::string(PointMapAnnotation::defaultIdentifier()));
+        auto view = foundation::make<mapkit::MarkerAnnotationView>(
+            annotation, std::string(PointMapAnnotation::defaultIdentifier()));
         view->setDisplayPriority(mapkit::featureDisplayPriority::defaultHigh);
         view->setCanShowCallout(false);
         view->setAnimatesWhenAdded(false);
@@ -358,7 +327,8 @@ foundation::Ref<mapkit::AnnotationView> SearchLocationWindowController::viewFor(
         return view;
     }
     if (auto direction = foundation::dynamicCast<DirectionMapAnnotation>(annotation)) {
-        auto view = foundation::make<mapkit::AnnotationView>(annotation, std::string(DirectionMapAnnotation::defaultIdentifier()));
+        auto view = foundation::make<mapkit::AnnotationView>(
+            annotation, std::string(DirectionMapAnnotation::defaultIdentifier()));
         view->setDisplayPriority(mapkit::featureDisplayPriority::defaultHigh);
         view->setCanShowCallout(false);
         view->setImage(direction->nsImage());

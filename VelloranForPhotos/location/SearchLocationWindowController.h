@@ -104,16 +104,17 @@ public:
     bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
-    foundation::Ref<mapkit::AnnotationView> viewFor(mapkit::MapView& mapView,
-                                                   const foundation::Ref<mapkit::Annotation>& annotation) override;
+    foundation::Ref<mapkit::AnnotationView>
+    viewFor(mapkit::MapView& mapView, const foundation::Ref<mapkit::Annotation>& annotation) override;
 
     int numberOfRows(appkit::TableView& table) override;
-    foundation::Ref<appkit::View> viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
-                                          int row) override;
+    foundation::Ref<appkit::View>
+    viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override;
     foundation::Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int row) override;
     double heightOfRow(appkit::TableView& table, int row) override;
     void tableViewSelectionDidChange(const foundation::Notification& notification) override;
-    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows, appkit::Pasteboard& pasteboard) override;
+    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows,
+                       appkit::Pasteboard& pasteboard) override;
     appkit::DragOperation validateDrop(appkit::TableView& table, appkit::DraggingInfo& info, int proposedRow,
                                        appkit::TableViewDropOperation operation) override;
     bool acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,

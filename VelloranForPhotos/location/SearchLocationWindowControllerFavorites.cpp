@@ -1,9 +1,9 @@
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
 
-#include <VelloranForPhotos/location/LocationFavorites.h>
-#include <VelloranForPhotos/location/LocationItemNameTableCellView.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/PrivateRowDrag.h>
+#include <VelloranForPhotos/location/LocationFavorites.h>
+#include <VelloranForPhotos/location/LocationItemNameTableCellView.h>
 
 #include <ledgerine/location/LocationManager.h>
 
@@ -22,21 +22,20 @@ namespace velloran {
 
 namespace {
 
-ledgerine::LocationManager& manager()
-{
+ledgerine::LocationManager& manager() {
     return *ledgerine::LocationManager::shared();
 }
 
 } // namespace
 
-const appkit::PasteboardType& SearchLocationWindowController::locationsTableViewRowPBType()
-{
-    static const appkit::PasteboardType type = "private.locationsTableViewRow" + privateRowDragRunIdentifier();
+const appkit::PasteboardType& SearchLocationWindowController::locationsTableViewRowPBType() {
+    static const appkit::PasteboardType type =
+        "private.locationsTableViewRow" + privateRowDragRunIdentifier();
     return type;
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& SearchLocationWindowController::managerDidChangeProfilesSubscriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>&
+SearchLocationWindowController::managerDidChangeProfilesSubscriber() {
     if (!m_managerDidChangeProfilesSubscriber) {
         m_managerDidChangeProfilesSubscriber = foundation::make<quillet::NoteSubscriber>();
         m_managerDidChangeProfilesSubscriber->setName(ledgerine::LocationManager::didChangeItemsNotification);
@@ -45,22 +44,19 @@ const foundation::Ref<quillet::NoteSubscriber>& SearchLocationWindowController::
     return m_managerDidChangeProfilesSubscriber;
 }
 
-foundation::IndexSet SearchLocationWindowController::managerSelectionRows() const
-{
+foundation::IndexSet SearchLocationWindowController::managerSelectionRows() const {
     auto selected = manager().selectedItem();
-    if (!selected)
-        return {};
-    return quillet::indexes(manager().items(),
-                            [&](const foundation::Ref<ledgerine::LocationItem>& item) { return *item == *selected; });
+    if (!selected) return {};
+    return quillet::indexes(manager().items(), [&](const foundation::Ref<ledgerine::LocationItem>& item) {
+        return *item == *selected;
+    });
 }
 
-void SearchLocationWindowController::selectManagerSelection()
-{
+void SearchLocationWindowController::selectManagerSelection() {
     quillet::selectOnlyRows(*m_favoritesTableView, managerSelectionRows());
 }
 
-void SearchLocationWindowController::setupFavoritesTableView()
-{
+void SearchLocationWindowController::setupFavoritesTableView() {
     auto& table = *m_favoritesTableView;
     table.setAllowsColumnReordering(false);
     table.reloadData();
@@ -71,22 +67,19 @@ void SearchLocationWindowController::setupFavoritesTableView()
     table.registerForDraggedTypes({locationsTableViewRowPBType()});
 }
 
-int SearchLocationWindowController::numberOfRows(appkit::TableView&)
-{
+int SearchLocationWindowController::numberOfRows(appkit::TableView&) {
     return static_cast<int>(manager().count());
 }
 
-foundation::Ref<appkit::View> SearchLocationWindowController::viewFor(appkit::TableView&,
-                                                                      const foundation::Ref<appkit::TableColumn>& column,
-                                                                      int row)
-{
+foundation::Ref<appkit::View>
+SearchLocationWindowController::viewFor(appkit::TableView&,
+                                        const foundation::Ref<appkit::TableColumn>& column, int row) {
     if (column && column->identifier() == LocationItemNameTableCellView::columnIdentifier())
         return makeNameTableCellView(row);
     return nullptr;
 }
 
-foundation::Ref<appkit::View> SearchLocationWindowController::makeNameTableCellView(int row)
-{
+foundation::Ref<appkit::View> SearchLocationWindowController::makeNameTableCellView(int row) {
     auto view = m_favoritesTableView->makeView(LocationItemNameTableCellView::defaultIdentifier(), selfRef());
     if (auto cell = foundation::dynamicCast<LocationItemNameTableCellView>(view)) {
         // A row past the list can be asked for while a change notification is on its way.
@@ -97,18 +90,16 @@ foundation::Ref<appkit::View> SearchLocationWindowController::makeNameTableCellV
     return view;
 }
 
-foundation::Ref<appkit::TableRowView> SearchLocationWindowController::rowViewForRow(appkit::TableView& table, int)
-{
+foundation::Ref<appkit::TableRowView> SearchLocationWindowController::rowViewForRow(appkit::TableView& table,
+                                                                                    int) {
     return FileTableRowView::reusedOrMade(table);
 }
 
-double SearchLocationWindowController::heightOfRow(appkit::TableView&, int)
-{
+double SearchLocationWindowController::heightOfRow(appkit::TableView&, int) {
     return favoriteRowHeight;
 }
 
-void SearchLocationWindowController::tableViewSelectionDidChange(const foundation::Notification&)
-{
+void SearchLocationWindowController::tableViewSelectionDidChange(const foundation::Notification&) {
     const auto items = manager().items();
     const auto selected = quillet::at(items, m_favoritesTableView->selectedRowIndexes());
     manager().setSelectedItem(selected.empty() ? nullptr : selected.front());
@@ -120,62 +111,50 @@ void SearchLocationWindowController::tableViewSelectionDidChange(const foundatio
 }
 
 bool SearchLocationWindowController::writeRowsWith(appkit::TableView&, const foundation::IndexSet& rows,
-                                                   appkit::Pasteboard& pasteboard)
-{
+                                                   appkit::Pasteboard& pasteboard) {
     writePrivateRowDrag(pasteboard, rows, locationsTableViewRowPBType());
     return true;
 }
 
-appkit::DragOperation SearchLocationWindowController::validateDrop(appkit::TableView&, appkit::DraggingInfo&, int,
-                                                                   appkit::TableViewDropOperation operation)
-{
-    return operation == appkit::TableViewDropOperation::above ? appkit::DragOperation::move : appkit::DragOperation::none;
+appkit::DragOperation SearchLocationWindowController::validateDrop(appkit::TableView&, appkit::DraggingInfo&,
+                                                                   int,
+                                                                   appkit::TableViewDropOperation operation) {
+    return operation == appkit::TableViewDropOperation::above ? appkit::DragOperation::move
+                                                              : appkit::DragOperation::none;
 }
 
 bool SearchLocationWindowController::acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,
-                                                appkit::TableViewDropOperation)
-{
-    if (row < 0)
-        return false;
+                                                appkit::TableViewDropOperation) {
+    if (row < 0) return false;
     // The archive is outside input: its rows are checked against the list before anything moves.
     auto rows = readPrivateRowDrag(info, locationsTableViewRowPBType(), table, manager().count());
-    if (!rows)
-        return false;
+    if (!rows) return false;
     return manager().moveItems(*rows, static_cast<std::size_t>(row));
 }
 
-void SearchLocationWindowController::addToFavorites(const foundation::Ref<foundation::Object>&)
-{
-    if (!m_location)
-        return;
-    auto item = foundation::make<ledgerine::LocationItem>(m_location->name.value_or(std::string()), *m_location);
-    if (manager().insertItems({item}, manager().count()))
-        saveLocationFavorites();
+void SearchLocationWindowController::addToFavorites(const foundation::Ref<foundation::Object>&) {
+    if (!m_location) return;
+    auto item =
+        foundation::make<ledgerine::LocationItem>(m_location->name.value_or(std::string()), *m_location);
+    if (manager().insertItems({item}, manager().count())) saveLocationFavorites();
 }
 
-void SearchLocationWindowController::renameFavorite(const foundation::Ref<foundation::Object>&)
-{
-    if (!manager().selectedItem())
-        return;
+void SearchLocationWindowController::renameFavorite(const foundation::Ref<foundation::Object>&) {
+    if (!manager().selectedItem()) return;
     const int row = m_favoritesTableView->selectedRow();
-    if (row < 0)
-        return;
-    if (auto cell = foundation::dynamicCast<LocationItemNameTableCellView>(m_favoritesTableView->viewAt(0, row, false)))
+    if (row < 0) return;
+    if (auto cell = foundation::dynamicCast<LocationItemNameTableCellView>(
+            m_favoritesTableView->viewAt(0, row, false)))
         cell->focusTextField();
 }
 
-void SearchLocationWindowController::deleteFavorite(const foundation::Ref<foundation::Object>&)
-{
-    if (!manager().selectedItem())
-        return;
-    if (manager().removeItems(m_favoritesTableView->selectedRowIndexes()))
-        saveLocationFavorites();
+void SearchLocationWindowController::deleteFavorite(const foundation::Ref<foundation::Object>&) {
+    if (!manager().selectedItem()) return;
+    if (manager().removeItems(m_favoritesTableView->selectedRowIndexes())) saveLocationFavorites();
 }
 
-void SearchLocationWindowController::managerDidChangeItems(const foundation::Notification& note)
-{
-    if (!isWindowLoaded())
-        return;
+void SearchLocationWindowController::managerDidChangeItems(const foundation::Notification& note) {
+    if (!isWindowLoaded()) return;
     auto& table = *m_favoritesTableView;
     table.beginUpdates();
     const auto edition = ledgerine::LocationManager::itemEdition(note);
@@ -192,8 +171,7 @@ void SearchLocationWindowController::managerDidChangeItems(const foundation::Not
         selectManagerSelection();
         quillet::reloadFirstAndLastColumnData(table);
     } else if (auto moved = std::get_if<Manager::Moved>(&*edition)) {
-        if (!quillet::moveRows(table, moved->indexes, static_cast<int>(moved->row)))
-            table.reloadData();
+        if (!quillet::moveRows(table, moved->indexes, static_cast<int>(moved->row))) table.reloadData();
         selectManagerSelection();
     } else {
         selectManagerSelection();

@@ -53,8 +53,7 @@ std::optional<graphics::Bitmap> DirectionMapAnnotation::cgImage() const {
 
 std::optional<graphics::Image> DirectionMapAnnotation::nsImage() const {
     auto pixels = cgImage();
-    if (!pixels)
-        return std::nullopt;
+    if (!pixels) return std::nullopt;
     return graphics::Image(std::move(*pixels));
 }
 

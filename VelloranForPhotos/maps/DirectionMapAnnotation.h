@@ -2,8 +2,8 @@
 
 #include <ledgerine/location/Location.h>
 
-#include <mapkit/ui/Annotation.h>
 #include <mapkit/Location.h>
+#include <mapkit/ui/Annotation.h>
 
 #include <graphics/Bitmap.h>
 #include <graphics/Image.h>
@@ -47,7 +47,8 @@ protected:
         : m_location(location), m_coordinate(location.coordinate()) {}
     // A chosen place, looking in its direction.
     explicit DirectionMapAnnotation(const ledgerine::Location& kitLocation)
-        : DirectionMapAnnotation(mapkit::Location(kitLocation.coordinate.latitude, kitLocation.coordinate.longitude)) {
+        : DirectionMapAnnotation(
+              mapkit::Location(kitLocation.coordinate.latitude, kitLocation.coordinate.longitude)) {
         m_direction = kitLocation.direction;
     }
 

@@ -30,19 +30,15 @@ bool isEmpty(const mapkit::CoordinateRegion& region) {
            region.span.longitudeDelta == 0;
 }
 
-mapkit::CoordinateRegion regionFitting(const std::vector<mapkit::LocationCoordinate2D>& coordinates, bool useMargin) {
-    if (coordinates.empty() && !useMargin)
-        return {};
+mapkit::CoordinateRegion regionFitting(const std::vector<mapkit::LocationCoordinate2D>& coordinates,
+                                       bool useMargin) {
+    if (coordinates.empty() && !useMargin) return {};
     double minLat = 90, maxLat = -90, minLon = 180, maxLon = -180;
     for (const auto& coordinate : coordinates) {
-        if (coordinate.latitude < minLat)
-            minLat = coordinate.latitude;
-        if (coordinate.longitude < minLon)
-            minLon = coordinate.longitude;
-        if (coordinate.latitude > maxLat)
-            maxLat = coordinate.latitude;
-        if (coordinate.longitude > maxLon)
-            maxLon = coordinate.longitude;
+        if (coordinate.latitude < minLat) minLat = coordinate.latitude;
+        if (coordinate.longitude < minLon) minLon = coordinate.longitude;
+        if (coordinate.latitude > maxLat) maxLat = coordinate.latitude;
+        if (coordinate.longitude > maxLon) maxLon = coordinate.longitude;
     }
     double latitudeExtent = maxLat - minLat;
     double longitudeExtent = maxLon - minLon;

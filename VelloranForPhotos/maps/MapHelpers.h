@@ -27,6 +27,7 @@ bool isEmpty(const mapkit::CoordinateRegion& region);
 // The region that holds the coordinates: the centre of their bounding box; with the margin each span is
 // the extent times regionMarginFactor and at least regionMinimumMarginDelta, without it the extent. An
 // empty list gives centre (0, 0) with minimum spans with the margin, and the empty region without it.
-mapkit::CoordinateRegion regionFitting(const std::vector<mapkit::LocationCoordinate2D>& coordinates, bool useMargin);
+mapkit::CoordinateRegion regionFitting(const std::vector<mapkit::LocationCoordinate2D>& coordinates,
+                                       bool useMargin);
 
 } // namespace velloran

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <mapkit/ui/Annotation.h>
 #include <mapkit/Location.h>
+#include <mapkit/ui/Annotation.h>
 
 #include <optional>
 #include <string_view>

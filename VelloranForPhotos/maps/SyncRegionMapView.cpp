@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/maps/SyncRegionMapView.h>
 
-#include <VelloranForPhotos/maps/MapHelpers.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+#include <VelloranForPhotos/maps/MapHelpers.h>
 
 #include <mapkit/ui/Annotation.h>
 
@@ -25,12 +25,12 @@ std::vector<foundation::Ref<SyncRegionMapView>>& viewPool() {
     return *pool;
 }
 
-std::vector<mapkit::LocationCoordinate2D> coordinatesOf(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations) {
+std::vector<mapkit::LocationCoordinate2D>
+coordinatesOf(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations) {
     std::vector<mapkit::LocationCoordinate2D> coordinates;
     coordinates.reserve(annotations.size());
     for (const auto& annotation : annotations) {
-        if (annotation)
-            coordinates.push_back(annotation->coordinate());
+        if (annotation) coordinates.push_back(annotation->coordinate());
     }
     return coordinates;
 }
@@ -56,8 +56,7 @@ foundation::Ref<SyncRegionMapView> SyncRegionMapView::popView(std::optional<std:
 void SyncRegionMapView::pushView(const foundation::Ref<SyncRegionMapView>& view) {
     auto& pool = viewPool();
     // A view pushed twice would be handed to two windows at once.
-    if (!view || std::find(pool.begin(), pool.end(), view) != pool.end())
-        return;
+    if (!view || std::find(pool.begin(), pool.end(), view) != pool.end()) return;
     view->setDelegate(nullptr);
     view->removeFromSuperview();
     view->removeAllAnnotations();
@@ -65,7 +64,9 @@ void SyncRegionMapView::pushView(const foundation::Ref<SyncRegionMapView>& view)
     pool.push_back(view);
 }
 
-void SyncRegionMapView::resetPoolForTesting() { viewPool().clear(); }
+void SyncRegionMapView::resetPoolForTesting() {
+    viewPool().clear();
+}
 
 void SyncRegionMapView::didInit() {
     Super::didInit();
@@ -73,22 +74,21 @@ void SyncRegionMapView::didInit() {
 }
 
 void SyncRegionMapView::deinit() {
-    if (m_userDefaultsDidSetKeySubscriber)
-        m_userDefaultsDidSetKeySubscriber->stop();
+    if (m_userDefaultsDidSetKeySubscriber) m_userDefaultsDidSetKeySubscriber->stop();
     Super::deinit();
 }
 
 void SyncRegionMapView::setupMapView() {
     setMapType(quillet::standardUserDefaults()[quillet::UserDefaultsKeys::mapViewTypeValue()]);
     userDefaultsDidSetKeySubscriber()->start(
-        selfRef<SyncRegionMapView>(),
-        [](SyncRegionMapView& view, const foundation::Notification& note) { view.userDefaultsDidSetKey(note); });
+        selfRef<SyncRegionMapView>(), [](SyncRegionMapView& view, const foundation::Notification& note) {
+            view.userDefaultsDidSetKey(note);
+        });
 
     auto recognizers = gestureRecognizers();
     for (const auto& recognizer : recognizers) {
         auto click = foundation::dynamicCast<mapkit::ClickGestureRecognizer>(recognizer);
-        if (click && click->numberOfClicksRequired() == 2)
-            removeGestureRecognizer(click);
+        if (click && click->numberOfClicksRequired() == 2) removeGestureRecognizer(click);
     }
     auto click = foundation::make<mapkit::ClickGestureRecognizer>(selfRef(), performClickAction);
     click->setNumberOfClicksRequired(2);
@@ -108,8 +108,7 @@ const foundation::Ref<quillet::NoteSubscriber>& SyncRegionMapView::userDefaultsD
 void SyncRegionMapView::userDefaultsDidSetKey(const foundation::Notification& notification) {
     const auto& key = quillet::UserDefaultsKeys::mapViewTypeValue();
     auto edited = quillet::editedKeyName(notification);
-    if (!edited || *edited != key.name())
-        return;
+    if (!edited || *edited != key.name()) return;
     setMapType(quillet::standardUserDefaults()[key]);
 }
 
@@ -121,37 +120,41 @@ void SyncRegionMapView::zoomMap(double factor) {
     saveLastRegion();
 }
 
-void SyncRegionMapView::selectAllAnnotations() { setSelectedAnnotations(annotations()); }
-
-void SyncRegionMapView::removeAllAnnotations() { removeAnnotations(annotations()); }
-
-void SyncRegionMapView::showOnlyAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations) {
-    removeAllAnnotations();
-    if (!annotations.empty())
-        addAnnotations(annotations);
+void SyncRegionMapView::selectAllAnnotations() {
+    setSelectedAnnotations(annotations());
 }
 
-void SyncRegionMapView::fitAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations, bool animated) {
+void SyncRegionMapView::removeAllAnnotations() {
+    removeAnnotations(annotations());
+}
+
+void SyncRegionMapView::showOnlyAnnotations(
+    const std::vector<foundation::Ref<mapkit::Annotation>>& annotations) {
+    removeAllAnnotations();
+    if (!annotations.empty()) addAnnotations(annotations);
+}
+
+void SyncRegionMapView::fitAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations,
+                                       bool animated) {
     auto bounding = regionFitting(coordinatesOf(annotations), true);
     if (annotations.size() <= 1) {
         centerAnnotations(annotations, animated);
         return;
     }
-    if (contains(region(), bounding))
-        return;
+    if (contains(region(), bounding)) return;
     zoomAnnotations(annotations, animated);
 }
 
-void SyncRegionMapView::zoomAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations, bool animated) {
-    if (annotations.empty())
-        return;
+void SyncRegionMapView::zoomAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations,
+                                        bool animated) {
+    if (annotations.empty()) return;
     setRegion(regionFitting(coordinatesOf(annotations), true), animated);
 }
 
-void SyncRegionMapView::centerAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations, bool animated) {
+void SyncRegionMapView::centerAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations,
+                                          bool animated) {
     auto coordinates = coordinatesOf(annotations);
-    if (coordinates.empty())
-        return;
+    if (coordinates.empty()) return;
     double count = static_cast<double>(coordinates.size());
     mapkit::LocationCoordinate2D center;
     for (const auto& coordinate : coordinates) {
@@ -162,29 +165,26 @@ void SyncRegionMapView::centerAnnotations(const std::vector<foundation::Ref<mapk
 }
 
 std::optional<std::string> SyncRegionMapView::regionKey(const std::string& suffix) const {
-    if (!m_autosaveName)
-        return std::nullopt;
+    if (!m_autosaveName) return std::nullopt;
     return *m_autosaveName + suffix;
 }
 
 void SyncRegionMapView::restoreLastRegion(bool animated) {
-    if (!m_autosaveName)
-        return;
+    if (!m_autosaveName) return;
     auto defaults = foundation::UserDefaults::standard();
-    auto read = [&](const std::string& suffix) { return defaults->doubleValue(*regionKey(suffix)).value_or(0); };
+    auto read = [&](const std::string& suffix) {
+        return defaults->doubleValue(*regionKey(suffix)).value_or(0);
+    };
     mapkit::CoordinateRegion stored{{read(centerLatitudeKeySuffix), read(centerLongitudeKeySuffix)},
                                     {read(latitudeDeltaKeySuffix), read(longitudeDeltaKeySuffix)}};
-    if (isEmpty(stored))
-        return;
+    if (isEmpty(stored)) return;
     // Settings are outside input: a damaged or hand-edited region must not reach the map.
-    if (!stored.isValid())
-        return;
+    if (!stored.isValid()) return;
     setRegion(stored, animated);
 }
 
 void SyncRegionMapView::saveLastRegion() {
-    if (!m_autosaveName)
-        return;
+    if (!m_autosaveName) return;
     auto defaults = foundation::UserDefaults::standard();
     const auto& current = region();
     defaults->set(*regionKey(centerLatitudeKeySuffix), current.center.latitude);
@@ -195,8 +195,7 @@ void SyncRegionMapView::saveLastRegion() {
 
 void SyncRegionMapView::performClick(const foundation::Ref<foundation::Object>&) {
     auto target = m_target.lock();
-    if (!target || !m_doubleAction)
-        return;
+    if (!target || !m_doubleAction) return;
     appkit::Application::shared()->sendAction(m_doubleAction, target, selfRef());
 }
 

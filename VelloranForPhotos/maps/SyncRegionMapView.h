@@ -46,7 +46,9 @@ public:
     void setDoubleAction(foundation::Selector action) { m_doubleAction = action; }
     const std::optional<std::string>& autosaveName() const { return m_autosaveName; }
     void setAutosaveName(std::optional<std::string> name) { m_autosaveName = std::move(name); }
-    const foundation::Ref<mapkit::ClickGestureRecognizer>& clickRecognizer() const { return m_clickRecognizer; }
+    const foundation::Ref<mapkit::ClickGestureRecognizer>& clickRecognizer() const {
+        return m_clickRecognizer;
+    }
 
     virtual void setupMapView();
     virtual void userDefaultsDidSetKey(const foundation::Notification& notification);
@@ -58,11 +60,14 @@ public:
     virtual void removeAllAnnotations();
     virtual void showOnlyAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations);
     // Centres on one annotation; for several, zooms on them unless they already lie in view.
-    virtual void fitAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations, bool animated);
+    virtual void fitAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations,
+                                bool animated);
     // The region of the annotations with the margin (spans at least 0.2 degree).
-    virtual void zoomAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations, bool animated);
+    virtual void zoomAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations,
+                                 bool animated);
     // Their mean position, keeping the span.
-    virtual void centerAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations, bool animated);
+    virtual void centerAnnotations(const std::vector<foundation::Ref<mapkit::Annotation>>& annotations,
+                                   bool animated);
     // The region stored under the autosave name. Nothing stored (all four zero) keeps the map as it is,
     // and so does a stored region that is not sound (not finite, out of range, spans not above zero).
     virtual void restoreLastRegion(bool animated);
@@ -71,7 +76,9 @@ public:
     virtual void performClick(const foundation::Ref<foundation::Object>& sender);
 
     bool gestureRecognizerShouldBegin(mapkit::GestureRecognizer&) override { return true; }
-    bool shouldRecognizeSimultaneously(mapkit::GestureRecognizer&, mapkit::GestureRecognizer&) override { return true; }
+    bool shouldRecognizeSimultaneously(mapkit::GestureRecognizer&, mapkit::GestureRecognizer&) override {
+        return true;
+    }
 
 protected:
     SyncRegionMapView() = default;

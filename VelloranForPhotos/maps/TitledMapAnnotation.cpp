@@ -14,8 +14,7 @@ TitledMapAnnotation::TitledMapAnnotation(foundation::Ref<ledgerine::TagEditor> e
       m_filename(std::move(filename)), m_coordinate(coordinate) {}
 
 std::optional<std::string> TitledMapAnnotation::subtitle() const {
-    if (!m_dateTime)
-        return std::string();
+    if (!m_dateTime) return std::string();
     auto formatter = foundation::make<VlDateFormatter>();
     formatter->setDateStyle(foundation::DateFormatter::Style::medium);
     formatter->setTimeStyle(foundation::DateFormatter::Style::medium);

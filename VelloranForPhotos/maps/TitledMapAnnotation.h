@@ -1,7 +1,7 @@
 #pragma once
 
-#include <mapkit/ui/Annotation.h>
 #include <mapkit/Location.h>
+#include <mapkit/ui/Annotation.h>
 
 #include <foundation/Date.h>
 
@@ -38,9 +38,9 @@ public:
     std::optional<std::string> subtitle() const override;
 
 protected:
-    TitledMapAnnotation(foundation::Ref<ledgerine::TagEditor> editor, std::optional<foundation::Date> dateTime,
-                        std::optional<mapkit::Location> location, std::string filename,
-                        mapkit::LocationCoordinate2D coordinate);
+    TitledMapAnnotation(foundation::Ref<ledgerine::TagEditor> editor,
+                        std::optional<foundation::Date> dateTime, std::optional<mapkit::Location> location,
+                        std::string filename, mapkit::LocationCoordinate2D coordinate);
 
 private:
     foundation::Ref<ledgerine::TagEditor> m_editor;

@@ -9,35 +9,30 @@
 
 namespace velloran {
 
-std::string localizedDescription(const ledgerine::CountryCode& country)
-{
+std::string localizedDescription(const ledgerine::CountryCode& country) {
     return country.localizedName() + ": " + country.code;
 }
 
-bool searches(const ledgerine::CountryCode& country, std::span<const std::string> parts)
-{
+bool searches(const ledgerine::CountryCode& country, std::span<const std::string> parts) {
     return search(localizedDescription(country), parts);
 }
 
-std::string valueSetDescription(const ledgerine::ValueSet& valueSet)
-{
+std::string valueSetDescription(const ledgerine::ValueSet& valueSet) {
     if (valueSet.tagItems.size() == 1 && valueSet.tagItems.front())
         return valueSet.tagItems.front()->name().rawValue();
     auto description = localized("TagEditionTagsTitle", {static_cast<long long>(valueSet.tagItems.size())});
     if (valueSet.value.isSeveral())
-        description += " - " + localized("TagEditionValuesTitle", {static_cast<long long>(valueSet.value.values().size())});
+        description += " - " + localized("TagEditionValuesTitle",
+                                         {static_cast<long long>(valueSet.value.values().size())});
     return description;
 }
 
-std::optional<ledgerine::TagValueTableRowValue> rowValue(const ledgerine::TagValueTableEntry& entry)
-{
-    if (auto* value = entry.rowValue())
-        return *value;
+std::optional<ledgerine::TagValueTableRowValue> rowValue(const ledgerine::TagValueTableEntry& entry) {
+    if (auto* value = entry.rowValue()) return *value;
     return std::nullopt;
 }
 
-std::string localizedTitle(ledgerine::TagValueTableFilter::ValueEditionConstraint constraint)
-{
+std::string localizedTitle(ledgerine::TagValueTableFilter::ValueEditionConstraint constraint) {
     using Constraint = ledgerine::TagValueTableFilter::ValueEditionConstraint;
     switch (constraint) {
     case Constraint::ignore:
@@ -50,8 +45,7 @@ std::string localizedTitle(ledgerine::TagValueTableFilter::ValueEditionConstrain
     return {};
 }
 
-std::string localizedTitle(ledgerine::TagValueTableFilter::ValueStateConstraint constraint)
-{
+std::string localizedTitle(ledgerine::TagValueTableFilter::ValueStateConstraint constraint) {
     using Constraint = ledgerine::TagValueTableFilter::ValueStateConstraint;
     switch (constraint) {
     case Constraint::ignore:

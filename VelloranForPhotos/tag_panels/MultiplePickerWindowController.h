@@ -1,8 +1,8 @@
 #pragma once
 
-#include <VelloranForPhotos/tag_panels/PickerTraits.h>
 #include <VelloranForPhotos/kit/PrivateRowDrag.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/tag_panels/PickerTraits.h>
 
 #include <quillet/CollectionHelpers.h>
 #include <quillet/ui/DynamicTouchBar.h>
@@ -50,13 +50,11 @@ public:
     using Element = typename Traits::Element;
     using Engine = typename Traits::Engine;
 
-    static const appkit::PasteboardType& availableRowType()
-    {
+    static const appkit::PasteboardType& availableRowType() {
         static const auto type = privateRowDragType(Traits::availableDragBase);
         return type;
     }
-    static const appkit::PasteboardType& chosenRowType()
-    {
+    static const appkit::PasteboardType& chosenRowType() {
         static const auto type = privateRowDragType(Traits::chosenDragBase);
         return type;
     }
@@ -66,8 +64,7 @@ public:
     void setChosen(std::vector<Element> elements) { storeChosen(std::move(elements)); }
 
     const std::string& instructions() const { return m_instructions; }
-    void setInstructions(std::string instructions)
-    {
+    void setInstructions(std::string instructions) {
         m_instructions = std::move(instructions);
         reloadComponents();
     }
@@ -82,43 +79,31 @@ public:
     bool canAddSelected() const { return isWindowLoaded() && m_availableTable->numberOfSelectedRows() > 0; }
     bool canRemoveSelected() const { return isWindowLoaded() && m_chosenTable->numberOfSelectedRows() > 0; }
 
-    void cancelSheet(const foundation::Ref<foundation::Object>&)
-    {
-        if (isWindowLoaded())
-            endSheetCancelling(window().get());
+    void cancelSheet(const foundation::Ref<foundation::Object>&) {
+        if (isWindowLoaded()) endSheetCancelling(window().get());
     }
-    void applySheet(const foundation::Ref<foundation::Object>&)
-    {
-        if (!canApplySheet() || !isWindowLoaded() || !window()->sheetParent())
-            return;
+    void applySheet(const foundation::Ref<foundation::Object>&) {
+        if (!canApplySheet() || !isWindowLoaded() || !window()->sheetParent()) return;
         endSheetApplying(window().get(), {});
     }
-    void addSelected(const foundation::Ref<foundation::Object>&)
-    {
-        if (!canAddSelected())
-            return;
+    void addSelected(const foundation::Ref<foundation::Object>&) {
+        if (!canAddSelected()) return;
         auto list = m_chosen;
         for (auto& element : quillet::at(results(), m_availableTable->selectedRowIndexes()))
-            if (!isChosen(element, m_chosen))
-                list.push_back(element);
+            if (!isChosen(element, m_chosen)) list.push_back(element);
         storeChosen(std::move(list));
     }
-    void removeSelected(const foundation::Ref<foundation::Object>&)
-    {
-        if (!canRemoveSelected())
-            return;
+    void removeSelected(const foundation::Ref<foundation::Object>&) {
+        if (!canRemoveSelected()) return;
         auto list = m_chosen;
         quillet::remove(list, m_chosenTable->selectedRowIndexes());
-        if (storeChosen(std::move(list)))
-            m_chosenTable->deselectAll();
+        if (storeChosen(std::move(list))) m_chosenTable->deselectAll();
     }
     void searchString(const foundation::Ref<foundation::Object>&) { requestSearch(); }
-    void moveUp(const foundation::Ref<foundation::Object>& sender)
-    {
+    void moveUp(const foundation::Ref<foundation::Object>& sender) {
         forwardMoveToTable("moveUp:", sender, m_availableTable.get().get());
     }
-    void moveDown(const foundation::Ref<foundation::Object>& sender)
-    {
+    void moveDown(const foundation::Ref<foundation::Object>& sender) {
         forwardMoveToTable("moveDown:", sender, m_availableTable.get().get());
     }
 
@@ -126,75 +111,62 @@ public:
     foundation::Ref<appkit::TouchBar> makeTouchBar() override { return m_dynamicTouchBar->touchBar(); }
 
     // Table data source and delegate: both tables are cell-based.
-    int numberOfRows(appkit::TableView& table) override
-    {
-        if (isAvailable(table))
-            return static_cast<int>(results().size());
-        if (isChosenTable(table))
-            return static_cast<int>(m_chosen.size());
+    int numberOfRows(appkit::TableView& table) override {
+        if (isAvailable(table)) return static_cast<int>(results().size());
+        if (isChosenTable(table)) return static_cast<int>(m_chosen.size());
         return 0;
     }
-    std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>&, int row) override
-    {
+    std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>&,
+                            int row) override {
         std::optional<Element> element;
         if (isAvailable(table))
             element = quillet::safe(results(), row);
         else if (isChosenTable(table))
             element = quillet::safe(m_chosen, row);
-        if (!element)
-            return {};
+        if (!element) return {};
         return std::string("- ") + Traits::title(*element);
     }
     void willDisplayCell(appkit::TableView&, const foundation::Ref<appkit::TableCell>& cell,
-                         const foundation::Ref<appkit::TableColumn>&, int) override
-    {
+                         const foundation::Ref<appkit::TableColumn>&, int) override {
         if (auto text = foundation::dynamicCast<appkit::TableTextFieldCell>(cell))
             text->setFont(graphics::Font::systemFont(13));
     }
-    void tableViewSelectionDidChange(const foundation::Notification& notification) override
-    {
+    void tableViewSelectionDidChange(const foundation::Notification& notification) override {
         auto* table = dynamic_cast<appkit::TableView*>(notification.object.get());
-        if (table && (isAvailable(*table) || isChosenTable(*table)))
-            reloadComponents();
+        if (table && (isAvailable(*table) || isChosenTable(*table))) reloadComponents();
     }
 
-    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows, appkit::Pasteboard& pasteboard) override
-    {
-        if (isAvailable(table))
-            return writePrivateRowDrag(pasteboard, rows, availableRowType());
-        if (isChosenTable(table))
-            return writePrivateRowDrag(pasteboard, rows, chosenRowType());
+    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows,
+                       appkit::Pasteboard& pasteboard) override {
+        if (isAvailable(table)) return writePrivateRowDrag(pasteboard, rows, availableRowType());
+        if (isChosenTable(table)) return writePrivateRowDrag(pasteboard, rows, chosenRowType());
         return false;
     }
     appkit::DragOperation validateDrop(appkit::TableView& table, appkit::DraggingInfo&, int,
-                                       appkit::TableViewDropOperation operation) override
-    {
+                                       appkit::TableViewDropOperation operation) override {
         if (isChosenTable(table) && operation == appkit::TableViewDropOperation::above)
             return appkit::DragOperation::move;
         return appkit::DragOperation::none;
     }
     bool acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,
-                    appkit::TableViewDropOperation operation) override
-    {
+                    appkit::TableViewDropOperation operation) override {
         if (!isChosenTable(table) || operation != appkit::TableViewDropOperation::above || row < 0)
             return false;
         auto destination = std::min(static_cast<std::size_t>(row), m_chosen.size());
         if (auto rows = readPrivateRowDrag(info, availableRowType(), *m_availableTable, results().size())) {
             std::vector<Element> inserted;
             for (auto& element : quillet::at(results(), *rows))
-                if (!isChosen(element, m_chosen) && !isChosen(element, inserted))
-                    inserted.push_back(element);
+                if (!isChosen(element, m_chosen) && !isChosen(element, inserted)) inserted.push_back(element);
             auto list = m_chosen;
-            list.insert(list.begin() + static_cast<std::ptrdiff_t>(destination), inserted.begin(), inserted.end());
-            if (storeChosen(std::move(list)))
-                selectChosenRange(destination, inserted.size());
+            list.insert(list.begin() + static_cast<std::ptrdiff_t>(destination), inserted.begin(),
+                        inserted.end());
+            if (storeChosen(std::move(list))) selectChosenRange(destination, inserted.size());
             return true;
         }
         if (auto rows = readPrivateRowDrag(info, chosenRowType(), *m_chosenTable, m_chosen.size())) {
             std::size_t before = 0;
             for (auto index : *rows)
-                if (index < destination)
-                    ++before;
+                if (index < destination) ++before;
             auto list = m_chosen;
             quillet::move(list, *rows, destination);
             storeChosen(std::move(list));
@@ -205,10 +177,10 @@ public:
     }
 
 protected:
-    explicit MultiplePickerWindowController(std::string nibName) : appkit::WindowController(std::move(nibName)) {}
+    explicit MultiplePickerWindowController(std::string nibName)
+        : appkit::WindowController(std::move(nibName)) {}
 
-    static void addOutlets(appkit::OutletTable& table)
-    {
+    static void addOutlets(appkit::OutletTable& table) {
         using Self = MultiplePickerWindowController;
         using Need = appkit::OutletTable::Need;
         table.add("containerView", &Self::m_containerView, Need::optional);
@@ -222,8 +194,7 @@ protected:
         table.add("progressIndicator", &Self::m_progressIndicator);
         table.add("instructionsTitleField", &Self::m_instructionsTitleField);
     }
-    static void addActions(foundation::ActionTable& table)
-    {
+    static void addActions(foundation::ActionTable& table) {
         using Self = MultiplePickerWindowController;
         table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
         table.add("applySheet:", &Self::applySheet, &Self::canApplySheet);
@@ -234,15 +205,13 @@ protected:
         table.add("moveDown:", &Self::moveDown);
     }
 
-    void didInit() override
-    {
+    void didInit() override {
         appkit::WindowController::didInit();
         m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
         m_searchEngine = foundation::make<Engine>();
     }
 
-    void windowDidLoad() override
-    {
+    void windowDidLoad() override {
         appkit::WindowController::windowDidLoad();
         setupComponents();
         setupTouchBar();
@@ -251,8 +220,7 @@ protected:
         setTouchBar(nullptr);
     }
 
-    virtual void setupComponents()
-    {
+    virtual void setupComponents() {
         auto available = m_availableTable.get();
         auto chosen = m_chosenTable.get();
         available->registerForDraggedTypes({availableRowType()});
@@ -268,8 +236,7 @@ protected:
 
         foundation::Weak<MultiplePickerWindowController> weak = weakSelf<MultiplePickerWindowController>();
         m_searchEngine->registerOnStateChange([weak] {
-            if (auto self = weak.lock())
-                self->reloadComponents();
+            if (auto self = weak.lock()) self->reloadComponents();
         });
         m_searchEngine->registerOnTagItemChange([weak] {
             if (auto self = weak.lock()) {
@@ -279,8 +246,7 @@ protected:
         });
     }
 
-    virtual void setupTouchBar()
-    {
+    virtual void setupTouchBar() {
         SheetTouchBarLayout layout;
         layout.target = weakSelf();
         layout.applyAction = foundation::Selector("applySheet:");
@@ -288,21 +254,15 @@ protected:
         addSheetTouchBarItems(*m_dynamicTouchBar, layout);
     }
 
-    virtual void reloadComponents()
-    {
-        if (!isWindowLoaded())
-            return;
+    virtual void reloadComponents() {
+        if (!isWindowLoaded()) return;
         bool searching = m_searchEngine->isSearching();
         m_progressIndicator->setHidden(!searching);
         quillet::setAnimating(*m_progressIndicator, searching);
-        if (auto& button = m_cancelButton.ifConnected())
-            button->setEnabled(canCancelSheet());
-        if (auto& button = m_applyButton.ifConnected())
-            button->setEnabled(canApplySheet());
-        if (auto& button = m_addButton.ifConnected())
-            button->setEnabled(canAddSelected());
-        if (auto& button = m_removeButton.ifConnected())
-            button->setEnabled(canRemoveSelected());
+        if (auto& button = m_cancelButton.ifConnected()) button->setEnabled(canCancelSheet());
+        if (auto& button = m_applyButton.ifConnected()) button->setEnabled(canApplySheet());
+        if (auto& button = m_addButton.ifConnected()) button->setEnabled(canAddSelected());
+        if (auto& button = m_removeButton.ifConnected()) button->setEnabled(canRemoveSelected());
         m_availableTable->setAllowsMultipleSelection(true);
         m_chosenTable->setAllowsMultipleSelection(true);
         m_instructionsTitleField->setStringValue(m_instructions);
@@ -316,22 +276,23 @@ protected:
     const std::vector<Element>& results() const { return Traits::results(*m_searchEngine); }
 
 private:
-    static bool isChosen(const Element& element, const std::vector<Element>& list)
-    {
-        return std::any_of(list.begin(), list.end(), [&](const Element& e) { return Traits::equal(e, element); });
+    static bool isChosen(const Element& element, const std::vector<Element>& list) {
+        return std::any_of(list.begin(), list.end(),
+                           [&](const Element& e) { return Traits::equal(e, element); });
     }
-    bool isAvailable(const appkit::TableView& table) const { return &table == m_availableTable.ifConnected().get(); }
-    bool isChosenTable(const appkit::TableView& table) const { return &table == m_chosenTable.ifConnected().get(); }
+    bool isAvailable(const appkit::TableView& table) const {
+        return &table == m_availableTable.ifConnected().get();
+    }
+    bool isChosenTable(const appkit::TableView& table) const {
+        return &table == m_chosenTable.ifConnected().get();
+    }
 
     // True when the list changed.
-    bool storeChosen(std::vector<Element> list)
-    {
-        bool equal = list.size() == m_chosen.size()
-            && std::equal(list.begin(), list.end(), m_chosen.begin(), [](const Element& a, const Element& b) {
-                   return Traits::equal(a, b);
-               });
-        if (equal)
-            return false;
+    bool storeChosen(std::vector<Element> list) {
+        bool equal = list.size() == m_chosen.size() &&
+                     std::equal(list.begin(), list.end(), m_chosen.begin(),
+                                [](const Element& a, const Element& b) { return Traits::equal(a, b); });
+        if (equal) return false;
         m_chosen = std::move(list);
         if (isWindowLoaded()) {
             m_chosenTable->reloadData();
@@ -339,8 +300,7 @@ private:
         }
         return true;
     }
-    void selectChosenRange(std::size_t first, std::size_t count)
-    {
+    void selectChosenRange(std::size_t first, std::size_t count) {
         foundation::IndexSet rows;
         for (std::size_t i = 0; i < count; ++i)
             rows.insert(first + i);

@@ -20,28 +20,23 @@ namespace velloran {
 // circle on the others) before the element's name. The mark only shows; clicking it does nothing.
 //
 // The template names no class of its own: the cells that derive from it do, for the interface files.
-template <class Traits>
-class PickerNameTableCellView : public FileTextTableCellView {
+template <class Traits> class PickerNameTableCellView : public FileTextTableCellView {
 public:
     using Element = typename Traits::Element;
 
-    std::optional<Element> element() const
-    {
+    std::optional<Element> element() const {
         auto value = objectValue();
-        if (auto* element = std::any_cast<Element>(&value))
-            return *element;
+        if (auto* element = std::any_cast<Element>(&value)) return *element;
         return std::nullopt;
     }
 
     bool isSelected() const { return m_isSelected; }
-    void setSelected(bool selected)
-    {
+    void setSelected(bool selected) {
         m_isSelected = selected;
         reloadComponentValue();
     }
 
-    const foundation::Ref<appkit::Button>& trailingButton()
-    {
+    const foundation::Ref<appkit::Button>& trailingButton() {
         if (!m_trailingButton) {
             m_trailingButton = foundation::make<appkit::Button>(bounds());
             m_trailingButton->setContentTintColor(graphics::Color::controlAccentColor());
@@ -53,15 +48,13 @@ public:
         return m_trailingButton;
     }
 
-    void addComponentsToView() override
-    {
+    void addComponentsToView() override {
         FileTextTableCellView::addComponentsToView();
         stackView()->insertArrangedSubview(trailingButton(), 0);
         quillet::disableInteraction(*trailingButton());
     }
 
-    void reloadComponentValue() override
-    {
+    void reloadComponentValue() override {
         FileTextTableCellView::reloadComponentValue();
         textTextField()->setStringValue({});
         trailingButton()->setImage(std::nullopt);
@@ -76,13 +69,12 @@ protected:
     explicit PickerNameTableCellView(const graphics::Rect& frame) : FileTextTableCellView(frame) {}
 
 private:
-    static const std::optional<graphics::Image>& checkedImage()
-    {
-        static const auto image = quillet::systemSymbolImage("checkmark.circle", 15, graphics::FontWeight::bold);
+    static const std::optional<graphics::Image>& checkedImage() {
+        static const auto image =
+            quillet::systemSymbolImage("checkmark.circle", 15, graphics::FontWeight::bold);
         return image;
     }
-    static const std::optional<graphics::Image>& uncheckedImage()
-    {
+    static const std::optional<graphics::Image>& uncheckedImage() {
         static const auto image = quillet::systemSymbolImage("circle", 15, graphics::FontWeight::bold);
         return image;
     }

@@ -30,8 +30,7 @@ namespace velloran {
 //
 // The template declares no class name of its own (each instantiation would carry the same one); the
 // engines that derive from it do.
-template <class Element>
-class SearchEngine : public foundation::Object {
+template <class Element> class SearchEngine : public foundation::Object {
 public:
     using Catalogue = std::function<std::vector<Element>()>;
     using Filter = std::function<bool(const Element&)>;
@@ -45,16 +44,15 @@ public:
     void registerOnTagItemChange(Callback callback) { m_onResultChange = std::move(callback); }
 
 protected:
-    SearchEngine(Catalogue catalogue, Matcher matcher) : m_catalogue(std::move(catalogue)), m_matcher(std::move(matcher))
-    {
+    SearchEngine(Catalogue catalogue, Matcher matcher)
+        : m_catalogue(std::move(catalogue)), m_matcher(std::move(matcher)) {
         m_queue = foundation::make<foundation::OperationQueue>();
         m_queue->setName("velloran.search");
         m_queue->setMaxConcurrentOperationCount(1);
         m_queue->setQualityOfService(foundation::QualityOfService::userInteractive);
     }
 
-    void deinit() override
-    {
+    void deinit() override {
         m_queue->cancelAllOperations();
         foundation::Object::deinit();
     }
@@ -63,45 +61,36 @@ protected:
 
     enum class SkipEqualText { always, unlessFiltered };
 
-    void reload(const std::string& search, Filter filter, SkipEqualText skip)
-    {
+    void reload(const std::string& search, Filter filter, SkipEqualText skip) {
         bool mayBeSkipped = skip == SkipEqualText::always || !filter;
-        if (mayBeSkipped && m_searchString && *m_searchString == search)
-            return;
+        if (mayBeSkipped && m_searchString && *m_searchString == search) return;
         m_queue->cancelAllOperations();
         m_searchString = search;
         m_isSearching = true;
         auto request = ++m_lastRequest;
-        if (m_onStateChange)
-            m_onStateChange();
+        if (m_onStateChange) m_onStateChange();
 
         foundation::Weak<SearchEngine> weak = this->template weakSelf<SearchEngine>();
         m_queue->addOperation([weak, request, words = searchWords(search), filter = std::move(filter),
                                catalogue = m_catalogue, matcher = m_matcher] {
             std::vector<Element> found;
             for (auto& element : catalogue()) {
-                if (!words.empty() && !matcher(element, words))
-                    continue;
-                if (filter && !filter(element))
-                    continue;
+                if (!words.empty() && !matcher(element, words)) continue;
+                if (filter && !filter(element)) continue;
                 found.push_back(std::move(element));
             }
             foundation::DispatchQueue::main()->sync([&] {
-                if (auto self = weak.lock())
-                    self->publish(request, std::move(found));
+                if (auto self = weak.lock()) self->publish(request, std::move(found));
             });
         });
     }
 
 private:
-    void publish(std::uint64_t request, std::vector<Element> found)
-    {
+    void publish(std::uint64_t request, std::vector<Element> found) {
         m_isSearching = request != m_lastRequest;
-        if (m_onStateChange)
-            m_onStateChange();
+        if (m_onStateChange) m_onStateChange();
         m_results = std::move(found);
-        if (m_onResultChange)
-            m_onResultChange();
+        if (m_onResultChange) m_onResultChange();
     }
 
     Catalogue m_catalogue;

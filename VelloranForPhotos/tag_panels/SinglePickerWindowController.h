@@ -1,8 +1,8 @@
 #pragma once
 
-#include <VelloranForPhotos/tag_panels/PickerTraits.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/tag_panels/PickerTraits.h>
 
 #include <quillet/CollectionHelpers.h>
 #include <quillet/ui/DynamicTouchBar.h>
@@ -43,18 +43,15 @@ public:
     static constexpr double rowHeight = 38;
 
     const std::optional<Element>& pick() const { return m_pick; }
-    void setPick(std::optional<Element> element)
-    {
+    void setPick(std::optional<Element> element) {
         auto previous = std::exchange(m_pick, std::move(element));
-        if (sameElement(previous, m_pick) || !isWindowLoaded())
-            return;
+        if (sameElement(previous, m_pick) || !isWindowLoaded()) return;
         reloadSelection();
         reloadComponents();
     }
 
     const std::string& instructions() const { return m_instructions; }
-    void setInstructions(std::string instructions)
-    {
+    void setInstructions(std::string instructions) {
         m_instructions = std::move(instructions);
         reloadComponents();
     }
@@ -64,71 +61,57 @@ public:
 
     bool canCancelSheet() const { return true; }
     bool canApplySheet() const { return m_pick.has_value(); }
-    void cancelSheet(const foundation::Ref<foundation::Object>&)
-    {
-        if (isWindowLoaded())
-            endSheetCancelling(window().get());
+    void cancelSheet(const foundation::Ref<foundation::Object>&) {
+        if (isWindowLoaded()) endSheetCancelling(window().get());
     }
-    void applySheet(const foundation::Ref<foundation::Object>&)
-    {
-        if (!canApplySheet() || !isWindowLoaded() || !window()->sheetParent())
-            return;
+    void applySheet(const foundation::Ref<foundation::Object>&) {
+        if (!canApplySheet() || !isWindowLoaded() || !window()->sheetParent()) return;
         endSheetApplying(window().get(), {});
     }
     void searchString(const foundation::Ref<foundation::Object>&) { requestSearch(); }
-    void moveUp(const foundation::Ref<foundation::Object>& sender) { forwardMoveToTable("moveUp:", sender, m_tableView.get().get()); }
-    void moveDown(const foundation::Ref<foundation::Object>& sender)
-    {
+    void moveUp(const foundation::Ref<foundation::Object>& sender) {
+        forwardMoveToTable("moveUp:", sender, m_tableView.get().get());
+    }
+    void moveDown(const foundation::Ref<foundation::Object>& sender) {
         forwardMoveToTable("moveDown:", sender, m_tableView.get().get());
     }
 
     void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
     foundation::Ref<appkit::TouchBar> makeTouchBar() override { return m_dynamicTouchBar->touchBar(); }
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override
-    {
-        if (!item)
-            return false;
-        if (item->action() == foundation::Selector("cancelSheet:"))
-            return canCancelSheet();
-        if (item->action() == foundation::Selector("applySheet:"))
-            return canApplySheet();
+    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override {
+        if (!item) return false;
+        if (item->action() == foundation::Selector("cancelSheet:")) return canCancelSheet();
+        if (item->action() == foundation::Selector("applySheet:")) return canApplySheet();
         return false;
     }
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override
-    {
+    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override {
         return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
     }
 
     // Table data source and delegate.
     int numberOfRows(appkit::TableView&) override { return static_cast<int>(results().size()); }
-    foundation::Ref<appkit::View> viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override
-    {
-        if (!column || column->identifier() != Cell::columnIdentifier())
-            return nullptr;
+    foundation::Ref<appkit::View>
+    viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override {
+        if (!column || column->identifier() != Cell::columnIdentifier()) return nullptr;
         return makeNameTableCellView(table, row);
     }
-    foundation::Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int) override
-    {
+    foundation::Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int) override {
         return FileTableRowView::reusedOrMade(table);
     }
     double heightOfRow(appkit::TableView&, int) override { return rowHeight; }
-    void tableViewSelectionDidChange(const foundation::Notification&) override
-    {
-        if (m_isUpdatingTable)
-            return;
+    void tableViewSelectionDidChange(const foundation::Notification&) override {
+        if (m_isUpdatingTable) return;
         auto& rows = m_tableView->selectedRowIndexes();
-        if (rows.isEmpty())
-            return;
-        if (auto element = quillet::safe(results(), static_cast<long long>(*rows.first())))
-            setPick(*element);
+        if (rows.isEmpty()) return;
+        if (auto element = quillet::safe(results(), static_cast<long long>(*rows.first()))) setPick(*element);
     }
 
 protected:
-    explicit SinglePickerWindowController(std::string nibName) : appkit::WindowController(std::move(nibName)) {}
+    explicit SinglePickerWindowController(std::string nibName)
+        : appkit::WindowController(std::move(nibName)) {}
 
-    static void addOutlets(appkit::OutletTable& table)
-    {
+    static void addOutlets(appkit::OutletTable& table) {
         using Self = SinglePickerWindowController;
         using Need = appkit::OutletTable::Need;
         table.add("containerView", &Self::m_containerView, Need::optional);
@@ -139,8 +122,7 @@ protected:
         table.add("progressIndicator", &Self::m_progressIndicator);
         table.add("instructionsTitleField", &Self::m_instructionsTitleField);
     }
-    static void addActions(foundation::ActionTable& table)
-    {
+    static void addActions(foundation::ActionTable& table) {
         using Self = SinglePickerWindowController;
         table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
         table.add("applySheet:", &Self::applySheet, &Self::canApplySheet);
@@ -149,15 +131,13 @@ protected:
         table.add("moveDown:", &Self::moveDown);
     }
 
-    void didInit() override
-    {
+    void didInit() override {
         appkit::WindowController::didInit();
         m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
         m_searchEngine = foundation::make<Engine>();
     }
 
-    void windowDidLoad() override
-    {
+    void windowDidLoad() override {
         appkit::WindowController::windowDidLoad();
         setupComponents();
         setupTouchBar();
@@ -166,8 +146,7 @@ protected:
         setTouchBar(nullptr);
     }
 
-    virtual void setupComponents()
-    {
+    virtual void setupComponents() {
         auto table = m_tableView.get();
         table->setAllowsColumnReordering(false);
         table->sizeToFit();
@@ -179,34 +158,27 @@ protected:
 
         foundation::Weak<SinglePickerWindowController> weak = weakSelf<SinglePickerWindowController>();
         m_searchEngine->registerOnStateChange([weak] {
-            if (auto self = weak.lock())
-                self->reloadComponents();
+            if (auto self = weak.lock()) self->reloadComponents();
         });
         m_searchEngine->registerOnTagItemChange([weak] {
-            if (auto self = weak.lock())
-                self->didPublishResult();
+            if (auto self = weak.lock()) self->didPublishResult();
         });
     }
 
-    virtual void setupTouchBar()
-    {
+    virtual void setupTouchBar() {
         SheetTouchBarLayout layout;
         layout.target = weakSelf();
         layout.applyAction = foundation::Selector("applySheet:");
         addSheetTouchBarItems(*m_dynamicTouchBar, layout);
     }
 
-    virtual void reloadComponents()
-    {
-        if (!isWindowLoaded())
-            return;
+    virtual void reloadComponents() {
+        if (!isWindowLoaded()) return;
         bool searching = m_searchEngine->isSearching();
         m_progressIndicator->setHidden(!searching);
         quillet::setAnimating(*m_progressIndicator, searching);
-        if (auto& button = m_cancelButton.ifConnected())
-            button->setEnabled(canCancelSheet());
-        if (auto& button = m_applyButton.ifConnected())
-            button->setEnabled(canApplySheet());
+        if (auto& button = m_cancelButton.ifConnected()) button->setEnabled(canCancelSheet());
+        if (auto& button = m_applyButton.ifConnected()) button->setEnabled(canApplySheet());
         m_dynamicTouchBar->reloadDisplayedItems();
         m_tableView->setAllowsMultipleSelection(false);
         m_instructionsTitleField->setStringValue(m_instructions);
@@ -214,8 +186,7 @@ protected:
 
     // The marks follow the pick, and the pick's row is the table's only selected one (none when the
     // current result does not list it).
-    virtual void reloadSelection()
-    {
+    virtual void reloadSelection() {
         auto table = m_tableView.get();
         quillet::reloadFirstColumnData(*table);
         foundation::IndexSet rows;
@@ -235,28 +206,23 @@ protected:
     foundation::Ref<appkit::TableView> tableView() const { return m_tableView.get(); }
 
 private:
-    static bool sameElement(const std::optional<Element>& a, const std::optional<Element>& b)
-    {
-        if (!a || !b)
-            return !a && !b;
+    static bool sameElement(const std::optional<Element>& a, const std::optional<Element>& b) {
+        if (!a || !b) return !a && !b;
         return Traits::equal(*a, *b);
     }
 
-    void didPublishResult()
-    {
+    void didPublishResult() {
         auto table = m_tableView.get();
         m_isUpdatingTable = true;
         table->reloadData();
         m_isUpdatingTable = false;
         reloadSelection();
         auto& rows = table->selectedRowIndexes();
-        if (!rows.isEmpty())
-            quillet::centreRow(*table, static_cast<int>(*rows.first()), false);
+        if (!rows.isEmpty()) quillet::centreRow(*table, static_cast<int>(*rows.first()), false);
         reloadComponents();
     }
 
-    foundation::Ref<appkit::View> makeNameTableCellView(appkit::TableView& table, int row)
-    {
+    foundation::Ref<appkit::View> makeNameTableCellView(appkit::TableView& table, int row) {
         auto element = quillet::safe(results(), row);
         auto view = table.makeView(Cell::defaultIdentifier(), selfRef());
         if (auto cell = foundation::dynamicCast<Cell>(view); cell && element) {

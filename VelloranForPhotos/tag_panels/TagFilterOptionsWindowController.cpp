@@ -1,8 +1,8 @@
 #include <VelloranForPhotos/tag_panels/TagFilterOptionsWindowController.h>
 
-#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
 #include <quillet/StringHelpers.h>
 #include <quillet/ui/CaseLists.h>
@@ -27,25 +27,22 @@ using StringConstraint = Filter::StringConstraint;
 constexpr long plainSearchItem = 0;
 constexpr long regularExpressionItem = 1;
 
-std::vector<Filter::ValueEditionConstraint> editionCases()
-{
+std::vector<Filter::ValueEditionConstraint> editionCases() {
     return {Filter::allValueEditionConstraints.begin(), Filter::allValueEditionConstraints.end()};
 }
 
-std::vector<Filter::ValueStateConstraint> stateCases()
-{
+std::vector<Filter::ValueStateConstraint> stateCases() {
     return {Filter::allValueStateConstraints.begin(), Filter::allValueStateConstraints.end()};
 }
 
-void fillMatchPopUp(appkit::PopUpButton& popUp)
-{
+void fillMatchPopUp(appkit::PopUpButton& popUp) {
     popUp.removeAllItems();
     popUp.addItem(localized("EditionFileFilterSearchValueTitle"));
     popUp.addItem(localized("EditionFileFilterUseRegexTitle"));
 }
 
-void showConstraint(const StringConstraint& constraint, appkit::TextField& field, appkit::PopUpButton& popUp)
-{
+void showConstraint(const StringConstraint& constraint, appkit::TextField& field,
+                    appkit::PopUpButton& popUp) {
     switch (constraint.kind()) {
     case StringConstraint::Kind::contains:
         field.setStringValue(constraint.text());
@@ -62,11 +59,9 @@ void showConstraint(const StringConstraint& constraint, appkit::TextField& field
     }
 }
 
-StringConstraint readConstraint(const appkit::TextField& field, const appkit::PopUpButton& popUp)
-{
+StringConstraint readConstraint(const appkit::TextField& field, const appkit::PopUpButton& popUp) {
     auto text = quillet::nonBlank(field.stringValue());
-    if (!text)
-        return StringConstraint::none();
+    if (!text) return StringConstraint::none();
     switch (popUp.indexOfSelectedItem()) {
     case regularExpressionItem:
         return StringConstraint::matches(*text);
@@ -79,16 +74,15 @@ StringConstraint readConstraint(const appkit::TextField& field, const appkit::Po
 
 } // namespace
 
-TagFilterOptionsWindowController::TagFilterOptionsWindowController() : appkit::WindowController(defaultNibName) {}
+TagFilterOptionsWindowController::TagFilterOptionsWindowController()
+    : appkit::WindowController(defaultNibName) {}
 
-void TagFilterOptionsWindowController::didInit()
-{
+void TagFilterOptionsWindowController::didInit() {
     appkit::WindowController::didInit();
     m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
 }
 
-void TagFilterOptionsWindowController::registerOutlets(appkit::OutletTable& table)
-{
+void TagFilterOptionsWindowController::registerOutlets(appkit::OutletTable& table) {
     using Self = TagFilterOptionsWindowController;
     table.add("tagNameTextField", &Self::m_tagNameTextField);
     table.add("tagNameMatchPopUp", &Self::m_tagNameMatchPopUp);
@@ -98,16 +92,14 @@ void TagFilterOptionsWindowController::registerOutlets(appkit::OutletTable& tabl
     table.add("valueStateSegmentControl", &Self::m_valueStateSegmentControl);
 }
 
-void TagFilterOptionsWindowController::registerActions(foundation::ActionTable& table)
-{
+void TagFilterOptionsWindowController::registerActions(foundation::ActionTable& table) {
     using Self = TagFilterOptionsWindowController;
     table.add("resetFilter:", &Self::resetFilter, &Self::canResetFilter);
     table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
     table.add("validateSheet:", &Self::validateSheet, &Self::canValidateSheet);
 }
 
-void TagFilterOptionsWindowController::windowDidLoad()
-{
+void TagFilterOptionsWindowController::windowDidLoad() {
     appkit::WindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
@@ -115,13 +107,11 @@ void TagFilterOptionsWindowController::windowDidLoad()
     setTouchBar(nullptr);
 }
 
-foundation::Ref<appkit::TouchBar> TagFilterOptionsWindowController::makeTouchBar()
-{
+foundation::Ref<appkit::TouchBar> TagFilterOptionsWindowController::makeTouchBar() {
     return m_dynamicTouchBar->touchBar();
 }
 
-void TagFilterOptionsWindowController::setupComponents()
-{
+void TagFilterOptionsWindowController::setupComponents() {
     fillMatchPopUp(*m_tagNameMatchPopUp);
     fillMatchPopUp(*m_tagValueMatchPopUp);
     quillet::setCaseList<Filter::ValueEditionConstraint>(*m_valueEditionSegmentControl, editionCases(),
@@ -130,8 +120,7 @@ void TagFilterOptionsWindowController::setupComponents()
                                                        [](auto c) { return localizedTitle(c); });
 }
 
-void TagFilterOptionsWindowController::setupTouchBar()
-{
+void TagFilterOptionsWindowController::setupTouchBar() {
     SheetTouchBarLayout layout;
     layout.target = weakSelf();
     layout.applyAction = foundation::Selector("validateSheet:");
@@ -140,8 +129,7 @@ void TagFilterOptionsWindowController::setupTouchBar()
     addSheetTouchBarItems(*m_dynamicTouchBar, layout);
 }
 
-void TagFilterOptionsWindowController::reloadComponents()
-{
+void TagFilterOptionsWindowController::reloadComponents() {
     m_dynamicTouchBar->reloadDisplayedItems();
     showConstraint(m_tagFilter.tagNameConstraint, *m_tagNameTextField, *m_tagNameMatchPopUp);
     showConstraint(m_tagFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
@@ -149,8 +137,7 @@ void TagFilterOptionsWindowController::reloadComponents()
     quillet::selectCase(*m_valueStateSegmentControl, stateCases(), m_tagFilter.valueStateConstraint);
 }
 
-void TagFilterOptionsWindowController::saveComponents()
-{
+void TagFilterOptionsWindowController::saveComponents() {
     m_tagFilter.tagNameConstraint = readConstraint(*m_tagNameTextField, *m_tagNameMatchPopUp);
     m_tagFilter.tagValueConstraint = readConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
     m_tagFilter.valueEditionConstraint = quillet::selectedCase(*m_valueEditionSegmentControl, editionCases())
@@ -159,37 +146,27 @@ void TagFilterOptionsWindowController::saveComponents()
                                            .value_or(Filter::ValueStateConstraint::ignore);
 }
 
-void TagFilterOptionsWindowController::setTagFilter(const ledgerine::TagValueTableFilter& filter)
-{
-    if (filter == m_tagFilter)
-        return;
+void TagFilterOptionsWindowController::setTagFilter(const ledgerine::TagValueTableFilter& filter) {
+    if (filter == m_tagFilter) return;
     m_tagFilter = filter;
-    if (isWindowLoaded())
-        reloadComponents();
+    if (isWindowLoaded()) reloadComponents();
 }
 
-void TagFilterOptionsWindowController::resetFilter(const foundation::Ref<foundation::Object>&)
-{
+void TagFilterOptionsWindowController::resetFilter(const foundation::Ref<foundation::Object>&) {
     // The controls may show edits that were never applied, so they are reset even when the filter
     // already is the empty one: the user sees what Reset means.
     m_tagFilter = {};
-    if (isWindowLoaded())
-        reloadComponents();
+    if (isWindowLoaded()) reloadComponents();
 }
 
-void TagFilterOptionsWindowController::cancelSheet(const foundation::Ref<foundation::Object>&)
-{
-    if (isWindowLoaded())
-        endSheetCancelling(window().get());
+void TagFilterOptionsWindowController::cancelSheet(const foundation::Ref<foundation::Object>&) {
+    if (isWindowLoaded()) endSheetCancelling(window().get());
 }
 
-void TagFilterOptionsWindowController::validateSheet(const foundation::Ref<foundation::Object>&)
-{
-    if (!isWindowLoaded())
-        return;
+void TagFilterOptionsWindowController::validateSheet(const foundation::Ref<foundation::Object>&) {
+    if (!isWindowLoaded()) return;
     auto sheet = window();
-    if (!sheet->sheetParent())
-        return;
+    if (!sheet->sheetParent()) return;
     endSheetApplying(sheet.get(), [this] {
         saveComponents();
         return true;

@@ -1,8 +1,8 @@
 #include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
 
-#include <VelloranForPhotos/tag_panels/TagItemSearchEngine.h>
 #include <VelloranForPhotos/kit/PrivateRowDrag.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/tag_panels/TagItemSearchEngine.h>
 
 #include <ledgerine/tagsets/TagSetFile.h>
 #include <ledgerine/values/TagwrightExtensions.h>
@@ -39,32 +39,26 @@ namespace {
 
 using ledgerine::TagSet;
 
-std::string entryTitle(const TagSet::FlatEntry& entry)
-{
-    if (auto* section = entry.sectionValue())
-        return section->localizedName();
+std::string entryTitle(const TagSet::FlatEntry& entry) {
+    if (auto* section = entry.sectionValue()) return section->localizedName();
     auto* name = entry.tagNameValue();
-    if (auto* item = tagwright::TagItem::item(*name))
-        return "- " + item->displayName();
+    if (auto* item = tagwright::TagItem::item(*name)) return "- " + item->displayName();
     return "- UNKNOWN(" + name->rawValue() + ")";
 }
 
 } // namespace
 
-const appkit::PasteboardType& TagManageOptionsWindowController::availableTagTableViewRowPBType()
-{
+const appkit::PasteboardType& TagManageOptionsWindowController::availableTagTableViewRowPBType() {
     static const auto type = privateRowDragType("private.availableTagTableViewRow");
     return type;
 }
 
-const appkit::PasteboardType& TagManageOptionsWindowController::displayedEntryTableViewRowPBType()
-{
+const appkit::PasteboardType& TagManageOptionsWindowController::displayedEntryTableViewRowPBType() {
     static const auto type = privateRowDragType("private.displayedEntryTableViewRow");
     return type;
 }
 
-void TagManageOptionsWindowController::registerOutlets(appkit::OutletTable& table)
-{
+void TagManageOptionsWindowController::registerOutlets(appkit::OutletTable& table) {
     using Self = TagManageOptionsWindowController;
     table.add("displayedEntriesTableView", &Self::m_displayedEntriesTableView);
     table.add("availableTagsTableView", &Self::m_availableTagsTableView);
@@ -75,8 +69,7 @@ void TagManageOptionsWindowController::registerOutlets(appkit::OutletTable& tabl
     table.add("deleteEntriesButton", &Self::m_deleteEntriesButton);
 }
 
-void TagManageOptionsWindowController::registerActions(foundation::ActionTable& table)
-{
+void TagManageOptionsWindowController::registerActions(foundation::ActionTable& table) {
     using Self = TagManageOptionsWindowController;
     table.add("insertSelectedTags:", &Self::insertSelectedTags, &Self::canInsertSelectedTags);
     table.add("insertNewSection:", &Self::insertNewSection, &Self::canInsertSection);
@@ -92,22 +85,19 @@ void TagManageOptionsWindowController::registerActions(foundation::ActionTable& 
     table.add("deleteBackward:", &Self::deleteBackward);
 }
 
-void TagManageOptionsWindowController::didInit()
-{
+void TagManageOptionsWindowController::didInit() {
     appkit::WindowController::didInit();
     m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
     m_searchEngine = foundation::make<TagItemSearchEngine>();
 }
 
-void TagManageOptionsWindowController::deinit()
-{
-    if (m_tagSetDidEditEntriesSubscriber)
-        m_tagSetDidEditEntriesSubscriber->stop();
+void TagManageOptionsWindowController::deinit() {
+    if (m_tagSetDidEditEntriesSubscriber) m_tagSetDidEditEntriesSubscriber->stop();
     appkit::WindowController::deinit();
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& TagManageOptionsWindowController::tagSetDidEditEntriesSubscriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>&
+TagManageOptionsWindowController::tagSetDidEditEntriesSubscriber() {
     if (!m_tagSetDidEditEntriesSubscriber) {
         m_tagSetDidEditEntriesSubscriber = foundation::make<quillet::NoteSubscriber>();
         m_tagSetDidEditEntriesSubscriber->setName(ledgerine::TagSetManager::didEditSetsNotification);
@@ -116,8 +106,7 @@ const foundation::Ref<quillet::NoteSubscriber>& TagManageOptionsWindowController
     return m_tagSetDidEditEntriesSubscriber;
 }
 
-void TagManageOptionsWindowController::windowDidLoad()
-{
+void TagManageOptionsWindowController::windowDidLoad() {
     appkit::WindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
@@ -128,13 +117,11 @@ void TagManageOptionsWindowController::windowDidLoad()
     setTouchBar(nullptr);
 }
 
-foundation::Ref<appkit::TouchBar> TagManageOptionsWindowController::makeTouchBar()
-{
+foundation::Ref<appkit::TouchBar> TagManageOptionsWindowController::makeTouchBar() {
     return m_dynamicTouchBar->touchBar();
 }
 
-void TagManageOptionsWindowController::setupComponents()
-{
+void TagManageOptionsWindowController::setupComponents() {
     m_availableTagsTableView->sizeToFit();
     m_availableTagsTableView->registerForDraggedTypes({availableTagTableViewRowPBType()});
     m_displayedEntriesTableView->sizeToFit();
@@ -144,8 +131,7 @@ void TagManageOptionsWindowController::setupComponents()
 
     foundation::Weak<TagManageOptionsWindowController> weak = weakSelf<TagManageOptionsWindowController>();
     m_searchEngine->registerOnStateChange([weak] {
-        if (auto self = weak.lock())
-            self->reloadButtons();
+        if (auto self = weak.lock()) self->reloadButtons();
     });
     m_searchEngine->registerOnTagItemChange([weak] {
         if (auto self = weak.lock()) {
@@ -156,8 +142,7 @@ void TagManageOptionsWindowController::setupComponents()
     m_searchEngine->reloadTagItems({});
 }
 
-void TagManageOptionsWindowController::setupTouchBar()
-{
+void TagManageOptionsWindowController::setupTouchBar() {
     auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     quillet::DynamicButtonSettings close;
@@ -171,41 +156,33 @@ void TagManageOptionsWindowController::setupTouchBar()
     m_dynamicTouchBar->reloadDisplayedItems();
 }
 
-void TagManageOptionsWindowController::reloadButtons()
-{
-    if (!isWindowLoaded())
-        return;
+void TagManageOptionsWindowController::reloadButtons() {
+    if (!isWindowLoaded()) return;
     m_insertTagsButton->setEnabled(canInsertSelectedTags());
     m_insertSectionButton->setEnabled(canInsertSection());
     m_deleteEntriesButton->setEnabled(canDeleteSelectedEntries());
 }
 
-void TagManageOptionsWindowController::reloadTables()
-{
+void TagManageOptionsWindowController::reloadTables() {
     m_displayedEntriesTableView->reloadData();
     m_availableTagsTableView->reloadData();
     reloadButtons();
 }
 
-void TagManageOptionsWindowController::setTagSetDomain(Domain domain)
-{
+void TagManageOptionsWindowController::setTagSetDomain(Domain domain) {
     m_selectedDomain = domain;
-    if (isWindowLoaded())
-        reloadTables();
+    if (isWindowLoaded()) reloadTables();
 }
 
-ledgerine::TagSetManager& TagManageOptionsWindowController::manager() const
-{
+ledgerine::TagSetManager& TagManageOptionsWindowController::manager() const {
     return *ledgerine::TagSetManager::shared();
 }
 
-ledgerine::TagSet TagManageOptionsWindowController::tagSet() const
-{
+ledgerine::TagSet TagManageOptionsWindowController::tagSet() const {
     return manager().tagSet(m_selectedDomain);
 }
 
-void TagManageOptionsWindowController::commit()
-{
+void TagManageOptionsWindowController::commit() {
     // The manager logs a failed write; the sheet keeps showing what the manager holds.
     try {
         manager().commitTagSet(m_selectedDomain);
@@ -213,83 +190,68 @@ void TagManageOptionsWindowController::commit()
     }
 }
 
-bool TagManageOptionsWindowController::canInsertSelectedTags() const
-{
+bool TagManageOptionsWindowController::canInsertSelectedTags() const {
     return isWindowLoaded() && m_availableTagsTableView->numberOfSelectedRows() > 0;
 }
 
-bool TagManageOptionsWindowController::canInsertSection() const
-{
+bool TagManageOptionsWindowController::canInsertSection() const {
     return isWindowLoaded() && quillet::nonBlank(m_sectionTextField->stringValue()).has_value();
 }
 
-bool TagManageOptionsWindowController::canDeleteSelectedEntries() const
-{
+bool TagManageOptionsWindowController::canDeleteSelectedEntries() const {
     return isWindowLoaded() && m_displayedEntriesTableView->numberOfSelectedRows() > 0;
 }
 
-std::size_t TagManageOptionsWindowController::insertionIndex() const
-{
+std::size_t TagManageOptionsWindowController::insertionIndex() const {
     return m_displayedEntriesTableView->selectedRowIndexes().first().value_or(0);
 }
 
-void TagManageOptionsWindowController::insertSelectedTags(const foundation::Ref<foundation::Object>&)
-{
-    if (!canInsertSelectedTags())
-        return;
+void TagManageOptionsWindowController::insertSelectedTags(const foundation::Ref<foundation::Object>&) {
+    if (!canInsertSelectedTags()) return;
     std::vector<TagSet::FlatEntry> entries;
     for (auto* item : quillet::at(m_searchEngine->tagItems(), m_availableTagsTableView->selectedRowIndexes()))
         entries.push_back(TagSet::FlatEntry::tagName(item->name()));
-    if (entries.empty())
-        return;
+    if (entries.empty()) return;
     manager().insertEntries(m_selectedDomain, entries, insertionIndex());
     commit();
 }
 
-void TagManageOptionsWindowController::insertNewSection(const foundation::Ref<foundation::Object>&)
-{
-    if (!isWindowLoaded())
-        return;
+void TagManageOptionsWindowController::insertNewSection(const foundation::Ref<foundation::Object>&) {
+    if (!isWindowLoaded()) return;
     auto name = quillet::nonBlank(m_sectionTextField->stringValue());
-    if (!name)
-        return;
+    if (!name) return;
     m_sectionTextField->setStringValue({});
-    manager().insertEntries(m_selectedDomain, {TagSet::FlatEntry::section(ledgerine::TagSection(*name))}, insertionIndex());
+    manager().insertEntries(m_selectedDomain, {TagSet::FlatEntry::section(ledgerine::TagSection(*name))},
+                            insertionIndex());
     commit();
     reloadButtons();
 }
 
-void TagManageOptionsWindowController::deleteSelectedEntries(const foundation::Ref<foundation::Object>&)
-{
-    if (!canDeleteSelectedEntries())
-        return;
+void TagManageOptionsWindowController::deleteSelectedEntries(const foundation::Ref<foundation::Object>&) {
+    if (!canDeleteSelectedEntries()) return;
     manager().removeEntries(m_selectedDomain, m_displayedEntriesTableView->selectedRowIndexes());
     commit();
 }
 
-void TagManageOptionsWindowController::moveUpSelectedEntry(const foundation::Ref<foundation::Object>&)
-{
-    if (!canDeleteSelectedEntries())
-        return;
+void TagManageOptionsWindowController::moveUpSelectedEntry(const foundation::Ref<foundation::Object>&) {
+    if (!canDeleteSelectedEntries()) return;
     auto row = *m_displayedEntriesTableView->selectedRowIndexes().first();
     manager().moveEntryUp(m_selectedDomain, row);
     commit();
     quillet::selectOnlyRow(*m_displayedEntriesTableView, row == 0 ? 0 : static_cast<int>(row) - 1);
 }
 
-void TagManageOptionsWindowController::moveDownSelectedEntry(const foundation::Ref<foundation::Object>&)
-{
-    if (!canDeleteSelectedEntries())
-        return;
+void TagManageOptionsWindowController::moveDownSelectedEntry(const foundation::Ref<foundation::Object>&) {
+    if (!canDeleteSelectedEntries()) return;
     auto row = *m_displayedEntriesTableView->selectedRowIndexes().first();
     manager().moveEntryDown(m_selectedDomain, row);
     commit();
     auto count = tagSet().count();
-    quillet::selectOnlyRow(*m_displayedEntriesTableView, static_cast<int>(row + 1 < count ? row + 1 : count - 1));
+    quillet::selectOnlyRow(*m_displayedEntriesTableView,
+                           static_cast<int>(row + 1 < count ? row + 1 : count - 1));
 }
 
-void TagManageOptionsWindowController::restoreTagSet(const foundation::Ref<foundation::Object>&)
-{
+void TagManageOptionsWindowController::restoreTagSet(const foundation::Ref<foundation::Object>&) {
     try {
         manager().resetTagSet(m_selectedDomain);
     } catch (const foundation::Error&) {
@@ -297,134 +259,110 @@ void TagManageOptionsWindowController::restoreTagSet(const foundation::Ref<found
     commit();
 }
 
-void TagManageOptionsWindowController::searchTagName(const foundation::Ref<foundation::Object>&)
-{
-    if (isWindowLoaded())
-        m_searchEngine->reloadTagItems(m_tagsSearchField->stringValue());
+void TagManageOptionsWindowController::searchTagName(const foundation::Ref<foundation::Object>&) {
+    if (isWindowLoaded()) m_searchEngine->reloadTagItems(m_tagsSearchField->stringValue());
 }
 
-void TagManageOptionsWindowController::closeSheet(const foundation::Ref<foundation::Object>&)
-{
-    if (!isWindowLoaded())
-        return;
+void TagManageOptionsWindowController::closeSheet(const foundation::Ref<foundation::Object>&) {
+    if (!isWindowLoaded()) return;
     auto sheet = window();
-    if (auto parent = sheet->sheetParent())
-        parent->endSheet(sheet, appkit::modalResponseOK);
+    if (auto parent = sheet->sheetParent()) parent->endSheet(sheet, appkit::modalResponseOK);
 }
 
-void TagManageOptionsWindowController::changeSectionValue(const foundation::Ref<foundation::Object>&)
-{
+void TagManageOptionsWindowController::changeSectionValue(const foundation::Ref<foundation::Object>&) {
     reloadButtons();
 }
 
-void TagManageOptionsWindowController::deleteBackward(const foundation::Ref<foundation::Object>& sender)
-{
-    if (!isWindowLoaded())
-        return;
-    if (window()->firstResponder() == m_displayedEntriesTableView.get())
-        deleteSelectedEntries(sender);
+void TagManageOptionsWindowController::deleteBackward(const foundation::Ref<foundation::Object>& sender) {
+    if (!isWindowLoaded()) return;
+    if (window()->firstResponder() == m_displayedEntriesTableView.get()) deleteSelectedEntries(sender);
 }
 
-void TagManageOptionsWindowController::keyDown(const appkit::Event& event)
-{
+void TagManageOptionsWindowController::keyDown(const appkit::Event& event) {
     interpretKeyEvents({event});
 }
 
-bool TagManageOptionsWindowController::validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const
-{
-    if (!item)
-        return false;
+bool TagManageOptionsWindowController::validateUserInterfaceItem(
+    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
+    if (!item) return false;
     auto action = item->action();
-    if (action == foundation::Selector("insertSelectedTags:"))
-        return canInsertSelectedTags();
-    if (action == foundation::Selector("insertNewSection:"))
-        return canInsertSection();
-    if (action == foundation::Selector("deleteSelectedEntries:"))
-        return canDeleteSelectedEntries();
-    for (const char* always : {"moveUpSelectedEntry:", "moveDownSelectedEntry:", "restoreTagSet:", "importTagSetFile:",
-                               "exportTagSetFile:", "changeSectionValue:", "closeSheet:"})
-        if (action == foundation::Selector(always))
-            return true;
+    if (action == foundation::Selector("insertSelectedTags:")) return canInsertSelectedTags();
+    if (action == foundation::Selector("insertNewSection:")) return canInsertSection();
+    if (action == foundation::Selector("deleteSelectedEntries:")) return canDeleteSelectedEntries();
+    for (const char* always :
+         {"moveUpSelectedEntry:", "moveDownSelectedEntry:", "restoreTagSet:", "importTagSetFile:",
+          "exportTagSetFile:", "changeSectionValue:", "closeSheet:"})
+        if (action == foundation::Selector(always)) return true;
     return false;
 }
 
-bool TagManageOptionsWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const
-{
+bool TagManageOptionsWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
     return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
-int TagManageOptionsWindowController::numberOfRows(appkit::TableView& table)
-{
+int TagManageOptionsWindowController::numberOfRows(appkit::TableView& table) {
     if (&table == m_availableTagsTableView.ifConnected().get())
         return static_cast<int>(m_searchEngine->tagItems().size());
-    if (&table == m_displayedEntriesTableView.ifConnected().get())
-        return static_cast<int>(tagSet().count());
+    if (&table == m_displayedEntriesTableView.ifConnected().get()) return static_cast<int>(tagSet().count());
     return 0;
 }
 
-std::any TagManageOptionsWindowController::objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>&,
-                                                          int row)
-{
+std::any TagManageOptionsWindowController::objectValueFor(appkit::TableView& table,
+                                                          const foundation::Ref<appkit::TableColumn>&,
+                                                          int row) {
     if (&table == m_availableTagsTableView.ifConnected().get()) {
         if (auto item = quillet::safe(m_searchEngine->tagItems(), row))
             return std::string("- ") + (*item)->displayName();
         return {};
     }
     if (&table == m_displayedEntriesTableView.ifConnected().get()) {
-        if (auto entry = quillet::safe(tagSet().entries, row))
-            return entryTitle(*entry);
+        if (auto entry = quillet::safe(tagSet().entries, row)) return entryTitle(*entry);
     }
     return {};
 }
 
 void TagManageOptionsWindowController::setObjectValue(appkit::TableView& table, const std::any& value,
-                                                      const foundation::Ref<appkit::TableColumn>&, int row)
-{
+                                                      const foundation::Ref<appkit::TableColumn>&, int row) {
     auto* text = std::any_cast<std::string>(&value);
-    if (&table != m_displayedEntriesTableView.ifConnected().get() || !text || row < 0)
-        return;
+    if (&table != m_displayedEntriesTableView.ifConnected().get() || !text || row < 0) return;
     // A blank name would leave a header nobody can see or click: the section keeps its name.
-    if (!quillet::nonBlank(*text))
-        return;
+    if (!quillet::nonBlank(*text)) return;
     manager().renameSection(m_selectedDomain, static_cast<std::size_t>(row), *text);
     commit();
 }
 
-void TagManageOptionsWindowController::tableViewSelectionDidChange(const foundation::Notification& notification)
-{
+void TagManageOptionsWindowController::tableViewSelectionDidChange(
+    const foundation::Notification& notification) {
     auto* object = notification.object.get();
-    if (object == m_availableTagsTableView.ifConnected().get() || object == m_displayedEntriesTableView.ifConnected().get())
+    if (object == m_availableTagsTableView.ifConnected().get() ||
+        object == m_displayedEntriesTableView.ifConnected().get())
         reloadButtons();
 }
 
-bool TagManageOptionsWindowController::shouldEdit(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
-                                                  int row)
-{
-    if (&table != m_displayedEntriesTableView.ifConnected().get())
-        return false;
+bool TagManageOptionsWindowController::shouldEdit(appkit::TableView& table,
+                                                  const foundation::Ref<appkit::TableColumn>& column,
+                                                  int row) {
+    if (&table != m_displayedEntriesTableView.ifConnected().get()) return false;
     const auto& columns = table.tableColumns();
     auto position = std::find(columns.begin(), columns.end(), column);
-    if (position != columns.end() && position != columns.begin())
-        return false;
+    if (position != columns.end() && position != columns.begin()) return false;
     auto entry = quillet::safe(tagSet().entries, row);
     return entry && entry->isSection();
 }
 
-void TagManageOptionsWindowController::willDisplayCell(appkit::TableView& table, const foundation::Ref<appkit::TableCell>& cell,
-                                                       const foundation::Ref<appkit::TableColumn>&, int row)
-{
+void TagManageOptionsWindowController::willDisplayCell(appkit::TableView& table,
+                                                       const foundation::Ref<appkit::TableCell>& cell,
+                                                       const foundation::Ref<appkit::TableColumn>&, int row) {
     auto text = foundation::dynamicCast<appkit::TableTextFieldCell>(cell);
-    if (&table != m_displayedEntriesTableView.ifConnected().get() || !text)
-        return;
+    if (&table != m_displayedEntriesTableView.ifConnected().get() || !text) return;
     auto entry = quillet::safe(tagSet().entries, row);
-    if (!entry)
-        return;
+    if (!entry) return;
     text->setFont(entry->isSection() ? graphics::Font::boldSystemFont(13) : graphics::Font::systemFont(13));
 }
 
-bool TagManageOptionsWindowController::writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows,
-                                                     appkit::Pasteboard& pasteboard)
-{
+bool TagManageOptionsWindowController::writeRowsWith(appkit::TableView& table,
+                                                     const foundation::IndexSet& rows,
+                                                     appkit::Pasteboard& pasteboard) {
     if (&table == m_availableTagsTableView.ifConnected().get())
         return writePrivateRowDrag(pasteboard, rows, availableTagTableViewRowPBType());
     if (&table == m_displayedEntriesTableView.ifConnected().get())
@@ -432,19 +370,19 @@ bool TagManageOptionsWindowController::writeRowsWith(appkit::TableView& table, c
     return false;
 }
 
-appkit::DragOperation TagManageOptionsWindowController::validateDrop(appkit::TableView& table, appkit::DraggingInfo&, int,
-                                                                     appkit::TableViewDropOperation operation)
-{
-    if (&table == m_displayedEntriesTableView.ifConnected().get() && operation == appkit::TableViewDropOperation::above)
+appkit::DragOperation
+TagManageOptionsWindowController::validateDrop(appkit::TableView& table, appkit::DraggingInfo&, int,
+                                               appkit::TableViewDropOperation operation) {
+    if (&table == m_displayedEntriesTableView.ifConnected().get() &&
+        operation == appkit::TableViewDropOperation::above)
         return appkit::DragOperation::move;
     return appkit::DragOperation::none;
 }
 
-bool TagManageOptionsWindowController::acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,
-                                                  appkit::TableViewDropOperation operation)
-{
-    if (&table != m_displayedEntriesTableView.ifConnected().get() || operation != appkit::TableViewDropOperation::above
-        || row < 0)
+bool TagManageOptionsWindowController::acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info,
+                                                  int row, appkit::TableViewDropOperation operation) {
+    if (&table != m_displayedEntriesTableView.ifConnected().get() ||
+        operation != appkit::TableViewDropOperation::above || row < 0)
         return false;
     auto count = tagSet().count();
     auto destination = std::min(static_cast<std::size_t>(row), count);
@@ -453,8 +391,7 @@ bool TagManageOptionsWindowController::acceptDrop(appkit::TableView& table, appk
         std::vector<TagSet::FlatEntry> entries;
         for (auto* item : quillet::at(m_searchEngine->tagItems(), *rows))
             entries.push_back(TagSet::FlatEntry::tagName(item->name()));
-        if (!manager().insertEntries(m_selectedDomain, entries, destination))
-            return false;
+        if (!manager().insertEntries(m_selectedDomain, entries, destination)) return false;
         commit();
         quillet::selectOnlyRow(*m_displayedEntriesTableView, static_cast<int>(destination));
         return true;
@@ -462,8 +399,7 @@ bool TagManageOptionsWindowController::acceptDrop(appkit::TableView& table, appk
     if (auto rows = readPrivateRowDrag(info, displayedEntryTableViewRowPBType(), table, count)) {
         std::size_t above = 0;
         for (auto index : *rows)
-            if (index < destination)
-                ++above;
+            if (index < destination) ++above;
         manager().moveEntries(m_selectedDomain, *rows, destination);
         commit();
         foundation::IndexSet moved;
@@ -475,15 +411,12 @@ bool TagManageOptionsWindowController::acceptDrop(appkit::TableView& table, appk
     return false;
 }
 
-void TagManageOptionsWindowController::controlTextDidChange(appkit::TextField&)
-{
+void TagManageOptionsWindowController::controlTextDidChange(appkit::TextField&) {
     reloadButtons();
 }
 
-void TagManageOptionsWindowController::importTagSetFile(const foundation::Ref<foundation::Object>&)
-{
-    if (!isWindowLoaded())
-        return;
+void TagManageOptionsWindowController::importTagSetFile(const foundation::Ref<foundation::Object>&) {
+    if (!isWindowLoaded()) return;
     auto panel = appkit::OpenPanel::openPanel();
     panel->setCanChooseFiles(true);
     panel->setCanChooseDirectories(false);
@@ -494,8 +427,7 @@ void TagManageOptionsWindowController::importTagSetFile(const foundation::Ref<fo
     panel->beginSheetModal(window(), [weak, panel](appkit::ModalResponse response) {
         auto self = weak.lock();
         auto url = panel->url();
-        if (!self || response != appkit::modalResponseOK || !url)
-            return;
+        if (!self || response != appkit::modalResponseOK || !url) return;
         self->manager().updateTagSet(self->m_selectedDomain, [&](const TagSet& current) {
             return self->importTagSetFromURL(current, *url);
         });
@@ -504,8 +436,7 @@ void TagManageOptionsWindowController::importTagSetFile(const foundation::Ref<fo
 }
 
 ledgerine::TagSet TagManageOptionsWindowController::importTagSetFromURL(const ledgerine::TagSet& current,
-                                                                       const foundation::URL& url)
-{
+                                                                        const foundation::URL& url) {
     try {
         return ledgerine::TagSetFile::from(url).tagSet;
     } catch (const foundation::Error& error) {
@@ -521,10 +452,8 @@ ledgerine::TagSet TagManageOptionsWindowController::importTagSetFromURL(const le
     }
 }
 
-void TagManageOptionsWindowController::exportTagSetFile(const foundation::Ref<foundation::Object>&)
-{
-    if (!isWindowLoaded())
-        return;
+void TagManageOptionsWindowController::exportTagSetFile(const foundation::Ref<foundation::Object>&) {
+    if (!isWindowLoaded()) return;
     auto panel = appkit::SavePanel::savePanel();
     panel->setNameFieldStringValue(localized("TagSetDefaultExportFilename"));
     panel->setAllowedFileTypes({std::string(ledgerine::TagSetFile::fileExtension)});
@@ -532,20 +461,17 @@ void TagManageOptionsWindowController::exportTagSetFile(const foundation::Ref<fo
     panel->beginSheetModal(window(), [weak, panel](appkit::ModalResponse response) {
         auto self = weak.lock();
         auto url = panel->url();
-        if (self && response == appkit::modalResponseOK && url)
-            self->exportTagSetToURL(*url);
+        if (self && response == appkit::modalResponseOK && url) self->exportTagSetToURL(*url);
     });
 }
 
-void TagManageOptionsWindowController::exportTagSetToURL(const foundation::URL& url)
-{
+void TagManageOptionsWindowController::exportTagSetToURL(const foundation::URL& url) {
     // Nothing is removed first: the export writes beside the target and renames over it, so a failed
     // export keeps the old file, and a folder (or what a link points to) is never deleted.
     try {
         tagSet().exportTo(url);
     } catch (const foundation::Error& error) {
-        if (!isWindowLoaded())
-            return;
+        if (!isWindowLoaded()) return;
         auto sheet = window();
         quillet::safeSyncInMain([&] {
             showTagSetFileError(error, sheet,
@@ -557,8 +483,7 @@ void TagManageOptionsWindowController::exportTagSetToURL(const foundation::URL& 
 
 void TagManageOptionsWindowController::showTagSetFileError(const foundation::Error& error,
                                                            const foundation::Ref<appkit::Window>& window,
-                                                           const AlertKeys& keys)
-{
+                                                           const AlertKeys& keys) {
     auto alert = foundation::make<appkit::Alert>();
     alert->setMessageText(localized(keys.messageText));
     alert->setInformativeText(localized(keys.informativeText, {error.description()}));

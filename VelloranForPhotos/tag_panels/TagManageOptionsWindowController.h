@@ -87,14 +87,17 @@ public:
     bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
     int numberOfRows(appkit::TableView& table) override;
-    std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override;
-    void setObjectValue(appkit::TableView& table, const std::any& value, const foundation::Ref<appkit::TableColumn>& column,
-                        int row) override;
+    std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
+                            int row) override;
+    void setObjectValue(appkit::TableView& table, const std::any& value,
+                        const foundation::Ref<appkit::TableColumn>& column, int row) override;
     void tableViewSelectionDidChange(const foundation::Notification& notification) override;
-    bool shouldEdit(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override;
+    bool shouldEdit(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
+                    int row) override;
     void willDisplayCell(appkit::TableView& table, const foundation::Ref<appkit::TableCell>& cell,
                          const foundation::Ref<appkit::TableColumn>& column, int row) override;
-    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows, appkit::Pasteboard& pasteboard) override;
+    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows,
+                       appkit::Pasteboard& pasteboard) override;
     appkit::DragOperation validateDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,
                                        appkit::TableViewDropOperation operation) override;
     bool acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,

@@ -9,7 +9,8 @@ namespace velloran {
 
 // Picks one tag of the whole vocabulary, optionally narrowed by the host's extra filter; the host reads
 // selectedTagItem() after response 1.
-class TagNamePickerWindowController : public SinglePickerWindowController<TagItemPickerTraits, TagNamePickerNameTableCellView> {
+class TagNamePickerWindowController
+    : public SinglePickerWindowController<TagItemPickerTraits, TagNamePickerNameTableCellView> {
     VL_OBJECT(TagNamePickerWindowController, SinglePickerWindowController)
 public:
     using AdditionalFiltering = std::function<bool(const tagwright::TagItem&)>;

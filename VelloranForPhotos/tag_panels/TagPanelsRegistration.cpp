@@ -16,8 +16,7 @@
 
 namespace velloran {
 
-void registerTagPanelClasses()
-{
+void registerTagPanelClasses() {
     using appkit::InterfaceRegistry;
     InterfaceRegistry::registerClass<TagFilterOptionsWindowController>();
     InterfaceRegistry::registerClass<TagManageOptionsWindowController>();

@@ -4,13 +4,10 @@ namespace velloran {
 
 TagStreamSearchEngine::TagStreamSearchEngine(Catalogue catalogue)
     : Super(std::move(catalogue), [](const tagwright::TagStream& stream, std::span<const std::string> words) {
-        return search(stream, words);
-    })
-{
-}
+          return search(stream, words);
+      }) {}
 
-void TagStreamSearchEngine::reloadTagItems(const std::string& search)
-{
+void TagStreamSearchEngine::reloadTagItems(const std::string& search) {
     reload(search, {}, SkipEqualText::always);
 }
 

@@ -14,7 +14,8 @@ public:
 
 protected:
     TagValueSyncDestTagTableCellView() = default;
-    explicit TagValueSyncDestTagTableCellView(const graphics::Rect& frame) : TagValueSyncNameTableCellView(frame) {}
+    explicit TagValueSyncDestTagTableCellView(const graphics::Rect& frame)
+        : TagValueSyncNameTableCellView(frame) {}
 };
 
 } // namespace velloran

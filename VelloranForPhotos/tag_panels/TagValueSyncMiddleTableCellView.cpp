@@ -4,8 +4,7 @@
 
 namespace velloran {
 
-void TagValueSyncMiddleTableCellView::reloadComponentValue()
-{
+void TagValueSyncMiddleTableCellView::reloadComponentValue() {
     FileTextTableCellView::reloadComponentValue();
     textTextField()->setStringValue(">");
 }

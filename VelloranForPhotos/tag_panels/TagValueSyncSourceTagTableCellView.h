@@ -14,7 +14,8 @@ public:
 
 protected:
     TagValueSyncSourceTagTableCellView() = default;
-    explicit TagValueSyncSourceTagTableCellView(const graphics::Rect& frame) : TagValueSyncNameTableCellView(frame) {}
+    explicit TagValueSyncSourceTagTableCellView(const graphics::Rect& frame)
+        : TagValueSyncNameTableCellView(frame) {}
 };
 
 } // namespace velloran

@@ -72,10 +72,11 @@ public:
     const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     int numberOfRows(appkit::TableView& table) override;
-    foundation::Ref<appkit::View> viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
-                                          int row) override;
+    foundation::Ref<appkit::View>
+    viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override;
     foundation::Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int row) override;
-    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows, appkit::Pasteboard& pasteboard) override;
+    bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows,
+                       appkit::Pasteboard& pasteboard) override;
     appkit::DragOperation validateDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,
                                        appkit::TableViewDropOperation operation) override;
     bool acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,

@@ -6,46 +6,41 @@
 
 namespace velloran {
 
-foundation::Ref<ledgerine::AbstractTask> TaskDescriptionTableCellView::abstractTask() const
-{
+foundation::Ref<ledgerine::AbstractTask> TaskDescriptionTableCellView::abstractTask() const {
     return abstractTaskOf(objectValue());
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& TaskDescriptionTableCellView::taskDidChangeStatusSubcriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>& TaskDescriptionTableCellView::taskDidChangeStatusSubcriber() {
     if (!m_taskDidChangeStatusSubcriber)
-        m_taskDidChangeStatusSubcriber = makeTaskCellSubscriber(ledgerine::AbstractTask::didUpdateStatusNotification);
+        m_taskDidChangeStatusSubcriber =
+            makeTaskCellSubscriber(ledgerine::AbstractTask::didUpdateStatusNotification);
     return m_taskDidChangeStatusSubcriber;
 }
 
-void TaskDescriptionTableCellView::reloadComponentValue()
-{
+void TaskDescriptionTableCellView::reloadComponentValue() {
     FileTextTableCellView::reloadComponentValue();
     auto task = abstractTask();
     textTextField()->setStringValue(task ? task->description() : std::string());
 }
 
-void TaskDescriptionTableCellView::startObservations()
-{
+void TaskDescriptionTableCellView::startObservations() {
     auto task = abstractTask();
-    if (!task)
-        return;
+    if (!task) return;
     auto& subscriber = taskDidChangeStatusSubcriber();
     subscriber->setObject(task);
     subscriber->start<TaskDescriptionTableCellView>(
         selfRef<TaskDescriptionTableCellView>(),
-        [](TaskDescriptionTableCellView& cell, const foundation::Notification&) { cell.reloadComponentValue(); });
+        [](TaskDescriptionTableCellView& cell, const foundation::Notification&) {
+            cell.reloadComponentValue();
+        });
 }
 
-void TaskDescriptionTableCellView::stopObservations()
-{
+void TaskDescriptionTableCellView::stopObservations() {
     taskDidChangeStatusSubcriber()->stop();
 }
 
-void TaskDescriptionTableCellView::deinit()
-{
-    if (m_taskDidChangeStatusSubcriber)
-        m_taskDidChangeStatusSubcriber->stop();
+void TaskDescriptionTableCellView::deinit() {
+    if (m_taskDidChangeStatusSubcriber) m_taskDidChangeStatusSubcriber->stop();
     FileTextTableCellView::deinit();
 }
 

@@ -1,11 +1,11 @@
 #include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
 #include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/tasks/TaskDescriptionTableCellView.h>
 #include <VelloranForPhotos/tasks/TaskMoreTableCellView.h>
 #include <VelloranForPhotos/tasks/TaskProgressTableCellView.h>
 #include <VelloranForPhotos/tasks/TaskStatusTableCellView.h>
-#include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/tasks/AbstractTask.h>
 #include <ledgerine/tasks/TaskManager.h>
@@ -31,9 +31,9 @@ namespace velloran {
 namespace {
 
 template <class Cell>
-foundation::Ref<appkit::View> makeTaskCell(appkit::TableView& table, const foundation::Ref<foundation::Object>& owner,
-                                           const std::vector<foundation::Ref<ledgerine::AbstractTask>>& tasks, int row)
-{
+foundation::Ref<appkit::View>
+makeTaskCell(appkit::TableView& table, const foundation::Ref<foundation::Object>& owner,
+             const std::vector<foundation::Ref<ledgerine::AbstractTask>>& tasks, int row) {
     auto view = table.makeView(Cell::defaultIdentifier(), owner);
     if (auto cell = foundation::dynamicCast<Cell>(view)) {
         if (row >= 0 && static_cast<std::size_t>(row) < tasks.size())
@@ -44,41 +44,34 @@ foundation::Ref<appkit::View> makeTaskCell(appkit::TableView& table, const found
 
 } // namespace
 
-void TaskManagerWindowController::registerOutlets(appkit::OutletTable& table)
-{
+void TaskManagerWindowController::registerOutlets(appkit::OutletTable& table) {
     table.add("noTasksTextField", &TaskManagerWindowController::m_noTasksTextField);
     table.add("taskTableView", &TaskManagerWindowController::m_taskTableView);
 }
 
-void TaskManagerWindowController::registerActions(foundation::ActionTable& table)
-{
+void TaskManagerWindowController::registerActions(foundation::ActionTable& table) {
     table.add("closeSheet:", &TaskManagerWindowController::closeSheet);
 }
 
-const foundation::Ref<TaskManagerWindowController>& TaskManagerWindowController::shared()
-{
-    static const foundation::Ref<TaskManagerWindowController> controller = foundation::make<TaskManagerWindowController>();
+const foundation::Ref<TaskManagerWindowController>& TaskManagerWindowController::shared() {
+    static const foundation::Ref<TaskManagerWindowController> controller =
+        foundation::make<TaskManagerWindowController>();
     return controller;
 }
 
-void TaskManagerWindowController::didInit()
-{
+void TaskManagerWindowController::didInit() {
     appkit::WindowController::didInit();
     m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
 }
 
-void TaskManagerWindowController::deinit()
-{
-    if (m_taskManagerDidAddTaskSubscriber)
-        m_taskManagerDidAddTaskSubscriber->stop();
-    if (m_taskManagerDidRemoveTaskSubscriber)
-        m_taskManagerDidRemoveTaskSubscriber->stop();
+void TaskManagerWindowController::deinit() {
+    if (m_taskManagerDidAddTaskSubscriber) m_taskManagerDidAddTaskSubscriber->stop();
+    if (m_taskManagerDidRemoveTaskSubscriber) m_taskManagerDidRemoveTaskSubscriber->stop();
     appkit::WindowController::deinit();
 }
 
 foundation::Ref<quillet::NoteSubscriber>
-TaskManagerWindowController::makeTaskManagerSubscriber(foundation::NotificationName name) const
-{
+TaskManagerWindowController::makeTaskManagerSubscriber(foundation::NotificationName name) const {
     auto subscriber = foundation::make<quillet::NoteSubscriber>();
     subscriber->setName(std::move(name));
     subscriber->setObject(ledgerine::TaskManager::shared().selfRef());
@@ -86,22 +79,23 @@ TaskManagerWindowController::makeTaskManagerSubscriber(foundation::NotificationN
     return subscriber;
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& TaskManagerWindowController::taskManagerDidAddTaskSubscriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>&
+TaskManagerWindowController::taskManagerDidAddTaskSubscriber() {
     if (!m_taskManagerDidAddTaskSubscriber)
-        m_taskManagerDidAddTaskSubscriber = makeTaskManagerSubscriber(ledgerine::TaskManager::didAddTaskNotification);
+        m_taskManagerDidAddTaskSubscriber =
+            makeTaskManagerSubscriber(ledgerine::TaskManager::didAddTaskNotification);
     return m_taskManagerDidAddTaskSubscriber;
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& TaskManagerWindowController::taskManagerDidRemoveTaskSubscriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>&
+TaskManagerWindowController::taskManagerDidRemoveTaskSubscriber() {
     if (!m_taskManagerDidRemoveTaskSubscriber)
-        m_taskManagerDidRemoveTaskSubscriber = makeTaskManagerSubscriber(ledgerine::TaskManager::didRemoveTaskNotification);
+        m_taskManagerDidRemoveTaskSubscriber =
+            makeTaskManagerSubscriber(ledgerine::TaskManager::didRemoveTaskNotification);
     return m_taskManagerDidRemoveTaskSubscriber;
 }
 
-void TaskManagerWindowController::windowDidLoad()
-{
+void TaskManagerWindowController::windowDidLoad() {
     appkit::WindowController::windowDidLoad();
     m_taskTableView->sizeToFit();
     m_tasks = ledgerine::TaskManager::shared().tasks();
@@ -109,15 +103,16 @@ void TaskManagerWindowController::windowDidLoad()
     setupTouchBar();
     using Self = TaskManagerWindowController;
     taskManagerDidAddTaskSubscriber()->start<Self>(
-        selfRef<Self>(), [](Self& self, const foundation::Notification& note) { self.taskManagerDidAddTask(note); });
+        selfRef<Self>(),
+        [](Self& self, const foundation::Notification& note) { self.taskManagerDidAddTask(note); });
     taskManagerDidRemoveTaskSubscriber()->start<Self>(
-        selfRef<Self>(), [](Self& self, const foundation::Notification&) { self.taskManagerDidRemoveTask(); });
+        selfRef<Self>(),
+        [](Self& self, const foundation::Notification&) { self.taskManagerDidRemoveTask(); });
     reloadComponents();
     setTouchBar(nullptr);
 }
 
-void TaskManagerWindowController::setupTouchBar()
-{
+void TaskManagerWindowController::setupTouchBar() {
     auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     quillet::DynamicButtonSettings close;
@@ -127,109 +122,86 @@ void TaskManagerWindowController::setupTouchBar()
     set.addItem(close);
 }
 
-void TaskManagerWindowController::reloadComponents()
-{
-    if (!isWindowLoaded())
-        return;
+void TaskManagerWindowController::reloadComponents() {
+    if (!isWindowLoaded()) return;
     m_noTasksTextField->setHidden(!m_tasks.empty());
     m_taskTableView->reloadData();
     m_dynamicTouchBar->reloadDisplayedItems();
 }
 
-void TaskManagerWindowController::reloadFilteredTasks()
-{
-    if (!isWindowLoaded())
-        return;
-    std::erase_if(m_tasks, [](const foundation::Ref<ledgerine::AbstractTask>& task) { return task->isFinished(); });
+void TaskManagerWindowController::reloadFilteredTasks() {
+    if (!isWindowLoaded()) return;
+    std::erase_if(m_tasks,
+                  [](const foundation::Ref<ledgerine::AbstractTask>& task) { return task->isFinished(); });
     reloadComponents();
 }
 
-void TaskManagerWindowController::taskManagerDidAddTask(const foundation::Notification& note)
-{
-    if (auto task = ledgerine::TaskManager::task(note))
-        m_tasks.push_back(task);
+void TaskManagerWindowController::taskManagerDidAddTask(const foundation::Notification& note) {
+    if (auto task = ledgerine::TaskManager::task(note)) m_tasks.push_back(task);
     reloadComponents();
 }
 
-void TaskManagerWindowController::taskManagerDidRemoveTask()
-{
+void TaskManagerWindowController::taskManagerDidRemoveTask() {
     // While the user watches, a finished task stays with its final status.
-    if (!window()->isVisible())
-        reloadFilteredTasks();
+    if (!window()->isVisible()) reloadFilteredTasks();
     reloadComponents();
 }
 
-void TaskManagerWindowController::closeSheet(const foundation::Ref<foundation::Object>&)
-{
-    if (!isWindowLoaded())
-        return;
+void TaskManagerWindowController::closeSheet(const foundation::Ref<foundation::Object>&) {
+    if (!isWindowLoaded()) return;
     auto sheet = window();
     auto parent = sheet->sheetParent();
-    if (!parent)
-        return;
+    if (!parent) return;
     quillet::forceEndEditing(*sheet);
     parent->endSheet(sheet, appkit::modalResponseOK);
 }
 
-foundation::Ref<appkit::View> TaskManagerWindowController::makeStatusTableCellView(int row)
-{
+foundation::Ref<appkit::View> TaskManagerWindowController::makeStatusTableCellView(int row) {
     return makeTaskCell<TaskStatusTableCellView>(*m_taskTableView, selfRef(), m_tasks, row);
 }
 
-foundation::Ref<appkit::View> TaskManagerWindowController::makeDescriptionTableCellView(int row)
-{
+foundation::Ref<appkit::View> TaskManagerWindowController::makeDescriptionTableCellView(int row) {
     return makeTaskCell<TaskDescriptionTableCellView>(*m_taskTableView, selfRef(), m_tasks, row);
 }
 
-foundation::Ref<appkit::View> TaskManagerWindowController::makeProgressTableCellView(int row)
-{
+foundation::Ref<appkit::View> TaskManagerWindowController::makeProgressTableCellView(int row) {
     return makeTaskCell<TaskProgressTableCellView>(*m_taskTableView, selfRef(), m_tasks, row);
 }
 
-foundation::Ref<appkit::View> TaskManagerWindowController::makeMoreTableCellView(int row)
-{
+foundation::Ref<appkit::View> TaskManagerWindowController::makeMoreTableCellView(int row) {
     return makeTaskCell<TaskMoreTableCellView>(*m_taskTableView, selfRef(), m_tasks, row);
 }
 
-foundation::Ref<appkit::TouchBar> TaskManagerWindowController::makeTouchBar()
-{
+foundation::Ref<appkit::TouchBar> TaskManagerWindowController::makeTouchBar() {
     return m_dynamicTouchBar->touchBar();
 }
 
-int TaskManagerWindowController::numberOfRows(appkit::TableView&)
-{
+int TaskManagerWindowController::numberOfRows(appkit::TableView&) {
     return static_cast<int>(m_tasks.size());
 }
 
-foundation::Ref<appkit::View> TaskManagerWindowController::viewFor(appkit::TableView&,
-                                                                   const foundation::Ref<appkit::TableColumn>& column, int row)
-{
-    if (!column)
-        return nullptr;
+foundation::Ref<appkit::View>
+TaskManagerWindowController::viewFor(appkit::TableView&, const foundation::Ref<appkit::TableColumn>& column,
+                                     int row) {
+    if (!column) return nullptr;
     const auto& id = column->identifier();
-    if (id == TaskStatusTableCellView::columnIdentifier())
-        return makeStatusTableCellView(row);
-    if (id == TaskDescriptionTableCellView::columnIdentifier())
-        return makeDescriptionTableCellView(row);
-    if (id == TaskProgressTableCellView::columnIdentifier())
-        return makeProgressTableCellView(row);
-    if (id == TaskMoreTableCellView::columnIdentifier())
-        return makeMoreTableCellView(row);
+    if (id == TaskStatusTableCellView::columnIdentifier()) return makeStatusTableCellView(row);
+    if (id == TaskDescriptionTableCellView::columnIdentifier()) return makeDescriptionTableCellView(row);
+    if (id == TaskProgressTableCellView::columnIdentifier()) return makeProgressTableCellView(row);
+    if (id == TaskMoreTableCellView::columnIdentifier()) return makeMoreTableCellView(row);
     return nullptr;
 }
 
-foundation::Ref<appkit::TableRowView> TaskManagerWindowController::rowViewForRow(appkit::TableView& table, int)
-{
+foundation::Ref<appkit::TableRowView> TaskManagerWindowController::rowViewForRow(appkit::TableView& table,
+                                                                                 int) {
     return FileTableRowView::reusedOrMade(table);
 }
 
-bool TaskManagerWindowController::shouldSelectRow(appkit::TableView&, int)
-{
+bool TaskManagerWindowController::shouldSelectRow(appkit::TableView&, int) {
     return false;
 }
 
-double TaskManagerWindowController::heightOfRow(appkit::TableView&, int)
-{
+double TaskManagerWindowController::heightOfRow(appkit::TableView&, int) {
     return rowHeight;
 }
 

@@ -54,8 +54,8 @@ public:
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
     int numberOfRows(appkit::TableView& table) override;
-    foundation::Ref<appkit::View> viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
-                                          int row) override;
+    foundation::Ref<appkit::View>
+    viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override;
     foundation::Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int row) override;
     bool shouldSelectRow(appkit::TableView& table, int row) override;
     double heightOfRow(appkit::TableView& table, int row) override;
@@ -69,7 +69,8 @@ protected:
 
 private:
     void taskManagerDidRemoveTask();
-    foundation::Ref<quillet::NoteSubscriber> makeTaskManagerSubscriber(foundation::NotificationName name) const;
+    foundation::Ref<quillet::NoteSubscriber>
+    makeTaskManagerSubscriber(foundation::NotificationName name) const;
 
     appkit::Outlet<appkit::TextField> m_noTasksTextField;
     appkit::Outlet<appkit::TableView> m_taskTableView;

@@ -10,8 +10,7 @@
 
 namespace velloran {
 
-void registerTaskMonitorClasses()
-{
+void registerTaskMonitorClasses() {
     using appkit::InterfaceRegistry;
     InterfaceRegistry::registerClass<TaskManagerWindowController>();
     InterfaceRegistry::registerClass<TaskStatusTableCellView>();

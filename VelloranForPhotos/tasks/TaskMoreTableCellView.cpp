@@ -8,33 +8,27 @@
 
 namespace velloran {
 
-void TaskMoreTableCellView::registerActions(foundation::ActionTable& table)
-{
+void TaskMoreTableCellView::registerActions(foundation::ActionTable& table) {
     table.add("cancelTask:", &TaskMoreTableCellView::cancelTask, &TaskMoreTableCellView::canCancelTask);
 }
 
-foundation::Ref<ledgerine::AbstractTask> TaskMoreTableCellView::abstractTask() const
-{
+foundation::Ref<ledgerine::AbstractTask> TaskMoreTableCellView::abstractTask() const {
     return abstractTaskOf(objectValue());
 }
 
-bool TaskMoreTableCellView::canCancelTask() const
-{
+bool TaskMoreTableCellView::canCancelTask() const {
     auto task = abstractTask();
     return task && task->status() == ledgerine::AbstractTask::Status::running;
 }
 
-void TaskMoreTableCellView::cancelTask(const foundation::Ref<foundation::Object>&)
-{
+void TaskMoreTableCellView::cancelTask(const foundation::Ref<foundation::Object>&) {
     // Asked again: the task may have left the running state since the menu was shown.
-    if (canCancelTask())
-        abstractTask()->cancel();
+    if (canCancelTask()) abstractTask()->cancel();
 }
 
-bool TaskMoreTableCellView::validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const
-{
-    if (item && item->action() == foundation::Selector("cancelTask:"))
-        return canCancelTask();
+bool TaskMoreTableCellView::validateUserInterfaceItem(
+    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
+    if (item && item->action() == foundation::Selector("cancelTask:")) return canCancelTask();
     return FileMoreTableCellView::validateUserInterfaceItem(item);
 }
 

@@ -7,13 +7,11 @@
 
 namespace velloran {
 
-foundation::Ref<ledgerine::AbstractTask> TaskProgressTableCellView::abstractTask() const
-{
+foundation::Ref<ledgerine::AbstractTask> TaskProgressTableCellView::abstractTask() const {
     return abstractTaskOf(objectValue());
 }
 
-const foundation::Ref<appkit::ProgressIndicator>& TaskProgressTableCellView::progressIndicator()
-{
+const foundation::Ref<appkit::ProgressIndicator>& TaskProgressTableCellView::progressIndicator() {
     if (!m_progressIndicator) {
         m_progressIndicator = foundation::make<appkit::ProgressIndicator>(bounds());
         m_progressIndicator->setIndeterminate(false);
@@ -26,47 +24,41 @@ const foundation::Ref<appkit::ProgressIndicator>& TaskProgressTableCellView::pro
     return m_progressIndicator;
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& TaskProgressTableCellView::taskDidProgressSubcriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>& TaskProgressTableCellView::taskDidProgressSubcriber() {
     if (!m_taskDidProgressSubcriber)
         m_taskDidProgressSubcriber = makeTaskCellSubscriber(ledgerine::AbstractTask::didProgressNotification);
     return m_taskDidProgressSubcriber;
 }
 
-void TaskProgressTableCellView::addComponentsToView()
-{
+void TaskProgressTableCellView::addComponentsToView() {
     FileImageTableCellView::addComponentsToView();
     stackView()->insertArrangedSubview(progressIndicator(), 0);
 }
 
-void TaskProgressTableCellView::reloadComponentValue()
-{
+void TaskProgressTableCellView::reloadComponentValue() {
     FileImageTableCellView::reloadComponentValue();
     auto task = abstractTask();
     progressIndicator()->setDoubleValue(task ? task->progress() : 0.0);
 }
 
-void TaskProgressTableCellView::startObservations()
-{
+void TaskProgressTableCellView::startObservations() {
     auto task = abstractTask();
-    if (!task)
-        return;
+    if (!task) return;
     auto& subscriber = taskDidProgressSubcriber();
     subscriber->setObject(task);
     subscriber->start<TaskProgressTableCellView>(
         selfRef<TaskProgressTableCellView>(),
-        [](TaskProgressTableCellView& cell, const foundation::Notification&) { cell.reloadComponentValue(); });
+        [](TaskProgressTableCellView& cell, const foundation::Notification&) {
+            cell.reloadComponentValue();
+        });
 }
 
-void TaskProgressTableCellView::stopObservations()
-{
+void TaskProgressTableCellView::stopObservations() {
     taskDidProgressSubcriber()->stop();
 }
 
-void TaskProgressTableCellView::deinit()
-{
-    if (m_taskDidProgressSubcriber)
-        m_taskDidProgressSubcriber->stop();
+void TaskProgressTableCellView::deinit() {
+    if (m_taskDidProgressSubcriber) m_taskDidProgressSubcriber->stop();
     FileImageTableCellView::deinit();
 }
 

@@ -16,33 +16,29 @@ namespace {
 using Status = ledgerine::AbstractTask::Status;
 
 // Made once and shared by every status cell.
-const std::optional<graphics::Image>& statusImage(const char* name)
-{
-    static const std::optional<graphics::Image> circle = quillet::systemSymbolImage("circle", 15, graphics::FontWeight::bold);
+const std::optional<graphics::Image>& statusImage(const char* name) {
+    static const std::optional<graphics::Image> circle =
+        quillet::systemSymbolImage("circle", 15, graphics::FontWeight::bold);
     static const std::optional<graphics::Image> checkmark =
         quillet::systemSymbolImage("checkmark.circle", 15, graphics::FontWeight::bold);
     static const std::optional<graphics::Image> exclamation =
         quillet::systemSymbolImage("exclamationmark.circle", 15, graphics::FontWeight::bold);
-    static const std::optional<graphics::Image> xmark = quillet::systemSymbolImage("xmark.circle", 15, graphics::FontWeight::bold);
+    static const std::optional<graphics::Image> xmark =
+        quillet::systemSymbolImage("xmark.circle", 15, graphics::FontWeight::bold);
     const std::string_view which = name;
-    if (which == "checkmark.circle")
-        return checkmark;
-    if (which == "exclamationmark.circle")
-        return exclamation;
-    if (which == "xmark.circle")
-        return xmark;
+    if (which == "checkmark.circle") return checkmark;
+    if (which == "exclamationmark.circle") return exclamation;
+    if (which == "xmark.circle") return xmark;
     return circle;
 }
 
 } // namespace
 
-foundation::Ref<ledgerine::AbstractTask> TaskStatusTableCellView::abstractTask() const
-{
+foundation::Ref<ledgerine::AbstractTask> TaskStatusTableCellView::abstractTask() const {
     return abstractTaskOf(objectValue());
 }
 
-const foundation::Ref<appkit::ProgressIndicator>& TaskStatusTableCellView::progressIndicator()
-{
+const foundation::Ref<appkit::ProgressIndicator>& TaskStatusTableCellView::progressIndicator() {
     if (!m_progressIndicator) {
         m_progressIndicator = foundation::make<appkit::ProgressIndicator>(graphics::Rect::square(22));
         m_progressIndicator->setIndeterminate(true);
@@ -52,18 +48,16 @@ const foundation::Ref<appkit::ProgressIndicator>& TaskStatusTableCellView::progr
     return m_progressIndicator;
 }
 
-const foundation::Ref<quillet::NoteSubscriber>& TaskStatusTableCellView::taskDidChangeStatusSubcriber()
-{
+const foundation::Ref<quillet::NoteSubscriber>& TaskStatusTableCellView::taskDidChangeStatusSubcriber() {
     if (!m_taskDidChangeStatusSubcriber)
-        m_taskDidChangeStatusSubcriber = makeTaskCellSubscriber(ledgerine::AbstractTask::didUpdateStatusNotification);
+        m_taskDidChangeStatusSubcriber =
+            makeTaskCellSubscriber(ledgerine::AbstractTask::didUpdateStatusNotification);
     return m_taskDidChangeStatusSubcriber;
 }
 
-std::optional<graphics::Image> TaskStatusTableCellView::imageForAbstractTaskStatus() const
-{
+std::optional<graphics::Image> TaskStatusTableCellView::imageForAbstractTaskStatus() const {
     auto task = abstractTask();
-    if (!task)
-        return std::nullopt;
+    if (!task) return std::nullopt;
     switch (task->status()) {
     case Status::running:
         return std::nullopt;
@@ -77,14 +71,12 @@ std::optional<graphics::Image> TaskStatusTableCellView::imageForAbstractTaskStat
     return statusImage("circle");
 }
 
-void TaskStatusTableCellView::addComponentsToView()
-{
+void TaskStatusTableCellView::addComponentsToView() {
     FileImageTableCellView::addComponentsToView();
     stackView()->insertArrangedSubview(progressIndicator(), 0);
 }
 
-void TaskStatusTableCellView::reloadComponentValue()
-{
+void TaskStatusTableCellView::reloadComponentValue() {
     FileImageTableCellView::reloadComponentValue();
     auto image = imageForAbstractTaskStatus();
     auto& button = selectionButton();
@@ -97,12 +89,10 @@ void TaskStatusTableCellView::reloadComponentValue()
     progressIndicator()->setHidden(!spins);
 }
 
-void TaskStatusTableCellView::startObservations()
-{
+void TaskStatusTableCellView::startObservations() {
     // A value that is no task has no notes to follow; observing no object would hear every task.
     auto task = abstractTask();
-    if (!task)
-        return;
+    if (!task) return;
     auto& subscriber = taskDidChangeStatusSubcriber();
     subscriber->setObject(task);
     subscriber->start<TaskStatusTableCellView>(
@@ -110,15 +100,12 @@ void TaskStatusTableCellView::startObservations()
         [](TaskStatusTableCellView& cell, const foundation::Notification&) { cell.reloadComponentValue(); });
 }
 
-void TaskStatusTableCellView::stopObservations()
-{
+void TaskStatusTableCellView::stopObservations() {
     taskDidChangeStatusSubcriber()->stop();
 }
 
-void TaskStatusTableCellView::deinit()
-{
-    if (m_taskDidChangeStatusSubcriber)
-        m_taskDidChangeStatusSubcriber->stop();
+void TaskStatusTableCellView::deinit() {
+    if (m_taskDidChangeStatusSubcriber) m_taskDidChangeStatusSubcriber->stop();
     FileImageTableCellView::deinit();
 }
 

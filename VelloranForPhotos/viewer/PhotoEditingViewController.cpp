@@ -7,10 +7,10 @@
 #include <VelloranForPhotos/kit/ContentTableRowView.h>
 #include <VelloranForPhotos/kit/ContentValueTableCellView.h>
 #include <VelloranForPhotos/kit/MetadataFile.h>
-#include <VelloranForPhotos/viewer/PhotosImageView.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/maps/PointMapAnnotation.h>
 #include <VelloranForPhotos/maps/SyncRegionMapView.h>
-#include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/viewer/PhotosImageView.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
@@ -32,10 +32,10 @@
 #include <ledgerine/engine/MetadataEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/TagEditor.h>
-#include <ledgerine/tasks/ImportTagEditorsTask.h>
-#include <ledgerine/tasks/TaskManager.h>
 #include <ledgerine/tagsets/TagSet.h>
 #include <ledgerine/tagsets/TagSetManager.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
+#include <ledgerine/tasks/TaskManager.h>
 
 #include <photos/ContentEditingInput.h>
 
@@ -96,8 +96,7 @@ void PhotoEditingViewController::registerOutlets(appkit::OutletTable& table) {
 }
 
 void PhotoEditingViewController::deinit() {
-    if (m_tableDidReloadEntriesSubscriber)
-        m_tableDidReloadEntriesSubscriber->stop();
+    if (m_tableDidReloadEntriesSubscriber) m_tableDidReloadEntriesSubscriber->stop();
     appkit::ViewController::deinit();
 }
 
@@ -124,7 +123,8 @@ Ref<quillet::NoteSubscriber> PhotoEditingViewController::tableDidReloadEntriesSu
     return m_tableDidReloadEntriesSubscriber;
 }
 
-std::any PhotoEditingViewController::contentForRowValue(const ledgerine::TagValueTableRowValue& rowValue) const {
+std::any
+PhotoEditingViewController::contentForRowValue(const ledgerine::TagValueTableRowValue& rowValue) const {
     const auto& editorClass = GenericEditionViewController::editionViewControllerType(*rowValue.tagItem);
     return editorClass.contentFromTagValue(rowValue);
 }
@@ -137,7 +137,9 @@ void PhotoEditingViewController::viewDidLoad() {
     setupComponents();
     tableDidReloadEntriesSubscriber()->start<PhotoEditingViewController>(
         selfRef<PhotoEditingViewController>(),
-        [](PhotoEditingViewController& self, const foundation::Notification& note) { self.tableDidReloadEntries(note); });
+        [](PhotoEditingViewController& self, const foundation::Notification& note) {
+            self.tableDidReloadEntries(note);
+        });
     reloadComponents();
 }
 
@@ -169,7 +171,7 @@ quillet::StoppableState PhotoEditingViewController::runTagSetLoadingFailedAlert(
     alert->addButton(localized("TagSetLoadingFailedAlertQuitButton"));
     alert->addButton(localized("TagSetLoadingFailedAlertResetButton"));
     return alert->runModal() == appkit::alertFirstButtonReturn ? quillet::StoppableState::stop
-                                                                 : quillet::StoppableState::proceed;
+                                                               : quillet::StoppableState::proceed;
 }
 
 void PhotoEditingViewController::setupComponents() {
@@ -211,7 +213,9 @@ void PhotoEditingViewController::reloadComponents() {
 
 // MARK: - Content editing
 
-bool PhotoEditingViewController::canHandle(const photos::AdjustmentData&) const { return false; }
+bool PhotoEditingViewController::canHandle(const photos::AdjustmentData&) const {
+    return false;
+}
 
 void PhotoEditingViewController::startContentEditing(const Ref<photos::ContentEditingInput>& input,
                                                      const std::optional<graphics::Image>& placeholderImage) {
@@ -227,10 +231,8 @@ void PhotoEditingViewController::startContentEditing(const Ref<photos::ContentEd
     }
 
     auto sourceURL = input ? input->fullSizeImageURL() : std::nullopt;
-    if (!sourceURL && input)
-        sourceURL = input->audiovisualURL();
-    if (!sourceURL)
-        return;
+    if (!sourceURL && input) sourceURL = input->audiovisualURL();
+    if (!sourceURL) return;
 
     ledgerine::ImportTagEditorsTask::Settings settings({ledgerine::TagStorageSource(sourceURL->path())});
     settings.followsSources = true;
@@ -253,8 +255,7 @@ void PhotoEditingViewController::startContentEditing(const Ref<photos::ContentEd
 }
 
 void PhotoEditingViewController::clearMetadataFile() {
-    if (!m_metadataFile)
-        return;
+    if (!m_metadataFile) return;
     m_metadataFile = nullptr;
     auto request = valueTable()->request();
     request.editors.clear();
@@ -265,8 +266,7 @@ void PhotoEditingViewController::clearMetadataFile() {
 
 void PhotoEditingViewController::finishContentEditing(
     std::function<void(const Ref<photos::ContentEditingOutput>&)> completion) {
-    if (completion)
-        completion(nullptr);
+    if (completion) completion(nullptr);
 }
 
 void PhotoEditingViewController::cancelContentEditing() {}
@@ -277,8 +277,7 @@ bool PhotoEditingViewController::shouldShowCancelConfirmation() const {
 
 void PhotoEditingViewController::showImportFilesErrorsAlert(const foundation::URL& url) {
     auto window = isViewLoaded() ? view()->window() : nullptr;
-    if (!window)
-        return;
+    if (!window) return;
     auto alert = make<quillet::StringsAlert>();
     alert->setAlertStyle(appkit::AlertStyle::critical);
     alert->setMessageText(localized("ImportFilesErrorsAlertMessageText"));
@@ -292,12 +291,10 @@ void PhotoEditingViewController::showImportFilesErrorsAlert(const foundation::UR
 
 void PhotoEditingViewController::reloadMap() {
     removeAllAnnotations(*m_mapView);
-    if (!m_metadataFile)
-        return;
+    if (!m_metadataFile) return;
     auto coordinate = m_metadataFile->editor()->gpsCoordinate();
     noLocationView->setHidden(coordinate.has_value());
-    if (!coordinate)
-        return;
+    if (!coordinate) return;
     mapkit::Location location(coordinate->latitude, coordinate->longitude);
     auto annotation = make<PointMapAnnotation>(location);
     removeAllAnnotations(*m_mapView);

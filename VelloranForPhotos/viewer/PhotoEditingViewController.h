@@ -67,7 +67,8 @@ public:
     bool canHandle(const photos::AdjustmentData& adjustmentData) const override;
     void startContentEditing(const Ref<photos::ContentEditingInput>& input,
                              const std::optional<graphics::Image>& placeholderImage) override;
-    void finishContentEditing(std::function<void(const Ref<photos::ContentEditingOutput>&)> completion) override;
+    void
+    finishContentEditing(std::function<void(const Ref<photos::ContentEditingOutput>&)> completion) override;
     void cancelContentEditing() override;
     bool shouldShowCancelConfirmation() const override;
 
@@ -100,7 +101,8 @@ public:
     Ref<ContentItemTableCellView> makeValueCellView(int row);
 
     int numberOfRows(appkit::TableView& table) override;
-    Ref<appkit::View> viewFor(appkit::TableView& table, const Ref<appkit::TableColumn>& column, int row) override;
+    Ref<appkit::View> viewFor(appkit::TableView& table, const Ref<appkit::TableColumn>& column,
+                              int row) override;
     Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int row) override;
     bool shouldSelectRow(appkit::TableView& table, int row) override;
     void tableViewSelectionDidChange(const foundation::Notification& notification) override;

@@ -1,12 +1,12 @@
 // The viewer's commands: copies, sidecar export, the tag sheets, help, and their validation.
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
-#include <VelloranForPhotos/tag_panels/TagFilterOptionsWindowController.h>
-#include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
 #include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/kit/SheetHelpers.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+#include <VelloranForPhotos/tag_panels/TagFilterOptionsWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
@@ -54,15 +54,13 @@ constexpr std::array<std::pair<const char*, const char*>, 7> exportActions{{
 std::vector<Ref<ledgerine::TagEditor>> tagEditors(const TagValueTable::Content& content) {
     std::vector<Ref<ledgerine::TagEditor>> editors;
     for (auto& source : content.request.editors)
-        if (auto editor = std::dynamic_pointer_cast<ledgerine::TagEditor>(source))
-            editors.push_back(editor);
+        if (auto editor = std::dynamic_pointer_cast<ledgerine::TagEditor>(source)) editors.push_back(editor);
     return editors;
 }
 
 foundation::IndexSet allRows(const TagValueTable::Content& content) {
     foundation::IndexSet rows;
-    if (!content.entries.empty())
-        rows.insert(foundation::Range{0, content.entries.size()});
+    if (!content.entries.empty()) rows.insert(foundation::Range{0, content.entries.size()});
     return rows;
 }
 
@@ -96,7 +94,9 @@ void PhotoEditingViewController::registerActions(foundation::ActionTable& table)
 // MARK: - Availability
 
 bool PhotoEditingViewController::canCopySelectedTableValue() const {
-    return !m_valueTable ? false : !m_valueTable->isContentOutdated() && !m_valueTable->content().selectedRows.isEmpty();
+    return !m_valueTable
+               ? false
+               : !m_valueTable->isContentOutdated() && !m_valueTable->content().selectedRows.isEmpty();
 }
 
 bool PhotoEditingViewController::canCopyGPSCoordinate() const {
@@ -115,19 +115,21 @@ bool PhotoEditingViewController::canCopyDisplayedTags() const {
     return m_metadataFile && m_valueTable && !m_valueTable->content().entries.empty();
 }
 
-bool PhotoEditingViewController::canExportSidecarFile() const { return m_metadataFile != nullptr; }
+bool PhotoEditingViewController::canExportSidecarFile() const {
+    return m_metadataFile != nullptr;
+}
 
 bool PhotoEditingViewController::validateUserInterfaceItem(const Ref<appkit::UserInterfaceItem>& item) const {
     auto action = item ? item->action() : foundation::Selector();
-    if (!action)
-        return false;
+    if (!action) return false;
     // Only the viewer's own commands are validated here; any other action is unavailable.
     static const std::array<foundation::Selector, 15> validatedActions{
-        "copySelectedTableValue:", "copySelectedTags:", "copyDisplayedTags:", "copyGPSCoordinate:",
-        "copyIPTCLocation:", "exportSidecarEXIF:", "exportSidecarMIE:", "exportSidecarEXV:",
-        "exportSidecarICC:", "exportSidecarVRD:", "exportSidecarCSV:", "exportSidecarJSON:",
-        "showTagSelectPanel:", "showTagFilterPanel:", "showTagManagePanel:"};
-    bool listed = std::find(validatedActions.begin(), validatedActions.end(), action) != validatedActions.end();
+        "copySelectedTableValue:", "copySelectedTags:",   "copyDisplayedTags:", "copyGPSCoordinate:",
+        "copyIPTCLocation:",       "exportSidecarEXIF:",  "exportSidecarMIE:",  "exportSidecarEXV:",
+        "exportSidecarICC:",       "exportSidecarVRD:",   "exportSidecarCSV:",  "exportSidecarJSON:",
+        "showTagSelectPanel:",     "showTagFilterPanel:", "showTagManagePanel:"};
+    bool listed =
+        std::find(validatedActions.begin(), validatedActions.end(), action) != validatedActions.end();
     return listed && validateAction(action, item);
 }
 
@@ -139,8 +141,7 @@ bool PhotoEditingViewController::validateMenuItem(const Ref<appkit::MenuItem>& i
 
 void PhotoEditingViewController::copySelectedTableValue(const Ref<foundation::Object>&) {
     auto content = valueTable()->content();
-    if (content.selectedRows.isEmpty())
-        return;
+    if (content.selectedRows.isEmpty()) return;
     auto& value = content.selectionValue;
     if (value.isOne())
         ledgerine::TagPasteboard::shared().setString(*value.oneValue());
@@ -153,48 +154,46 @@ void PhotoEditingViewController::copySelectedTableValue(const Ref<foundation::Ob
 void PhotoEditingViewController::addCopyTask(std::function<void(const TagValueTable::Content&)> copy) {
     // The task keeps its own copy of the content, so later changes of the table do not change what it copies.
     auto content = valueTable()->content();
-    auto task = make<ledgerine::EditionTask>(std::nullopt, [content, copy = std::move(copy)] { copy(content); });
+    auto task =
+        make<ledgerine::EditionTask>(std::nullopt, [content, copy = std::move(copy)] { copy(content); });
     ledgerine::TaskManager::shared().add(task);
 }
 
 void PhotoEditingViewController::copyGPSCoordinate(const Ref<foundation::Object>&) {
-    if (!canCopyGPSCoordinate())
-        return;
-    addCopyTask([](const TagValueTable::Content& content) { ledgerine::copyGPSCoordinate(tagEditors(content)); });
+    if (!canCopyGPSCoordinate()) return;
+    addCopyTask(
+        [](const TagValueTable::Content& content) { ledgerine::copyGPSCoordinate(tagEditors(content)); });
 }
 
 void PhotoEditingViewController::copyIPTCLocation(const Ref<foundation::Object>&) {
-    if (!canCopyIPTCLocation())
-        return;
+    if (!canCopyIPTCLocation()) return;
     addCopyTask([](const TagValueTable::Content& content) {
         ledgerine::copyTags(tagEditors(content), ledgerine::iptcLocationTagNames());
     });
 }
 
 void PhotoEditingViewController::copySelectedTags(const Ref<foundation::Object>&) {
-    if (!canCopySelectedTags())
-        return;
+    if (!canCopySelectedTags()) return;
     auto names = valueTable()->content().names(valueTable()->content().selectedRows);
-    addCopyTask([names](const TagValueTable::Content& content) { ledgerine::copyTags(tagEditors(content), names); });
+    addCopyTask(
+        [names](const TagValueTable::Content& content) { ledgerine::copyTags(tagEditors(content), names); });
 }
 
 void PhotoEditingViewController::copyDisplayedTags(const Ref<foundation::Object>&) {
-    if (!canCopyDisplayedTags())
-        return;
+    if (!canCopyDisplayedTags()) return;
     auto content = valueTable()->content();
     auto names = content.names(allRows(content));
-    addCopyTask([names](const TagValueTable::Content& content) { ledgerine::copyTags(tagEditors(content), names); });
+    addCopyTask(
+        [names](const TagValueTable::Content& content) { ledgerine::copyTags(tagEditors(content), names); });
 }
 
 // MARK: - Export
 
 void PhotoEditingViewController::exportSidecarFile(const std::string& fileType) {
-    if (!m_metadataFile)
-        return;
+    if (!m_metadataFile) return;
     auto editors = tagEditors(valueTable()->content());
     auto window = isViewLoaded() ? view()->window() : nullptr;
-    if (!window)
-        return;
+    if (!window) return;
     auto panel = appkit::OpenPanel::openPanel();
     panel->setCanChooseDirectories(true);
     panel->setCanChooseFiles(false);
@@ -202,8 +201,7 @@ void PhotoEditingViewController::exportSidecarFile(const std::string& fileType) 
     panel->setPrompt(localized("ExportPanelExportButtonTitle"));
     panel->beginSheetModal(window, [panel, editors, fileType](appkit::ModalResponse response) {
         auto url = panel->url();
-        if (response != appkit::modalResponseOK || !url)
-            return;
+        if (response != appkit::modalResponseOK || !url) return;
         ledgerine::ExportTagValuesTask::Settings settings(editors);
         settings.destinationFolder = url->path();
         settings.fileType = fileType;
@@ -221,8 +219,7 @@ void PhotoEditingViewController::showTagSelectPanel(const Ref<foundation::Object
     auto weak = weakSelf<PhotoEditingViewController>();
     beginSheet(*this, sheet, [weak, sheet](appkit::ModalResponse response) {
         auto self = weak.lock();
-        if (!self || response != appkit::modalResponseOK)
-            return;
+        if (!self || response != appkit::modalResponseOK) return;
         auto filter = sheet->tagFilter();
         quillet::standardUserDefaults().set(quillet::UserDefaultsKeys::lastTagSelection(), filter);
         auto content = self->valueTable()->content();
@@ -230,8 +227,7 @@ void PhotoEditingViewController::showTagSelectPanel(const Ref<foundation::Object
         foundation::IndexSet rows;
         for (std::size_t row = 0; row < content.entries.size(); ++row) {
             auto* rowValue = content.entries[row].rowValue();
-            if (rowValue && matcher.accepts(*rowValue))
-                rows.insert(row);
+            if (rowValue && matcher.accepts(*rowValue)) rows.insert(row);
         }
         auto request = self->valueTable()->request();
         request.selectedRows = rows;
@@ -252,15 +248,13 @@ void PhotoEditingViewController::showTagFilterPanel(const Ref<foundation::Object
     auto weak = weakSelf<PhotoEditingViewController>();
     beginSheet(*this, sheet, [weak, sheet](appkit::ModalResponse response) {
         auto self = weak.lock();
-        if (!self || response != appkit::modalResponseOK)
-            return;
+        if (!self || response != appkit::modalResponseOK) return;
         auto filter = sheet->tagFilter();
         quillet::standardUserDefaults().set(quillet::UserDefaultsKeys::lastTagFilter(), filter);
         auto request = self->valueTable()->request();
         request.filter = filter;
         self->valueTable()->apply(request);
-        if (auto window = self->view()->window())
-            window->makeFirstResponder(self->valueTableView.get());
+        if (auto window = self->view()->window()) window->makeFirstResponder(self->valueTableView.get());
     });
 }
 
@@ -270,10 +264,8 @@ void PhotoEditingViewController::showTagManagePanel(const Ref<foundation::Object
     auto weak = weakSelf<PhotoEditingViewController>();
     beginSheet(*this, sheet, [weak, sheet](appkit::ModalResponse response) {
         auto self = weak.lock();
-        if (!self || response != appkit::modalResponseOK)
-            return;
-        if (auto window = self->view()->window())
-            window->makeFirstResponder(self->valueTableView.get());
+        if (!self || response != appkit::modalResponseOK) return;
+        if (auto window = self->view()->window()) window->makeFirstResponder(self->valueTableView.get());
     });
 }
 
@@ -285,8 +277,7 @@ void PhotoEditingViewController::showHelp(const Ref<foundation::Object>&) {
 
 void PhotoEditingViewController::presentHelpAlert() {
     auto window = isViewLoaded() ? view()->window() : nullptr;
-    if (!window)
-        return;
+    if (!window) return;
     auto alert = make<appkit::Alert>();
     alert->setMessageText(localized("HowToEditMetadataInExtensionAlertMessageText"));
     alert->setInformativeText(localized("HowToEditMetadataInExtensionAlertInformativeText"));

@@ -46,32 +46,27 @@ int PhotoEditingViewController::numberOfRows(appkit::TableView&) {
     return static_cast<int>(valueTable()->currentContent().entries.size());
 }
 
-Ref<appkit::View> PhotoEditingViewController::viewFor(appkit::TableView&, const Ref<appkit::TableColumn>&, int row) {
+Ref<appkit::View> PhotoEditingViewController::viewFor(appkit::TableView&, const Ref<appkit::TableColumn>&,
+                                                      int row) {
     auto* entry = entryAt(row);
-    if (!entry)
-        return nullptr;
-    if (entry->isSection())
-        return makeHeaderCellView(row);
+    if (!entry) return nullptr;
+    if (entry->isSection()) return makeHeaderCellView(row);
     return makeValueCellView(row);
 }
 
 Ref<ContentHeaderTableCellView> PhotoEditingViewController::makeHeaderCellView(int row) {
     auto cell = foundation::dynamicCast<ContentHeaderTableCellView>(
         valueTableView->makeView("ContentHeaderTableCellView", selfRef()));
-    if (!cell)
-        return nullptr;
-    if (auto* entry = entryAt(row); entry && entry->isSection())
-        cell->setObjectValue(*entry->sectionTitle());
+    if (!cell) return nullptr;
+    if (auto* entry = entryAt(row); entry && entry->isSection()) cell->setObjectValue(*entry->sectionTitle());
     return cell;
 }
 
 Ref<ContentItemTableCellView> PhotoEditingViewController::makeValueCellView(int row) {
     auto cell = foundation::dynamicCast<ContentValueTableCellView>(
         valueTableView->makeView("ContentValueTableCellView", selfRef()));
-    if (!cell)
-        return nullptr;
-    if (auto* entry = entryAt(row); entry && entry->isRow())
-        cell->setObjectValue(entry->rowValue()->content);
+    if (!cell) return nullptr;
+    if (auto* entry = entryAt(row); entry && entry->isRow()) cell->setObjectValue(entry->rowValue()->content);
     return cell;
 }
 
@@ -81,11 +76,10 @@ Ref<appkit::TableRowView> PhotoEditingViewController::rowViewForRow(appkit::Tabl
 
 Ref<ContentTableRowView> PhotoEditingViewController::makeRowView(int row) {
     auto* entry = entryAt(row);
-    if (!entry)
-        return nullptr;
-    auto rowView = foundation::dynamicCast<ContentTableRowView>(valueTableView->makeView("ContentItemTableRowView", nullptr));
-    if (!rowView)
-        rowView = foundation::make<ContentTableRowView>();
+    if (!entry) return nullptr;
+    auto rowView = foundation::dynamicCast<ContentTableRowView>(
+        valueTableView->makeView("ContentItemTableRowView", nullptr));
+    if (!rowView) rowView = foundation::make<ContentTableRowView>();
     rowView->setHeader(entry->isSection());
     rowView->setNeedsDisplay(true);
     return rowView;
@@ -104,10 +98,8 @@ void PhotoEditingViewController::tableViewSelectionDidChange(const foundation::N
 
 double PhotoEditingViewController::heightOfRow(appkit::TableView& table, int row) {
     auto* entry = entryAt(row);
-    if (!entry)
-        return 0;
-    if (entry->isSection())
-        return headerRowHeight;
+    if (!entry) return 0;
+    if (entry->isSection()) return headerRowHeight;
     double width = table.tableColumns().empty() ? 0 : table.tableColumns().front()->width();
     return ContentValueTableCellView::cellHeight(width, entry->rowValue()->content);
 }
@@ -141,25 +133,22 @@ void PhotoEditingViewController::reloadTableRows(const foundation::IndexSet& row
     const auto& content = valueTable()->currentContent();
     for (auto row : rows) {
         int index = static_cast<int>(row);
-        if (!valueTableView->rowViewAt(index, false))
-            continue;
-        auto cell = foundation::dynamicCast<ContentItemTableCellView>(valueTableView->viewAt(0, index, false));
+        if (!valueTableView->rowViewAt(index, false)) continue;
+        auto cell =
+            foundation::dynamicCast<ContentItemTableCellView>(valueTableView->viewAt(0, index, false));
         auto* entry = content.entry(row);
-        if (cell && entry && entry->isRow())
-            cell->setObjectValue(entry->rowValue()->content);
+        if (cell && entry && entry->isRow()) cell->setObjectValue(entry->rowValue()->content);
     }
     valueTableView->noteHeightOfRowsWithIndexesChanged(rows);
 }
 
 void PhotoEditingViewController::updateTableInsets() {
     auto scrollView = valueTableView->enclosingScrollView();
-    if (!scrollView)
-        return;
+    if (!scrollView) return;
     scrollView->setAutomaticallyAdjustsContentInsets(false);
     scrollView->setContentInsets(graphics::EdgeInsets{0, 4, 0, 4});
     auto clipView = scrollView->contentView();
-    if (!clipView)
-        return;
+    if (!clipView) return;
     auto content = valueTable()->content();
     bool startsWithValueRow = !content.entries.empty() && content.entries.front().isRow();
     auto insets = clipView->contentInsets();
@@ -171,12 +160,10 @@ void PhotoEditingViewController::updateTableInsets() {
 
 void PhotoEditingViewController::scrollTableToTopIfNeeded() {
     auto clipView = scrollTableView->contentView();
-    if (!clipView)
-        return;
+    if (!clipView) return;
     double topInset = scrollTableView->contentInsets().top;
     auto origin = clipView->bounds().origin;
-    if (std::fabs(origin.y) < topInset)
-        clipView->setBoundsOrigin(graphics::Point{origin.x, -topInset});
+    if (std::fabs(origin.y) < topInset) clipView->setBoundsOrigin(graphics::Point{origin.x, -topInset});
 }
 
 void PhotoEditingViewController::updateTableMenu() {
@@ -193,7 +180,8 @@ void PhotoEditingViewController::reloadJumpMenu() {
     popUp.setAutoenablesItems(false);
 
     auto content = valueTable()->content();
-    auto key = content.request.filter.isEmpty() ? "EditionTagListJumpToSectionTitle" : "EditionTagListFilterEnabledTitle";
+    auto key = content.request.filter.isEmpty() ? "EditionTagListJumpToSectionTitle"
+                                                : "EditionTagListFilterEnabledTitle";
     graphics::TextAttributes attributes;
     attributes.font = quillet::systemFont(graphics::ControlSize::small);
     popUp.addItem("");
@@ -201,8 +189,7 @@ void PhotoEditingViewController::reloadJumpMenu() {
 
     auto self = selfRef();
     for (auto& entry : content.entries) {
-        if (!entry.isSection())
-            continue;
+        if (!entry.isSection()) continue;
         popUp.addItem(*entry.sectionTitle());
         auto item = popUp.lastItem();
         item->setTarget(self);
@@ -214,8 +201,7 @@ void PhotoEditingViewController::reloadJumpMenu() {
 void PhotoEditingViewController::jumpToSection(const Ref<foundation::Object>& sender) {
     auto item = foundation::dynamicCast<appkit::MenuItem>(sender);
     auto menu = item ? item->menu() : nullptr;
-    if (!menu)
-        return;
+    if (!menu) return;
     long k = menu->indexOf(item);
     auto content = valueTable()->content();
     int target = content.entries.empty() ? -1 : static_cast<int>(content.entries.size()) - 1;
@@ -230,14 +216,12 @@ void PhotoEditingViewController::jumpToSection(const Ref<foundation::Object>& se
 }
 
 void PhotoEditingViewController::focusContent() {
-    if (auto window = view()->window())
-        window->makeFirstResponder(valueTableView.get());
+    if (auto window = view()->window()) window->makeFirstResponder(valueTableView.get());
 }
 
 void PhotoEditingViewController::scrollToContent() {
     int row = valueTableView->selectedRow();
-    if (row >= 0)
-        quillet::centreRow(*valueTableView, row, true);
+    if (row >= 0) quillet::centreRow(*valueTableView, row, true);
 }
 
 } // namespace velloran

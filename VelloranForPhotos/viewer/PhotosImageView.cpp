@@ -14,8 +14,7 @@ void PhotosImageView::setImage(std::optional<graphics::Image> image) {
 
 void PhotosImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     quillet::fill(context, bounds(), graphics::Color::blackColor());
-    if (!m_image || m_image->isEmpty())
-        return;
+    if (!m_image || m_image->isEmpty()) return;
     context.drawImage(*m_image, m_image->size().fitting(bounds()));
 }
 

@@ -8,7 +8,8 @@
 namespace velloran {
 
 void PhotosRoundBlackView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    quillet::fill(context, quillet::roundedPath(bounds(), cornerRadius), graphics::Color::calibratedWhite(0.2, 0.9));
+    quillet::fill(context, quillet::roundedPath(bounds(), cornerRadius),
+                  graphics::Color::calibratedWhite(0.2, 0.9));
 }
 
 } // namespace velloran

@@ -7,17 +7,16 @@
 using namespace graphics;
 
 // Row heights measure two or three strings per row, on the main thread.
-static void BM_BoundingRectWrapped(benchmark::State& state)
-{
-    AttributedString text("A caption long enough to wrap over a few lines of the value column in the tag table",
-                          {.font = Font::systemFont(13), .foregroundColor = Color::labelColor()});
+static void BM_BoundingRectWrapped(benchmark::State& state) {
+    AttributedString text(
+        "A caption long enough to wrap over a few lines of the value column in the tag table",
+        {.font = Font::systemFont(13), .foregroundColor = Color::labelColor()});
     for (auto _ : state)
         benchmark::DoNotOptimize(text.boundingRect({220, 1e6}, DrawingOptions::usesLineFragmentOrigin));
 }
 BENCHMARK(BM_BoundingRectWrapped);
 
-static void BM_DecodeJpegScaled(benchmark::State& state)
-{
+static void BM_DecodeJpegScaled(benchmark::State& state) {
     Bitmap bitmap(2048, 1536);
     for (int y = 0; y < bitmap.height; ++y) {
         for (int x = 0; x < bitmap.width; ++x)

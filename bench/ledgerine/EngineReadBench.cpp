@@ -9,8 +9,7 @@
 
 namespace {
 
-void readOneJPEG(benchmark::State& state)
-{
+void readOneJPEG(benchmark::State& state) {
     using namespace ledgerine;
     const std::filesystem::path folder = fixtures::freshFolder("bench-engine-read");
     const std::filesystem::path path = folder / "photo.jpg";
@@ -19,10 +18,11 @@ void readOneJPEG(benchmark::State& state)
     ExifToolEngine::Options options;
     options.poolSize = 1;
     ExifToolEngine engine(options);
-    engine.write(path, {TagAssignment::set("IFD0", "Artist", "Ann"), TagAssignment::set("IPTC", "City", "Paris"),
-                        TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
-                        TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
-                        TagAssignment::setList("XMP-dc", "Subject", {"tower", "night"})});
+    engine.write(path,
+                 {TagAssignment::set("IFD0", "Artist", "Ann"), TagAssignment::set("IPTC", "City", "Paris"),
+                  TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
+                  TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
+                  TagAssignment::setList("XMP-dc", "Subject", {"tower", "night"})});
     engine.read(path);
 
     for (auto _ : state) {

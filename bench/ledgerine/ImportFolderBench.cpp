@@ -25,25 +25,21 @@ namespace {
 namespace fs = std::filesystem;
 using namespace ledgerine;
 
-int make(const fs::path& folder, int count)
-{
+int make(const fs::path& folder, int count) {
     writeTaggedPhotos(folder, count);
     std::printf("%d files in %s\n", count, folder.c_str());
     return 0;
 }
 
-int import(const fs::path& folder, size_t poolSize)
-{
+int import(const fs::path& folder, size_t poolSize) {
     std::vector<TagStorageSource> sources;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file())
-            sources.emplace_back(entry.path());
+        if (entry.is_regular_file()) sources.emplace_back(entry.path());
     }
     std::sort(sources.begin(), sources.end(), [](const auto& a, const auto& b) { return a.url < b.url; });
 
     ExifToolEngine::Options options;
-    if (poolSize > 0)
-        options.poolSize = poolSize;
+    if (poolSize > 0) options.poolSize = poolSize;
     setSharedEngine(std::make_shared<ExifToolEngine>(options));
 
     auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(sources));
@@ -58,13 +54,11 @@ int import(const fs::path& folder, size_t poolSize)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     try {
         if (argc >= 3 && std::string(argv[1]) == "make")
             return make(argv[2], argc >= 4 ? std::atoi(argv[3]) : 1000);
-        if (argc >= 2)
-            return import(argv[1], argc >= 3 ? static_cast<size_t>(std::atoi(argv[2])) : 0);
+        if (argc >= 2) return import(argv[1], argc >= 3 ? static_cast<size_t>(std::atoi(argv[2])) : 0);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "ImportFolderBench: %s\n", error.what());
         return 2;

@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +28,7 @@ using namespace ledgerine;
 
 constexpr int fileCount = 1000;
 
-const fs::path& folder()
-{
+const fs::path& folder() {
     static const fs::path path = [] {
         const fs::path folder = fixtures::freshFolder("bench-import") / "photos";
         writeTaggedPhotos(folder, fileCount);
@@ -38,8 +37,7 @@ const fs::path& folder()
     return path;
 }
 
-void importThousandJPEGs(benchmark::State& state)
-{
+void importThousandJPEGs(benchmark::State& state) {
     ExifToolEngine::Options options;
     options.poolSize = static_cast<size_t>(state.range(0));
     auto engine = std::make_shared<ExifToolEngine>(options);
@@ -54,15 +52,13 @@ void importThousandJPEGs(benchmark::State& state)
         auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(sources));
         TaskManager::shared().add(task);
         TaskManager::shared().runNow();
-        if (task->result().size() != sources.size())
-            state.SkipWithError("not every file was read");
+        if (task->result().size() != sources.size()) state.SkipWithError("not every file was read");
     }
     state.counters["files"] = static_cast<double>(sources.size());
     setSharedEngine(nullptr);
 }
 
-void oneEngineProcessOverTheFolder(benchmark::State& state)
-{
+void oneEngineProcessOverTheFolder(benchmark::State& state) {
     const std::string directory = folder().string();
     for (auto _ : state) {
         posix_spawn_file_actions_t actions;
@@ -82,5 +78,10 @@ void oneEngineProcessOverTheFolder(benchmark::State& state)
 } // namespace
 
 BENCHMARK(oneEngineProcessOverTheFolder)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(importThousandJPEGs)->Arg(4)->Arg(static_cast<int>(ExifToolEngine::defaultPoolSize()))->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(importThousandJPEGs)
+    ->Arg(4)
+    ->Arg(static_cast<int>(ExifToolEngine::defaultPoolSize()))
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 BENCHMARK_MAIN();

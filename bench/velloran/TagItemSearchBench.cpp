@@ -8,8 +8,7 @@
 
 namespace {
 
-void twoWordSearchOverTheCatalogue(benchmark::State& state)
-{
+void twoWordSearchOverTheCatalogue(benchmark::State& state) {
     auto& loop = foundation::RunLoop::main();
     loop.bindToCurrentThread();
     loop.useRealClock();

@@ -12,8 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto set = foundation::KeyedUnarchiver::unarchiveIndexSet(std::span<const std::uint8_t>(data, size));
         auto bytes = foundation::KeyedArchiver::archive(set);
-        if (bytes.size() != size || !std::equal(bytes.begin(), bytes.end(), data))
-            __builtin_trap();
+        if (bytes.size() != size || !std::equal(bytes.begin(), bytes.end(), data)) __builtin_trap();
     } catch (const foundation::Error&) {
     }
     return 0;

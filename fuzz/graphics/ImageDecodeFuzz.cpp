@@ -8,14 +8,12 @@
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0)
-        return 0;
+    if (size == 0) return 0;
     graphics::DecodeOptions options;
     options.maxPixelSize = (data[0] & 1) ? 64 : 0;
     try {
         auto bitmap = graphics::decodeImage(std::span<const std::uint8_t>(data + 1, size - 1), options);
-        if (bitmap.width <= 0 || bitmap.height <= 0)
-            __builtin_trap();
+        if (bitmap.width <= 0 || bitmap.height <= 0) __builtin_trap();
     } catch (const graphics::ImageError&) {
     }
     return 0;

@@ -14,10 +14,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quietLogs();
     try {
-        auto file = ledgerine::TagSetFile::fromData(std::string_view(reinterpret_cast<const char*>(data), size));
+        auto file =
+            ledgerine::TagSetFile::fromData(std::string_view(reinterpret_cast<const char*>(data), size));
         auto again = ledgerine::TagSetFile::fromData(ledgerine::TagSetFile::encode(file.tagSet));
-        if (!(again.tagSet == file.tagSet))
-            std::abort();
+        if (!(again.tagSet == file.tagSet)) std::abort();
     } catch (const foundation::Error&) {
     }
     return 0;

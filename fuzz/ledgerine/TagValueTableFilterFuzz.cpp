@@ -22,7 +22,9 @@ namespace {
 
 class FixedSource : public ledgerine::TagValueSource {
 public:
-    std::vector<tagwright::TagName> tagNames() const override { return {tagwright::TagItem::itemEXIFImageDescription().name()}; }
+    std::vector<tagwright::TagName> tagNames() const override {
+        return {tagwright::TagItem::itemEXIFImageDescription().name()};
+    }
     std::optional<std::string> currentValue(const tagwright::TagName&) const override {
         return std::string("Harbour at dawn, Zoë «café» 12:30");
     }
@@ -33,15 +35,16 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quietLogs();
-    static const std::vector<std::shared_ptr<ledgerine::TagValueSource>> editors{std::make_shared<FixedSource>()};
-    static const ledgerine::TagValueTableRowValue withValue(tagwright::TagItem::itemEXIFImageDescription(), editors);
+    static const std::vector<std::shared_ptr<ledgerine::TagValueSource>> editors{
+        std::make_shared<FixedSource>()};
+    static const ledgerine::TagValueTableRowValue withValue(tagwright::TagItem::itemEXIFImageDescription(),
+                                                            editors);
     static const ledgerine::TagValueTableRowValue withoutValue(tagwright::TagItem::itemEXIFOrientation(), {});
     try {
         auto json = foundation::JSONValue::parse(std::string_view(reinterpret_cast<const char*>(data), size));
         auto filter = json.get<ledgerine::TagValueTableFilter>();
         auto again = nlohmann::json(filter).get<ledgerine::TagValueTableFilter>();
-        if (!(again == filter))
-            std::abort();
+        if (!(again == filter)) std::abort();
         ledgerine::TagValueTableFilter::Matcher matcher(filter);
         (void)matcher.accepts(withValue);
         (void)matcher.accepts(withoutValue);

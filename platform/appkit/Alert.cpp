@@ -2,9 +2,9 @@
 
 #include <appkit/Application.h>
 #include <appkit/Button.h>
+#include <appkit/Panel.h>
 #include <appkit/TextField.h>
 #include <appkit/View.h>
-#include <appkit/Panel.h>
 #include <appkit/Window.h>
 
 #include <algorithm>
@@ -37,8 +37,7 @@ void Alert::registerActions(foundation::ActionTable& table) {
 Ref<Alert> Alert::forWindow(const Ref<Window>& window) {
     for (auto& weak : liveAlerts()) {
         auto alert = weak.lock();
-        if (alert && alert->m_window && alert->m_window == window)
-            return alert;
+        if (alert && alert->m_window && alert->m_window == window) return alert;
     }
     return nullptr;
 }
@@ -62,14 +61,12 @@ Ref<Button> Alert::suppressionButton() {
 }
 
 Ref<Window> Alert::window() {
-    if (!m_window)
-        m_window = foundation::make<Panel>(Rect(0, 0, 420, 160), windowStyle::titled);
+    if (!m_window) m_window = foundation::make<Panel>(Rect(0, 0, 420, 160), windowStyle::titled);
     return m_window;
 }
 
 void Alert::layout() {
-    if (m_buttons.empty())
-        addButton("OK");
+    if (m_buttons.empty()) addButton("OK");
     auto panel = window();
     auto content = foundation::make<View>(Rect(0, 0, 420, 160));
     double y = 16;
@@ -108,16 +105,14 @@ void Alert::layout() {
 }
 
 void Alert::beginSheetModal(const Ref<Window>& window, Completion completion) {
-    if (!window)
-        return;
+    if (!window) return;
     layout();
     m_shown = true;
     m_modal = false;
     auto self = selfRef<Alert>();
     window->beginSheet(this->window(), [self, completion = std::move(completion)](ModalResponse response) {
         self->m_shown = false;
-        if (completion)
-            completion(response);
+        if (completion) completion(response);
     });
     Application::shared()->offerToAnswerer({ModalRequest::Kind::sheet, m_window, self});
 }
@@ -134,20 +129,17 @@ ModalResponse Alert::runModal() {
 }
 
 void Alert::respond(ModalResponse response) {
-    if (!m_shown || !m_window)
-        return;
+    if (!m_shown || !m_window) return;
     if (m_modal) {
         Application::shared()->stopModal(response);
         return;
     }
-    if (auto parent = m_window->sheetParent())
-        parent->endSheet(m_window, response);
+    if (auto parent = m_window->sheetParent()) parent->endSheet(m_window, response);
 }
 
 void Alert::buttonPressed(const Ref<foundation::Object>& sender) {
     auto button = std::dynamic_pointer_cast<Button>(sender);
-    if (!button)
-        return;
+    if (!button) return;
     respond(button->tag());
 }
 

@@ -2,9 +2,9 @@
 
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/Panel.h>
 #include <appkit/UserInterfaceItem.h>
 #include <appkit/View.h>
-#include <appkit/Panel.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
 
@@ -27,8 +27,7 @@ Ref<Application>& sharedSlot() {
 
 Ref<Application> Application::shared() {
     auto& slot = sharedSlot();
-    if (!slot)
-        slot = foundation::make<Application>();
+    if (!slot) slot = foundation::make<Application>();
     return slot;
 }
 
@@ -53,16 +52,14 @@ void beep() {
 std::vector<Ref<foundation::Object>> Application::responderChain(const Ref<Responder>& start) const {
     std::vector<Ref<foundation::Object>> chain;
     auto add = [&](const Ref<foundation::Object>& object) {
-        if (object && std::find(chain.begin(), chain.end(), object) == chain.end())
-            chain.push_back(object);
+        if (object && std::find(chain.begin(), chain.end(), object) == chain.end()) chain.push_back(object);
     };
     auto walkWindow = [&](const Ref<Responder>& from, const Ref<Window>& window) {
         for (auto responder = from; responder; responder = responder->nextResponder())
             add(responder);
         if (window) {
             add(window);
-            if (auto controller = window->windowController())
-                add(controller);
+            if (auto controller = window->windowController()) add(controller);
             add(window->delegate());
         }
     };
@@ -77,22 +74,20 @@ std::vector<Ref<foundation::Object>> Application::responderChain(const Ref<Respo
         startWindow = key;
         walkWindow(key->firstResponder(), key);
     }
-    if (auto main = mainWindow(); main && main != startWindow)
-        walkWindow(main->firstResponder(), main);
+    if (auto main = mainWindow(); main && main != startWindow) walkWindow(main->firstResponder(), main);
     add(std::const_pointer_cast<Application>(selfRef<const Application>()));
     add(delegate());
     return chain;
 }
 
-Ref<foundation::Object> Application::targetForAction(foundation::Selector action, const Ref<foundation::Object>& to,
-                                                     const Ref<foundation::Object>&, const Ref<Responder>& start) const {
-    if (!action)
-        return nullptr;
-    if (to)
-        return to->respondsTo(action) ? to : nullptr;
+Ref<foundation::Object> Application::targetForAction(foundation::Selector action,
+                                                     const Ref<foundation::Object>& to,
+                                                     const Ref<foundation::Object>&,
+                                                     const Ref<Responder>& start) const {
+    if (!action) return nullptr;
+    if (to) return to->respondsTo(action) ? to : nullptr;
     for (auto& candidate : responderChain(start)) {
-        if (candidate->respondsTo(action))
-            return candidate;
+        if (candidate->respondsTo(action)) return candidate;
     }
     return nullptr;
 }
@@ -113,17 +108,14 @@ bool Application::sendAction(foundation::Selector action, const Ref<foundation::
         }
     }
     auto target = targetForAction(action, to, from, start);
-    if (!target)
-        return false;
+    if (!target) return false;
     return target->perform(action, from);
 }
 
 bool Application::validate(const Ref<UserInterfaceItem>& item, const Ref<Responder>& start) const {
-    if (!item || !item->action())
-        return false;
+    if (!item || !item->action()) return false;
     auto target = targetForAction(item->action(), item->target(), nullptr, start);
-    if (!target)
-        return false;
+    if (!target) return false;
     if (auto responder = std::dynamic_pointer_cast<Responder>(target)) {
         if (auto menuItem = std::dynamic_pointer_cast<MenuItem>(item))
             return responder->validateMenuItem(menuItem);
@@ -137,11 +129,9 @@ bool Application::validate(const Ref<UserInterfaceItem>& item, const Ref<Respond
 void Application::sendEvent(const Event& event) {
     foundation::assertMainThread("Application::sendEvent");
     auto window = event.window.lock();
-    if (!window)
-        window = keyWindow();
+    if (!window) window = keyWindow();
     m_currentEvent = event;
-    if (window)
-        window->sendEvent(event);
+    if (window) window->sendEvent(event);
     m_currentEvent.reset();
 }
 
@@ -183,24 +173,18 @@ void Application::windowDidOrderOut(Window& window) {
 
 void Application::setKeyWindow(const Ref<Window>& window) {
     auto old = m_keyWindow.lock();
-    if (old == window)
-        return;
+    if (old == window) return;
     m_keyWindow = window;
-    if (old)
-        old->resignKey();
-    if (window)
-        window->becomeKey();
+    if (old) old->resignKey();
+    if (window) window->becomeKey();
 }
 
 void Application::setMainWindow(const Ref<Window>& window) {
     auto old = m_mainWindow.lock();
-    if (old == window)
-        return;
+    if (old == window) return;
     m_mainWindow = window;
-    if (old)
-        old->resignMain();
-    if (window)
-        window->becomeMain();
+    if (old) old->resignMain();
+    if (window) window->becomeMain();
 }
 
 void Application::updateWindows() {
@@ -216,53 +200,44 @@ void Application::setContextMenu(const Ref<Menu>& menu, const Ref<View>& view) {
 // Life
 
 void Application::terminate(const Ref<foundation::Object>&) {
-    if (m_terminated)
-        return;
+    if (m_terminated) return;
     foundation::NotificationCenter::defaultCenter().post(willTerminateNotification, selfRef());
-    if (auto d = dynamic_cast<ApplicationDelegate*>(delegate().get()))
-        d->applicationWillTerminate(*this);
+    if (auto d = dynamic_cast<ApplicationDelegate*>(delegate().get())) d->applicationWillTerminate(*this);
     m_terminated = true;
     foundation::RunLoop::main().stop();
 }
 
 void Application::activate() {
-    if (m_active)
-        return;
+    if (m_active) return;
     m_active = true;
     foundation::NotificationCenter::defaultCenter().post(didBecomeActiveNotification, selfRef());
-    if (auto d = dynamic_cast<ApplicationDelegate*>(delegate().get()))
-        d->applicationDidBecomeActive(*this);
+    if (auto d = dynamic_cast<ApplicationDelegate*>(delegate().get())) d->applicationDidBecomeActive(*this);
 }
 
 void Application::deactivate() {
-    if (!m_active)
-        return;
+    if (!m_active) return;
     m_active = false;
     for (auto& window : windows()) {
         if (auto panel = std::dynamic_pointer_cast<Panel>(window); panel && panel->hidesOnDeactivate())
             panel->orderOut();
     }
     foundation::NotificationCenter::defaultCenter().post(didResignActiveNotification, selfRef());
-    if (auto d = dynamic_cast<ApplicationDelegate*>(delegate().get()))
-        d->applicationDidResignActive(*this);
+    if (auto d = dynamic_cast<ApplicationDelegate*>(delegate().get())) d->applicationDidResignActive(*this);
 }
 
 // Modal sessions
 
 void Application::offerToAnswerer(const ModalRequest& request) {
-    if (!m_answerer)
-        return;
+    if (!m_answerer) return;
     Weak<Application> weakApp = weakSelf<Application>();
     foundation::RunLoop::main().async([weakApp, request] {
-        if (auto app = weakApp.lock(); app && app->m_answerer)
-            app->m_answerer(request);
+        if (auto app = weakApp.lock(); app && app->m_answerer) app->m_answerer(request);
     });
 }
 
 ModalResponse Application::runModal(const Ref<Window>& window, const Ref<foundation::Object>& source) {
     foundation::assertMainThread("Application::runModal");
-    if (!window)
-        foundation::fatal("Application::runModal needs a window");
+    if (!window) foundation::fatal("Application::runModal needs a window");
     if (!m_answerer)
         foundation::fatal("An application-modal session began with nobody to answer it: install an answerer "
                           "with Application::setModalAnswerer before running an alert or panel modally");
@@ -274,8 +249,9 @@ ModalResponse Application::runModal(const Ref<Window>& window, const Ref<foundat
     bool answered = foundation::RunLoop::main().runUntil(
         [&] { return m_modalResponses.size() >= depth && m_modalResponses[depth - 1].has_value(); }, 3600);
     if (!answered)
-        foundation::fatal("An application-modal session ended with no answer: its answerer neither stopped the "
-                          "session nor answered the alert or panel");
+        foundation::fatal(
+            "An application-modal session ended with no answer: its answerer neither stopped the "
+            "session nor answered the alert or panel");
     ModalResponse response = *m_modalResponses[depth - 1];
     m_modalResponses.resize(depth - 1);
     m_modalWindows.resize(depth - 1);
@@ -284,11 +260,9 @@ ModalResponse Application::runModal(const Ref<Window>& window, const Ref<foundat
 }
 
 void Application::stopModal(ModalResponse response) {
-    if (m_modalResponses.empty())
-        return;
+    if (m_modalResponses.empty()) return;
     // Only the innermost session ends.
-    if (!m_modalResponses.back())
-        m_modalResponses.back() = response;
+    if (!m_modalResponses.back()) m_modalResponses.back() = response;
 }
 
 } // namespace appkit

@@ -58,7 +58,8 @@ public:
                     const Ref<foundation::Object>& from);
     // The object that would receive the action; `start` (a view a context menu was popped for, say)
     // replaces the key window's first responder as the start of the search.
-    Ref<foundation::Object> targetForAction(foundation::Selector action, const Ref<foundation::Object>& to = nullptr,
+    Ref<foundation::Object> targetForAction(foundation::Selector action,
+                                            const Ref<foundation::Object>& to = nullptr,
                                             const Ref<foundation::Object>& from = nullptr,
                                             const Ref<Responder>& start = nullptr) const;
     // Interface validation of a menu or toolbar item: the target (explicit or found along the chain)

@@ -12,9 +12,10 @@ void Box::registerProperties(PropertyTable& table) {
     table.add("transparent", &Box::setTransparent);
     table.add("cornerRadius", &Box::setCornerRadius);
     table.add("contentViewMargins", &Box::setContentViewMargins);
-    table.add("contentView", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<Box&>(object).setContentView(context.buildAs<View>(value, "contentView"));
-    });
+    table.add("contentView", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<Box&>(object).setContentView(context.buildAs<View>(value, "contentView"));
+              });
 }
 
 void Box::setContentViewMargins(graphics::Size margins) {
@@ -23,11 +24,9 @@ void Box::setContentViewMargins(graphics::Size margins) {
 }
 
 void Box::setContentView(const Ref<View>& view) {
-    if (m_contentView)
-        m_contentView->removeFromSuperview();
+    if (m_contentView) m_contentView->removeFromSuperview();
     m_contentView = view;
-    if (view)
-        addSubview(view);
+    if (view) addSubview(view);
     placeContent();
 }
 
@@ -37,8 +36,7 @@ void Box::frameDidChange(graphics::Size oldSize) {
 }
 
 void Box::placeContent() {
-    if (!m_contentView)
-        return;
+    if (!m_contentView) return;
     auto b = bounds();
     m_contentView->setFrame(b.insetBy(m_margins.width, m_margins.height));
 }

@@ -10,7 +10,15 @@
 namespace appkit {
 
 enum class BoxType : int { primary = 0, separator = 2, custom = 4 };
-enum class TitlePosition : int { noTitle = 0, aboveTop = 1, atTop = 2, belowTop = 3, aboveBottom = 4, atBottom = 5, belowBottom = 6 };
+enum class TitlePosition : int {
+    noTitle = 0,
+    aboveTop = 1,
+    atTop = 2,
+    belowTop = 3,
+    aboveBottom = 4,
+    atBottom = 5,
+    belowBottom = 6
+};
 
 // A titled or plain container; its content view fills it inside the content margins.
 class Box : public View {

@@ -17,16 +17,17 @@ void Button::registerProperties(PropertyTable& table) {
     table.add("transparent", &Button::setTransparent);
     table.add("keyEquivalent", &Button::setKeyEquivalent);
     table.add("keyEquivalentModifierMask", &Button::setKeyEquivalentModifierMask);
-    table.add("imageName", ValueKind::string, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto name = interfaceValue<std::string>(value);
-        auto image = graphics::Image::systemSymbol(name);
-        if (!image)
-            context.fail("no system symbol named \"" + name + "\"");
-        static_cast<Button&>(object).setImage(image);
-    });
+    table.add("imageName", ValueKind::string,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto name = interfaceValue<std::string>(value);
+                  auto image = graphics::Image::systemSymbol(name);
+                  if (!image) context.fail("no system symbol named \"" + name + "\"");
+                  static_cast<Button&>(object).setImage(image);
+              });
 }
 
-Ref<Button> Button::withTitle(std::string title, const Ref<foundation::Object>& target, foundation::Selector action) {
+Ref<Button> Button::withTitle(std::string title, const Ref<foundation::Object>& target,
+                              foundation::Selector action) {
     auto button = foundation::make<Button>();
     button->setTitle(std::move(title));
     button->setTarget(target);
@@ -34,19 +35,22 @@ Ref<Button> Button::withTitle(std::string title, const Ref<foundation::Object>& 
     return button;
 }
 
-Ref<Button> Button::checkbox(std::string title, const Ref<foundation::Object>& target, foundation::Selector action) {
+Ref<Button> Button::checkbox(std::string title, const Ref<foundation::Object>& target,
+                             foundation::Selector action) {
     auto button = withTitle(std::move(title), target, action);
     button->setButtonType(ButtonType::switchButton);
     return button;
 }
 
-Ref<Button> Button::radio(std::string title, const Ref<foundation::Object>& target, foundation::Selector action) {
+Ref<Button> Button::radio(std::string title, const Ref<foundation::Object>& target,
+                          foundation::Selector action) {
     auto button = withTitle(std::move(title), target, action);
     button->setButtonType(ButtonType::radio);
     return button;
 }
 
-Ref<Button> Button::withImage(const graphics::Image& image, const Ref<foundation::Object>& target, foundation::Selector action) {
+Ref<Button> Button::withImage(const graphics::Image& image, const Ref<foundation::Object>& target,
+                              foundation::Selector action) {
     auto button = withTitle({}, target, action);
     button->setImage(image);
     button->setImagePosition(ImagePosition::imageOnly);
@@ -54,8 +58,7 @@ Ref<Button> Button::withImage(const graphics::Image& image, const Ref<foundation
 }
 
 graphics::AttributedString Button::attributedTitle() const {
-    if (m_attributedTitle && m_attributedTitle->string() == m_title)
-        return *m_attributedTitle;
+    if (m_attributedTitle && m_attributedTitle->string() == m_title) return *m_attributedTitle;
     graphics::TextAttributes attributes;
     attributes.font = font();
     return graphics::AttributedString(m_title, attributes);
@@ -67,8 +70,7 @@ void Button::setAttributedTitle(const graphics::AttributedString& title) {
 }
 
 void Button::setState(ControlStateValue state) {
-    if (state == ControlStateValue::mixed && !m_allowsMixed)
-        state = ControlStateValue::on;
+    if (state == ControlStateValue::mixed && !m_allowsMixed) state = ControlStateValue::on;
     m_state = state;
     setNeedsDisplay();
 }
@@ -80,7 +82,9 @@ std::any Button::objectValue() const {
 void Button::setObjectValue(std::any value) {
     Control::setObjectValue(value);
     auto number = Control::doubleValue();
-    setState(number < 0 ? ControlStateValue::mixed : number > 0 ? ControlStateValue::on : ControlStateValue::off);
+    setState(number < 0   ? ControlStateValue::mixed
+             : number > 0 ? ControlStateValue::on
+                          : ControlStateValue::off);
 }
 
 void Button::clickReaction() {
@@ -102,7 +106,8 @@ void Button::clickReaction() {
         if (auto parent = superview()) {
             for (auto& sibling : parent->subviews()) {
                 auto radio = std::dynamic_pointer_cast<Button>(sibling);
-                if (radio && radio.get() != this && radio->buttonType() == ButtonType::radio && radio->action() == action())
+                if (radio && radio.get() != this && radio->buttonType() == ButtonType::radio &&
+                    radio->action() == action())
                     radio->m_state = ControlStateValue::off;
             }
         }
@@ -116,24 +121,27 @@ void Button::clickReaction() {
 }
 
 bool Button::performKeyEquivalent(const Event& event) {
-    if (m_keyEquivalent.empty() || event.type != EventType::keyDown || !isEnabled() || isHiddenOrHasHiddenAncestor())
+    if (m_keyEquivalent.empty() || event.type != EventType::keyDown || !isEnabled() ||
+        isHiddenOrHasHiddenAncestor())
         return false;
-    auto wanted = m_keyModifiers & (modifier::shift | modifier::control | modifier::option | modifier::command);
-    auto given = event.modifierFlags & (modifier::shift | modifier::control | modifier::option | modifier::command);
+    auto wanted =
+        m_keyModifiers & (modifier::shift | modifier::control | modifier::option | modifier::command);
+    auto given =
+        event.modifierFlags & (modifier::shift | modifier::control | modifier::option | modifier::command);
     bool matches = event.charactersIgnoringModifiers == m_keyEquivalent ||
                    (m_keyEquivalent == "\r" && event.keyCode == keycode::returnKey) ||
                    (m_keyEquivalent == "\x1b" && event.keyCode == keycode::escape);
-    if (!matches || wanted != given)
-        return false;
+    if (!matches || wanted != given) return false;
     performClick(nullptr);
     return true;
 }
 
 graphics::Size Button::intrinsicContentSize() const {
-    double height = controlSize() == ControlSize::regular ? 21 : controlSize() == ControlSize::small ? 18 : 15;
+    double height = controlSize() == ControlSize::regular ? 21
+                    : controlSize() == ControlSize::small ? 18
+                                                          : 15;
     double width = 16 + 7.0 * static_cast<double>(m_title.size());
-    if (m_image && m_imagePosition == ImagePosition::imageOnly)
-        width = m_image->size().width + 8;
+    if (m_image && m_imagePosition == ImagePosition::imageOnly) width = m_image->size().width + 8;
     return {width, height};
 }
 

@@ -39,7 +39,17 @@ enum class BezelStyle : int {
     inline_ = 15,
 };
 
-enum class ImagePosition : int { noImage = 0, imageOnly = 1, imageLeft = 2, imageRight = 3, imageBelow = 4, imageAbove = 5, imageOverlaps = 6, imageLeading = 7, imageTrailing = 8 };
+enum class ImagePosition : int {
+    noImage = 0,
+    imageOnly = 1,
+    imageLeft = 2,
+    imageRight = 3,
+    imageBelow = 4,
+    imageAbove = 5,
+    imageOverlaps = 6,
+    imageLeading = 7,
+    imageTrailing = 8
+};
 
 // Push buttons, check boxes and radio buttons. A click on a check box toggles it (mixed goes on when
 // mixed is allowed, else off/on), a radio button turns on and turns off the radio buttons that share
@@ -49,10 +59,14 @@ class Button : public Control {
 public:
     static void registerProperties(PropertyTable& table);
 
-    static Ref<Button> withTitle(std::string title, const Ref<foundation::Object>& target, foundation::Selector action);
-    static Ref<Button> checkbox(std::string title, const Ref<foundation::Object>& target, foundation::Selector action);
-    static Ref<Button> radio(std::string title, const Ref<foundation::Object>& target, foundation::Selector action);
-    static Ref<Button> withImage(const graphics::Image& image, const Ref<foundation::Object>& target, foundation::Selector action);
+    static Ref<Button> withTitle(std::string title, const Ref<foundation::Object>& target,
+                                 foundation::Selector action);
+    static Ref<Button> checkbox(std::string title, const Ref<foundation::Object>& target,
+                                foundation::Selector action);
+    static Ref<Button> radio(std::string title, const Ref<foundation::Object>& target,
+                             foundation::Selector action);
+    static Ref<Button> withImage(const graphics::Image& image, const Ref<foundation::Object>& target,
+                                 foundation::Selector action);
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }

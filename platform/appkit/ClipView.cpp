@@ -10,10 +10,8 @@ using graphics::Point;
 using graphics::Rect;
 
 void ClipView::setDocumentView(const Ref<View>& view) {
-    if (m_documentView == view)
-        return;
-    if (m_documentView)
-        m_documentView->removeFromSuperview();
+    if (m_documentView == view) return;
+    if (m_documentView) m_documentView->removeFromSuperview();
     m_documentView = view;
     if (view) {
         addSubview(view);
@@ -23,14 +21,12 @@ void ClipView::setDocumentView(const Ref<View>& view) {
 }
 
 Rect ClipView::documentRect() const {
-    if (!m_documentView)
-        return bounds();
+    if (!m_documentView) return bounds();
     return m_documentView->frame();
 }
 
 Rect ClipView::documentVisibleRect() const {
-    if (!m_documentView)
-        return bounds();
+    if (!m_documentView) return bounds();
     return m_documentView->convertRectFrom(bounds(), this).intersection(m_documentView->bounds());
 }
 
@@ -38,9 +34,11 @@ Point ClipView::constrainBoundsOrigin(Point proposed) const {
     Rect document = documentRect();
     auto size = bounds().size;
     double minX = document.origin.x - m_contentInsets.left;
-    double maxX = std::max(minX, document.origin.x + document.size.width - size.width + m_contentInsets.right);
+    double maxX =
+        std::max(minX, document.origin.x + document.size.width - size.width + m_contentInsets.right);
     double minY = document.origin.y - m_contentInsets.top;
-    double maxY = std::max(minY, document.origin.y + document.size.height - size.height + m_contentInsets.bottom);
+    double maxY =
+        std::max(minY, document.origin.y + document.size.height - size.height + m_contentInsets.bottom);
     return {std::clamp(proposed.x, minX, maxX), std::clamp(proposed.y, minY, maxY)};
 }
 

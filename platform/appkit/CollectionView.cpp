@@ -25,22 +25,22 @@ void CollectionView::registerProperties(PropertyTable& table) {
               });
     table.add("prototypes", ValueKind::objects,
               [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-                  if (!value.is_array())
-                      context.fail("prototypes must be a list of objects");
+                  if (!value.is_array()) context.fail("prototypes must be a list of objects");
                   for (const auto& description : value)
-                      static_cast<CollectionView&>(object).registerPrototype(context.makePrototype(description));
+                      static_cast<CollectionView&>(object).registerPrototype(
+                          context.makePrototype(description));
               });
 }
 
 void CollectionView::registerOutlets(OutletTable& table) {
-    table.addSetter<CollectionView>("dataSource", std::function<void(CollectionView&, const Ref<foundation::Object>&)>(
-                                                      [](CollectionView& view, const Ref<foundation::Object>& value) {
-                                                          view.setDataSource(value);
-                                                      }));
-    table.addSetter<CollectionView>("delegate", std::function<void(CollectionView&, const Ref<foundation::Object>&)>(
-                                                    [](CollectionView& view, const Ref<foundation::Object>& value) {
-                                                        view.setDelegate(value);
-                                                    }));
+    table.addSetter<CollectionView>(
+        "dataSource",
+        std::function<void(CollectionView&, const Ref<foundation::Object>&)>(
+            [](CollectionView& view, const Ref<foundation::Object>& value) { view.setDataSource(value); }));
+    table.addSetter<CollectionView>(
+        "delegate",
+        std::function<void(CollectionView&, const Ref<foundation::Object>&)>(
+            [](CollectionView& view, const Ref<foundation::Object>& value) { view.setDelegate(value); }));
 }
 
 void CollectionView::didInit() {
@@ -57,25 +57,21 @@ CollectionViewDelegate* CollectionView::collectionDelegate() const {
 }
 
 void CollectionView::setCollectionViewLayout(const Ref<CollectionViewFlowLayout>& layout) {
-    if (!layout)
-        return;
+    if (!layout) return;
     m_layout = layout;
     m_tiled = false;
-    if (!m_items.empty())
-        tile();
+    if (!m_items.empty()) tile();
 }
 
 // MARK: Items and reuse
 
 void CollectionView::registerItemFactory(const std::string& identifier, ItemFactory factory) {
-    if (identifier.empty())
-        foundation::fatal("CollectionView: an item prototype needs an identifier");
+    if (identifier.empty()) foundation::fatal("CollectionView: an item prototype needs an identifier");
     m_factories[identifier] = std::move(factory);
 }
 
 void CollectionView::registerPrototype(const Ref<Prototype>& prototype) {
-    if (!prototype)
-        return;
+    if (!prototype) return;
     registerItemFactory(prototype->identifier(), [prototype] {
         return foundation::dynamicCast<CollectionViewItem>(prototype->instantiate(nullptr));
     });
@@ -90,8 +86,7 @@ Ref<CollectionViewItem> CollectionView::makeItem(const std::string& identifier, 
         return item;
     }
     auto factory = m_factories.find(identifier);
-    if (factory == m_factories.end())
-        return nullptr;
+    if (factory == m_factories.end()) return nullptr;
     auto item = factory->second();
     if (item) {
         item->setIdentifier(identifier);
@@ -102,21 +97,18 @@ Ref<CollectionViewItem> CollectionView::makeItem(const std::string& identifier, 
 
 void CollectionView::recycle(const IndexPath& indexPath) {
     auto it = m_items.find(indexPath);
-    if (it == m_items.end())
-        return;
+    if (it == m_items.end()) return;
     auto item = it->second;
     m_items.erase(it);
     item->view()->removeFromSuperview();
     item->setSelected(false);
-    if (!item->identifier().empty())
-        m_reuseQueue[item->identifier()].push_back(item);
+    if (!item->identifier().empty()) m_reuseQueue[item->identifier()].push_back(item);
 }
 
 // MARK: Content
 
 int CollectionView::numberOfItemsInSection(int section) const {
-    if (section < 0 || section >= numberOfSections())
-        return 0;
+    if (section < 0 || section >= numberOfSections()) return 0;
     return m_counts[static_cast<std::size_t>(section)];
 }
 
@@ -135,8 +127,7 @@ void CollectionView::reloadData() {
     }
     std::set<IndexPath> kept;
     for (const auto& path : m_selection) {
-        if (isValid(path))
-            kept.insert(path);
+        if (isValid(path)) kept.insert(path);
     }
     m_selection = std::move(kept);
     m_tiled = false;
@@ -144,18 +135,15 @@ void CollectionView::reloadData() {
 }
 
 void CollectionView::tile() {
-    if (m_tiling)
-        return;
+    if (m_tiling) return;
     m_tiling = true;
     double width = bounds().width();
-    if (auto clip = foundation::dynamicCast<ClipView>(superview()))
-        width = clip->bounds().width();
+    if (auto clip = foundation::dynamicCast<ClipView>(superview())) width = clip->bounds().width();
     m_layout->prepare(width, m_counts);
     auto size = m_layout->contentSize();
     if (auto clip = foundation::dynamicCast<ClipView>(superview()))
         size.height = std::max(size.height, clip->bounds().height());
-    if (size != frame().size)
-        setFrameSize(size);
+    if (size != frame().size) setFrameSize(size);
     auto visible = visibleRect();
     m_tiledRect = visible;
     m_tiled = true;
@@ -163,8 +151,7 @@ void CollectionView::tile() {
     std::set<IndexPath> wanted(paths.begin(), paths.end());
     std::vector<IndexPath> gone;
     for (const auto& [path, item] : m_items) {
-        if (!wanted.count(path))
-            gone.push_back(path);
+        if (!wanted.count(path)) gone.push_back(path);
     }
     for (const auto& path : gone)
         recycle(path);
@@ -173,8 +160,7 @@ void CollectionView::tile() {
         auto it = m_items.find(path);
         if (it == m_items.end()) {
             auto item = source ? source->itemForRepresentedObjectAt(*this, path) : nullptr;
-            if (!item)
-                continue;
+            if (!item) continue;
             item->setCollectionView({}, selfRef<CollectionView>());
             item->setSelected(m_selection.count(path) != 0);
             addSubview(item->view());
@@ -186,8 +172,7 @@ void CollectionView::tile() {
 }
 
 void CollectionView::ensureTiled() {
-    if (!m_tiling && (!m_tiled || visibleRect() != m_tiledRect))
-        tile();
+    if (!m_tiling && (!m_tiled || visibleRect() != m_tiledRect)) tile();
 }
 
 void CollectionView::layout() {
@@ -237,14 +222,11 @@ bool CollectionView::indexPathForItemAt(graphics::Point point, IndexPath& result
 }
 
 void CollectionView::scrollToItems(const std::set<IndexPath>& indexPaths) {
-    if (indexPaths.empty())
-        return;
+    if (indexPaths.empty()) return;
     auto clip = foundation::dynamicCast<ClipView>(superview());
-    if (!clip)
-        return;
+    if (!clip) return;
     auto target = frameForItem(*indexPaths.begin());
-    if (target.isNull())
-        return;
+    if (target.isNull()) return;
     auto visible = clip->bounds();
     auto origin = visible.origin;
     if (target.minY() < visible.minY())
@@ -262,16 +244,14 @@ void CollectionView::scrollToItems(const std::set<IndexPath>& indexPaths) {
 void CollectionView::updateSelectionStates() {
     for (const auto& [path, item] : m_items) {
         bool selected = m_selection.count(path) != 0;
-        if (item->isSelected() != selected)
-            item->setSelected(selected);
+        if (item->isSelected() != selected) item->setSelected(selected);
     }
 }
 
 void CollectionView::setSelectionIndexPaths(const std::set<IndexPath>& indexPaths) {
     std::set<IndexPath> valid;
     for (const auto& path : indexPaths) {
-        if (isValid(path))
-            valid.insert(path);
+        if (isValid(path)) valid.insert(path);
     }
     m_selection = std::move(valid);
     updateSelectionStates();
@@ -290,49 +270,42 @@ void CollectionView::deselectItems(const std::set<IndexPath>& indexPaths) {
     setSelectionIndexPaths(selection);
 }
 
-void CollectionView::deselectAll(const Ref<foundation::Object>&) { setSelectionIndexPaths({}); }
+void CollectionView::deselectAll(const Ref<foundation::Object>&) {
+    setSelectionIndexPaths({});
+}
 
 void CollectionView::userSelect(const std::set<IndexPath>& select, const std::set<IndexPath>& deselect) {
     auto* delegate = collectionDelegate();
     auto leaving = deselect;
-    if (delegate && !leaving.empty())
-        leaving = delegate->shouldDeselectItemsAt(*this, leaving);
+    if (delegate && !leaving.empty()) leaving = delegate->shouldDeselectItemsAt(*this, leaving);
     auto entering = select;
-    if (delegate && !entering.empty())
-        entering = delegate->shouldSelectItemsAt(*this, entering);
+    if (delegate && !entering.empty()) entering = delegate->shouldSelectItemsAt(*this, entering);
     std::set<IndexPath> removed;
     for (const auto& path : leaving) {
-        if (m_selection.erase(path))
-            removed.insert(path);
+        if (m_selection.erase(path)) removed.insert(path);
     }
     std::set<IndexPath> added;
     for (const auto& path : entering) {
-        if (isValid(path) && m_selection.insert(path).second)
-            added.insert(path);
+        if (isValid(path) && m_selection.insert(path).second) added.insert(path);
     }
     updateSelectionStates();
-    if (delegate && !removed.empty())
-        delegate->didDeselectItemsAt(*this, removed);
-    if (delegate && !added.empty())
-        delegate->didSelectItemsAt(*this, added);
+    if (delegate && !removed.empty()) delegate->didDeselectItemsAt(*this, removed);
+    if (delegate && !added.empty()) delegate->didSelectItemsAt(*this, added);
 }
 
 void CollectionView::mouseDown(const Event& event) {
     if (auto owner = window(); owner && owner->firstResponder().get() != this)
         owner->makeFirstResponder(selfRef<Responder>());
-    if (!m_selectable)
-        return;
+    if (!m_selectable) return;
     IndexPath path;
     bool onItem = indexPathForItemAt(convertPointFrom(event.locationInWindow, nullptr), path);
     bool extend = m_allowsMultipleSelection && (event.has(modifier::command) || event.has(modifier::shift));
     if (!onItem) {
-        if (m_allowsEmptySelection && !extend)
-            userSelect({}, m_selection);
+        if (m_allowsEmptySelection && !extend) userSelect({}, m_selection);
         return;
     }
     if (extend && event.has(modifier::command) && m_selection.count(path)) {
-        if (m_selection.size() > 1 || m_allowsEmptySelection)
-            userSelect({}, {path});
+        if (m_selection.size() > 1 || m_allowsEmptySelection) userSelect({}, {path});
         return;
     }
     if (extend) {

@@ -30,7 +30,8 @@ public:
     virtual int numberOfSections(CollectionView& view) { return 1; }
     virtual int numberOfItemsInSection(CollectionView& view, int section) { return 0; }
     // Usually makeItem() with a registered identifier, then filled in.
-    virtual Ref<CollectionViewItem> itemForRepresentedObjectAt(CollectionView& view, const IndexPath& indexPath) {
+    virtual Ref<CollectionViewItem> itemForRepresentedObjectAt(CollectionView& view,
+                                                               const IndexPath& indexPath) {
         return nullptr;
     }
 };
@@ -40,10 +41,12 @@ class CollectionViewDelegate {
 public:
     virtual ~CollectionViewDelegate() = default;
     // The part of the proposed index paths that may become selected.
-    virtual std::set<IndexPath> shouldSelectItemsAt(CollectionView& view, const std::set<IndexPath>& proposed) {
+    virtual std::set<IndexPath> shouldSelectItemsAt(CollectionView& view,
+                                                    const std::set<IndexPath>& proposed) {
         return proposed;
     }
-    virtual std::set<IndexPath> shouldDeselectItemsAt(CollectionView& view, const std::set<IndexPath>& proposed) {
+    virtual std::set<IndexPath> shouldDeselectItemsAt(CollectionView& view,
+                                                      const std::set<IndexPath>& proposed) {
         return proposed;
     }
     virtual void didSelectItemsAt(CollectionView& view, const std::set<IndexPath>& indexPaths) {}

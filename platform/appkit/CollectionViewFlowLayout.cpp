@@ -34,8 +34,8 @@ void CollectionViewFlowLayout::prepare(double width, const std::vector<int>& cou
 }
 
 graphics::Rect CollectionViewFlowLayout::frameForItem(const IndexPath& indexPath) const {
-    if (indexPath.section < 0 || indexPath.section >= static_cast<int>(m_counts.size()) || indexPath.item < 0 ||
-        indexPath.item >= m_counts[static_cast<std::size_t>(indexPath.section)])
+    if (indexPath.section < 0 || indexPath.section >= static_cast<int>(m_counts.size()) ||
+        indexPath.item < 0 || indexPath.item >= m_counts[static_cast<std::size_t>(indexPath.section)])
         return graphics::Rect::null();
     int row = indexPath.item / m_columns;
     int column = indexPath.item % m_columns;
@@ -47,26 +47,23 @@ graphics::Rect CollectionViewFlowLayout::frameForItem(const IndexPath& indexPath
 
 std::vector<IndexPath> CollectionViewFlowLayout::indexPathsInRect(const graphics::Rect& rect) const {
     std::vector<IndexPath> result;
-    if (rect.isNull() || rect.isEmpty())
-        return result;
+    if (rect.isNull() || rect.isEmpty()) return result;
     double pitch = m_itemSize.height + m_lineSpacing;
     for (std::size_t section = 0; section < m_counts.size(); ++section) {
         int count = m_counts[section];
-        if (count <= 0)
-            continue;
+        if (count <= 0) continue;
         double top = m_sectionTops[section] + m_sectionInset.top;
         int rows = (count + m_columns - 1) / m_columns;
         // Only the rows that can meet the rectangle are looked at, so long grids stay cheap.
         int firstRow = std::max(0, static_cast<int>(std::floor((rect.minY() - top) / std::max(pitch, 1e-9))));
-        int lastRow = std::min(rows - 1, static_cast<int>(std::floor((rect.maxY() - top) / std::max(pitch, 1e-9))));
+        int lastRow =
+            std::min(rows - 1, static_cast<int>(std::floor((rect.maxY() - top) / std::max(pitch, 1e-9))));
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int column = 0; column < m_columns; ++column) {
                 int item = row * m_columns + column;
-                if (item >= count)
-                    break;
+                if (item >= count) break;
                 IndexPath path{static_cast<int>(section), item};
-                if (frameForItem(path).intersects(rect))
-                    result.push_back(path);
+                if (frameForItem(path).intersects(rect)) result.push_back(path);
             }
         }
     }

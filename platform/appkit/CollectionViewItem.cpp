@@ -9,11 +9,13 @@ namespace appkit {
 
 void CollectionViewItem::registerOutlets(OutletTable& table) {
     table.addSetter<CollectionViewItem, TextField>(
-        "textField", std::function<void(CollectionViewItem&, const Ref<TextField>&)>(
-                         [](CollectionViewItem& item, const Ref<TextField>& field) { item.setTextField(field); }));
+        "textField",
+        std::function<void(CollectionViewItem&, const Ref<TextField>&)>(
+            [](CollectionViewItem& item, const Ref<TextField>& field) { item.setTextField(field); }));
     table.addSetter<CollectionViewItem, ImageView>(
-        "imageView", std::function<void(CollectionViewItem&, const Ref<ImageView>&)>(
-                         [](CollectionViewItem& item, const Ref<ImageView>& view) { item.setImageView(view); }));
+        "imageView",
+        std::function<void(CollectionViewItem&, const Ref<ImageView>&)>(
+            [](CollectionViewItem& item, const Ref<ImageView>& view) { item.setImageView(view); }));
 }
 
 void CollectionViewItem::loadView() {

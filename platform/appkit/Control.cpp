@@ -26,30 +26,34 @@ void Control::registerProperties(PropertyTable& table) {
     table.add("controlSize", &Control::setControlSize);
     table.add("alignment", &Control::setAlignment);
     table.add("lineBreakMode", &Control::setLineBreakMode);
-    table.add("fontSize", ValueKind::number, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
-        auto& control = static_cast<Control&>(object);
-        control.setFont(control.font().withSize(interfaceValue<double>(value)));
-    });
-    table.add("fontWeight", ValueKind::number, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
-        auto& control = static_cast<Control&>(object);
-        control.setFont(control.font().withWeight(interfaceValue<graphics::FontWeight>(value)));
-    });
+    table.add("fontSize", ValueKind::number,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
+                  auto& control = static_cast<Control&>(object);
+                  control.setFont(control.font().withSize(interfaceValue<double>(value)));
+              });
+    table.add("fontWeight", ValueKind::number,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
+                  auto& control = static_cast<Control&>(object);
+                  control.setFont(control.font().withWeight(interfaceValue<graphics::FontWeight>(value)));
+              });
     // Send-action mask as a list of event type numbers; [] never sends.
-    table.add("sendActionOn", ValueKind::any, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        if (!value.is_array())
-            context.fail("sendActionOn must be a list of event types");
-        EventMask mask = 0;
-        for (auto& type : value)
-            mask |= eventMaskFor(static_cast<EventType>(interfaceValue<int>(type)));
-        static_cast<Control&>(object).sendActionOn(mask);
-    });
-    table.add("formatter", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<Control&>(object).setFormatter(context.build(value));
-    });
+    table.add("sendActionOn", ValueKind::any,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  if (!value.is_array()) context.fail("sendActionOn must be a list of event types");
+                  EventMask mask = 0;
+                  for (auto& type : value)
+                      mask |= eventMaskFor(static_cast<EventType>(interfaceValue<int>(type)));
+                  static_cast<Control&>(object).sendActionOn(mask);
+              });
+    table.add("formatter", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<Control&>(object).setFormatter(context.build(value));
+              });
 }
 
 void Control::registerOutlets(OutletTable& table) {
-    table.addSetter<Control>("target", [](Control& control, const Ref<foundation::Object>& target) { control.setTarget(target); });
+    table.addSetter<Control>(
+        "target", [](Control& control, const Ref<foundation::Object>& target) { control.setTarget(target); });
     table.addSetter<Control>("formatter", [](Control& control, const Ref<foundation::Object>& formatter) {
         control.setFormatter(formatter);
     });
@@ -63,8 +67,7 @@ void Control::setObjectValue(std::any value) {
 namespace {
 
 std::string shortest(double value) {
-    if (std::isnan(value))
-        return "nan";
+    if (std::isnan(value)) return "nan";
     if (value == std::floor(value) && std::fabs(value) < 1e15)
         return std::to_string(static_cast<long long>(value));
     char buffer[64];
@@ -84,26 +87,18 @@ double leadingNumber(const std::string& text) {
 
 std::string Control::stringValue() const {
     const std::any& value = objectValue();
-    if (!value.has_value())
-        return {};
+    if (!value.has_value()) return {};
     if (auto number = dynamic_cast<foundation::NumberFormatter*>(m_formatter.get())) {
-        if (auto d = std::any_cast<double>(&value))
-            return number->string(*d);
-        if (auto i = std::any_cast<std::int64_t>(&value))
-            return number->string(*i);
+        if (auto d = std::any_cast<double>(&value)) return number->string(*d);
+        if (auto i = std::any_cast<std::int64_t>(&value)) return number->string(*i);
     }
     if (auto dates = dynamic_cast<foundation::DateFormatter*>(m_formatter.get())) {
-        if (auto date = std::any_cast<foundation::Date>(&value))
-            return dates->string(*date);
+        if (auto date = std::any_cast<foundation::Date>(&value)) return dates->string(*date);
     }
-    if (auto s = std::any_cast<std::string>(&value))
-        return *s;
-    if (auto d = std::any_cast<double>(&value))
-        return shortest(*d);
-    if (auto i = std::any_cast<std::int64_t>(&value))
-        return std::to_string(*i);
-    if (auto b = std::any_cast<bool>(&value))
-        return *b ? "1" : "0";
+    if (auto s = std::any_cast<std::string>(&value)) return *s;
+    if (auto d = std::any_cast<double>(&value)) return shortest(*d);
+    if (auto i = std::any_cast<std::int64_t>(&value)) return std::to_string(*i);
+    if (auto b = std::any_cast<bool>(&value)) return *b ? "1" : "0";
     return {};
 }
 
@@ -124,16 +119,11 @@ void Control::setStringValue(const std::string& value) {
 
 double Control::doubleValue() const {
     const std::any& value = objectValue();
-    if (auto d = std::any_cast<double>(&value))
-        return *d;
-    if (auto i = std::any_cast<std::int64_t>(&value))
-        return static_cast<double>(*i);
-    if (auto b = std::any_cast<bool>(&value))
-        return *b ? 1 : 0;
-    if (auto date = std::any_cast<foundation::Date>(&value))
-        return date->timeIntervalSinceReferenceDate;
-    if (auto s = std::any_cast<std::string>(&value))
-        return leadingNumber(*s);
+    if (auto d = std::any_cast<double>(&value)) return *d;
+    if (auto i = std::any_cast<std::int64_t>(&value)) return static_cast<double>(*i);
+    if (auto b = std::any_cast<bool>(&value)) return *b ? 1 : 0;
+    if (auto date = std::any_cast<foundation::Date>(&value)) return date->timeIntervalSinceReferenceDate;
+    if (auto s = std::any_cast<std::string>(&value)) return leadingNumber(*s);
     return 0;
 }
 
@@ -143,8 +133,7 @@ void Control::setDoubleValue(double value) {
 
 std::int64_t Control::integerValue() const {
     double value = doubleValue();
-    if (!std::isfinite(value))
-        return 0;
+    if (!std::isfinite(value)) return 0;
     return static_cast<std::int64_t>(value);
 }
 
@@ -159,20 +148,17 @@ EventMask Control::sendActionOn(EventMask mask) {
 }
 
 bool Control::sendAction(foundation::Selector action, const Ref<foundation::Object>& target) {
-    if (!action)
-        return false;
+    if (!action) return false;
     return Application::shared()->sendAction(action, target, selfRef());
 }
 
 void Control::sendActionForClick() {
-    if (m_sendActionMask == 0)
-        return;
+    if (m_sendActionMask == 0) return;
     sendAction(m_action, target());
 }
 
 void Control::performClick(const Ref<foundation::Object>&) {
-    if (!m_enabled)
-        return;
+    if (!m_enabled) return;
     clickReaction();
     sendActionForClick();
 }

@@ -19,13 +19,11 @@ void DatePicker::setDateValue(foundation::Date date) {
 }
 
 void DatePicker::setObjectValue(std::any value) {
-    if (auto date = std::any_cast<foundation::Date>(&value))
-        setDateValue(*date);
+    if (auto date = std::any_cast<foundation::Date>(&value)) setDateValue(*date);
 }
 
 void DatePicker::userSetDate(foundation::Date date) {
-    if (!isEnabled())
-        return;
+    if (!isEnabled()) return;
     setDateValue(date);
     sendActionForClick();
 }

@@ -30,8 +30,12 @@ enum class DragOperation : unsigned {
 
 using DragOperationMask = unsigned;
 inline constexpr DragOperationMask dragOperationEvery = ~0u;
-inline constexpr DragOperationMask maskOf(DragOperation operation) { return static_cast<unsigned>(operation); }
-inline constexpr DragOperationMask operator|(DragOperation a, DragOperation b) { return maskOf(a) | maskOf(b); }
+inline constexpr DragOperationMask maskOf(DragOperation operation) {
+    return static_cast<unsigned>(operation);
+}
+inline constexpr DragOperationMask operator|(DragOperation a, DragOperation b) {
+    return maskOf(a) | maskOf(b);
+}
 inline constexpr bool allows(DragOperationMask mask, DragOperation operation) {
     return operation != DragOperation::none && (mask & maskOf(operation)) == maskOf(operation);
 }

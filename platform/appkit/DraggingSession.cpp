@@ -20,18 +20,19 @@ int nextSequenceNumber() {
 class SessionDraggingInfo : public DraggingInfo {
     VL_OBJECT(SessionDraggingInfo, DraggingInfo)
 protected:
-    SessionDraggingInfo(Ref<Pasteboard> pasteboard, const Ref<foundation::Object>& source, DragOperationMask mask)
+    SessionDraggingInfo(Ref<Pasteboard> pasteboard, const Ref<foundation::Object>& source,
+                        DragOperationMask mask)
         : DraggingInfo(std::move(pasteboard), source, mask, nextSequenceNumber()) {}
 };
 
 } // namespace
 
-Ref<DraggingSession> DraggingSession::begin(const Ref<foundation::Object>& source, const Ref<Pasteboard>& pasteboard,
-                                            DragOperationMask sourceMask) {
+Ref<DraggingSession> DraggingSession::begin(const Ref<foundation::Object>& source,
+                                            const Ref<Pasteboard>& pasteboard, DragOperationMask sourceMask) {
     foundation::assertMainThread("DraggingSession::begin");
-    if (!pasteboard)
-        foundation::fatal("DraggingSession::begin needs a pasteboard");
-    return foundation::make<DraggingSession>(foundation::make<SessionDraggingInfo>(pasteboard, source, sourceMask));
+    if (!pasteboard) foundation::fatal("DraggingSession::begin needs a pasteboard");
+    return foundation::make<DraggingSession>(
+        foundation::make<SessionDraggingInfo>(pasteboard, source, sourceMask));
 }
 
 DraggingDestination* DraggingSession::destinationOf(const Ref<View>& view) {
@@ -47,12 +48,10 @@ bool DraggingSession::accepts(const View& view) const {
 }
 
 DragOperation DraggingSession::moveOver(const Ref<View>& destination, graphics::Point locationInWindow) {
-    if (m_ended)
-        return DragOperation::none;
+    if (m_ended) return DragOperation::none;
     m_info->setDraggingLocation(locationInWindow);
     auto current = m_destination.lock();
-    if (current != destination)
-        leaveDestination();
+    if (current != destination) leaveDestination();
     auto* target = destinationOf(destination);
     if (!destination || !target || !accepts(*destination)) {
         m_proposed = DragOperation::none;
@@ -69,8 +68,7 @@ DragOperation DraggingSession::moveOver(const Ref<View>& destination, graphics::
 }
 
 bool DraggingSession::drop() {
-    if (m_ended)
-        return false;
+    if (m_ended) return false;
     auto destination = m_destination.lock();
     auto* target = destinationOf(destination);
     if (!destination || !target || m_proposed == DragOperation::none) {
@@ -79,8 +77,7 @@ bool DraggingSession::drop() {
         return false;
     }
     bool accepted = target->prepareForDragOperation(*m_info) && target->performDragOperation(*m_info);
-    if (accepted)
-        target->concludeDragOperation(*m_info);
+    if (accepted) target->concludeDragOperation(*m_info);
     target->draggingEnded(*m_info);
     m_destination.reset();
     end(accepted ? m_proposed : DragOperation::none);
@@ -88,8 +85,7 @@ bool DraggingSession::drop() {
 }
 
 void DraggingSession::cancel() {
-    if (m_ended)
-        return;
+    if (m_ended) return;
     leaveDestination();
     end(DragOperation::none);
 }

@@ -19,8 +19,8 @@ class DraggingSession : public foundation::Object {
     VL_OBJECT(DraggingSession, foundation::Object)
 public:
     // The pasteboard must already hold what the source writes.
-    static Ref<DraggingSession> begin(const Ref<foundation::Object>& source, const Ref<Pasteboard>& pasteboard,
-                                      DragOperationMask sourceMask);
+    static Ref<DraggingSession> begin(const Ref<foundation::Object>& source,
+                                      const Ref<Pasteboard>& pasteboard, DragOperationMask sourceMask);
 
     const Ref<DraggingInfo>& info() const { return m_info; }
     const Ref<Pasteboard>& draggingPasteboard() const { return m_info->draggingPasteboard(); }

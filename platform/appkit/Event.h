@@ -55,7 +55,9 @@ inline constexpr std::uint16_t upArrow = 126;
 
 // Send-action masks: the events on which a control sends its action.
 using EventMask = std::uint64_t;
-inline constexpr EventMask eventMaskFor(EventType type) { return 1ull << static_cast<int>(type); }
+inline constexpr EventMask eventMaskFor(EventType type) {
+    return 1ull << static_cast<int>(type);
+}
 
 // One user input, as a value. The driver builds these and hands them to the window, which makes the
 // event current for as long as it is being handled.
@@ -70,7 +72,8 @@ struct Event {
     double timestamp{0};
     Weak<Window> window;
 
-    static Event mouse(EventType type, graphics::Point locationInWindow, ModifierFlags flags = 0, int clicks = 1);
+    static Event mouse(EventType type, graphics::Point locationInWindow, ModifierFlags flags = 0,
+                       int clicks = 1);
     static Event key(std::uint16_t keyCode, std::string characters, ModifierFlags flags = 0);
 
     bool has(ModifierFlags flag) const { return (modifierFlags & flag) == flag; }

@@ -13,13 +13,13 @@ void ImageView::registerProperties(PropertyTable& table) {
     table.add("imageFrameStyle", &ImageView::setImageFrameStyle);
     table.add("editable", &ImageView::setEditable);
     table.add("animates", &ImageView::setAnimates);
-    table.add("imageName", ValueKind::string, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto name = interfaceValue<std::string>(value);
-        auto image = graphics::Image::systemSymbol(name);
-        if (!image)
-            context.fail("no system symbol named \"" + name + "\"");
-        static_cast<ImageView&>(object).setImage(image);
-    });
+    table.add("imageName", ValueKind::string,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto name = interfaceValue<std::string>(value);
+                  auto image = graphics::Image::systemSymbol(name);
+                  if (!image) context.fail("no system symbol named \"" + name + "\"");
+                  static_cast<ImageView&>(object).setImage(image);
+              });
 }
 
 void ImageView::setImage(std::optional<graphics::Image> image) {
@@ -38,8 +38,7 @@ void ImageView::setEditable(bool flag) {
 
 graphics::Rect ImageView::imageRect() const {
     auto b = bounds();
-    if (!m_image)
-        return graphics::Rect::zero();
+    if (!m_image) return graphics::Rect::zero();
     auto size = m_image->size();
     switch (m_scaling) {
     case ImageScaling::axesIndependently:
@@ -47,8 +46,7 @@ graphics::Rect ImageView::imageRect() const {
     case ImageScaling::proportionallyUpOrDown:
         return size.fitting(b);
     case ImageScaling::proportionallyDown:
-        if (size.width > b.width() || size.height > b.height())
-            return size.fitting(b);
+        if (size.width > b.width() || size.height > b.height()) return size.fitting(b);
         return graphics::Rect({0, 0}, size).centered(b);
     case ImageScaling::none:
         return graphics::Rect({0, 0}, size).centered(b);
@@ -59,6 +57,5 @@ graphics::Rect ImageView::imageRect() const {
 graphics::Size ImageView::intrinsicContentSize() const {
     return m_image ? m_image->size() : graphics::Size{noIntrinsicMetric, noIntrinsicMetric};
 }
-
 
 } // namespace appkit

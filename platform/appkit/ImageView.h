@@ -8,8 +8,23 @@
 
 namespace appkit {
 
-enum class ImageScaling : int { proportionallyDown = 0, axesIndependently = 1, none = 2, proportionallyUpOrDown = 3 };
-enum class ImageAlignment : int { center = 0, top = 1, topLeft = 2, topRight = 3, left = 4, bottom = 5, bottomLeft = 6, bottomRight = 7, right = 8 };
+enum class ImageScaling : int {
+    proportionallyDown = 0,
+    axesIndependently = 1,
+    none = 2,
+    proportionallyUpOrDown = 3
+};
+enum class ImageAlignment : int {
+    center = 0,
+    top = 1,
+    topLeft = 2,
+    topRight = 3,
+    left = 4,
+    bottom = 5,
+    bottomLeft = 6,
+    bottomRight = 7,
+    right = 8
+};
 enum class ImageFrameStyle : int { none = 0, photo = 1, grayBezel = 2, groove = 3, button = 4 };
 
 // Shows an image. Editable image views accept image drops; a view without dragged types refuses them.

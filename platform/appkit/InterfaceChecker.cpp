@@ -23,7 +23,8 @@ public:
             problem("file", "the file must hold a JSON object");
             return m_problems;
         }
-        if (auto it = document.find("format"); it != document.end() && (!it->is_number_integer() || it->get<int>() != 1))
+        if (auto it = document.find("format");
+            it != document.end() && (!it->is_number_integer() || it->get<int>() != 1))
             problem("format", "unknown format (format 1 is read)");
         if (auto it = document.find("ownerClass"); it != document.end()) {
             if (!it->is_string() || !InterfaceRegistry::find(it->get<std::string>()))
@@ -48,7 +49,8 @@ public:
         if (!m_ownerClass.empty()) {
             for (auto* entry : InterfaceRegistry::allOutlets(m_ownerClass)) {
                 if (entry->need == OutletTable::Need::required && !m_connectedOwnerOutlets.count(entry->name))
-                    problem("owner", "the required outlet \"" + entry->name + "\" of " + m_ownerClass + " is not connected");
+                    problem("owner", "the required outlet \"" + entry->name + "\" of " + m_ownerClass +
+                                         " is not connected");
             }
         }
         return m_problems;
@@ -57,23 +59,26 @@ public:
 private:
     using Scope = std::map<std::string, std::string>; // id -> class
 
-    void problem(const std::string& where, const std::string& what) { m_problems.push_back(m_file + ": " + where + ": " + what); }
+    void problem(const std::string& where, const std::string& what) {
+        m_problems.push_back(m_file + ": " + where + ": " + what);
+    }
 
-    static bool isDescription(const InterfaceJSON& value) { return value.is_object() && value.contains("class"); }
+    static bool isDescription(const InterfaceJSON& value) {
+        return value.is_object() && value.contains("class");
+    }
 
     // Ids of one scope; prototypes open their own.
     void collectIDs(const InterfaceJSON& description, Scope& scope) {
-        if (!isDescription(description))
-            return;
-        auto className = description["class"].is_string() ? description["class"].get<std::string>() : std::string();
+        if (!isDescription(description)) return;
+        auto className =
+            description["class"].is_string() ? description["class"].get<std::string>() : std::string();
         if (auto it = description.find("id"); it != description.end() && it->is_string()) {
             if (!scope.emplace(it->get<std::string>(), className).second)
                 m_duplicateIDs.insert(it->get<std::string>());
         }
         for (auto& [key, value] : description.items()) {
             auto* property = InterfaceRegistry::findProperty(className, key);
-            if (property && property->kind == ValueKind::prototypes)
-                continue;
+            if (property && property->kind == ValueKind::prototypes) continue;
             if (isDescription(value))
                 collectIDs(value, scope);
             else if (value.is_array())
@@ -83,8 +88,7 @@ private:
     }
 
     std::string classOf(const std::string& id, const Scope& scope) const {
-        if (id == "owner")
-            return m_ownerClass;
+        if (id == "owner") return m_ownerClass;
         auto it = scope.find(id);
         return it == scope.end() ? std::string() : it->second;
     }
@@ -108,12 +112,14 @@ private:
         case ValueKind::insets:
             return numbers(4);
         case ValueKind::strings:
-            return value.is_array() && std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_string(); });
+            return value.is_array() &&
+                   std::all_of(value.begin(), value.end(), [](auto& v) { return v.is_string(); });
         case ValueKind::object:
             return isDescription(value);
         case ValueKind::objects:
         case ValueKind::prototypes:
-            return value.is_array() && std::all_of(value.begin(), value.end(), [](auto& v) { return isDescription(v); });
+            return value.is_array() &&
+                   std::all_of(value.begin(), value.end(), [](auto& v) { return isDescription(v); });
         case ValueKind::any:
             return true;
         }
@@ -123,8 +129,7 @@ private:
     void checkConnection(const std::string& where, const std::string& outlet, const OutletTable::Entry& entry,
                          const std::string& targetID, const Scope& scope) {
         if (targetID == "firstResponder") {
-            if (outlet != "target")
-                problem(where, "only a target can be the first responder");
+            if (outlet != "target") problem(where, "only a target can be the first responder");
             return;
         }
         if (targetID == "owner" && m_ownerClass.empty()) {
@@ -188,14 +193,14 @@ private:
                     continue;
                 }
                 if (entry->typeName != "Object" && !InterfaceRegistry::isSubclass(className, entry->typeName))
-                    problem(here, "the owner's outlet " + name + " needs a " + entry->typeName + ", not a " + className);
+                    problem(here, "the owner's outlet " + name + " needs a " + entry->typeName + ", not a " +
+                                      className);
                 m_connectedOwnerOutlets.insert(name);
             }
         }
         std::string targetID = "firstResponder";
         for (auto& [key, value] : description.items()) {
-            if (key == "class" || key == "id" || key == "ownerOutlet")
-                continue;
+            if (key == "class" || key == "id" || key == "ownerOutlet") continue;
             auto* outlet = InterfaceRegistry::findOutlet(className, key);
             auto* property = InterfaceRegistry::findProperty(className, key);
             std::string at = here + "." + key;
@@ -204,8 +209,7 @@ private:
                     problem(at, "an outlet's value is the id of an object, or \"owner\"");
                     continue;
                 }
-                if (key == "target")
-                    targetID = value.get<std::string>();
+                if (key == "target") targetID = value.get<std::string>();
                 checkConnection(at, key, *outlet, value.get<std::string>(), scope);
                 continue;
             }
@@ -233,7 +237,8 @@ private:
         }
     }
 
-    void checkChildren(ValueKind kind, const InterfaceJSON& value, const std::string& at, const Scope& scope) {
+    void checkChildren(ValueKind kind, const InterfaceJSON& value, const std::string& at,
+                       const Scope& scope) {
         if (kind == ValueKind::prototypes) {
             for (std::size_t i = 0; i < value.size(); ++i) {
                 Scope own;
@@ -249,8 +254,7 @@ private:
             check(value, at, scope);
         } else if (value.is_array()) {
             for (std::size_t i = 0; i < value.size(); ++i) {
-                if (isDescription(value[i]))
-                    check(value[i], at + "[" + std::to_string(i) + "]", scope);
+                if (isDescription(value[i])) check(value[i], at + "[" + std::to_string(i) + "]", scope);
             }
         }
     }
@@ -277,8 +281,7 @@ std::vector<std::string> checkInterfaceText(std::string_view text, const std::st
 std::vector<std::string> checkInterfaceFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     auto name = std::filesystem::path(path).filename().string();
-    if (!in)
-        return {name + ": file: cannot be read"};
+    if (!in) return {name + ": file: cannot be read"};
     std::ostringstream text;
     text << in.rdbuf();
     return checkInterfaceText(text.str(), name);

@@ -37,31 +37,27 @@ void InterfaceContext::fail(const std::string& message) const {
     std::string where;
     for (auto& part : m_path)
         where += (where.empty() ? "" : " > ") + part;
-    foundation::fatal("Interface file \"" + m_fileName + "\"" + (where.empty() ? "" : ", " + where) + ": " + message);
+    foundation::fatal("Interface file \"" + m_fileName + "\"" + (where.empty() ? "" : ", " + where) + ": " +
+                      message);
 }
 
 Ref<foundation::Object> InterfaceContext::build(const InterfaceJSON& description) {
-    if (!description.is_object())
-        fail("an object description must be a JSON object");
+    if (!description.is_object()) fail("an object description must be a JSON object");
     auto classIt = description.find("class");
     if (classIt == description.end() || !classIt->is_string())
         fail("an object description needs a \"class\"");
     std::string className = classIt->get<std::string>();
     m_path.push_back(describe(description));
     auto* info = InterfaceRegistry::find(className);
-    if (!info || !info->factory)
-        fail("the class " + className + " is not registered for interface files");
+    if (!info || !info->factory) fail("the class " + className + " is not registered for interface files");
     auto object = info->factory();
     m_made.push_back(object);
 
     if (auto it = description.find("id"); it != description.end()) {
-        if (!it->is_string() || it->get<std::string>().empty())
-            fail("\"id\" must be a non-empty string");
+        if (!it->is_string() || it->get<std::string>().empty()) fail("\"id\" must be a non-empty string");
         auto id = it->get<std::string>();
-        if (id == "owner" || id == "firstResponder")
-            fail("\"" + id + "\" is reserved and cannot be an id");
-        if (!m_ids.emplace(id, object).second)
-            fail("the id \"" + id + "\" is used twice");
+        if (id == "owner" || id == "firstResponder") fail("\"" + id + "\" is reserved and cannot be an id");
+        if (!m_ids.emplace(id, object).second) fail("the id \"" + id + "\" is used twice");
     }
     if (auto it = description.find("ownerOutlet"); it != description.end()) {
         std::vector<std::string> names;
@@ -71,15 +67,13 @@ Ref<foundation::Object> InterfaceContext::build(const InterfaceJSON& description
             for (auto& name : *it)
                 names.push_back(name.is_string() ? name.get<std::string>() : std::string());
         for (auto& name : names) {
-            if (name.empty())
-                fail("\"ownerOutlet\" must be a name or a list of names");
+            if (name.empty()) fail("\"ownerOutlet\" must be a name or a list of names");
             m_connections.push_back({m_owner, name, {}, object});
         }
     }
 
     for (auto& [key, value] : description.items()) {
-        if (isReservedKey(key))
-            continue;
+        if (isReservedKey(key)) continue;
         auto* outlet = InterfaceRegistry::findOutlet(className, key);
         auto* property = InterfaceRegistry::findProperty(className, key);
         if (outlet && (value.is_string() || !property)) {
@@ -88,8 +82,7 @@ Ref<foundation::Object> InterfaceContext::build(const InterfaceJSON& description
             m_connections.push_back({object, key, value.get<std::string>(), nullptr});
             continue;
         }
-        if (!property)
-            fail(className + " has no property or outlet \"" + key + "\"");
+        if (!property) fail(className + " has no property or outlet \"" + key + "\"");
         m_path.push_back(key);
         try {
             property->set(*object, value, *this);
@@ -115,18 +108,15 @@ Ref<Prototype> InterfaceContext::makePrototype(const InterfaceJSON& description)
 
 Ref<foundation::Object> InterfaceContext::resolve(const std::string& id, const std::string& key) const {
     if (id == "owner") {
-        if (!m_owner)
-            fail(key + " names the owner, but the file was loaded without one");
+        if (!m_owner) fail(key + " names the owner, but the file was loaded without one");
         return m_owner;
     }
     if (id == "firstResponder") {
-        if (key != "target")
-            fail(key + ": only a target can be the first responder");
+        if (key != "target") fail(key + ": only a target can be the first responder");
         return nullptr;
     }
     auto it = m_ids.find(id);
-    if (it == m_ids.end())
-        fail(key + " names \"" + id + "\", but no object has that id");
+    if (it == m_ids.end()) fail(key + " names \"" + id + "\", but no object has that id");
     return it->second;
 }
 
@@ -137,30 +127,26 @@ void InterfaceContext::connect() {
         auto value = connection.value ? connection.value : resolve(connection.targetID, connection.outlet);
         auto objectClass = std::string(connection.object->className());
         auto* entry = InterfaceRegistry::findOutlet(objectClass, connection.outlet);
-        if (!entry)
-            fail(objectClass + " has no outlet \"" + connection.outlet + "\"");
+        if (!entry) fail(objectClass + " has no outlet \"" + connection.outlet + "\"");
         if (value && !entry->accepts(*value))
-            fail("the outlet " + connection.outlet + " of " + objectClass + " needs a " + entry->typeName + ", not a " +
-                 std::string(value->className()));
+            fail("the outlet " + connection.outlet + " of " + objectClass + " needs a " + entry->typeName +
+                 ", not a " + std::string(value->className()));
         entry->connect(*connection.object, value);
     }
     // Outlets remember the file, so that one left unconnected can say where it should have come from.
     auto note = [&](const Ref<foundation::Object>& object) {
         for (auto* entry : InterfaceRegistry::allOutlets(object->className())) {
-            if (entry->note)
-                entry->note(*object, entry->name, m_fileName);
+            if (entry->note) entry->note(*object, entry->name, m_fileName);
         }
     };
-    if (m_owner)
-        note(m_owner);
+    if (m_owner) note(m_owner);
     for (auto& object : m_made)
         note(object);
 }
 
 void InterfaceContext::awake() {
     for (auto& object : m_made) {
-        if (auto* awakable = dynamic_cast<NibObject*>(object.get()))
-            awakable->awakeFromNib();
+        if (auto* awakable = dynamic_cast<NibObject*>(object.get())) awakable->awakeFromNib();
     }
 }
 
@@ -192,20 +178,20 @@ InterfaceContents InterfaceLoader::loadString(std::string_view text, const std::
         foundation::fatal("Interface file \"" + fileName + "\" is not valid JSON: " + error.what());
     }
     InterfaceContext context(fileName, owner);
-    if (!document.is_object())
-        context.fail("the file must hold a JSON object");
-    if (auto it = document.find("format"); it != document.end() && (!it->is_number_integer() || it->get<int>() != 1))
+    if (!document.is_object()) context.fail("the file must hold a JSON object");
+    if (auto it = document.find("format");
+        it != document.end() && (!it->is_number_integer() || it->get<int>() != 1))
         context.fail("unknown format (this loader reads format 1)");
     if (auto it = document.find("ownerClass"); it != document.end() && owner) {
-        if (!it->is_string())
-            context.fail("\"ownerClass\" must be a class name");
+        if (!it->is_string()) context.fail("\"ownerClass\" must be a class name");
         auto ownerClass = it->get<std::string>();
-        if (!InterfaceRegistry::isSubclass(owner->className(), ownerClass) && owner->className() != ownerClass)
-            context.fail("the file is for a " + ownerClass + " but was loaded by a " + std::string(owner->className()));
+        if (!InterfaceRegistry::isSubclass(owner->className(), ownerClass) &&
+            owner->className() != ownerClass)
+            context.fail("the file is for a " + ownerClass + " but was loaded by a " +
+                         std::string(owner->className()));
     }
     auto objects = document.find("objects");
-    if (objects == document.end() || !objects->is_array())
-        context.fail("the file needs an \"objects\" list");
+    if (objects == document.end() || !objects->is_array()) context.fail("the file needs an \"objects\" list");
     InterfaceContents contents;
     contents.fileName = fileName;
     for (auto& description : *objects)
@@ -218,13 +204,11 @@ InterfaceContents InterfaceLoader::loadString(std::string_view text, const std::
 
 InterfaceContents InterfaceLoader::loadFile(const std::string& path, const Ref<foundation::Object>& owner) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
-        foundation::fatal("Interface file \"" + path + "\" cannot be read");
+    if (!in) foundation::fatal("Interface file \"" + path + "\" cannot be read");
     std::ostringstream text;
     text << in.rdbuf();
     auto name = path.substr(path.find_last_of('/') + 1);
-    if (auto dot = name.find('.'); dot != std::string::npos)
-        name.resize(dot);
+    if (auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
     return loadString(text.str(), name, owner);
 }
 
@@ -237,7 +221,8 @@ std::string& testFolder() {
 
 std::optional<foundation::URL> interfaceURL(std::string_view name) {
     if (!testFolder().empty()) {
-        if (auto url = foundation::Bundle::withResourcesPath(testFolder())->url(name, InterfaceLoader::fileExtension))
+        if (auto url = foundation::Bundle::withResourcesPath(testFolder())
+                           ->url(name, InterfaceLoader::fileExtension))
             return url;
     }
     return foundation::Bundle::main()->url(name, InterfaceLoader::fileExtension);

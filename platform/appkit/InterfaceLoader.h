@@ -53,8 +53,7 @@ struct InterfaceContents {
     std::vector<Ref<foundation::Object>> topLevelObjects;
     std::map<std::string, Ref<foundation::Object>> objectsByID;
 
-    template <class T>
-    Ref<T> object(const std::string& id) const {
+    template <class T> Ref<T> object(const std::string& id) const {
         auto it = objectsByID.find(id);
         return it == objectsByID.end() ? nullptr : std::dynamic_pointer_cast<T>(it->second);
     }
@@ -92,19 +91,16 @@ public:
     // Builds one object description (properties set now, connections recorded for later).
     Ref<foundation::Object> build(const InterfaceJSON& description);
     // Builds and checks the class; a wrong class stops the program naming the key.
-    template <class T>
-    Ref<T> buildAs(const InterfaceJSON& description, std::string_view key) {
+    template <class T> Ref<T> buildAs(const InterfaceJSON& description, std::string_view key) {
         auto object = build(description);
         auto typed = std::dynamic_pointer_cast<T>(object);
-        if (!typed)
-            fail(std::string(key) + " must hold a " + std::string(T::staticClassName()));
+        if (!typed) fail(std::string(key) + " must hold a " + std::string(T::staticClassName()));
         return typed;
     }
     template <class T>
     std::vector<Ref<T>> buildListAs(const InterfaceJSON& descriptions, std::string_view key) {
         std::vector<Ref<T>> objects;
-        if (!descriptions.is_array())
-            fail(std::string(key) + " must be a list of objects");
+        if (!descriptions.is_array()) fail(std::string(key) + " must be a list of objects");
         for (auto& description : descriptions)
             objects.push_back(buildAs<T>(description, key));
         return objects;

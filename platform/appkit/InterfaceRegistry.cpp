@@ -37,27 +37,24 @@ const InterfaceClassInfo* InterfaceRegistry::find(std::string_view name) {
 }
 
 bool InterfaceRegistry::isSubclass(std::string_view name, std::string_view ancestor) {
-    if (ancestor == "Object")
-        return true;
+    if (ancestor == "Object") return true;
     for (auto* info = find(name); info; info = find(info->superclassName)) {
-        if (info->name == ancestor)
-            return true;
+        if (info->name == ancestor) return true;
     }
     return false;
 }
 
 const OutletTable::Entry* InterfaceRegistry::findOutlet(std::string_view className, std::string_view outlet) {
     for (auto* info = find(className); info; info = find(info->superclassName)) {
-        if (auto* entry = info->outlets.find(outlet))
-            return entry;
+        if (auto* entry = info->outlets.find(outlet)) return entry;
     }
     return nullptr;
 }
 
-const PropertyTable::Entry* InterfaceRegistry::findProperty(std::string_view className, std::string_view key) {
+const PropertyTable::Entry* InterfaceRegistry::findProperty(std::string_view className,
+                                                            std::string_view key) {
     for (auto* info = find(className); info; info = find(info->superclassName)) {
-        if (auto* entry = info->properties.find(key))
-            return entry;
+        if (auto* entry = info->properties.find(key)) return entry;
     }
     return nullptr;
 }
@@ -71,8 +68,7 @@ bool InterfaceRegistry::anyClassAnswers(foundation::Selector action) {
     auto& r = registry();
     std::lock_guard lock(r.mutex);
     for (auto& [name, info] : r.classes) {
-        if (info->actions && info->actions->find(action))
-            return true;
+        if (info->actions && info->actions->find(action)) return true;
     }
     return false;
 }

@@ -29,16 +29,12 @@ struct InterfaceClassInfo {
 // ClassRegistry, so the host can make it by name. Registration is explicit, at start-up.
 class InterfaceRegistry {
 public:
-    template <class T>
-    static void registerClass() {
+    template <class T> static void registerClass() {
         foundation::ClassRegistry::registerClass<T>();
         add(describe<T>(true));
     }
     // A class that files may mention as an owner or outlet type but never make (abstract bases).
-    template <class T>
-    static void registerAbstractClass() {
-        add(describe<T>(false));
-    }
+    template <class T> static void registerAbstractClass() { add(describe<T>(false)); }
 
     static const InterfaceClassInfo* find(std::string_view name);
     static bool isSubclass(std::string_view name, std::string_view ancestor);
@@ -55,26 +51,23 @@ public:
 private:
     static void add(InterfaceClassInfo info);
 
-    template <class T>
-    static InterfaceClassInfo describe(bool makeable) {
+    template <class T> static InterfaceClassInfo describe(bool makeable) {
         InterfaceClassInfo info;
         info.name = std::string(T::staticClassName());
         info.superclassName = std::string(T::Super::staticClassName());
         if constexpr (!std::is_abstract_v<T>) {
-            if (makeable)
-                info.factory = [] { return Ref<foundation::Object>(foundation::make<T>()); };
+            if (makeable) info.factory = [] { return Ref<foundation::Object>(foundation::make<T>()); };
         }
         info.actions = &T::classActionTable();
-        if constexpr (requires(OutletTable& t) { T::registerOutlets(t); }) {
-            if constexpr (requires(OutletTable& t) { T::Super::registerOutlets(t); }) {
-                if (&T::registerOutlets != &T::Super::registerOutlets)
-                    T::registerOutlets(info.outlets);
+        if constexpr (requires(OutletTable & t) { T::registerOutlets(t); }) {
+            if constexpr (requires(OutletTable & t) { T::Super::registerOutlets(t); }) {
+                if (&T::registerOutlets != &T::Super::registerOutlets) T::registerOutlets(info.outlets);
             } else {
                 T::registerOutlets(info.outlets);
             }
         }
-        if constexpr (requires(PropertyTable& t) { T::registerProperties(t); }) {
-            if constexpr (requires(PropertyTable& t) { T::Super::registerProperties(t); }) {
+        if constexpr (requires(PropertyTable & t) { T::registerProperties(t); }) {
+            if constexpr (requires(PropertyTable & t) { T::Super::registerProperties(t); }) {
                 if (&T::registerProperties != &T::Super::registerProperties)
                     T::registerProperties(info.properties);
             } else {

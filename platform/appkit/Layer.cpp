@@ -27,8 +27,7 @@ void Layer::noteChange() {
 }
 
 void Layer::addSublayer(const Ref<Layer>& layer) {
-    if (!layer)
-        return;
+    if (!layer) return;
     layer->removeFromSuperlayer();
     m_sublayers.push_back(layer);
     layer->m_superlayer = weakSelf<Layer>();
@@ -75,11 +74,9 @@ void AnimationContext::runAnimationGroup(double duration, const std::function<vo
     double outer = gCurrentAnimationDuration;
     gCurrentAnimationDuration = duration;
     gLastAnimationDuration = duration;
-    if (changes)
-        changes();
+    if (changes) changes();
     gCurrentAnimationDuration = outer;
-    if (completion)
-        completion();
+    if (completion) completion();
 }
 
 double AnimationContext::currentDuration() {

@@ -27,28 +27,52 @@ class Layer : public foundation::Object {
     VL_OBJECT(Layer, foundation::Object)
 public:
     graphics::Rect frame() const { return m_frame; }
-    void setFrame(const graphics::Rect& frame) { m_frame = frame; noteChange(); }
+    void setFrame(const graphics::Rect& frame) {
+        m_frame = frame;
+        noteChange();
+    }
     graphics::Rect bounds() const { return {{0, 0}, m_frame.size}; }
     const std::optional<graphics::Image>& contents() const { return m_contents; }
-    void setContents(std::optional<graphics::Image> contents) { m_contents = std::move(contents); noteChange(); }
+    void setContents(std::optional<graphics::Image> contents) {
+        m_contents = std::move(contents);
+        noteChange();
+    }
     const std::string& contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(std::string gravity) { m_contentsGravity = std::move(gravity); }
     double contentsScale() const { return m_contentsScale; }
     void setContentsScale(double scale) { m_contentsScale = scale; }
     double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double radius) { m_cornerRadius = radius; noteChange(); }
+    void setCornerRadius(double radius) {
+        m_cornerRadius = radius;
+        noteChange();
+    }
     bool masksToBounds() const { return m_masksToBounds; }
     void setMasksToBounds(bool flag) { m_masksToBounds = flag; }
     const std::optional<graphics::Color>& borderColor() const { return m_borderColor; }
-    void setBorderColor(std::optional<graphics::Color> color) { m_borderColor = std::move(color); noteChange(); }
+    void setBorderColor(std::optional<graphics::Color> color) {
+        m_borderColor = std::move(color);
+        noteChange();
+    }
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width) { m_borderWidth = width; noteChange(); }
+    void setBorderWidth(double width) {
+        m_borderWidth = width;
+        noteChange();
+    }
     const std::optional<graphics::Color>& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(std::optional<graphics::Color> color) { m_backgroundColor = std::move(color); noteChange(); }
+    void setBackgroundColor(std::optional<graphics::Color> color) {
+        m_backgroundColor = std::move(color);
+        noteChange();
+    }
     float opacity() const { return m_opacity; }
-    void setOpacity(float opacity) { m_opacity = opacity; noteChange(); }
+    void setOpacity(float opacity) {
+        m_opacity = opacity;
+        noteChange();
+    }
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; noteChange(); }
+    void setHidden(bool hidden) {
+        m_hidden = hidden;
+        noteChange();
+    }
     Ref<Layer> mask() const { return m_mask; }
     void setMask(const Ref<Layer>& mask) { m_mask = mask; }
     const std::vector<Ref<Layer>>& sublayers() const { return m_sublayers; }

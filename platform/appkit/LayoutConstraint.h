@@ -40,15 +40,18 @@ public:
     Ref<View> view() const { return m_view.lock(); }
     LayoutAttribute attribute() const { return m_attribute; }
 
-    Ref<LayoutConstraint> constraint(LayoutRelation relation, const LayoutAnchor& other, double constant = 0) const;
+    Ref<LayoutConstraint> constraint(LayoutRelation relation, const LayoutAnchor& other,
+                                     double constant = 0) const;
     Ref<LayoutConstraint> constraintEqualTo(const LayoutAnchor& other, double constant = 0) const;
-    Ref<LayoutConstraint> constraintGreaterThanOrEqualTo(const LayoutAnchor& other, double constant = 0) const;
+    Ref<LayoutConstraint> constraintGreaterThanOrEqualTo(const LayoutAnchor& other,
+                                                         double constant = 0) const;
     Ref<LayoutConstraint> constraintLessThanOrEqualTo(const LayoutAnchor& other, double constant = 0) const;
     // Dimension anchors only: a fixed size.
     Ref<LayoutConstraint> constraintEqualToConstant(double constant) const;
     Ref<LayoutConstraint> constraintGreaterThanOrEqualToConstant(double constant) const;
     Ref<LayoutConstraint> constraintLessThanOrEqualToConstant(double constant) const;
-    Ref<LayoutConstraint> constraintEqualTo(const LayoutAnchor& other, double multiplier, double constant) const;
+    Ref<LayoutConstraint> constraintEqualTo(const LayoutAnchor& other, double multiplier,
+                                            double constant) const;
 
 private:
     Weak<View> m_view;
@@ -83,7 +86,8 @@ public:
 protected:
     LayoutConstraint() = default;
     LayoutConstraint(const Ref<View>& first, LayoutAttribute firstAttribute, LayoutRelation relation,
-                     const Ref<View>& second, LayoutAttribute secondAttribute, double multiplier, double constant);
+                     const Ref<View>& second, LayoutAttribute secondAttribute, double multiplier,
+                     double constant);
 
 private:
     Weak<View> m_firstItem;

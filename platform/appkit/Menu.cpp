@@ -14,15 +14,17 @@ namespace appkit {
 void Menu::registerProperties(PropertyTable& table) {
     table.add("title", &Menu::setTitle);
     table.add("autoenablesItems", &Menu::setAutoenablesItems);
-    table.add("items", ValueKind::objects, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto& menu = static_cast<Menu&>(object);
-        for (auto& item : context.buildListAs<MenuItem>(value, "items"))
-            menu.addItem(item);
-    });
+    table.add("items", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& menu = static_cast<Menu&>(object);
+                  for (auto& item : context.buildListAs<MenuItem>(value, "items"))
+                      menu.addItem(item);
+              });
 }
 
 void Menu::registerOutlets(OutletTable& table) {
-    table.addSetter<Menu>("delegate", [](Menu& menu, const Ref<foundation::Object>& d) { menu.setDelegate(d); });
+    table.addSetter<Menu>("delegate",
+                          [](Menu& menu, const Ref<foundation::Object>& d) { menu.setDelegate(d); });
 }
 
 MenuDelegate* Menu::menuDelegate() const {
@@ -54,7 +56,8 @@ long Menu::indexOfItemWithTag(long tag) const {
 }
 
 long Menu::indexOfItemWithTitle(const std::string& title) const {
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](auto& item) { return item->title() == title; });
+    auto it =
+        std::find_if(m_items.begin(), m_items.end(), [&](auto& item) { return item->title() == title; });
     return it == m_items.end() ? -1 : static_cast<long>(it - m_items.begin());
 }
 
@@ -69,26 +72,21 @@ Ref<MenuItem> Menu::addItem(std::string title, foundation::Selector action, std:
 }
 
 void Menu::insertItem(const Ref<MenuItem>& item, std::size_t index) {
-    if (!item)
-        return;
-    if (auto owner = item->menu())
-        owner->removeItem(item);
+    if (!item) return;
+    if (auto owner = item->menu()) owner->removeItem(item);
     index = std::min(index, m_items.size());
     m_items.insert(m_items.begin() + static_cast<long>(index), item);
     item->m_menu = weakSelf<Menu>();
-    if (item->m_submenu)
-        item->m_submenu->m_supermenu = weakSelf<Menu>();
+    if (item->m_submenu) item->m_submenu->m_supermenu = weakSelf<Menu>();
 }
 
 void Menu::removeItem(const Ref<MenuItem>& item) {
     auto index = indexOf(item);
-    if (index >= 0)
-        removeItemAt(static_cast<std::size_t>(index));
+    if (index >= 0) removeItemAt(static_cast<std::size_t>(index));
 }
 
 void Menu::removeItemAt(std::size_t index) {
-    if (index >= m_items.size())
-        return;
+    if (index >= m_items.size()) return;
     m_items[index]->m_menu.reset();
     m_items.erase(m_items.begin() + static_cast<long>(index));
 }
@@ -117,7 +115,8 @@ namespace {
 class StandInItem : public MenuItem {
     VL_OBJECT(StandInItem, MenuItem)
 protected:
-    StandInItem(const MenuItem& original, foundation::Selector action, const Ref<foundation::Object>& target) {
+    StandInItem(const MenuItem& original, foundation::Selector action,
+                const Ref<foundation::Object>& target) {
         setTitle(original.title());
         setTag(original.tag());
         setAction(action);
@@ -128,19 +127,15 @@ protected:
 } // namespace
 
 void Menu::update() {
-    if (auto d = menuDelegate())
-        d->menuNeedsUpdate(*this);
-    if (!m_autoenables)
-        return;
+    if (auto d = menuDelegate()) d->menuNeedsUpdate(*this);
+    if (!m_autoenables) return;
     Ref<Responder> start;
     for (auto menu = selfRef<Menu>(); menu && !start; menu = menu->supermenu())
         start = menu->validationStart();
     auto app = Application::shared();
     for (auto& item : m_items) {
-        if (item->isSeparatorItem())
-            continue;
-        if (item->submenu())
-            item->submenu()->update();
+        if (item->isSeparatorItem()) continue;
+        if (item->submenu()) item->submenu()->update();
         if (item->action()) {
             item->setEnabled(app->validate(item, start));
         } else if (m_hasFallback) {
@@ -154,32 +149,27 @@ void Menu::update() {
 
 bool Menu::performActionForItemAt(std::size_t index) {
     auto chosen = item(index);
-    if (!chosen || chosen->isSeparatorItem() || chosen->isHidden())
-        return false;
+    if (!chosen || chosen->isSeparatorItem() || chosen->isHidden()) return false;
     update();
-    if (!chosen->isEnabled())
-        return false;
+    if (!chosen->isEnabled()) return false;
     auto self = selfRef<Menu>();
-    bool sent = chosen->action() && Application::shared()->sendAction(chosen->action(), chosen->target(), chosen);
+    bool sent =
+        chosen->action() && Application::shared()->sendAction(chosen->action(), chosen->target(), chosen);
     close();
     return sent;
 }
 
 void Menu::open() {
-    if (m_open)
-        return;
+    if (m_open) return;
     m_open = true;
-    if (auto d = menuDelegate())
-        d->menuWillOpen(*this);
+    if (auto d = menuDelegate()) d->menuWillOpen(*this);
     update();
 }
 
 void Menu::close() {
-    if (!m_open)
-        return;
+    if (!m_open) return;
     m_open = false;
-    if (auto d = menuDelegate())
-        d->menuDidClose(*this);
+    if (auto d = menuDelegate()) d->menuDidClose(*this);
     auto app = Application::shared();
     if (app->contextMenu().get() == this) {
         app->setContextMenu(nullptr, nullptr);
@@ -187,11 +177,9 @@ void Menu::close() {
 }
 
 void Menu::popUpContextMenu(const Ref<Menu>& menu, const Event&, const Ref<View>& view) {
-    if (!menu)
-        return;
+    if (!menu) return;
     auto app = Application::shared();
-    if (auto open = app->contextMenu())
-        open->close();
+    if (auto open = app->contextMenu()) open->close();
     menu->setValidationStart(view);
     app->setContextMenu(menu, view);
     menu->open();

@@ -48,7 +48,8 @@ public:
     Ref<MenuItem> lastItem() const { return m_items.empty() ? nullptr : m_items.back(); }
 
     void addItem(const Ref<MenuItem>& item);
-    Ref<MenuItem> addItem(std::string title, foundation::Selector action = {}, std::string keyEquivalent = {});
+    Ref<MenuItem> addItem(std::string title, foundation::Selector action = {},
+                          std::string keyEquivalent = {});
     void insertItem(const Ref<MenuItem>& item, std::size_t index);
     void removeItem(const Ref<MenuItem>& item);
     void removeItemAt(std::size_t index);

@@ -26,7 +26,9 @@ public:
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }
     const std::optional<graphics::AttributedString>& attributedTitle() const { return m_attributedTitle; }
-    void setAttributedTitle(std::optional<graphics::AttributedString> title) { m_attributedTitle = std::move(title); }
+    void setAttributedTitle(std::optional<graphics::AttributedString> title) {
+        m_attributedTitle = std::move(title);
+    }
     foundation::Selector action() const override { return m_action; }
     void setAction(foundation::Selector action) { m_action = action; }
     Ref<foundation::Object> target() const override { return m_target.lock(); }

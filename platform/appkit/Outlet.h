@@ -15,14 +15,12 @@ namespace detail {
 // on the file having connected it, and stops the program with a message naming the outlet and the file
 // when it has not; optional outlets are read with ifConnected(). The loader records the outlet's name
 // and file even when the file leaves it unconnected, so that the message can name both.
-template <class T>
-class Outlet {
+template <class T> class Outlet {
 public:
     Outlet() = default;
 
     foundation::Ref<T> get() const {
-        if (!m_value)
-            detail::outletNotConnected(m_name, m_file, T::staticClassName());
+        if (!m_value) detail::outletNotConnected(m_name, m_file, T::staticClassName());
         return m_value;
     }
     T* operator->() const { return get().get(); }

@@ -10,16 +10,15 @@ void outletNotConnected(const std::string& name, const std::string& file, std::s
     if (name.empty())
         foundation::fatal("An outlet of type " + std::string(type) +
                           " was used before any interface file connected it");
-    foundation::fatal("The outlet \"" + name + "\" (" + std::string(type) + ") is not connected in the interface file \"" +
-                      file + "\"");
+    foundation::fatal("The outlet \"" + name + "\" (" + std::string(type) +
+                      ") is not connected in the interface file \"" + file + "\"");
 }
 
 } // namespace detail
 
 const OutletTable::Entry* OutletTable::find(std::string_view name) const {
     for (auto& entry : m_entries) {
-        if (entry.name == name)
-            return &entry;
+        if (entry.name == name) return &entry;
     }
     return nullptr;
 }

@@ -22,7 +22,8 @@ public:
     enum class Need { required, optional };
     using Connect = std::function<void(foundation::Object& object, const Ref<foundation::Object>& value)>;
     using Accepts = std::function<bool(const foundation::Object& value)>;
-    using Note = std::function<void(foundation::Object& object, const std::string& name, const std::string& file)>;
+    using Note =
+        std::function<void(foundation::Object& object, const std::string& name, const std::string& file)>;
 
     struct Entry {
         std::string name;
@@ -34,8 +35,7 @@ public:
     };
 
     // An Outlet<T> member: required unless said otherwise (code reads it with get()).
-    template <class C, class T>
-    void add(std::string name, Outlet<T> C::*member, Need need = Need::required) {
+    template <class C, class T> void add(std::string name, Outlet<T> C::*member, Need need = Need::required) {
         Entry entry;
         entry.name = name;
         entry.typeName = std::string(T::staticClassName());
@@ -49,7 +49,8 @@ public:
             else
                 return dynamic_cast<const T*>(&value) != nullptr;
         };
-        entry.note = [member](foundation::Object& object, const std::string& outletName, const std::string& file) {
+        entry.note = [member](foundation::Object& object, const std::string& outletName,
+                              const std::string& file) {
             (static_cast<C&>(object).*member).noteSource(outletName, file);
         };
         m_entries.push_back(std::move(entry));

@@ -34,10 +34,10 @@ public:
         auto* source = m_outline.outlineDataSource();
         return source ? source->pasteboardWriterForItem(m_outline, m_outline.itemAtRow(row)) : nullptr;
     }
-    DragOperation validateDrop(TableView&, DraggingInfo& info, int row, TableViewDropOperation operation) override {
+    DragOperation validateDrop(TableView&, DraggingInfo& info, int row,
+                               TableViewDropOperation operation) override {
         auto* source = m_outline.outlineDataSource();
-        if (!source)
-            return DragOperation::none;
+        if (!source) return DragOperation::none;
         auto [item, index] = m_outline.dropPlace(row, operation);
         m_outline.m_dropItem = item;
         m_outline.m_dropChildIndex = index;
@@ -45,7 +45,8 @@ public:
     }
     bool acceptDrop(TableView&, DraggingInfo& info, int, TableViewDropOperation) override {
         auto* source = m_outline.outlineDataSource();
-        return source && source->acceptDrop(m_outline, info, m_outline.m_dropItem, m_outline.m_dropChildIndex);
+        return source &&
+               source->acceptDrop(m_outline, info, m_outline.m_dropItem, m_outline.m_dropChildIndex);
     }
 
     Ref<View> viewFor(TableView&, const Ref<TableColumn>& column, int row) override {
@@ -73,7 +74,8 @@ public:
         auto* delegate = m_outline.outlineDelegate();
         return !delegate || delegate->shouldSelectItem(m_outline, m_outline.itemAtRow(row));
     }
-    void willDisplayCell(TableView&, const Ref<TableCell>& cell, const Ref<TableColumn>& column, int row) override {
+    void willDisplayCell(TableView&, const Ref<TableCell>& cell, const Ref<TableColumn>& column,
+                         int row) override {
         if (auto* delegate = m_outline.outlineDelegate())
             delegate->willDisplayCell(m_outline, cell, column, m_outline.itemAtRow(row));
     }
@@ -88,14 +90,16 @@ private:
 
 OutlineView::OutlineView() : m_adapter(std::make_unique<Adapter>(*this)) {}
 
-OutlineView::OutlineView(const graphics::Rect& frame) : TableView(frame), m_adapter(std::make_unique<Adapter>(*this)) {}
+OutlineView::OutlineView(const graphics::Rect& frame)
+    : TableView(frame), m_adapter(std::make_unique<Adapter>(*this)) {}
 
 OutlineView::~OutlineView() = default;
 
 void OutlineView::registerProperties(PropertyTable& table) {
     table.add("indentationPerLevel", &OutlineView::setIndentationPerLevel);
     table.add("autosaveExpandedItems", &OutlineView::setAutosaveExpandedItems);
-    table.add("outlineTableColumn", std::function<void(OutlineView&, std::string)>([](OutlineView& outline, std::string id) {
+    table.add("outlineTableColumn",
+              std::function<void(OutlineView&, std::string)>([](OutlineView& outline, std::string id) {
                   outline.setOutlineTableColumn(outline.tableColumn(id));
               }));
 }
@@ -108,21 +112,23 @@ OutlineViewDelegate* OutlineView::outlineDelegate() const {
     return dynamic_cast<OutlineViewDelegate*>(delegate().get());
 }
 
-TableViewDataSource* OutlineView::tableDataSource() const { return m_adapter.get(); }
+TableViewDataSource* OutlineView::tableDataSource() const {
+    return m_adapter.get();
+}
 
-TableViewDelegate* OutlineView::tableDelegate() const { return m_adapter.get(); }
+TableViewDelegate* OutlineView::tableDelegate() const {
+    return m_adapter.get();
+}
 
 // MARK: Rows and items
 
 OutlineItem OutlineView::itemAtRow(int row) const {
-    if (row < 0 || row >= static_cast<int>(m_nodes.size()))
-        return nullptr;
+    if (row < 0 || row >= static_cast<int>(m_nodes.size())) return nullptr;
     return m_nodes[static_cast<std::size_t>(row)].item;
 }
 
 int OutlineView::rowForItem(const OutlineItem& item) const {
-    if (!item)
-        return -1;
+    if (!item) return -1;
     auto it = m_rowOfItem.find(item.get());
     return it == m_rowOfItem.end() ? -1 : it->second;
 }
@@ -132,11 +138,12 @@ OutlineItem OutlineView::parentForItem(const OutlineItem& item) const {
     return row < 0 ? nullptr : m_nodes[static_cast<std::size_t>(row)].parent;
 }
 
-int OutlineView::levelForItem(const OutlineItem& item) const { return levelForRow(rowForItem(item)); }
+int OutlineView::levelForItem(const OutlineItem& item) const {
+    return levelForRow(rowForItem(item));
+}
 
 int OutlineView::levelForRow(int row) const {
-    if (row < 0 || row >= static_cast<int>(m_nodes.size()))
-        return -1;
+    if (row < 0 || row >= static_cast<int>(m_nodes.size())) return -1;
     return m_nodes[static_cast<std::size_t>(row)].level;
 }
 
@@ -152,28 +159,24 @@ int OutlineView::numberOfChildrenOfItem(const OutlineItem& item) {
 
 OutlineItem OutlineView::child(int index, const OutlineItem& ofItem) {
     auto* source = outlineDataSource();
-    if (!source || index < 0 || index >= numberOfChildrenOfItem(ofItem))
-        return nullptr;
+    if (!source || index < 0 || index >= numberOfChildrenOfItem(ofItem)) return nullptr;
     return source->child(*this, index, ofItem);
 }
 
 bool OutlineView::isExpandable(const OutlineItem& item) {
-    if (!item)
-        return true;
+    if (!item) return true;
     auto* source = outlineDataSource();
     return source && source->isItemExpandable(*this, item);
 }
 
 bool OutlineView::isItemExpanded(const OutlineItem& item) const {
-    if (!item)
-        return m_rootExpanded;
+    if (!item) return m_rootExpanded;
     auto it = m_expanded.find(item.get());
     return it != m_expanded.end() && it->second.lock() == item;
 }
 
 void OutlineView::setExpanded(const OutlineItem& item, bool expanded) {
-    if (!item)
-        return;
+    if (!item) return;
     if (expanded)
         m_expanded[item.get()] = item;
     else
@@ -181,14 +184,14 @@ void OutlineView::setExpanded(const OutlineItem& item, bool expanded) {
 }
 
 Ref<TableColumn> OutlineView::outlineTableColumn() const {
-    if (auto column = m_outlineColumn.lock())
-        return column;
+    if (auto column = m_outlineColumn.lock()) return column;
     return tableColumns().empty() ? nullptr : tableColumns().front();
 }
 
 double OutlineView::indentation(int column, int row) const {
     auto outlineColumn = outlineTableColumn();
-    if (!outlineColumn || column < 0 || column >= numberOfColumns() || tableColumns()[column] != outlineColumn)
+    if (!outlineColumn || column < 0 || column >= numberOfColumns() ||
+        tableColumns()[column] != outlineColumn)
         return 0;
     return m_indentationPerLevel * std::max(0, levelForRow(row));
 }
@@ -206,16 +209,13 @@ void OutlineView::rebuild() {
 
 void OutlineView::appendChildren(const OutlineItem& parent, int level, std::vector<Node>& rows, int depth) {
     auto* source = outlineDataSource();
-    if (!source || depth > maxDepth)
-        return;
+    if (!source || depth > maxDepth) return;
     int count = std::max(0, source->numberOfChildrenOfItem(*this, parent));
     for (int index = 0; index < count; ++index) {
         auto item = source->child(*this, index, parent);
-        if (!item)
-            continue;
+        if (!item) continue;
         bool seen = m_rowOfItem.count(item.get()) != 0;
-        if (!seen)
-            m_rowOfItem[item.get()] = static_cast<int>(rows.size());
+        if (!seen) m_rowOfItem[item.get()] = static_cast<int>(rows.size());
         rows.push_back({item, parent, level, index});
         // An item shown twice opens only once, so that a tree that contains itself still ends.
         if (!seen && isItemExpanded(item) && source->isItemExpandable(*this, item))
@@ -226,15 +226,13 @@ void OutlineView::appendChildren(const OutlineItem& parent, int level, std::vect
 void OutlineView::reloadOutline() {
     std::vector<OutlineItem> selected;
     for (std::size_t row : selectedRowIndexes()) {
-        if (auto item = itemAtRow(static_cast<int>(row)))
-            selected.push_back(item);
+        if (auto item = itemAtRow(static_cast<int>(row))) selected.push_back(item);
     }
     rebuild();
     foundation::IndexSet rows;
     for (const auto& item : selected) {
         int row = rowForItem(item);
-        if (row >= 0)
-            rows.insert(static_cast<std::size_t>(row));
+        if (row >= 0) rows.insert(static_cast<std::size_t>(row));
     }
     // The same items at other rows are the same selection to the user: only losing one is a change.
     m_quietSelection = rows.count() == selected.size();
@@ -242,9 +240,13 @@ void OutlineView::reloadOutline() {
     m_quietSelection = false;
 }
 
-void OutlineView::reloadData() { reloadOutline(); }
+void OutlineView::reloadData() {
+    reloadOutline();
+}
 
-void OutlineView::noteNumberOfRowsChanged() { reloadOutline(); }
+void OutlineView::noteNumberOfRowsChanged() {
+    reloadOutline();
+}
 
 // MARK: Expanding
 
@@ -253,12 +255,9 @@ void OutlineView::expandItem(const OutlineItem& item, bool expandChildren) {
     std::vector<OutlineItem> opened;
     // True when the item is open afterwards.
     auto open = [&](const OutlineItem& candidate) {
-        if (!isExpandable(candidate))
-            return false;
-        if (isItemExpanded(candidate))
-            return true;
-        if (delegate && !delegate->shouldExpandItem(*this, candidate))
-            return false;
+        if (!isExpandable(candidate)) return false;
+        if (isItemExpanded(candidate)) return true;
+        if (delegate && !delegate->shouldExpandItem(*this, candidate)) return false;
         setExpanded(candidate, true);
         opened.push_back(candidate);
         return true;
@@ -267,24 +266,20 @@ void OutlineView::expandItem(const OutlineItem& item, bool expandChildren) {
     auto pushChildren = [&](const OutlineItem& parent, int depth) {
         int count = numberOfChildrenOfItem(parent);
         for (int index = count - 1; index >= 0; --index) {
-            if (auto childItem = child(index, parent))
-                pending.push_back({childItem, depth});
+            if (auto childItem = child(index, parent)) pending.push_back({childItem, depth});
         }
     };
     if (item) {
-        if (open(item) && expandChildren)
-            pushChildren(item, 1);
+        if (open(item) && expandChildren) pushChildren(item, 1);
     } else if (expandChildren) {
         pushChildren(nullptr, 0);
     }
     while (!pending.empty()) {
         auto [current, depth] = pending.back();
         pending.pop_back();
-        if (open(current) && depth < maxDepth)
-            pushChildren(current, depth + 1);
+        if (open(current) && depth < maxDepth) pushChildren(current, depth + 1);
     }
-    if (opened.empty())
-        return;
+    if (opened.empty()) return;
     reloadOutline();
     for (const auto& openedItem : opened)
         post(itemDidExpandNotification, openedItem);
@@ -298,8 +293,7 @@ void OutlineView::collapseItem(const OutlineItem& item, bool collapseChildren) {
         auto [current, depth] = pending.back();
         pending.pop_back();
         if (current && isItemExpanded(current)) {
-            if (delegate && !delegate->shouldCollapseItem(*this, current))
-                continue;
+            if (delegate && !delegate->shouldCollapseItem(*this, current)) continue;
             setExpanded(current, false);
             closed.push_back(current);
         }
@@ -311,29 +305,34 @@ void OutlineView::collapseItem(const OutlineItem& item, bool collapseChildren) {
             }
         }
     }
-    if (closed.empty())
-        return;
+    if (closed.empty()) return;
     reloadOutline();
     for (const auto& closedItem : closed)
         post(itemDidCollapseNotification, closedItem);
 }
 
-void OutlineView::reloadItem(const OutlineItem&, bool) { reloadOutline(); }
+void OutlineView::reloadItem(const OutlineItem&, bool) {
+    reloadOutline();
+}
 
-void OutlineView::insertItems(const foundation::IndexSet&, const OutlineItem&, TableViewAnimation) { reloadOutline(); }
+void OutlineView::insertItems(const foundation::IndexSet&, const OutlineItem&, TableViewAnimation) {
+    reloadOutline();
+}
 
-void OutlineView::removeItems(const foundation::IndexSet&, const OutlineItem&, TableViewAnimation) { reloadOutline(); }
+void OutlineView::removeItems(const foundation::IndexSet&, const OutlineItem&, TableViewAnimation) {
+    reloadOutline();
+}
 
-void OutlineView::moveItem(int, const OutlineItem&, int, const OutlineItem&) { reloadOutline(); }
+void OutlineView::moveItem(int, const OutlineItem&, int, const OutlineItem&) {
+    reloadOutline();
+}
 
 // MARK: Notifications and drops
 
 void OutlineView::selectionDidChange() {
-    if (m_quietSelection)
-        return;
+    if (m_quietSelection) return;
     foundation::Notification notification{selectionDidChangeNotification, selfRef(), {}};
-    if (auto* delegate = outlineDelegate())
-        delegate->outlineViewSelectionDidChange(notification);
+    if (auto* delegate = outlineDelegate()) delegate->outlineViewSelectionDidChange(notification);
     foundation::NotificationCenter::defaultCenter().post(notification);
 }
 
@@ -358,8 +357,7 @@ std::pair<OutlineItem, int> OutlineView::dropPlace(int row, TableViewDropOperati
     }
     int rootChildren = 0;
     for (const auto& node : m_nodes) {
-        if (node.level == 0)
-            ++rootChildren;
+        if (node.level == 0) ++rootChildren;
     }
     return {nullptr, rootChildren};
 }

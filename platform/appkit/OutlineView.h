@@ -17,7 +17,8 @@ namespace appkit {
 class OutlineView : public TableView {
     VL_OBJECT(OutlineView, TableView)
 public:
-    static inline const std::string selectionDidChangeNotification{"NSOutlineViewSelectionDidChangeNotification"};
+    static inline const std::string selectionDidChangeNotification{
+        "NSOutlineViewSelectionDidChangeNotification"};
     static inline const std::string itemDidExpandNotification{"NSOutlineViewItemDidExpandNotification"};
     static inline const std::string itemDidCollapseNotification{"NSOutlineViewItemDidCollapseNotification"};
     // The user-info key of the expand and collapse notifications.

@@ -26,7 +26,8 @@ public:
     virtual int numberOfChildrenOfItem(OutlineView& outline, const OutlineItem& item) { return 0; }
     virtual OutlineItem child(OutlineView& outline, int index, const OutlineItem& ofItem) { return nullptr; }
     virtual bool isItemExpandable(OutlineView& outline, const OutlineItem& item) { return false; }
-    virtual std::any objectValueFor(OutlineView& outline, const Ref<TableColumn>& column, const OutlineItem& item) {
+    virtual std::any objectValueFor(OutlineView& outline, const Ref<TableColumn>& column,
+                                    const OutlineItem& item) {
         return {};
     }
     virtual void setObjectValue(OutlineView& outline, const std::any& value, const Ref<TableColumn>& column,
@@ -37,11 +38,12 @@ public:
     }
     // A drop on an item has the child index -1; a drop between items names the parent and the index
     // the dropped items would take among its children.
-    virtual DragOperation validateDrop(OutlineView& outline, DraggingInfo& info, const OutlineItem& proposedItem,
-                                       int childIndex) {
+    virtual DragOperation validateDrop(OutlineView& outline, DraggingInfo& info,
+                                       const OutlineItem& proposedItem, int childIndex) {
         return DragOperation::none;
     }
-    virtual bool acceptDrop(OutlineView& outline, DraggingInfo& info, const OutlineItem& item, int childIndex) {
+    virtual bool acceptDrop(OutlineView& outline, DraggingInfo& info, const OutlineItem& item,
+                            int childIndex) {
         return false;
     }
 };
@@ -54,7 +56,9 @@ public:
     virtual Ref<View> viewFor(OutlineView& outline, const Ref<TableColumn>& column, const OutlineItem& item) {
         return nullptr;
     }
-    virtual Ref<TableRowView> rowViewForItem(OutlineView& outline, const OutlineItem& item) { return nullptr; }
+    virtual Ref<TableRowView> rowViewForItem(OutlineView& outline, const OutlineItem& item) {
+        return nullptr;
+    }
     // Negative: the outline's row height.
     virtual double heightOfRowByItem(OutlineView& outline, const OutlineItem& item) { return -1; }
     virtual bool isGroupItem(OutlineView& outline, const OutlineItem& item) { return false; }
@@ -70,8 +74,8 @@ public:
     virtual void outlineViewItemDidExpand(const foundation::Notification& notification) {}
     virtual void outlineViewItemDidCollapse(const foundation::Notification& notification) {}
 
-    virtual void willDisplayCell(OutlineView& outline, const Ref<TableCell>& cell, const Ref<TableColumn>& column,
-                                 const OutlineItem& item) {}
+    virtual void willDisplayCell(OutlineView& outline, const Ref<TableCell>& cell,
+                                 const Ref<TableColumn>& column, const OutlineItem& item) {}
     virtual bool shouldEdit(OutlineView& outline, const Ref<TableColumn>& column, const OutlineItem& item) {
         return true;
     }

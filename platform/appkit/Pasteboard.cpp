@@ -22,16 +22,19 @@ Registry& registry() {
 
 } // namespace
 
-foundation::Ref<Pasteboard> Pasteboard::general() { return withName(generalName); }
+foundation::Ref<Pasteboard> Pasteboard::general() {
+    return withName(generalName);
+}
 
-foundation::Ref<Pasteboard> Pasteboard::drag() { return withName(dragName); }
+foundation::Ref<Pasteboard> Pasteboard::drag() {
+    return withName(dragName);
+}
 
 foundation::Ref<Pasteboard> Pasteboard::withName(const std::string& name) {
     auto& shared = registry();
     std::lock_guard lock(shared.mutex);
     auto& slot = shared.pasteboards[name];
-    if (!slot)
-        slot = foundation::make<Pasteboard>(name);
+    if (!slot) slot = foundation::make<Pasteboard>(name);
     return slot;
 }
 
@@ -62,8 +65,7 @@ bool Pasteboard::writeObjects(const std::vector<foundation::Ref<PasteboardWritin
         }
         auto item = foundation::make<PasteboardItem>();
         for (const auto& type : writer->writableTypes()) {
-            if (auto bytes = writer->pasteboardData(type))
-                item->setData(std::move(*bytes), type);
+            if (auto bytes = writer->pasteboardData(type)) item->setData(std::move(*bytes), type);
         }
         if (item->types().empty()) {
             wroteEvery = false;
@@ -76,8 +78,7 @@ bool Pasteboard::writeObjects(const std::vector<foundation::Ref<PasteboardWritin
 }
 
 bool Pasteboard::setData(const foundation::Data& data, const PasteboardType& type) {
-    if (m_items.empty())
-        m_items.push_back(foundation::make<PasteboardItem>());
+    if (m_items.empty()) m_items.push_back(foundation::make<PasteboardItem>());
     m_items.front()->setData(data, type);
     ++m_changeCount;
     return true;
@@ -101,24 +102,21 @@ std::vector<PasteboardType> Pasteboard::types() const {
 std::optional<PasteboardType> Pasteboard::availableType(const std::vector<PasteboardType>& wanted) const {
     auto present = types();
     for (const auto& type : wanted) {
-        if (std::find(present.begin(), present.end(), type) != present.end())
-            return type;
+        if (std::find(present.begin(), present.end(), type) != present.end()) return type;
     }
     return std::nullopt;
 }
 
 std::optional<foundation::Data> Pasteboard::data(const PasteboardType& type) const {
     for (const auto& item : m_items) {
-        if (auto bytes = item->data(type))
-            return bytes;
+        if (auto bytes = item->data(type)) return bytes;
     }
     return std::nullopt;
 }
 
 std::optional<std::string> Pasteboard::string(const PasteboardType& type) const {
     auto bytes = data(type);
-    if (!bytes)
-        return std::nullopt;
+    if (!bytes) return std::nullopt;
     return foundation::stringFromData(*bytes);
 }
 

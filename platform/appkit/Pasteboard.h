@@ -46,7 +46,9 @@ public:
     // The types of every item, each once, in the order they first appear.
     std::vector<PasteboardType> types() const;
     std::optional<PasteboardType> availableType(const std::vector<PasteboardType>& types) const;
-    bool canReadItem(const std::vector<PasteboardType>& types) const { return availableType(types).has_value(); }
+    bool canReadItem(const std::vector<PasteboardType>& types) const {
+        return availableType(types).has_value();
+    }
     // The bytes of the first item that holds the type.
     std::optional<foundation::Data> data(const PasteboardType& type) const;
     std::optional<std::string> string(const PasteboardType& type) const;

@@ -51,7 +51,9 @@ public:
     std::optional<PasteboardType> availableType(const std::vector<PasteboardType>& types) const;
 
     std::vector<PasteboardType> writableTypes() const override { return types(); }
-    std::optional<foundation::Data> pasteboardData(const PasteboardType& type) const override { return data(type); }
+    std::optional<foundation::Data> pasteboardData(const PasteboardType& type) const override {
+        return data(type);
+    }
 
 protected:
     PasteboardItem() = default;

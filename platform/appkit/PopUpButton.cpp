@@ -10,7 +10,8 @@ namespace appkit {
 
 PopUpButton::PopUpButton() = default;
 
-PopUpButton::PopUpButton(const graphics::Rect& frame, bool pullsDown) : Button(frame), m_pullsDown(pullsDown) {}
+PopUpButton::PopUpButton(const graphics::Rect& frame, bool pullsDown)
+    : Button(frame), m_pullsDown(pullsDown) {}
 
 void PopUpButton::didInit() {
     Button::didInit();
@@ -24,20 +25,23 @@ void PopUpButton::registerProperties(PropertyTable& table) {
     table.add("arrowPosition", &PopUpButton::setArrowPosition);
     table.add("itemTitles", &PopUpButton::addItems);
     table.add("selectedIndex", &PopUpButton::selectItemAt);
-    table.add("items", ValueKind::objects, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto& button = static_cast<PopUpButton&>(object);
-        for (auto& item : context.buildListAs<MenuItem>(value, "items"))
-            button.m_menu->addItem(item);
-        if (button.m_selected < 0 && button.numberOfItems() > 0 && !button.m_pullsDown)
-            button.m_selected = 0;
-    });
-    table.add("menu", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<PopUpButton&>(object).setMenu(context.buildAs<Menu>(value, "menu"));
-    });
+    table.add("items", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& button = static_cast<PopUpButton&>(object);
+                  for (auto& item : context.buildListAs<MenuItem>(value, "items"))
+                      button.m_menu->addItem(item);
+                  if (button.m_selected < 0 && button.numberOfItems() > 0 && !button.m_pullsDown)
+                      button.m_selected = 0;
+              });
+    table.add("menu", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<PopUpButton&>(object).setMenu(context.buildAs<Menu>(value, "menu"));
+              });
 }
 
 void PopUpButton::registerOutlets(OutletTable& table) {
-    table.addSetter<PopUpButton, Menu>("menu", [](PopUpButton& button, const Ref<Menu>& menu) { button.setMenu(menu); });
+    table.addSetter<PopUpButton, Menu>(
+        "menu", [](PopUpButton& button, const Ref<Menu>& menu) { button.setMenu(menu); });
 }
 
 void PopUpButton::setMenu(const Ref<Menu>& menu) {
@@ -59,8 +63,7 @@ void PopUpButton::addItem(std::string title) {
     if (auto index = m_menu->indexOfItemWithTitle(title); index >= 0)
         removeItem(static_cast<std::size_t>(index));
     m_menu->addItem(std::move(title));
-    if (m_selected < 0 && !m_pullsDown)
-        m_selected = 0;
+    if (m_selected < 0 && !m_pullsDown) m_selected = 0;
 }
 
 void PopUpButton::addItems(const std::vector<std::string>& titles) {
@@ -80,8 +83,7 @@ void PopUpButton::insertItem(std::string title, std::size_t index) {
 }
 
 void PopUpButton::removeItem(std::size_t index) {
-    if (index >= m_menu->numberOfItems())
-        return;
+    if (index >= m_menu->numberOfItems()) return;
     m_menu->removeItemAt(index);
     long i = static_cast<long>(index);
     if (m_selected == i)
@@ -141,15 +143,15 @@ void PopUpButton::selectItemAt(long index) {
         m_selected = index;
     for (std::size_t i = 0; i < m_menu->numberOfItems(); ++i) {
         if (!m_pullsDown)
-            m_menu->item(i)->setState(static_cast<long>(i) == m_selected ? ControlStateValue::on : ControlStateValue::off);
+            m_menu->item(i)->setState(static_cast<long>(i) == m_selected ? ControlStateValue::on
+                                                                         : ControlStateValue::off);
     }
     setNeedsDisplay();
 }
 
 bool PopUpButton::selectItemWithTag(long tag) {
     auto index = indexOfItemWithTag(tag);
-    if (index < 0)
-        return false;
+    if (index < 0) return false;
     selectItemAt(index);
     return true;
 }
@@ -189,15 +191,13 @@ std::string PopUpButton::displayedTitle() const {
 }
 
 bool PopUpButton::chooseItemAt(long index) {
-    if (!isEnabled())
-        return false;
+    if (!isEnabled()) return false;
     auto chosen = item(index);
     if (!chosen || chosen->isSeparatorItem() || chosen->isHidden() || (m_pullsDown && index == 0))
         return false;
     m_menu->setFallbackAction(action(), target());
     m_menu->update();
-    if (!chosen->isEnabled())
-        return false;
+    if (!chosen->isEnabled()) return false;
     selectItemAt(index);
     if (chosen->action())
         Application::shared()->sendAction(chosen->action(), chosen->target(), chosen);
@@ -213,8 +213,7 @@ void PopUpButton::setObjectValue(std::any value) {
 
 void PopUpButton::performClick(const Ref<foundation::Object>&) {
     // A click opens the menu; the choice comes from chooseItemAt.
-    if (!isEnabled())
-        return;
+    if (!isEnabled()) return;
     m_menu->setFallbackAction(action(), target());
     m_menu->open();
 }

@@ -26,8 +26,7 @@ std::vector<Ref<Popover>> Popover::shownPopovers() {
 void Popover::closeTransientPopovers() {
     auto popovers = shown();
     for (auto& popover : popovers) {
-        if (popover->behavior() != PopoverBehavior::applicationDefined)
-            popover->performClose();
+        if (popover->behavior() != PopoverBehavior::applicationDefined) popover->performClose();
     }
 }
 
@@ -36,62 +35,50 @@ PopoverDelegate* Popover::popoverDelegate() const {
 }
 
 graphics::Size Popover::contentSize() const {
-    if (!m_contentSize.isEmpty())
-        return m_contentSize;
+    if (!m_contentSize.isEmpty()) return m_contentSize;
     if (m_contentViewController) {
         auto preferred = m_contentViewController->preferredContentSize();
-        if (!preferred.isEmpty())
-            return preferred;
-        if (m_contentViewController->isViewLoaded())
-            return m_contentViewController->view()->frame().size;
+        if (!preferred.isEmpty()) return preferred;
+        if (m_contentViewController->isViewLoaded()) return m_contentViewController->view()->frame().size;
     }
     return {};
 }
 
-void Popover::show(const graphics::Rect& positioningRect, const Ref<View>& positioningView, RectEdge preferredEdge) {
-    if (!positioningView || !positioningView->window() || !m_contentViewController)
-        return;
+void Popover::show(const graphics::Rect& positioningRect, const Ref<View>& positioningView,
+                   RectEdge preferredEdge) {
+    if (!positioningView || !positioningView->window() || !m_contentViewController) return;
     m_positioningView = positioningView;
     m_positioningRect = positioningRect;
     m_preferredEdge = preferredEdge;
-    if (m_shown)
-        return;
+    if (m_shown) return;
     auto& center = foundation::NotificationCenter::defaultCenter();
-    if (auto d = popoverDelegate())
-        d->popoverWillShow(*this);
+    if (auto d = popoverDelegate()) d->popoverWillShow(*this);
     center.post(willShowNotification, selfRef());
     auto view = m_contentViewController->view();
     auto size = contentSize();
-    if (!size.isEmpty())
-        view->setFrameSize(size);
+    if (!size.isEmpty()) view->setFrameSize(size);
     m_shown = true;
     shown().push_back(selfRef<Popover>());
     m_contentViewController->noteAppear();
-    if (auto d = popoverDelegate())
-        d->popoverDidShow(*this);
+    if (auto d = popoverDelegate()) d->popoverDidShow(*this);
     center.post(didShowNotification, selfRef());
 }
 
 void Popover::performClose(const Ref<foundation::Object>&) {
-    if (auto d = popoverDelegate(); d && !d->popoverShouldClose(*this))
-        return;
+    if (auto d = popoverDelegate(); d && !d->popoverShouldClose(*this)) return;
     close();
 }
 
 void Popover::close() {
-    if (!m_shown)
-        return;
+    if (!m_shown) return;
     auto self = selfRef<Popover>();
     auto& center = foundation::NotificationCenter::defaultCenter();
-    if (auto d = popoverDelegate())
-        d->popoverWillClose(*this);
+    if (auto d = popoverDelegate()) d->popoverWillClose(*this);
     center.post(willCloseNotification, selfRef());
     m_shown = false;
-    if (m_contentViewController)
-        m_contentViewController->noteDisappear();
+    if (m_contentViewController) m_contentViewController->noteDisappear();
     std::erase(shown(), self);
-    if (auto d = popoverDelegate())
-        d->popoverDidClose(*this);
+    if (auto d = popoverDelegate()) d->popoverDidClose(*this);
     center.post(didCloseNotification, selfRef());
 }
 

@@ -38,7 +38,9 @@ public:
     static void closeTransientPopovers();
 
     Ref<ViewController> contentViewController() const { return m_contentViewController; }
-    void setContentViewController(const Ref<ViewController>& controller) { m_contentViewController = controller; }
+    void setContentViewController(const Ref<ViewController>& controller) {
+        m_contentViewController = controller;
+    }
     graphics::Size contentSize() const;
     void setContentSize(graphics::Size size) { m_contentSize = size; }
     PopoverBehavior behavior() const { return m_behavior; }
@@ -50,7 +52,8 @@ public:
 
     // Shows the content controller's view pointing at the rectangle of the view (a view in no window
     // shows nothing).
-    void show(const graphics::Rect& positioningRect, const Ref<View>& positioningView, RectEdge preferredEdge);
+    void show(const graphics::Rect& positioningRect, const Ref<View>& positioningView,
+              RectEdge preferredEdge);
     void performClose(const Ref<foundation::Object>& sender = nullptr);
     void close();
     bool isShown() const { return m_shown; }

@@ -7,12 +7,10 @@ namespace detail {
 namespace {
 
 std::vector<double> numbers(const InterfaceJSON& json, std::size_t count, const char* shape) {
-    if (!json.is_array() || json.size() != count)
-        throw InterfaceValueError(std::string("expected ") + shape);
+    if (!json.is_array() || json.size() != count) throw InterfaceValueError(std::string("expected ") + shape);
     std::vector<double> values;
     for (auto& element : json) {
-        if (!element.is_number())
-            throw InterfaceValueError(std::string("expected ") + shape);
+        if (!element.is_number()) throw InterfaceValueError(std::string("expected ") + shape);
         values.push_back(element.get<double>());
     }
     return values;
@@ -41,26 +39,22 @@ graphics::EdgeInsets insetsValue(const InterfaceJSON& json) {
 }
 
 std::string stringValue(const InterfaceJSON& json) {
-    if (!json.is_string())
-        throw InterfaceValueError("expected a string");
+    if (!json.is_string()) throw InterfaceValueError("expected a string");
     return json.get<std::string>();
 }
 
 bool boolValue(const InterfaceJSON& json) {
-    if (!json.is_boolean())
-        throw InterfaceValueError("expected true or false");
+    if (!json.is_boolean()) throw InterfaceValueError("expected true or false");
     return json.get<bool>();
 }
 
 double numberValue(const InterfaceJSON& json) {
-    if (!json.is_number())
-        throw InterfaceValueError("expected a number");
+    if (!json.is_number()) throw InterfaceValueError("expected a number");
     return json.get<double>();
 }
 
 std::vector<std::string> stringsValue(const InterfaceJSON& json) {
-    if (!json.is_array())
-        throw InterfaceValueError("expected a list of strings");
+    if (!json.is_array()) throw InterfaceValueError("expected a list of strings");
     std::vector<std::string> values;
     for (auto& element : json)
         values.push_back(stringValue(element));
@@ -71,8 +65,7 @@ std::vector<std::string> stringsValue(const InterfaceJSON& json) {
 
 const PropertyTable::Entry* PropertyTable::find(std::string_view name) const {
     for (auto& entry : m_entries) {
-        if (entry.name == name)
-            return &entry;
+        if (entry.name == name) return &entry;
     }
     return nullptr;
 }

@@ -25,13 +25,13 @@ enum class ValueKind {
     string,
     boolean,
     number,
-    point,   // [x, y]
-    size,    // [width, height]
-    rect,    // [x, y, width, height]
-    insets,  // [top, left, bottom, right]
-    strings, // ["a", "b"]
-    object,  // one object description
-    objects, // a list of object descriptions
+    point,      // [x, y]
+    size,       // [width, height]
+    rect,       // [x, y, width, height]
+    insets,     // [top, left, bottom, right]
+    strings,    // ["a", "b"]
+    object,     // one object description
+    objects,    // a list of object descriptions
     prototypes, // a list of descriptions kept as Prototypes, each with its own ids
     any,
 };
@@ -54,8 +54,7 @@ std::vector<std::string> stringsValue(const InterfaceJSON& json);
 } // namespace detail
 
 // Converts an interface-file value to what a setter takes.
-template <class V>
-std::remove_cvref_t<V> interfaceValue(const InterfaceJSON& json) {
+template <class V> std::remove_cvref_t<V> interfaceValue(const InterfaceJSON& json) {
     using T = std::remove_cvref_t<V>;
     if constexpr (std::is_same_v<T, std::string>)
         return detail::stringValue(json);
@@ -81,8 +80,7 @@ std::remove_cvref_t<V> interfaceValue(const InterfaceJSON& json) {
         static_assert(sizeof(T) == 0, "no interface-file conversion for this type");
 }
 
-template <class V>
-constexpr ValueKind valueKindOf() {
+template <class V> constexpr ValueKind valueKindOf() {
     using T = std::remove_cvref_t<V>;
     if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, foundation::Selector>)
         return ValueKind::string;
@@ -108,7 +106,8 @@ constexpr ValueKind valueKindOf() {
 // `static void registerProperties(PropertyTable&)`; inherited ones come from the class chain.
 class PropertyTable {
 public:
-    using Setter = std::function<void(foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context)>;
+    using Setter = std::function<void(foundation::Object& object, const InterfaceJSON& value,
+                                      InterfaceContext& context)>;
 
     struct Entry {
         std::string name;
@@ -116,21 +115,23 @@ public:
         Setter set;
     };
 
-    void add(std::string name, ValueKind kind, Setter set) { m_entries.push_back({std::move(name), kind, std::move(set)}); }
+    void add(std::string name, ValueKind kind, Setter set) {
+        m_entries.push_back({std::move(name), kind, std::move(set)});
+    }
 
     // A plain setter: `table.add("title", &Window::setTitle)`.
-    template <class C, class R, class V>
-    void add(std::string name, R (C::*setter)(V)) {
-        add(std::move(name), valueKindOf<V>(), [setter](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
-            (static_cast<C&>(object).*setter)(interfaceValue<V>(value));
-        });
+    template <class C, class R, class V> void add(std::string name, R (C::*setter)(V)) {
+        add(std::move(name), valueKindOf<V>(),
+            [setter](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
+                (static_cast<C&>(object).*setter)(interfaceValue<V>(value));
+            });
     }
     // A setter as a function, for overloaded or defaulted setters.
-    template <class C, class V>
-    void add(std::string name, std::function<void(C&, V)> setter) {
-        add(std::move(name), valueKindOf<V>(), [setter](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
-            setter(static_cast<C&>(object), interfaceValue<V>(value));
-        });
+    template <class C, class V> void add(std::string name, std::function<void(C&, V)> setter) {
+        add(std::move(name), valueKindOf<V>(),
+            [setter](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
+                setter(static_cast<C&>(object), interfaceValue<V>(value));
+            });
     }
 
     const Entry* find(std::string_view name) const;

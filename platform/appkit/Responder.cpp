@@ -9,33 +9,27 @@
 namespace appkit {
 
 void Responder::mouseDown(const Event& event) {
-    if (auto next = nextResponder())
-        next->mouseDown(event);
+    if (auto next = nextResponder()) next->mouseDown(event);
 }
 
 void Responder::mouseUp(const Event& event) {
-    if (auto next = nextResponder())
-        next->mouseUp(event);
+    if (auto next = nextResponder()) next->mouseUp(event);
 }
 
 void Responder::mouseDragged(const Event& event) {
-    if (auto next = nextResponder())
-        next->mouseDragged(event);
+    if (auto next = nextResponder()) next->mouseDragged(event);
 }
 
 void Responder::rightMouseDown(const Event& event) {
-    if (auto next = nextResponder())
-        next->rightMouseDown(event);
+    if (auto next = nextResponder()) next->rightMouseDown(event);
 }
 
 void Responder::rightMouseUp(const Event& event) {
-    if (auto next = nextResponder())
-        next->rightMouseUp(event);
+    if (auto next = nextResponder()) next->rightMouseUp(event);
 }
 
 void Responder::scrollWheel(const Event& event) {
-    if (auto next = nextResponder())
-        next->scrollWheel(event);
+    if (auto next = nextResponder()) next->scrollWheel(event);
 }
 
 void Responder::keyDown(const Event& event) {
@@ -46,8 +40,7 @@ void Responder::keyDown(const Event& event) {
 }
 
 void Responder::keyUp(const Event& event) {
-    if (auto next = nextResponder())
-        next->keyUp(event);
+    if (auto next = nextResponder()) next->keyUp(event);
 }
 
 namespace {
@@ -82,8 +75,7 @@ foundation::Selector commandForKey(const Event& event) {
 
 void Responder::interpretKeyEvents(const std::vector<Event>& events) {
     for (auto& event : events) {
-        if (event.type != EventType::keyDown)
-            continue;
+        if (event.type != EventType::keyDown) continue;
         if (auto command = commandForKey(event))
             doCommand(command);
         else if (!event.characters.empty())
@@ -92,8 +84,7 @@ void Responder::interpretKeyEvents(const std::vector<Event>& events) {
 }
 
 void Responder::doCommand(foundation::Selector selector) {
-    if (!tryToPerform(selector, selfRef()))
-        beep();
+    if (!tryToPerform(selector, selfRef())) beep();
 }
 
 void Responder::insertText(const std::string& text) {
@@ -105,8 +96,7 @@ void Responder::insertText(const std::string& text) {
 
 bool Responder::tryToPerform(foundation::Selector action, const Ref<foundation::Object>& sender) {
     for (Ref<Responder> responder = selfRef<Responder>(); responder; responder = responder->nextResponder()) {
-        if (responder->perform(action, sender))
-            return true;
+        if (responder->perform(action, sender)) return true;
     }
     return false;
 }
@@ -120,14 +110,12 @@ bool Responder::validateMenuItem(const Ref<MenuItem>& item) const {
 }
 
 Ref<TouchBar> Responder::touchBar() {
-    if (!m_touchBar)
-        m_touchBar = makeTouchBar();
+    if (!m_touchBar) m_touchBar = makeTouchBar();
     return m_touchBar;
 }
 
 Ref<foundation::UndoManager> Responder::undoManager() const {
-    if (auto next = nextResponder())
-        return next->undoManager();
+    if (auto next = nextResponder()) return next->undoManager();
     return nullptr;
 }
 

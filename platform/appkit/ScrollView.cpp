@@ -17,9 +17,11 @@ void ScrollView::didInit() {
 }
 
 void ScrollView::registerProperties(PropertyTable& table) {
-    table.add("documentView", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<ScrollView&>(object).setDocumentView(context.buildAs<View>(value, "documentView"));
-    });
+    table.add("documentView", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<ScrollView&>(object).setDocumentView(
+                      context.buildAs<View>(value, "documentView"));
+              });
     table.add("automaticallyAdjustsContentInsets", &ScrollView::setAutomaticallyAdjustsContentInsets);
     table.add("contentInsets", &ScrollView::setContentInsets);
     table.add("scrollerInsets", &ScrollView::setScrollerInsets);
@@ -31,8 +33,7 @@ void ScrollView::registerProperties(PropertyTable& table) {
 }
 
 void ScrollView::setContentView(const Ref<ClipView>& clipView) {
-    if (m_clipView == clipView || !clipView)
-        return;
+    if (m_clipView == clipView || !clipView) return;
     Ref<View> document;
     if (m_clipView) {
         document = m_clipView->documentView();
@@ -41,8 +42,7 @@ void ScrollView::setContentView(const Ref<ClipView>& clipView) {
     m_clipView = clipView;
     addSubview(clipView);
     tile();
-    if (document && !clipView->documentView())
-        clipView->setDocumentView(document);
+    if (document && !clipView->documentView()) clipView->setDocumentView(document);
 }
 
 Ref<View> ScrollView::documentView() const {
@@ -83,8 +83,7 @@ void ScrollView::scrollToTop() {
 }
 
 void ScrollView::tile() {
-    if (m_clipView)
-        m_clipView->setFrame(Rect({0, 0}, frame().size));
+    if (m_clipView) m_clipView->setFrame(Rect({0, 0}, frame().size));
 }
 
 void ScrollView::setFrame(const Rect& frame) {

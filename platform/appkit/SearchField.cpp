@@ -16,9 +16,11 @@ void SearchField::registerProperties(PropertyTable& table) {
     table.add("maximumRecents", &SearchField::setMaximumRecents);
     table.add("sendsSearchStringImmediately", &SearchField::setSendsSearchStringImmediately);
     table.add("sendsWholeSearchString", &SearchField::setSendsWholeSearchString);
-    table.add("searchMenuTemplate", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<SearchField&>(object).setSearchMenuTemplate(context.buildAs<Menu>(value, "searchMenuTemplate"));
-    });
+    table.add("searchMenuTemplate", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<SearchField&>(object).setSearchMenuTemplate(
+                      context.buildAs<Menu>(value, "searchMenuTemplate"));
+              });
 }
 
 void SearchField::registerActions(foundation::ActionTable& table) {
@@ -29,12 +31,10 @@ void SearchField::registerActions(foundation::ActionTable& table) {
 void SearchField::setRecentsAutosaveName(std::string name) {
     m_autosaveName = std::move(name);
     m_recents.clear();
-    if (m_autosaveName.empty())
-        return;
+    if (m_autosaveName.empty()) return;
     if (auto stored = foundation::UserDefaults::standard()->array(m_autosaveName)) {
         for (auto& entry : *stored) {
-            if (entry.is_string())
-                m_recents.push_back(entry.get<std::string>());
+            if (entry.is_string()) m_recents.push_back(entry.get<std::string>());
         }
     }
 }
@@ -45,8 +45,7 @@ void SearchField::setRecentSearches(std::vector<std::string> searches) {
 }
 
 void SearchField::saveRecents() {
-    if (m_autosaveName.empty())
-        return;
+    if (m_autosaveName.empty()) return;
     nlohmann::json list = nlohmann::json::array();
     for (auto& search : m_recents)
         list.push_back(search);
@@ -54,8 +53,7 @@ void SearchField::saveRecents() {
 }
 
 void SearchField::rememberSearch(const std::string& text) {
-    if (text.empty() || m_maximumRecents <= 0)
-        return;
+    if (text.empty() || m_maximumRecents <= 0) return;
     std::erase(m_recents, text);
     m_recents.insert(m_recents.begin(), text);
     if (m_recents.size() > static_cast<std::size_t>(m_maximumRecents))
@@ -74,8 +72,7 @@ void SearchField::clearRecents(const Ref<foundation::Object>&) {
 
 void SearchField::selectRecentSearch(const Ref<foundation::Object>& sender) {
     auto item = std::dynamic_pointer_cast<MenuItem>(sender);
-    if (!item)
-        return;
+    if (!item) return;
     setStringValue(item->title());
     rememberSearch(item->title());
     sendAction(action(), target());
@@ -88,20 +85,17 @@ void SearchField::cancelSearch() {
 
 void SearchField::fieldEditorTextDidChange() {
     TextField::fieldEditorTextDidChange();
-    if (m_sendsImmediately)
-        sendAction(action(), target());
+    if (m_sendsImmediately) sendAction(action(), target());
 }
 
 void SearchField::fieldEditorDidCancel() {
-    if (stringValue().empty())
-        return;
+    if (stringValue().empty()) return;
     cancelSearch();
 }
 
 Ref<Menu> SearchField::searchMenu() {
     auto menu = foundation::make<Menu>(m_menuTemplate ? m_menuTemplate->title() : std::string());
-    if (!m_menuTemplate)
-        return menu;
+    if (!m_menuTemplate) return menu;
     bool hasRecents = !m_recents.empty();
     auto self = selfRef();
     for (auto& item : m_menuTemplate->items()) {

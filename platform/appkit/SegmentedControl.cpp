@@ -10,38 +10,36 @@ void SegmentedControl::registerProperties(PropertyTable& table) {
     table.add("segmentStyle", &SegmentedControl::setSegmentStyle);
     table.add("selectedSegment", &SegmentedControl::setSelectedSegment);
     // [{"label": "A", "tag": 1, "enabled": true, "imageName": "tag", "toolTip": "…", "width": 40}, …]
-    table.add("segments", ValueKind::any, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto& control = static_cast<SegmentedControl&>(object);
-        if (!value.is_array())
-            context.fail("segments must be a list");
-        control.setSegmentCount(static_cast<long>(value.size()));
-        for (long i = 0; i < static_cast<long>(value.size()); ++i) {
-            auto& segment = value[static_cast<std::size_t>(i)];
-            if (!segment.is_object())
-                context.fail("each segment is an object");
-            for (auto& [key, v] : segment.items()) {
-                if (key == "label")
-                    control.setLabel(interfaceValue<std::string>(v), i);
-                else if (key == "tag")
-                    control.setTag(interfaceValue<long>(v), i);
-                else if (key == "enabled")
-                    control.setEnabled(interfaceValue<bool>(v), i);
-                else if (key == "toolTip")
-                    control.setToolTip(interfaceValue<std::string>(v), i);
-                else if (key == "width")
-                    control.setWidth(interfaceValue<double>(v), i);
-                else if (key == "selected")
-                    control.setSelected(interfaceValue<bool>(v), i);
-                else if (key == "imageName") {
-                    auto image = graphics::Image::systemSymbol(interfaceValue<std::string>(v));
-                    if (!image)
-                        context.fail("no system symbol named " + v.dump());
-                    control.setImage(image, i);
-                } else
-                    context.fail("a segment has no key \"" + key + "\"");
-            }
-        }
-    });
+    table.add("segments", ValueKind::any,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& control = static_cast<SegmentedControl&>(object);
+                  if (!value.is_array()) context.fail("segments must be a list");
+                  control.setSegmentCount(static_cast<long>(value.size()));
+                  for (long i = 0; i < static_cast<long>(value.size()); ++i) {
+                      auto& segment = value[static_cast<std::size_t>(i)];
+                      if (!segment.is_object()) context.fail("each segment is an object");
+                      for (auto& [key, v] : segment.items()) {
+                          if (key == "label")
+                              control.setLabel(interfaceValue<std::string>(v), i);
+                          else if (key == "tag")
+                              control.setTag(interfaceValue<long>(v), i);
+                          else if (key == "enabled")
+                              control.setEnabled(interfaceValue<bool>(v), i);
+                          else if (key == "toolTip")
+                              control.setToolTip(interfaceValue<std::string>(v), i);
+                          else if (key == "width")
+                              control.setWidth(interfaceValue<double>(v), i);
+                          else if (key == "selected")
+                              control.setSelected(interfaceValue<bool>(v), i);
+                          else if (key == "imageName") {
+                              auto image = graphics::Image::systemSymbol(interfaceValue<std::string>(v));
+                              if (!image) context.fail("no system symbol named " + v.dump());
+                              control.setImage(image, i);
+                          } else
+                              context.fail("a segment has no key \"" + key + "\"");
+                      }
+                  }
+              });
 }
 
 void SegmentedControl::setSegmentCount(long count) {
@@ -53,8 +51,7 @@ std::string SegmentedControl::labelForSegment(long segment) const {
 }
 
 void SegmentedControl::setLabel(std::string label, long segment) {
-    if (valid(segment))
-        m_segments[static_cast<std::size_t>(segment)].label = std::move(label);
+    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].label = std::move(label);
 }
 
 std::optional<graphics::Image> SegmentedControl::imageForSegment(long segment) const {
@@ -62,8 +59,7 @@ std::optional<graphics::Image> SegmentedControl::imageForSegment(long segment) c
 }
 
 void SegmentedControl::setImage(std::optional<graphics::Image> image, long segment) {
-    if (valid(segment))
-        m_segments[static_cast<std::size_t>(segment)].image = std::move(image);
+    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].image = std::move(image);
 }
 
 long SegmentedControl::tagForSegment(long segment) const {
@@ -71,8 +67,7 @@ long SegmentedControl::tagForSegment(long segment) const {
 }
 
 void SegmentedControl::setTag(long tag, long segment) {
-    if (valid(segment))
-        m_segments[static_cast<std::size_t>(segment)].tag = tag;
+    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].tag = tag;
 }
 
 bool SegmentedControl::isEnabledForSegment(long segment) const {
@@ -80,8 +75,7 @@ bool SegmentedControl::isEnabledForSegment(long segment) const {
 }
 
 void SegmentedControl::setEnabled(bool enabled, long segment) {
-    if (valid(segment))
-        m_segments[static_cast<std::size_t>(segment)].enabled = enabled;
+    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].enabled = enabled;
 }
 
 std::string SegmentedControl::toolTipForSegment(long segment) const {
@@ -89,8 +83,7 @@ std::string SegmentedControl::toolTipForSegment(long segment) const {
 }
 
 void SegmentedControl::setToolTip(std::string tip, long segment) {
-    if (valid(segment))
-        m_segments[static_cast<std::size_t>(segment)].toolTip = std::move(tip);
+    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].toolTip = std::move(tip);
 }
 
 double SegmentedControl::widthForSegment(long segment) const {
@@ -98,8 +91,7 @@ double SegmentedControl::widthForSegment(long segment) const {
 }
 
 void SegmentedControl::setWidth(double width, long segment) {
-    if (valid(segment))
-        m_segments[static_cast<std::size_t>(segment)].width = width;
+    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].width = width;
 }
 
 bool SegmentedControl::isSelectedForSegment(long segment) const {
@@ -107,8 +99,7 @@ bool SegmentedControl::isSelectedForSegment(long segment) const {
 }
 
 void SegmentedControl::setSelected(bool selected, long segment) {
-    if (!valid(segment))
-        return;
+    if (!valid(segment)) return;
     if (selected && m_tracking == SegmentSwitchTracking::selectOne) {
         for (auto& s : m_segments)
             s.selected = false;
@@ -119,8 +110,7 @@ void SegmentedControl::setSelected(bool selected, long segment) {
 
 long SegmentedControl::selectedSegment() const {
     for (long i = 0; i < segmentCount(); ++i) {
-        if (m_segments[static_cast<std::size_t>(i)].selected)
-            return i;
+        if (m_segments[static_cast<std::size_t>(i)].selected) return i;
     }
     return -1;
 }
@@ -150,8 +140,7 @@ bool SegmentedControl::selectSegmentWithTag(long tag) {
 }
 
 bool SegmentedControl::clickSegment(long segment) {
-    if (!isEnabled() || !isEnabledForSegment(segment))
-        return false;
+    if (!isEnabled() || !isEnabledForSegment(segment)) return false;
     switch (m_tracking) {
     case SegmentSwitchTracking::selectOne:
         setSelectedSegment(segment);
@@ -166,7 +155,8 @@ bool SegmentedControl::clickSegment(long segment) {
         break;
     }
     sendActionForClick();
-    if (m_tracking == SegmentSwitchTracking::momentary || m_tracking == SegmentSwitchTracking::momentaryAccelerator)
+    if (m_tracking == SegmentSwitchTracking::momentary ||
+        m_tracking == SegmentSwitchTracking::momentaryAccelerator)
         m_segments[static_cast<std::size_t>(segment)].selected = false;
     return true;
 }

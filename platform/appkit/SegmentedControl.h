@@ -10,8 +10,22 @@
 
 namespace appkit {
 
-enum class SegmentSwitchTracking : int { selectOne = 0, selectAny = 1, momentary = 2, momentaryAccelerator = 3 };
-enum class SegmentStyle : int { automatic = 0, rounded = 1, roundRect = 3, texturedSquare = 4, smallSquare = 6, separated = 8, texturedRounded = 2, capsule = 5 };
+enum class SegmentSwitchTracking : int {
+    selectOne = 0,
+    selectAny = 1,
+    momentary = 2,
+    momentaryAccelerator = 3
+};
+enum class SegmentStyle : int {
+    automatic = 0,
+    rounded = 1,
+    roundRect = 3,
+    texturedSquare = 4,
+    smallSquare = 6,
+    separated = 8,
+    texturedRounded = 2,
+    capsule = 5
+};
 
 // Segments with labels, images, tags and their own enabled state. A click on an enabled segment
 // selects it (select-one) or toggles it (select-any) and sends the action.

@@ -37,21 +37,18 @@ void Slider::setDoubleValue(double value) {
 }
 
 void Slider::track(const std::vector<double>& values) {
-    if (!isEnabled())
-        return;
+    if (!isEnabled()) return;
     m_phase = TrackingPhase::began;
     trackingPhaseChanged(m_phase);
     for (double value : values) {
         m_value = clamped(value);
         m_phase = TrackingPhase::dragged;
         trackingPhaseChanged(m_phase);
-        if (isContinuous())
-            sendActionForClick();
+        if (isContinuous()) sendActionForClick();
     }
     m_phase = TrackingPhase::ended;
     trackingPhaseChanged(m_phase);
-    if (!isContinuous())
-        sendActionForClick();
+    if (!isContinuous()) sendActionForClick();
     m_phase = TrackingPhase::none;
 }
 

@@ -20,7 +20,8 @@ void SplitView::registerProperties(PropertyTable& table) {
 }
 
 void SplitView::registerOutlets(OutletTable& table) {
-    table.addSetter<SplitView>("delegate", [](SplitView& view, const Ref<foundation::Object>& d) { view.setDelegate(d); });
+    table.addSetter<SplitView>(
+        "delegate", [](SplitView& view, const Ref<foundation::Object>& d) { view.setDelegate(d); });
 }
 
 SplitViewDelegate* SplitView::splitDelegate() const {
@@ -48,28 +49,24 @@ void SplitView::place(const std::vector<double>& lengths) {
 }
 
 void SplitView::willResize(long dividerIndex) {
-    if (auto d = splitDelegate())
-        d->splitViewWillResizeSubviews(*this);
+    if (auto d = splitDelegate()) d->splitViewWillResizeSubviews(*this);
     foundation::UserInfo info;
-    if (dividerIndex >= 0)
-        info["NSSplitViewDividerIndex"] = dividerIndex;
+    if (dividerIndex >= 0) info["NSSplitViewDividerIndex"] = dividerIndex;
     foundation::NotificationCenter::defaultCenter().post(willResizeSubviewsNotification, selfRef(), info);
 }
 
 void SplitView::didResize(long dividerIndex) {
-    if (auto d = splitDelegate())
-        d->splitViewDidResizeSubviews(*this);
+    if (auto d = splitDelegate()) d->splitViewDidResizeSubviews(*this);
     foundation::UserInfo info;
-    if (dividerIndex >= 0)
-        info["NSSplitViewDividerIndex"] = dividerIndex;
+    if (dividerIndex >= 0) info["NSSplitViewDividerIndex"] = dividerIndex;
     foundation::NotificationCenter::defaultCenter().post(didResizeSubviewsNotification, selfRef(), info);
 }
 
 void SplitView::adjustSubviews() {
     auto& panes = subviews();
-    if (panes.empty())
-        return;
-    double total = (m_vertical ? bounds().width() : bounds().height()) - dividerThickness() * static_cast<double>(panes.size() - 1);
+    if (panes.empty()) return;
+    double total = (m_vertical ? bounds().width() : bounds().height()) -
+                   dividerThickness() * static_cast<double>(panes.size() - 1);
     std::vector<double> lengths;
     for (auto& pane : panes)
         lengths.push_back(length(*pane));
@@ -83,16 +80,14 @@ void SplitView::adjustSubviews() {
 
 double SplitView::positionOfDivider(long index) const {
     auto& panes = subviews();
-    if (index < 0 || index + 1 >= static_cast<long>(panes.size()))
-        return 0;
+    if (index < 0 || index + 1 >= static_cast<long>(panes.size())) return 0;
     auto frame = panes[static_cast<std::size_t>(index)]->frame();
     return m_vertical ? frame.maxX() : frame.maxY();
 }
 
 void SplitView::setPosition(double position, long dividerIndex) {
     auto& panes = subviews();
-    if (dividerIndex < 0 || dividerIndex + 1 >= static_cast<long>(panes.size()))
-        return;
+    if (dividerIndex < 0 || dividerIndex + 1 >= static_cast<long>(panes.size())) return;
     std::vector<double> lengths;
     for (auto& pane : panes)
         lengths.push_back(length(*pane));

@@ -26,7 +26,8 @@ public:
 class SplitView : public View {
     VL_OBJECT(SplitView, View)
 public:
-    static inline const std::string willResizeSubviewsNotification{"NSSplitViewWillResizeSubviewsNotification"};
+    static inline const std::string willResizeSubviewsNotification{
+        "NSSplitViewWillResizeSubviewsNotification"};
     static inline const std::string didResizeSubviewsNotification{"NSSplitViewDidResizeSubviewsNotification"};
 
     static void registerProperties(PropertyTable& table);

@@ -16,11 +16,12 @@ void StackView::registerProperties(PropertyTable& table) {
     table.add("distribution", &StackView::setDistribution);
     table.add("edgeInsets", &StackView::setEdgeInsets);
     table.add("detachesHiddenViews", &StackView::setDetachesHiddenViews);
-    table.add("arrangedSubviews", ValueKind::objects, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto& stack = static_cast<StackView&>(object);
-        for (auto& view : context.buildListAs<View>(value, "arrangedSubviews"))
-            stack.addArrangedSubview(view);
-    });
+    table.add("arrangedSubviews", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& stack = static_cast<StackView&>(object);
+                  for (auto& view : context.buildListAs<View>(value, "arrangedSubviews"))
+                      stack.addArrangedSubview(view);
+              });
 }
 
 Ref<StackView> StackView::withViews(const std::vector<Ref<View>>& views) {
@@ -34,7 +35,7 @@ void StackView::setOrientation(LayoutOrientation orientation) {
     m_orientation = orientation;
     // The platform switches the default alignment with the orientation.
     m_alignment = orientation == LayoutOrientation::horizontal ? LayoutAttributeAlignment::centerY
-                                                                : LayoutAttributeAlignment::centerX;
+                                                               : LayoutAttributeAlignment::centerX;
     setNeedsLayout();
 }
 
@@ -66,21 +67,18 @@ void StackView::addView(const Ref<View>& view, StackViewGravity gravity) {
 }
 
 void StackView::insertView(const Ref<View>& view, std::size_t index, StackViewGravity gravity) {
-    if (!view)
-        return;
+    if (!view) return;
     removeArrangedSubview(view);
     index = std::min(index, m_arranged.size());
     m_arranged.insert(m_arranged.begin() + static_cast<long>(index), view);
     m_entries.insert(m_entries.begin() + static_cast<long>(index), Arranged{view, gravity});
-    if (view->superview().get() != this)
-        addSubview(view);
+    if (view->superview().get() != this) addSubview(view);
     setNeedsLayout();
 }
 
 void StackView::removeArrangedSubview(const Ref<View>& view) {
     auto it = std::find(m_arranged.begin(), m_arranged.end(), view);
-    if (it == m_arranged.end())
-        return;
+    if (it == m_arranged.end()) return;
     m_entries.erase(m_entries.begin() + (it - m_arranged.begin()));
     m_arranged.erase(it);
     setNeedsLayout();
@@ -93,8 +91,7 @@ void StackView::willRemoveSubview(const Ref<View>& view) {
 std::vector<Ref<View>> StackView::views(StackViewGravity gravity) const {
     std::vector<Ref<View>> result;
     for (std::size_t i = 0; i < m_arranged.size(); ++i) {
-        if (m_entries[i].gravity == gravity)
-            result.push_back(m_arranged[i]);
+        if (m_entries[i].gravity == gravity) result.push_back(m_arranged[i]);
     }
     return result;
 }
@@ -110,8 +107,7 @@ void StackView::setViews(const std::vector<Ref<View>>& views, StackViewGravity g
 
 const StackView::Arranged* StackView::entryFor(const View& view) const {
     for (std::size_t i = 0; i < m_arranged.size(); ++i) {
-        if (m_arranged[i].get() == &view)
-            return &m_entries[i];
+        if (m_arranged[i].get() == &view) return &m_entries[i];
     }
     return nullptr;
 }
@@ -123,8 +119,7 @@ double StackView::customSpacingAfter(const Ref<View>& view) const {
 
 void StackView::setCustomSpacing(double spacing, const Ref<View>& view) {
     for (std::size_t i = 0; i < m_arranged.size(); ++i) {
-        if (m_arranged[i] == view)
-            m_entries[i].customSpacing = spacing;
+        if (m_arranged[i] == view) m_entries[i].customSpacing = spacing;
     }
     setNeedsLayout();
 }
@@ -199,12 +194,10 @@ graphics::Size StackView::intrinsicContentSize() const {
     double across = 0;
     for (std::size_t i = 0; i < views.size(); ++i) {
         along += lengthAlong(*views[i]);
-        if (i + 1 < views.size())
-            along += customSpacingAfter(views[i]);
+        if (i + 1 < views.size()) along += customSpacingAfter(views[i]);
         across = std::max(across, lengthAcross(*views[i]));
     }
-    if (horizontal)
-        return {along + m_insets.left + m_insets.right, across + m_insets.top + m_insets.bottom};
+    if (horizontal) return {along + m_insets.left + m_insets.right, across + m_insets.top + m_insets.bottom};
     return {across + m_insets.left + m_insets.right, along + m_insets.top + m_insets.bottom};
 }
 

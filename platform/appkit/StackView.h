@@ -8,8 +8,25 @@ namespace appkit {
 
 // The platform's values: gravity leading 1 (top for vertical stacks), centre 2, trailing 3.
 enum class StackViewGravity : int { leading = 1, center = 2, trailing = 3 };
-enum class StackViewDistribution : int { gravityAreas = -1, fill = 0, fillEqually = 1, fillProportionally = 2, equalSpacing = 3, equalCentering = 4 };
-enum class LayoutAttributeAlignment : int { leading = 5, trailing = 6, centerX = 9, centerY = 10, top = 3, bottom = 4, width = 7, height = 8, notAnAttribute = 0 };
+enum class StackViewDistribution : int {
+    gravityAreas = -1,
+    fill = 0,
+    fillEqually = 1,
+    fillProportionally = 2,
+    equalSpacing = 3,
+    equalCentering = 4
+};
+enum class LayoutAttributeAlignment : int {
+    leading = 5,
+    trailing = 6,
+    centerX = 9,
+    centerY = 10,
+    top = 3,
+    bottom = 4,
+    width = 7,
+    height = 8,
+    notAnAttribute = 0
+};
 
 // Lays out arranged subviews in a row or a column with spacing and edge insets, in gravity areas.
 // Hidden views take no room when detachesHiddenViews is set. Each view's length along the stack is its

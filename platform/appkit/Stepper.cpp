@@ -25,8 +25,7 @@ void Stepper::setDoubleValue(double value) {
 }
 
 void Stepper::stepUp() {
-    if (!isEnabled())
-        return;
+    if (!isEnabled()) return;
     if (m_wraps && m_value + m_increment > m_max)
         m_value = m_min;
     else
@@ -35,8 +34,7 @@ void Stepper::stepUp() {
 }
 
 void Stepper::stepDown() {
-    if (!isEnabled())
-        return;
+    if (!isEnabled()) return;
     if (m_wraps && m_value - m_increment < m_min)
         m_value = m_max;
     else

@@ -18,7 +18,9 @@ void TableColumn::registerProperties(PropertyTable& table) {
     table.add("editable", &TableColumn::setEditable);
 }
 
-void TableColumn::setWidth(double width) { m_width = std::clamp(width, m_minWidth, std::max(m_minWidth, m_maxWidth)); }
+void TableColumn::setWidth(double width) {
+    m_width = std::clamp(width, m_minWidth, std::max(m_minWidth, m_maxWidth));
+}
 
 void TableColumn::setMinWidth(double width) {
     m_minWidth = std::max(0.0, width);
@@ -31,8 +33,7 @@ void TableColumn::setMaxWidth(double width) {
 }
 
 Ref<TableCell> TableColumn::dataCell() {
-    if (!m_dataCell)
-        m_dataCell = foundation::make<TableTextFieldCell>();
+    if (!m_dataCell) m_dataCell = foundation::make<TableTextFieldCell>();
     return m_dataCell;
 }
 

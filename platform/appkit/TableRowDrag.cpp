@@ -15,26 +15,25 @@ Ref<PasteboardItem> TableRowDrag::makeItem(const foundation::IndexSet& rows, con
     return item;
 }
 
-bool TableRowDrag::write(Pasteboard& pasteboard, const foundation::IndexSet& rows, const PasteboardType& type) {
+bool TableRowDrag::write(Pasteboard& pasteboard, const foundation::IndexSet& rows,
+                         const PasteboardType& type) {
     return pasteboard.writeObjects({makeItem(rows, type)});
 }
 
-RowDragPayload TableRowDrag::read(const DraggingInfo& info, const PasteboardType& type, std::size_t rowCount) {
-    if (!info.draggingPasteboard())
-        return {{}, RowDragProblem::noItem};
+RowDragPayload TableRowDrag::read(const DraggingInfo& info, const PasteboardType& type,
+                                  std::size_t rowCount) {
+    if (!info.draggingPasteboard()) return {{}, RowDragProblem::noItem};
     // Once the source's rows changed, its indexes mean nothing, whatever they are.
-    if (info.isSourceStale())
-        return {{}, RowDragProblem::stale};
+    if (info.isSourceStale()) return {{}, RowDragProblem::stale};
     return read(*info.draggingPasteboard(), type, rowCount);
 }
 
-RowDragPayload TableRowDrag::read(const Pasteboard& pasteboard, const PasteboardType& type, std::size_t rowCount) {
+RowDragPayload TableRowDrag::read(const Pasteboard& pasteboard, const PasteboardType& type,
+                                  std::size_t rowCount) {
     const auto& items = pasteboard.pasteboardItems();
-    if (items.empty())
-        return {{}, RowDragProblem::noItem};
+    if (items.empty()) return {{}, RowDragProblem::noItem};
     auto data = items.front()->data(type);
-    if (!data)
-        return {{}, RowDragProblem::missingType};
+    if (!data) return {{}, RowDragProblem::missingType};
     return decode(*data, rowCount);
 }
 
@@ -45,10 +44,8 @@ RowDragPayload TableRowDrag::decode(const foundation::Data& data, std::size_t ro
     } catch (const foundation::Error&) {
         return {{}, RowDragProblem::unreadable};
     }
-    if (rows.isEmpty())
-        return {{}, RowDragProblem::empty};
-    if (*rows.last() >= rowCount)
-        return {{}, RowDragProblem::outOfRange};
+    if (rows.isEmpty()) return {{}, RowDragProblem::empty};
+    if (*rows.last() >= rowCount) return {{}, RowDragProblem::outOfRange};
     return {std::move(rows), RowDragProblem::none};
 }
 

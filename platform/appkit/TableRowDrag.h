@@ -43,7 +43,8 @@ public:
 
     // The rows of the drag's first item; rowCount is the number of rows of the list the indexes point into.
     static RowDragPayload read(const DraggingInfo& info, const PasteboardType& type, std::size_t rowCount);
-    static RowDragPayload read(const Pasteboard& pasteboard, const PasteboardType& type, std::size_t rowCount);
+    static RowDragPayload read(const Pasteboard& pasteboard, const PasteboardType& type,
+                               std::size_t rowCount);
     static RowDragPayload decode(const foundation::Data& data, std::size_t rowCount);
 };
 

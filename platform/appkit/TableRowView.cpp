@@ -6,24 +6,21 @@
 namespace appkit {
 
 void TableRowView::setSelected(bool selected) {
-    if (m_selected == selected)
-        return;
+    if (m_selected == selected) return;
     m_selected = selected;
     updateCellStyles();
     setNeedsDisplay();
 }
 
 void TableRowView::setEmphasized(bool emphasized) {
-    if (m_emphasized == emphasized)
-        return;
+    if (m_emphasized == emphasized) return;
     m_emphasized = emphasized;
     updateCellStyles();
     setNeedsDisplay();
 }
 
 void TableRowView::setTargetForDropOperation(bool flag) {
-    if (m_dropTarget == flag)
-        return;
+    if (m_dropTarget == flag) return;
     m_dropTarget = flag;
     setNeedsDisplay();
 }
@@ -38,8 +35,7 @@ Ref<View> TableRowView::viewAtColumn(std::size_t column) const {
 
 void TableRowView::draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
     drawBackground(context, dirtyRect);
-    if (m_selected)
-        drawSelection(context, dirtyRect);
+    if (m_selected) drawSelection(context, dirtyRect);
 }
 
 void TableRowView::drawSelection(graphics::GraphicsContext& context, const graphics::Rect&) {
@@ -55,8 +51,7 @@ void TableRowView::setColumnViews(TableKey, std::vector<Ref<View>> views) {
 }
 
 void TableRowView::setColumnView(TableKey, std::size_t column, const Ref<View>& view) {
-    if (m_columnViews.size() <= column)
-        m_columnViews.resize(column + 1);
+    if (m_columnViews.size() <= column) m_columnViews.resize(column + 1);
     m_columnViews[column] = view;
     updateCellStyles();
 }
@@ -70,8 +65,7 @@ std::vector<Ref<View>> TableRowView::takeColumnViews(TableKey) {
 void TableRowView::updateCellStyles() {
     auto style = interiorBackgroundStyle();
     for (const auto& view : m_columnViews) {
-        if (auto cell = foundation::dynamicCast<TableCellView>(view))
-            cell->setBackgroundStyle(style);
+        if (auto cell = foundation::dynamicCast<TableCellView>(view)) cell->setBackgroundStyle(style);
     }
 }
 

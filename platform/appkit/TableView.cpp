@@ -25,18 +25,23 @@
 
 namespace appkit {
 
-double TableViewDelegate::heightOfRow(TableView& table, int) { return table.rowHeight(); }
+double TableViewDelegate::heightOfRow(TableView& table, int) {
+    return table.rowHeight();
+}
 
 namespace {
 
-bool inRange(int row, int count) { return row >= 0 && row < count; }
+bool inRange(int row, int count) {
+    return row >= 0 && row < count;
+}
 
 foundation::IndexSet limitedTo(const foundation::IndexSet& indexes, int count) {
     foundation::IndexSet result = indexes;
     if (count <= 0)
         result.removeAll();
     else
-        result.remove(foundation::Range{static_cast<std::size_t>(count), foundation::IndexSet::maxIndex - count});
+        result.remove(
+            foundation::Range{static_cast<std::size_t>(count), foundation::IndexSet::maxIndex - count});
     return result;
 }
 
@@ -60,8 +65,7 @@ void TableView::registerProperties(PropertyTable& table) {
               });
     table.add("prototypes", ValueKind::objects,
               [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-                  if (!value.is_array())
-                      context.fail("prototypes must be a list of objects");
+                  if (!value.is_array()) context.fail("prototypes must be a list of objects");
                   for (const auto& description : value)
                       static_cast<TableView&>(object).registerPrototype(context.makePrototype(description));
               });
@@ -87,9 +91,13 @@ void TableView::registerActions(foundation::ActionTable& table) {
 
 // MARK: Data source and delegate
 
-void TableView::setDataSource(const Ref<foundation::Object>& dataSource) { m_dataSource = dataSource; }
+void TableView::setDataSource(const Ref<foundation::Object>& dataSource) {
+    m_dataSource = dataSource;
+}
 
-void TableView::setDelegate(const Ref<foundation::Object>& delegate) { m_delegate = delegate; }
+void TableView::setDelegate(const Ref<foundation::Object>& delegate) {
+    m_delegate = delegate;
+}
 
 TableViewDataSource* TableView::tableDataSource() const {
     return dynamic_cast<TableViewDataSource*>(m_dataSource.lock().get());
@@ -102,8 +110,7 @@ TableViewDelegate* TableView::tableDelegate() const {
 // MARK: Columns
 
 void TableView::addTableColumn(const Ref<TableColumn>& column) {
-    if (!column)
-        return;
+    if (!column) return;
     column->setTableView({}, selfRef<TableView>());
     m_columns.push_back(column);
     recycleAllRowViews();
@@ -112,8 +119,7 @@ void TableView::addTableColumn(const Ref<TableColumn>& column) {
 
 void TableView::removeTableColumn(const Ref<TableColumn>& column) {
     auto it = std::find(m_columns.begin(), m_columns.end(), column);
-    if (it == m_columns.end())
-        return;
+    if (it == m_columns.end()) return;
     recycleAllRowViews();
     (*it)->setTableView({}, nullptr);
     m_columns.erase(it);
@@ -131,8 +137,7 @@ void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
 
 void TableView::moveColumn(int from, int to) {
     int count = numberOfColumns();
-    if (!inRange(from, count) || !inRange(to, count) || from == to)
-        return;
+    if (!inRange(from, count) || !inRange(to, count) || from == to) return;
     recycleAllRowViews();
     auto column = m_columns[from];
     m_columns.erase(m_columns.begin() + from);
@@ -142,8 +147,7 @@ void TableView::moveColumn(int from, int to) {
 
 int TableView::column(const std::string& identifier) const {
     for (int index = 0; index < numberOfColumns(); ++index) {
-        if (m_columns[index]->identifier() == identifier)
-            return index;
+        if (m_columns[index]->identifier() == identifier) return index;
     }
     return -1;
 }
@@ -156,14 +160,11 @@ Ref<TableColumn> TableView::tableColumn(const std::string& identifier) const {
 void TableView::sizeToFit() {
     std::vector<Ref<TableColumn>> shown;
     for (const auto& column : m_columns) {
-        if (!column->isHidden())
-            shown.push_back(column);
+        if (!column->isHidden()) shown.push_back(column);
     }
-    if (shown.empty())
-        return;
+    if (shown.empty()) return;
     double available = visibleRect().width() - m_intercellSpacing.width * static_cast<double>(shown.size());
-    if (available <= 0)
-        return;
+    if (available <= 0) return;
     double total = 0;
     for (const auto& column : shown)
         total += column->width();
@@ -185,12 +186,10 @@ void TableView::sizeToFit() {
 
 void TableView::sizeLastColumnToFit() {
     for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it) {
-        if ((*it)->isHidden())
-            continue;
+        if ((*it)->isHidden()) continue;
         double others = 0;
         for (const auto& column : m_columns) {
-            if (!column->isHidden() && column != *it)
-                others += column->width() + m_intercellSpacing.width;
+            if (!column->isHidden() && column != *it) others += column->width() + m_intercellSpacing.width;
         }
         (*it)->setWidth(visibleRect().width() - others - m_intercellSpacing.width);
         break;
@@ -202,8 +201,7 @@ void TableView::sizeLastColumnToFit() {
 double TableView::columnX(int column) const {
     double x = 0;
     for (int index = 0; index < column && index < numberOfColumns(); ++index) {
-        if (!m_columns[index]->isHidden())
-            x += m_columns[index]->width() + m_intercellSpacing.width;
+        if (!m_columns[index]->isHidden()) x += m_columns[index]->width() + m_intercellSpacing.width;
     }
     return x;
 }
@@ -211,8 +209,7 @@ double TableView::columnX(int column) const {
 // MARK: Views and reuse
 
 Ref<View> TableView::makeView(const std::string& identifier, const Ref<foundation::Object>& owner) {
-    if (identifier.empty())
-        return nullptr;
+    if (identifier.empty()) return nullptr;
     auto queued = m_reuseQueue.find(identifier);
     if (queued != m_reuseQueue.end() && !queued->second.empty()) {
         auto view = queued->second.back();
@@ -225,17 +222,14 @@ Ref<View> TableView::makeView(const std::string& identifier, const Ref<foundatio
         return view;
     }
     auto factory = m_factories.find(identifier);
-    if (factory == m_factories.end())
-        return nullptr;
+    if (factory == m_factories.end()) return nullptr;
     auto view = factory->second(owner);
-    if (view && view->identifier().empty())
-        view->setIdentifier(identifier);
+    if (view && view->identifier().empty()) view->setIdentifier(identifier);
     return view;
 }
 
 void TableView::registerPrototype(const Ref<Prototype>& prototype) {
-    if (!prototype)
-        return;
+    if (!prototype) return;
     // The table keeps the prototype; the factory holds it too, so a prototype lives as long as its table.
     registerViewFactory(prototype->identifier(), [prototype](const Ref<foundation::Object>& owner) {
         return foundation::dynamicCast<View>(prototype->instantiate(owner));
@@ -243,8 +237,7 @@ void TableView::registerPrototype(const Ref<Prototype>& prototype) {
 }
 
 void TableView::registerViewFactory(const std::string& identifier, ViewFactory factory) {
-    if (identifier.empty())
-        foundation::fatal("TableView: a cell prototype needs an identifier");
+    if (identifier.empty()) foundation::fatal("TableView: a cell prototype needs an identifier");
     m_factories[identifier] = std::move(factory);
 }
 
@@ -259,20 +252,16 @@ std::vector<std::string> TableView::registeredIdentifiers() const {
 Ref<TableRowView> TableView::rowViewAt(int row, bool makeIfNecessary) {
     ensureTiled();
     auto it = m_rowViews.find(row);
-    if (it != m_rowViews.end())
-        return it->second;
-    if (!makeIfNecessary || m_cellBased || !inRange(row, m_rowCount))
-        return nullptr;
+    if (it != m_rowViews.end()) return it->second;
+    if (!makeIfNecessary || m_cellBased || !inRange(row, m_rowCount)) return nullptr;
     auto rowView = makeRowView(row);
     m_rowViews[row] = rowView;
-    if (auto* delegate = tableDelegate())
-        delegate->didAddRowView(*this, rowView, row);
+    if (auto* delegate = tableDelegate()) delegate->didAddRowView(*this, rowView, row);
     return rowView;
 }
 
 Ref<View> TableView::viewAt(int column, int row, bool makeIfNecessary) {
-    if (!inRange(column, numberOfColumns()))
-        return nullptr;
+    if (!inRange(column, numberOfColumns())) return nullptr;
     auto rowView = rowViewAt(row, makeIfNecessary);
     return rowView ? rowView->viewAtColumn(static_cast<std::size_t>(column)) : nullptr;
 }
@@ -286,31 +275,26 @@ std::vector<int> TableView::rowsWithViews() {
 }
 
 void TableView::setCellBased(bool cellBased) {
-    if (m_cellBased == cellBased)
-        return;
+    if (m_cellBased == cellBased) return;
     recycleAllRowViews();
     m_cellBased = cellBased;
     tileIfNeeded();
 }
 
 Ref<TableCell> TableView::preparedCell(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount))
-        return nullptr;
+    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return nullptr;
     const auto& tableColumn = m_columns[column];
     auto cell = tableColumn->dataCell();
     std::any value;
-    if (auto* dataSource = tableDataSource())
-        value = dataSource->objectValueFor(*this, tableColumn, row);
+    if (auto* dataSource = tableDataSource()) value = dataSource->objectValueFor(*this, tableColumn, row);
     cell->setObjectValue(std::move(value));
-    if (auto* delegate = tableDelegate())
-        delegate->willDisplayCell(*this, cell, tableColumn, row);
+    if (auto* delegate = tableDelegate()) delegate->willDisplayCell(*this, cell, tableColumn, row);
     return cell;
 }
 
 Ref<TableRowView> TableView::makeRowView(int row) {
     Ref<TableRowView> rowView;
-    if (auto* delegate = tableDelegate())
-        rowView = delegate->rowViewForRow(*this, row);
+    if (auto* delegate = tableDelegate()) rowView = delegate->rowViewForRow(*this, row);
     if (!rowView) {
         rowView = foundation::dynamicCast<TableRowView>(makeView(defaultRowViewIdentifier, nullptr));
         if (!rowView) {
@@ -326,10 +310,8 @@ Ref<TableRowView> TableView::makeRowView(int row) {
 
 Ref<View> TableView::makeCellView(const Ref<TableColumn>& column, int row) {
     Ref<View> view;
-    if (auto* delegate = tableDelegate())
-        view = delegate->viewFor(*this, column, row);
-    if (!view)
-        return nullptr;
+    if (auto* delegate = tableDelegate()) view = delegate->viewFor(*this, column, row);
+    if (!view) return nullptr;
     if (auto* dataSource = tableDataSource()) {
         auto value = dataSource->objectValueFor(*this, column, row);
         if (value.has_value()) {
@@ -352,8 +334,7 @@ void TableView::fillRowView(const Ref<TableRowView>& rowView, int row) {
             cells.push_back(column->isHidden() ? nullptr : makeCellView(column, row));
     }
     for (const auto& cell : cells) {
-        if (cell)
-            rowView->addSubview(cell);
+        if (cell) rowView->addSubview(cell);
     }
     rowView->setColumnViews({}, std::move(cells));
     rowView->setSelected(m_selection.contains(static_cast<std::size_t>(row)));
@@ -364,8 +345,7 @@ void TableView::layoutRowView(const Ref<TableRowView>& rowView, int row) {
     rowView->setFrame(rectOfRow(row));
     double height = m_layout.height(static_cast<std::size_t>(row));
     if (rowView->isGroupRowStyle()) {
-        if (auto cell = rowView->viewAtColumn(0))
-            cell->setFrame({0, 0, rowView->bounds().width(), height});
+        if (auto cell = rowView->viewAtColumn(0)) cell->setFrame({0, 0, rowView->bounds().width(), height});
         return;
     }
     for (int column = 0; column < numberOfColumns(); ++column) {
@@ -378,26 +358,22 @@ void TableView::layoutRowView(const Ref<TableRowView>& rowView, int row) {
 }
 
 void TableView::enqueue(const Ref<View>& view) {
-    if (!view || view->identifier().empty())
-        return;
+    if (!view || view->identifier().empty()) return;
     m_reuseQueue[view->identifier()].push_back(view);
 }
 
 void TableView::recycleCell(const Ref<View>& view) {
-    if (!view)
-        return;
+    if (!view) return;
     view->removeFromSuperview();
     enqueue(view);
 }
 
 void TableView::recycleRowView(int row) {
     auto it = m_rowViews.find(row);
-    if (it == m_rowViews.end())
-        return;
+    if (it == m_rowViews.end()) return;
     auto rowView = it->second;
     m_rowViews.erase(it);
-    if (auto* delegate = tableDelegate())
-        delegate->didRemoveRowView(*this, rowView, row);
+    if (auto* delegate = tableDelegate()) delegate->didRemoveRowView(*this, rowView, row);
     for (const auto& cell : rowView->takeColumnViews({}))
         recycleCell(cell);
     rowView->setSelected(false);
@@ -424,8 +400,7 @@ void TableView::remapRowViews(const std::function<int(int)>& newRow) {
 void TableView::updateFrameSize() {
     double width = 0;
     for (const auto& column : m_columns) {
-        if (!column->isHidden())
-            width += column->width() + m_intercellSpacing.width;
+        if (!column->isHidden()) width += column->width() + m_intercellSpacing.width;
     }
     if (auto clip = foundation::dynamicCast<ClipView>(superview()))
         width = std::max(width, clip->bounds().width());
@@ -433,8 +408,7 @@ void TableView::updateFrameSize() {
     graphics::Size size{width, m_layout.totalHeight()};
     if (auto clip = foundation::dynamicCast<ClipView>(superview()))
         size.height = std::max(size.height, clip->bounds().height());
-    if (size != frame().size)
-        setFrameSize(size);
+    if (size != frame().size) setFrameSize(size);
 }
 
 void TableView::tile() {
@@ -442,8 +416,7 @@ void TableView::tile() {
         m_tileDeferred = true;
         return;
     }
-    if (m_tiling)
-        return;
+    if (m_tiling) return;
     m_tiling = true;
     updateFrameSize();
     auto visible = visibleRect();
@@ -458,8 +431,7 @@ void TableView::tile() {
     auto rows = visible.isEmpty() ? foundation::Range{} : m_layout.rows(visible.minY(), visible.maxY());
     std::vector<int> gone;
     for (const auto& [row, view] : m_rowViews) {
-        if (!rows.contains(static_cast<std::size_t>(row)))
-            gone.push_back(row);
+        if (!rows.contains(static_cast<std::size_t>(row))) gone.push_back(row);
     }
     // Rows scrolled out go first, so that the rows scrolled in can reuse their cells.
     for (int row : gone)
@@ -468,26 +440,21 @@ void TableView::tile() {
         layoutRowView(view, row);
     for (std::size_t row = rows.location; row < rows.end(); ++row) {
         int index = static_cast<int>(row);
-        if (m_rowViews.count(index))
-            continue;
+        if (m_rowViews.count(index)) continue;
         auto rowView = makeRowView(index);
         m_rowViews[index] = rowView;
-        if (auto* delegate = tableDelegate())
-            delegate->didAddRowView(*this, rowView, index);
+        if (auto* delegate = tableDelegate()) delegate->didAddRowView(*this, rowView, index);
     }
     m_tiling = false;
 }
 
 void TableView::tileIfNeeded() {
-    if (m_tiled || !m_rowViews.empty())
-        tile();
+    if (m_tiled || !m_rowViews.empty()) tile();
 }
 
 void TableView::ensureTiled() {
-    if (m_updateDepth > 0 || m_tiling)
-        return;
-    if (!m_tiled || visibleRect() != m_tiledRect)
-        tile();
+    if (m_updateDepth > 0 || m_tiling) return;
+    if (!m_tiled || visibleRect() != m_tiledRect) tile();
 }
 
 void TableView::layout() {
@@ -503,40 +470,34 @@ void TableView::viewDidMoveToSuperview() {
 
 void TableView::observeClipView() {
     auto clip = foundation::dynamicCast<ClipView>(superview());
-    if (clip == m_observedClip.lock())
-        return;
+    if (clip == m_observedClip.lock()) return;
     if (m_clipObserver) {
         foundation::NotificationCenter::defaultCenter().removeObserver(m_clipObserver);
         m_clipObserver.reset();
     }
     m_observedClip = clip;
-    if (!clip)
-        return;
+    if (!clip) return;
     Weak<TableView> weak = weakSelf<TableView>();
     m_clipObserver = foundation::NotificationCenter::defaultCenter().addObserver(
         ClipView::boundsDidChangeNotification, clip, nullptr, [weak](const foundation::Notification&) {
-            if (auto table = weak.lock())
-                table->ensureTiled();
+            if (auto table = weak.lock()) table->ensureTiled();
         });
 }
 
 void TableView::deinit() {
-    if (m_clipObserver)
-        foundation::NotificationCenter::defaultCenter().removeObserver(m_clipObserver);
+    if (m_clipObserver) foundation::NotificationCenter::defaultCenter().removeObserver(m_clipObserver);
     m_clipObserver.reset();
     Control::deinit();
 }
 
 void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
     Control::draw(context, dirtyRect);
-    if (!m_cellBased)
-        return;
+    if (!m_cellBased) return;
     // Cell-based rows have no views: preparing each visible cell is what drawing them means here.
     auto rows = rowsInRect(dirtyRect.intersection(visibleRect()));
     for (std::size_t row = rows.location; row < rows.end(); ++row) {
         for (int column = 0; column < numberOfColumns(); ++column) {
-            if (!m_columns[column]->isHidden())
-                preparedCell(column, static_cast<int>(row));
+            if (!m_columns[column]->isHidden()) preparedCell(column, static_cast<int>(row));
         }
     }
 }
@@ -545,10 +506,8 @@ void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& d
 
 double TableView::askHeight(int row) {
     double height = m_rowHeight;
-    if (auto* delegate = tableDelegate())
-        height = delegate->heightOfRow(*this, row);
-    if (!std::isfinite(height) || height < 0)
-        return 0;
+    if (auto* delegate = tableDelegate()) height = delegate->heightOfRow(*this, row);
+    if (!std::isfinite(height) || height < 0) return 0;
     return height;
 }
 
@@ -561,8 +520,7 @@ void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>&
     recycleAllRowViews();
     ++m_generation;
     int count = 0;
-    if (auto* dataSource = tableDataSource())
-        count = std::max(0, dataSource->numberOfRows(*this));
+    if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
     m_rowCount = count;
     m_expectedRowCount = count;
     std::vector<double> heights;
@@ -570,35 +528,30 @@ void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>&
     for (int row = 0; row < count; ++row)
         heights.push_back(askHeight(row));
     m_layout.reset(std::move(heights), m_intercellSpacing.height);
-    if (m_clickedRow >= count)
-        m_clickedRow = -1;
-    if (m_anchorRow >= count)
-        m_anchorRow = -1;
+    if (m_clickedRow >= count) m_clickedRow = -1;
+    if (m_anchorRow >= count) m_anchorRow = -1;
     setSelection(limitedTo(selectionAfter(count), count), Origin::code);
     tile();
 }
 
-void TableView::reloadData(const foundation::IndexSet& rowIndexes, const foundation::IndexSet& columnIndexes) {
-    if (m_cellBased)
-        return;
+void TableView::reloadData(const foundation::IndexSet& rowIndexes,
+                           const foundation::IndexSet& columnIndexes) {
+    if (m_cellBased) return;
     for (std::size_t row : rowIndexes) {
-        if (row >= static_cast<std::size_t>(m_rowCount))
-            break;
+        if (row >= static_cast<std::size_t>(m_rowCount)) break;
         auto it = m_rowViews.find(static_cast<int>(row));
-        if (it == m_rowViews.end())
-            continue;
+        if (it == m_rowViews.end()) continue;
         const auto& rowView = it->second;
-        if (rowView->isGroupRowStyle())
-            continue;
+        if (rowView->isGroupRowStyle()) continue;
         for (std::size_t column : columnIndexes) {
-            if (column >= m_columns.size())
-                break;
+            if (column >= m_columns.size()) break;
             // The old cell goes back to the queue first, so that the delegate may get it again.
             recycleCell(rowView->viewAtColumn(column));
             rowView->setColumnView({}, column, nullptr);
-            auto cell = m_columns[column]->isHidden() ? nullptr : makeCellView(m_columns[column], static_cast<int>(row));
-            if (cell)
-                rowView->addSubview(cell);
+            auto cell = m_columns[column]->isHidden()
+                            ? nullptr
+                            : makeCellView(m_columns[column], static_cast<int>(row));
+            if (cell) rowView->addSubview(cell);
             rowView->setColumnView({}, column, cell);
         }
         layoutRowView(rowView, static_cast<int>(row));
@@ -607,8 +560,7 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes, const foundat
 
 void TableView::noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes) {
     for (std::size_t row : rowIndexes) {
-        if (row >= static_cast<std::size_t>(m_rowCount))
-            break;
+        if (row >= static_cast<std::size_t>(m_rowCount)) break;
         m_layout.setHeight(row, askHeight(static_cast<int>(row)));
     }
     tile();
@@ -616,8 +568,7 @@ void TableView::noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& r
 
 void TableView::noteNumberOfRowsChanged() {
     int count = 0;
-    if (auto* dataSource = tableDataSource())
-        count = std::max(0, dataSource->numberOfRows(*this));
+    if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
     if (count < m_rowCount) {
         for (int row = m_rowCount - 1; row >= count; --row) {
             recycleRowView(row);
@@ -635,8 +586,7 @@ void TableView::noteNumberOfRowsChanged() {
 }
 
 void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    if (indexes.isEmpty())
-        return;
+    if (indexes.isEmpty()) return;
     abortEditing();
     beginUpdates();
     for (std::size_t index : indexes) {
@@ -649,10 +599,8 @@ void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimati
         m_layout.insert(index, {0});
         ++m_rowCount;
         ++m_expectedRowCount;
-        if (m_clickedRow >= row)
-            ++m_clickedRow;
-        if (m_anchorRow >= row)
-            ++m_anchorRow;
+        if (m_clickedRow >= row) ++m_clickedRow;
+        if (m_anchorRow >= row) ++m_anchorRow;
     }
     // Heights are asked once the new rows are in place, so that the delegate sees the final indexes.
     for (std::size_t index : indexes)
@@ -664,10 +612,9 @@ void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimati
 void TableView::removeRows(const foundation::IndexSet& indexes, TableViewAnimation) {
     auto present = limitedTo(indexes, m_rowCount);
     if (present.count() != indexes.count())
-        foundation::fatal("TableView: cannot remove rows past the end of a table of " + std::to_string(m_rowCount) +
-                          " rows");
-    if (present.isEmpty())
-        return;
+        foundation::fatal("TableView: cannot remove rows past the end of a table of " +
+                          std::to_string(m_rowCount) + " rows");
+    if (present.isEmpty()) return;
     abortEditing();
     beginUpdates();
     auto before = m_selection;
@@ -692,24 +639,19 @@ void TableView::removeRows(const foundation::IndexSet& indexes, TableViewAnimati
     ++m_generation;
     endUpdates();
     // The selection changed only when a selected row went away; shifted indexes still mean the same rows.
-    if (m_selection.count() != before.count())
-        selectionDidChange();
+    if (m_selection.count() != before.count()) selectionDidChange();
 }
 
 void TableView::moveRow(int from, int to) {
     if (!inRange(from, m_rowCount) || !inRange(to, m_rowCount))
         foundation::fatal("TableView: cannot move row " + std::to_string(from) + " to " + std::to_string(to) +
                           " in a table of " + std::to_string(m_rowCount) + " rows");
-    if (from == to)
-        return;
+    if (from == to) return;
     abortEditing();
     auto newRow = [from, to](int old) {
-        if (old == from)
-            return to;
-        if (from < to && old > from && old <= to)
-            return old - 1;
-        if (to < from && old >= to && old < from)
-            return old + 1;
+        if (old == from) return to;
+        if (from < to && old > from && old <= to) return old - 1;
+        if (to < from && old >= to && old < from) return old + 1;
         return old;
     };
     remapRowViews(newRow);
@@ -717,23 +659,21 @@ void TableView::moveRow(int from, int to) {
     for (std::size_t row : m_selection)
         moved.insert(static_cast<std::size_t>(newRow(static_cast<int>(row))));
     m_selection = moved;
-    if (m_clickedRow >= 0)
-        m_clickedRow = newRow(m_clickedRow);
-    if (m_anchorRow >= 0)
-        m_anchorRow = newRow(m_anchorRow);
+    if (m_clickedRow >= 0) m_clickedRow = newRow(m_clickedRow);
+    if (m_anchorRow >= 0) m_anchorRow = newRow(m_anchorRow);
     m_layout.move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
     ++m_generation;
     updateRowStates();
     tile();
 }
 
-void TableView::beginUpdates() { ++m_updateDepth; }
+void TableView::beginUpdates() {
+    ++m_updateDepth;
+}
 
 void TableView::endUpdates() {
-    if (m_updateDepth == 0)
-        foundation::fatal("TableView: endUpdates without beginUpdates");
-    if (--m_updateDepth > 0)
-        return;
+    if (m_updateDepth == 0) foundation::fatal("TableView: endUpdates without beginUpdates");
+    if (--m_updateDepth > 0) return;
     checkUpdates("the updates");
     m_tileDeferred = false;
     updateRowStates();
@@ -742,12 +682,12 @@ void TableView::endUpdates() {
 
 void TableView::checkUpdates(const char* what) {
     auto* dataSource = tableDataSource();
-    if (!dataSource)
-        return;
+    if (!dataSource) return;
     int actual = dataSource->numberOfRows(*this);
     if (actual != m_expectedRowCount)
-        foundation::fatal("TableView: after " + std::string(what) + " the data source has " + std::to_string(actual) +
-                          " rows but the table expected " + std::to_string(m_expectedRowCount));
+        foundation::fatal("TableView: after " + std::string(what) + " the data source has " +
+                          std::to_string(actual) + " rows but the table expected " +
+                          std::to_string(m_expectedRowCount));
 }
 
 // MARK: Geometry
@@ -763,15 +703,13 @@ void TableView::setIntercellSpacing(graphics::Size spacing) {
 }
 
 graphics::Rect TableView::rectOfRow(int row) const {
-    if (!inRange(row, m_rowCount))
-        return graphics::Rect::zero();
+    if (!inRange(row, m_rowCount)) return graphics::Rect::zero();
     auto index = static_cast<std::size_t>(row);
     return {0, m_layout.top(index), bounds().width(), m_layout.bandHeight(index)};
 }
 
 graphics::Rect TableView::rectOfColumn(int column) const {
-    if (!inRange(column, numberOfColumns()) || m_columns[column]->isHidden())
-        return graphics::Rect::zero();
+    if (!inRange(column, numberOfColumns()) || m_columns[column]->isHidden()) return graphics::Rect::zero();
     return {columnX(column), 0, m_columns[column]->width() + m_intercellSpacing.width,
             std::max(m_layout.totalHeight(), bounds().height())};
 }
@@ -779,44 +717,39 @@ graphics::Rect TableView::rectOfColumn(int column) const {
 graphics::Rect TableView::frameOfCell(int column, int row) const {
     auto rowRect = rectOfRow(row);
     auto columnRect = rectOfColumn(column);
-    if (rowRect.isEmpty() || columnRect.isEmpty())
-        return graphics::Rect::zero();
+    if (rowRect.isEmpty() || columnRect.isEmpty()) return graphics::Rect::zero();
     return {columnRect.x() + m_intercellSpacing.width / 2, rowRect.y(), m_columns[column]->width(),
             m_layout.height(static_cast<std::size_t>(row))};
 }
 
 int TableView::rowAt(graphics::Point point) const {
-    if (point.x < 0 || point.x >= std::max(bounds().width(), 1.0))
-        return -1;
+    if (point.x < 0 || point.x >= std::max(bounds().width(), 1.0)) return -1;
     auto row = m_layout.row(point.y);
     return row ? static_cast<int>(*row) : -1;
 }
 
 int TableView::columnAt(graphics::Point point) const {
-    if (point.y < 0)
-        return -1;
+    if (point.y < 0) return -1;
     for (int column = 0; column < numberOfColumns(); ++column) {
         auto rect = rectOfColumn(column);
-        if (!rect.isEmpty() && point.x >= rect.minX() && point.x < rect.maxX())
-            return column;
+        if (!rect.isEmpty() && point.x >= rect.minX() && point.x < rect.maxX()) return column;
     }
     return -1;
 }
 
 foundation::Range TableView::rowsInRect(const graphics::Rect& rect) const {
-    if (rect.isNull() || rect.isEmpty())
-        return {};
+    if (rect.isNull() || rect.isEmpty()) return {};
     return m_layout.rows(rect.minY(), rect.maxY());
 }
 
-foundation::Range TableView::visibleRows() const { return rowsInRect(visibleRect()); }
+foundation::Range TableView::visibleRows() const {
+    return rowsInRect(visibleRect());
+}
 
 void TableView::scrollRowToVisible(int row) {
-    if (!inRange(row, m_rowCount))
-        return;
+    if (!inRange(row, m_rowCount)) return;
     auto clip = foundation::dynamicCast<ClipView>(superview());
-    if (!clip)
-        return;
+    if (!clip) return;
     auto rowRect = convertRectTo(rectOfRow(row), clip.get());
     auto visible = clip->bounds();
     auto insets = clip->contentInsets();
@@ -846,8 +779,7 @@ bool TableView::isRowSelected(int row) const {
 
 void TableView::selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection) {
     auto wanted = limitedTo(indexes, m_rowCount);
-    if (!m_allowsMultipleSelection && wanted.count() > 1)
-        wanted = foundation::IndexSet(*wanted.first());
+    if (!m_allowsMultipleSelection && wanted.count() > 1) wanted = foundation::IndexSet(*wanted.first());
     foundation::IndexSet selection = wanted;
     if (byExtendingSelection) {
         selection = m_selection;
@@ -856,34 +788,30 @@ void TableView::selectRowIndexes(const foundation::IndexSet& indexes, bool byExt
         else if (!wanted.isEmpty())
             selection = wanted;
     }
-    if (auto last = wanted.last())
-        m_anchorRow = static_cast<int>(*last);
+    if (auto last = wanted.last()) m_anchorRow = static_cast<int>(*last);
     setSelection(std::move(selection), Origin::code);
 }
 
 void TableView::deselectRow(int row) {
-    if (!isRowSelected(row))
-        return;
+    if (!isRowSelected(row)) return;
     auto selection = m_selection;
     selection.remove(static_cast<std::size_t>(row));
     setSelection(std::move(selection), Origin::code);
 }
 
 void TableView::deselectAll(const Ref<foundation::Object>&) {
-    if (!m_allowsEmptySelection)
-        return;
+    if (!m_allowsEmptySelection) return;
     setSelection({}, Origin::code);
 }
 
 void TableView::selectAll(const Ref<foundation::Object>&) {
-    if (!m_allowsMultipleSelection || m_rowCount == 0)
-        return;
-    setSelection(foundation::IndexSet(foundation::Range{0, static_cast<std::size_t>(m_rowCount)}), Origin::code);
+    if (!m_allowsMultipleSelection || m_rowCount == 0) return;
+    setSelection(foundation::IndexSet(foundation::Range{0, static_cast<std::size_t>(m_rowCount)}),
+                 Origin::code);
 }
 
 bool TableView::setSelection(foundation::IndexSet selection, Origin) {
-    if (selection == m_selection)
-        return false;
+    if (selection == m_selection) return false;
     m_selection = std::move(selection);
     updateRowStates();
     selectionDidChange();
@@ -892,8 +820,7 @@ bool TableView::setSelection(foundation::IndexSet selection, Origin) {
 
 void TableView::selectionDidChange() {
     foundation::Notification notification{selectionDidChangeNotification, selfRef(), {}};
-    if (auto* delegate = tableDelegate())
-        delegate->tableViewSelectionDidChange(notification);
+    if (auto* delegate = tableDelegate()) delegate->tableViewSelectionDidChange(notification);
     foundation::NotificationCenter::defaultCenter().post(notification);
 }
 
@@ -916,11 +843,9 @@ bool TableView::userMaySelect(int row) {
 }
 
 void TableView::selectFromClick(int row, const Event& event) {
-    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this))
-        return;
+    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this)) return;
     if (row < 0) {
-        if (m_allowsEmptySelection)
-            setSelection({}, Origin::user);
+        if (m_allowsEmptySelection) setSelection({}, Origin::user);
         return;
     }
     auto index = static_cast<std::size_t>(row);
@@ -934,8 +859,7 @@ void TableView::selectFromClick(int row, const Event& event) {
         }
         return;
     }
-    if (!userMaySelect(row))
-        return;
+    if (!userMaySelect(row)) return;
     if (m_allowsMultipleSelection && command) {
         auto selection = m_selection;
         selection.insert(index);
@@ -947,10 +871,8 @@ void TableView::selectFromClick(int row, const Event& event) {
         auto selection = m_selection;
         int step = row >= m_anchorRow ? 1 : -1;
         for (int r = m_anchorRow;; r += step) {
-            if (r == row || userMaySelect(r))
-                selection.insert(static_cast<std::size_t>(r));
-            if (r == row)
-                break;
+            if (r == row || userMaySelect(r)) selection.insert(static_cast<std::size_t>(r));
+            if (r == row) break;
         }
         setSelection(std::move(selection), Origin::user);
         return;
@@ -960,18 +882,15 @@ void TableView::selectFromClick(int row, const Event& event) {
 }
 
 void TableView::stepSelection(int step) {
-    if (m_rowCount == 0)
-        return;
-    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this))
-        return;
+    if (m_rowCount == 0) return;
+    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this)) return;
     int start;
     if (m_selection.isEmpty())
         start = step > 0 ? -1 : m_rowCount;
     else
         start = step > 0 ? static_cast<int>(*m_selection.last()) : static_cast<int>(*m_selection.first());
     for (int row = start + step; inRange(row, m_rowCount); row += step) {
-        if (!userMaySelect(row))
-            continue;
+        if (!userMaySelect(row)) continue;
         m_anchorRow = row;
         setSelection(foundation::IndexSet(static_cast<std::size_t>(row)), Origin::user);
         scrollRowToVisible(row);
@@ -979,9 +898,13 @@ void TableView::stepSelection(int step) {
     }
 }
 
-void TableView::moveUp(const Ref<foundation::Object>&) { stepSelection(-1); }
+void TableView::moveUp(const Ref<foundation::Object>&) {
+    stepSelection(-1);
+}
 
-void TableView::moveDown(const Ref<foundation::Object>&) { stepSelection(1); }
+void TableView::moveDown(const Ref<foundation::Object>&) {
+    stepSelection(1);
+}
 
 // MARK: Events
 
@@ -990,8 +913,7 @@ bool TableView::becomeFirstResponder() {
     // The window records its new first responder after this returns.
     Weak<TableView> weak = weakSelf<TableView>();
     foundation::RunLoop::main().async([weak] {
-        if (auto table = weak.lock())
-            table->updateRowStates();
+        if (auto table = weak.lock()) table->updateRowStates();
     });
     return became;
 }
@@ -1000,15 +922,13 @@ bool TableView::resignFirstResponder() {
     bool resigned = Control::resignFirstResponder();
     Weak<TableView> weak = weakSelf<TableView>();
     foundation::RunLoop::main().async([weak] {
-        if (auto table = weak.lock())
-            table->updateRowStates();
+        if (auto table = weak.lock()) table->updateRowStates();
     });
     return resigned;
 }
 
 void TableView::mouseDown(const Event& event) {
-    if (!isEnabled())
-        return;
+    if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
@@ -1016,8 +936,7 @@ void TableView::mouseDown(const Event& event) {
         owner->makeFirstResponder(selfRef<Responder>());
         updateRowStates();
     }
-    if (event.clickCount <= 1 || !isRowSelected(m_clickedRow))
-        selectFromClick(m_clickedRow, event);
+    if (event.clickCount <= 1 || !isRowSelected(m_clickedRow)) selectFromClick(m_clickedRow, event);
     sendClickAction(event.clickCount);
 }
 
@@ -1026,11 +945,12 @@ void TableView::sendClickAction(int clickCount) {
         sendAction(m_doubleAction, target());
         return;
     }
-    if (action())
-        sendAction(action(), target());
+    if (action()) sendAction(action(), target());
 }
 
-void TableView::keyDown(const Event& event) { interpretKeyEvents({event}); }
+void TableView::keyDown(const Event& event) {
+    interpretKeyEvents({event});
+}
 
 Ref<Menu> TableView::menuForEvent(const Event& event) {
     auto point = convertPointFrom(event.locationInWindow, nullptr);
@@ -1042,16 +962,13 @@ Ref<Menu> TableView::menuForEvent(const Event& event) {
 // MARK: Editing
 
 bool TableView::editColumn(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount))
-        return false;
+    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return false;
     const auto& tableColumn = m_columns[column];
-    if (!tableColumn->isEditable())
-        return false;
+    if (!tableColumn->isEditable()) return false;
     if (auto* delegate = tableDelegate(); delegate && !delegate->shouldEdit(*this, tableColumn, row))
         return false;
     abortEditing();
-    if (!isRowSelected(row))
-        selectRowIndexes(foundation::IndexSet(static_cast<std::size_t>(row)), false);
+    if (!isRowSelected(row)) selectRowIndexes(foundation::IndexSet(static_cast<std::size_t>(row)), false);
     m_editedRow = row;
     m_editedColumn = column;
     return true;
@@ -1061,22 +978,23 @@ void TableView::commitEditing(std::any value) {
     int row = m_editedRow;
     int column = m_editedColumn;
     m_editedRow = m_editedColumn = -1;
-    if (!inRange(row, m_rowCount) || !inRange(column, numberOfColumns()))
-        return;
+    if (!inRange(row, m_rowCount) || !inRange(column, numberOfColumns())) return;
     if (auto* dataSource = tableDataSource())
         dataSource->setObjectValue(*this, value, m_columns[column], row);
-    reloadData(foundation::IndexSet(static_cast<std::size_t>(row)), foundation::IndexSet(static_cast<std::size_t>(column)));
+    reloadData(foundation::IndexSet(static_cast<std::size_t>(row)),
+               foundation::IndexSet(static_cast<std::size_t>(column)));
 }
 
-void TableView::abortEditing() { m_editedRow = m_editedColumn = -1; }
+void TableView::abortEditing() {
+    m_editedRow = m_editedColumn = -1;
+}
 
 // MARK: Dragging rows out
 
 Ref<DraggingSession> TableView::beginDraggingRows(const foundation::IndexSet& rows) {
     auto* dataSource = tableDataSource();
     auto dragged = limitedTo(rows, m_rowCount);
-    if (!dataSource || dragged.isEmpty())
-        return nullptr;
+    if (!dataSource || dragged.isEmpty()) return nullptr;
     auto pasteboard = Pasteboard::drag();
     pasteboard->clearContents();
     if (!dataSource->writeRowsWith(*this, dragged, *pasteboard)) {
@@ -1086,12 +1004,10 @@ Ref<DraggingSession> TableView::beginDraggingRows(const foundation::IndexSet& ro
             if (auto writer = dataSource->pasteboardWriterForRow(*this, static_cast<int>(row)))
                 writers.push_back(std::move(writer));
         }
-        if (writers.empty())
-            return nullptr;
+        if (writers.empty()) return nullptr;
         pasteboard->writeObjects(writers);
     }
-    if (pasteboard->pasteboardItems().empty())
-        return nullptr;
+    if (pasteboard->pasteboardItems().empty()) return nullptr;
     auto session = DraggingSession::begin(selfRef(), pasteboard, sourceOperationMask(true));
     Weak<TableView> weak = weakSelf<TableView>();
     auto generation = m_generation;
@@ -1111,24 +1027,19 @@ DragOperationMask TableView::sourceOperationMask(bool withinApplication) const {
 }
 
 void TableView::draggingEnded(DraggingInfo& info, DragOperation operation) {
-    if (auto* dataSource = tableDataSource())
-        dataSource->draggingSessionEnded(*this, info, operation);
+    if (auto* dataSource = tableDataSource()) dataSource->draggingSessionEnded(*this, info, operation);
 }
 
 // MARK: Drops
 
 std::pair<int, TableViewDropOperation> TableView::dropTarget(graphics::Point point) const {
-    if (m_rowCount == 0 || point.y < 0)
-        return {0, TableViewDropOperation::above};
+    if (m_rowCount == 0 || point.y < 0) return {0, TableViewDropOperation::above};
     auto row = m_layout.row(point.y);
-    if (!row)
-        return {m_rowCount, TableViewDropOperation::above};
+    if (!row) return {m_rowCount, TableViewDropOperation::above};
     double fraction = (point.y - m_layout.top(*row)) / std::max(m_layout.bandHeight(*row), 1e-9);
     int index = static_cast<int>(*row);
-    if (fraction < 0.25)
-        return {index, TableViewDropOperation::above};
-    if (fraction > 0.75)
-        return {index + 1, TableViewDropOperation::above};
+    if (fraction < 0.25) return {index, TableViewDropOperation::above};
+    if (fraction > 0.75) return {index + 1, TableViewDropOperation::above};
     return {index, TableViewDropOperation::on};
 }
 
@@ -1141,9 +1052,9 @@ graphics::Point TableView::dropLocationInWindow(int row, TableViewDropOperation 
     else if (operation == TableViewDropOperation::above)
         y = m_layout.top(static_cast<std::size_t>(row));
     else
-        y = m_layout.top(static_cast<std::size_t>(row)) + m_layout.bandHeight(static_cast<std::size_t>(row)) / 2;
-    if (operation == TableViewDropOperation::on && row == m_rowCount)
-        y = m_layout.totalHeight() + 1;
+        y = m_layout.top(static_cast<std::size_t>(row)) +
+            m_layout.bandHeight(static_cast<std::size_t>(row)) / 2;
+    if (operation == TableViewDropOperation::on && row == m_rowCount) y = m_layout.totalHeight() + 1;
     return convertPointTo({x, y}, nullptr);
 }
 
@@ -1151,9 +1062,11 @@ DragOperation TableView::validateProposedDrop(DraggingInfo& info, int row, Table
     m_dropRow = row;
     m_dropOperation = operation;
     auto* dataSource = tableDataSource();
-    m_lastValidation = dataSource ? dataSource->validateDrop(*this, info, row, operation) : DragOperation::none;
+    m_lastValidation =
+        dataSource ? dataSource->validateDrop(*this, info, row, operation) : DragOperation::none;
     // The source's mask has the last word: a move offered only as a copy does not happen.
-    if (m_lastValidation != DragOperation::none && !allows(info.draggingSourceOperationMask(), m_lastValidation))
+    if (m_lastValidation != DragOperation::none &&
+        !allows(info.draggingSourceOperationMask(), m_lastValidation))
         m_lastValidation = DragOperation::none;
     setDropHighlight(m_lastValidation == DragOperation::none ? -1 : m_dropRow, m_dropOperation);
     return m_lastValidation;
@@ -1166,8 +1079,7 @@ void TableView::setDropRow(int row, TableViewDropOperation operation) {
 
 void TableView::setDropHighlight(int row, TableViewDropOperation operation) {
     int target = operation == TableViewDropOperation::on ? row : -1;
-    if (target == m_highlightedDropRow)
-        return;
+    if (target == m_highlightedDropRow) return;
     if (auto it = m_rowViews.find(m_highlightedDropRow); it != m_rowViews.end())
         it->second->setTargetForDropOperation(false);
     m_highlightedDropRow = target;
@@ -1175,7 +1087,9 @@ void TableView::setDropHighlight(int row, TableViewDropOperation operation) {
         it->second->setTargetForDropOperation(true);
 }
 
-DragOperation TableView::draggingEntered(DraggingInfo& info) { return draggingUpdated(info); }
+DragOperation TableView::draggingEntered(DraggingInfo& info) {
+    return draggingUpdated(info);
+}
 
 DragOperation TableView::draggingUpdated(DraggingInfo& info) {
     auto [row, operation] = dropTarget(convertPointFrom(info.draggingLocation(), nullptr));
@@ -1188,8 +1102,7 @@ void TableView::draggingExited(DraggingInfo&) {
 }
 
 bool TableView::performDragOperation(DraggingInfo& info) {
-    if (m_lastValidation == DragOperation::none)
-        return false;
+    if (m_lastValidation == DragOperation::none) return false;
     auto* dataSource = tableDataSource();
     return dataSource && dataSource->acceptDrop(*this, info, m_dropRow, m_dropOperation);
 }

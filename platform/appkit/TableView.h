@@ -49,7 +49,8 @@ class TableView : public Control, public DraggingDestination, public DraggingSou
 public:
     using ViewFactory = std::function<Ref<View>(const Ref<foundation::Object>& owner)>;
 
-    static inline const std::string selectionDidChangeNotification{"NSTableViewSelectionDidChangeNotification"};
+    static inline const std::string selectionDidChangeNotification{
+        "NSTableViewSelectionDidChangeNotification"};
     static inline const std::string defaultRowViewIdentifier{"NSTableViewRowViewKey"};
 
     static void registerProperties(PropertyTable& table);
@@ -104,8 +105,10 @@ public:
     void noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes);
     virtual void noteNumberOfRowsChanged();
     // The data source has already changed; these keep the views, heights and selection in step.
-    void insertRows(const foundation::IndexSet& indexes, TableViewAnimation animation = TableViewAnimation::none);
-    void removeRows(const foundation::IndexSet& indexes, TableViewAnimation animation = TableViewAnimation::none);
+    void insertRows(const foundation::IndexSet& indexes,
+                    TableViewAnimation animation = TableViewAnimation::none);
+    void removeRows(const foundation::IndexSet& indexes,
+                    TableViewAnimation animation = TableViewAnimation::none);
     void moveRow(int from, int to);
     // Changes between these are checked together at the end: the data source's row count must then
     // match what the changes say, or the program stops (the table would show other rows than the

@@ -29,7 +29,8 @@ public:
     // Cell-based tables show this value; view-based ones hand a value that is not empty to the cell view.
     virtual std::any objectValueFor(TableView& table, const Ref<TableColumn>& column, int row) { return {}; }
     // An edit in place of a cell-based table ends with the new value.
-    virtual void setObjectValue(TableView& table, const std::any& value, const Ref<TableColumn>& column, int row) {}
+    virtual void setObjectValue(TableView& table, const std::any& value, const Ref<TableColumn>& column,
+                                int row) {}
 
     // Dragging rows out: write the rows to the pasteboard and answer true, or give a writer per row.
     virtual bool writeRowsWith(TableView& table, const foundation::IndexSet& rows, Pasteboard& pasteboard) {

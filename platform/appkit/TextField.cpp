@@ -22,17 +22,18 @@ void TextField::registerProperties(PropertyTable& table) {
     table.add("preferredMaxLayoutWidth", &TextField::setPreferredMaxLayoutWidth);
     table.add("usesSingleLineMode", &TextField::setUsesSingleLineMode);
     table.add("sendsActionOnEndEditing", &TextField::setSendsActionOnEndEditing);
-    table.add("textColorName", ValueKind::string, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto name = interfaceValue<std::string>(value);
-        auto color = graphics::Color::named(name);
-        if (!color)
-            context.fail("no colour named \"" + name + "\"");
-        static_cast<TextField&>(object).setTextColor(color);
-    });
+    table.add("textColorName", ValueKind::string,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto name = interfaceValue<std::string>(value);
+                  auto color = graphics::Color::named(name);
+                  if (!color) context.fail("no colour named \"" + name + "\"");
+                  static_cast<TextField&>(object).setTextColor(color);
+              });
 }
 
 void TextField::registerOutlets(OutletTable& table) {
-    table.addSetter<TextField>("delegate", [](TextField& field, const Ref<foundation::Object>& d) { field.setDelegate(d); });
+    table.addSetter<TextField>(
+        "delegate", [](TextField& field, const Ref<foundation::Object>& d) { field.setDelegate(d); });
 }
 
 Ref<TextField> TextField::labelWithString(std::string text) {
@@ -58,8 +59,7 @@ TextFieldDelegate* TextField::textDelegate() const {
 
 graphics::AttributedString TextField::attributedStringValue() const {
     auto text = stringValue();
-    if (m_attributedValue && m_attributedValue->string() == text)
-        return *m_attributedValue;
+    if (m_attributedValue && m_attributedValue->string() == text) return *m_attributedValue;
     graphics::TextAttributes attributes;
     attributes.font = font();
     attributes.foregroundColor = m_textColor;
@@ -72,43 +72,36 @@ void TextField::setAttributedStringValue(const graphics::AttributedString& value
 }
 
 std::any TextField::objectValue() const {
-    if (auto editor = currentEditor())
-        return std::any(editor->string());
+    if (auto editor = currentEditor()) return std::any(editor->string());
     return Control::objectValue();
 }
 
 void TextField::setObjectValue(std::any value) {
     Control::setObjectValue(std::move(value));
-    if (auto editor = currentEditor())
-        editor->setString(Control::stringValue());
+    if (auto editor = currentEditor()) editor->setString(Control::stringValue());
 }
 
 Ref<TextView> TextField::currentEditor() const {
     auto win = window();
-    if (!win)
-        return nullptr;
+    if (!win) return nullptr;
     auto editor = win->fieldEditor(false, nullptr);
-    if (editor && editor->fieldEditorClient().get() == this)
-        return editor;
+    if (editor && editor->fieldEditorClient().get() == this) return editor;
     return nullptr;
 }
 
 bool TextField::becomeFirstResponder() {
     auto win = window();
-    if (!win)
-        return true;
+    if (!win) return true;
     auto editor = win->fieldEditor(true, selfRef());
     // Another field still editing commits first, as when the user clicks from one field to the next.
-    if (auto other = editor->fieldEditorClient(); other && other.get() != this)
-        other->commitFieldEditor();
+    if (auto other = editor->fieldEditorClient(); other && other.get() != this) other->commitFieldEditor();
     editor->beginEditing(selfRef<TextField>(), Control::stringValue());
     win->handFirstResponderTo(editor);
     return true;
 }
 
 void TextField::selectText(const Ref<foundation::Object>&) {
-    if (auto win = window())
-        win->makeFirstResponder(selfRef<TextField>());
+    if (auto win = window()) win->makeFirstResponder(selfRef<TextField>());
 }
 
 void TextField::performClick(const Ref<foundation::Object>& sender) {
@@ -118,36 +111,30 @@ void TextField::performClick(const Ref<foundation::Object>& sender) {
 void TextField::mouseDown(const Event&) {}
 
 void TextField::fieldEditorTextDidBegin() {
-    if (auto d = textDelegate())
-        d->controlTextDidBeginEditing(*this);
+    if (auto d = textDelegate()) d->controlTextDidBeginEditing(*this);
     foundation::NotificationCenter::defaultCenter().post(textDidBeginEditingNotification, selfRef());
 }
 
 void TextField::fieldEditorTextDidChange() {
     auto& center = foundation::NotificationCenter::defaultCenter();
-    if (auto d = textDelegate())
-        d->controlTextDidChange(*this);
+    if (auto d = textDelegate()) d->controlTextDidChange(*this);
     center.post(textDidChangeNotification, selfRef());
 }
 
 void TextField::endSession(TextMovement movement, bool commit) {
-    if (m_ending)
-        return;
+    if (m_ending) return;
     auto editor = currentEditor();
-    if (!editor)
-        return;
+    if (!editor) return;
     m_ending = true;
     auto self = selfRef<TextField>();
     std::string text = editor->string();
     editor->endEditingSession();
-    if (auto win = window(); win && win->firstResponder() == editor)
-        win->handFirstResponderTo(nullptr);
+    if (auto win = window(); win && win->firstResponder() == editor) win->handFirstResponderTo(nullptr);
     if (commit) {
         setStringValue(text);
-        if (auto d = textDelegate())
-            d->controlTextDidEndEditing(*this, movement);
-        foundation::NotificationCenter::defaultCenter().post(textDidEndEditingNotification, selfRef(),
-                                                             {{"NSTextMovement", static_cast<int>(movement)}});
+        if (auto d = textDelegate()) d->controlTextDidEndEditing(*this, movement);
+        foundation::NotificationCenter::defaultCenter().post(
+            textDidEndEditingNotification, selfRef(), {{"NSTextMovement", static_cast<int>(movement)}});
     }
     m_ending = false;
 }

@@ -32,7 +32,8 @@ public:
 class TextField : public Control {
     VL_OBJECT(TextField, Control)
 public:
-    static inline const std::string textDidBeginEditingNotification{"NSControlTextDidBeginEditingNotification"};
+    static inline const std::string textDidBeginEditingNotification{
+        "NSControlTextDidBeginEditingNotification"};
     static inline const std::string textDidChangeNotification{"NSControlTextDidChangeNotification"};
     static inline const std::string textDidEndEditingNotification{"NSControlTextDidEndEditingNotification"};
 
@@ -58,8 +59,12 @@ public:
     void setTextColor(std::optional<graphics::Color> color) { m_textColor = std::move(color); }
     const std::string& placeholderString() const { return m_placeholder; }
     void setPlaceholderString(std::string placeholder) { m_placeholder = std::move(placeholder); }
-    const std::optional<graphics::AttributedString>& placeholderAttributedString() const { return m_placeholderAttributed; }
-    void setPlaceholderAttributedString(std::optional<graphics::AttributedString> s) { m_placeholderAttributed = std::move(s); }
+    const std::optional<graphics::AttributedString>& placeholderAttributedString() const {
+        return m_placeholderAttributed;
+    }
+    void setPlaceholderAttributedString(std::optional<graphics::AttributedString> s) {
+        m_placeholderAttributed = std::move(s);
+    }
     // The string value with the field's font and colour, unless one was set.
     graphics::AttributedString attributedStringValue() const;
     void setAttributedStringValue(const graphics::AttributedString& value);

@@ -22,14 +22,16 @@ void TextView::registerProperties(PropertyTable& table) {
     table.add("allowsUndo", &TextView::setAllowsUndo);
     table.add("drawsBackground", &TextView::setDrawsBackground);
     table.add("textContainerInset", &TextView::setTextContainerInset);
-    table.add("fontSize", ValueKind::number, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
-        auto& view = static_cast<TextView&>(object);
-        view.setFont(view.font().withSize(interfaceValue<double>(value)));
-    });
+    table.add("fontSize", ValueKind::number,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext&) {
+                  auto& view = static_cast<TextView&>(object);
+                  view.setFont(view.font().withSize(interfaceValue<double>(value)));
+              });
 }
 
 void TextView::registerOutlets(OutletTable& table) {
-    table.addSetter<TextView>("delegate", [](TextView& view, const Ref<foundation::Object>& d) { view.setDelegate(d); });
+    table.addSetter<TextView>("delegate",
+                              [](TextView& view, const Ref<foundation::Object>& d) { view.setDelegate(d); });
 }
 
 void TextView::registerActions(foundation::ActionTable& table) {
@@ -60,12 +62,10 @@ void TextView::setSelectedRange(foundation::Range range) {
 }
 
 bool TextView::replaceCharacters(foundation::Range range, const std::string& text) {
-    if (!m_editable)
-        return false;
+    if (!m_editable) return false;
     range.location = std::min(range.location, m_text.size());
     range.length = std::min(range.length, m_text.size() - range.location);
-    if (auto d = textDelegate(); d && !d->textShouldChange(*this, range, text))
-        return false;
+    if (auto d = textDelegate(); d && !d->textShouldChange(*this, range, text)) return false;
     std::string old = m_text.substr(range.location, range.length);
     if (auto undo = undoManager()) {
         foundation::Range inserted{range.location, text.size()};
@@ -84,17 +84,13 @@ void TextView::didChangeText() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     if (!m_editingBegun) {
         m_editingBegun = true;
-        if (auto d = textDelegate())
-            d->textDidBeginEditing(*this);
+        if (auto d = textDelegate()) d->textDidBeginEditing(*this);
         center.post(didBeginEditingNotification, selfRef());
-        if (auto client = fieldEditorClient())
-            client->fieldEditorTextDidBegin();
+        if (auto client = fieldEditorClient()) client->fieldEditorTextDidBegin();
     }
-    if (auto d = textDelegate())
-        d->textDidChange(*this);
+    if (auto d = textDelegate()) d->textDidChange(*this);
     center.post(didChangeNotification, selfRef());
-    if (auto client = fieldEditorClient())
-        client->fieldEditorTextDidChange();
+    if (auto client = fieldEditorClient()) client->fieldEditorTextDidChange();
 }
 
 void TextView::insertText(const std::string& text) {
@@ -113,8 +109,7 @@ namespace {
 
 // The start of the UTF-8 character that ends at `offset`.
 std::size_t previousCharacter(const std::string& text, std::size_t offset) {
-    if (offset == 0)
-        return 0;
+    if (offset == 0) return 0;
     std::size_t i = offset - 1;
     while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
         --i;
@@ -122,8 +117,7 @@ std::size_t previousCharacter(const std::string& text, std::size_t offset) {
 }
 
 std::size_t nextCharacter(const std::string& text, std::size_t offset) {
-    if (offset >= text.size())
-        return text.size();
+    if (offset >= text.size()) return text.size();
     std::size_t i = offset + 1;
     while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
         ++i;
@@ -175,31 +169,26 @@ void TextView::insertTab(const Ref<foundation::Object>&) {
 }
 
 void TextView::cancelOperation(const Ref<foundation::Object>&) {
-    if (auto client = fieldEditorClient())
-        client->fieldEditorDidCancel();
+    if (auto client = fieldEditorClient()) client->fieldEditorDidCancel();
 }
 
 Ref<foundation::UndoManager> TextView::undoManager() const {
     if (auto d = textDelegate()) {
-        if (auto manager = d->undoManagerForTextView(const_cast<TextView&>(*this)))
-            return manager;
+        if (auto manager = d->undoManagerForTextView(const_cast<TextView&>(*this))) return manager;
     }
     if (m_allowsUndo) {
-        if (!m_undoManager)
-            m_undoManager = foundation::make<foundation::UndoManager>();
+        if (!m_undoManager) m_undoManager = foundation::make<foundation::UndoManager>();
         return m_undoManager;
     }
     return View::undoManager();
 }
 
 void TextView::undo(const Ref<foundation::Object>&) {
-    if (auto manager = undoManager())
-        manager->undo();
+    if (auto manager = undoManager()) manager->undo();
 }
 
 void TextView::redo(const Ref<foundation::Object>&) {
-    if (auto manager = undoManager())
-        manager->redo();
+    if (auto manager = undoManager()) manager->redo();
 }
 
 bool TextView::canUndo() const {
@@ -232,8 +221,7 @@ bool TextView::resignFirstResponder() {
     }
     if (m_editingBegun) {
         m_editingBegun = false;
-        if (auto d = textDelegate())
-            d->textDidEndEditing(*this);
+        if (auto d = textDelegate()) d->textDidEndEditing(*this);
         foundation::NotificationCenter::defaultCenter().post(didEndEditingNotification, selfRef());
     }
     return true;
@@ -244,14 +232,10 @@ void TextView::keyDown(const Event& event) {
 }
 
 void TextView::doCommand(foundation::Selector selector) {
-    if (auto d = textDelegate(); d && d->textViewDoCommand(*this, selector))
-        return;
-    if (auto client = fieldEditorClient(); client && client->fieldEditorDoCommand(*this, selector))
-        return;
-    if (perform(selector, selfRef()))
-        return;
+    if (auto d = textDelegate(); d && d->textViewDoCommand(*this, selector)) return;
+    if (auto client = fieldEditorClient(); client && client->fieldEditorDoCommand(*this, selector)) return;
+    if (perform(selector, selfRef())) return;
     View::doCommand(selector);
 }
-
 
 } // namespace appkit

@@ -59,7 +59,9 @@ public:
     graphics::Size textContainerInset() const { return m_inset; }
     void setTextContainerInset(graphics::Size inset) { m_inset = inset; }
     // Shown while the text is empty; subclasses (a placeholder text view) override the pair.
-    virtual std::optional<graphics::AttributedString> placeholderAttributedString() const { return std::nullopt; }
+    virtual std::optional<graphics::AttributedString> placeholderAttributedString() const {
+        return std::nullopt;
+    }
     virtual void setPlaceholderAttributedString(std::optional<graphics::AttributedString>) {}
     bool showsPlaceholder() const { return m_text.empty() && placeholderAttributedString().has_value(); }
 

@@ -15,8 +15,7 @@ namespace {
 
 std::string trimmed(const std::string& text) {
     auto begin = text.find_first_not_of(" \t\n");
-    if (begin == std::string::npos)
-        return {};
+    if (begin == std::string::npos) return {};
     auto end = text.find_last_not_of(" \t\n");
     return text.substr(begin, end - begin + 1);
 }
@@ -26,16 +25,14 @@ std::string trimmed(const std::string& text) {
 std::vector<std::string> TokenField::tokens() const {
     std::vector<std::string> result;
     auto text = stringValue();
-    if (m_separator.empty())
-        return text.empty() ? result : std::vector<std::string>{text};
+    if (m_separator.empty()) return text.empty() ? result : std::vector<std::string>{text};
     std::size_t start = 0;
     for (;;) {
         auto next = text.find(m_separator, start);
-        auto token = trimmed(text.substr(start, next == std::string::npos ? std::string::npos : next - start));
-        if (!token.empty())
-            result.push_back(token);
-        if (next == std::string::npos)
-            break;
+        auto token =
+            trimmed(text.substr(start, next == std::string::npos ? std::string::npos : next - start));
+        if (!token.empty()) result.push_back(token);
+        if (next == std::string::npos) break;
         start = next + m_separator.size();
     }
     return result;
@@ -44,8 +41,7 @@ std::vector<std::string> TokenField::tokens() const {
 void TokenField::setTokens(const std::vector<std::string>& tokens) {
     std::string joined;
     for (auto& token : tokens) {
-        if (!joined.empty())
-            joined += m_separator;
+        if (!joined.empty()) joined += m_separator;
         joined += token;
     }
     TextField::setStringValue(joined);
@@ -56,11 +52,10 @@ void TokenField::setStringValue(const std::string& value) {
     std::size_t start = 0;
     for (;;) {
         auto next = m_separator.empty() ? std::string::npos : value.find(m_separator, start);
-        auto token = trimmed(value.substr(start, next == std::string::npos ? std::string::npos : next - start));
-        if (!token.empty())
-            parts.push_back(token);
-        if (next == std::string::npos)
-            break;
+        auto token =
+            trimmed(value.substr(start, next == std::string::npos ? std::string::npos : next - start));
+        if (!token.empty()) parts.push_back(token);
+        if (next == std::string::npos) break;
         start = next + m_separator.size();
     }
     setTokens(parts);

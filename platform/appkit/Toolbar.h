@@ -14,7 +14,8 @@ namespace appkit {
 class ToolbarDelegate {
 public:
     virtual ~ToolbarDelegate() = default;
-    virtual Ref<ToolbarItem> toolbarItemForIdentifier(Toolbar&, const std::string& identifier, bool willBeInserted) = 0;
+    virtual Ref<ToolbarItem> toolbarItemForIdentifier(Toolbar&, const std::string& identifier,
+                                                      bool willBeInserted) = 0;
     virtual std::vector<std::string> toolbarDefaultItemIdentifiers(Toolbar&) = 0;
     virtual std::vector<std::string> toolbarAllowedItemIdentifiers(Toolbar& toolbar) {
         return toolbarDefaultItemIdentifiers(toolbar);

@@ -56,7 +56,9 @@ public:
     const std::vector<std::string>& defaultItemIdentifiers() const { return m_identifiers; }
     void setDefaultItemIdentifiers(std::vector<std::string> identifiers);
     const std::string& customizationIdentifier() const { return m_customizationIdentifier; }
-    void setCustomizationIdentifier(std::string identifier) { m_customizationIdentifier = std::move(identifier); }
+    void setCustomizationIdentifier(std::string identifier) {
+        m_customizationIdentifier = std::move(identifier);
+    }
     const std::string& principalItemIdentifier() const { return m_principal; }
     void setPrincipalItemIdentifier(std::string identifier) { m_principal = std::move(identifier); }
     const std::string& escapeKeyReplacementItemIdentifier() const { return m_escape; }

@@ -38,28 +38,34 @@ void View::registerProperties(PropertyTable& table) {
     table.add("flipped", &View::setFlipped);
     table.add("autoresizingMask", &View::setAutoresizingMask);
     table.add("autoresizesSubviews", &View::setAutoresizesSubviews);
-    table.add("translatesAutoresizingMaskIntoConstraints", &View::setTranslatesAutoresizingMaskIntoConstraints);
+    table.add("translatesAutoresizingMaskIntoConstraints",
+              &View::setTranslatesAutoresizingMaskIntoConstraints);
     table.add("wantsLayer", &View::setWantsLayer);
     table.add("focusRingType", &View::setFocusRingType);
-    table.add("subviews", ValueKind::objects, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto& view = static_cast<View&>(object);
-        for (auto& subview : context.buildListAs<View>(value, "subviews"))
-            view.addSubview(subview);
-    });
-    table.add("menu", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<View&>(object).setMenu(context.buildAs<Menu>(value, "menu"));
-    });
+    table.add("subviews", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& view = static_cast<View&>(object);
+                  for (auto& subview : context.buildListAs<View>(value, "subviews"))
+                      view.addSubview(subview);
+              });
+    table.add("menu", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<View&>(object).setMenu(context.buildAs<Menu>(value, "menu"));
+              });
     table.add("registeredDraggedTypes", &View::registerForDraggedTypes);
     // Pins to the superview's edges, resolved on layout: [top, left, bottom, right], null leaving one free.
-    table.add("pinToSuperview", ValueKind::any, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        auto& view = static_cast<View&>(object);
-        if (!value.is_array() || value.size() != 4)
-            context.fail("pinToSuperview must be [top, left, bottom, right]");
-        view.setTranslatesAutoresizingMaskIntoConstraints(false);
-        view.m_pendingPins.clear();
-        for (std::size_t i = 0; i < 4; ++i)
-            view.m_pendingPins.push_back(value[i].is_number() ? std::optional<double>(value[i].get<double>()) : std::nullopt);
-    });
+    table.add("pinToSuperview", ValueKind::any,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& view = static_cast<View&>(object);
+                  if (!value.is_array() || value.size() != 4)
+                      context.fail("pinToSuperview must be [top, left, bottom, right]");
+                  view.setTranslatesAutoresizingMaskIntoConstraints(false);
+                  view.m_pendingPins.clear();
+                  for (std::size_t i = 0; i < 4; ++i)
+                      view.m_pendingPins.push_back(value[i].is_number()
+                                                       ? std::optional<double>(value[i].get<double>())
+                                                       : std::nullopt);
+              });
 }
 
 void View::registerOutlets(OutletTable& table) {
@@ -75,14 +81,12 @@ void View::setFrame(const Rect& frame) {
         m_bounds.size = frame.size;
         frameDidChange(oldSize);
     }
-    if (m_layer)
-        m_layer->setFrame(frame);
+    if (m_layer) m_layer->setFrame(frame);
     setNeedsDisplay();
 }
 
 void View::frameDidChange(Size oldSize) {
-    if (m_autoresizesSubviews)
-        resizeSubviews(oldSize);
+    if (m_autoresizesSubviews) resizeSubviews(oldSize);
     m_needsLayout = true;
 }
 
@@ -124,15 +128,12 @@ void View::addSubview(const Ref<View>& view) {
 }
 
 void View::addSubview(const Ref<View>& view, WindowOrderingMode place, const Ref<View>& relativeTo) {
-    if (!view || view.get() == this)
-        return;
-    if (view->superview())
-        view->removeFromSuperview();
+    if (!view || view.get() == this) return;
+    if (view->superview()) view->removeFromSuperview();
     auto position = m_subviews.end();
     if (relativeTo) {
         auto it = std::find(m_subviews.begin(), m_subviews.end(), relativeTo);
-        if (it != m_subviews.end())
-            position = place == WindowOrderingMode::below ? it : it + 1;
+        if (it != m_subviews.end()) position = place == WindowOrderingMode::below ? it : it + 1;
     } else if (place == WindowOrderingMode::below) {
         position = m_subviews.begin();
     }
@@ -147,8 +148,7 @@ void View::addSubview(const Ref<View>& view, WindowOrderingMode place, const Ref
 
 void View::replaceSubview(const Ref<View>& old, const Ref<View>& replacement) {
     auto it = std::find(m_subviews.begin(), m_subviews.end(), old);
-    if (it == m_subviews.end() || !replacement)
-        return;
+    if (it == m_subviews.end() || !replacement) return;
     auto next = it + 1 == m_subviews.end() ? nullptr : *(it + 1);
     old->removeFromSuperview();
     if (next)
@@ -160,8 +160,7 @@ void View::replaceSubview(const Ref<View>& old, const Ref<View>& replacement) {
 void View::setSubviews(const std::vector<Ref<View>>& views) {
     auto current = m_subviews;
     for (auto& view : current) {
-        if (std::find(views.begin(), views.end(), view) == views.end())
-            view->removeFromSuperview();
+        if (std::find(views.begin(), views.end(), view) == views.end()) view->removeFromSuperview();
     }
     for (auto& view : views)
         addSubview(view);
@@ -169,13 +168,13 @@ void View::setSubviews(const std::vector<Ref<View>>& views) {
 
 void View::removeFromSuperview() {
     auto parent = superview();
-    if (!parent)
-        return;
+    if (!parent) return;
     auto self = selfRef<View>();
     parent->willRemoveSubview(self);
     // A first responder inside the removed tree gives way to its window.
     if (auto win = window()) {
-        if (auto first = std::dynamic_pointer_cast<View>(win->firstResponder()); first && first->isDescendant(*this))
+        if (auto first = std::dynamic_pointer_cast<View>(win->firstResponder());
+            first && first->isDescendant(*this))
             win->makeFirstResponder(nullptr);
     }
     std::erase(parent->m_subviews, self);
@@ -187,36 +186,30 @@ void View::removeFromSuperview() {
 
 bool View::isDescendant(const View& ancestor) const {
     for (const View* view = this; view; view = view->m_superview.lock().get()) {
-        if (view == &ancestor)
-            return true;
+        if (view == &ancestor) return true;
     }
     return false;
 }
 
 Ref<View> View::viewWithIdentifier(const std::string& identifier) {
-    if (m_identifier == identifier)
-        return selfRef<View>();
+    if (m_identifier == identifier) return selfRef<View>();
     for (auto& subview : m_subviews) {
-        if (auto found = subview->viewWithIdentifier(identifier))
-            return found;
+        if (auto found = subview->viewWithIdentifier(identifier)) return found;
     }
     return nullptr;
 }
 
 Ref<View> View::viewWithTag(long tag) {
-    if (this->tag() == tag)
-        return selfRef<View>();
+    if (this->tag() == tag) return selfRef<View>();
     for (auto& subview : m_subviews) {
-        if (auto found = subview->viewWithTag(tag))
-            return found;
+        if (auto found = subview->viewWithTag(tag)) return found;
     }
     return nullptr;
 }
 
 Ref<ScrollView> View::enclosingScrollView() const {
     for (auto view = superview(); view; view = view->superview()) {
-        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view))
-            return scroll;
+        if (auto scroll = std::dynamic_pointer_cast<ScrollView>(view)) return scroll;
     }
     return nullptr;
 }
@@ -224,23 +217,21 @@ Ref<ScrollView> View::enclosingScrollView() const {
 // Appearance
 
 void View::setHidden(bool hidden) {
-    if (m_hidden == hidden)
-        return;
+    if (m_hidden == hidden) return;
     m_hidden = hidden;
     if (hidden) {
         if (auto win = window()) {
-            if (auto first = std::dynamic_pointer_cast<View>(win->firstResponder()); first && first->isDescendant(*this))
+            if (auto first = std::dynamic_pointer_cast<View>(win->firstResponder());
+                first && first->isDescendant(*this))
                 win->makeFirstResponder(nullptr);
         }
     }
-    if (auto parent = superview())
-        parent->setNeedsDisplay();
+    if (auto parent = superview()) parent->setNeedsDisplay();
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {
     for (const View* view = this; view; view = view->m_superview.lock().get()) {
-        if (view->m_hidden)
-            return true;
+        if (view->m_hidden) return true;
     }
     return false;
 }
@@ -271,7 +262,8 @@ Point View::fromSuperview(Point point) const {
     auto parent = superview();
     bool parentFlipped = parent && parent->isFlipped();
     double ux = point.x - m_frame.origin.x;
-    double fromTop = parentFlipped ? point.y - m_frame.origin.y : m_frame.size.height - (point.y - m_frame.origin.y);
+    double fromTop =
+        parentFlipped ? point.y - m_frame.origin.y : m_frame.size.height - (point.y - m_frame.origin.y);
     double uy = isFlipped() ? fromTop : m_frame.size.height - fromTop;
     double sx = m_frame.size.width != 0 ? m_bounds.size.width / m_frame.size.width : 1;
     double sy = m_frame.size.height != 0 ? m_bounds.size.height / m_frame.size.height : 1;
@@ -284,18 +276,15 @@ Point View::convertPointTo(Point point, const View* view) const {
     for (;;) {
         auto parent = current->superview();
         point = current->toSuperview(point);
-        if (!parent)
-            break;
+        if (!parent) break;
         current = parent.get();
     }
-    if (!view)
-        return point;
+    if (!view) return point;
     return view->convertPointFrom(point, nullptr);
 }
 
 Point View::convertPointFrom(Point point, const View* view) const {
-    if (view)
-        point = view->convertPointTo(point, nullptr);
+    if (view) point = view->convertPointTo(point, nullptr);
     std::vector<const View*> chain;
     for (const View* current = this; current; current = current->m_superview.lock().get())
         chain.push_back(current);
@@ -317,14 +306,11 @@ Rect View::convertRectFrom(const Rect& rect, const View* view) const {
 }
 
 Ref<View> View::hitTest(Point pointInSuperview) {
-    if (m_hidden)
-        return nullptr;
-    if (!m_frame.contains(pointInSuperview))
-        return nullptr;
+    if (m_hidden) return nullptr;
+    if (!m_frame.contains(pointInSuperview)) return nullptr;
     Point local = fromSuperview(pointInSuperview);
     for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {
-        if (auto hit = (*it)->hitTest(local))
-            return hit;
+        if (auto hit = (*it)->hitTest(local)) return hit;
     }
     return selfRef<View>();
 }
@@ -354,7 +340,8 @@ void View::draw(graphics::GraphicsContext&, const Rect&) {}
 
 Size View::fittingSize() const {
     auto size = intrinsicContentSize();
-    return {size.width < 0 ? m_frame.size.width : size.width, size.height < 0 ? m_frame.size.height : size.height};
+    return {size.width < 0 ? m_frame.size.width : size.width,
+            size.height < 0 ? m_frame.size.height : size.height};
 }
 
 void View::resizeSubviews(Size oldSize) {
@@ -365,33 +352,31 @@ void View::resizeSubviews(Size oldSize) {
 namespace {
 
 // Shares a change of the superview's length among the flexible parts of one axis.
-void autoresizeAxis(double& origin, double& length, double delta, bool minFlexible, bool sizeFlexible, bool maxFlexible) {
+void autoresizeAxis(double& origin, double& length, double delta, bool minFlexible, bool sizeFlexible,
+                    bool maxFlexible) {
     int parts = (minFlexible ? 1 : 0) + (sizeFlexible ? 1 : 0) + (maxFlexible ? 1 : 0);
-    if (parts == 0 || delta == 0)
-        return;
+    if (parts == 0 || delta == 0) return;
     double share = delta / parts;
-    if (minFlexible)
-        origin += share;
-    if (sizeFlexible)
-        length = std::max(0.0, length + share);
+    if (minFlexible) origin += share;
+    if (sizeFlexible) length = std::max(0.0, length + share);
 }
 
 } // namespace
 
 void View::resize(Size oldSuperviewSize) {
-    if (!m_translatesMask || m_autoresizingMask == autoresizing::none)
-        return;
+    if (!m_translatesMask || m_autoresizingMask == autoresizing::none) return;
     auto parent = superview();
-    if (!parent)
-        return;
+    if (!parent) return;
     Size newSize = parent->frame().size;
     Rect frame = m_frame;
     using namespace autoresizing;
     autoresizeAxis(frame.origin.x, frame.size.width, newSize.width - oldSuperviewSize.width,
-                   m_autoresizingMask & minXMargin, m_autoresizingMask & widthSizable, m_autoresizingMask & maxXMargin);
+                   m_autoresizingMask & minXMargin, m_autoresizingMask & widthSizable,
+                   m_autoresizingMask & maxXMargin);
     // The margin bits name the low and high coordinate, whichever way the superview's y axis points.
     autoresizeAxis(frame.origin.y, frame.size.height, newSize.height - oldSuperviewSize.height,
-                   m_autoresizingMask & minYMargin, m_autoresizingMask & heightSizable, m_autoresizingMask & maxYMargin);
+                   m_autoresizingMask & minYMargin, m_autoresizingMask & heightSizable,
+                   m_autoresizingMask & maxYMargin);
     setFrame(frame);
 }
 
@@ -401,15 +386,13 @@ void View::layout() {
 }
 
 void View::layoutSubtreeIfNeeded() {
-    if (m_needsLayout)
-        layout();
+    if (m_needsLayout) layout();
     for (auto& subview : m_subviews)
         subview->layoutSubtreeIfNeeded();
 }
 
 void View::addConstraint(const Ref<LayoutConstraint>& constraint) {
-    if (!constraint)
-        return;
+    if (!constraint) return;
     if (std::find(m_constraints.begin(), m_constraints.end(), constraint) == m_constraints.end())
         m_constraints.push_back(constraint);
     m_needsLayout = true;
@@ -425,16 +408,36 @@ void View::removeConstraint(const Ref<LayoutConstraint>& constraint) {
     m_needsLayout = true;
 }
 
-LayoutAnchor View::leadingAnchor() { return {selfRef<View>(), LayoutAttribute::leading}; }
-LayoutAnchor View::trailingAnchor() { return {selfRef<View>(), LayoutAttribute::trailing}; }
-LayoutAnchor View::leftAnchor() { return {selfRef<View>(), LayoutAttribute::left}; }
-LayoutAnchor View::rightAnchor() { return {selfRef<View>(), LayoutAttribute::right}; }
-LayoutAnchor View::topAnchor() { return {selfRef<View>(), LayoutAttribute::top}; }
-LayoutAnchor View::bottomAnchor() { return {selfRef<View>(), LayoutAttribute::bottom}; }
-LayoutAnchor View::widthAnchor() { return {selfRef<View>(), LayoutAttribute::width}; }
-LayoutAnchor View::heightAnchor() { return {selfRef<View>(), LayoutAttribute::height}; }
-LayoutAnchor View::centerXAnchor() { return {selfRef<View>(), LayoutAttribute::centerX}; }
-LayoutAnchor View::centerYAnchor() { return {selfRef<View>(), LayoutAttribute::centerY}; }
+LayoutAnchor View::leadingAnchor() {
+    return {selfRef<View>(), LayoutAttribute::leading};
+}
+LayoutAnchor View::trailingAnchor() {
+    return {selfRef<View>(), LayoutAttribute::trailing};
+}
+LayoutAnchor View::leftAnchor() {
+    return {selfRef<View>(), LayoutAttribute::left};
+}
+LayoutAnchor View::rightAnchor() {
+    return {selfRef<View>(), LayoutAttribute::right};
+}
+LayoutAnchor View::topAnchor() {
+    return {selfRef<View>(), LayoutAttribute::top};
+}
+LayoutAnchor View::bottomAnchor() {
+    return {selfRef<View>(), LayoutAttribute::bottom};
+}
+LayoutAnchor View::widthAnchor() {
+    return {selfRef<View>(), LayoutAttribute::width};
+}
+LayoutAnchor View::heightAnchor() {
+    return {selfRef<View>(), LayoutAttribute::height};
+}
+LayoutAnchor View::centerXAnchor() {
+    return {selfRef<View>(), LayoutAttribute::centerX};
+}
+LayoutAnchor View::centerYAnchor() {
+    return {selfRef<View>(), LayoutAttribute::centerY};
+}
 
 float View::contentHuggingPriority(LayoutOrientation orientation) const {
     return m_huggingPriority[static_cast<int>(orientation)];
@@ -483,26 +486,20 @@ void solveAxis(const AxisPins& pins, double total, double intrinsic, double& ori
 void View::resolveConstraints() {
     // Pins written in interface files become constraints once the view has a superview.
     for (auto& subview : m_subviews) {
-        if (subview->m_pendingPins.empty())
-            continue;
+        if (subview->m_pendingPins.empty()) continue;
         auto pins = std::move(subview->m_pendingPins);
         subview->m_pendingPins.clear();
         std::vector<Ref<LayoutConstraint>> made;
-        if (pins[0])
-            made.push_back(subview->topAnchor().constraintEqualTo(topAnchor(), *pins[0]));
-        if (pins[1])
-            made.push_back(subview->leadingAnchor().constraintEqualTo(leadingAnchor(), *pins[1]));
-        if (pins[2])
-            made.push_back(bottomAnchor().constraintEqualTo(subview->bottomAnchor(), *pins[2]));
-        if (pins[3])
-            made.push_back(trailingAnchor().constraintEqualTo(subview->trailingAnchor(), *pins[3]));
+        if (pins[0]) made.push_back(subview->topAnchor().constraintEqualTo(topAnchor(), *pins[0]));
+        if (pins[1]) made.push_back(subview->leadingAnchor().constraintEqualTo(leadingAnchor(), *pins[1]));
+        if (pins[2]) made.push_back(bottomAnchor().constraintEqualTo(subview->bottomAnchor(), *pins[2]));
+        if (pins[3]) made.push_back(trailingAnchor().constraintEqualTo(subview->trailingAnchor(), *pins[3]));
         LayoutConstraint::activate(made);
     }
 
     Size size = m_bounds.size;
     for (auto& subview : m_subviews) {
-        if (subview->m_translatesMask)
-            continue;
+        if (subview->m_translatesMask) continue;
         AxisPins xs, ys;
         // subview.attribute = this.attribute + offset
         auto pin = [&](LayoutAttribute attribute, double offset) {
@@ -553,8 +550,7 @@ void View::resolveConstraints() {
                 }
             }
         }
-        if (!xs.any() && !ys.any())
-            continue;
+        if (!xs.any() && !ys.any()) continue;
         Rect frame = subview->frame();
         auto intrinsic = subview->intrinsicContentSize();
         double fromTop = isFlipped() ? frame.origin.y - m_bounds.origin.y
@@ -563,7 +559,8 @@ void View::resolveConstraints() {
         solveAxis(xs, size.width, intrinsic.width, x, frame.size.width);
         solveAxis(ys, size.height, intrinsic.height, fromTop, frame.size.height);
         frame.origin.x = m_bounds.origin.x + x;
-        frame.origin.y = m_bounds.origin.y + (isFlipped() ? fromTop : size.height - fromTop - frame.size.height);
+        frame.origin.y =
+            m_bounds.origin.y + (isFlipped() ? fromTop : size.height - fromTop - frame.size.height);
         subview->setFrame(frame);
     }
 }
@@ -590,12 +587,9 @@ void View::registerForDraggedTypes(const std::vector<std::string>& types) {
 }
 
 Ref<Responder> View::nextResponder() const {
-    if (auto controller = m_viewController.lock())
-        return controller;
-    if (auto parent = superview())
-        return parent;
-    if (auto win = window(); win && win->contentView().get() == this)
-        return win;
+    if (auto controller = m_viewController.lock()) return controller;
+    if (auto parent = superview()) return parent;
+    if (auto win = window(); win && win->contentView().get() == this) return win;
     return Responder::nextResponder();
 }
 

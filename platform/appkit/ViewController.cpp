@@ -22,8 +22,7 @@ void ViewController::registerProperties(PropertyTable& table) {
 }
 
 void ViewController::deinit() {
-    if (m_view && m_view->viewController().get() == this)
-        m_view->setViewController(nullptr);
+    if (m_view && m_view->viewController().get() == this) m_view->setViewController(nullptr);
     Responder::deinit();
 }
 
@@ -32,22 +31,18 @@ Ref<View> ViewController::view() {
         m_loading = true;
         loadView();
         m_loading = false;
-        if (!m_view)
-            foundation::fatal(std::string(className()) + " loaded no view");
+        if (!m_view) foundation::fatal(std::string(className()) + " loaded no view");
         viewDidLoad();
     }
     return m_view;
 }
 
 void ViewController::setView(const Ref<View>& view) {
-    if (m_view == view)
-        return;
-    if (m_view && m_view->viewController().get() == this)
-        m_view->setViewController(nullptr);
+    if (m_view == view) return;
+    if (m_view && m_view->viewController().get() == this) m_view->setViewController(nullptr);
     m_view = view;
     m_viewOutlet.set(view);
-    if (view)
-        view->setViewController(selfRef<ViewController>());
+    if (view) view->setViewController(selfRef<ViewController>());
 }
 
 void ViewController::loadView() {
@@ -64,8 +59,7 @@ void ViewController::loadView() {
 }
 
 void ViewController::addChild(const Ref<ViewController>& child) {
-    if (!child || child.get() == this)
-        return;
+    if (!child || child.get() == this) return;
     child->removeFromParent();
     m_children.push_back(child);
     child->m_parent = weakSelf<ViewController>();
@@ -80,16 +74,14 @@ void ViewController::removeFromParent() {
 }
 
 void ViewController::layoutView() {
-    if (!m_view)
-        return;
+    if (!m_view) return;
     viewWillLayout();
     m_view->layoutSubtreeIfNeeded();
     viewDidLayout();
 }
 
 void ViewController::noteAppear() {
-    if (m_appeared)
-        return;
+    if (m_appeared) return;
     view();
     viewWillAppear();
     m_appeared = true;
@@ -100,8 +92,7 @@ void ViewController::noteAppear() {
 }
 
 void ViewController::noteDisappear() {
-    if (!m_appeared)
-        return;
+    if (!m_appeared) return;
     for (auto& child : m_children)
         child->noteDisappear();
     viewWillDisappear();
@@ -111,10 +102,8 @@ void ViewController::noteDisappear() {
 
 Ref<Responder> ViewController::nextResponder() const {
     if (m_view) {
-        if (auto parent = m_view->superview())
-            return parent;
-        if (auto window = m_view->window(); window && window->contentView() == m_view)
-            return window;
+        if (auto parent = m_view->superview()) return parent;
+        if (auto window = m_view->window(); window && window->contentView() == m_view) return window;
     }
     return Responder::nextResponder();
 }

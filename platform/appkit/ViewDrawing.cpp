@@ -10,18 +10,15 @@
 namespace appkit {
 
 void View::displayHierarchy(graphics::GraphicsContext& context) {
-    if (m_hidden)
-        return;
+    if (m_hidden) return;
     context.saveGState();
     context.beginGroup(className());
-    if (m_alpha < 1)
-        context.setAlpha(context.alpha() * m_alpha);
+    if (m_alpha < 1) context.setAlpha(context.alpha() * m_alpha);
     context.clip(m_bounds);
     draw(context, m_bounds);
     m_needsDisplay = false;
     for (auto& subview : m_subviews) {
-        if (subview->isHidden())
-            continue;
+        if (subview->isHidden()) continue;
         context.saveGState();
         // Into the subview's space: its frame in ours, its flipping against ours, then its bounds origin.
         auto f = subview->frame();
@@ -64,7 +61,8 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
     if (!m_textColor && !isEnabled()) {
         graphics::TextAttributes attributes;
         attributes.font = font();
-        attributes.foregroundColor = graphics::Color::named("disabledControlTextColor").value_or(graphics::Color::grayColor());
+        attributes.foregroundColor =
+            graphics::Color::named("disabledControlTextColor").value_or(graphics::Color::grayColor());
         value = graphics::AttributedString(text, attributes);
     }
     context.drawString(value, inner);
@@ -73,21 +71,20 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
 void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds();
     if (m_image)
-        context.drawImage(*m_image, graphics::Rect({0, 0}, m_image->size()).centered(b), isEnabled() ? 1 : 0.5, m_tintColor);
+        context.drawImage(*m_image, graphics::Rect({0, 0}, m_image->size()).centered(b),
+                          isEnabled() ? 1 : 0.5, m_tintColor);
     if (!m_title.empty() && m_imagePosition != ImagePosition::imageOnly)
         context.drawString(attributedTitle(), b.insetBy(4, 2));
 }
 
 void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    if (m_image)
-        context.drawImage(*m_image, imageRect(), 1, m_tint);
+    if (m_image) context.drawImage(*m_image, imageRect(), 1, m_tint);
 }
 
 void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto area = bounds().insetBy(m_inset.width, m_inset.height);
     if (m_text.empty()) {
-        if (auto placeholder = placeholderAttributedString())
-            context.drawString(*placeholder, area);
+        if (auto placeholder = placeholderAttributedString()) context.drawString(*placeholder, area);
         return;
     }
     graphics::TextAttributes attributes;

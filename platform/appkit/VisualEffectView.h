@@ -4,7 +4,22 @@
 
 namespace appkit {
 
-enum class VisualEffectMaterial : int { titlebar = 3, selection = 4, menu = 5, popover = 6, sidebar = 7, headerView = 10, sheet = 11, windowBackground = 12, hudWindow = 13, fullScreenUI = 15, toolTip = 17, contentBackground = 18, underWindowBackground = 21, underPageBackground = 22 };
+enum class VisualEffectMaterial : int {
+    titlebar = 3,
+    selection = 4,
+    menu = 5,
+    popover = 6,
+    sidebar = 7,
+    headerView = 10,
+    sheet = 11,
+    windowBackground = 12,
+    hudWindow = 13,
+    fullScreenUI = 15,
+    toolTip = 17,
+    contentBackground = 18,
+    underWindowBackground = 21,
+    underPageBackground = 22
+};
 enum class VisualEffectBlendingMode : int { behindWindow = 0, withinWindow = 1 };
 enum class VisualEffectState : int { followsWindowActiveState = 0, active = 1, inactive = 2 };
 

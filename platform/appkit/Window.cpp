@@ -25,13 +25,11 @@ Window::Window(const Rect& contentRect, WindowStyleMask style) : m_styleMask(sty
 
 void Window::didInit() {
     Responder::didInit();
-    if (!m_contentView)
-        setContentView(foundation::make<View>());
+    if (!m_contentView) setContentView(foundation::make<View>());
 }
 
 void Window::deinit() {
-    if (m_contentView)
-        m_contentView->setWindowRecursively(nullptr);
+    if (m_contentView) m_contentView->setWindowRecursively(nullptr);
     Responder::deinit();
 }
 
@@ -47,32 +45,40 @@ void Window::registerProperties(PropertyTable& table) {
     table.add("movableByWindowBackground", &Window::setMovableByWindowBackground);
     table.add("minSize", &Window::setMinSize);
     table.add("maxSize", &Window::setMaxSize);
-    table.add("frame", std::function<void(Window&, Rect)>([](Window& window, Rect frame) { window.setFrame(frame); }));
+    table.add("frame",
+              std::function<void(Window&, Rect)>([](Window& window, Rect frame) { window.setFrame(frame); }));
     table.add("contentSize", &Window::setContentSize);
-    table.add("contentView", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<Window&>(object).setContentView(context.buildAs<View>(value, "contentView"));
-    });
-    table.add("toolbar", ValueKind::object, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        static_cast<Window&>(object).setToolbar(context.buildAs<Toolbar>(value, "toolbar"));
-    });
-    table.add("hiddenStandardButtons", ValueKind::any, [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-        if (!value.is_array())
-            context.fail("hiddenStandardButtons must be a list of button numbers");
-        for (auto& button : value)
-            static_cast<Window&>(object).setStandardButtonHidden(interfaceValue<WindowButton>(button), true);
-    });
+    table.add("contentView", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<Window&>(object).setContentView(context.buildAs<View>(value, "contentView"));
+              });
+    table.add("toolbar", ValueKind::object,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<Window&>(object).setToolbar(context.buildAs<Toolbar>(value, "toolbar"));
+              });
+    table.add("hiddenStandardButtons", ValueKind::any,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  if (!value.is_array())
+                      context.fail("hiddenStandardButtons must be a list of button numbers");
+                  for (auto& button : value)
+                      static_cast<Window&>(object).setStandardButtonHidden(
+                          interfaceValue<WindowButton>(button), true);
+              });
 }
 
 void Window::registerOutlets(OutletTable& table) {
-    table.addSetter<Window>("delegate", [](Window& window, const Ref<foundation::Object>& d) { window.setDelegate(d); });
-    table.addSetter<Window, Responder>("initialFirstResponder",
-                                       [](Window& window, const Ref<Responder>& r) { window.setInitialFirstResponder(r); });
+    table.addSetter<Window>("delegate",
+                            [](Window& window, const Ref<foundation::Object>& d) { window.setDelegate(d); });
+    table.addSetter<Window, Responder>("initialFirstResponder", [](Window& window, const Ref<Responder>& r) {
+        window.setInitialFirstResponder(r);
+    });
 }
 
 Ref<Window> Window::withContentViewController(const Ref<ViewController>& controller) {
     auto view = controller->view();
-    auto window = foundation::make<Window>(Rect({0, 0}, view->frame().size),
-                                           windowStyle::titled | windowStyle::closable | windowStyle::resizable);
+    auto window =
+        foundation::make<Window>(Rect({0, 0}, view->frame().size),
+                                 windowStyle::titled | windowStyle::closable | windowStyle::resizable);
     window->setContentViewController(controller);
     window->setTitle(controller->title());
     return window;
@@ -98,15 +104,11 @@ void Window::post(const std::string& notification) {
 void Window::setFrame(const Rect& frame, bool) {
     Size old = m_frame.size;
     m_frame = frame;
-    if (m_contentView)
-        m_contentView->setFrame(Rect({0, 0}, frame.size));
+    if (m_contentView) m_contentView->setFrame(Rect({0, 0}, frame.size));
     if (old != frame.size) {
-        if (m_contentView)
-            m_contentView->layoutSubtreeIfNeeded();
-        if (auto controller = m_contentViewController)
-            controller->layoutView();
-        if (auto d = windowDelegate())
-            d->windowDidResize(*this);
+        if (m_contentView) m_contentView->layoutSubtreeIfNeeded();
+        if (auto controller = m_contentViewController) controller->layoutView();
+        if (auto d = windowDelegate()) d->windowDidResize(*this);
         post(didResizeNotification);
     }
 }
@@ -117,31 +119,25 @@ void Window::setContentSize(Size size) {
 
 void Window::performLiveResize(const Rect& frame) {
     m_inLiveResize = true;
-    if (auto d = windowDelegate())
-        d->windowWillStartLiveResize(*this);
+    if (auto d = windowDelegate()) d->windowWillStartLiveResize(*this);
     post(willStartLiveResizeNotification);
     setFrame(frame);
     m_inLiveResize = false;
-    if (auto d = windowDelegate())
-        d->windowDidEndLiveResize(*this);
+    if (auto d = windowDelegate()) d->windowDidEndLiveResize(*this);
     post(didEndLiveResizeNotification);
 }
 
 void Window::toggleFullScreen(const Ref<foundation::Object>&) {
     auto self = selfRef<Window>();
     if (!isFullScreen()) {
-        if (auto d = windowDelegate())
-            d->windowWillEnterFullScreen(*this);
+        if (auto d = windowDelegate()) d->windowWillEnterFullScreen(*this);
         m_styleMask |= windowStyle::fullScreen;
-        if (auto d = windowDelegate())
-            d->windowDidEnterFullScreen(*this);
+        if (auto d = windowDelegate()) d->windowDidEnterFullScreen(*this);
         post(didEnterFullScreenNotification);
     } else {
-        if (auto d = windowDelegate())
-            d->windowWillExitFullScreen(*this);
+        if (auto d = windowDelegate()) d->windowWillExitFullScreen(*this);
         m_styleMask &= ~windowStyle::fullScreen;
-        if (auto d = windowDelegate())
-            d->windowDidExitFullScreen(*this);
+        if (auto d = windowDelegate()) d->windowDidExitFullScreen(*this);
         post(didExitFullScreenNotification);
     }
 }
@@ -149,10 +145,8 @@ void Window::toggleFullScreen(const Ref<foundation::Object>&) {
 // Content
 
 void Window::setContentView(const Ref<View>& view) {
-    if (m_contentView == view)
-        return;
-    if (m_contentView)
-        m_contentView->setWindowRecursively(nullptr);
+    if (m_contentView == view) return;
+    if (m_contentView) m_contentView->setWindowRecursively(nullptr);
     m_contentView = view;
     if (view) {
         view->removeFromSuperview();
@@ -162,26 +156,21 @@ void Window::setContentView(const Ref<View>& view) {
 }
 
 void Window::setContentViewController(const Ref<ViewController>& controller) {
-    if (m_contentViewController == controller)
-        return;
-    if (m_contentViewController && m_visible)
-        m_contentViewController->noteDisappear();
+    if (m_contentViewController == controller) return;
+    if (m_contentViewController && m_visible) m_contentViewController->noteDisappear();
     m_contentViewController = controller;
     if (controller) {
         auto view = controller->view();
         auto size = view->frame().size;
-        if (!size.isEmpty())
-            m_frame.size = size;
+        if (!size.isEmpty()) m_frame.size = size;
         setContentView(view);
-        if (m_visible)
-            controller->noteAppear();
+        if (m_visible) controller->noteAppear();
     }
 }
 
 void Window::setToolbar(const Ref<Toolbar>& toolbar) {
     m_toolbar = toolbar;
-    if (toolbar)
-        toolbar->attach(selfRef<Window>());
+    if (toolbar) toolbar->attach(selfRef<Window>());
 }
 
 // Ordering
@@ -203,8 +192,7 @@ bool Window::canBecomeMainWindow() const {
 }
 
 void Window::setVisible(bool visible) {
-    if (m_visible == visible)
-        return;
+    if (m_visible == visible) return;
     m_visible = visible;
     if (m_contentViewController) {
         if (visible)
@@ -218,8 +206,7 @@ void Window::orderFront(const Ref<foundation::Object>&) {
     bool wasVisible = m_visible;
     setVisible(true);
     Application::shared()->windowDidOrderFront(selfRef<Window>());
-    if (!wasVisible && m_contentView)
-        m_contentView->layoutSubtreeIfNeeded();
+    if (!wasVisible && m_contentView) m_contentView->layoutSubtreeIfNeeded();
     if (!wasVisible) {
         if (auto initial = initialFirstResponder(); initial && !m_firstResponder.lock())
             makeFirstResponder(initial);
@@ -227,14 +214,12 @@ void Window::orderFront(const Ref<foundation::Object>&) {
 }
 
 void Window::makeKeyWindow() {
-    if (!canBecomeKeyWindow())
-        return;
+    if (!canBecomeKeyWindow()) return;
     Application::shared()->setKeyWindow(selfRef<Window>());
 }
 
 void Window::makeMainWindow() {
-    if (!canBecomeMainWindow())
-        return;
+    if (!canBecomeMainWindow()) return;
     Application::shared()->setMainWindow(selfRef<Window>());
 }
 
@@ -245,79 +230,66 @@ void Window::makeKeyAndOrderFront(const Ref<foundation::Object>& sender) {
 }
 
 void Window::orderOut(const Ref<foundation::Object>&) {
-    if (!m_visible)
-        return;
+    if (!m_visible) return;
     auto self = selfRef<Window>();
     setVisible(false);
     Application::shared()->windowDidOrderOut(*this);
 }
 
 void Window::performClose(const Ref<foundation::Object>&) {
-    if (auto d = windowDelegate(); d && !d->windowShouldClose(*this))
-        return;
+    if (auto d = windowDelegate(); d && !d->windowShouldClose(*this)) return;
     close();
 }
 
 void Window::close() {
     auto self = selfRef<Window>();
-    if (auto d = windowDelegate())
-        d->windowWillClose(*this);
+    if (auto d = windowDelegate()) d->windowWillClose(*this);
     post(willCloseNotification);
     orderOut();
 }
 
 void Window::update() {
-    if (m_toolbar)
-        m_toolbar->validateVisibleItems();
+    if (m_toolbar) m_toolbar->validateVisibleItems();
 }
 
 void Window::becomeKey() {
-    if (auto d = windowDelegate())
-        d->windowDidBecomeKey(*this);
+    if (auto d = windowDelegate()) d->windowDidBecomeKey(*this);
     post(didBecomeKeyNotification);
 }
 
 void Window::resignKey() {
-    if (auto d = windowDelegate())
-        d->windowDidResignKey(*this);
+    if (auto d = windowDelegate()) d->windowDidResignKey(*this);
     post(didResignKeyNotification);
 }
 
 void Window::becomeMain() {
-    if (auto d = windowDelegate())
-        d->windowDidBecomeMain(*this);
+    if (auto d = windowDelegate()) d->windowDidBecomeMain(*this);
     post(didBecomeMainNotification);
 }
 
 void Window::resignMain() {
-    if (auto d = windowDelegate())
-        d->windowDidResignMain(*this);
+    if (auto d = windowDelegate()) d->windowDidResignMain(*this);
     post(didResignMainNotification);
 }
 
 // First responder and editing
 
 Ref<Responder> Window::firstResponder() const {
-    if (auto first = m_firstResponder.lock())
-        return first;
+    if (auto first = m_firstResponder.lock()) return first;
     return std::const_pointer_cast<Window>(selfRef<const Window>());
 }
 
 bool Window::makeFirstResponder(const Ref<Responder>& responder) {
     auto current = m_firstResponder.lock();
-    if (current == responder)
-        return true;
-    if (current && !current->resignFirstResponder())
-        return false;
+    if (current == responder) return true;
+    if (current && !current->resignFirstResponder()) return false;
     m_firstResponder.reset();
-    if (!responder || responder.get() == this)
-        return true;
+    if (!responder || responder.get() == this) return true;
     if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
         return false;
     }
     // becomeFirstResponder may have handed the role on (a text field to the field editor).
-    if (!m_firstResponder.lock())
-        m_firstResponder = responder;
+    if (!m_firstResponder.lock()) m_firstResponder = responder;
     return true;
 }
 
@@ -330,14 +302,11 @@ Ref<TextView> Window::fieldEditor(bool create, const Ref<foundation::Object>&) {
 }
 
 void Window::endEditingFor(const Ref<foundation::Object>& object) {
-    if (!m_fieldEditor)
-        return;
+    if (!m_fieldEditor) return;
     auto client = m_fieldEditor->fieldEditorClient();
-    if (!client || (object && object != client))
-        return;
+    if (!client || (object && object != client)) return;
     client->commitFieldEditor();
-    if (m_firstResponder.lock() == m_fieldEditor)
-        m_firstResponder.reset();
+    if (m_firstResponder.lock() == m_fieldEditor) m_firstResponder.reset();
 }
 
 // Sheets
@@ -347,8 +316,7 @@ Ref<Window> Window::attachedSheet() const {
 }
 
 void Window::beginSheet(const Ref<Window>& sheet, SheetCompletion completion) {
-    if (!sheet || sheet.get() == this)
-        return;
+    if (!sheet || sheet.get() == this) return;
     if (m_attachedSheet) {
         m_queuedSheets.emplace_back(sheet, std::move(completion));
         return;
@@ -357,8 +325,7 @@ void Window::beginSheet(const Ref<Window>& sheet, SheetCompletion completion) {
 }
 
 void Window::attachSheet(const Ref<Window>& sheet, SheetCompletion completion) {
-    if (auto d = windowDelegate())
-        d->windowWillBeginSheet(*this);
+    if (auto d = windowDelegate()) d->windowWillBeginSheet(*this);
     m_attachedSheet = sheet;
     m_sheetCompletion = std::move(completion);
     sheet->m_sheetParent = weakSelf<Window>();
@@ -377,12 +344,9 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
     m_attachedSheet = nullptr;
     sheet->m_sheetParent.reset();
     sheet->orderOut();
-    if (isVisible())
-        makeKeyWindow();
-    if (auto d = windowDelegate())
-        d->windowDidEndSheet(*this);
-    if (completion)
-        completion(returnCode);
+    if (isVisible()) makeKeyWindow();
+    if (auto d = windowDelegate()) d->windowDidEndSheet(*this);
+    if (completion) completion(returnCode);
     if (!m_attachedSheet && !m_queuedSheets.empty()) {
         auto next = std::move(m_queuedSheets.front());
         m_queuedSheets.pop_front();
@@ -399,11 +363,9 @@ void Window::sendEvent(const Event& event) {
     case EventType::rightMouseDown: {
         Ref<View> hit = m_contentView ? m_contentView->hitTest(event.locationInWindow) : nullptr;
         m_mouseDownView = hit;
-        if (!hit)
-            return;
+        if (!hit) return;
         if (event.type == EventType::leftMouseDown) {
-            if (hit->acceptsFirstResponder())
-                makeFirstResponder(hit);
+            if (hit->acceptsFirstResponder()) makeFirstResponder(hit);
             hit->mouseDown(event);
         } else {
             hit->rightMouseDown(event);
@@ -415,8 +377,7 @@ void Window::sendEvent(const Event& event) {
     case EventType::rightMouseUp:
     case EventType::rightMouseDragged: {
         auto view = m_mouseDownView.lock();
-        if (!view)
-            return;
+        if (!view) return;
         if (event.type == EventType::leftMouseUp)
             view->mouseUp(event);
         else if (event.type == EventType::leftMouseDragged)
@@ -431,8 +392,7 @@ void Window::sendEvent(const Event& event) {
         return;
     }
     case EventType::keyDown:
-        if (performKeyEquivalent(event))
-            return;
+        if (performKeyEquivalent(event)) return;
         firstResponder()->keyDown(event);
         return;
     case EventType::keyUp:
@@ -449,13 +409,11 @@ void Window::sendEvent(const Event& event) {
 namespace {
 
 bool offerKeyEquivalent(const Ref<View>& view, const Event& event) {
-    if (!view || view->isHidden())
-        return false;
+    if (!view || view->isHidden()) return false;
     if (auto button = std::dynamic_pointer_cast<Button>(view); button && button->performKeyEquivalent(event))
         return true;
     for (auto& subview : view->subviews()) {
-        if (offerKeyEquivalent(subview, event))
-            return true;
+        if (offerKeyEquivalent(subview, event)) return true;
     }
     return false;
 }
@@ -466,20 +424,18 @@ bool Window::performKeyEquivalent(const Event& event) {
     // Plain typing into a text field keeps its characters; only Return, Escape and command keys are
     // equivalents there.
     bool editing = std::dynamic_pointer_cast<TextView>(firstResponder()) != nullptr;
-    bool special = event.keyCode == keycode::returnKey || event.keyCode == keycode::escape || event.has(modifier::command);
-    if (editing && !special)
-        return false;
+    bool special = event.keyCode == keycode::returnKey || event.keyCode == keycode::escape ||
+                   event.has(modifier::command);
+    if (editing && !special) return false;
     return offerKeyEquivalent(m_contentView, event);
 }
 
 void Window::display(graphics::GraphicsContext& context) {
-    if (m_contentView)
-        m_contentView->displayHierarchy(context);
+    if (m_contentView) m_contentView->displayHierarchy(context);
 }
 
 Ref<Responder> Window::nextResponder() const {
-    if (auto controller = m_windowController.lock())
-        return controller;
+    if (auto controller = m_windowController.lock()) return controller;
     return Responder::nextResponder();
 }
 

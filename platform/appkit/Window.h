@@ -33,7 +33,13 @@ inline constexpr WindowStyleMask standard = titled | closable | miniaturizable |
 } // namespace windowStyle
 
 enum class TitleVisibility : int { visible = 0, hidden = 1 };
-enum class ToolbarStyle : int { automatic = 0, expanded = 1, preference = 2, unified = 3, unifiedCompact = 4 };
+enum class ToolbarStyle : int {
+    automatic = 0,
+    expanded = 1,
+    preference = 2,
+    unified = 3,
+    unifiedCompact = 4
+};
 enum class TitlebarSeparatorStyle : int { automatic = 0, none = 1, line = 2, shadow = 3 };
 enum class WindowButton : int { close = 0, miniaturize = 1, zoom = 2, toolbar = 3, document = 4 };
 
@@ -74,7 +80,8 @@ public:
     static inline const std::string didBecomeMainNotification{"NSWindowDidBecomeMainNotification"};
     static inline const std::string didResignMainNotification{"NSWindowDidResignMainNotification"};
     static inline const std::string didResizeNotification{"NSWindowDidResizeNotification"};
-    static inline const std::string willStartLiveResizeNotification{"NSWindowWillStartLiveResizeNotification"};
+    static inline const std::string willStartLiveResizeNotification{
+        "NSWindowWillStartLiveResizeNotification"};
     static inline const std::string didEndLiveResizeNotification{"NSWindowDidEndLiveResizeNotification"};
     static inline const std::string didEnterFullScreenNotification{"NSWindowDidEnterFullScreenNotification"};
     static inline const std::string didExitFullScreenNotification{"NSWindowDidExitFullScreenNotification"};

@@ -31,8 +31,7 @@ void WindowController::registerOutlets(OutletTable& table) {
 
 void WindowController::adoptWindow(const Ref<Window>& window) {
     m_window.set(window);
-    if (window)
-        window->setWindowController(selfRef<WindowController>());
+    if (window) window->setWindowController(selfRef<WindowController>());
 }
 
 Ref<Window> WindowController::window() {
@@ -42,8 +41,7 @@ Ref<Window> WindowController::window() {
         loadWindow();
         m_loading = false;
         m_windowLoaded = true;
-        if (auto window = m_window.ifConnected())
-            window->setWindowController(selfRef<WindowController>());
+        if (auto window = m_window.ifConnected()) window->setWindowController(selfRef<WindowController>());
         windowDidLoad();
     }
     return m_window.ifConnected();
@@ -68,13 +66,11 @@ void WindowController::loadWindow() {
 }
 
 void WindowController::showWindow(const Ref<foundation::Object>& sender) {
-    if (auto w = window())
-        w->makeKeyAndOrderFront(sender);
+    if (auto w = window()) w->makeKeyAndOrderFront(sender);
 }
 
 void WindowController::close() {
-    if (auto w = m_window.ifConnected())
-        w->close();
+    if (auto w = m_window.ifConnected()) w->close();
 }
 
 } // namespace appkit

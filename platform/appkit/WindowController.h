@@ -27,7 +27,6 @@ public:
     void showWindow(const Ref<foundation::Object>& sender = nullptr);
     void close();
 
-
 protected:
     WindowController() = default;
     explicit WindowController(std::string windowNibName) : m_windowNibName(std::move(windowNibName)) {}

@@ -19,7 +19,8 @@ class Player : public foundation::Object {
     VL_OBJECT(Player, foundation::Object)
 public:
     // Posted with the player as object whenever the rate changes.
-    static inline const foundation::NotificationName rateDidChangeNotification{"AVPlayerRateDidChangeNotification"};
+    static inline const foundation::NotificationName rateDidChangeNotification{
+        "AVPlayerRateDidChangeNotification"};
 
     Ref<PlayerItem> currentItem() const { return m_item; }
     std::optional<foundation::URL> currentItemURL() const;

@@ -7,8 +7,7 @@
 namespace avkit {
 
 void PlayerItem::seek(double seconds) {
-    if (std::isfinite(seconds))
-        m_currentTime = seconds < 0 ? 0 : seconds;
+    if (std::isfinite(seconds)) m_currentTime = seconds < 0 ? 0 : seconds;
 }
 
 void PlayerItem::playToEnd() {

@@ -29,8 +29,7 @@ void PlayerView::draw(graphics::GraphicsContext& context, const graphics::Rect&)
     auto b = bounds();
     context.setFillColor(graphics::Color::rgb8(20, 20, 22));
     context.fill(b);
-    if (b.isEmpty() || !m_player)
-        return;
+    if (b.isEmpty() || !m_player) return;
 
     double side = std::min({b.width(), b.height()}) * 0.25;
     graphics::Rect sign{b.midX() - side / 2, b.midY() - side / 2, side, side};

@@ -6,6 +6,8 @@
 
 namespace avkit {
 
-void registerClasses() { appkit::InterfaceRegistry::registerClass<PlayerView>(); }
+void registerClasses() {
+    appkit::InterfaceRegistry::registerClass<PlayerView>();
+}
 
 } // namespace avkit

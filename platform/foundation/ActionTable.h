@@ -26,32 +26,32 @@ public:
     void add(Selector selector, Handler perform, Predicate validate = {});
 
     template <class C>
-    void add(Selector selector, void (C::*action)(const Ref<Object>& sender), bool (C::*can)() const = nullptr) {
+    void add(Selector selector, void (C::*action)(const Ref<Object>& sender),
+             bool (C::*can)() const = nullptr) {
         add(selector, wrap<C>(action), wrap<C>(can));
     }
-    template <class C>
-    void add(Selector selector, void (C::*action)(), bool (C::*can)() const = nullptr) {
-        add(selector, [action](Object& t, const Ref<Object>&) { (static_cast<C&>(t).*action)(); }, wrap<C>(can));
+    template <class C> void add(Selector selector, void (C::*action)(), bool (C::*can)() const = nullptr) {
+        add(
+            selector, [action](Object& t, const Ref<Object>&) { (static_cast<C&>(t).*action)(); },
+            wrap<C>(can));
     }
     template <class C>
     void add(Selector selector, void (C::*action)(const Ref<Object>& sender),
              bool (C::*can)(const Ref<Object>& item) const) {
-        add(selector, wrap<C>(action),
-            [can](const Object& t, const Ref<Object>& item) { return (static_cast<const C&>(t).*can)(item); });
+        add(selector, wrap<C>(action), [can](const Object& t, const Ref<Object>& item) {
+            return (static_cast<const C&>(t).*can)(item);
+        });
     }
 
     // The entry for a selector, looked up in this table and then its ancestors; nullptr when none.
     const Entry* find(Selector selector) const;
 
 private:
-    template <class C>
-    static Handler wrap(void (C::*action)(const Ref<Object>&)) {
+    template <class C> static Handler wrap(void (C::*action)(const Ref<Object>&)) {
         return [action](Object& t, const Ref<Object>& sender) { (static_cast<C&>(t).*action)(sender); };
     }
-    template <class C>
-    static Predicate wrap(bool (C::*can)() const) {
-        if (!can)
-            return {};
+    template <class C> static Predicate wrap(bool (C::*can)() const) {
+        if (!can) return {};
         return [can](const Object& t, const Ref<Object>&) { return (static_cast<const C&>(t).*can)(); };
     }
 

@@ -21,21 +21,19 @@ bool isFolder(const fs::path& path) {
 }
 
 std::string findMainResources() {
-    if (const char* env = std::getenv("VL_RESOURCES_DIR"); env && *env && isFolder(env))
-        return env;
+    if (const char* env = std::getenv("VL_RESOURCES_DIR"); env && *env && isFolder(env)) return env;
     std::error_code error;
     fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
         fs::path folder = executable.parent_path();
-        for (const fs::path& candidate : {folder / "resources", folder / ".." / "share" / "velloran" / "resources"})
-            if (isFolder(candidate))
-                return fs::weakly_canonical(candidate, error).string();
+        for (const fs::path& candidate :
+             {folder / "resources", folder / ".." / "share" / "velloran" / "resources"})
+            if (isFolder(candidate)) return fs::weakly_canonical(candidate, error).string();
     }
     // This file sits at <tree>/platform/foundation/Bundle.cpp.
     fs::path tree = fs::path(__FILE__).parent_path().parent_path().parent_path();
     fs::path resources = tree / "VelloranForPhotos" / "resources";
-    if (isFolder(resources))
-        return resources.string();
+    if (isFolder(resources)) return resources.string();
     Log::warning("No resources folder found; texts show their keys");
     return {};
 }
@@ -47,26 +45,27 @@ Ref<Bundle> Bundle::main() {
     return bundle;
 }
 
-Ref<Bundle> Bundle::withResourcesPath(std::string path) { return make<Bundle>(std::move(path)); }
+Ref<Bundle> Bundle::withResourcesPath(std::string path) {
+    return make<Bundle>(std::move(path));
+}
 
 std::optional<URL> Bundle::url(std::string_view name, std::string_view extension) const {
     if (m_resourcesPath.empty() || name.empty() || name.find('/') != std::string_view::npos || name == "..")
         return std::nullopt;
     std::string file = std::string(name) + (extension.empty() ? "" : "." + std::string(extension));
     for (const std::string& folder : {m_resourcesPath + "/en.lproj", m_resourcesPath})
-        if (FileManager::fileExists(folder + "/" + file))
-            return URL::fileURL(folder + "/" + file);
+        if (FileManager::fileExists(folder + "/" + file)) return URL::fileURL(folder + "/" + file);
     return std::nullopt;
 }
 
 const StringsTable& Bundle::table(std::string_view name) const {
-    if (auto it = m_tables.find(name); it != m_tables.end())
-        return it->second;
+    if (auto it = m_tables.find(name); it != m_tables.end()) return it->second;
     StringsTable table;
     if (auto file = url(name, "strings")) {
         try {
             Data bytes = FileManager::contents(file->path(), kMaxTableSize);
-            table = StringsTable::parse(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            table = StringsTable::parse(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
             for (const auto& warning : table.warnings())
                 Log::warning(file->path() + ": " + warning);
         } catch (const Error& error) {
@@ -76,10 +75,10 @@ const StringsTable& Bundle::table(std::string_view name) const {
     return m_tables.emplace(std::string(name), std::move(table)).first->second;
 }
 
-std::string Bundle::localizedString(std::string_view key, std::string_view value, std::optional<std::string_view> tableName) const {
+std::string Bundle::localizedString(std::string_view key, std::string_view value,
+                                    std::optional<std::string_view> tableName) const {
     std::lock_guard lock(m_mutex);
-    if (auto text = table(tableName.value_or("Localizable")).lookup(key))
-        return *text;
+    if (auto text = table(tableName.value_or("Localizable")).lookup(key)) return *text;
     return std::string(value.empty() ? key : value);
 }
 

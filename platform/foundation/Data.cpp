@@ -30,8 +30,7 @@ std::string base64Encoded(const Data& data) {
     }
     if (std::size_t rest = data.size() - i) {
         std::uint32_t v = data[i] << 16;
-        if (rest == 2)
-            v |= data[i + 1] << 8;
+        if (rest == 2) v |= data[i + 1] << 8;
         out += kAlphabet[(v >> 18) & 63];
         out += kAlphabet[(v >> 12) & 63];
         out += rest == 2 ? kAlphabet[(v >> 6) & 63] : '=';
@@ -41,28 +40,23 @@ std::string base64Encoded(const Data& data) {
 }
 
 std::optional<Data> base64Decoded(std::string_view text) {
-    if (text.size() % 4 != 0)
-        return std::nullopt;
+    if (text.size() % 4 != 0) return std::nullopt;
     Data out;
     out.reserve(text.size() / 4 * 3);
     for (std::size_t i = 0; i < text.size(); i += 4) {
         bool last = i + 4 == text.size();
         int a = sextet(text[i]);
         int b = sextet(text[i + 1]);
-        if (a < 0 || b < 0)
-            return std::nullopt;
+        if (a < 0 || b < 0) return std::nullopt;
         bool pad2 = last && text[i + 2] == '=' && text[i + 3] == '=';
         bool pad1 = last && !pad2 && text[i + 3] == '=';
         int c = pad2 ? 0 : sextet(text[i + 2]);
         int d = (pad1 || pad2) ? 0 : sextet(text[i + 3]);
-        if (c < 0 || d < 0)
-            return std::nullopt;
+        if (c < 0 || d < 0) return std::nullopt;
         std::uint32_t v = (a << 18) | (b << 12) | (c << 6) | d;
         out.push_back(static_cast<std::uint8_t>(v >> 16));
-        if (!pad2)
-            out.push_back(static_cast<std::uint8_t>(v >> 8));
-        if (!pad1 && !pad2)
-            out.push_back(static_cast<std::uint8_t>(v));
+        if (!pad2) out.push_back(static_cast<std::uint8_t>(v >> 8));
+        if (!pad1 && !pad2) out.push_back(static_cast<std::uint8_t>(v));
     }
     return out;
 }

@@ -11,8 +11,12 @@ namespace foundation {
 // Bytes, as files, archives and pasteboards carry them.
 using Data = std::vector<std::uint8_t>;
 
-inline Data dataFromString(std::string_view text) { return Data(text.begin(), text.end()); }
-inline std::string stringFromData(const Data& data) { return std::string(data.begin(), data.end()); }
+inline Data dataFromString(std::string_view text) {
+    return Data(text.begin(), text.end());
+}
+inline std::string stringFromData(const Data& data) {
+    return std::string(data.begin(), data.end());
+}
 
 // Standard base64 with padding.
 std::string base64Encoded(const Data& data);

@@ -19,7 +19,9 @@ struct Date {
     static Date distantPast() { return Date{-63114076800.0}; }
     static Date distantFuture() { return Date{63113904000.0}; }
 
-    double timeIntervalSince1970() const { return timeIntervalSinceReferenceDate + intervalBetween1970AndReferenceDate; }
+    double timeIntervalSince1970() const {
+        return timeIntervalSinceReferenceDate + intervalBetween1970AndReferenceDate;
+    }
     double timeIntervalSince(const Date& other) const {
         return timeIntervalSinceReferenceDate - other.timeIntervalSinceReferenceDate;
     }
@@ -31,8 +33,7 @@ struct Date {
 
 } // namespace foundation
 
-template <>
-struct std::hash<foundation::Date> {
+template <> struct std::hash<foundation::Date> {
     std::size_t operator()(const foundation::Date& date) const noexcept {
         return std::hash<double>()(date.timeIntervalSinceReferenceDate);
     }

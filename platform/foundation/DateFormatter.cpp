@@ -19,11 +19,16 @@ namespace {
 
 icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     switch (style) {
-    case DateFormatter::Style::none: return icu::DateFormat::kNone;
-    case DateFormatter::Style::shortStyle: return icu::DateFormat::kShort;
-    case DateFormatter::Style::medium: return icu::DateFormat::kMedium;
-    case DateFormatter::Style::longStyle: return icu::DateFormat::kLong;
-    case DateFormatter::Style::full: return icu::DateFormat::kFull;
+    case DateFormatter::Style::none:
+        return icu::DateFormat::kNone;
+    case DateFormatter::Style::shortStyle:
+        return icu::DateFormat::kShort;
+    case DateFormatter::Style::medium:
+        return icu::DateFormat::kMedium;
+    case DateFormatter::Style::longStyle:
+        return icu::DateFormat::kLong;
+    case DateFormatter::Style::full:
+        return icu::DateFormat::kFull;
     }
     return icu::DateFormat::kNone;
 }
@@ -36,9 +41,9 @@ std::unique_ptr<icu::DateFormat> build(const std::string& localeIdentifier, Date
     if (!pattern.empty())
         format = std::make_unique<icu::SimpleDateFormat>(toUnicode(pattern), locale, status);
     else if (dateStyle != DateFormatter::Style::none || timeStyle != DateFormatter::Style::none)
-        format.reset(icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
-    if (U_FAILURE(status))
-        return nullptr;
+        format.reset(
+            icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
+    if (U_FAILURE(status)) return nullptr;
     return format;
 }
 
@@ -47,7 +52,9 @@ std::unique_ptr<icu::DateFormat> build(const std::string& localeIdentifier, Date
 DateFormatter::DateFormatter() = default;
 DateFormatter::~DateFormatter() = default;
 
-void DateFormatter::invalidate() { m_engine.reset(); }
+void DateFormatter::invalidate() {
+    m_engine.reset();
+}
 
 void DateFormatter::setDateStyle(Style style) {
     m_dateStyle = style;
@@ -80,15 +87,14 @@ void DateFormatter::setLenient(bool lenient) {
 }
 
 DateFormatter::Engine* DateFormatter::engine() const {
-    if (m_engine)
-        return m_engine->format ? m_engine.get() : nullptr;
+    if (m_engine) return m_engine->format ? m_engine.get() : nullptr;
     m_engine = std::make_unique<Engine>();
     static icu_support::FormatCache<icu::DateFormat> formats;
-    const std::string key = m_locale.identifier + '\n' + std::to_string(static_cast<int>(m_dateStyle)) + '\n'
-        + std::to_string(static_cast<int>(m_timeStyle)) + '\n' + m_dateFormat;
-    m_engine->format = formats.make(key, [&] { return build(m_locale.identifier, m_dateStyle, m_timeStyle, m_dateFormat); });
-    if (!m_engine->format)
-        return nullptr;
+    const std::string key = m_locale.identifier + '\n' + std::to_string(static_cast<int>(m_dateStyle)) +
+                            '\n' + std::to_string(static_cast<int>(m_timeStyle)) + '\n' + m_dateFormat;
+    m_engine->format =
+        formats.make(key, [&] { return build(m_locale.identifier, m_dateStyle, m_timeStyle, m_dateFormat); });
+    if (!m_engine->format) return nullptr;
     m_engine->format->adoptTimeZone(icu::TimeZone::createTimeZone(toUnicode(m_timeZone.identifier())));
     m_engine->format->setLenient(m_lenient);
     return m_engine.get();
@@ -96,8 +102,7 @@ DateFormatter::Engine* DateFormatter::engine() const {
 
 std::string DateFormatter::string(Date date) const {
     auto* current = engine();
-    if (!current)
-        return {};
+    if (!current) return {};
     icu::UnicodeString text;
     current->format->format(date.timeIntervalSince1970() * 1000.0, text);
     return toUTF8(text);
@@ -105,13 +110,11 @@ std::string DateFormatter::string(Date date) const {
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {
     auto* current = engine();
-    if (!current || text.empty())
-        return std::nullopt;
+    if (!current || text.empty()) return std::nullopt;
     icu::UnicodeString input = toUnicode(text);
     icu::ParsePosition position(0);
     UDate parsed = current->format->parse(input, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
-        return std::nullopt;
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
     return Date::fromTimeIntervalSince1970(parsed / 1000.0);
 }
 

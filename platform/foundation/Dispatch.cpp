@@ -33,7 +33,8 @@ private:
         std::unique_lock lock(m_mutex);
         for (;;) {
             ++m_idle;
-            bool haveWork = m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_work.empty(); });
+            bool haveWork =
+                m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return !m_work.empty(); });
             --m_idle;
             if (!haveWork) {
                 --m_threads;
@@ -61,14 +62,16 @@ ThreadPool& pool() {
 
 } // namespace
 
-void submitToThreadPool(std::function<void()> work) { pool().submit(std::move(work)); }
+void submitToThreadPool(std::function<void()> work) {
+    pool().submit(std::move(work));
+}
 
 DispatchQueue::DispatchQueue(Kind kind, std::string label, QualityOfService qos)
     : m_kind(kind), m_label(std::move(label)), m_qos(qos) {}
 
 Ref<DispatchQueue> DispatchQueue::main() {
-    static auto* queue = new Ref<DispatchQueue>(
-        std::make_shared<DispatchQueue>(Kind::main, "com.apple.main-thread", QualityOfService::userInteractive));
+    static auto* queue = new Ref<DispatchQueue>(std::make_shared<DispatchQueue>(
+        Kind::main, "com.apple.main-thread", QualityOfService::userInteractive));
     return *queue;
 }
 
@@ -91,7 +94,9 @@ Ref<DispatchQueue> DispatchQueue::makeConcurrent(std::string label, QualityOfSer
     return std::make_shared<DispatchQueue>(Kind::concurrent, std::move(label), qos);
 }
 
-DispatchQueue* DispatchQueue::current() { return tCurrentQueue; }
+DispatchQueue* DispatchQueue::current() {
+    return tCurrentQueue;
+}
 
 void DispatchQueue::async(Work work) {
     switch (m_kind) {
@@ -174,7 +179,8 @@ void DispatchQueue::asyncAfter(double seconds, Work work) {
         return;
     }
     // Timed through the main loop so that the virtual clock governs background delays too.
-    RunLoop::main().asyncAfter(seconds, [self, work = std::move(work)]() mutable { self->async(std::move(work)); });
+    RunLoop::main().asyncAfter(seconds,
+                               [self, work = std::move(work)]() mutable { self->async(std::move(work)); });
 }
 
 void DispatchSemaphore::signal() {
@@ -208,10 +214,8 @@ void DispatchGroup::leave() {
     std::vector<std::pair<Ref<DispatchQueue>, DispatchQueue::Work>> ready;
     {
         std::lock_guard lock(m_mutex);
-        if (m_count == 0)
-            fatal("DispatchGroup.leave called more often than enter");
-        if (--m_count == 0)
-            ready.swap(m_notifications);
+        if (m_count == 0) fatal("DispatchGroup.leave called more often than enter");
+        if (--m_count == 0) ready.swap(m_notifications);
     }
     m_changed.notify_all();
     for (auto& [queue, work] : ready)
@@ -220,7 +224,8 @@ void DispatchGroup::leave() {
 
 bool DispatchGroup::wait(double timeoutSeconds) {
     std::unique_lock lock(m_mutex);
-    return m_changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds), [&] { return m_count == 0; });
+    return m_changed.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
+                              [&] { return m_count == 0; });
 }
 
 void DispatchGroup::notify(const Ref<DispatchQueue>& queue, DispatchQueue::Work work) {

@@ -22,7 +22,8 @@ public:
 
     static Ref<DispatchQueue> main();
     static Ref<DispatchQueue> global(QualityOfService qos = QualityOfService::defaultLevel);
-    static Ref<DispatchQueue> makeSerial(std::string label, QualityOfService qos = QualityOfService::defaultLevel);
+    static Ref<DispatchQueue> makeSerial(std::string label,
+                                         QualityOfService qos = QualityOfService::defaultLevel);
     static Ref<DispatchQueue> makeConcurrent(std::string label,
                                              QualityOfService qos = QualityOfService::defaultLevel);
 

@@ -32,16 +32,13 @@ constexpr CodeMessage kMessages[] = {
 Error::Error(Code code, std::string context, int systemError)
     : m_code(code), m_context(std::move(context)), m_systemError(systemError) {
     m_description = std::string(message(code));
-    if (!m_context.empty())
-        m_description += ": " + m_context;
-    if (m_systemError != 0)
-        m_description += " (" + std::generic_category().message(m_systemError) + ")";
+    if (!m_context.empty()) m_description += ": " + m_context;
+    if (m_systemError != 0) m_description += " (" + std::generic_category().message(m_systemError) + ")";
 }
 
 std::string_view Error::message(Code code) {
     for (const auto& entry : kMessages)
-        if (entry.code == code)
-            return entry.text;
+        if (entry.code == code) return entry.text;
     return "Unknown error";
 }
 

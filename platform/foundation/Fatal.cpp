@@ -16,8 +16,7 @@ void fatal(std::string_view message) {
 
 void assertMainThread(std::string_view where) {
 #ifndef NDEBUG
-    if (!RunLoop::isMainThread())
-        fatal(std::string(where) + " must be called on the main thread");
+    if (!RunLoop::isMainThread()) fatal(std::string(where) + " must be called on the main thread");
 #else
     (void)where;
 #endif

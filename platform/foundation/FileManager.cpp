@@ -16,15 +16,13 @@ namespace fs = std::filesystem;
 namespace {
 
 [[noreturn]] void throwFileError(Error::Code code, const std::string& path, int systemError) {
-    if (systemError == ENOENT)
-        code = Error::Code::fileNotFound;
+    if (systemError == ENOENT) code = Error::Code::fileNotFound;
     throw Error(code, path, systemError);
 }
 
 std::string parentFolder(const std::string& path) {
     auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
+    if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
@@ -34,10 +32,8 @@ struct TemporaryFile {
     int fd{-1};
     bool committed{false};
     ~TemporaryFile() {
-        if (fd >= 0)
-            ::close(fd);
-        if (!committed && !path.empty())
-            ::unlink(path.c_str());
+        if (fd >= 0) ::close(fd);
+        if (!committed && !path.empty()) ::unlink(path.c_str());
     }
 };
 
@@ -59,26 +55,21 @@ bool FileManager::fileExists(const std::string& path, bool& isDirectory) {
 }
 
 void FileManager::createDirectory(const std::string& path, bool withIntermediateDirectories) {
-    if (path.empty())
-        throw Error(Error::Code::invalidPath, path);
+    if (path.empty()) throw Error(Error::Code::invalidPath, path);
     std::error_code error;
     if (withIntermediateDirectories)
         fs::create_directories(path, error);
     else
         fs::create_directory(path, error);
-    if (error)
-        throwFileError(Error::Code::fileWriteFailed, path, error.value());
-    if (!fs::is_directory(path, error))
-        throw Error(Error::Code::fileExists, path);
+    if (error) throwFileError(Error::Code::fileWriteFailed, path, error.value());
+    if (!fs::is_directory(path, error)) throw Error(Error::Code::fileExists, path);
 }
 
 void FileManager::removeItem(const std::string& path) {
     std::error_code error;
-    if (!fs::exists(fs::symlink_status(path, error)))
-        throw Error(Error::Code::fileNotFound, path);
+    if (!fs::exists(fs::symlink_status(path, error))) throw Error(Error::Code::fileNotFound, path);
     fs::remove_all(path, error);
-    if (error)
-        throwFileError(Error::Code::fileWriteFailed, path, error.value());
+    if (error) throwFileError(Error::Code::fileWriteFailed, path, error.value());
 }
 
 void FileManager::moveItem(const std::string& from, const std::string& to) {
@@ -89,16 +80,14 @@ void FileManager::moveItem(const std::string& from, const std::string& to) {
 void FileManager::copyItem(const std::string& from, const std::string& to) {
     std::error_code error;
     fs::copy(from, to, fs::copy_options::recursive, error);
-    if (error)
-        throwFileError(Error::Code::fileWriteFailed, from + " -> " + to, error.value());
+    if (error) throwFileError(Error::Code::fileWriteFailed, from + " -> " + to, error.value());
 }
 
 std::vector<std::string> FileManager::contentsOfDirectory(const std::string& path) {
     std::error_code error;
     std::vector<std::string> names;
     fs::directory_iterator it(path, error);
-    if (error)
-        throwFileError(Error::Code::fileReadFailed, path, error.value());
+    if (error) throwFileError(Error::Code::fileReadFailed, path, error.value());
     for (const auto& entry : it)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
@@ -107,28 +96,22 @@ std::vector<std::string> FileManager::contentsOfDirectory(const std::string& pat
 
 Data FileManager::contents(const std::string& path, std::size_t maxSize) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throwFileError(Error::Code::fileReadFailed, path, errno);
+    if (fd < 0) throwFileError(Error::Code::fileReadFailed, path, errno);
     TemporaryFile guard{{}, fd, true};
     struct stat info {};
-    if (::fstat(fd, &info) != 0)
-        throwFileError(Error::Code::fileReadFailed, path, errno);
-    if (!S_ISREG(info.st_mode))
-        throw Error(Error::Code::fileReadFailed, path + " is not a regular file");
-    if (static_cast<std::uint64_t>(info.st_size) > maxSize)
-        throw Error(Error::Code::fileTooLarge, path);
+    if (::fstat(fd, &info) != 0) throwFileError(Error::Code::fileReadFailed, path, errno);
+    if (!S_ISREG(info.st_mode)) throw Error(Error::Code::fileReadFailed, path + " is not a regular file");
+    if (static_cast<std::uint64_t>(info.st_size) > maxSize) throw Error(Error::Code::fileTooLarge, path);
     Data data;
     data.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t buffer[65536];
     for (;;) {
         ssize_t count = ::read(fd, buffer, sizeof buffer);
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throwFileError(Error::Code::fileReadFailed, path, errno);
         }
-        if (count == 0)
-            break;
+        if (count == 0) break;
         // The file may grow while it is read; the limit holds all the same.
         if (data.size() + static_cast<std::size_t>(count) > maxSize)
             throw Error(Error::Code::fileTooLarge, path);
@@ -138,8 +121,7 @@ Data FileManager::contents(const std::string& path, std::size_t maxSize) {
 }
 
 void FileManager::writeAtomically(const std::string& path, const Data& data) {
-    if (path.empty() || path.back() == '/')
-        throw Error(Error::Code::invalidPath, path);
+    if (path.empty() || path.back() == '/') throw Error(Error::Code::invalidPath, path);
     std::string folder = parentFolder(path);
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     TemporaryFile temporary;
@@ -147,8 +129,7 @@ void FileManager::writeAtomically(const std::string& path, const Data& data) {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     temporary.fd = ::mkstemp(buffer.data());
-    if (temporary.fd < 0)
-        throwFileError(Error::Code::fileWriteFailed, path, errno);
+    if (temporary.fd < 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
     temporary.path = buffer.data();
     ::fchmod(temporary.fd, 0644);
 
@@ -156,18 +137,15 @@ void FileManager::writeAtomically(const std::string& path, const Data& data) {
     while (written < data.size()) {
         ssize_t count = ::write(temporary.fd, data.data() + written, data.size() - written);
         if (count < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             throwFileError(Error::Code::fileWriteFailed, path, errno);
         }
         written += static_cast<std::size_t>(count);
     }
-    if (::fsync(temporary.fd) != 0)
-        throwFileError(Error::Code::fileWriteFailed, path, errno);
+    if (::fsync(temporary.fd) != 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
     int closeResult = ::close(temporary.fd);
     temporary.fd = -1;
-    if (closeResult != 0)
-        throwFileError(Error::Code::fileWriteFailed, path, errno);
+    if (closeResult != 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
     if (::rename(temporary.path.c_str(), path.c_str()) != 0) {
         int savedErrno = errno;
         throw Error(Error::Code::fileWriteFailed, path, savedErrno == ENOENT ? EIO : savedErrno);

@@ -4,10 +4,8 @@
 
 namespace foundation {
 
-template <class T>
-using Ref = std::shared_ptr<T>;
-template <class T>
-using Weak = std::weak_ptr<T>;
+template <class T> using Ref = std::shared_ptr<T>;
+template <class T> using Weak = std::weak_ptr<T>;
 
 class ActionTable;
 class DispatchQueue;

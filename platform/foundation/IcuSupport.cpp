@@ -14,15 +14,13 @@ OffsetMap::OffsetMap(std::string_view utf8, const icu::UnicodeString& utf16) {
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, i, length, c);
         m_offsets.push_back(static_cast<std::size_t>(start));
-        if (U16_LENGTH(c) == 2)
-            m_offsets.push_back(static_cast<std::size_t>(start));
+        if (U16_LENGTH(c) == 2) m_offsets.push_back(static_cast<std::size_t>(start));
     }
     m_offsets.push_back(utf8.size());
 }
 
 std::size_t OffsetMap::byteOffset(int32_t unit) const {
-    if (unit < 0)
-        return 0;
+    if (unit < 0) return 0;
     auto index = static_cast<std::size_t>(unit);
     return index < m_offsets.size() ? m_offsets[index] : m_offsets.back();
 }

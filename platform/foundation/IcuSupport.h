@@ -38,21 +38,17 @@ private:
 // Finished ICU formats by a key of everything that shaped them. Building a format reads the locale's data
 // each time and cloning a finished one does not; tables format a value a row, each through a formatter
 // of its own.
-template<typename Format>
-class FormatCache {
+template <typename Format> class FormatCache {
 public:
     // A copy of the format for `key`, built by `build` (which may fail with null) the first time.
-    template<typename Build>
-    std::unique_ptr<Format> make(const std::string& key, Build build) {
+    template <typename Build> std::unique_ptr<Format> make(const std::string& key, Build build) {
         std::lock_guard lock(m_mutex);
         auto found = m_formats.find(key);
         if (found == m_formats.end()) {
             std::unique_ptr<Format> format = build();
-            if (!format)
-                return nullptr;
+            if (!format) return nullptr;
             // Patterns come from settings and files; the bound keeps a long run's cache small.
-            if (m_formats.size() >= 64)
-                m_formats.clear();
+            if (m_formats.size() >= 64) m_formats.clear();
             found = m_formats.emplace(key, std::move(format)).first;
         }
         return std::unique_ptr<Format>(static_cast<Format*>(found->second->clone()));

@@ -24,8 +24,7 @@ IndexSet::IndexSet(std::initializer_list<std::size_t> indexes) {
 }
 
 void IndexSet::insert(Range range) {
-    if (range.length == 0)
-        return;
+    if (range.length == 0) return;
     if (range.location >= maxIndex || range.length > maxIndex - range.location)
         fatal("IndexSet index out of range");
     std::size_t start = range.location;
@@ -49,8 +48,7 @@ void IndexSet::insert(const IndexSet& other) {
 }
 
 void IndexSet::remove(Range range) {
-    if (range.length == 0 || range.location >= maxIndex)
-        return;
+    if (range.length == 0 || range.location >= maxIndex) return;
     std::size_t start = range.location;
     std::size_t end = range.length > maxIndex - start ? maxIndex : range.end();
     std::vector<Range> kept;
@@ -60,10 +58,8 @@ void IndexSet::remove(Range range) {
             kept.push_back(r);
             continue;
         }
-        if (r.location < start)
-            kept.push_back(Range{r.location, start - r.location});
-        if (r.end() > end)
-            kept.push_back(Range{end, r.end() - end});
+        if (r.location < start) kept.push_back(Range{r.location, start - r.location});
+        if (r.end() > end) kept.push_back(Range{end, r.end() - end});
     }
     m_ranges = std::move(kept);
 }
@@ -80,14 +76,15 @@ bool IndexSet::contains(std::size_t index) const {
 }
 
 bool IndexSet::contains(Range range) const {
-    if (range.length == 0)
-        return true;
+    if (range.length == 0) return true;
     auto it = std::upper_bound(m_ranges.begin(), m_ranges.end(), range.location,
                                [](std::size_t value, const Range& r) { return value < r.end(); });
     return it != m_ranges.end() && it->location <= range.location && range.end() <= it->end();
 }
 
-bool IndexSet::intersects(Range range) const { return range.length != 0 && count(range) != 0; }
+bool IndexSet::intersects(Range range) const {
+    return range.length != 0 && count(range) != 0;
+}
 
 std::size_t IndexSet::count() const {
     std::size_t total = 0;
@@ -101,43 +98,37 @@ std::size_t IndexSet::count(Range within) const {
     for (const auto& r : m_ranges) {
         std::size_t start = std::max(r.location, within.location);
         std::size_t end = std::min(r.end(), within.end());
-        if (start < end)
-            total += end - start;
+        if (start < end) total += end - start;
     }
     return total;
 }
 
 std::optional<std::size_t> IndexSet::first() const {
-    if (m_ranges.empty())
-        return std::nullopt;
+    if (m_ranges.empty()) return std::nullopt;
     return m_ranges.front().location;
 }
 
 std::optional<std::size_t> IndexSet::last() const {
-    if (m_ranges.empty())
-        return std::nullopt;
+    if (m_ranges.empty()) return std::nullopt;
     return m_ranges.back().end() - 1;
 }
 
 std::optional<std::size_t> IndexSet::indexGreaterThan(std::size_t index) const {
     for (const auto& r : m_ranges) {
-        if (r.end() - 1 > index)
-            return std::max(r.location, index + 1);
+        if (r.end() - 1 > index) return std::max(r.location, index + 1);
     }
     return std::nullopt;
 }
 
 std::optional<std::size_t> IndexSet::indexLessThan(std::size_t index) const {
     for (auto it = m_ranges.rbegin(); it != m_ranges.rend(); ++it) {
-        if (it->location < index)
-            return std::min(it->end() - 1, index - 1);
+        if (it->location < index) return std::min(it->end() - 1, index - 1);
     }
     return std::nullopt;
 }
 
 void IndexSet::shift(std::size_t start, std::ptrdiff_t delta) {
-    if (delta == 0 || m_ranges.empty())
-        return;
+    if (delta == 0 || m_ranges.empty()) return;
     IndexSet moved;
     if (delta < 0) {
         std::size_t down = static_cast<std::size_t>(-delta);
@@ -157,8 +148,7 @@ void IndexSet::shift(std::size_t start, std::ptrdiff_t delta) {
         std::size_t up = static_cast<std::size_t>(delta);
         // Indexes pushed past the top fall off rather than wrap.
         auto insertClamped = [&moved](std::size_t location, std::size_t length) {
-            if (location >= maxIndex)
-                return;
+            if (location >= maxIndex) return;
             moved.insert(Range{location, std::min(length, maxIndex - location)});
         };
         for (const auto& r : m_ranges) {

@@ -33,7 +33,9 @@ public:
             ++*this;
             return old;
         }
-        bool operator==(const Iterator& other) const { return m_range == other.m_range && m_value == other.m_value; }
+        bool operator==(const Iterator& other) const {
+            return m_range == other.m_range && m_value == other.m_value;
+        }
 
     private:
         friend class IndexSet;
@@ -85,7 +87,6 @@ private:
 
 } // namespace foundation
 
-template <>
-struct std::hash<foundation::IndexSet> {
+template <> struct std::hash<foundation::IndexSet> {
     std::size_t operator()(const foundation::IndexSet& set) const noexcept;
 };

@@ -27,14 +27,13 @@ public:
     using Value = nlohmann::json;
 
     // Integers must be integers in range: nlohmann would otherwise truncate 2.5 or 1e30 quietly.
-    template <class T>
-    static T decodeValue(const Value& value, std::string_view what) {
+    template <class T> static T decodeValue(const Value& value, std::string_view what) {
         if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
-            bool fits = value.is_number_unsigned()
-                            ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
-                            : value.is_number_integer() && std::in_range<T>(value.get<std::int64_t>());
-            if (!fits)
-                throw Error(Error::Code::corruptData, "wrong type for \"" + std::string(what) + "\"");
+            bool fits =
+                value.is_number_unsigned()
+                    ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<T>::max())
+                    : value.is_number_integer() && std::in_range<T>(value.get<std::int64_t>());
+            if (!fits) throw Error(Error::Code::corruptData, "wrong type for \"" + std::string(what) + "\"");
         }
         try {
             return value.get<T>();
@@ -50,8 +49,7 @@ public:
     }
 
     // The field's value; a missing key or a value of the wrong type throws.
-    template <class T>
-    static T decodeField(const Value& object, std::string_view key) {
+    template <class T> static T decodeField(const Value& object, std::string_view key) {
         requireObject(object, key);
         auto it = object.find(key);
         if (it == object.end())
@@ -64,20 +62,17 @@ public:
     static std::optional<T> decodeOptionalField(const Value& object, std::string_view key) {
         requireObject(object, key);
         auto it = object.find(key);
-        if (it == object.end() || it->is_null())
-            return std::nullopt;
+        if (it == object.end() || it->is_null()) return std::nullopt;
         return decodeValue<T>(*it, key);
     }
 
     template <class T>
     static void encodeOptionalField(Value& object, std::string_view key, const std::optional<T>& value) {
-        if (value)
-            object[std::string(key)] = *value;
+        if (value) object[std::string(key)] = *value;
     }
 
     // {"name": {"_0": v0, "_1": v1, ...}}
-    template <class... Args>
-    static Value encodeCase(std::string_view name, Args&&... values) {
+    template <class... Args> static Value encodeCase(std::string_view name, Args&&... values) {
         Value payload = Value::object();
         int index = 0;
         ((payload["_" + std::to_string(index++)] = std::forward<Args>(values)), ...);
@@ -95,8 +90,7 @@ public:
     }
 
     // The associated value at the position of a decoded case's payload.
-    template <class T>
-    static T caseValue(const Value& payload, int index) {
+    template <class T> static T caseValue(const Value& payload, int index) {
         return decodeField<T>(payload, "_" + std::to_string(index));
     }
 
@@ -106,8 +100,7 @@ public:
         if (value.is_string()) {
             const auto& text = value.get_ref<const std::string&>();
             for (const auto& [raw, item] : table)
-                if (text == raw)
-                    return item;
+                if (text == raw) return item;
         }
         throw Error(Error::Code::corruptData, "unknown value for \"" + std::string(what) + "\"");
     }

@@ -17,7 +17,9 @@ public:
     static constexpr std::size_t maxRanges = 1 << 20;
 
     static IndexSet unarchiveIndexSet(std::span<const std::uint8_t> bytes);
-    static IndexSet unarchiveIndexSet(const Data& bytes) { return unarchiveIndexSet(std::span<const std::uint8_t>(bytes)); }
+    static IndexSet unarchiveIndexSet(const Data& bytes) {
+        return unarchiveIndexSet(std::span<const std::uint8_t>(bytes));
+    }
 };
 
 } // namespace foundation

@@ -19,17 +19,13 @@ std::optional<Locale>& pinned() {
 }
 
 std::optional<Locale> fromPosixName(const char* value) {
-    if (!value || !*value)
-        return std::nullopt;
+    if (!value || !*value) return std::nullopt;
     std::string name(value);
     name = name.substr(0, name.find_first_of(".@"));
-    if (name == "C" || name == "POSIX")
-        return Locale::posix();
-    if (name.empty())
-        return std::nullopt;
+    if (name == "C" || name == "POSIX") return Locale::posix();
+    if (name.empty()) return std::nullopt;
     for (char c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-')
-            return std::nullopt;
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-') return std::nullopt;
     return Locale(name);
 }
 
@@ -38,12 +34,10 @@ std::optional<Locale> fromPosixName(const char* value) {
 Locale Locale::current() {
     {
         std::lock_guard lock(pinMutex());
-        if (pinned())
-            return *pinned();
+        if (pinned()) return *pinned();
     }
     for (const char* variable : {"VL_LOCALE", "LC_ALL", "LC_MESSAGES", "LANG"})
-        if (auto locale = fromPosixName(std::getenv(variable)))
-            return *locale;
+        if (auto locale = fromPosixName(std::getenv(variable))) return *locale;
     return Locale("en_US");
 }
 
@@ -52,6 +46,8 @@ void Locale::setCurrent(std::optional<Locale> locale) {
     pinned() = std::move(locale);
 }
 
-std::string Locale::languageCode() const { return identifier.substr(0, identifier.find_first_of("_-")); }
+std::string Locale::languageCode() const {
+    return identifier.substr(0, identifier.find_first_of("_-"));
+}
 
 } // namespace foundation

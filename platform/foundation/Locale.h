@@ -28,8 +28,7 @@ struct Locale {
 
 } // namespace foundation
 
-template <>
-struct std::hash<foundation::Locale> {
+template <> struct std::hash<foundation::Locale> {
     std::size_t operator()(const foundation::Locale& locale) const noexcept {
         return std::hash<std::string>()(locale.identifier);
     }

@@ -22,20 +22,29 @@ Log::Sink& sink() {
 
 const char* levelName(Log::Level level) {
     switch (level) {
-    case Log::Level::debug: return "debug";
-    case Log::Level::info: return "info";
-    case Log::Level::warning: return "warning";
-    case Log::Level::error: return "error";
-    case Log::Level::off: break;
+    case Log::Level::debug:
+        return "debug";
+    case Log::Level::info:
+        return "info";
+    case Log::Level::warning:
+        return "warning";
+    case Log::Level::error:
+        return "error";
+    case Log::Level::off:
+        break;
     }
     return "off";
 }
 
 } // namespace
 
-Log::Level Log::level() { return g_level.load(); }
+Log::Level Log::level() {
+    return g_level.load();
+}
 
-void Log::setLevel(Level level) { g_level.store(level); }
+void Log::setLevel(Level level) {
+    g_level.store(level);
+}
 
 void Log::setSink(Sink newSink) {
     std::lock_guard lock(sinkMutex());
@@ -43,8 +52,7 @@ void Log::setSink(Sink newSink) {
 }
 
 void Log::write(Level level, std::string_view message) {
-    if (level == Level::off || level < g_level.load())
-        return;
+    if (level == Level::off || level < g_level.load()) return;
     std::lock_guard lock(sinkMutex());
     if (sink()) {
         sink()(level, message);

@@ -17,8 +17,7 @@ struct Notification {
     UserInfo userInfo;
 
     // The user-info value under a key when it holds a T; nullptr otherwise.
-    template <class T>
-    const T* value(const std::string& key) const {
+    template <class T> const T* value(const std::string& key) const {
         auto it = userInfo.find(key);
         return it == userInfo.end() ? nullptr : std::any_cast<T>(&it->second);
     }

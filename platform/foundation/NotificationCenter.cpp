@@ -21,8 +21,7 @@ Ref<ObserverToken> NotificationCenter::addObserver(NotificationName name, const 
 }
 
 void NotificationCenter::removeObserver(const Ref<ObserverToken>& token) {
-    if (!token)
-        return;
+    if (!token) return;
     token->m_active = false;
     std::lock_guard lock(m_mutex);
     m_observers.erase(std::remove_if(m_observers.begin(), m_observers.end(),
@@ -39,8 +38,7 @@ void NotificationCenter::post(const Notification& notification) {
     {
         std::lock_guard lock(m_mutex);
         for (auto& observer : m_observers) {
-            if (!observer.name.empty() && observer.name != notification.name)
-                continue;
+            if (!observer.name.empty() && observer.name != notification.name) continue;
             if (observer.object &&
                 (observer.object != notification.object.get() || observer.objectWeak.expired()))
                 continue;
@@ -48,11 +46,9 @@ void NotificationCenter::post(const Notification& notification) {
         }
     }
     for (auto& observer : matching) {
-        if (!observer.token->isActive())
-            continue;
+        if (!observer.token->isActive()) continue;
         auto deliver = [token = observer.token, block = observer.block, &notification] {
-            if (token->isActive())
-                block(notification);
+            if (token->isActive()) block(notification);
         };
         bool inline_ = !observer.queue || OperationQueue::current() == observer.queue.get();
         if (inline_) {

@@ -34,8 +34,8 @@ public:
     static NotificationCenter& defaultCenter();
 
     // An empty name observes every name; a null object observes every sender.
-    Ref<ObserverToken> addObserver(NotificationName name, const Ref<Object>& object, const Ref<OperationQueue>& queue,
-                                   Block block);
+    Ref<ObserverToken> addObserver(NotificationName name, const Ref<Object>& object,
+                                   const Ref<OperationQueue>& queue, Block block);
     void removeObserver(const Ref<ObserverToken>& token);
 
     void post(const Notification& notification);

@@ -19,12 +19,13 @@ struct NumberFormatter::Engine {
 NumberFormatter::NumberFormatter() = default;
 NumberFormatter::~NumberFormatter() = default;
 
-void NumberFormatter::invalidate() { m_engine.reset(); }
+void NumberFormatter::invalidate() {
+    m_engine.reset();
+}
 
 void NumberFormatter::setNumberStyle(Style style) {
     m_style = style;
-    if (style == Style::decimal && m_maximumFractionDigits == 0)
-        m_maximumFractionDigits = 3;
+    if (style == Style::decimal && m_maximumFractionDigits == 0) m_maximumFractionDigits = 3;
     invalidate();
 }
 
@@ -45,7 +46,9 @@ void NumberFormatter::setMinimumIntegerDigits(int digits) {
     invalidate();
 }
 
-bool NumberFormatter::usesGroupingSeparator() const { return m_grouping.value_or(m_style == Style::decimal); }
+bool NumberFormatter::usesGroupingSeparator() const {
+    return m_grouping.value_or(m_style == Style::decimal);
+}
 
 void NumberFormatter::setUsesGroupingSeparator(bool uses) {
     m_grouping = uses;
@@ -58,19 +61,18 @@ void NumberFormatter::setLocale(Locale locale) {
 }
 
 NumberFormatter::Engine* NumberFormatter::engine() const {
-    if (m_engine)
-        return m_engine->format ? m_engine.get() : nullptr;
+    if (m_engine) return m_engine->format ? m_engine.get() : nullptr;
     m_engine = std::make_unique<Engine>();
     static icu_support::FormatCache<icu::NumberFormat> formats;
     const bool grouping = usesGroupingSeparator();
-    const std::string key = m_locale.identifier + '\n' + (grouping ? "g" : "-") + std::to_string(m_minimumFractionDigits)
-        + '.' + std::to_string(m_maximumFractionDigits) + '.' + std::to_string(m_minimumIntegerDigits);
+    const std::string key =
+        m_locale.identifier + '\n' + (grouping ? "g" : "-") + std::to_string(m_minimumFractionDigits) + '.' +
+        std::to_string(m_maximumFractionDigits) + '.' + std::to_string(m_minimumIntegerDigits);
     m_engine->format = formats.make(key, [&]() -> std::unique_ptr<icu::NumberFormat> {
         UErrorCode status = U_ZERO_ERROR;
         std::unique_ptr<icu::NumberFormat> format(
             icu::NumberFormat::createInstance(icu::Locale(m_locale.identifier.c_str()), status));
-        if (U_FAILURE(status) || !format)
-            return nullptr;
+        if (U_FAILURE(status) || !format) return nullptr;
         format->setGroupingUsed(grouping);
         format->setMinimumFractionDigits(m_minimumFractionDigits);
         format->setMaximumFractionDigits(m_maximumFractionDigits);
@@ -83,8 +85,7 @@ NumberFormatter::Engine* NumberFormatter::engine() const {
 
 std::string NumberFormatter::string(double number) const {
     auto* current = engine();
-    if (!current)
-        return {};
+    if (!current) return {};
     icu::UnicodeString text;
     current->format->format(number, text);
     return toUTF8(text);
@@ -92,8 +93,7 @@ std::string NumberFormatter::string(double number) const {
 
 std::string NumberFormatter::string(std::int64_t number) const {
     auto* current = engine();
-    if (!current)
-        return {};
+    if (!current) return {};
     icu::UnicodeString text;
     current->format->format(static_cast<int64_t>(number), text);
     return toUTF8(text);
@@ -101,18 +101,15 @@ std::string NumberFormatter::string(std::int64_t number) const {
 
 std::optional<double> NumberFormatter::number(std::string_view text) const {
     auto* current = engine();
-    if (!current || text.empty())
-        return std::nullopt;
+    if (!current || text.empty()) return std::nullopt;
     icu::UnicodeString input = toUnicode(text);
     icu::Formattable result;
     icu::ParsePosition position(0);
     current->format->parse(input, result, position);
-    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length())
-        return std::nullopt;
+    if (position.getErrorIndex() >= 0 || position.getIndex() != input.length()) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     double value = result.getDouble(status);
-    if (U_FAILURE(status) || !std::isfinite(value))
-        return std::nullopt;
+    if (U_FAILURE(status) || !std::isfinite(value)) return std::nullopt;
     return value;
 }
 

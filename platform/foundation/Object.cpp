@@ -11,16 +11,14 @@ const ActionTable& Object::classActionTable() {
 
 bool Object::perform(Selector selector, const Ref<Object>& sender) {
     auto* entry = actionTable().find(selector);
-    if (!entry || !entry->perform)
-        return false;
+    if (!entry || !entry->perform) return false;
     entry->perform(*this, sender);
     return true;
 }
 
 bool Object::validateAction(Selector selector, const Ref<Object>& item) const {
     auto* entry = actionTable().find(selector);
-    if (!entry)
-        return false;
+    if (!entry) return false;
     return !entry->validate || entry->validate(*this, item);
 }
 
@@ -56,8 +54,7 @@ Ref<Object> ClassRegistry::create(std::string_view name) {
         auto& r = registry();
         std::lock_guard lock(r.mutex);
         auto it = r.factories.find(name);
-        if (it == r.factories.end())
-            return nullptr;
+        if (it == r.factories.end()) return nullptr;
         factory = it->second;
     }
     return factory();

@@ -37,18 +37,11 @@ public:
     // True when this object answers the action and its predicate allows it for the item.
     bool validateAction(Selector selector, const Ref<Object>& item = nullptr) const;
 
-    template <class T = Object>
-    Ref<T> selfRef() {
-        return std::static_pointer_cast<T>(shared_from_this());
-    }
-    template <class T = Object>
-    Ref<const T> selfRef() const {
+    template <class T = Object> Ref<T> selfRef() { return std::static_pointer_cast<T>(shared_from_this()); }
+    template <class T = Object> Ref<const T> selfRef() const {
         return std::static_pointer_cast<const T>(shared_from_this());
     }
-    template <class T = Object>
-    Weak<T> weakSelf() {
-        return std::static_pointer_cast<T>(shared_from_this());
-    }
+    template <class T = Object> Weak<T> weakSelf() { return std::static_pointer_cast<T>(shared_from_this()); }
 
 protected:
     Object() = default;
@@ -62,16 +55,14 @@ private:
 
 // The one door to protected constructors and the life-cycle hooks.
 struct Access {
-    template <class T, class... Args>
-    static T* create(Args&&... args) {
+    template <class T, class... Args> static T* create(Args&&... args) {
         return new T(std::forward<Args>(args)...);
     }
     static void didInit(Object& object) { object.didInit(); }
     static void deinit(Object& object) { object.deinit(); }
 };
 
-template <class T, class... Args>
-Ref<T> make(Args&&... args) {
+template <class T, class... Args> Ref<T> make(Args&&... args) {
     static_assert(std::is_base_of_v<Object, T>, "make<T> builds Object subclasses");
     Ref<T> ref(Access::create<T>(std::forward<Args>(args)...), [](T* object) {
         Access::deinit(*object);
@@ -81,8 +72,7 @@ Ref<T> make(Args&&... args) {
     return ref;
 }
 
-template <class T, class U>
-Ref<T> dynamicCast(const Ref<U>& ref) {
+template <class T, class U> Ref<T> dynamicCast(const Ref<U>& ref) {
     return std::dynamic_pointer_cast<T>(ref);
 }
 
@@ -92,8 +82,7 @@ class ClassRegistry {
 public:
     using Factory = std::function<Ref<Object>()>;
     static void registerClass(std::string name, Factory factory);
-    template <class T>
-    static void registerClass() {
+    template <class T> static void registerClass() {
         registerClass(std::string(T::staticClassName()), [] { return Ref<Object>(make<T>()); });
     }
     static bool isRegistered(std::string_view name);
@@ -108,18 +97,23 @@ public:
 #define VL_OBJECT(Class, Base)                                                                               \
 public:                                                                                                      \
     using Super = Base;                                                                                      \
-    static std::string_view staticClassName() { return #Class; }                                             \
-    std::string_view className() const override { return staticClassName(); }                               \
+    static std::string_view staticClassName() {                                                              \
+        return #Class;                                                                                       \
+    }                                                                                                        \
+    std::string_view className() const override {                                                            \
+        return staticClassName();                                                                            \
+    }                                                                                                        \
     static const ::foundation::ActionTable& classActionTable() {                                             \
         static const ::foundation::ActionTable table = [] {                                                  \
             ::foundation::ActionTable t(&Base::classActionTable());                                          \
-            if (&Class::registerActions != &Base::registerActions)                                           \
-                Class::registerActions(t);                                                                   \
+            if (&Class::registerActions != &Base::registerActions) Class::registerActions(t);                \
             return t;                                                                                        \
         }();                                                                                                 \
         return table;                                                                                        \
     }                                                                                                        \
-    const ::foundation::ActionTable& actionTable() const override { return classActionTable(); }            \
+    const ::foundation::ActionTable& actionTable() const override {                                          \
+        return classActionTable();                                                                           \
+    }                                                                                                        \
                                                                                                              \
 private:                                                                                                     \
     friend struct ::foundation::Access;

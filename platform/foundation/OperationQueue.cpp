@@ -13,10 +13,8 @@ thread_local OperationQueue* tCurrentOperationQueue = nullptr;
 }
 
 void Operation::start() {
-    if (m_finished || m_executing.exchange(true))
-        return;
-    if (!isCancelled())
-        main();
+    if (m_finished || m_executing.exchange(true)) return;
+    if (!isCancelled()) main();
     auto completion = std::move(m_completion);
     {
         std::lock_guard lock(m_mutex);
@@ -24,8 +22,7 @@ void Operation::start() {
         m_finished = true;
     }
     m_finishedChanged.notify_all();
-    if (completion)
-        completion();
+    if (completion) completion();
 }
 
 bool Operation::waitUntilFinished(double timeoutSeconds) {
@@ -47,15 +44,13 @@ Ref<OperationQueue> OperationQueue::main() {
 }
 
 OperationQueue* OperationQueue::current() {
-    if (!tCurrentOperationQueue && RunLoop::isMainThread())
-        return main().get();
+    if (!tCurrentOperationQueue && RunLoop::isMainThread()) return main().get();
     return tCurrentOperationQueue;
 }
 
 void OperationQueue::setMaxConcurrentOperationCount(int count) {
     std::unique_lock lock(m_mutex);
-    if (m_isMain)
-        return;
+    if (m_isMain) return;
     m_maxConcurrent = count;
     startReadyOperations(lock);
 }
@@ -63,8 +58,7 @@ void OperationQueue::setMaxConcurrentOperationCount(int count) {
 void OperationQueue::addOperation(const Ref<Operation>& operation) {
     std::unique_lock lock(m_mutex);
     m_pending.push_back(operation);
-    if (!m_isMain)
-        RunLoop::main().backgroundWorkBegan();
+    if (!m_isMain) RunLoop::main().backgroundWorkBegan();
     startReadyOperations(lock);
 }
 
@@ -78,8 +72,7 @@ void OperationQueue::startReadyOperations(std::unique_lock<std::mutex>& lock) {
     std::vector<Ref<Operation>> toStart;
     while (!m_suspended && !m_pending.empty()) {
         int limit = m_maxConcurrent > 0 ? m_maxConcurrent : 64;
-        if (static_cast<int>(m_running.size()) >= limit)
-            break;
+        if (static_cast<int>(m_running.size()) >= limit) break;
         auto operation = m_pending.front();
         m_pending.pop_front();
         m_running.push_back(operation);
@@ -104,11 +97,9 @@ void OperationQueue::runOperation(const Ref<Operation>& operation) {
     std::unique_lock lock(m_mutex);
     m_running.erase(std::remove(m_running.begin(), m_running.end(), operation), m_running.end());
     startReadyOperations(lock);
-    if (m_pending.empty() && m_running.empty())
-        m_idle.notify_all();
+    if (m_pending.empty() && m_running.empty()) m_idle.notify_all();
     lock.unlock();
-    if (!m_isMain)
-        RunLoop::main().backgroundWorkEnded();
+    if (!m_isMain) RunLoop::main().backgroundWorkEnded();
 }
 
 void OperationQueue::cancelAllOperations() {
@@ -124,20 +115,17 @@ void OperationQueue::cancelAllOperations() {
         lock.unlock();
         for (auto& operation : cancelled) {
             operation->start();
-            if (!m_isMain)
-                RunLoop::main().backgroundWorkEnded();
+            if (!m_isMain) RunLoop::main().backgroundWorkEnded();
         }
         lock.lock();
-        if (m_running.empty())
-            m_idle.notify_all();
+        if (m_running.empty()) m_idle.notify_all();
     }
 }
 
 void OperationQueue::setSuspended(bool suspended) {
     std::unique_lock lock(m_mutex);
     m_suspended = suspended;
-    if (!suspended)
-        startReadyOperations(lock);
+    if (!suspended) startReadyOperations(lock);
 }
 
 bool OperationQueue::isSuspended() const {
@@ -158,8 +146,7 @@ std::vector<Ref<Operation>> OperationQueue::operations() const {
 }
 
 bool OperationQueue::waitUntilAllOperationsAreFinished(double timeoutSeconds) {
-    if (m_isMain)
-        return RunLoop::main().runUntil([this] { return operationCount() == 0; }, timeoutSeconds);
+    if (m_isMain) return RunLoop::main().runUntil([this] { return operationCount() == 0; }, timeoutSeconds);
     std::unique_lock lock(m_mutex);
     return m_idle.wait_for(lock, std::chrono::duration<double>(timeoutSeconds),
                            [&] { return m_pending.empty() && m_running.empty(); });

@@ -45,8 +45,7 @@ class BlockOperation : public Operation {
 protected:
     explicit BlockOperation(std::function<void()> block) : m_block(std::move(block)) {}
     void main() override {
-        if (m_block)
-            m_block();
+        if (m_block) m_block();
     }
 
 private:

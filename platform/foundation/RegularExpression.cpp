@@ -50,7 +50,8 @@ public:
             m_matcher.reset();
             return;
         }
-        auto budget = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+        auto budget = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(seconds > 0 ? seconds : 0));
         m_deadline.end = Clock::now() + budget;
         m_matcher->setMatchCallback(&Deadline::check, &m_deadline, status);
         // ICU's own limit counts engine steps ("about a millisecond" each); allow generous head room over
@@ -63,8 +64,7 @@ public:
     // True for a further match; false at the end or on failure (timedOut() then tells which).
     bool find(UErrorCode& status) {
         bool found = m_matcher->find(status);
-        if (status == U_REGEX_TIME_OUT || status == U_REGEX_STOPPED_BY_CALLER)
-            m_timedOut = true;
+        if (status == U_REGEX_TIME_OUT || status == U_REGEX_STOPPED_BY_CALLER) m_timedOut = true;
         return found && U_SUCCESS(status);
     }
     bool timedOut() const { return m_timedOut; }
@@ -81,8 +81,7 @@ RegularExpression::Match currentMatch(icu::RegexMatcher& matcher, const OffsetMa
     auto rangeOf = [&](int32_t group) -> std::optional<Range> {
         int32_t start = matcher.start(group, status);
         int32_t end = matcher.end(group, status);
-        if (U_FAILURE(status) || start < 0)
-            return std::nullopt;
+        if (U_FAILURE(status) || start < 0) return std::nullopt;
         std::size_t from = offsets.byteOffset(start);
         return Range{from, offsets.byteOffset(end) - from};
     };
@@ -108,11 +107,12 @@ RegularExpression::RegularExpression(std::string_view pattern, unsigned options,
     UParseError where{};
     UErrorCode status = U_ZERO_ERROR;
     m_compiled = std::make_unique<Compiled>();
-    m_compiled->pattern.reset(icu::RegexPattern::compile(toUnicode(pattern), icuFlags(options), where, status));
+    m_compiled->pattern.reset(
+        icu::RegexPattern::compile(toUnicode(pattern), icuFlags(options), where, status));
     if (U_FAILURE(status) || !m_compiled->pattern)
-        throw Error(Error::Code::invalidPattern,
-                    "\"" + std::string(pattern.substr(0, 200)) + "\" (" + u_errorName(status) + " at offset " +
-                        std::to_string(where.offset) + ")");
+        throw Error(Error::Code::invalidPattern, "\"" + std::string(pattern.substr(0, 200)) + "\" (" +
+                                                     u_errorName(status) + " at offset " +
+                                                     std::to_string(where.offset) + ")");
 }
 
 RegularExpression::~RegularExpression() = default;
@@ -125,18 +125,18 @@ std::size_t RegularExpression::numberOfCaptureGroups() const {
     return U_SUCCESS(status) && matcher ? static_cast<std::size_t>(matcher->groupCount()) : 0;
 }
 
-bool RegularExpression::lastOperationTimedOut() { return t_timedOut; }
+bool RegularExpression::lastOperationTimedOut() {
+    return t_timedOut;
+}
 
 std::optional<RegularExpression::Match> RegularExpression::firstMatch(std::string_view text) const {
     t_timedOut = false;
     auto unicode = toUnicode(text);
     TimedMatcher matcher(*m_compiled->pattern, unicode, m_timeLimit);
-    if (!matcher.get())
-        return std::nullopt;
+    if (!matcher.get()) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     if (!matcher.find(status)) {
-        if (matcher.timedOut())
-            noteTimeout(m_pattern);
+        if (matcher.timedOut()) noteTimeout(m_pattern);
         return std::nullopt;
     }
     return currentMatch(*matcher.get(), OffsetMap(text, unicode));
@@ -147,8 +147,7 @@ std::vector<RegularExpression::Match> RegularExpression::matches(std::string_vie
     auto unicode = toUnicode(text);
     TimedMatcher matcher(*m_compiled->pattern, unicode, m_timeLimit);
     std::vector<Match> found;
-    if (!matcher.get())
-        return found;
+    if (!matcher.get()) return found;
     OffsetMap offsets(text, unicode);
     UErrorCode status = U_ZERO_ERROR;
     while (matcher.find(status))
@@ -160,12 +159,12 @@ std::vector<RegularExpression::Match> RegularExpression::matches(std::string_vie
     return found;
 }
 
-std::string RegularExpression::replacingMatches(std::string_view text, std::string_view replacementTemplate) const {
+std::string RegularExpression::replacingMatches(std::string_view text,
+                                                std::string_view replacementTemplate) const {
     t_timedOut = false;
     auto unicode = toUnicode(text);
     TimedMatcher matcher(*m_compiled->pattern, unicode, m_timeLimit);
-    if (!matcher.get())
-        return std::string(text);
+    if (!matcher.get()) return std::string(text);
     // ICU's replaceAll() would stop quietly at the time limit and keep half the replacements, so the
     // loop is ours.
     UErrorCode status = U_ZERO_ERROR;
@@ -173,15 +172,13 @@ std::string RegularExpression::replacingMatches(std::string_view text, std::stri
     icu::UnicodeString result;
     while (matcher.find(status)) {
         matcher.get()->appendReplacement(result, replacement, status);
-        if (U_FAILURE(status))
-            return std::string(text);
+        if (U_FAILURE(status)) return std::string(text);
     }
     if (matcher.timedOut()) {
         noteTimeout(m_pattern);
         return std::string(text);
     }
-    if (U_FAILURE(status))
-        return std::string(text);
+    if (U_FAILURE(status)) return std::string(text);
     matcher.get()->appendTail(result);
     return toUTF8(result);
 }

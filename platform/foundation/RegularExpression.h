@@ -33,7 +33,8 @@ public:
     static constexpr double defaultTimeLimit = 0.25;
 
     // Throws foundation::Error (invalidPattern) when the pattern does not compile.
-    explicit RegularExpression(std::string_view pattern, unsigned options = none, double timeLimitSeconds = defaultTimeLimit);
+    explicit RegularExpression(std::string_view pattern, unsigned options = none,
+                               double timeLimitSeconds = defaultTimeLimit);
     ~RegularExpression();
     RegularExpression(RegularExpression&&) noexcept;
     RegularExpression& operator=(RegularExpression&&) noexcept;

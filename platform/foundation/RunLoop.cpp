@@ -21,8 +21,8 @@ constexpr double kClockTolerance = 1e-9;
 // Far-off limits are clamped so that adding them to the clock cannot overflow.
 std::chrono::steady_clock::time_point deadlineAfter(double seconds) {
     seconds = std::clamp(seconds, 0.0, 1e7);
-    return std::chrono::steady_clock::now() +
-           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    return std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(seconds));
 }
 
 } // namespace
@@ -43,12 +43,13 @@ bool RunLoop::isMainThread() {
     return mainThreadID().load() == std::this_thread::get_id();
 }
 
-void RunLoop::bindToCurrentThread() { mainThreadID().store(std::this_thread::get_id()); }
+void RunLoop::bindToCurrentThread() {
+    mainThreadID().store(std::this_thread::get_id());
+}
 
 double RunLoop::now() const {
     std::lock_guard lock(m_mutex);
-    if (m_virtualClock)
-        return m_virtualNow;
+    if (m_virtualClock) return m_virtualNow;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_realStart).count();
 }
 
@@ -123,8 +124,7 @@ bool RunLoop::runOne() {
     Work work;
     {
         std::lock_guard lock(m_mutex);
-        if (m_queue.empty())
-            return false;
+        if (m_queue.empty()) return false;
         work = std::move(m_queue.front());
         m_queue.pop_front();
     }
@@ -136,14 +136,13 @@ bool RunLoop::fireDueTimer() {
     Work work;
     {
         std::lock_guard lock(m_mutex);
-        if (m_timers.empty())
-            return false;
-        double current = m_virtualClock
-                             ? m_virtualNow
-                             : std::chrono::duration<double>(std::chrono::steady_clock::now() - m_realStart).count();
+        if (m_timers.empty()) return false;
+        double current =
+            m_virtualClock
+                ? m_virtualNow
+                : std::chrono::duration<double>(std::chrono::steady_clock::now() - m_realStart).count();
         auto first = m_timers.begin();
-        if (first->first > current + kClockTolerance)
-            return false;
+        if (first->first > current + kClockTolerance) return false;
         work = std::move(first->second.work);
         m_timers.erase(first);
     }
@@ -169,8 +168,7 @@ std::size_t RunLoop::drain() {
 
 void RunLoop::advance(double seconds) {
     assertMainThread("RunLoop::advance");
-    if (!usesVirtualClock())
-        fatal("RunLoop::advance needs the virtual clock");
+    if (!usesVirtualClock()) fatal("RunLoop::advance needs the virtual clock");
     double target;
     {
         std::lock_guard lock(m_mutex);
@@ -179,12 +177,10 @@ void RunLoop::advance(double seconds) {
     drain();
     for (;;) {
         double next = nextTimerTime();
-        if (next < 0 || next > target + kClockTolerance)
-            break;
+        if (next < 0 || next > target + kClockTolerance) break;
         {
             std::lock_guard lock(m_mutex);
-            if (next > m_virtualNow)
-                m_virtualNow = next;
+            if (next > m_virtualNow) m_virtualNow = next;
         }
         drain();
     }
@@ -201,15 +197,15 @@ bool RunLoop::settle(double timeoutSeconds) {
     for (;;) {
         drain();
         std::unique_lock lock(m_mutex);
-        bool dueTimer = !m_virtualClock && !m_timers.empty() &&
-                        m_timers.begin()->first <=
-                            std::chrono::duration<double>(std::chrono::steady_clock::now() - m_realStart).count();
-        if (m_queue.empty() && m_backgroundWork == 0 && !dueTimer)
-            return true;
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        m_changed.wait_until(lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)),
-                             [&] { return !m_queue.empty() || m_backgroundWork == 0; });
+        bool dueTimer =
+            !m_virtualClock && !m_timers.empty() &&
+            m_timers.begin()->first <=
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - m_realStart).count();
+        if (m_queue.empty() && m_backgroundWork == 0 && !dueTimer) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        m_changed.wait_until(
+            lock, std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50)),
+            [&] { return !m_queue.empty() || m_backgroundWork == 0; });
     }
 }
 
@@ -218,19 +214,17 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     auto deadline = deadlineAfter(timeoutSeconds);
     for (;;) {
         drain();
-        if (done())
-            return true;
+        if (done()) return true;
         std::unique_lock lock(m_mutex);
-        if (m_stopRequested || std::chrono::steady_clock::now() >= deadline)
-            return done();
+        if (m_stopRequested || std::chrono::steady_clock::now() >= deadline) return done();
         if (m_virtualClock && m_queue.empty() && m_backgroundWork == 0) {
             // Nothing can change without the test moving the clock.
             return done();
         }
         auto wake = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(50));
         auto ended = m_backgroundEnded;
-        m_changed.wait_until(lock, wake,
-                             [&] { return !m_queue.empty() || m_stopRequested || m_backgroundEnded != ended; });
+        m_changed.wait_until(
+            lock, wake, [&] { return !m_queue.empty() || m_stopRequested || m_backgroundEnded != ended; });
     }
 }
 
@@ -243,10 +237,8 @@ void RunLoop::run() {
     for (;;) {
         drain();
         std::unique_lock lock(m_mutex);
-        if (m_stopRequested)
-            return;
-        if (!m_queue.empty())
-            continue;
+        if (m_stopRequested) return;
+        if (!m_queue.empty()) continue;
         auto generation = m_timerGeneration;
         auto woken = [&] { return !m_queue.empty() || m_stopRequested || m_timerGeneration != generation; };
         if (m_timers.empty() || m_virtualClock) {
@@ -275,8 +267,7 @@ void RunLoop::backgroundWorkBegan() {
 void RunLoop::backgroundWorkEnded() {
     {
         std::lock_guard lock(m_mutex);
-        if (m_backgroundWork > 0)
-            --m_backgroundWork;
+        if (m_backgroundWork > 0) --m_backgroundWork;
         ++m_backgroundEnded;
     }
     m_changed.notify_all();

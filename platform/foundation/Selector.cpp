@@ -26,6 +26,8 @@ Selector::Selector(std::string_view name) {
     m_name = &*table.names.emplace(name).first;
 }
 
-std::string_view Selector::name() const { return m_name ? std::string_view(*m_name) : std::string_view(); }
+std::string_view Selector::name() const {
+    return m_name ? std::string_view(*m_name) : std::string_view();
+}
 
 } // namespace foundation

@@ -29,7 +29,6 @@ private:
 
 } // namespace foundation
 
-template <>
-struct std::hash<foundation::Selector> {
+template <> struct std::hash<foundation::Selector> {
     std::size_t operator()(foundation::Selector s) const noexcept { return s.hash(); }
 };

@@ -25,7 +25,9 @@ struct Spec {
     char conversion{0};
 };
 
-bool isFlag(char c) { return c == '-' || c == '+' || c == ' ' || c == '0' || c == '#' || c == '\''; }
+bool isFlag(char c) {
+    return c == '-' || c == '+' || c == ' ' || c == '0' || c == '#' || c == '\'';
+}
 
 // Reads the placeholder starting at `at` (the '%'); none for one that is not understood.
 std::optional<Spec> parseSpec(std::string_view text, std::size_t at) {
@@ -39,30 +41,26 @@ std::optional<Spec> parseSpec(std::string_view text, std::size_t at) {
             value = std::min<std::size_t>(value * 10 + static_cast<std::size_t>(text[pos] - '0'), 1u << 20);
             ++pos;
         }
-        if (pos == start)
-            return std::nullopt;
+        if (pos == start) return std::nullopt;
         return value;
     };
     // A position is digits followed by '$'.
     std::size_t probe = i;
     if (auto number = readNumber(probe); number && probe < text.size() && text[probe] == '$') {
-        if (*number == 0)
-            return std::nullopt;
+        if (*number == 0) return std::nullopt;
         spec.position = *number;
         i = probe + 1;
     }
     while (i < text.size() && isFlag(text[i]))
         spec.flags += text[i++];
-    if (auto width = readNumber(i))
-        spec.width = static_cast<int>(std::min<std::size_t>(*width, kMaxWidth));
+    if (auto width = readNumber(i)) spec.width = static_cast<int>(std::min<std::size_t>(*width, kMaxWidth));
     if (i < text.size() && text[i] == '.') {
         ++i;
         spec.precision = static_cast<int>(std::min<std::size_t>(readNumber(i).value_or(0), kMaxPrecision));
     }
     while (i < text.size() && std::string_view("hlqLzjt").find(text[i]) != std::string_view::npos)
         ++i;
-    if (i >= text.size())
-        return std::nullopt;
+    if (i >= text.size()) return std::nullopt;
     spec.conversion = text[i];
     if (std::string_view("@sSdiuxXocCfFeEgGaA").find(spec.conversion) == std::string_view::npos)
         return std::nullopt;
@@ -73,22 +71,17 @@ std::optional<Spec> parseSpec(std::string_view text, std::size_t at) {
 std::string printfFormat(const Spec& spec, const char* length, char conversion) {
     std::string out = "%";
     for (char c : spec.flags)
-        if (c != '\'')
-            out += c;
-    if (spec.width)
-        out += std::to_string(spec.width);
-    if (spec.precision)
-        out += "." + std::to_string(*spec.precision);
+        if (c != '\'') out += c;
+    if (spec.width) out += std::to_string(spec.width);
+    if (spec.precision) out += "." + std::to_string(*spec.precision);
     out += length;
     out += conversion;
     return out;
 }
 
-template <class T>
-std::string printfValue(const std::string& format, T value) {
+template <class T> std::string printfValue(const std::string& format, T value) {
     int size = std::snprintf(nullptr, 0, format.c_str(), value);
-    if (size <= 0)
-        return {};
+    if (size <= 0) return {};
     std::string out(static_cast<std::size_t>(size) + 1, '\0');
     std::snprintf(out.data(), out.size(), format.c_str(), value);
     out.resize(static_cast<std::size_t>(size));
@@ -97,25 +90,22 @@ std::string printfValue(const std::string& format, T value) {
 
 // Cuts UTF-8 text to at most `bytes` bytes without splitting a character.
 std::string truncateUTF8(const std::string& text, std::size_t bytes) {
-    if (text.size() <= bytes)
-        return text;
+    if (text.size() <= bytes) return text;
     while (bytes > 0 && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80)
         --bytes;
     return text.substr(0, bytes);
 }
 
 std::size_t characterCount(const std::string& text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(),
-                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    return static_cast<std::size_t>(std::count_if(
+        text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::string pad(std::string text, const Spec& spec, bool zeroAllowed) {
     std::size_t count = characterCount(text);
-    if (count >= static_cast<std::size_t>(spec.width))
-        return text;
+    if (count >= static_cast<std::size_t>(spec.width)) return text;
     std::size_t missing = static_cast<std::size_t>(spec.width) - count;
-    if (spec.flags.find('-') != std::string::npos)
-        return text + std::string(missing, ' ');
+    if (spec.flags.find('-') != std::string::npos) return text + std::string(missing, ' ');
     if (zeroAllowed && spec.flags.find('0') != std::string::npos) {
         std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
         return text.substr(0, sign) + std::string(missing, '0') + text.substr(sign);
@@ -124,12 +114,9 @@ std::string pad(std::string text, const Spec& spec, bool zeroAllowed) {
 }
 
 std::int64_t toInteger(double value) {
-    if (std::isnan(value))
-        return 0;
-    if (value >= 9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::max();
-    if (value <= -9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::min();
+    if (std::isnan(value)) return 0;
+    if (value >= 9.2233720368547758e18) return std::numeric_limits<std::int64_t>::max();
+    if (value <= -9.2233720368547758e18) return std::numeric_limits<std::int64_t>::min();
     return static_cast<std::int64_t>(value);
 }
 
@@ -140,10 +127,8 @@ std::string shortestNumber(double value) {
 }
 
 std::string textOf(const FormatArgument& argument) {
-    if (auto* text = std::get_if<std::string>(&argument.value))
-        return *text;
-    if (auto* integer = std::get_if<std::int64_t>(&argument.value))
-        return std::to_string(*integer);
+    if (auto* text = std::get_if<std::string>(&argument.value)) return *text;
+    if (auto* integer = std::get_if<std::int64_t>(&argument.value)) return std::to_string(*integer);
     return shortestNumber(std::get<double>(argument.value));
 }
 
@@ -206,8 +191,7 @@ private:
             std::int64_t value = std::holds_alternative<std::int64_t>(argument.value)
                                      ? std::get<std::int64_t>(argument.value)
                                      : toInteger(std::get<double>(argument.value));
-            if (c == 'c' || c == 'C')
-                return pad(characterText(value), spec, false);
+            if (c == 'c' || c == 'C') return pad(characterText(value), spec, false);
             if (m_numbers && (c == 'd' || c == 'i') && !spec.precision)
                 return pad(m_numbers->string(value), spec, true);
             if (c == 'd' || c == 'i')
@@ -227,8 +211,7 @@ private:
     }
 
     static std::string characterText(std::int64_t value) {
-        if (value <= 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return "\xEF\xBF\xBD";
+        if (value <= 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return "\xEF\xBF\xBD";
         auto c = static_cast<std::uint32_t>(value);
         std::string out;
         if (c < 0x80) {
@@ -260,7 +243,8 @@ std::string format(std::string_view text, std::span<const FormatArgument> argume
     return Formatter(arguments, nullptr).run(text);
 }
 
-std::string localizedFormat(std::string_view text, std::span<const FormatArgument> arguments, const Locale& locale) {
+std::string localizedFormat(std::string_view text, std::span<const FormatArgument> arguments,
+                            const Locale& locale) {
     return Formatter(arguments, &locale).run(text);
 }
 

@@ -49,7 +49,8 @@ std::string localizedFormat(std::string_view format, std::span<const FormatArgum
                             const Locale& locale = Locale::current());
 inline std::string localizedFormat(std::string_view text, std::initializer_list<FormatArgument> arguments,
                                    const Locale& locale = Locale::current()) {
-    return localizedFormat(text, std::span<const FormatArgument>(arguments.begin(), arguments.size()), locale);
+    return localizedFormat(text, std::span<const FormatArgument>(arguments.begin(), arguments.size()),
+                           locale);
 }
 
 } // namespace foundation

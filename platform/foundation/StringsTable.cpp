@@ -9,8 +9,7 @@ namespace {
 class Parser {
 public:
     explicit Parser(std::string_view text) : m_text(text) {
-        if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
-            m_pos = 3;
+        if (m_text.substr(0, 3) == "\xEF\xBB\xBF") m_pos = 3;
     }
 
     void run(StringsTable::Entries& entries, std::vector<std::string>& warnings) {
@@ -34,8 +33,7 @@ private:
     bool atEnd() const { return m_pos >= m_text.size(); }
     char peek() const { return m_text[m_pos]; }
     void advance() {
-        if (m_text[m_pos] == '\n')
-            ++m_line;
+        if (m_text[m_pos] == '\n') ++m_line;
         ++m_pos;
     }
 
@@ -53,8 +51,7 @@ private:
                 advance();
                 while (!atEnd() && m_text.substr(m_pos, 2) != "*/")
                     advance();
-                if (atEnd())
-                    return false;
+                if (atEnd()) return false;
                 advance();
                 advance();
             } else {
@@ -127,17 +124,28 @@ private:
                 out += c;
                 continue;
             }
-            if (atEnd())
-                break;
+            if (atEnd()) break;
             char e = peek();
             advance();
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '\'': out += '\''; break;
-            case 'n': out += '\n'; break;
-            case 't': out += '\t'; break;
-            case 'r': out += '\r'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '\'':
+                out += '\'';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'r':
+                out += '\r';
+                break;
             case 'U':
             case 'u': {
                 std::uint32_t value = 0;
@@ -165,8 +173,7 @@ private:
 
     std::optional<std::pair<std::string, std::string>> parseEntry(std::string& reason) {
         auto key = parseQuoted(reason);
-        if (!key)
-            return std::nullopt;
+        if (!key) return std::nullopt;
         skipInline();
         if (atEnd() || peek() != '=') {
             reason = "expected '=' after key \"" + *key + "\"";
@@ -175,8 +182,7 @@ private:
         advance();
         skipInline();
         auto value = parseQuoted(reason);
-        if (!value)
-            return std::nullopt;
+        if (!value) return std::nullopt;
         skipInline();
         if (atEnd() || peek() != ';') {
             reason = "expected ';' after the value of \"" + *key + "\"";
@@ -186,13 +192,13 @@ private:
         return std::make_pair(std::move(*key), std::move(*value));
     }
 
-    // Skips a broken entry from its start: to just after the next ';' or past the line end, whichever is first.
+    // Skips a broken entry from its start: to just after the next ';' or past the line end, whichever is
+    // first.
     void recover() {
         while (!atEnd()) {
             char c = peek();
             advance();
-            if (c == ';' || c == '\n')
-                return;
+            if (c == ';' || c == '\n') return;
         }
     }
 
@@ -211,8 +217,7 @@ StringsTable StringsTable::parse(std::string_view text) {
 
 std::optional<std::string> StringsTable::lookup(std::string_view key) const {
     auto it = m_entries.find(key);
-    if (it == m_entries.end())
-        return std::nullopt;
+    if (it == m_entries.end()) return std::nullopt;
     return it->second;
 }
 

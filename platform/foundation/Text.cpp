@@ -27,7 +27,8 @@ struct FoldedChar {
     std::size_t end;
 };
 
-void appendFolded(UChar32 c, CompareOptions options, std::size_t start, std::size_t end, std::vector<FoldedChar>& out) {
+void appendFolded(UChar32 c, CompareOptions options, std::size_t start, std::size_t end,
+                  std::vector<FoldedChar>& out) {
     UErrorCode status = U_ZERO_ERROR;
     const icu::Normalizer2* nfd = icu::Normalizer2::getNFDInstance(status);
     const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
@@ -35,20 +36,20 @@ void appendFolded(UChar32 c, CompareOptions options, std::size_t start, std::siz
     if (hasOption(options, CompareOptions::widthInsensitive)) {
         auto type = u_getIntPropertyValue(c, UCHAR_DECOMPOSITION_TYPE);
         icu::UnicodeString decomposition;
-        if ((type == U_DT_WIDE || type == U_DT_NARROW) && U_SUCCESS(status) && nfkc->getDecomposition(c, decomposition))
+        if ((type == U_DT_WIDE || type == U_DT_NARROW) && U_SUCCESS(status) &&
+            nfkc->getDecomposition(c, decomposition))
             piece = decomposition;
     }
     if (U_SUCCESS(status)) {
         icu::UnicodeString decomposed = nfd->normalize(piece, status);
-        if (U_SUCCESS(status))
-            piece = decomposed;
+        if (U_SUCCESS(status)) piece = decomposed;
     }
-    if (hasOption(options, CompareOptions::caseInsensitive))
-        piece.foldCase(U_FOLD_CASE_DEFAULT);
+    if (hasOption(options, CompareOptions::caseInsensitive)) piece.foldCase(U_FOLD_CASE_DEFAULT);
     for (int32_t i = 0; i < piece.length();) {
         UChar32 part = piece.char32At(i);
         i += U16_LENGTH(part);
-        if (hasOption(options, CompareOptions::diacriticInsensitive) && u_charType(part) == U_NON_SPACING_MARK)
+        if (hasOption(options, CompareOptions::diacriticInsensitive) &&
+            u_charType(part) == U_NON_SPACING_MARK)
             continue;
         out.push_back({part, start, end});
     }
@@ -65,8 +66,7 @@ std::vector<FoldedChar> fold(std::string_view text, CompareOptions options) {
         U8_NEXT_OR_FFFD(bytes, i, length, c);
         // Plain ASCII needs no normalizer; the common case stays fast.
         if (c < 0x80) {
-            if (hasOption(options, CompareOptions::caseInsensitive) && c >= 'A' && c <= 'Z')
-                c += 'a' - 'A';
+            if (hasOption(options, CompareOptions::caseInsensitive) && c >= 'A' && c <= 'Z') c += 'a' - 'A';
             out.push_back({c, static_cast<std::size_t>(start), static_cast<std::size_t>(i)});
             continue;
         }
@@ -76,22 +76,18 @@ std::vector<FoldedChar> fold(std::string_view text, CompareOptions options) {
 }
 
 bool matchesAt(const std::vector<FoldedChar>& text, const std::vector<FoldedChar>& needle, std::size_t at) {
-    if (at + needle.size() > text.size())
-        return false;
+    if (at + needle.size() > text.size()) return false;
     for (std::size_t k = 0; k < needle.size(); ++k)
-        if (text[at + k].c != needle[k].c)
-            return false;
+        if (text[at + k].c != needle[k].c) return false;
     return true;
 }
 
 // A match must begin and end on whole original code points: a needle "s" does not match half of a "ß"
 // folded to "ss".
 bool onBoundaries(const std::vector<FoldedChar>& text, std::size_t at, std::size_t count) {
-    if (at > 0 && text[at - 1].start == text[at].start)
-        return false;
+    if (at > 0 && text[at - 1].start == text[at].start) return false;
     std::size_t last = at + count - 1;
-    if (last + 1 >= text.size())
-        return true;
+    if (last + 1 >= text.size()) return true;
     // Nor may it stop before a combining mark that belongs to its last letter.
     return text[last + 1].start != text[last].start && u_getCombiningClass(text[last + 1].c) == 0;
 }
@@ -105,8 +101,7 @@ std::size_t afterCombiningMarks(std::string_view text, std::size_t offset) {
         int32_t next = i;
         UChar32 c;
         U8_NEXT_OR_FFFD(bytes, next, length, c);
-        if (u_charType(c) != U_NON_SPACING_MARK)
-            break;
+        if (u_charType(c) != U_NON_SPACING_MARK) break;
         i = next;
     }
     return static_cast<std::size_t>(i);
@@ -118,8 +113,9 @@ struct CollatorCache {
 };
 
 ComparisonResult fromOrder(int order) {
-    return order < 0 ? ComparisonResult::orderedAscending
-                     : order > 0 ? ComparisonResult::orderedDescending : ComparisonResult::orderedSame;
+    return order < 0   ? ComparisonResult::orderedAscending
+           : order > 0 ? ComparisonResult::orderedDescending
+                       : ComparisonResult::orderedSame;
 }
 
 } // namespace
@@ -130,20 +126,19 @@ ComparisonResult Text::compare(std::string_view a, std::string_view b, CompareOp
     std::size_t count = std::min(left.size(), right.size());
     for (std::size_t i = 0; i < count; ++i)
         if (left[i].c != right[i].c)
-            return left[i].c < right[i].c ? ComparisonResult::orderedAscending : ComparisonResult::orderedDescending;
+            return left[i].c < right[i].c ? ComparisonResult::orderedAscending
+                                          : ComparisonResult::orderedDescending;
     return fromOrder(left.size() < right.size() ? -1 : left.size() > right.size() ? 1 : 0);
 }
 
-std::optional<Range> Text::range(std::string_view text, std::string_view needle, CompareOptions options, std::size_t from) {
-    if (from > text.size())
-        return std::nullopt;
+std::optional<Range> Text::range(std::string_view text, std::string_view needle, CompareOptions options,
+                                 std::size_t from) {
+    if (from > text.size()) return std::nullopt;
     auto folded = fold(text.substr(from), options);
     auto wanted = fold(needle, options);
-    if (wanted.empty() || wanted.size() > folded.size())
-        return std::nullopt;
+    if (wanted.empty() || wanted.size() > folded.size()) return std::nullopt;
     auto found = [&](std::size_t at) -> std::optional<Range> {
-        if (!matchesAt(folded, wanted, at) || !onBoundaries(folded, at, wanted.size()))
-            return std::nullopt;
+        if (!matchesAt(folded, wanted, at) || !onBoundaries(folded, at, wanted.size())) return std::nullopt;
         std::size_t start = folded[at].start;
         std::size_t end = folded[at + wanted.size() - 1].end;
         if (hasOption(options, CompareOptions::diacriticInsensitive))
@@ -152,22 +147,19 @@ std::optional<Range> Text::range(std::string_view text, std::string_view needle,
     };
     std::size_t lastStart = folded.size() - wanted.size();
     if (hasOption(options, CompareOptions::backwards)) {
-        if (hasOption(options, CompareOptions::anchored))
-            return found(lastStart);
+        if (hasOption(options, CompareOptions::anchored)) return found(lastStart);
         for (std::size_t at = lastStart + 1; at-- > 0;)
-            if (auto match = found(at))
-                return match;
+            if (auto match = found(at)) return match;
         return std::nullopt;
     }
-    if (hasOption(options, CompareOptions::anchored))
-        return found(0);
+    if (hasOption(options, CompareOptions::anchored)) return found(0);
     for (std::size_t at = 0; at <= lastStart; ++at)
-        if (auto match = found(at))
-            return match;
+        if (auto match = found(at)) return match;
     return std::nullopt;
 }
 
-ComparisonResult Text::localizedStandardCompare(std::string_view a, std::string_view b, const Locale& locale) {
+ComparisonResult Text::localizedStandardCompare(std::string_view a, std::string_view b,
+                                                const Locale& locale) {
     static CollatorCache cache;
     std::lock_guard lock(cache.mutex);
     auto& collator = cache.collators[locale.identifier];
@@ -178,22 +170,24 @@ ComparisonResult Text::localizedStandardCompare(std::string_view a, std::string_
             status = U_ZERO_ERROR;
             collator.reset(icu::Collator::createInstance(icu::Locale::getRoot(), status));
         }
-        if (!collator)
-            return compare(a, b, CompareOptions::caseInsensitive);
+        if (!collator) return compare(a, b, CompareOptions::caseInsensitive);
         collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
         collator->setStrength(icu::Collator::TERTIARY);
     }
     UErrorCode status = U_ZERO_ERROR;
     auto order = collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
                                        icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
-    if (U_FAILURE(status))
-        return compare(a, b, CompareOptions::caseInsensitive);
+    if (U_FAILURE(status)) return compare(a, b, CompareOptions::caseInsensitive);
     return fromOrder(order);
 }
 
-std::string Text::lowercased(std::string_view text) { return toUTF8(toUnicode(text).toLower(icu::Locale::getRoot())); }
+std::string Text::lowercased(std::string_view text) {
+    return toUTF8(toUnicode(text).toLower(icu::Locale::getRoot()));
+}
 
-std::string Text::uppercased(std::string_view text) { return toUTF8(toUnicode(text).toUpper(icu::Locale::getRoot())); }
+std::string Text::uppercased(std::string_view text) {
+    return toUTF8(toUnicode(text).toUpper(icu::Locale::getRoot()));
+}
 
 std::string Text::trimmingWhitespace(std::string_view text) {
     icu::UnicodeString value = toUnicode(text);
@@ -203,16 +197,14 @@ std::string Text::trimmingWhitespace(std::string_view text) {
         start += U16_LENGTH(value.char32At(start));
     while (end > start) {
         int32_t previous = value.moveIndex32(end, -1);
-        if (!u_isUWhiteSpace(value.char32At(previous)))
-            break;
+        if (!u_isUWhiteSpace(value.char32At(previous))) break;
         end = previous;
     }
     return toUTF8(icu::UnicodeString(value, start, end - start));
 }
 
 std::optional<std::string> Text::nonBlank(std::string_view text) {
-    if (trimmingWhitespace(text).empty())
-        return std::nullopt;
+    if (trimmingWhitespace(text).empty()) return std::nullopt;
     return std::string(text);
 }
 

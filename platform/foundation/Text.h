@@ -34,7 +34,8 @@ constexpr bool hasOption(CompareOptions set, CompareOptions option) {
 // ranges of the original text and always cover whole code points.
 class Text {
 public:
-    static ComparisonResult compare(std::string_view a, std::string_view b, CompareOptions options = CompareOptions::none);
+    static ComparisonResult compare(std::string_view a, std::string_view b,
+                                    CompareOptions options = CompareOptions::none);
     static bool equals(std::string_view a, std::string_view b, CompareOptions options) {
         return compare(a, b, options) == ComparisonResult::orderedSame;
     }
@@ -43,7 +44,8 @@ public:
     // `from`; `anchored` requires it at the start (or, backwards, at the end). An empty needle is not found.
     static std::optional<Range> range(std::string_view text, std::string_view needle,
                                       CompareOptions options = CompareOptions::none, std::size_t from = 0);
-    static bool contains(std::string_view text, std::string_view needle, CompareOptions options = CompareOptions::none) {
+    static bool contains(std::string_view text, std::string_view needle,
+                         CompareOptions options = CompareOptions::none) {
         return range(text, needle, options).has_value();
     }
 

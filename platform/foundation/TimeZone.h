@@ -36,8 +36,7 @@ private:
 
 } // namespace foundation
 
-template <>
-struct std::hash<foundation::TimeZone> {
+template <> struct std::hash<foundation::TimeZone> {
     std::size_t operator()(const foundation::TimeZone& zone) const noexcept {
         return std::hash<std::string>()(zone.identifier());
     }

@@ -16,8 +16,7 @@ std::string cleanPath(std::string_view path) {
     std::string out;
     out.reserve(path.size());
     for (char c : path) {
-        if (c == '/' && !out.empty() && out.back() == '/')
-            continue;
+        if (c == '/' && !out.empty() && out.back() == '/') continue;
         out += c;
     }
     while (out.size() > 1 && out.back() == '/')
@@ -32,11 +31,9 @@ std::string resolveDots(const std::string& path) {
         auto slash = rest.find('/');
         auto part = rest.substr(0, slash);
         rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        if (part.empty() || part == ".")
-            continue;
+        if (part.empty() || part == ".") continue;
         if (part == "..") {
-            if (!parts.empty())
-                parts.pop_back();
+            if (!parts.empty()) parts.pop_back();
             continue;
         }
         parts.push_back(part);
@@ -83,36 +80,28 @@ URL URL::fileURL(std::string_view path, std::optional<bool> isDirectory) {
 
 std::optional<URL> URL::fromString(std::string_view text) {
     constexpr std::string_view scheme = "file://";
-    if (text.size() < scheme.size())
-        return std::nullopt;
+    if (text.size() < scheme.size()) return std::nullopt;
     for (std::size_t i = 0; i < scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i])
-            return std::nullopt;
+        if (std::tolower(static_cast<unsigned char>(text[i])) != scheme[i]) return std::nullopt;
     text.remove_prefix(scheme.size());
     auto slash = text.find('/');
-    if (slash == std::string_view::npos)
-        return std::nullopt;
+    if (slash == std::string_view::npos) return std::nullopt;
     auto host = text.substr(0, slash);
-    if (!host.empty() && host != "localhost")
-        return std::nullopt;
+    if (!host.empty() && host != "localhost") return std::nullopt;
     text.remove_prefix(slash);
     std::string path;
     for (std::size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (c == '?' || c == '#')
-            break;
+        if (c == '?' || c == '#') break;
         if (c == '%') {
-            if (i + 2 >= text.size())
-                return std::nullopt;
+            if (i + 2 >= text.size()) return std::nullopt;
             int high = hexValue(text[i + 1]);
             int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0)
-                return std::nullopt;
+            if (high < 0 || low < 0) return std::nullopt;
             c = static_cast<char>(high * 16 + low);
             i += 2;
         }
-        if (c == '\0')
-            return std::nullopt;
+        if (c == '\0') return std::nullopt;
         path += c;
     }
     bool directory = path.size() > 1 && path.back() == '/';
@@ -131,14 +120,12 @@ std::string URL::absoluteString() const {
             out += digits[c & 15];
         }
     }
-    if (m_isDirectory && m_path != "/")
-        out += '/';
+    if (m_isDirectory && m_path != "/") out += '/';
     return out;
 }
 
 std::string URL::lastPathComponent() const {
-    if (m_path == "/" || m_path.empty())
-        return m_path;
+    if (m_path == "/" || m_path.empty()) return m_path;
     auto slash = m_path.rfind('/');
     return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
 }
@@ -146,41 +133,36 @@ std::string URL::lastPathComponent() const {
 std::string URL::pathExtension() const {
     std::string name = lastPathComponent();
     auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size())
-        return {};
+    if (dot == std::string::npos || dot == 0 || dot + 1 == name.size()) return {};
     return name.substr(dot + 1);
 }
 
 URL URL::deletingLastPathComponent() const {
-    if (m_path.empty() || m_path == "/")
-        return URL(m_path.empty() ? "/" : m_path, true);
+    if (m_path.empty() || m_path == "/") return URL(m_path.empty() ? "/" : m_path, true);
     auto slash = m_path.rfind('/');
-    if (slash == std::string::npos || slash == 0)
-        return URL("/", true);
+    if (slash == std::string::npos || slash == 0) return URL("/", true);
     return URL(m_path.substr(0, slash), true);
 }
 
 URL URL::appendingPathComponent(std::string_view component, bool isDirectory) const {
     std::string base = m_path.empty() ? "/" : m_path;
-    return URL(cleanPath(base + "/" + std::string(component)), isDirectory || (!component.empty() && component.back() == '/'));
+    return URL(cleanPath(base + "/" + std::string(component)),
+               isDirectory || (!component.empty() && component.back() == '/'));
 }
 
 URL URL::deletingPathExtension() const {
     std::string extension = pathExtension();
-    if (extension.empty())
-        return *this;
+    if (extension.empty()) return *this;
     return URL(m_path.substr(0, m_path.size() - extension.size() - 1), m_isDirectory);
 }
 
 URL URL::appendingPathExtension(std::string_view extension) const {
-    if (extension.empty() || m_path.empty() || m_path == "/")
-        return *this;
+    if (extension.empty() || m_path.empty() || m_path == "/") return *this;
     return URL(m_path + "." + std::string(extension), m_isDirectory);
 }
 
 URL URL::standardized() const {
-    if (m_path.empty())
-        return *this;
+    if (m_path.empty()) return *this;
     return URL(resolveDots(m_path), m_isDirectory);
 }
 
@@ -194,12 +176,13 @@ bool URL::isDirectory() const {
     return !m_path.empty() && std::filesystem::is_directory(m_path, error);
 }
 
-bool URL::operator==(const URL& other) const { return standardized().m_path == other.standardized().m_path; }
+bool URL::operator==(const URL& other) const {
+    return standardized().m_path == other.standardized().m_path;
+}
 
 std::string homeDirectory() {
     const char* home = std::getenv("HOME");
-    if (home && home[0] == '/')
-        return cleanPath(home);
+    if (home && home[0] == '/') return cleanPath(home);
     if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir && entry->pw_dir[0] == '/')
         return cleanPath(entry->pw_dir);
     return "/";
@@ -209,16 +192,13 @@ std::string abbreviatingWithTildeInPath(std::string_view path) {
     std::string home = homeDirectory();
     if (home == "/" || path.size() < home.size() || path.substr(0, home.size()) != home)
         return std::string(path);
-    if (path.size() == home.size())
-        return "~";
-    if (path[home.size()] != '/')
-        return std::string(path);
+    if (path.size() == home.size()) return "~";
+    if (path[home.size()] != '/') return std::string(path);
     return "~" + std::string(path.substr(home.size()));
 }
 
 std::string expandingTildeInPath(std::string_view path) {
-    if (path == "~")
-        return homeDirectory();
+    if (path == "~") return homeDirectory();
     if (path.size() >= 2 && path[0] == '~' && path[1] == '/')
         return homeDirectory() + std::string(path.substr(1));
     return std::string(path);

@@ -54,7 +54,6 @@ std::string homeDirectory();
 
 } // namespace foundation
 
-template <>
-struct std::hash<foundation::URL> {
+template <> struct std::hash<foundation::URL> {
     std::size_t operator()(const foundation::URL& url) const noexcept;
 };

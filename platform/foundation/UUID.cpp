@@ -13,7 +13,9 @@ int hexValue(char c) {
     return -1;
 }
 
-bool isDashPosition(std::size_t i) { return i == 8 || i == 13 || i == 18 || i == 23; }
+bool isDashPosition(std::size_t i) {
+    return i == 8 || i == 13 || i == 18 || i == 23;
+}
 
 } // namespace
 
@@ -31,21 +33,18 @@ UUID UUID::random() {
 }
 
 std::optional<UUID> UUID::parse(std::string_view text) {
-    if (text.size() != 36)
-        return std::nullopt;
+    if (text.size() != 36) return std::nullopt;
     UUID uuid;
     std::size_t byte = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (isDashPosition(i)) {
-            if (text[i] != '-')
-                return std::nullopt;
+            if (text[i] != '-') return std::nullopt;
             ++i;
             continue;
         }
         int high = hexValue(text[i]);
         int low = hexValue(text[i + 1]);
-        if (high < 0 || low < 0 || isDashPosition(i + 1))
-            return std::nullopt;
+        if (high < 0 || low < 0 || isDashPosition(i + 1)) return std::nullopt;
         uuid.bytes[byte++] = static_cast<std::uint8_t>(high * 16 + low);
         i += 2;
     }
@@ -57,8 +56,7 @@ std::string UUID::uuidString() const {
     std::string out;
     out.reserve(36);
     for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (i == 4 || i == 6 || i == 8 || i == 10)
-            out += '-';
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
         out += digits[bytes[i] >> 4];
         out += digits[bytes[i] & 15];
     }

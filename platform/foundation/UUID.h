@@ -27,7 +27,6 @@ struct UUID {
 
 } // namespace foundation
 
-template <>
-struct std::hash<foundation::UUID> {
+template <> struct std::hash<foundation::UUID> {
     std::size_t operator()(const foundation::UUID& uuid) const noexcept;
 };

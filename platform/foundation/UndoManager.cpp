@@ -7,21 +7,18 @@ std::vector<UndoManager::Step>& UndoManager::registrationStack() {
 }
 
 void UndoManager::registerUndo(const Ref<Object>& target, Action action) {
-    if (m_disabled > 0 || !target || !action)
-        return;
+    if (m_disabled > 0 || !target || !action) return;
     if (m_groupingLevel > 0) {
         m_openGroup.actions.emplace_back(target, std::move(action));
         return;
     }
     // A new user action makes the redo steps meaningless.
-    if (!m_undoing && !m_redoing)
-        m_redoStack.clear();
+    if (!m_undoing && !m_redoing) m_redoStack.clear();
     auto& stack = registrationStack();
     Step step;
     step.actions.emplace_back(target, std::move(action));
     stack.push_back(std::move(step));
-    if (m_levels > 0 && stack.size() > m_levels)
-        stack.erase(stack.begin());
+    if (m_levels > 0 && stack.size() > m_levels) stack.erase(stack.begin());
 }
 
 void UndoManager::setActionName(std::string name) {
@@ -30,22 +27,17 @@ void UndoManager::setActionName(std::string name) {
         return;
     }
     auto& stack = registrationStack();
-    if (!stack.empty())
-        stack.back().name = std::move(name);
+    if (!stack.empty()) stack.back().name = std::move(name);
 }
 
 void UndoManager::beginUndoGrouping() {
-    if (m_groupingLevel++ == 0)
-        m_openGroup = Step{};
+    if (m_groupingLevel++ == 0) m_openGroup = Step{};
 }
 
 void UndoManager::endUndoGrouping() {
-    if (m_groupingLevel == 0)
-        return;
-    if (--m_groupingLevel > 0 || m_openGroup.actions.empty())
-        return;
-    if (!m_undoing && !m_redoing)
-        m_redoStack.clear();
+    if (m_groupingLevel == 0) return;
+    if (--m_groupingLevel > 0 || m_openGroup.actions.empty()) return;
+    if (!m_undoing && !m_redoing) m_redoStack.clear();
     registrationStack().push_back(std::move(m_openGroup));
     m_openGroup = Step{};
 }
@@ -54,17 +46,14 @@ void UndoManager::run(Step step) {
     // Actions of a step undo in the reverse of their registration order.
     beginUndoGrouping();
     for (auto it = step.actions.rbegin(); it != step.actions.rend(); ++it) {
-        if (auto target = it->first.lock())
-            it->second(*target);
+        if (auto target = it->first.lock()) it->second(*target);
     }
-    if (m_openGroup.name.empty())
-        m_openGroup.name = step.name;
+    if (m_openGroup.name.empty()) m_openGroup.name = step.name;
     endUndoGrouping();
 }
 
 void UndoManager::undo() {
-    if (m_undoStack.empty() || m_undoing || m_redoing)
-        return;
+    if (m_undoStack.empty() || m_undoing || m_redoing) return;
     Step step = std::move(m_undoStack.back());
     m_undoStack.pop_back();
     m_undoing = true;
@@ -73,8 +62,7 @@ void UndoManager::undo() {
 }
 
 void UndoManager::redo() {
-    if (m_redoStack.empty() || m_undoing || m_redoing)
-        return;
+    if (m_redoStack.empty() || m_undoing || m_redoing) return;
     Step step = std::move(m_redoStack.back());
     m_redoStack.pop_back();
     m_redoing = true;

@@ -38,8 +38,7 @@ public:
     void setLevelsOfUndo(std::size_t levels) { m_levels = levels; }
     void disableUndoRegistration() { ++m_disabled; }
     void enableUndoRegistration() {
-        if (m_disabled > 0)
-            --m_disabled;
+        if (m_disabled > 0) --m_disabled;
     }
     bool isUndoRegistrationEnabled() const { return m_disabled == 0; }
 

@@ -28,25 +28,21 @@ std::map<std::string, Ref<UserDefaults>, std::less<>>& cache() {
 
 // A suite name becomes a file name: no separators, no hidden or dot names, no control characters.
 bool isValidSuiteName(std::string_view name) {
-    if (name.empty() || name.size() > 200 || name.front() == '.')
-        return false;
+    if (name.empty() || name.size() > 200 || name.front() == '.') return false;
     for (unsigned char c : name)
-        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F)
-            return false;
+        if (c == '/' || c == '\\' || c < 0x20 || c == 0x7F) return false;
     return true;
 }
 
 Ref<UserDefaults> openSuite(std::string_view name, bool fallBackToMemory) {
     std::lock_guard lock(cacheMutex());
-    if (auto it = cache().find(name); it != cache().end())
-        return it->second;
+    if (auto it = cache().find(name); it != cache().end()) return it->second;
     std::string path;
     try {
         path = AppFolders::createdSettingsFolder() + "/" + std::string(name) + ".json";
     } catch (const Error& error) {
         Log::warning("Settings suite \"" + std::string(name) + "\" cannot be opened: " + error.description());
-        if (!fallBackToMemory)
-            return nullptr;
+        if (!fallBackToMemory) return nullptr;
     }
     auto defaults = make<UserDefaults>(std::string(name), path);
     cache().emplace(std::string(name), defaults);
@@ -59,11 +55,14 @@ bool isTagged(const nlohmann::json& value, const char* tag) {
 
 } // namespace
 
-UserDefaults::UserDefaults(std::string name, std::string path) : m_name(std::move(name)), m_path(std::move(path)) {
+UserDefaults::UserDefaults(std::string name, std::string path)
+    : m_name(std::move(name)), m_path(std::move(path)) {
     load();
 }
 
-Ref<UserDefaults> UserDefaults::standard() { return openSuite(standardSuiteName, true); }
+Ref<UserDefaults> UserDefaults::standard() {
+    return openSuite(standardSuiteName, true);
+}
 
 Ref<UserDefaults> UserDefaults::suite(std::string_view name) {
     if (!isValidSuiteName(name)) {
@@ -79,12 +78,10 @@ void UserDefaults::resetForTesting() {
 }
 
 void UserDefaults::load() {
-    if (m_path.empty() || !FileManager::fileExists(m_path))
-        return;
+    if (m_path.empty() || !FileManager::fileExists(m_path)) return;
     try {
         auto value = JSONValue::parse(FileManager::contents(m_path, kMaxFileSize));
-        if (!value.is_object())
-            throw Error(Error::Code::corruptData, "not a JSON object");
+        if (!value.is_object()) throw Error(Error::Code::corruptData, "not a JSON object");
         m_values = std::move(value);
     } catch (const Error& error) {
         Log::warning("Settings file " + m_path + " is unreadable and reads as empty: " + error.description());
@@ -93,8 +90,7 @@ void UserDefaults::load() {
 }
 
 void UserDefaults::registerDefaults(const nlohmann::json& defaults) {
-    if (!defaults.is_object())
-        return;
+    if (!defaults.is_object()) return;
     std::lock_guard lock(m_mutex);
     for (auto it = defaults.begin(); it != defaults.end(); ++it)
         m_registered[it.key()] = it.value();
@@ -102,33 +98,30 @@ void UserDefaults::registerDefaults(const nlohmann::json& defaults) {
 
 std::optional<nlohmann::json> UserDefaults::lookup(std::string_view key) const {
     std::lock_guard lock(m_mutex);
-    if (auto it = m_values.find(key); it != m_values.end())
-        return *it;
-    if (auto it = m_registered.find(key); it != m_registered.end())
-        return *it;
+    if (auto it = m_values.find(key); it != m_values.end()) return *it;
+    if (auto it = m_registered.find(key); it != m_registered.end()) return *it;
     return std::nullopt;
 }
 
-std::optional<nlohmann::json> UserDefaults::object(std::string_view key) const { return lookup(key); }
+std::optional<nlohmann::json> UserDefaults::object(std::string_view key) const {
+    return lookup(key);
+}
 
 std::optional<std::string> UserDefaults::string(std::string_view key) const {
     auto value = lookup(key);
-    if (!value || !value->is_string())
-        return std::nullopt;
+    if (!value || !value->is_string()) return std::nullopt;
     return value->get<std::string>();
 }
 
 std::optional<bool> UserDefaults::boolValue(std::string_view key) const {
     auto value = lookup(key);
-    if (!value || !value->is_boolean())
-        return std::nullopt;
+    if (!value || !value->is_boolean()) return std::nullopt;
     return value->get<bool>();
 }
 
 std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
     auto value = lookup(key);
-    if (!value || !value->is_number_integer())
-        return std::nullopt;
+    if (!value || !value->is_number_integer()) return std::nullopt;
     if (value->is_number_unsigned() && value->get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX))
         return std::nullopt;
     return value->get<std::int64_t>();
@@ -136,29 +129,25 @@ std::optional<std::int64_t> UserDefaults::integer(std::string_view key) const {
 
 std::optional<double> UserDefaults::doubleValue(std::string_view key) const {
     auto value = lookup(key);
-    if (!value || !value->is_number())
-        return std::nullopt;
+    if (!value || !value->is_number()) return std::nullopt;
     return value->get<double>();
 }
 
 std::optional<Data> UserDefaults::data(std::string_view key) const {
     auto value = lookup(key);
-    if (!value || !isTagged(*value, kDataKey) || !(*value)[kDataKey].is_string())
-        return std::nullopt;
+    if (!value || !isTagged(*value, kDataKey) || !(*value)[kDataKey].is_string()) return std::nullopt;
     return base64Decoded((*value)[kDataKey].get<std::string>());
 }
 
 std::optional<Date> UserDefaults::date(std::string_view key) const {
     auto value = lookup(key);
-    if (!value || !isTagged(*value, kDateKey) || !(*value)[kDateKey].is_number())
-        return std::nullopt;
+    if (!value || !isTagged(*value, kDateKey) || !(*value)[kDateKey].is_number()) return std::nullopt;
     return Date{(*value)[kDateKey].get<double>()};
 }
 
 std::optional<nlohmann::json> UserDefaults::array(std::string_view key) const {
     auto value = lookup(key);
-    if (!value || !value->is_array())
-        return std::nullopt;
+    if (!value || !value->is_array()) return std::nullopt;
     return value;
 }
 
@@ -177,13 +166,21 @@ nlohmann::json UserDefaults::dictionaryRepresentation() const {
     return all;
 }
 
-nlohmann::json UserDefaults::encodeData(const Data& data) { return {{kDataKey, base64Encoded(data)}}; }
+nlohmann::json UserDefaults::encodeData(const Data& data) {
+    return {{kDataKey, base64Encoded(data)}};
+}
 
-nlohmann::json UserDefaults::encodeDate(Date date) { return {{kDateKey, date.timeIntervalSinceReferenceDate}}; }
+nlohmann::json UserDefaults::encodeDate(Date date) {
+    return {{kDateKey, date.timeIntervalSinceReferenceDate}};
+}
 
-void UserDefaults::set(std::string_view key, const Data& value) { set(key, encodeData(value)); }
+void UserDefaults::set(std::string_view key, const Data& value) {
+    set(key, encodeData(value));
+}
 
-void UserDefaults::set(std::string_view key, Date value) { set(key, encodeDate(value)); }
+void UserDefaults::set(std::string_view key, Date value) {
+    set(key, encodeDate(value));
+}
 
 void UserDefaults::set(std::string_view key, const nlohmann::json& value) {
     std::lock_guard lock(m_mutex);
@@ -197,8 +194,7 @@ void UserDefaults::set(std::string_view key, const nlohmann::json& value) {
 
 void UserDefaults::removeObject(std::string_view key) {
     std::lock_guard lock(m_mutex);
-    if (m_values.erase(std::string(key)) == 0 && !m_dirty)
-        return;
+    if (m_values.erase(std::string(key)) == 0 && !m_dirty) return;
     m_dirty = true;
     writeLocked();
 }
@@ -217,11 +213,9 @@ void UserDefaults::moveBadFileAsideLocked() {
 }
 
 bool UserDefaults::writeLocked() {
-    if (m_path.empty())
-        return false;
+    if (m_path.empty()) return false;
     try {
-        if (m_fileIsBad && FileManager::fileExists(m_path))
-            moveBadFileAsideLocked();
+        if (m_fileIsBad && FileManager::fileExists(m_path)) moveBadFileAsideLocked();
         m_fileIsBad = false;
         FileManager::writeAtomically(m_path, JSONValue::serialize(m_values, true));
         m_dirty = false;

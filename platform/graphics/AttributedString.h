@@ -52,16 +52,13 @@ enum class DrawingOptions : unsigned {
     usesDeviceMetrics = 1u << 3,
     truncatesLastVisibleLine = 1u << 5,
 };
-constexpr DrawingOptions operator|(DrawingOptions a, DrawingOptions b)
-{
+constexpr DrawingOptions operator|(DrawingOptions a, DrawingOptions b) {
     return static_cast<DrawingOptions>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
-constexpr bool hasOption(DrawingOptions set, DrawingOptions option)
-{
+constexpr bool hasOption(DrawingOptions set, DrawingOptions option) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(option)) != 0;
 }
-constexpr DrawingOptions drawingOptions(unsigned raw)
-{
+constexpr DrawingOptions drawingOptions(unsigned raw) {
     return static_cast<DrawingOptions>(raw);
 }
 

@@ -18,8 +18,7 @@ struct Tap {
 
 // For each destination sample along one axis, the source samples and their weights: the covered area
 // when shrinking, a tent between neighbours when growing.
-std::vector<std::vector<Tap>> weights(int source, int destination)
-{
+std::vector<std::vector<Tap>> weights(int source, int destination) {
     std::vector<std::vector<Tap>> result(static_cast<std::size_t>(destination));
     double ratio = static_cast<double>(source) / destination;
     for (int d = 0; d < destination; ++d) {
@@ -56,25 +55,21 @@ std::vector<std::vector<Tap>> weights(int source, int destination)
     return result;
 }
 
-std::uint8_t toByte(float value)
-{
+std::uint8_t toByte(float value) {
     return static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.0f, 255.0f));
 }
 
-bool fitsAlready(const Bitmap& bitmap, int maxPixelSize)
-{
+bool fitsAlready(const Bitmap& bitmap, int maxPixelSize) {
     return bitmap.isEmpty() || maxPixelSize <= 0 || std::max(bitmap.width, bitmap.height) <= maxPixelSize;
 }
 
-bool orientationChangesNothing(int orientation)
-{
+bool orientationChangesNothing(int orientation) {
     return orientation < 2 || orientation > 8;
 }
 
 } // namespace
 
-Bitmap::Bitmap(int w, int h)
-{
+Bitmap::Bitmap(int w, int h) {
     if (w < 0 || h < 0 || static_cast<std::int64_t>(w) * h > kMaxPixelCount)
         throw ImageError(ImageError::Code::tooLarge, std::to_string(w) + " x " + std::to_string(h));
     width = w;
@@ -82,14 +77,12 @@ Bitmap::Bitmap(int w, int h)
     pixels.assign(static_cast<std::size_t>(w) * h * 4, 0);
 }
 
-std::uint32_t Bitmap::rgba(int x, int y) const
-{
+std::uint32_t Bitmap::rgba(int x, int y) const {
     const std::uint8_t* p = pixel(x, y);
     return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
 }
 
-void Bitmap::setRGBA(int x, int y, std::uint32_t value)
-{
+void Bitmap::setRGBA(int x, int y, std::uint32_t value) {
     std::uint8_t* p = pixel(x, y);
     p[0] = static_cast<std::uint8_t>(value >> 24);
     p[1] = static_cast<std::uint8_t>(value >> 16);
@@ -97,21 +90,18 @@ void Bitmap::setRGBA(int x, int y, std::uint32_t value)
     p[3] = static_cast<std::uint8_t>(value);
 }
 
-void Bitmap::fill(std::uint32_t value)
-{
+void Bitmap::fill(std::uint32_t value) {
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
             setRGBA(x, y, value);
     }
 }
 
-Bitmap Bitmap::scaled(int newWidth, int newHeight) const
-{
+Bitmap Bitmap::scaled(int newWidth, int newHeight) const {
     newWidth = std::max(1, newWidth);
     newHeight = std::max(1, newHeight);
     Bitmap result(newWidth, newHeight);
-    if (isEmpty())
-        return result;
+    if (isEmpty()) return result;
     auto columns = weights(width, newWidth);
     auto rows = weights(height, newHeight);
 
@@ -150,34 +140,26 @@ Bitmap Bitmap::scaled(int newWidth, int newHeight) const
     return result;
 }
 
-Bitmap Bitmap::fitted(int maxPixelSize) &&
-{
-    if (fitsAlready(*this, maxPixelSize))
-        return std::move(*this);
+Bitmap Bitmap::fitted(int maxPixelSize) && {
+    if (fitsAlready(*this, maxPixelSize)) return std::move(*this);
     return std::as_const(*this).fitted(maxPixelSize);
 }
 
-Bitmap Bitmap::oriented(int orientation) &&
-{
-    if (orientationChangesNothing(orientation))
-        return std::move(*this);
+Bitmap Bitmap::oriented(int orientation) && {
+    if (orientationChangesNothing(orientation)) return std::move(*this);
     return std::as_const(*this).oriented(orientation);
 }
 
-Bitmap Bitmap::fitted(int maxPixelSize) const&
-{
-    if (fitsAlready(*this, maxPixelSize))
-        return *this;
+Bitmap Bitmap::fitted(int maxPixelSize) const& {
+    if (fitsAlready(*this, maxPixelSize)) return *this;
     double scale = static_cast<double>(maxPixelSize) / std::max(width, height);
     int w = std::max(1, static_cast<int>(std::lround(width * scale)));
     int h = std::max(1, static_cast<int>(std::lround(height * scale)));
     return scaled(std::min(w, maxPixelSize), std::min(h, maxPixelSize));
 }
 
-Bitmap Bitmap::oriented(int orientation) const&
-{
-    if (orientationChangesNothing(orientation))
-        return *this;
+Bitmap Bitmap::oriented(int orientation) const& {
+    if (orientationChangesNothing(orientation)) return *this;
     bool swaps = orientation >= 5;
     Bitmap result(swaps ? height : width, swaps ? width : height);
     const int W = width, H = height;
@@ -185,13 +167,34 @@ Bitmap Bitmap::oriented(int orientation) const&
         for (int x = 0; x < result.width; ++x) {
             int sx = x, sy = y;
             switch (orientation) {
-            case 2: sx = W - 1 - x; sy = y; break;
-            case 3: sx = W - 1 - x; sy = H - 1 - y; break;
-            case 4: sx = x; sy = H - 1 - y; break;
-            case 5: sx = y; sy = x; break;
-            case 6: sx = y; sy = H - 1 - x; break;
-            case 7: sx = W - 1 - y; sy = H - 1 - x; break;
-            case 8: sx = W - 1 - y; sy = x; break;
+            case 2:
+                sx = W - 1 - x;
+                sy = y;
+                break;
+            case 3:
+                sx = W - 1 - x;
+                sy = H - 1 - y;
+                break;
+            case 4:
+                sx = x;
+                sy = H - 1 - y;
+                break;
+            case 5:
+                sx = y;
+                sy = x;
+                break;
+            case 6:
+                sx = y;
+                sy = H - 1 - x;
+                break;
+            case 7:
+                sx = W - 1 - y;
+                sy = H - 1 - x;
+                break;
+            case 8:
+                sx = W - 1 - y;
+                sy = x;
+                break;
             }
             std::copy_n(pixel(sx, sy), 4, result.pixel(x, y));
         }
@@ -199,17 +202,18 @@ Bitmap Bitmap::oriented(int orientation) const&
     return result;
 }
 
-Bitmap Bitmap::unoriented(int orientation) const
-{
+Bitmap Bitmap::unoriented(int orientation) const {
     return oriented(inverseOrientation(orientation));
 }
 
-int inverseOrientation(int orientation)
-{
+int inverseOrientation(int orientation) {
     switch (orientation) {
-    case 6: return 8;
-    case 8: return 6;
-    default: return orientation;
+    case 6:
+        return 8;
+    case 8:
+        return 6;
+    default:
+        return orientation;
     }
 }
 

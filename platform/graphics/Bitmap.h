@@ -22,8 +22,12 @@ struct Bitmap {
 
     bool isEmpty() const { return width <= 0 || height <= 0; }
     Size size() const { return {static_cast<double>(width), static_cast<double>(height)}; }
-    std::uint8_t* pixel(int x, int y) { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
-    const std::uint8_t* pixel(int x, int y) const { return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+    std::uint8_t* pixel(int x, int y) {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
+    const std::uint8_t* pixel(int x, int y) const {
+        return pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
     std::uint32_t rgba(int x, int y) const;
     void setRGBA(int x, int y, std::uint32_t rgba);
     void fill(std::uint32_t rgba);

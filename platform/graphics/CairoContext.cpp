@@ -18,11 +18,9 @@ namespace graphics {
 namespace {
 
 // Three box blurs of the mask's alpha approximate a gaussian of about `radius` pixels.
-void blurMask(cairo_surface_t* mask, double radius)
-{
+void blurMask(cairo_surface_t* mask, double radius) {
     int box = static_cast<int>(std::lround(radius / 2));
-    if (box <= 0)
-        return;
+    if (box <= 0) return;
     cairo_surface_flush(mask);
     int width = cairo_image_surface_get_width(mask);
     int height = cairo_image_surface_get_height(mask);
@@ -40,10 +38,8 @@ void blurMask(cairo_surface_t* mask, double radius)
             start[static_cast<std::ptrdiff_t>(i) * step] = static_cast<unsigned char>(sum / window);
             int out = i - box;
             int in = i + box + 1;
-            if (out >= 0)
-                sum -= line[static_cast<std::size_t>(out)];
-            if (in < count)
-                sum += line[static_cast<std::size_t>(in)];
+            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
+            if (in < count) sum += line[static_cast<std::size_t>(in)];
         }
     };
     for (int iteration = 0; iteration < 3; ++iteration) {
@@ -55,35 +51,37 @@ void blurMask(cairo_surface_t* mask, double radius)
     cairo_surface_mark_dirty(mask);
 }
 
-cairo_matrix_t cairoMatrix(const AffineTransform& t)
-{
+cairo_matrix_t cairoMatrix(const AffineTransform& t) {
     cairo_matrix_t matrix;
     cairo_matrix_init(&matrix, t.a, t.b, t.c, t.d, t.tx, t.ty);
     return matrix;
 }
 
-cairo_line_cap_t cairoCap(LineCap cap)
-{
+cairo_line_cap_t cairoCap(LineCap cap) {
     switch (cap) {
-    case LineCap::butt: return CAIRO_LINE_CAP_BUTT;
-    case LineCap::round: return CAIRO_LINE_CAP_ROUND;
-    case LineCap::square: return CAIRO_LINE_CAP_SQUARE;
+    case LineCap::butt:
+        return CAIRO_LINE_CAP_BUTT;
+    case LineCap::round:
+        return CAIRO_LINE_CAP_ROUND;
+    case LineCap::square:
+        return CAIRO_LINE_CAP_SQUARE;
     }
     return CAIRO_LINE_CAP_BUTT;
 }
 
-cairo_line_join_t cairoJoin(LineJoin join)
-{
+cairo_line_join_t cairoJoin(LineJoin join) {
     switch (join) {
-    case LineJoin::miter: return CAIRO_LINE_JOIN_MITER;
-    case LineJoin::round: return CAIRO_LINE_JOIN_ROUND;
-    case LineJoin::bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case LineJoin::miter:
+        return CAIRO_LINE_JOIN_MITER;
+    case LineJoin::round:
+        return CAIRO_LINE_JOIN_ROUND;
+    case LineJoin::bevel:
+        return CAIRO_LINE_JOIN_BEVEL;
     }
     return CAIRO_LINE_JOIN_MITER;
 }
 
-cairo_fill_rule_t cairoRule(WindingRule rule)
-{
+cairo_fill_rule_t cairoRule(WindingRule rule) {
     return rule == WindingRule::evenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
 }
 
@@ -97,25 +95,21 @@ struct CairoContext::Impl {
     double scale{1};
     Origin origin{Origin::bottomLeft};
 
-    ~Impl()
-    {
-        if (cairo)
-            cairo_destroy(cairo);
-        if (surface)
-            cairo_surface_destroy(surface);
+    ~Impl() {
+        if (cairo) cairo_destroy(cairo);
+        if (surface) cairo_surface_destroy(surface);
     }
 
-    AffineTransform baseToDevice() const
-    {
-        if (origin == Origin::topLeft)
-            return AffineTransform::scale(scale, scale);
+    AffineTransform baseToDevice() const {
+        if (origin == Origin::topLeft) return AffineTransform::scale(scale, scale);
         return {scale, 0, 0, -scale, 0, height * scale};
     }
 };
 
-std::unique_ptr<CairoContext> CairoContext::createImageSurface(double width, double height, double scale, Origin origin)
-{
-    if (!(scale > 0) || !(width >= 0) || !(height >= 0) || !std::isfinite(width * scale) || !std::isfinite(height * scale))
+std::unique_ptr<CairoContext> CairoContext::createImageSurface(double width, double height, double scale,
+                                                               Origin origin) {
+    if (!(scale > 0) || !(width >= 0) || !(height >= 0) || !std::isfinite(width * scale) ||
+        !std::isfinite(height * scale))
         throw ImageError(ImageError::Code::tooLarge, "surface size");
     int pw = std::max(1, static_cast<int>(std::ceil(width * scale)));
     int ph = std::max(1, static_cast<int>(std::ceil(height * scale)));
@@ -134,35 +128,27 @@ std::unique_ptr<CairoContext> CairoContext::createImageSurface(double width, dou
 }
 
 CairoContext::CairoContext(std::unique_ptr<Impl> impl, bool flipped)
-    : GraphicsContext(flipped)
-    , m_impl(std::move(impl))
-{
-}
+    : GraphicsContext(flipped), m_impl(std::move(impl)) {}
 
 CairoContext::~CairoContext() = default;
 
-Size CairoContext::size() const
-{
+Size CairoContext::size() const {
     return {m_impl->width, m_impl->height};
 }
 
-double CairoContext::scale() const
-{
+double CairoContext::scale() const {
     return m_impl->scale;
 }
 
-int CairoContext::pixelWidth() const
-{
+int CairoContext::pixelWidth() const {
     return cairo_image_surface_get_width(m_impl->surface);
 }
 
-int CairoContext::pixelHeight() const
-{
+int CairoContext::pixelHeight() const {
     return cairo_image_surface_get_height(m_impl->surface);
 }
 
-void CairoContext::clear(const Color& color)
-{
+void CairoContext::clear(const Color& color) {
     cairo_t* cr = m_impl->cairo;
     cairo_save(cr);
     cairo_reset_clip(cr);
@@ -173,44 +159,38 @@ void CairoContext::clear(const Color& color)
     cairo_restore(cr);
 }
 
-Bitmap CairoContext::bitmap() const
-{
+Bitmap CairoContext::bitmap() const {
     return bitmapFromCairoSurface(m_impl->surface);
 }
 
-std::vector<std::uint8_t> CairoContext::pngData() const
-{
+std::vector<std::uint8_t> CairoContext::pngData() const {
     return encodePNG(bitmap());
 }
 
-void CairoContext::writePNG(const std::string& path) const
-{
+void CairoContext::writePNG(const std::string& path) const {
     std::vector<std::uint8_t> data = pngData();
     writeImageData(path, data);
 }
 
-void CairoContext::didSaveGState()
-{
+void CairoContext::didSaveGState() {
     cairo_save(m_impl->cairo);
 }
 
-void CairoContext::didRestoreGState()
-{
+void CairoContext::didRestoreGState() {
     cairo_restore(m_impl->cairo);
 }
 
 namespace {
 
-void applyMatrix(cairo_t* cr, const AffineTransform& userToDevice)
-{
+void applyMatrix(cairo_t* cr, const AffineTransform& userToDevice) {
     cairo_matrix_t matrix = cairoMatrix(userToDevice);
     cairo_set_matrix(cr, &matrix);
 }
 
 // Paints the path's shadow: its shape in device space, blurred, offset upward-positive, in the colour.
-void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth, const AffineTransform& userToDevice,
-                 const Shadow& shadow, double scale, double alpha, int surfaceWidth, int surfaceHeight)
-{
+void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
+                 const AffineTransform& userToDevice, const Shadow& shadow, double scale, double alpha,
+                 int surfaceWidth, int surfaceHeight) {
     double blur = std::max(0.0, shadow.blurRadius) * scale;
     double dx = shadow.offset.width * scale;
     double dy = -shadow.offset.height * scale;
@@ -218,13 +198,11 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth, 
     double margin = std::ceil(blur * 2 + (stroked ? lineWidth * scale : 0) + 2);
     Rect area = bounds.insetBy(-margin, -margin).integral();
     Rect visible = area.intersection(Rect(-dx, -dy, surfaceWidth, surfaceHeight).insetBy(-margin, -margin));
-    if (visible.isNull() || visible.isEmpty())
-        return;
+    if (visible.isNull() || visible.isEmpty()) return;
     area = visible.integral();
     int mw = static_cast<int>(area.width());
     int mh = static_cast<int>(area.height());
-    if (mw <= 0 || mh <= 0 || static_cast<std::int64_t>(mw) * mh > Bitmap::kMaxPixelCount)
-        return;
+    if (mw <= 0 || mh <= 0 || static_cast<std::int64_t>(mw) * mh > Bitmap::kMaxPixelCount) return;
     cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
     cairo_t* mcr = cairo_create(mask);
     applyMatrix(mcr, userToDevice.concatenating(AffineTransform::translation(-area.x(), -area.y())));
@@ -251,8 +229,7 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth, 
 
 } // namespace
 
-void CairoContext::performClip(const Path& path)
-{
+void CairoContext::performClip(const Path& path) {
     cairo_t* cr = m_impl->cairo;
     applyMatrix(cr, ctm().concatenating(m_impl->baseToDevice()));
     appendCairoPath(cr, path);
@@ -260,13 +237,12 @@ void CairoContext::performClip(const Path& path)
     cairo_clip(cr);
 }
 
-void CairoContext::performFill(const Path& path)
-{
+void CairoContext::performFill(const Path& path) {
     cairo_t* cr = m_impl->cairo;
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
-        paintShadow(cr, path, false, 0, userToDevice, *state().shadow, m_impl->scale, state().alpha, pixelWidth(),
-                    pixelHeight());
+        paintShadow(cr, path, false, 0, userToDevice, *state().shadow, m_impl->scale, state().alpha,
+                    pixelWidth(), pixelHeight());
     applyMatrix(cr, userToDevice);
     appendCairoPath(cr, path);
     cairo_set_fill_rule(cr, cairoRule(path.windingRule()));
@@ -274,8 +250,7 @@ void CairoContext::performFill(const Path& path)
     cairo_fill(cr);
 }
 
-void CairoContext::performStroke(const Path& path, double lineWidth)
-{
+void CairoContext::performStroke(const Path& path, double lineWidth) {
     cairo_t* cr = m_impl->cairo;
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
@@ -291,11 +266,9 @@ void CairoContext::performStroke(const Path& path, double lineWidth)
 }
 
 void CairoContext::performDrawImage(const Image& image, const Rect& target, double opacity,
-                                    const std::optional<Color>& tint)
-{
+                                    const std::optional<Color>& tint) {
     Rect rect = target.standardized();
-    if (rect.isEmpty())
-        return;
+    if (rect.isEmpty()) return;
     cairo_t* cr = m_impl->cairo;
     cairo_save(cr);
     applyMatrix(cr, ctm().concatenating(m_impl->baseToDevice()));
@@ -349,10 +322,9 @@ void CairoContext::performDrawImage(const Image& image, const Rect& target, doub
     cairo_restore(cr);
 }
 
-void CairoContext::performDrawString(const AttributedString& string, const Rect& target, DrawingOptions options)
-{
-    if (string.isEmpty())
-        return;
+void CairoContext::performDrawString(const AttributedString& string, const Rect& target,
+                                     DrawingOptions options) {
+    if (string.isEmpty()) return;
     Rect rect = target.standardized();
     cairo_t* cr = m_impl->cairo;
     cairo_save(cr);
@@ -363,11 +335,9 @@ void CairoContext::performDrawString(const AttributedString& string, const Rect&
         cairo_translate(cr, rect.minX(), rect.minY());
     else
         cairo_translate(cr, rect.minX(), rect.maxY());
-    if (!flipped)
-        cairo_scale(cr, 1, -1);
+    if (!flipped) cairo_scale(cr, 1, -1);
     bool translucent = state().alpha < 1;
-    if (translucent)
-        cairo_push_group(cr);
+    if (translucent) cairo_push_group(cr);
     TextLayout::draw(cr, string, fragments ? rect.size : Size{}, options);
     if (translucent) {
         cairo_pop_group_to_source(cr);

@@ -6,31 +6,33 @@
 
 namespace graphics {
 
-void appendCairoPath(cairo_t* cairo, const Path& path)
-{
+void appendCairoPath(cairo_t* cairo, const Path& path) {
     for (const Path::Element& element : path.elements()) {
         switch (element.kind) {
-        case Path::ElementKind::moveTo: cairo_move_to(cairo, element.points[0].x, element.points[0].y); break;
-        case Path::ElementKind::lineTo: cairo_line_to(cairo, element.points[0].x, element.points[0].y); break;
-        case Path::ElementKind::curveTo:
-            cairo_curve_to(cairo, element.points[0].x, element.points[0].y, element.points[1].x, element.points[1].y,
-                           element.points[2].x, element.points[2].y);
+        case Path::ElementKind::moveTo:
+            cairo_move_to(cairo, element.points[0].x, element.points[0].y);
             break;
-        case Path::ElementKind::close: cairo_close_path(cairo); break;
+        case Path::ElementKind::lineTo:
+            cairo_line_to(cairo, element.points[0].x, element.points[0].y);
+            break;
+        case Path::ElementKind::curveTo:
+            cairo_curve_to(cairo, element.points[0].x, element.points[0].y, element.points[1].x,
+                           element.points[1].y, element.points[2].x, element.points[2].y);
+            break;
+        case Path::ElementKind::close:
+            cairo_close_path(cairo);
+            break;
         }
     }
 }
 
-void setCairoColor(cairo_t* cairo, const Color& color, double alpha)
-{
+void setCairoColor(cairo_t* cairo, const Color& color, double alpha) {
     cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha * alpha);
 }
 
-cairo_surface_t* createCairoSurface(const Bitmap& bitmap)
-{
+cairo_surface_t* createCairoSurface(const Bitmap& bitmap) {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS)
-        return surface;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return surface;
     cairo_surface_flush(surface);
     unsigned char* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -49,8 +51,7 @@ cairo_surface_t* createCairoSurface(const Bitmap& bitmap)
     return surface;
 }
 
-Bitmap bitmapFromCairoSurface(cairo_surface_t* surface)
-{
+Bitmap bitmapFromCairoSurface(cairo_surface_t* surface) {
     cairo_surface_flush(surface);
     int width = cairo_image_surface_get_width(surface);
     int height = cairo_image_surface_get_height(surface);
@@ -58,13 +59,16 @@ Bitmap bitmapFromCairoSurface(cairo_surface_t* surface)
     const unsigned char* data = cairo_image_surface_get_data(surface);
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
         for (int x = 0; x < width; ++x) {
             std::uint32_t v = row[x];
             std::uint32_t a = v >> 24;
             std::uint8_t* out = bitmap.pixel(x, y);
             auto channel = [a](std::uint32_t c) {
-                return a == 0 ? std::uint8_t(0) : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+                return a == 0
+                           ? std::uint8_t(0)
+                           : static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
             };
             out[0] = channel((v >> 16) & 0xFF);
             out[1] = channel((v >> 8) & 0xFF);

@@ -75,48 +75,39 @@ constexpr NamedValue kNamedColors[] = {
     {"systemGrayColor", 142 / 255.0, 142 / 255.0, 147 / 255.0, 1},
 };
 
-Color lookup(std::string_view name)
-{
+Color lookup(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name)
-            return {value.red, value.green, value.blue, value.alpha, value.name};
+        if (name == value.name) return {value.red, value.green, value.blue, value.alpha, value.name};
     }
     return {};
 }
 
-double clamp01(double value)
-{
+double clamp01(double value) {
     return std::clamp(value, 0.0, 1.0);
 }
 
 } // namespace
 
-Color Color::rgb(double red, double green, double blue, double alpha)
-{
+Color Color::rgb(double red, double green, double blue, double alpha) {
     return {clamp01(red), clamp01(green), clamp01(blue), clamp01(alpha), {}};
 }
 
-Color Color::rgb8(int red, int green, int blue, double alpha)
-{
+Color Color::rgb8(int red, int green, int blue, double alpha) {
     return rgb(red / 255.0, green / 255.0, blue / 255.0, alpha);
 }
 
-Color Color::calibratedWhite(double white, double alpha)
-{
+Color Color::calibratedWhite(double white, double alpha) {
     return rgb(white, white, white, alpha);
 }
 
-std::optional<Color> Color::named(std::string_view name)
-{
+std::optional<Color> Color::named(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name)
-            return Color{value.red, value.green, value.blue, value.alpha, value.name};
+        if (name == value.name) return Color{value.red, value.green, value.blue, value.alpha, value.name};
     }
     return std::nullopt;
 }
 
-const std::vector<std::string>& Color::knownNames()
-{
+const std::vector<std::string>& Color::knownNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
         for (const NamedValue& value : kNamedColors)
@@ -126,25 +117,24 @@ const std::vector<std::string>& Color::knownNames()
     return names;
 }
 
-Color Color::withAlphaComponent(double newAlpha) const
-{
+Color Color::withAlphaComponent(double newAlpha) const {
     return rgb(red, green, blue, newAlpha);
 }
 
-std::optional<Color> Color::blended(double fraction, const Color& other) const
-{
+std::optional<Color> Color::blended(double fraction, const Color& other) const {
     double f = clamp01(fraction);
     auto mix = [f](double from, double to) { return from + (to - from) * f; };
     return rgb(mix(red, other.red), mix(green, other.green), mix(blue, other.blue), mix(alpha, other.alpha));
 }
 
-std::vector<Color> Color::alternatingContentBackgroundColors()
-{
+std::vector<Color> Color::alternatingContentBackgroundColors() {
     return {controlBackgroundColor(), rgb8(244, 245, 245)};
 }
 
-#define VL_NAMED_COLOR(function, key) \
-    Color Color::function() { return lookup(key); }
+#define VL_NAMED_COLOR(function, key)                                                                        \
+    Color Color::function() {                                                                                \
+        return lookup(key);                                                                                  \
+    }
 
 VL_NAMED_COLOR(blackColor, "blackColor")
 VL_NAMED_COLOR(whiteColor, "whiteColor")

@@ -13,13 +13,12 @@ constexpr struct {
     FontWeight weight;
     double value;
 } kWeights[] = {
-    {FontWeight::ultraLight, -0.8}, {FontWeight::thin, -0.6},    {FontWeight::light, -0.4},
-    {FontWeight::regular, 0.0},     {FontWeight::medium, 0.23},  {FontWeight::semibold, 0.3},
-    {FontWeight::bold, 0.4},        {FontWeight::heavy, 0.56},   {FontWeight::black, 0.62},
+    {FontWeight::ultraLight, -0.8}, {FontWeight::thin, -0.6},   {FontWeight::light, -0.4},
+    {FontWeight::regular, 0.0},     {FontWeight::medium, 0.23}, {FontWeight::semibold, 0.3},
+    {FontWeight::bold, 0.4},        {FontWeight::heavy, 0.56},  {FontWeight::black, 0.62},
 };
 
-Font make(Font::Design design, double size, FontWeight weight)
-{
+Font make(Font::Design design, double size, FontWeight weight) {
     Font font;
     font.design = design;
     font.pointSize = size;
@@ -29,17 +28,14 @@ Font make(Font::Design design, double size, FontWeight weight)
 
 } // namespace
 
-double fontWeightValue(FontWeight weight)
-{
+double fontWeightValue(FontWeight weight) {
     for (const auto& entry : kWeights) {
-        if (entry.weight == weight)
-            return entry.value;
+        if (entry.weight == weight) return entry.value;
     }
     return 0;
 }
 
-FontWeight fontWeightFromValue(double value)
-{
+FontWeight fontWeightFromValue(double value) {
     FontWeight best = FontWeight::regular;
     double distance = 1e9;
     for (const auto& entry : kWeights) {
@@ -51,133 +47,110 @@ FontWeight fontWeightFromValue(double value)
     return best;
 }
 
-Font Font::systemFont(double size, FontWeight weight)
-{
+Font Font::systemFont(double size, FontWeight weight) {
     return make(Design::system, size, weight);
 }
 
-Font Font::boldSystemFont(double size)
-{
+Font Font::boldSystemFont(double size) {
     return make(Design::system, size, FontWeight::bold);
 }
 
-Font Font::systemFont(ControlSize controlSize, FontWeight weight)
-{
+Font Font::systemFont(ControlSize controlSize, FontWeight weight) {
     return make(Design::system, systemFontSize(controlSize), weight);
 }
 
-Font Font::labelFont(double size)
-{
+Font Font::labelFont(double size) {
     return make(Design::system, size, FontWeight::regular);
 }
 
-Font Font::monospacedDigitSystemFont(double size, FontWeight weight)
-{
+Font Font::monospacedDigitSystemFont(double size, FontWeight weight) {
     return make(Design::monospacedDigits, size, weight);
 }
 
-Font Font::monospacedSystemFont(double size, FontWeight weight)
-{
+Font Font::monospacedSystemFont(double size, FontWeight weight) {
     return make(Design::monospaced, size, weight);
 }
 
-Font Font::userFont(double size)
-{
+Font Font::userFont(double size) {
     return make(Design::user, size > 0 ? size : 12, FontWeight::regular);
 }
 
-Font Font::userFixedPitchFont(double size)
-{
+Font Font::userFixedPitchFont(double size) {
     return make(Design::userFixedPitch, size > 0 ? size : 11, FontWeight::regular);
 }
 
-double Font::systemFontSize(ControlSize controlSize)
-{
+double Font::systemFontSize(ControlSize controlSize) {
     switch (controlSize) {
-    case ControlSize::regular: return 13;
-    case ControlSize::small: return 11;
-    case ControlSize::mini: return 9;
-    case ControlSize::large: return 13;
+    case ControlSize::regular:
+        return 13;
+    case ControlSize::small:
+        return 11;
+    case ControlSize::mini:
+        return 9;
+    case ControlSize::large:
+        return 13;
     }
     return 13;
 }
 
-Font Font::withTraits(FontTrait traits) const
-{
+Font Font::withTraits(FontTrait traits) const {
     Font font = *this;
-    if (hasTrait(traits, FontTrait::bold) && !font.isBold())
-        font.weight = FontWeight::bold;
-    if (hasTrait(traits, FontTrait::italic))
-        font.italic = true;
+    if (hasTrait(traits, FontTrait::bold) && !font.isBold()) font.weight = FontWeight::bold;
+    if (hasTrait(traits, FontTrait::italic)) font.italic = true;
     return font;
 }
 
-Font Font::withoutTraits(FontTrait traits) const
-{
+Font Font::withoutTraits(FontTrait traits) const {
     Font font = *this;
-    if (hasTrait(traits, FontTrait::bold) && font.isBold())
-        font.weight = FontWeight::regular;
-    if (hasTrait(traits, FontTrait::italic))
-        font.italic = false;
+    if (hasTrait(traits, FontTrait::bold) && font.isBold()) font.weight = FontWeight::regular;
+    if (hasTrait(traits, FontTrait::italic)) font.italic = false;
     return font;
 }
 
-Font Font::withSize(double size) const
-{
+Font Font::withSize(double size) const {
     Font font = *this;
     font.pointSize = size;
     return font;
 }
 
-Font Font::withWeight(FontWeight newWeight) const
-{
+Font Font::withWeight(FontWeight newWeight) const {
     Font font = *this;
     font.weight = newWeight;
     return font;
 }
 
-bool Font::isBold() const
-{
+bool Font::isBold() const {
     return weight >= FontWeight::semibold;
 }
 
-bool Font::isFixedPitch() const
-{
+bool Font::isFixedPitch() const {
     return design == Design::monospaced || design == Design::userFixedPitch;
 }
 
-std::string Font::familyName() const
-{
+std::string Font::familyName() const {
     return isFixedPitch() ? "DejaVu Sans Mono" : "DejaVu Sans";
 }
 
-std::string Font::fontName() const
-{
+std::string Font::fontName() const {
     std::string name = isFixedPitch() ? "DejaVuSansMono" : "DejaVuSans";
-    if (isBold() && italic)
-        return name + "-BoldOblique";
-    if (isBold())
-        return name + "-Bold";
-    if (italic)
-        return name + "-Oblique";
+    if (isBold() && italic) return name + "-BoldOblique";
+    if (isBold()) return name + "-Bold";
+    if (italic) return name + "-Oblique";
     return name;
 }
 
-std::string Font::filePath() const
-{
+std::string Font::filePath() const {
     return TextLayout::filePath(*this);
 }
 
-FontMetrics Font::metrics() const
-{
+FontMetrics Font::metrics() const {
     return TextLayout::metrics(*this);
 }
 
-std::size_t hashValue(const Font& font)
-{
+std::size_t hashValue(const Font& font) {
     std::size_t seed = std::hash<double>{}(font.pointSize);
-    seed ^= (static_cast<std::size_t>(font.design) << 8) ^ (static_cast<std::size_t>(font.weight) << 16)
-        ^ (static_cast<std::size_t>(font.italic) << 24);
+    seed ^= (static_cast<std::size_t>(font.design) << 8) ^ (static_cast<std::size_t>(font.weight) << 16) ^
+            (static_cast<std::size_t>(font.italic) << 24);
     return seed;
 }
 

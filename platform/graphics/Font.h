@@ -14,12 +14,10 @@ double fontWeightValue(FontWeight weight);
 FontWeight fontWeightFromValue(double value);
 
 enum class FontTrait : unsigned { none = 0, bold = 1u << 1, italic = 1u << 0 };
-constexpr FontTrait operator|(FontTrait a, FontTrait b)
-{
+constexpr FontTrait operator|(FontTrait a, FontTrait b) {
     return static_cast<FontTrait>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
 }
-constexpr bool hasTrait(FontTrait set, FontTrait trait)
-{
+constexpr bool hasTrait(FontTrait set, FontTrait trait) {
     return (static_cast<unsigned>(set) & static_cast<unsigned>(trait)) != 0;
 }
 
@@ -89,6 +87,6 @@ std::size_t hashValue(const Font& font);
 
 } // namespace graphics
 
-template<> struct std::hash<graphics::Font> {
+template <> struct std::hash<graphics::Font> {
     std::size_t operator()(const graphics::Font& value) const { return graphics::hashValue(value); }
 };

@@ -119,12 +119,12 @@ std::size_t hashValue(const Rect& rect);
 
 } // namespace graphics
 
-template<> struct std::hash<graphics::Point> {
+template <> struct std::hash<graphics::Point> {
     std::size_t operator()(const graphics::Point& value) const { return graphics::hashValue(value); }
 };
-template<> struct std::hash<graphics::Size> {
+template <> struct std::hash<graphics::Size> {
     std::size_t operator()(const graphics::Size& value) const { return graphics::hashValue(value); }
 };
-template<> struct std::hash<graphics::Rect> {
+template <> struct std::hash<graphics::Rect> {
     std::size_t operator()(const graphics::Rect& value) const { return graphics::hashValue(value); }
 };

@@ -102,7 +102,8 @@ protected:
     virtual void performStroke(const Path& path, double lineWidth) = 0;
     virtual void performDrawImage(const Image& image, const Rect& rect, double opacity,
                                   const std::optional<Color>& tint) = 0;
-    virtual void performDrawString(const AttributedString& string, const Rect& rect, DrawingOptions options) = 0;
+    virtual void performDrawString(const AttributedString& string, const Rect& rect,
+                                   DrawingOptions options) = 0;
 
 private:
     State m_state;

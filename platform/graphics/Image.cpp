@@ -7,17 +7,14 @@
 
 namespace graphics {
 
-Image::Image(Bitmap bitmap, double scale)
-{
+Image::Image(Bitmap bitmap, double scale) {
     double s = scale > 0 ? scale : 1;
     m_size = {bitmap.width / s, bitmap.height / s};
     m_bitmap = std::make_shared<const Bitmap>(std::move(bitmap));
 }
 
-std::optional<Image> Image::systemSymbol(std::string_view name, double pointSize, FontWeight weight)
-{
-    if (!isKnownSymbol(name))
-        return std::nullopt;
+std::optional<Image> Image::systemSymbol(std::string_view name, double pointSize, FontWeight weight) {
+    if (!isKnownSymbol(name)) return std::nullopt;
     Image image;
     image.m_symbol = std::make_shared<const Symbol>(Symbol{std::string(name), pointSize, weight});
     double side = symbolSide(pointSize);
@@ -26,74 +23,57 @@ std::optional<Image> Image::systemSymbol(std::string_view name, double pointSize
     return image;
 }
 
-bool Image::isSystemSymbolName(std::string_view name)
-{
+bool Image::isSystemSymbolName(std::string_view name) {
     return isKnownSymbol(name);
 }
 
-const std::vector<std::string>& Image::systemSymbolNames()
-{
+const std::vector<std::string>& Image::systemSymbolNames() {
     return knownSymbolNames();
 }
 
-int Image::pixelWidth() const
-{
-    if (m_bitmap)
-        return m_bitmap->width;
+int Image::pixelWidth() const {
+    if (m_bitmap) return m_bitmap->width;
     return static_cast<int>(std::ceil(m_size.width));
 }
 
-int Image::pixelHeight() const
-{
-    if (m_bitmap)
-        return m_bitmap->height;
+int Image::pixelHeight() const {
+    if (m_bitmap) return m_bitmap->height;
     return static_cast<int>(std::ceil(m_size.height));
 }
 
-std::string Image::symbolName() const
-{
+std::string Image::symbolName() const {
     return m_symbol ? m_symbol->name : std::string();
 }
 
-double Image::symbolPointSize() const
-{
+double Image::symbolPointSize() const {
     return m_symbol ? m_symbol->pointSize : 0;
 }
 
-FontWeight Image::symbolWeight() const
-{
+FontWeight Image::symbolWeight() const {
     return m_symbol ? m_symbol->weight : FontWeight::regular;
 }
 
-Image Image::withSymbolConfiguration(double pointSize, FontWeight weight) const
-{
-    if (!m_symbol)
-        return *this;
+Image Image::withSymbolConfiguration(double pointSize, FontWeight weight) const {
+    if (!m_symbol) return *this;
     return *systemSymbol(m_symbol->name, pointSize, weight);
 }
 
-Bitmap Image::rasterized(double scale, std::optional<Color> tint) const
-{
-    if (isEmpty() || m_size.isEmpty())
-        return {};
-    if (m_bitmap && scale * m_size.width == m_bitmap->width && scale * m_size.height == m_bitmap->height
-        && !m_template)
+Bitmap Image::rasterized(double scale, std::optional<Color> tint) const {
+    if (isEmpty() || m_size.isEmpty()) return {};
+    if (m_bitmap && scale * m_size.width == m_bitmap->width && scale * m_size.height == m_bitmap->height &&
+        !m_template)
         return *m_bitmap;
     auto context = CairoContext::createImageSurface(m_size.width, m_size.height, scale);
     context->drawImage(*this, Rect::atOrigin(m_size), 1, tint);
     return context->bitmap();
 }
 
-bool Image::operator==(const Image& other) const
-{
-    if (m_size != other.m_size || m_template != other.m_template)
-        return false;
-    if (m_bitmap || other.m_bitmap)
-        return m_bitmap == other.m_bitmap;
-    if (!m_symbol || !other.m_symbol)
-        return m_symbol == other.m_symbol;
-    return m_symbol->name == other.m_symbol->name && m_symbol->pointSize == other.m_symbol->pointSize
-        && m_symbol->weight == other.m_symbol->weight;
+bool Image::operator==(const Image& other) const {
+    if (m_size != other.m_size || m_template != other.m_template) return false;
+    if (m_bitmap || other.m_bitmap) return m_bitmap == other.m_bitmap;
+    if (!m_symbol || !other.m_symbol) return m_symbol == other.m_symbol;
+    return m_symbol->name == other.m_symbol->name && m_symbol->pointSize == other.m_symbol->pointSize &&
+           m_symbol->weight == other.m_symbol->weight;
 }
 
 } // namespace graphics

@@ -9,7 +9,15 @@ namespace graphics {
 // What the image operations throw: decoding outside input, encoding and file access.
 class ImageError : public std::runtime_error {
 public:
-    enum class Code { unsupportedFormat, corruptData, truncatedData, tooLarge, fileReadFailed, fileWriteFailed, encodeFailed };
+    enum class Code {
+        unsupportedFormat,
+        corruptData,
+        truncatedData,
+        tooLarge,
+        fileReadFailed,
+        fileWriteFailed,
+        encodeFailed
+    };
 
     ImageError(Code code, std::string_view detail);
 

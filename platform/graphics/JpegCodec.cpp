@@ -3,8 +3,8 @@
 #include "graphics/ImageError.h"
 
 #include <cstdio>
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -23,18 +23,15 @@ struct ErrorManager {
     char message[JMSG_LENGTH_MAX]{};
 };
 
-void onError(j_common_ptr info)
-{
+void onError(j_common_ptr info) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
     info->err->format_message(info, manager->message);
     std::longjmp(manager->jump, 1);
 }
 
-void onMessage(j_common_ptr info, int level)
-{
+void onMessage(j_common_ptr info, int level) {
     auto* manager = reinterpret_cast<ErrorManager*>(info->err);
-    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF)
-        manager->prematureEnd = true;
+    if (level < 0 && info->err->msg_code == JWRN_JPEG_EOF) manager->prematureEnd = true;
 }
 
 void silence(j_common_ptr) {}
@@ -51,10 +48,8 @@ struct DecodeState {
     bool created{false};
 };
 
-int scaleDenominator(unsigned width, unsigned height, int maxPixelSize)
-{
-    if (maxPixelSize <= 0)
-        return 1;
+int scaleDenominator(unsigned width, unsigned height, int maxPixelSize) {
+    if (maxPixelSize <= 0) return 1;
     unsigned larger = std::max(width, height);
     int denominator = 1;
     for (int candidate : {2, 4, 8}) {
@@ -64,8 +59,7 @@ int scaleDenominator(unsigned width, unsigned height, int maxPixelSize)
     return denominator;
 }
 
-void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted)
-{
+void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted) {
     for (unsigned x = 0; x < width; ++x) {
         int c = cmyk[x * 4], m = cmyk[x * 4 + 1], y = cmyk[x * 4 + 2], k = cmyk[x * 4 + 3];
         if (!inverted) {
@@ -82,8 +76,7 @@ void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bo
 }
 
 // Returns false with state.failure set; never throws past the setjmp.
-bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const DecodeOptions& options)
-{
+bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const DecodeOptions& options) {
     jpeg_decompress_struct* info = &state->info;
     info->err = jpeg_std_error(&state->errors.base);
     state->errors.base.error_exit = onError;
@@ -91,8 +84,7 @@ bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const Dec
     state->errors.base.output_message = silence;
     if (setjmp(state->errors.jump)) {
         state->failure = state->errors.message;
-        if (state->errors.prematureEnd)
-            state->failureCode = ImageError::Code::truncatedData;
+        if (state->errors.prematureEnd) state->failureCode = ImageError::Code::truncatedData;
         return false;
     }
     jpeg_create_decompress(info);
@@ -102,8 +94,8 @@ bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const Dec
         state->failure = "no image in the data";
         return false;
     }
-    if (info->image_width == 0 || info->image_height == 0
-        || static_cast<std::int64_t>(info->image_width) * info->image_height > Bitmap::kMaxPixelCount) {
+    if (info->image_width == 0 || info->image_height == 0 ||
+        static_cast<std::int64_t>(info->image_width) * info->image_height > Bitmap::kMaxPixelCount) {
         state->failureCode = ImageError::Code::tooLarge;
         state->failure = std::to_string(info->image_width) + " x " + std::to_string(info->image_height);
         return false;
@@ -111,7 +103,8 @@ bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const Dec
     bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
     info->scale_num = 1;
-    info->scale_denom = static_cast<unsigned>(scaleDenominator(info->image_width, info->image_height, options.maxPixelSize));
+    info->scale_denom =
+        static_cast<unsigned>(scaleDenominator(info->image_width, info->image_height, options.maxPixelSize));
     info->dct_method = JDCT_ISLOW;
     jpeg_start_decompress(info);
     unsigned width = info->output_width;
@@ -119,19 +112,16 @@ bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const Dec
     state->bitmap.width = static_cast<int>(width);
     state->bitmap.height = static_cast<int>(height);
     state->bitmap.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    if (cmyk)
-        state->row.assign(static_cast<std::size_t>(width) * 4, 0);
+    if (cmyk) state->row.assign(static_cast<std::size_t>(width) * 4, 0);
     // Adobe writes CMYK inverted.
     bool inverted = info->saw_Adobe_marker;
     while (info->output_scanline < height) {
-        std::uint8_t* target = state->bitmap.pixels.data() + static_cast<std::size_t>(info->output_scanline) * width * 4;
+        std::uint8_t* target =
+            state->bitmap.pixels.data() + static_cast<std::size_t>(info->output_scanline) * width * 4;
         JSAMPROW rowPointer = cmyk ? state->row.data() : target;
-        if (jpeg_read_scanlines(info, &rowPointer, 1) != 1)
-            break;
-        if (cmyk)
-            cmykToRGBA(state->row.data(), target, width, inverted);
-        if (state->errors.prematureEnd)
-            break;
+        if (jpeg_read_scanlines(info, &rowPointer, 1) != 1) break;
+        if (cmyk) cmykToRGBA(state->row.data(), target, width, inverted);
+        if (state->errors.prematureEnd) break;
     }
     if (state->errors.prematureEnd || info->output_scanline < height) {
         state->failureCode = ImageError::Code::truncatedData;
@@ -157,8 +147,7 @@ struct EncodeState {
     bool created{false};
 };
 
-bool runEncode(EncodeState* state, const Bitmap& bitmap, int quality)
-{
+bool runEncode(EncodeState* state, const Bitmap& bitmap, int quality) {
     jpeg_compress_struct* info = &state->info;
     info->err = jpeg_std_error(&state->errors.base);
     state->errors.base.error_exit = onError;
@@ -200,37 +189,29 @@ bool runEncode(EncodeState* state, const Bitmap& bitmap, int quality)
 
 } // namespace
 
-Bitmap decodeJPEG(std::span<const std::uint8_t> data, const DecodeOptions& options)
-{
-    if (data.size() < 4)
-        throw ImageError(ImageError::Code::truncatedData, "JPEG");
+Bitmap decodeJPEG(std::span<const std::uint8_t> data, const DecodeOptions& options) {
+    if (data.size() < 4) throw ImageError(ImageError::Code::truncatedData, "JPEG");
     auto state = std::make_unique<DecodeState>();
     bool ok = runDecode(state.get(), data, options);
-    if (state->created)
-        jpeg_destroy_decompress(&state->info);
-    if (!ok)
-        throw ImageError(state->failureCode, "JPEG: " + state->failure);
+    if (state->created) jpeg_destroy_decompress(&state->info);
+    if (!ok) throw ImageError(state->failureCode, "JPEG: " + state->failure);
     Bitmap bitmap = std::move(state->bitmap);
-    if (options.exactFit)
-        return std::move(bitmap).fitted(options.maxPixelSize);
+    if (options.exactFit) return std::move(bitmap).fitted(options.maxPixelSize);
     return bitmap;
 }
 
-std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, double quality)
-{
-    if (bitmap.isEmpty() || bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
+std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, double quality) {
+    if (bitmap.isEmpty() ||
+        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
         throw ImageError(ImageError::Code::encodeFailed, "JPEG: empty bitmap");
     auto state = std::make_unique<EncodeState>();
     int q = std::clamp(static_cast<int>(quality * 100 + 0.5), 1, 100);
     bool ok = runEncode(state.get(), bitmap, q);
     std::vector<std::uint8_t> result;
-    if (ok && state->buffer)
-        result.assign(state->buffer, state->buffer + state->size);
-    if (state->created)
-        jpeg_destroy_compress(&state->info);
+    if (ok && state->buffer) result.assign(state->buffer, state->buffer + state->size);
+    if (state->created) jpeg_destroy_compress(&state->info);
     std::free(state->buffer);
-    if (!ok)
-        throw ImageError(ImageError::Code::encodeFailed, "JPEG: " + state->failure);
+    if (!ok) throw ImageError(ImageError::Code::encodeFailed, "JPEG: " + state->failure);
     return result;
 }
 

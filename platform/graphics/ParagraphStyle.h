@@ -15,8 +15,7 @@ enum class LineBreakMode {
 
 // Wrapping modes flow a paragraph over as many lines as it needs; clipping and the truncating modes
 // keep each paragraph on one line.
-constexpr bool isWrapping(LineBreakMode mode)
-{
+constexpr bool isWrapping(LineBreakMode mode) {
     return mode == LineBreakMode::byWordWrapping || mode == LineBreakMode::byCharWrapping;
 }
 

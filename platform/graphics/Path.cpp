@@ -13,32 +13,28 @@ constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
 
-Path Path::rect(const Rect& r)
-{
+Path Path::rect(const Rect& r) {
     Path path;
     path.appendRect(r);
     path.m_shape = {ShapeKind::rect, r.standardized(), 0, 0};
     return path;
 }
 
-Path Path::roundedRect(const Rect& r, double xRadius, double yRadius)
-{
+Path Path::roundedRect(const Rect& r, double xRadius, double yRadius) {
     Path path;
     path.appendRoundedRect(r, xRadius, yRadius);
     path.m_shape = {ShapeKind::roundedRect, r.standardized(), xRadius, yRadius};
     return path;
 }
 
-Path Path::oval(const Rect& r)
-{
+Path Path::oval(const Rect& r) {
     Path path;
     path.appendOval(r);
     path.m_shape = {ShapeKind::oval, r.standardized(), 0, 0};
     return path;
 }
 
-Path Path::line(Point from, Point to)
-{
+Path Path::line(Point from, Point to) {
     Path path;
     path.moveTo(from);
     path.lineTo(to);
@@ -46,16 +42,14 @@ Path Path::line(Point from, Point to)
     return path;
 }
 
-void Path::moveTo(Point point)
-{
+void Path::moveTo(Point point) {
     m_shape = {};
     m_elements.push_back({ElementKind::moveTo, {point, {}, {}}});
     m_current = point;
     m_subpathStart = point;
 }
 
-void Path::lineTo(Point point)
-{
+void Path::lineTo(Point point) {
     if (m_elements.empty()) {
         moveTo(point);
         return;
@@ -65,39 +59,32 @@ void Path::lineTo(Point point)
     m_current = point;
 }
 
-void Path::curveTo(Point end, Point control1, Point control2)
-{
-    if (m_elements.empty())
-        moveTo(m_current);
+void Path::curveTo(Point end, Point control1, Point control2) {
+    if (m_elements.empty()) moveTo(m_current);
     m_shape = {};
     m_elements.push_back({ElementKind::curveTo, {control1, control2, end}});
     m_current = end;
 }
 
-void Path::close()
-{
-    if (m_elements.empty() || m_elements.back().kind == ElementKind::close)
-        return;
+void Path::close() {
+    if (m_elements.empty() || m_elements.back().kind == ElementKind::close) return;
     m_shape = {};
     m_elements.push_back({ElementKind::close, {}});
     m_current = m_subpathStart;
 }
 
-void Path::appendArc(Point center, double radius, double startAngle, double endAngle, bool clockwise)
-{
+void Path::appendArc(Point center, double radius, double startAngle, double endAngle, bool clockwise) {
     double start = startAngle * kPi / 180;
     double end = endAngle * kPi / 180;
     double sweep = end - start;
     if (!clockwise) {
         while (sweep < 0)
             sweep += 2 * kPi;
-        if (sweep > 2 * kPi)
-            sweep = std::fmod(sweep, 2 * kPi);
+        if (sweep > 2 * kPi) sweep = std::fmod(sweep, 2 * kPi);
     } else {
         while (sweep > 0)
             sweep -= 2 * kPi;
-        if (sweep < -2 * kPi)
-            sweep = std::fmod(sweep, 2 * kPi);
+        if (sweep < -2 * kPi) sweep = std::fmod(sweep, 2 * kPi);
     }
     Point first{center.x + radius * std::cos(start), center.y + radius * std::sin(start)};
     if (m_elements.empty() || m_elements.back().kind == ElementKind::close)
@@ -119,11 +106,9 @@ void Path::appendArc(Point center, double radius, double startAngle, double endA
     }
 }
 
-void Path::appendRect(const Rect& r)
-{
+void Path::appendRect(const Rect& r) {
     Rect s = r.standardized();
-    if (s.isNull())
-        return;
+    if (s.isNull()) return;
     moveTo({s.minX(), s.minY()});
     lineTo({s.maxX(), s.minY()});
     lineTo({s.maxX(), s.maxY()});
@@ -131,11 +116,9 @@ void Path::appendRect(const Rect& r)
     close();
 }
 
-void Path::appendRoundedRect(const Rect& r, double xRadius, double yRadius)
-{
+void Path::appendRoundedRect(const Rect& r, double xRadius, double yRadius) {
     Rect s = r.standardized();
-    if (s.isNull())
-        return;
+    if (s.isNull()) return;
     double rx = std::clamp(xRadius, 0.0, s.width() / 2);
     double ry = std::clamp(yRadius, 0.0, s.height() / 2);
     if (rx <= 0 || ry <= 0) {
@@ -156,11 +139,9 @@ void Path::appendRoundedRect(const Rect& r, double xRadius, double yRadius)
     close();
 }
 
-void Path::appendOval(const Rect& r)
-{
+void Path::appendOval(const Rect& r) {
     Rect s = r.standardized();
-    if (s.isNull())
-        return;
+    if (s.isNull()) return;
     constexpr double k = 0.5522847498307936;
     double cx = s.midX(), cy = s.midY(), rx = s.width() / 2, ry = s.height() / 2;
     moveTo({cx + rx, cy});
@@ -171,18 +152,15 @@ void Path::appendOval(const Rect& r)
     close();
 }
 
-void Path::appendPath(const Path& other)
-{
-    if (other.m_elements.empty())
-        return;
+void Path::appendPath(const Path& other) {
+    if (other.m_elements.empty()) return;
     m_shape = {};
     m_elements.insert(m_elements.end(), other.m_elements.begin(), other.m_elements.end());
     m_current = other.m_current;
     m_subpathStart = other.m_subpathStart;
 }
 
-void Path::transform(const AffineTransform& t)
-{
+void Path::transform(const AffineTransform& t) {
     for (Element& element : m_elements) {
         for (Point& point : element.points)
             point = t.apply(point);
@@ -199,10 +177,8 @@ void Path::transform(const AffineTransform& t)
     }
 }
 
-Rect Path::bounds() const
-{
-    if (m_elements.empty())
-        return {};
+Rect Path::bounds() const {
+    if (m_elements.empty()) return {};
     bool first = true;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     for (const Element& element : m_elements) {
@@ -223,18 +199,15 @@ Rect Path::bounds() const
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-void Path::fill(GraphicsContext& context) const
-{
+void Path::fill(GraphicsContext& context) const {
     context.fillPath(*this);
 }
 
-void Path::stroke(GraphicsContext& context) const
-{
+void Path::stroke(GraphicsContext& context) const {
     context.strokePath(*this, m_lineWidth);
 }
 
-void Path::addClip(GraphicsContext& context) const
-{
+void Path::addClip(GraphicsContext& context) const {
     context.clip(*this);
 }
 

@@ -18,20 +18,16 @@ struct Reader {
     std::size_t offset{0};
 };
 
-void readData(png_structp png, png_bytep out, png_size_t length)
-{
+void readData(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
-    if (length > reader->data.size() - reader->offset)
-        png_error(png, "the data ends early");
+    if (length > reader->data.size() - reader->offset) png_error(png, "the data ends early");
     std::memcpy(out, reader->data.data() + reader->offset, length);
     reader->offset += length;
 }
 
-void onError(png_structp png, png_const_charp message)
-{
+void onError(png_structp png, png_const_charp message) {
     auto* failure = static_cast<std::string*>(png_get_error_ptr(png));
-    if (failure)
-        *failure = message ? message : "error";
+    if (failure) *failure = message ? message : "error";
     png_longjmp(png, 1);
 }
 
@@ -48,10 +44,8 @@ struct DecodeState {
     ImageError::Code failureCode{ImageError::Code::corruptData};
 };
 
-bool runDecode(DecodeState* state)
-{
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
+bool runDecode(DecodeState* state) {
+    if (setjmp(png_jmpbuf(state->png))) return false;
     png_set_read_fn(state->png, &state->reader, readData);
     png_set_user_limits(state->png, 1u << 16, 1u << 16);
     png_read_info(state->png, state->info);
@@ -64,14 +58,10 @@ bool runDecode(DecodeState* state)
     }
     int colorType = png_get_color_type(state->png, state->info);
     int depth = png_get_bit_depth(state->png, state->info);
-    if (colorType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(state->png);
-    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)
-        png_set_expand_gray_1_2_4_to_8(state->png);
-    if (png_get_valid(state->png, state->info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(state->png);
-    if (depth == 16)
-        png_set_strip_16(state->png);
+    if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(state->png);
+    if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(state->png);
+    if (png_get_valid(state->png, state->info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(state->png);
+    if (depth == 16) png_set_strip_16(state->png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(state->png);
     png_set_filler(state->png, 0xFF, PNG_FILLER_AFTER);
@@ -100,21 +90,19 @@ struct EncodeState {
     std::string failure;
 };
 
-void writeData(png_structp png, png_bytep data, png_size_t length)
-{
+void writeData(png_structp png, png_bytep data, png_size_t length) {
     auto* output = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
     output->insert(output->end(), data, data + length);
 }
 
 void flushData(png_structp) {}
 
-bool runEncode(EncodeState* state, const Bitmap& bitmap)
-{
-    if (setjmp(png_jmpbuf(state->png)))
-        return false;
+bool runEncode(EncodeState* state, const Bitmap& bitmap) {
+    if (setjmp(png_jmpbuf(state->png))) return false;
     png_set_write_fn(state->png, &state->output, writeData, flushData);
-    png_set_IHDR(state->png, state->info, static_cast<png_uint_32>(bitmap.width), static_cast<png_uint_32>(bitmap.height),
-                 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(state->png, state->info, static_cast<png_uint_32>(bitmap.width),
+                 static_cast<png_uint_32>(bitmap.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(state->png, state->info);
     state->rows.resize(static_cast<std::size_t>(bitmap.height));
     for (int y = 0; y < bitmap.height; ++y)
@@ -126,15 +114,13 @@ bool runEncode(EncodeState* state, const Bitmap& bitmap)
 
 } // namespace
 
-Bitmap decodePNG(std::span<const std::uint8_t> data)
-{
+Bitmap decodePNG(std::span<const std::uint8_t> data) {
     if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
         throw ImageError(ImageError::Code::corruptData, "PNG: no signature");
     auto state = std::make_unique<DecodeState>();
     state->reader.data = data;
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state->failure, onError, onWarning);
-    if (!state->png)
-        throw ImageError(ImageError::Code::corruptData, "PNG: no decoder");
+    if (!state->png) throw ImageError(ImageError::Code::corruptData, "PNG: no decoder");
     state->info = png_create_info_struct(state->png);
     bool ok = state->info && runDecode(state.get());
     png_destroy_read_struct(&state->png, state->info ? &state->info : nullptr, nullptr);
@@ -147,19 +133,17 @@ Bitmap decodePNG(std::span<const std::uint8_t> data)
     return std::move(state->bitmap);
 }
 
-std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap)
-{
-    if (bitmap.isEmpty() || bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
+std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap) {
+    if (bitmap.isEmpty() ||
+        bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
         throw ImageError(ImageError::Code::encodeFailed, "PNG: empty bitmap");
     auto state = std::make_unique<EncodeState>();
     state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state->failure, onError, onWarning);
-    if (!state->png)
-        throw ImageError(ImageError::Code::encodeFailed, "PNG: no encoder");
+    if (!state->png) throw ImageError(ImageError::Code::encodeFailed, "PNG: no encoder");
     state->info = png_create_info_struct(state->png);
     bool ok = state->info && runEncode(state.get(), bitmap);
     png_destroy_write_struct(&state->png, state->info ? &state->info : nullptr);
-    if (!ok)
-        throw ImageError(ImageError::Code::encodeFailed, "PNG: " + state->failure);
+    if (!ok) throw ImageError(ImageError::Code::encodeFailed, "PNG: " + state->failure);
     return std::move(state->output);
 }
 

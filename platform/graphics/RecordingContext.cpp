@@ -4,73 +4,56 @@ namespace graphics {
 
 namespace {
 
-Rect shapeRect(const Path& path)
-{
+Rect shapeRect(const Path& path) {
     return path.shape().kind == Path::ShapeKind::general ? path.bounds() : path.shape().rect;
 }
 
-bool isDrawing(DisplayItem::Kind kind)
-{
-    return kind == DisplayItem::Kind::fill || kind == DisplayItem::Kind::stroke || kind == DisplayItem::Kind::image
-        || kind == DisplayItem::Kind::text;
+bool isDrawing(DisplayItem::Kind kind) {
+    return kind == DisplayItem::Kind::fill || kind == DisplayItem::Kind::stroke ||
+           kind == DisplayItem::Kind::image || kind == DisplayItem::Kind::text;
 }
 
 } // namespace
 
-std::optional<Font> DisplayItem::font() const
-{
-    if (string.runs().empty())
-        return std::nullopt;
+std::optional<Font> DisplayItem::font() const {
+    if (string.runs().empty()) return std::nullopt;
     return string.runs().front().attributes.font;
 }
 
-std::optional<Color> DisplayItem::textColor() const
-{
-    if (string.runs().empty())
-        return std::nullopt;
+std::optional<Color> DisplayItem::textColor() const {
+    if (string.runs().empty()) return std::nullopt;
     return string.runs().front().attributes.foregroundColor;
 }
 
-std::optional<ParagraphStyle> DisplayItem::paragraphStyle() const
-{
-    if (string.runs().empty())
-        return std::nullopt;
+std::optional<ParagraphStyle> DisplayItem::paragraphStyle() const {
+    if (string.runs().empty()) return std::nullopt;
     return string.runs().front().attributes.paragraphStyle;
 }
 
-RecordingContext::RecordingContext(bool flipped)
-    : GraphicsContext(flipped)
-{
-}
+RecordingContext::RecordingContext(bool flipped) : GraphicsContext(flipped) {}
 
-std::vector<DisplayItem> RecordingContext::items(DisplayItem::Kind kind) const
-{
+std::vector<DisplayItem> RecordingContext::items(DisplayItem::Kind kind) const {
     std::vector<DisplayItem> result;
     for (const DisplayItem& item : m_items) {
-        if (item.kind == kind)
-            result.push_back(item);
+        if (item.kind == kind) result.push_back(item);
     }
     return result;
 }
 
-std::vector<DisplayItem> RecordingContext::drawingItems() const
-{
+std::vector<DisplayItem> RecordingContext::drawingItems() const {
     std::vector<DisplayItem> result;
     for (const DisplayItem& item : m_items) {
-        if (isDrawing(item.kind))
-            result.push_back(item);
+        if (isDrawing(item.kind)) result.push_back(item);
     }
     return result;
 }
 
-std::vector<DisplayItem> RecordingContext::drawingItems(std::string_view group) const
-{
+std::vector<DisplayItem> RecordingContext::drawingItems(std::string_view group) const {
     std::vector<DisplayItem> result;
     int depth = 0;
     for (const DisplayItem& item : m_items) {
         if (depth == 0) {
-            if (item.kind == DisplayItem::Kind::beginGroup && item.name == group)
-                depth = 1;
+            if (item.kind == DisplayItem::Kind::beginGroup && item.name == group) depth = 1;
             continue;
         }
         if (item.kind == DisplayItem::Kind::beginGroup)
@@ -83,18 +66,15 @@ std::vector<DisplayItem> RecordingContext::drawingItems(std::string_view group) 
     return result;
 }
 
-std::vector<std::string> RecordingContext::texts() const
-{
+std::vector<std::string> RecordingContext::texts() const {
     std::vector<std::string> result;
     for (const DisplayItem& item : m_items) {
-        if (item.kind == DisplayItem::Kind::text)
-            result.push_back(item.text());
+        if (item.kind == DisplayItem::Kind::text) result.push_back(item.text());
     }
     return result;
 }
 
-DisplayItem RecordingContext::makeItem(DisplayItem::Kind kind) const
-{
+DisplayItem RecordingContext::makeItem(DisplayItem::Kind kind) const {
     DisplayItem item;
     item.kind = kind;
     item.ctm = ctm();
@@ -104,45 +84,38 @@ DisplayItem RecordingContext::makeItem(DisplayItem::Kind kind) const
     return item;
 }
 
-void RecordingContext::didSaveGState()
-{
+void RecordingContext::didSaveGState() {
     m_items.push_back(makeItem(DisplayItem::Kind::save));
 }
 
-void RecordingContext::didRestoreGState()
-{
+void RecordingContext::didRestoreGState() {
     m_items.push_back(makeItem(DisplayItem::Kind::restore));
 }
 
-void RecordingContext::didConcat(const AffineTransform& transform)
-{
+void RecordingContext::didConcat(const AffineTransform& transform) {
     DisplayItem item = makeItem(DisplayItem::Kind::concat);
     item.transform = transform;
     m_items.push_back(std::move(item));
 }
 
-void RecordingContext::didBeginGroup(std::string_view name)
-{
+void RecordingContext::didBeginGroup(std::string_view name) {
     DisplayItem item = makeItem(DisplayItem::Kind::beginGroup);
     item.name = name;
     m_items.push_back(std::move(item));
 }
 
-void RecordingContext::didEndGroup()
-{
+void RecordingContext::didEndGroup() {
     m_items.push_back(makeItem(DisplayItem::Kind::endGroup));
 }
 
-void RecordingContext::performClip(const Path& path)
-{
+void RecordingContext::performClip(const Path& path) {
     DisplayItem item = makeItem(DisplayItem::Kind::clip);
     item.path = path;
     item.rect = shapeRect(path);
     m_items.push_back(std::move(item));
 }
 
-void RecordingContext::performFill(const Path& path)
-{
+void RecordingContext::performFill(const Path& path) {
     DisplayItem item = makeItem(DisplayItem::Kind::fill);
     item.path = path;
     item.rect = shapeRect(path);
@@ -150,8 +123,7 @@ void RecordingContext::performFill(const Path& path)
     m_items.push_back(std::move(item));
 }
 
-void RecordingContext::performStroke(const Path& path, double lineWidth)
-{
+void RecordingContext::performStroke(const Path& path, double lineWidth) {
     DisplayItem item = makeItem(DisplayItem::Kind::stroke);
     item.path = path;
     item.rect = shapeRect(path);
@@ -161,8 +133,7 @@ void RecordingContext::performStroke(const Path& path, double lineWidth)
 }
 
 void RecordingContext::performDrawImage(const Image& image, const Rect& rect, double opacity,
-                                        const std::optional<Color>& tint)
-{
+                                        const std::optional<Color>& tint) {
     DisplayItem item = makeItem(DisplayItem::Kind::image);
     item.image = image;
     item.rect = rect;
@@ -171,8 +142,8 @@ void RecordingContext::performDrawImage(const Image& image, const Rect& rect, do
     m_items.push_back(std::move(item));
 }
 
-void RecordingContext::performDrawString(const AttributedString& string, const Rect& rect, DrawingOptions options)
-{
+void RecordingContext::performDrawString(const AttributedString& string, const Rect& rect,
+                                         DrawingOptions options) {
     DisplayItem item = makeItem(DisplayItem::Kind::text);
     item.string = string;
     item.rect = rect;
@@ -180,19 +151,28 @@ void RecordingContext::performDrawString(const AttributedString& string, const R
     m_items.push_back(std::move(item));
 }
 
-const char* displayItemKindName(DisplayItem::Kind kind)
-{
+const char* displayItemKindName(DisplayItem::Kind kind) {
     switch (kind) {
-    case DisplayItem::Kind::save: return "save";
-    case DisplayItem::Kind::restore: return "restore";
-    case DisplayItem::Kind::concat: return "concat";
-    case DisplayItem::Kind::clip: return "clip";
-    case DisplayItem::Kind::fill: return "fill";
-    case DisplayItem::Kind::stroke: return "stroke";
-    case DisplayItem::Kind::image: return "image";
-    case DisplayItem::Kind::text: return "text";
-    case DisplayItem::Kind::beginGroup: return "beginGroup";
-    case DisplayItem::Kind::endGroup: return "endGroup";
+    case DisplayItem::Kind::save:
+        return "save";
+    case DisplayItem::Kind::restore:
+        return "restore";
+    case DisplayItem::Kind::concat:
+        return "concat";
+    case DisplayItem::Kind::clip:
+        return "clip";
+    case DisplayItem::Kind::fill:
+        return "fill";
+    case DisplayItem::Kind::stroke:
+        return "stroke";
+    case DisplayItem::Kind::image:
+        return "image";
+    case DisplayItem::Kind::text:
+        return "text";
+    case DisplayItem::Kind::beginGroup:
+        return "beginGroup";
+    case DisplayItem::Kind::endGroup:
+        return "endGroup";
     }
     return "?";
 }

@@ -13,18 +13,15 @@ constexpr double kRingRadius = 0.42;
 
 using Builder = std::function<void(std::vector<SymbolPart>&)>;
 
-Path ring()
-{
+Path ring() {
     return Path::oval({kCenter.x - kRingRadius, kCenter.y - kRingRadius, 2 * kRingRadius, 2 * kRingRadius});
 }
 
-Path dot(Point center, double radius)
-{
+Path dot(Point center, double radius) {
     return Path::oval({center.x - radius, center.y - radius, 2 * radius, 2 * radius});
 }
 
-Path polyline(std::initializer_list<Point> points, bool closed = false)
-{
+Path polyline(std::initializer_list<Point> points, bool closed = false) {
     Path path;
     bool first = true;
     for (Point p : points) {
@@ -34,37 +31,32 @@ Path polyline(std::initializer_list<Point> points, bool closed = false)
             path.lineTo(p);
         first = false;
     }
-    if (closed)
-        path.close();
+    if (closed) path.close();
     path.setLineCap(LineCap::round);
     path.setLineJoin(LineJoin::round);
     return path;
 }
 
-void stroke(std::vector<SymbolPart>& parts, Path path)
-{
+void stroke(std::vector<SymbolPart>& parts, Path path) {
     path.setLineCap(LineCap::round);
     path.setLineJoin(LineJoin::round);
     parts.push_back({std::move(path), false});
 }
 
-void fill(std::vector<SymbolPart>& parts, Path path)
-{
+void fill(std::vector<SymbolPart>& parts, Path path) {
     parts.push_back({std::move(path), true});
 }
 
-Path folderOutline()
-{
-    return polyline({{0.08, 0.18}, {0.92, 0.18}, {0.92, 0.70}, {0.46, 0.70}, {0.38, 0.80}, {0.08, 0.80}}, true);
+Path folderOutline() {
+    return polyline({{0.08, 0.18}, {0.92, 0.18}, {0.92, 0.70}, {0.46, 0.70}, {0.38, 0.80}, {0.08, 0.80}},
+                    true);
 }
 
-Path documentOutline(double right = 0.78)
-{
+Path documentOutline(double right = 0.78) {
     return polyline({{0.22, 0.08}, {0.22, 0.92}, {right - 0.2, 0.92}, {right, 0.72}, {right, 0.08}}, true);
 }
 
-Path heart(double inset = 0)
-{
+Path heart(double inset = 0) {
     Path path;
     double s = 1 - 2 * inset;
     auto p = [&](double x, double y) { return Point{inset + x * s, inset + y * s}; };
@@ -77,8 +69,7 @@ Path heart(double inset = 0)
     return path;
 }
 
-const std::map<std::string, Builder, std::less<>>& builders()
-{
+const std::map<std::string, Builder, std::less<>>& builders() {
     static const std::map<std::string, Builder, std::less<>> table = {
         {"circle", [](auto& parts) { stroke(parts, ring()); }},
         {"checkmark.circle",
@@ -86,7 +77,10 @@ const std::map<std::string, Builder, std::less<>>& builders()
              stroke(parts, ring());
              stroke(parts, polyline({{0.31, 0.50}, {0.44, 0.36}, {0.69, 0.64}}));
          }},
-        {"checkmark", [](auto& parts) { stroke(parts, polyline({{0.15, 0.50}, {0.40, 0.22}, {0.85, 0.78}})); }},
+        {"checkmark",
+         [](auto& parts) {
+             stroke(parts, polyline({{0.15, 0.50}, {0.40, 0.22}, {0.85, 0.78}}));
+         }},
         {"xmark.circle",
          [](auto& parts) {
              stroke(parts, ring());
@@ -120,16 +114,23 @@ const std::map<std::string, Builder, std::less<>>& builders()
              stroke(parts, Path::line({0.5, 0.15}, {0.5, 0.85}));
              stroke(parts, Path::line({0.15, 0.5}, {0.85, 0.5}));
          }},
-        {"minus", [](auto& parts) { stroke(parts, Path::line({0.15, 0.5}, {0.85, 0.5})); }},
+        {"minus",
+         [](auto& parts) {
+             stroke(parts, Path::line({0.15, 0.5}, {0.85, 0.5}));
+         }},
         {"tag",
          [](auto& parts) {
-             stroke(parts, polyline({{0.10, 0.55}, {0.45, 0.90}, {0.90, 0.90}, {0.90, 0.45}, {0.55, 0.10}}, true));
+             stroke(parts,
+                    polyline({{0.10, 0.55}, {0.45, 0.90}, {0.90, 0.90}, {0.90, 0.45}, {0.55, 0.10}}, true));
              stroke(parts, dot({0.72, 0.72}, 0.06));
          }},
         {"folder", [](auto& parts) { stroke(parts, folderOutline()); }},
         {"folder.badge.plus",
          [](auto& parts) {
-             stroke(parts, polyline({{0.62, 0.18}, {0.06, 0.18}, {0.06, 0.70}, {0.40, 0.70}, {0.34, 0.80}, {0.06, 0.80}}));
+             stroke(
+                 parts,
+                 polyline(
+                     {{0.62, 0.18}, {0.06, 0.18}, {0.06, 0.70}, {0.40, 0.70}, {0.34, 0.80}, {0.06, 0.80}}));
              stroke(parts, polyline({{0.40, 0.70}, {0.80, 0.70}, {0.80, 0.50}}));
              stroke(parts, Path::line({0.80, 0.10}, {0.80, 0.40}));
              stroke(parts, Path::line({0.65, 0.25}, {0.95, 0.25}));
@@ -144,7 +145,10 @@ const std::map<std::string, Builder, std::less<>>& builders()
          }},
         {"doc.badge.ellipsis",
          [](auto& parts) {
-             stroke(parts, polyline({{0.62, 0.08}, {0.14, 0.08}, {0.14, 0.92}, {0.50, 0.92}, {0.70, 0.72}, {0.70, 0.42}}));
+             stroke(
+                 parts,
+                 polyline(
+                     {{0.62, 0.08}, {0.14, 0.08}, {0.14, 0.92}, {0.50, 0.92}, {0.70, 0.72}, {0.70, 0.42}}));
              stroke(parts, polyline({{0.50, 0.92}, {0.50, 0.72}, {0.70, 0.72}}));
              for (double x : {0.66, 0.78, 0.90})
                  fill(parts, dot({x, 0.16}, 0.045));
@@ -154,7 +158,10 @@ const std::map<std::string, Builder, std::less<>>& builders()
         {"heart", [](auto& parts) { stroke(parts, heart(0.04)); }},
         {"bolt",
          [](auto& parts) {
-             stroke(parts, polyline({{0.60, 0.95}, {0.22, 0.42}, {0.48, 0.42}, {0.40, 0.05}, {0.78, 0.58}, {0.52, 0.58}}, true));
+             stroke(parts,
+                    polyline(
+                        {{0.60, 0.95}, {0.22, 0.42}, {0.48, 0.42}, {0.40, 0.05}, {0.78, 0.58}, {0.52, 0.58}},
+                        true));
          }},
         {"magnifyingglass",
          [](auto& parts) {
@@ -182,31 +189,37 @@ const std::map<std::string, Builder, std::less<>>& builders()
     return table;
 }
 
-double weightFactor(FontWeight weight)
-{
+double weightFactor(FontWeight weight) {
     switch (weight) {
-    case FontWeight::ultraLight: return 0.45;
-    case FontWeight::thin: return 0.6;
-    case FontWeight::light: return 0.8;
-    case FontWeight::regular: return 1.0;
-    case FontWeight::medium: return 1.15;
-    case FontWeight::semibold: return 1.3;
-    case FontWeight::bold: return 1.5;
-    case FontWeight::heavy: return 1.75;
-    case FontWeight::black: return 2.0;
+    case FontWeight::ultraLight:
+        return 0.45;
+    case FontWeight::thin:
+        return 0.6;
+    case FontWeight::light:
+        return 0.8;
+    case FontWeight::regular:
+        return 1.0;
+    case FontWeight::medium:
+        return 1.15;
+    case FontWeight::semibold:
+        return 1.3;
+    case FontWeight::bold:
+        return 1.5;
+    case FontWeight::heavy:
+        return 1.75;
+    case FontWeight::black:
+        return 2.0;
     }
     return 1;
 }
 
 } // namespace
 
-bool isKnownSymbol(std::string_view name)
-{
+bool isKnownSymbol(std::string_view name) {
     return builders().find(name) != builders().end();
 }
 
-const std::vector<std::string>& knownSymbolNames()
-{
+const std::vector<std::string>& knownSymbolNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> list;
         for (const auto& [name, builder] : builders())
@@ -216,19 +229,16 @@ const std::vector<std::string>& knownSymbolNames()
     return names;
 }
 
-SymbolDrawing symbolDrawing(std::string_view name, FontWeight weight)
-{
+SymbolDrawing symbolDrawing(std::string_view name, FontWeight weight) {
     SymbolDrawing drawing;
     auto found = builders().find(name);
-    if (found == builders().end())
-        return drawing;
+    if (found == builders().end()) return drawing;
     found->second(drawing.parts);
     drawing.lineWidth = 0.075 * weightFactor(weight);
     return drawing;
 }
 
-double symbolSide(double pointSize)
-{
+double symbolSide(double pointSize) {
     return std::max(0.0, pointSize * 1.2);
 }
 

@@ -24,8 +24,8 @@ constexpr const char* kFontDirectory = "/usr/share/fonts/truetype/dejavu/";
 
 enum FaceIndex { sans, sansBold, mono, monoBold, faceCount };
 
-constexpr std::array<const char*, faceCount> kFaceFiles = {
-    "DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
+constexpr std::array<const char*, faceCount> kFaceFiles = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf",
+                                                           "DejaVuSansMono.ttf", "DejaVuSansMono-Bold.ttf"};
 
 // Slanted faces are not part of the pinned package, so italics are the upright face sheared.
 constexpr const char* kSyntheticObliqueRule = R"(<?xml version="1.0"?>
@@ -48,31 +48,36 @@ constexpr const char* kSyntheticObliqueRule = R"(<?xml version="1.0"?>
 </fontconfig>
 )";
 
-bool isMonospaced(const Font& font)
-{
+bool isMonospaced(const Font& font) {
     return font.design == Font::Design::monospaced || font.design == Font::Design::userFixedPitch;
 }
 
-FaceIndex faceIndex(const Font& font)
-{
+FaceIndex faceIndex(const Font& font) {
     bool bold = font.isBold();
-    if (isMonospaced(font))
-        return bold ? monoBold : mono;
+    if (isMonospaced(font)) return bold ? monoBold : mono;
     return bold ? sansBold : sans;
 }
 
-PangoWeight pangoWeight(FontWeight weight)
-{
+PangoWeight pangoWeight(FontWeight weight) {
     switch (weight) {
-    case FontWeight::ultraLight: return PANGO_WEIGHT_ULTRALIGHT;
-    case FontWeight::thin: return PANGO_WEIGHT_THIN;
-    case FontWeight::light: return PANGO_WEIGHT_LIGHT;
-    case FontWeight::regular: return PANGO_WEIGHT_NORMAL;
-    case FontWeight::medium: return PANGO_WEIGHT_MEDIUM;
-    case FontWeight::semibold: return PANGO_WEIGHT_SEMIBOLD;
-    case FontWeight::bold: return PANGO_WEIGHT_BOLD;
-    case FontWeight::heavy: return PANGO_WEIGHT_HEAVY;
-    case FontWeight::black: return PANGO_WEIGHT_ULTRAHEAVY;
+    case FontWeight::ultraLight:
+        return PANGO_WEIGHT_ULTRALIGHT;
+    case FontWeight::thin:
+        return PANGO_WEIGHT_THIN;
+    case FontWeight::light:
+        return PANGO_WEIGHT_LIGHT;
+    case FontWeight::regular:
+        return PANGO_WEIGHT_NORMAL;
+    case FontWeight::medium:
+        return PANGO_WEIGHT_MEDIUM;
+    case FontWeight::semibold:
+        return PANGO_WEIGHT_SEMIBOLD;
+    case FontWeight::bold:
+        return PANGO_WEIGHT_BOLD;
+    case FontWeight::heavy:
+        return PANGO_WEIGHT_HEAVY;
+    case FontWeight::black:
+        return PANGO_WEIGHT_ULTRAHEAVY;
     }
     return PANGO_WEIGHT_NORMAL;
 }
@@ -88,8 +93,7 @@ struct FaceMetrics {
 
 class Engine {
 public:
-    static Engine& shared()
-    {
+    static Engine& shared() {
         static Engine engine;
         return engine;
     }
@@ -100,10 +104,10 @@ public:
     const FaceMetrics& faceMetrics(FaceIndex index) const { return m_metrics[index]; }
     std::string path(FaceIndex index) const { return std::string(kFontDirectory) + kFaceFiles[index]; }
 
-    PangoFontDescription* description(const Font& font)
-    {
+    PangoFontDescription* description(const Font& font) {
         PangoFontDescription* desc = pango_font_description_new();
-        pango_font_description_set_family_static(desc, isMonospaced(font) ? "DejaVu Sans Mono" : "DejaVu Sans");
+        pango_font_description_set_family_static(desc,
+                                                 isMonospaced(font) ? "DejaVu Sans Mono" : "DejaVu Sans");
         double size = std::clamp(font.pointSize, 0.0, 100000.0);
         pango_font_description_set_absolute_size(desc, size * PANGO_SCALE);
         pango_font_description_set_weight(desc, font.isBold() ? PANGO_WEIGHT_BOLD : pangoWeight(font.weight));
@@ -112,15 +116,16 @@ public:
     }
 
 private:
-    Engine()
-    {
+    Engine() {
         FcConfig* config = FcConfigCreate();
-        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kSyntheticObliqueRule), FcTrue))
+        if (!FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kSyntheticObliqueRule),
+                                            FcTrue))
             throw std::runtime_error("font configuration rules did not load");
         for (int i = 0; i < faceCount; ++i) {
             std::string file = path(static_cast<FaceIndex>(i));
             if (!FcConfigAppFontAddFile(config, reinterpret_cast<const FcChar8*>(file.c_str())))
-                throw std::runtime_error("pinned font file is missing: " + file + " (install fonts-dejavu-core)");
+                throw std::runtime_error("pinned font file is missing: " + file +
+                                         " (install fonts-dejavu-core)");
             loadMetrics(static_cast<FaceIndex>(i), file);
         }
         // Unless a configuration is current, the text library loads the system's own on a thread and
@@ -143,8 +148,7 @@ private:
         pango_context_set_language(m_context, language);
     }
 
-    void loadMetrics(FaceIndex index, const std::string& file)
-    {
+    void loadMetrics(FaceIndex index, const std::string& file) {
         hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
         hb_face_t* face = hb_face_create(blob, 0);
         hb_font_t* font = hb_font_create(face);
@@ -160,15 +164,19 @@ private:
         auto glyphTop = [font](hb_codepoint_t character) {
             hb_codepoint_t glyph = 0;
             hb_glyph_extents_t glyphExtents{};
-            if (hb_font_get_nominal_glyph(font, character, &glyph) && hb_font_get_glyph_extents(font, glyph, &glyphExtents))
+            if (hb_font_get_nominal_glyph(font, character, &glyph) &&
+                hb_font_get_glyph_extents(font, glyph, &glyphExtents))
                 return static_cast<double>(glyphExtents.y_bearing);
             return 0.0;
         };
         hb_position_t position = 0;
         m.xHeight = hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_X_HEIGHT, &position) && position > 0
-            ? position : glyphTop('x');
-        m.capHeight = hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_CAP_HEIGHT, &position) && position > 0
-            ? position : glyphTop('H');
+                        ? position
+                        : glyphTop('x');
+        m.capHeight =
+            hb_ot_metrics_get_position(font, HB_OT_METRICS_TAG_CAP_HEIGHT, &position) && position > 0
+                ? position
+                : glyphTop('H');
         hb_font_destroy(font);
         hb_face_destroy(face);
         hb_blob_destroy(blob);
@@ -179,25 +187,26 @@ private:
     std::array<FaceMetrics, faceCount> m_metrics{};
 };
 
-PangoAttribute* ranged(PangoAttribute* attribute, const TextRange& range)
-{
+PangoAttribute* ranged(PangoAttribute* attribute, const TextRange& range) {
     attribute->start_index = static_cast<guint>(range.location);
     attribute->end_index = static_cast<guint>(range.end());
     return attribute;
 }
 
-guint16 channel(double value)
-{
+guint16 channel(double value) {
     return static_cast<guint16>(std::lround(std::clamp(value, 0.0, 1.0) * 65535));
 }
 
-PangoUnderline pangoUnderline(UnderlineStyle style)
-{
+PangoUnderline pangoUnderline(UnderlineStyle style) {
     switch (style) {
-    case UnderlineStyle::none: return PANGO_UNDERLINE_NONE;
-    case UnderlineStyle::single: return PANGO_UNDERLINE_SINGLE;
-    case UnderlineStyle::thick: return PANGO_UNDERLINE_SINGLE;
-    case UnderlineStyle::dbl: return PANGO_UNDERLINE_DOUBLE;
+    case UnderlineStyle::none:
+        return PANGO_UNDERLINE_NONE;
+    case UnderlineStyle::single:
+        return PANGO_UNDERLINE_SINGLE;
+    case UnderlineStyle::thick:
+        return PANGO_UNDERLINE_SINGLE;
+    case UnderlineStyle::dbl:
+        return PANGO_UNDERLINE_DOUBLE;
     }
     return PANGO_UNDERLINE_NONE;
 }
@@ -212,15 +221,12 @@ struct Prepared {
     double boxWidth{0};
     TextAlignment alignment{TextAlignment::natural};
 
-    ~Prepared()
-    {
-        if (layout)
-            g_object_unref(layout);
+    ~Prepared() {
+        if (layout) g_object_unref(layout);
     }
 };
 
-double maxLeading(Engine& engine, const AttributedString& string)
-{
+double maxLeading(Engine& engine, const AttributedString& string) {
     double leading = 0;
     for (const AttributedString::Run& run : string.runs()) {
         Font font = run.attributes.font.value_or(TextAttributes::defaultFont());
@@ -236,19 +242,19 @@ double maxLeading(Engine& engine, const AttributedString& string)
 
 // Pango takes neither NUL bytes nor a byte count past INT_MAX; NUL becomes a space so byte offsets
 // stay as they are.
-std::string layoutText(const std::string& text)
-{
+std::string layoutText(const std::string& text) {
     std::string copy = text;
     std::replace(copy.begin(), copy.end(), '\0', ' ');
     return copy;
 }
 
-void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size box, DrawingOptions options)
-{
+void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size box,
+             DrawingOptions options) {
     PangoLayout* layout = pango_layout_new(engine.context());
     out.layout = layout;
     std::string text = layoutText(string.string());
-    pango_layout_set_text(layout, text.c_str(), static_cast<int>(std::min<std::size_t>(text.size(), 1u << 30)));
+    pango_layout_set_text(layout, text.c_str(),
+                          static_cast<int>(std::min<std::size_t>(text.size(), 1u << 30)));
 
     PangoFontDescription* base = engine.description(TextAttributes::defaultFont());
     pango_layout_set_font_description(layout, base);
@@ -262,22 +268,29 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
         pango_attr_list_insert(list, ranged(pango_attr_font_desc_new(desc), run.range));
         pango_font_description_free(desc);
         Color color = a.foregroundColor.value_or(Color::blackColor());
-        pango_attr_list_insert(list, ranged(pango_attr_foreground_new(channel(color.red), channel(color.green),
-                                                                      channel(color.blue)), run.range));
-        pango_attr_list_insert(list, ranged(pango_attr_foreground_alpha_new(channel(color.alpha)), run.range));
+        pango_attr_list_insert(
+            list,
+            ranged(pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue)),
+                   run.range));
+        pango_attr_list_insert(list,
+                               ranged(pango_attr_foreground_alpha_new(channel(color.alpha)), run.range));
         if (a.backgroundColor) {
             const Color& bg = *a.backgroundColor;
-            pango_attr_list_insert(list, ranged(pango_attr_background_new(channel(bg.red), channel(bg.green),
-                                                                          channel(bg.blue)), run.range));
-            pango_attr_list_insert(list, ranged(pango_attr_background_alpha_new(channel(bg.alpha)), run.range));
+            pango_attr_list_insert(
+                list, ranged(pango_attr_background_new(channel(bg.red), channel(bg.green), channel(bg.blue)),
+                             run.range));
+            pango_attr_list_insert(list,
+                                   ranged(pango_attr_background_alpha_new(channel(bg.alpha)), run.range));
         }
         if (a.underline != UnderlineStyle::none)
-            pango_attr_list_insert(list, ranged(pango_attr_underline_new(pangoUnderline(a.underline)), run.range));
+            pango_attr_list_insert(list,
+                                   ranged(pango_attr_underline_new(pangoUnderline(a.underline)), run.range));
         if (a.strikethrough != UnderlineStyle::none)
             pango_attr_list_insert(list, ranged(pango_attr_strikethrough_new(TRUE), run.range));
         if (a.kern != 0)
             pango_attr_list_insert(
-                list, ranged(pango_attr_letter_spacing_new(static_cast<int>(a.kern * PANGO_SCALE)), run.range));
+                list,
+                ranged(pango_attr_letter_spacing_new(static_cast<int>(a.kern * PANGO_SCALE)), run.range));
     }
     pango_layout_set_attributes(layout, list);
     pango_attr_list_unref(list);
@@ -298,11 +311,18 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
     }
 
     switch (style.alignment) {
-    case TextAlignment::right: pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT); break;
-    case TextAlignment::center: pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER); break;
-    case TextAlignment::justified: pango_layout_set_justify(layout, TRUE); break;
+    case TextAlignment::right:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_RIGHT);
+        break;
+    case TextAlignment::center:
+        pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+        break;
+    case TextAlignment::justified:
+        pango_layout_set_justify(layout, TRUE);
+        break;
     case TextAlignment::left:
-    case TextAlignment::natural: break;
+    case TextAlignment::natural:
+        break;
     }
     if (style.lineSpacing > 0)
         pango_layout_set_spacing(layout, static_cast<int>(std::min(style.lineSpacing, 1.0e5) * PANGO_SCALE));
@@ -312,7 +332,8 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
     if (width > 0) {
         if (isWrapping(mode)) {
             pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
-            pango_layout_set_wrap(layout, mode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR : PANGO_WRAP_WORD_CHAR);
+            pango_layout_set_wrap(layout, mode == LineBreakMode::byCharWrapping ? PANGO_WRAP_CHAR
+                                                                                : PANGO_WRAP_WORD_CHAR);
             if (truncateLast) {
                 pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
                 pango_layout_set_height(layout, static_cast<int>(std::min(height, 1.0e6) * PANGO_SCALE));
@@ -322,8 +343,9 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
         } else {
             pango_layout_set_width(layout, static_cast<int>(width * PANGO_SCALE));
             pango_layout_set_ellipsize(layout, mode == LineBreakMode::byTruncatingHead ? PANGO_ELLIPSIZE_START
-                                                   : mode == LineBreakMode::byTruncatingMiddle ? PANGO_ELLIPSIZE_MIDDLE
-                                                                                              : PANGO_ELLIPSIZE_END);
+                                               : mode == LineBreakMode::byTruncatingMiddle
+                                                   ? PANGO_ELLIPSIZE_MIDDLE
+                                                   : PANGO_ELLIPSIZE_END);
             pango_layout_set_height(layout, -1);
         }
     }
@@ -336,9 +358,9 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
         do {
             PangoRectangle logical;
             pango_layout_iter_get_line_extents(iter, nullptr, &logical);
-            double bottom = static_cast<double>(logical.y + logical.height) / PANGO_SCALE + out.leading * (visible + 1);
-            if (visible > 0 && bottom > height + 1e-6)
-                break;
+            double bottom =
+                static_cast<double>(logical.y + logical.height) / PANGO_SCALE + out.leading * (visible + 1);
+            if (visible > 0 && bottom > height + 1e-6) break;
             ++visible;
         } while (pango_layout_iter_next_line(iter));
         pango_layout_iter_free(iter);
@@ -347,15 +369,13 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
 }
 
 // Width of the longest shown line and the bottom of the last one.
-Size extents(const Prepared& prepared)
-{
+Size extents(const Prepared& prepared) {
     PangoLayoutIter* iter = pango_layout_get_iter(prepared.layout);
     double width = 0;
     double bottom = 0;
     int line = 0;
     do {
-        if (line >= prepared.visibleLines)
-            break;
+        if (line >= prepared.visibleLines) break;
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
         PangoLayoutLine* layoutLine = pango_layout_iter_get_line_readonly(iter);
@@ -367,21 +387,18 @@ Size extents(const Prepared& prepared)
     } while (pango_layout_iter_next_line(iter));
     pango_layout_iter_free(iter);
     bottom += prepared.leading * line;
-    if (prepared.clips && prepared.boxWidth > 0)
-        width = std::min(width, prepared.boxWidth);
+    if (prepared.clips && prepared.boxWidth > 0) width = std::min(width, prepared.boxWidth);
     return {width, bottom};
 }
 
 } // namespace
 
-Rect TextLayout::measure(const AttributedString& string, Size size, DrawingOptions options)
-{
+Rect TextLayout::measure(const AttributedString& string, Size size, DrawingOptions options) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
     Prepared prepared;
     prepare(prepared, engine, string, size, options);
-    if (string.isEmpty())
-        return {};
+    if (string.isEmpty()) return {};
     Size used = extents(prepared);
     if (!hasOption(options, DrawingOptions::usesLineFragmentOrigin)) {
         double baseline = static_cast<double>(pango_layout_get_baseline(prepared.layout)) / PANGO_SCALE;
@@ -390,10 +407,8 @@ Rect TextLayout::measure(const AttributedString& string, Size size, DrawingOptio
     return {0, 0, used.width, used.height};
 }
 
-Size TextLayout::naturalSize(const AttributedString& string)
-{
-    if (string.isEmpty())
-        return {};
+Size TextLayout::naturalSize(const AttributedString& string) {
+    if (string.isEmpty()) return {};
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
     Prepared prepared;
@@ -401,23 +416,20 @@ Size TextLayout::naturalSize(const AttributedString& string)
     return extents(prepared);
 }
 
-FontMetrics TextLayout::metrics(const Font& font)
-{
+FontMetrics TextLayout::metrics(const Font& font) {
     Engine& engine = Engine::shared();
     const FaceMetrics& m = engine.faceMetrics(faceIndex(font));
     double scale = font.pointSize / m.upem;
-    return {m.ascender * scale, m.descender * scale, m.lineGap * scale, m.xHeight * scale, m.capHeight * scale};
+    return {m.ascender * scale, m.descender * scale, m.lineGap * scale, m.xHeight * scale,
+            m.capHeight * scale};
 }
 
-std::string TextLayout::filePath(const Font& font)
-{
+std::string TextLayout::filePath(const Font& font) {
     return std::string(kFontDirectory) + kFaceFiles[faceIndex(font)];
 }
 
-void TextLayout::draw(cairo_t* cairo, const AttributedString& string, Size box, DrawingOptions options)
-{
-    if (string.isEmpty())
-        return;
+void TextLayout::draw(cairo_t* cairo, const AttributedString& string, Size box, DrawingOptions options) {
+    if (string.isEmpty()) return;
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
     Prepared prepared;
@@ -431,12 +443,12 @@ void TextLayout::draw(cairo_t* cairo, const AttributedString& string, Size box, 
     }
     cairo_set_source_rgba(cairo, 0, 0, 0, 1);
     if (!hasOption(options, DrawingOptions::usesLineFragmentOrigin))
-        cairo_translate(cairo, 0, -static_cast<double>(pango_layout_get_baseline(prepared.layout)) / PANGO_SCALE);
+        cairo_translate(cairo, 0,
+                        -static_cast<double>(pango_layout_get_baseline(prepared.layout)) / PANGO_SCALE);
     PangoLayoutIter* iter = pango_layout_get_iter(prepared.layout);
     int line = 0;
     do {
-        if (line >= prepared.visibleLines)
-            break;
+        if (line >= prepared.visibleLines) break;
         PangoLayoutLine* layoutLine = pango_layout_iter_get_line_readonly(iter);
         PangoRectangle logical;
         pango_layout_iter_get_line_extents(iter, nullptr, &logical);
@@ -448,8 +460,8 @@ void TextLayout::draw(cairo_t* cairo, const AttributedString& string, Size box, 
             else if (prepared.alignment == TextAlignment::center)
                 x = (prepared.boxWidth - lineWidth) / 2;
         }
-        double baseline = static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE
-            + prepared.leading * line;
+        double baseline =
+            static_cast<double>(pango_layout_iter_get_baseline(iter)) / PANGO_SCALE + prepared.leading * line;
         cairo_move_to(cairo, x, baseline);
         pango_cairo_show_layout_line(cairo, layoutLine);
         ++line;

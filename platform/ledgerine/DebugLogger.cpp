@@ -13,8 +13,7 @@ void DebugLogger::log(const MessageBuilder& message) {
     Sink sink;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_enabled)
-            return;
+        if (!m_enabled) return;
         sink = m_sink;
     }
     // Built and written outside the lock: the message may take a while, and a sink may log again.

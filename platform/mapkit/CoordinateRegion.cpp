@@ -9,14 +9,17 @@ namespace mapkit {
 
 bool CoordinateSpan::isValid() const {
     return std::isfinite(latitudeDelta) && std::isfinite(longitudeDelta) && latitudeDelta > 0 &&
-           longitudeDelta > 0 && latitudeDelta <= maximumLatitudeDelta && longitudeDelta <= maximumLongitudeDelta;
+           longitudeDelta > 0 && latitudeDelta <= maximumLatitudeDelta &&
+           longitudeDelta <= maximumLongitudeDelta;
 }
 
-bool CoordinateRegion::isValid() const { return center.isValid() && span.isValid(); }
+bool CoordinateRegion::isValid() const {
+    return center.isValid() && span.isValid();
+}
 
 std::optional<CoordinateRegion> CoordinateRegion::clampedToWorld() const {
-    if (!std::isfinite(center.latitude) || !std::isfinite(center.longitude) || !std::isfinite(span.latitudeDelta) ||
-        !std::isfinite(span.longitudeDelta))
+    if (!std::isfinite(center.latitude) || !std::isfinite(center.longitude) ||
+        !std::isfinite(span.latitudeDelta) || !std::isfinite(span.longitudeDelta))
         return std::nullopt;
     CoordinateRegion region;
     region.center.latitude = std::clamp(center.latitude, -90.0, 90.0);

@@ -40,25 +40,36 @@ void appendUTF8(std::string& out, UChar32 c) {
     int32_t length = 0;
     UBool failed = false;
     U8_APPEND(buffer, length, U8_MAX_LENGTH, c, failed);
-    if (!failed)
-        out.append(buffer, static_cast<std::size_t>(length));
+    if (!failed) out.append(buffer, static_cast<std::size_t>(length));
 }
 
 // Letters whose mark is part of the letter, so that no decomposition takes it off.
 const char* plainSpelling(UChar32 c) {
     switch (c) {
-    case 0x00E6: return "ae";  // æ
-    case 0x00F0: return "d";   // ð
-    case 0x00F8: return "o";   // ø
-    case 0x00FE: return "th";  // þ
-    case 0x0111: return "d";   // đ
-    case 0x0127: return "h";   // ħ
-    case 0x0131: return "i";   // ı
-    case 0x0140: return "l";   // ŀ
-    case 0x0142: return "l";   // ł
-    case 0x0153: return "oe";  // œ
-    case 0x0167: return "t";   // ŧ
-    default: return nullptr;
+    case 0x00E6:
+        return "ae"; // æ
+    case 0x00F0:
+        return "d"; // ð
+    case 0x00F8:
+        return "o"; // ø
+    case 0x00FE:
+        return "th"; // þ
+    case 0x0111:
+        return "d"; // đ
+    case 0x0127:
+        return "h"; // ħ
+    case 0x0131:
+        return "i"; // ı
+    case 0x0140:
+        return "l"; // ŀ
+    case 0x0142:
+        return "l"; // ł
+    case 0x0153:
+        return "oe"; // œ
+    case 0x0167:
+        return "t"; // ŧ
+    default:
+        return nullptr;
     }
 }
 
@@ -82,8 +93,7 @@ public:
 
 private:
     void flush() {
-        if (m_pendingSpace)
-            m_out.push_back(' ');
+        if (m_pendingSpace) m_out.push_back(' ');
         m_pendingSpace = false;
     }
     std::string& m_out;
@@ -92,15 +102,13 @@ private:
 
 void foldCodePoint(UChar32 c, const icu::Normalizer2* nfd, Folder& folder) {
     icu::UnicodeString piece;
-    if (nfd == nullptr || !nfd->getDecomposition(c, piece))
-        piece = icu::UnicodeString(c);
+    if (nfd == nullptr || !nfd->getDecomposition(c, piece)) piece = icu::UnicodeString(c);
     piece.foldCase(U_FOLD_CASE_DEFAULT);
     for (int32_t i = 0; i < piece.length();) {
         UChar32 part = piece.char32At(i);
         i += U16_LENGTH(part);
         int8_t type = u_charType(part);
-        if (type == U_NON_SPACING_MARK)
-            continue;
+        if (type == U_NON_SPACING_MARK) continue;
         if (part < 0x80) {
             if (std::isalnum(static_cast<unsigned char>(part)))
                 folder.letter(static_cast<char>(part));
@@ -122,8 +130,7 @@ std::vector<std::string_view> wordsOf(std::string_view foldedText) {
     std::size_t start = 0;
     while (start < foldedText.size()) {
         std::size_t end = foldedText.find(' ', start);
-        if (end == std::string_view::npos)
-            end = foldedText.size();
+        if (end == std::string_view::npos) end = foldedText.size();
         words.push_back(foldedText.substr(start, end - start));
         start = end + 1;
     }
@@ -132,11 +139,9 @@ std::vector<std::string_view> wordsOf(std::string_view foldedText) {
 
 bool startsAWord(std::string_view name, std::string_view word) {
     for (std::size_t at = 0; at < name.size();) {
-        if (name.compare(at, word.size(), word) == 0)
-            return true;
+        if (name.compare(at, word.size(), word) == 0) return true;
         std::size_t space = name.find(' ', at);
-        if (space == std::string_view::npos)
-            return false;
+        if (space == std::string_view::npos) return false;
         at = space + 1;
     }
     return false;
@@ -163,8 +168,7 @@ public:
             places.push_back(readPlace(end));
             ++m_placeNumber;
         }
-        if (places.empty())
-            throw Error(Error::Code::corruptData, m_path + ": the list holds no places");
+        if (places.empty()) throw Error(Error::Code::corruptData, m_path + ": the list holds no places");
         return places;
     }
 
@@ -173,31 +177,30 @@ private:
     std::size_t countPlaces() {
         std::size_t count = 0;
         std::uint64_t length;
-        for (const std::uint8_t* at = m_at; at < m_end && decodeVarint(at, m_end, length) == Decoded::number &&
-                                            length <= static_cast<std::uint64_t>(m_end - at);
+        for (const std::uint8_t* at = m_at;
+             at < m_end && decodeVarint(at, m_end, length) == Decoded::number &&
+             length <= static_cast<std::uint64_t>(m_end - at);
              at += length)
             ++count;
         return count;
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw Error(Error::Code::corruptData, m_path + ": place " + std::to_string(m_placeNumber + 1) + " (byte " +
-                                                  std::to_string(m_messageStart - m_begin) + "): " + what);
+        throw Error(Error::Code::corruptData, m_path + ": place " + std::to_string(m_placeNumber + 1) +
+                                                  " (byte " + std::to_string(m_messageStart - m_begin) +
+                                                  "): " + what);
     }
 
     enum class Decoded { number, cutOff, tooLong };
     static Decoded decodeVarint(const std::uint8_t*& at, const std::uint8_t* end, std::uint64_t& value) {
         value = 0;
         for (int shift = 0; shift < 64; shift += 7) {
-            if (at >= end)
-                return Decoded::cutOff;
+            if (at >= end) return Decoded::cutOff;
             std::uint8_t byte = *at++;
             // The tenth byte may only carry the top bit of the value.
-            if (shift == 63 && byte > 1)
-                return Decoded::tooLong;
+            if (shift == 63 && byte > 1) return Decoded::tooLong;
             value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
-            if ((byte & 0x80) == 0)
-                return Decoded::number;
+            if ((byte & 0x80) == 0) return Decoded::number;
         }
         return Decoded::tooLong;
     }
@@ -205,9 +208,12 @@ private:
     std::uint64_t varint(const std::uint8_t* end) {
         std::uint64_t value;
         switch (decodeVarint(m_at, end, value)) {
-        case Decoded::number: return value;
-        case Decoded::cutOff: fail("a number is cut off");
-        case Decoded::tooLong: break;
+        case Decoded::number:
+            return value;
+        case Decoded::cutOff:
+            fail("a number is cut off");
+        case Decoded::tooLong:
+            break;
         }
         fail("a number is longer than 64 bits");
     }
@@ -218,8 +224,7 @@ private:
 
     std::string_view bytes(const std::uint8_t* end) {
         std::uint64_t length = varint(end);
-        if (length > static_cast<std::uint64_t>(end - m_at))
-            fail("a text runs past the end of its place");
+        if (length > static_cast<std::uint64_t>(end - m_at)) fail("a text runs past the end of its place");
         std::string_view text(reinterpret_cast<const char*>(m_at), static_cast<std::size_t>(length));
         m_at += length;
         return text;
@@ -232,15 +237,13 @@ private:
         for (int32_t i = 0; i < length;) {
             UChar32 c;
             U8_NEXT(data, i, length, c);
-            if (c < 0)
-                fail(std::string("the ") + field + " is not UTF-8 text");
+            if (c < 0) fail(std::string("the ") + field + " is not UTF-8 text");
         }
         return std::string(value);
     }
 
     void skip(const std::uint8_t* end, std::size_t count) {
-        if (count > static_cast<std::size_t>(end - m_at))
-            fail("a field runs past the end of its place");
+        if (count > static_cast<std::size_t>(end - m_at)) fail("a field runs past the end of its place");
         m_at += count;
     }
 
@@ -256,24 +259,43 @@ private:
             std::uint64_t key = varint(end);
             std::uint64_t field = key >> 3;
             unsigned wireType = static_cast<unsigned>(key & 7);
-            if (field == 0 || field > 0x1FFFFFFF)
-                fail("a field number is out of range");
+            if (field == 0 || field > 0x1FFFFFFF) fail("a field number is out of range");
             unsigned expected = 99;
             switch (field) {
-            case 1: case 9: case 10: case 11: expected = 0; break;
-            case 2: case 3: case 4: case 5: case 6: case 7: case 8: expected = 2; break;
-            default: break;
+            case 1:
+            case 9:
+            case 10:
+            case 11:
+                expected = 0;
+                break;
+            case 2:
+            case 3:
+            case 4:
+            case 5:
+            case 6:
+            case 7:
+            case 8:
+                expected = 2;
+                break;
+            default:
+                break;
             }
             if (expected != 99 && wireType != expected)
                 fail("field " + std::to_string(field) + " has wire type " + std::to_string(wireType));
             switch (field) {
-            case 1: varint(end); break;
+            case 1:
+                varint(end);
+                break;
             case 2:
                 place.name = text(end, "name");
                 hasName = true;
                 break;
-            case 3: place.countryCode = text(end, "country"); break;
-            case 8: place.adminCode = text(end, "administrative code"); break;
+            case 3:
+                place.countryCode = text(end, "country");
+                break;
+            case 8:
+                place.adminCode = text(end, "administrative code");
+                break;
             case 9: {
                 std::uint64_t population = varint(end);
                 if (population > static_cast<std::uint64_t>(std::numeric_limits<long long>::max()))
@@ -291,19 +313,26 @@ private:
                 break;
             default:
                 switch (wireType) {
-                case 0: varint(end); break;
-                case 1: skip(end, 8); break;
-                case 2: bytes(end); break;
-                case 5: skip(end, 4); break;
+                case 0:
+                    varint(end);
+                    break;
+                case 1:
+                    skip(end, 8);
+                    break;
+                case 2:
+                    bytes(end);
+                    break;
+                case 5:
+                    skip(end, 4);
+                    break;
                 default:
-                    fail("field " + std::to_string(field) + " has the unknown wire type " + std::to_string(wireType));
+                    fail("field " + std::to_string(field) + " has the unknown wire type " +
+                         std::to_string(wireType));
                 }
             }
         }
-        if (!hasName || place.name.empty())
-            fail("the place has no name");
-        if (!hasLongitude || !hasLatitude)
-            fail("the place has no coordinate");
+        if (!hasName || place.name.empty()) fail("the place has no name");
+        if (!hasLongitude || !hasLatitude) fail("the place has no coordinate");
         for (char& c : place.countryCode)
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         place.coordinate = {static_cast<double>(m_latitude) / kCoordinateScale,
@@ -327,8 +356,12 @@ private:
 constexpr int kRows = 180;
 constexpr int kColumns = 360;
 
-int rowOf(double latitude) { return std::clamp(static_cast<int>(std::floor(latitude + 90)), 0, kRows - 1); }
-int columnOf(double longitude) { return std::clamp(static_cast<int>(std::floor(longitude + 180)), 0, kColumns - 1); }
+int rowOf(double latitude) {
+    return std::clamp(static_cast<int>(std::floor(latitude + 90)), 0, kRows - 1);
+}
+int columnOf(double longitude) {
+    return std::clamp(static_cast<int>(std::floor(longitude + 180)), 0, kColumns - 1);
+}
 
 // MARK: The shared list
 
@@ -396,12 +429,13 @@ Gazetteer::Gazetteer() = default;
 Gazetteer::~Gazetteer() = default;
 
 std::string Gazetteer::defaultPath() {
-    if (const char* path = std::getenv("VL_GAZETTEER"); path != nullptr && *path != '\0')
-        return path;
+    if (const char* path = std::getenv("VL_GAZETTEER"); path != nullptr && *path != '\0') return path;
     return VL_GAZETTEER_DEFAULT_PATH;
 }
 
-std::shared_ptr<const Gazetteer> Gazetteer::shared() { return loadedSharedState().gazetteer; }
+std::shared_ptr<const Gazetteer> Gazetteer::shared() {
+    return loadedSharedState().gazetteer;
+}
 
 std::string Gazetteer::sharedLoadError() {
     const auto& state = loadedSharedState();
@@ -419,7 +453,8 @@ std::shared_ptr<const Gazetteer> Gazetteer::fromPlaces(std::vector<Place> places
         throw Error(Error::Code::invalidArgument, "too many places for a gazetteer");
     for (std::size_t i = 0; i < places.size(); ++i)
         if (!places[i].coordinate.isValid())
-            throw Error(Error::Code::invalidArgument, "place " + std::to_string(i) + " has no valid coordinate");
+            throw Error(Error::Code::invalidArgument,
+                        "place " + std::to_string(i) + " has no valid coordinate");
 
     std::shared_ptr<Gazetteer> gazetteer(new Gazetteer);
     gazetteer->m_places = std::move(places);
@@ -455,8 +490,7 @@ std::shared_ptr<const Gazetteer> Gazetteer::fromPlaces(std::vector<Place> places
             throw Error(Error::Code::invalidArgument, "the names are too long for a gazetteer");
         auto end = static_cast<std::uint32_t>(index->folded.size());
         for (std::uint32_t at = start; at < end; ++at)
-            if (at == start || index->folded[at - 1] == ' ')
-                index->words.push_back({0, at, i});
+            if (at == start || index->folded[at - 1] == ' ') index->words.push_back({0, at, i});
     }
     index->nameStart.push_back(static_cast<std::uint32_t>(index->folded.size()));
     const Index& built = *index;
@@ -467,8 +501,7 @@ std::shared_ptr<const Gazetteer> Gazetteer::fromPlaces(std::vector<Place> places
     }
     // Folded names hold no zero byte, so the padded keys order as the texts do.
     std::sort(index->words.begin(), index->words.end(), [&built](const Index::Word& a, const Index::Word& b) {
-        if (a.key != b.key)
-            return a.key < b.key;
+        if (a.key != b.key) return a.key < b.key;
         std::string_view left = built.suffix(a), right = built.suffix(b);
         int order = left.substr(std::min<std::size_t>(8, left.size()))
                         .compare(right.substr(std::min<std::size_t>(8, right.size())));
@@ -478,18 +511,19 @@ std::shared_ptr<const Gazetteer> Gazetteer::fromPlaces(std::vector<Place> places
     return gazetteer;
 }
 
-std::size_t Gazetteer::size() const { return m_places.size(); }
+std::size_t Gazetteer::size() const {
+    return m_places.size();
+}
 
 const Gazetteer::Place& Gazetteer::place(std::size_t index) const {
     if (index >= m_places.size())
-        throw Error(Error::Code::invalidArgument,
-                    "place " + std::to_string(index) + " of a gazetteer of " + std::to_string(m_places.size()));
+        throw Error(Error::Code::invalidArgument, "place " + std::to_string(index) + " of a gazetteer of " +
+                                                      std::to_string(m_places.size()));
     return m_places[index];
 }
 
 std::optional<std::size_t> Gazetteer::nearest(LocationCoordinate2D coordinate, double maximumMetres) const {
-    if (!coordinate.isValid() || !(maximumMetres >= 0) || m_places.empty())
-        return std::nullopt;
+    if (!coordinate.isValid() || !(maximumMetres >= 0) || m_places.empty()) return std::nullopt;
     std::optional<std::size_t> best;
     double bestDistance = 0;
     auto consider = [&](std::uint32_t i) {
@@ -540,12 +574,10 @@ std::optional<std::size_t> Gazetteer::nearest(LocationCoordinate2D coordinate, d
 }
 
 std::vector<std::size_t> Gazetteer::search(std::string_view text, std::size_t limit) const {
-    if (limit == 0)
-        return {};
+    if (limit == 0) return {};
     std::string query = gazetteer_support::folded(text);
     auto queryWords = wordsOf(query);
-    if (queryWords.empty())
-        return {};
+    if (queryWords.empty()) return {};
 
     // The narrowest word's run of names gives the candidates; the others are checked name by name.
     const Index& index = *m_index;
@@ -560,8 +592,7 @@ std::vector<std::size_t> Gazetteer::search(std::string_view text, std::size_t li
                 else
                     return a < index.suffix(b).substr(0, a.size());
             });
-        if (first || range.second - range.first < narrowest.second - narrowest.first)
-            narrowest = range;
+        if (first || range.second - range.first < narrowest.second - narrowest.first) narrowest = range;
         first = false;
     }
 
@@ -576,26 +607,23 @@ std::vector<std::size_t> Gazetteer::search(std::string_view text, std::size_t li
     std::vector<bool> seen(m_places.size());
     for (auto it = narrowest.first; it != narrowest.second; ++it) {
         std::uint32_t place = it->place;
-        if (seen[place])
-            continue;
+        if (seen[place]) continue;
         seen[place] = true;
         std::string_view name = index.name(place);
-        if (queryWords.size() > 1
-            && !std::all_of(queryWords.begin(), queryWords.end(),
-                            [name](std::string_view word) { return startsAWord(name, word); }))
+        if (queryWords.size() > 1 &&
+            !std::all_of(queryWords.begin(), queryWords.end(),
+                         [name](std::string_view word) { return startsAWord(name, word); }))
             continue;
         candidates.push_back({place, name == query, index.population[place]});
     }
     auto better = [](const Candidate& a, const Candidate& b) {
-        if (a.exact != b.exact)
-            return a.exact;
-        if (a.population != b.population)
-            return a.population > b.population;
+        if (a.exact != b.exact) return a.exact;
+        if (a.population != b.population) return a.population > b.population;
         return a.place < b.place;
     };
     std::size_t kept = std::min(limit, candidates.size());
-    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept), candidates.end(),
-                      better);
+    std::partial_sort(candidates.begin(), candidates.begin() + static_cast<std::ptrdiff_t>(kept),
+                      candidates.end(), better);
     std::vector<std::size_t> result;
     result.reserve(kept);
     for (std::size_t i = 0; i < kept; ++i)
@@ -609,14 +637,12 @@ Placemark Gazetteer::placemark(std::size_t index) const {
     placemark.location = Location(source.coordinate, 0, 0, -1, foundation::Date());
     placemark.name = source.name;
     placemark.locality = source.name;
-    if (!source.adminCode.empty())
-        placemark.administrativeArea = source.adminCode;
+    if (!source.adminCode.empty()) placemark.administrativeArea = source.adminCode;
     if (!source.countryCode.empty()) {
         placemark.isoCountryCode = source.countryCode;
         std::string country =
             gazetteer_support::countryName(source.countryCode, foundation::Locale::current().identifier);
-        if (!country.empty())
-            placemark.country = std::move(country);
+        if (!country.empty()) placemark.country = std::move(country);
     }
     placemark.population = source.population;
     return placemark;
@@ -647,8 +673,7 @@ std::string folded(std::string_view text) {
         }
         if (nfd == nullptr) {
             nfd = icu::Normalizer2::getNFDInstance(status);
-            if (U_FAILURE(status))
-                nfd = nullptr;
+            if (U_FAILURE(status)) nfd = nullptr;
         }
         foldCodePoint(c, nfd, folder);
     }
@@ -657,8 +682,7 @@ std::string folded(std::string_view text) {
 
 bool matchesWordStarts(std::string_view name, std::string_view query) {
     for (std::string_view word : wordsOf(query))
-        if (!startsAWord(name, word))
-            return false;
+        if (!startsAWord(name, word)) return false;
     return true;
 }
 
@@ -668,8 +692,7 @@ std::string countryName(std::string_view isoCode, const std::string& localeIdent
     std::string key = localeIdentifier + '/' + std::string(isoCode);
     {
         std::lock_guard lock(mutex);
-        if (auto it = names->find(key); it != names->end())
-            return it->second;
+        if (auto it = names->find(key); it != names->end()) return it->second;
     }
     std::string code(isoCode);
     icu::Locale region("", code.c_str());
@@ -678,8 +701,7 @@ std::string countryName(std::string_view isoCode, const std::string& localeIdent
     std::string name;
     display.toUTF8String(name);
     // ICU hands the code back for a region it cannot name.
-    if (name == code)
-        name.clear();
+    if (name == code) name.clear();
     std::lock_guard lock(mutex);
     names->emplace(std::move(key), name);
     return name;
@@ -692,9 +714,10 @@ std::shared_ptr<const Gazetteer> sharedGazetteer(std::optional<Error>& error) {
 }
 
 Error notInstalledError(const std::string& path) {
-    return Error(Error::Code::fileNotFound, "the place list is not installed" +
-                                                (path.empty() ? std::string() : " (no file at " + path + ")") +
-                                                "; run scripts/setup to install it");
+    return Error(Error::Code::fileNotFound,
+                 "the place list is not installed" +
+                     (path.empty() ? std::string() : " (no file at " + path + ")") +
+                     "; run scripts/setup to install it");
 }
 
 } // namespace gazetteer_support

@@ -18,7 +18,7 @@ class Gazetteer {
 public:
     struct Place {
         std::string name;
-        std::string countryCode;  // ISO 3166 alpha-2
+        std::string countryCode; // ISO 3166 alpha-2
         std::string adminCode;
         long long population{0};
         LocationCoordinate2D coordinate;

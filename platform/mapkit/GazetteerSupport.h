@@ -50,15 +50,13 @@ public:
         auto self = this->shared_from_this();
         foundation::DispatchQueue::main()->async(
             [self, result = std::move(result), error = std::move(error)]() mutable {
-                if (self->m_claimed.exchange(true))
-                    return;
+                if (self->m_claimed.exchange(true)) return;
                 self->run(std::move(result), std::move(error));
             });
     }
 
     void cancel(std::string what) {
-        if (m_claimed.exchange(true))
-            return;
+        if (m_claimed.exchange(true)) return;
         auto self = this->shared_from_this();
         foundation::DispatchQueue::main()->async([self, what = std::move(what)] {
             self->run(Result{}, foundation::Error(foundation::Error::Code::cancelled, what));
@@ -69,8 +67,7 @@ private:
     void run(Result result, std::optional<foundation::Error> error) {
         auto completion = std::move(m_completion);
         m_completion = nullptr;
-        if (completion)
-            completion(std::move(result), std::move(error));
+        if (completion) completion(std::move(result), std::move(error));
     }
 
     Completion m_completion;
@@ -79,8 +76,7 @@ private:
 
 // The one running request of a geocoder or a search. Starting one cancels the one it replaces; its work
 // runs on a background queue against the gazetteer, its completion later on the main queue.
-template <class Result>
-class SingleRequest {
+template <class Result> class SingleRequest {
 public:
     using Completion = typename PendingCompletion<Result>::Completion;
 
@@ -96,13 +92,11 @@ public:
             std::lock_guard lock(m_mutex);
             previous = std::exchange(m_pending, pending);
         }
-        if (previous)
-            previous->cancel(std::move(replaced));
+        if (previous) previous->cancel(std::move(replaced));
 
         foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
             ->async([pending, work = std::move(work), usesShared = m_usesShared, gazetteer = m_gazetteer] {
-                if (pending->isFinished())
-                    return;
+                if (pending->isFinished()) return;
                 std::optional<foundation::Error> error;
                 auto source = usesShared ? sharedGazetteer(error) : gazetteer;
                 if (!source) {
@@ -123,8 +117,7 @@ public:
             std::lock_guard lock(m_mutex);
             pending = std::exchange(m_pending, nullptr);
         }
-        if (pending)
-            pending->cancel(std::move(what));
+        if (pending) pending->cancel(std::move(what));
     }
 
     bool isRunning() const {

@@ -26,32 +26,27 @@ std::vector<std::string> commaSeparatedParts(const std::string& address) {
     std::size_t start = 0;
     for (;;) {
         std::size_t comma = address.find(',', start);
-        std::string part = foundation::Text::trimmingWhitespace(
-            std::string_view(address).substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (!part.empty())
-            parts.push_back(std::move(part));
-        if (comma == std::string::npos)
-            return parts;
+        std::string part = foundation::Text::trimmingWhitespace(std::string_view(address).substr(
+            start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!part.empty()) parts.push_back(std::move(part));
+        if (comma == std::string::npos) return parts;
         start = comma + 1;
     }
 }
 
 // Whether the folded text is a country's code or the start of its name, in the user's language or English.
 bool namesACountry(const std::string& wanted, const std::string& countryCode) {
-    if (support::folded(countryCode) == wanted)
-        return true;
+    if (support::folded(countryCode) == wanted) return true;
     for (const std::string& locale : {foundation::Locale::current().identifier, std::string("en")}) {
         std::string country = support::folded(support::countryName(countryCode, locale));
-        if (!country.empty() && support::matchesWordStarts(country, wanted))
-            return true;
+        if (!country.empty() && support::matchesWordStarts(country, wanted)) return true;
     }
     return false;
 }
 
 bool namesAnyCountry(const std::string& wanted) {
     for (const char* const* code = uloc_getISOCountries(); *code != nullptr; ++code)
-        if (namesACountry(wanted, *code))
-            return true;
+        if (namesACountry(wanted, *code)) return true;
     return false;
 }
 
@@ -66,24 +61,19 @@ std::vector<std::size_t> addressMatches(const Gazetteer& gazetteer, const std::s
         bool named = !candidates.empty();
         for (std::size_t i = 1; i < parts.size() && !candidates.empty(); ++i) {
             std::string wanted = support::folded(parts[i]);
-            if (wanted.empty())
-                continue;
+            if (wanted.empty()) continue;
             std::map<std::string, bool> countries;
             std::vector<std::size_t> kept;
             for (std::size_t index : candidates) {
                 const auto& place = gazetteer.place(index);
                 auto [it, fresh] = countries.try_emplace(place.countryCode, false);
-                if (fresh)
-                    it->second = namesACountry(wanted, place.countryCode);
-                if (it->second || support::folded(place.adminCode) == wanted)
-                    kept.push_back(index);
+                if (fresh) it->second = namesACountry(wanted, place.countryCode);
+                if (it->second || support::folded(place.adminCode) == wanted) kept.push_back(index);
             }
-            if (!kept.empty() || namesAnyCountry(wanted))
-                candidates = std::move(kept);
+            if (!kept.empty() || namesAnyCountry(wanted)) candidates = std::move(kept);
         }
         if (named) {
-            if (candidates.size() > kMaximumAddressResults)
-                candidates.resize(kMaximumAddressResults);
+            if (candidates.size() > kMaximumAddressResults) candidates.resize(kMaximumAddressResults);
             return candidates;
         }
     }
@@ -132,8 +122,12 @@ void Geocoder::begin(std::function<std::vector<Placemark>(const Gazetteer&)> wor
     m_requests->start(std::move(work), std::move(completion), "geocoding, replaced by a newer request");
 }
 
-void Geocoder::cancelGeocode() { m_requests->cancel("geocoding"); }
+void Geocoder::cancelGeocode() {
+    m_requests->cancel("geocoding");
+}
 
-bool Geocoder::isGeocoding() const { return m_requests->isRunning(); }
+bool Geocoder::isGeocoding() const {
+    return m_requests->isRunning();
+}
 
 } // namespace mapkit

@@ -21,11 +21,9 @@ constexpr double kSmallestResultSpan = 0.1;
 constexpr double kMargin = 1.1;
 
 bool regionContains(const CoordinateRegion& region, LocationCoordinate2D coordinate) {
-    if (std::abs(coordinate.latitude - region.center.latitude) > region.span.latitudeDelta / 2)
-        return false;
+    if (std::abs(coordinate.latitude - region.center.latitude) > region.span.latitudeDelta / 2) return false;
     double apart = std::fmod(std::abs(coordinate.longitude - region.center.longitude), 360);
-    if (apart > 180)
-        apart = 360 - apart;
+    if (apart > 180) apart = 360 - apart;
     return apart <= region.span.longitudeDelta / 2;
 }
 
@@ -52,8 +50,8 @@ CoordinateRegion regionAround(const std::vector<MapItem>& items) {
     double width = 360 - widestGap;
     CoordinateRegion region;
     region.center = {(south + north) / 2, wrappedLongitude(longitudes[east] + width / 2)};
-    region.span.latitudeDelta =
-        std::min(CoordinateSpan::maximumLatitudeDelta, std::max(kSmallestResultSpan, (north - south) * kMargin));
+    region.span.latitudeDelta = std::min(CoordinateSpan::maximumLatitudeDelta,
+                                         std::max(kSmallestResultSpan, (north - south) * kMargin));
     region.span.longitudeDelta =
         std::min(CoordinateSpan::maximumLongitudeDelta, std::max(kSmallestResultSpan, width * kMargin));
     return region;
@@ -72,12 +70,10 @@ LocalSearchResponse respond(const Gazetteer& gazetteer, const LocalSearchRequest
             std::stable_partition(found.begin(), found.end(), [&](std::size_t index) {
                 return regionContains(*region, gazetteer.place(index).coordinate);
             });
-            if (found.size() > LocalSearch::maximumResults)
-                found.resize(LocalSearch::maximumResults);
+            if (found.size() > LocalSearch::maximumResults) found.resize(LocalSearch::maximumResults);
         }
     }
-    if (found.empty())
-        throw Error(Error::Code::keyNotFound, "no place matches \u201C" + query + "\u201D");
+    if (found.empty()) throw Error(Error::Code::keyNotFound, "no place matches \u201C" + query + "\u201D");
     LocalSearchResponse response;
     for (std::size_t index : found) {
         MapItem item;
@@ -102,16 +98,23 @@ LocalSearch::LocalSearch(LocalSearchRequest request)
 LocalSearch::LocalSearch(LocalSearchRequest request, std::shared_ptr<const Gazetteer> gazetteer)
     : m_request(std::move(request)), m_requests(std::make_shared<Requests>(false, std::move(gazetteer))) {}
 
-const LocalSearchRequest& LocalSearch::request() const { return m_request; }
+const LocalSearchRequest& LocalSearch::request() const {
+    return m_request;
+}
 
 void LocalSearch::start(Completion completion) {
     // Starting again replaces the running search, as a new geocoding request does.
-    m_requests->start([request = m_request](const Gazetteer& gazetteer) { return respond(gazetteer, request); },
-                      std::move(completion), "search, replaced by a newer one");
+    m_requests->start(
+        [request = m_request](const Gazetteer& gazetteer) { return respond(gazetteer, request); },
+        std::move(completion), "search, replaced by a newer one");
 }
 
-void LocalSearch::cancel() { m_requests->cancel("search"); }
+void LocalSearch::cancel() {
+    m_requests->cancel("search");
+}
 
-bool LocalSearch::isSearching() const { return m_requests->isRunning(); }
+bool LocalSearch::isSearching() const {
+    return m_requests->isRunning();
+}
 
 } // namespace mapkit

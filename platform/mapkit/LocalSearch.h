@@ -34,7 +34,7 @@ struct LocalSearchRequest {
 };
 
 struct LocalSearchResponse {
-    std::vector<MapItem> mapItems;  // best first
+    std::vector<MapItem> mapItems; // best first
     CoordinateRegion boundingRegion;
 };
 
@@ -45,7 +45,8 @@ struct LocalSearchResponse {
 class LocalSearch : public foundation::Object {
     VL_OBJECT(LocalSearch, foundation::Object)
 public:
-    using Completion = std::function<void(std::optional<LocalSearchResponse>, std::optional<foundation::Error>)>;
+    using Completion =
+        std::function<void(std::optional<LocalSearchResponse>, std::optional<foundation::Error>)>;
 
     static constexpr std::size_t maximumResults = 25;
 

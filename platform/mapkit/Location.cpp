@@ -6,7 +6,9 @@
 namespace mapkit {
 
 namespace {
-double radians(double degrees) { return degrees * std::numbers::pi / 180; }
+double radians(double degrees) {
+    return degrees * std::numbers::pi / 180;
+}
 } // namespace
 
 Location::Location(double latitude, double longitude)
@@ -17,7 +19,9 @@ Location::Location(LocationCoordinate2D coordinate, double altitude, double hori
     : m_coordinate(coordinate), m_altitude(altitude), m_horizontalAccuracy(horizontalAccuracy),
       m_verticalAccuracy(verticalAccuracy), m_timestamp(timestamp) {}
 
-double Location::distance(const Location& from) const { return greatCircleDistance(m_coordinate, from.m_coordinate); }
+double Location::distance(const Location& from) const {
+    return greatCircleDistance(m_coordinate, from.m_coordinate);
+}
 
 double greatCircleDistance(LocationCoordinate2D a, LocationCoordinate2D b) {
     double phi1 = radians(a.latitude);

@@ -12,8 +12,8 @@ class Location {
 public:
     Location() = default;
     Location(double latitude, double longitude);
-    Location(LocationCoordinate2D coordinate, double altitude, double horizontalAccuracy, double verticalAccuracy,
-             foundation::Date timestamp);
+    Location(LocationCoordinate2D coordinate, double altitude, double horizontalAccuracy,
+             double verticalAccuracy, foundation::Date timestamp);
 
     LocationCoordinate2D coordinate() const { return m_coordinate; }
     double altitude() const { return m_altitude; }

@@ -12,11 +12,9 @@ bool LocationCoordinate2D::isValid() const {
 }
 
 double wrappedLongitude(double longitude) {
-    if (!std::isfinite(longitude) || (longitude >= -180 && longitude <= 180))
-        return longitude;
+    if (!std::isfinite(longitude) || (longitude >= -180 && longitude <= 180)) return longitude;
     double wrapped = std::fmod(longitude + 180, 360);
-    if (wrapped < 0)
-        wrapped += 360;
+    if (wrapped < 0) wrapped += 360;
     return wrapped - 180;
 }
 
@@ -31,7 +29,8 @@ void from_json(const nlohmann::json& json, LocationCoordinate2D& coordinate) {
 
 std::size_t hashValue(const LocationCoordinate2D& coordinate) {
     std::size_t seed = std::hash<double>()(coordinate.latitude);
-    return seed ^ (std::hash<double>()(coordinate.longitude) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
+    return seed ^
+           (std::hash<double>()(coordinate.longitude) + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
 }
 
 } // namespace mapkit

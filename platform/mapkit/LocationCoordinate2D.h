@@ -30,7 +30,8 @@ std::size_t hashValue(const LocationCoordinate2D& coordinate);
 
 } // namespace mapkit
 
-template <>
-struct std::hash<mapkit::LocationCoordinate2D> {
-    std::size_t operator()(const mapkit::LocationCoordinate2D& value) const { return mapkit::hashValue(value); }
+template <> struct std::hash<mapkit::LocationCoordinate2D> {
+    std::size_t operator()(const mapkit::LocationCoordinate2D& value) const {
+        return mapkit::hashValue(value);
+    }
 };

@@ -11,8 +11,7 @@ namespace photos {
 
 namespace {
 std::string renderedExtension(const ContentEditingInput* input) {
-    if (!input)
-        return "jpeg";
+    if (!input) return "jpeg";
     switch (input->mediaType()) {
     case AssetMediaType::video:
         return "mov";
@@ -29,8 +28,7 @@ std::string renderedExtension(const ContentEditingInput* input) {
 ContentEditingOutput::ContentEditingOutput(const Ref<ContentEditingInput>& input) : m_input(input) {
     std::error_code error;
     auto folder = std::filesystem::temp_directory_path(error);
-    if (error)
-        folder = "/tmp";
+    if (error) folder = "/tmp";
     auto name = "rendered-" + foundation::UUID::random().uuidString() + "." + renderedExtension(input.get());
     m_renderedContentURL = foundation::URL::fileURL((folder / name).string(), false);
 }

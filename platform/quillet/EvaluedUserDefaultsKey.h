@@ -14,8 +14,7 @@ namespace quillet {
 //     static std::optional<Value> decode(const foundation::UserDefaults&, std::string_view key);
 //     static void encode(const std::optional<Value>&, foundation::UserDefaults&, std::string_view key);
 // decode answers none for a missing or undecodable value; encoding none removes the stored value.
-template <class Coder>
-class EvaluedUserDefaultsKey {
+template <class Coder> class EvaluedUserDefaultsKey {
 public:
     using Value = typename Coder::Value;
 

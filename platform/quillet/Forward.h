@@ -7,7 +7,6 @@ class NoteSubscriber;
 class TypedUserDefaults;
 struct Fraction;
 
-template <class Coder>
-class EvaluedUserDefaultsKey;
+template <class Coder> class EvaluedUserDefaultsKey;
 
 } // namespace quillet

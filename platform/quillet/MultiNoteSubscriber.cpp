@@ -10,8 +10,7 @@ void MultiNoteSubscriber::setObject(const foundation::Ref<foundation::Object>& o
 void MultiNoteSubscriber::startObserving(const foundation::NotificationCenter::Block& block) {
     stop();
     auto object = m_object.lock();
-    if (m_filtersObject && !object)
-        return;
+    if (m_filtersObject && !object) return;
     for (const auto& name : m_names)
         m_tokens.push_back(m_center->addObserver(name, object, m_queue, block));
 }

@@ -15,8 +15,7 @@ namespace quillet {
 class MultiNoteSubscriber : public foundation::Object {
     VL_OBJECT(MultiNoteSubscriber, foundation::Object)
 public:
-    template <class Target>
-    using Handler = std::function<void(Target&, const foundation::Notification&)>;
+    template <class Target> using Handler = std::function<void(Target&, const foundation::Notification&)>;
 
     foundation::NotificationCenter& center() const { return *m_center; }
 
@@ -31,8 +30,7 @@ public:
     void start(const foundation::Ref<Target>& target, std::type_identity_t<Handler<Target>> handler) {
         foundation::Weak<Target> weakTarget = target;
         startObserving([weakTarget, handler = std::move(handler)](const foundation::Notification& note) {
-            if (auto strong = weakTarget.lock())
-                handler(*strong, note);
+            if (auto strong = weakTarget.lock()) handler(*strong, note);
         });
     }
     void stop();

@@ -12,14 +12,12 @@ void NoteSubscriber::startObserving(foundation::NotificationCenter::Block block)
     auto object = m_object.lock();
     // The watched sender is gone, so nothing it could post is left to observe; registering without it
     // would observe every sender instead.
-    if (m_filtersObject && !object)
-        return;
+    if (m_filtersObject && !object) return;
     m_token = m_center->addObserver(m_name, object, m_queue, std::move(block));
 }
 
 void NoteSubscriber::stop() {
-    if (!m_token)
-        return;
+    if (!m_token) return;
     m_center->removeObserver(m_token);
     m_token = nullptr;
 }

@@ -17,8 +17,7 @@ namespace quillet {
 class NoteSubscriber : public foundation::Object {
     VL_OBJECT(NoteSubscriber, foundation::Object)
 public:
-    template <class Target>
-    using Handler = std::function<void(Target&, const foundation::Notification&)>;
+    template <class Target> using Handler = std::function<void(Target&, const foundation::Notification&)>;
 
     foundation::NotificationCenter& center() const { return *m_center; }
 
@@ -30,20 +29,21 @@ public:
     const foundation::Ref<foundation::OperationQueue>& queue() const { return m_queue; }
     void setQueue(foundation::Ref<foundation::OperationQueue> queue) { m_queue = std::move(queue); }
 
-    // An empty name observes every name, as the centre does. Starting again first stops the running observation, so the handler never runs twice per post.
+    // An empty name observes every name, as the centre does. Starting again first stops the running
+    // observation, so the handler never runs twice per post.
     template <class Target>
     void start(const foundation::Ref<Target>& target, std::type_identity_t<Handler<Target>> handler) {
         foundation::Weak<Target> weakTarget = target;
         startObserving([weakTarget, handler = std::move(handler)](const foundation::Notification& note) {
-            if (auto strong = weakTarget.lock())
-                handler(*strong, note);
+            if (auto strong = weakTarget.lock()) handler(*strong, note);
         });
     }
     void stop();
     bool isStarted() const { return m_token != nullptr; }
 
 protected:
-    explicit NoteSubscriber(foundation::NotificationCenter& center = foundation::NotificationCenter::defaultCenter())
+    explicit NoteSubscriber(
+        foundation::NotificationCenter& center = foundation::NotificationCenter::defaultCenter())
         : m_center(&center) {}
     void deinit() override;
 

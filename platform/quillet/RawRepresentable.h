@@ -13,32 +13,28 @@ namespace quillet {
 //     template <> struct quillet::StringRawValues<Choice> {
 //         static constexpr std::array table{std::pair{std::string_view("a"), Choice::a}, ...};
 //     };
-template <class Enum>
-struct StringRawValues;
+template <class Enum> struct StringRawValues;
 
 template <class Enum>
-concept StringRawRepresentable = requires { StringRawValues<Enum>::table; };
+concept StringRawRepresentable = requires {
+    StringRawValues<Enum>::table;
+};
 
 // The empty text for a value outside the table (made by a cast, never by the system).
-template <StringRawRepresentable Enum>
-constexpr std::string_view rawValue(Enum value) {
+template <StringRawRepresentable Enum> constexpr std::string_view rawValue(Enum value) {
     for (const auto& [raw, item] : StringRawValues<Enum>::table)
-        if (item == value)
-            return raw;
+        if (item == value) return raw;
     return {};
 }
 
 // Raw values match exactly: case, accents and quotation marks included.
-template <StringRawRepresentable Enum>
-constexpr std::optional<Enum> fromRawValue(std::string_view raw) {
+template <StringRawRepresentable Enum> constexpr std::optional<Enum> fromRawValue(std::string_view raw) {
     for (const auto& [text, item] : StringRawValues<Enum>::table)
-        if (text == raw)
-            return item;
+        if (text == raw) return item;
     return std::nullopt;
 }
 
-template <StringRawRepresentable Enum>
-constexpr auto allCases() {
+template <StringRawRepresentable Enum> constexpr auto allCases() {
     constexpr auto& table = StringRawValues<Enum>::table;
     std::array<Enum, table.size()> cases{};
     for (std::size_t i = 0; i < table.size(); ++i)

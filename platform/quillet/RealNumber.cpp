@@ -6,8 +6,7 @@ namespace quillet {
 
 Fraction fraction(double value, double errorThreshold) {
     constexpr double limit = 4611686018427387904.0; // 2^62, leaves room for the next convergent's sum
-    if (!std::isfinite(value) || std::fabs(value) >= limit)
-        return {};
+    if (!std::isfinite(value) || std::fabs(value) >= limit) return {};
     const bool negative = value < 0;
     const double target = std::fabs(value);
     const double threshold = std::isfinite(errorThreshold) ? std::fabs(errorThreshold) : 0;
@@ -21,8 +20,7 @@ Fraction fraction(double value, double errorThreshold) {
         const double term = std::floor(reciprocal);
         const double hNext = term * h + hPrevious;
         const double kNext = term * k + kPrevious;
-        if (hNext >= limit || kNext >= limit)
-            break;
+        if (hNext >= limit || kNext >= limit) break;
         hPrevious = h, h = hNext;
         kPrevious = k, k = kNext;
         rest = reciprocal - term;

@@ -8,10 +8,8 @@ const foundation::NotificationName didSetKeyNotification = "QuilletUserDefaultsD
 const std::string editedKeyNameUserInfoKey = "QuilletEditedKeyName";
 
 std::optional<std::string> editedKeyName(const foundation::Notification& notification) {
-    if (notification.name != didSetKeyNotification)
-        return std::nullopt;
-    if (const auto* name = notification.value<std::string>(editedKeyNameUserInfoKey))
-        return *name;
+    if (notification.name != didSetKeyNotification) return std::nullopt;
+    if (const auto* name = notification.value<std::string>(editedKeyNameUserInfoKey)) return *name;
     return std::nullopt;
 }
 

@@ -28,8 +28,7 @@ std::optional<std::string> editedKeyName(const foundation::Notification& notific
 //     Value current = defaults[key];  // or defaults.get(key)
 class TypedUserDefaults {
 public:
-    template <class Coder>
-    class Slot {
+    template <class Coder> class Slot {
     public:
         using Value = typename Coder::Value;
         Value value() const { return m_owner.get(m_key); }
@@ -41,19 +40,19 @@ public:
 
     private:
         friend class TypedUserDefaults;
-        Slot(const TypedUserDefaults& owner, const EvaluedUserDefaultsKey<Coder>& key) : m_owner(owner), m_key(key) {}
+        Slot(const TypedUserDefaults& owner, const EvaluedUserDefaultsKey<Coder>& key)
+            : m_owner(owner), m_key(key) {}
         const TypedUserDefaults& m_owner;
         const EvaluedUserDefaultsKey<Coder>& m_key;
     };
 
-    explicit TypedUserDefaults(foundation::Ref<foundation::UserDefaults> defaults) : m_defaults(std::move(defaults)) {}
+    explicit TypedUserDefaults(foundation::Ref<foundation::UserDefaults> defaults)
+        : m_defaults(std::move(defaults)) {}
 
     const foundation::Ref<foundation::UserDefaults>& defaults() const { return m_defaults; }
 
-    template <class Coder>
-    typename Coder::Value get(const EvaluedUserDefaultsKey<Coder>& key) const {
-        if (auto value = Coder::decode(*m_defaults, key.name()))
-            return std::move(*value);
+    template <class Coder> typename Coder::Value get(const EvaluedUserDefaultsKey<Coder>& key) const {
+        if (auto value = Coder::decode(*m_defaults, key.name())) return std::move(*value);
         return key.defaultValue();
     }
     template <class Coder>
@@ -62,14 +61,12 @@ public:
         postDidSet(key.name());
     }
     // Back to the default; posts like a write.
-    template <class Coder>
-    void remove(const EvaluedUserDefaultsKey<Coder>& key) const {
+    template <class Coder> void remove(const EvaluedUserDefaultsKey<Coder>& key) const {
         Coder::encode(std::nullopt, *m_defaults, key.name());
         postDidSet(key.name());
     }
 
-    template <class Coder>
-    Slot<Coder> operator[](const EvaluedUserDefaultsKey<Coder>& key) const {
+    template <class Coder> Slot<Coder> operator[](const EvaluedUserDefaultsKey<Coder>& key) const {
         return Slot<Coder>(*this, key);
     }
 

@@ -8,7 +8,8 @@ std::optional<std::string> StringUDC::decode(const foundation::UserDefaults& def
     return defaults.string(key);
 }
 
-void StringUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key) {
+void StringUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                       std::string_view key) {
     if (!value)
         defaults.removeObject(key);
     else
@@ -19,7 +20,8 @@ std::optional<bool> BoolUDC::decode(const foundation::UserDefaults& defaults, st
     return defaults.boolValue(key);
 }
 
-void BoolUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key) {
+void BoolUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                     std::string_view key) {
     if (!value)
         defaults.removeObject(key);
     else
@@ -28,12 +30,12 @@ void BoolUDC::encode(const std::optional<Value>& value, foundation::UserDefaults
 
 std::optional<double> CGFloatUDC::decode(const foundation::UserDefaults& defaults, std::string_view key) {
     auto number = defaults.doubleValue(key);
-    if (!number || !std::isfinite(*number))
-        return std::nullopt;
+    if (!number || !std::isfinite(*number)) return std::nullopt;
     return number;
 }
 
-void CGFloatUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key) {
+void CGFloatUDC::encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                        std::string_view key) {
     if (!value || !std::isfinite(*value))
         defaults.removeObject(key);
     else

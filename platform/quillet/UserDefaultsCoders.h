@@ -20,13 +20,15 @@ namespace quillet {
 struct StringUDC {
     using Value = std::string;
     static std::optional<Value> decode(const foundation::UserDefaults& defaults, std::string_view key);
-    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key);
+    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                       std::string_view key);
 };
 
 struct BoolUDC {
     using Value = bool;
     static std::optional<Value> decode(const foundation::UserDefaults& defaults, std::string_view key);
-    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key);
+    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                       std::string_view key);
 };
 
 // Only finite numbers: JSON has no form for the others, so writing one removes the value instead of
@@ -34,18 +36,19 @@ struct BoolUDC {
 struct CGFloatUDC {
     using Value = double;
     static std::optional<Value> decode(const foundation::UserDefaults& defaults, std::string_view key);
-    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key);
+    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                       std::string_view key);
 };
 
 // The raw value of the case, as text.
-template <StringRawRepresentable Enum>
-struct EnumStringUDC {
+template <StringRawRepresentable Enum> struct EnumStringUDC {
     using Value = Enum;
     static std::optional<Value> decode(const foundation::UserDefaults& defaults, std::string_view key) {
         auto text = defaults.string(key);
         return text ? fromRawValue<Enum>(*text) : std::nullopt;
     }
-    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key) {
+    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                       std::string_view key) {
         if (!value)
             defaults.removeObject(key);
         else
@@ -56,13 +59,11 @@ struct EnumStringUDC {
 // The value's own JSON coding (nlohmann's to_json / from_json for T), stored as JSON text: a text keeps
 // every JSON shape apart from the store's own tagged values and from null, which the store takes as
 // "remove".
-template <class T>
-struct JSONCodableUDC {
+template <class T> struct JSONCodableUDC {
     using Value = T;
     static std::optional<Value> decode(const foundation::UserDefaults& defaults, std::string_view key) {
         auto text = defaults.string(key);
-        if (!text)
-            return std::nullopt;
+        if (!text) return std::nullopt;
         try {
             return foundation::JSONValue::parse(*text).template get<T>();
         } catch (const std::exception&) {
@@ -70,7 +71,8 @@ struct JSONCodableUDC {
             return std::nullopt;
         }
     }
-    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults, std::string_view key) {
+    static void encode(const std::optional<Value>& value, foundation::UserDefaults& defaults,
+                       std::string_view key) {
         if (!value)
             defaults.removeObject(key);
         else

@@ -21,8 +21,7 @@ private:
 
 } // namespace quillet::UserKeychain
 
-template <>
-struct std::hash<quillet::UserKeychain::Key> {
+template <> struct std::hash<quillet::UserKeychain::Key> {
     std::size_t operator()(const quillet::UserKeychain::Key& key) const noexcept {
         return std::hash<std::string>()(key.label());
     }

@@ -21,23 +21,16 @@ constexpr int kSequenceFlag = 2;
 // document tree costs several times as much. Strict JSON; anything else stops the program.
 class Reader {
 public:
-    explicit Reader(std::string_view text)
-        : m_p(text.data())
-        , m_end(text.data() + text.size())
-    {
-    }
+    explicit Reader(std::string_view text) : m_p(text.data()), m_end(text.data() + text.size()) {}
 
-    void expect(char c)
-    {
+    void expect(char c) {
         skipSpace();
-        if (m_p == m_end || *m_p != c)
-            fatal("The tag catalogue is not valid JSON");
+        if (m_p == m_end || *m_p != c) fatal("The tag catalogue is not valid JSON");
         ++m_p;
     }
 
     // Consumes `c` when it comes next.
-    bool accept(char c)
-    {
+    bool accept(char c) {
         skipSpace();
         if (m_p != m_end && *m_p == c) {
             ++m_p;
@@ -47,61 +40,69 @@ public:
     }
 
     // After an element of an array or object: true when another follows, false at the closing bracket.
-    bool more(char close)
-    {
-        if (accept(','))
-            return true;
+    bool more(char close) {
+        if (accept(',')) return true;
         expect(close);
         return false;
     }
 
-    std::string string()
-    {
+    std::string string() {
         expect('"');
         const char* start = m_p;
         while (m_p != m_end && *m_p != '"' && *m_p != '\\') {
-            if (static_cast<unsigned char>(*m_p) < 0x20)
-                fatal("The tag catalogue is not valid JSON");
+            if (static_cast<unsigned char>(*m_p) < 0x20) fatal("The tag catalogue is not valid JSON");
             ++m_p;
         }
         std::string text(start, m_p);
         while (m_p != m_end && *m_p != '"') {
             const char c = *m_p++;
-            if (static_cast<unsigned char>(c) < 0x20)
-                fatal("The tag catalogue is not valid JSON");
+            if (static_cast<unsigned char>(c) < 0x20) fatal("The tag catalogue is not valid JSON");
             if (c != '\\') {
                 text.push_back(c);
                 continue;
             }
-            if (m_p == m_end)
-                break;
+            if (m_p == m_end) break;
             switch (const char escape = *m_p++) {
-            case '"': case '\\': case '/': text.push_back(escape); break;
-            case 'b': text.push_back('\b'); break;
-            case 'f': text.push_back('\f'); break;
-            case 'n': text.push_back('\n'); break;
-            case 'r': text.push_back('\r'); break;
-            case 't': text.push_back('\t'); break;
-            case 'u': appendUTF8(text, codePoint()); break;
-            default: fatal("The tag catalogue is not valid JSON");
+            case '"':
+            case '\\':
+            case '/':
+                text.push_back(escape);
+                break;
+            case 'b':
+                text.push_back('\b');
+                break;
+            case 'f':
+                text.push_back('\f');
+                break;
+            case 'n':
+                text.push_back('\n');
+                break;
+            case 'r':
+                text.push_back('\r');
+                break;
+            case 't':
+                text.push_back('\t');
+                break;
+            case 'u':
+                appendUTF8(text, codePoint());
+                break;
+            default:
+                fatal("The tag catalogue is not valid JSON");
             }
         }
         expect('"');
         return text;
     }
 
-    std::int64_t integer()
-    {
+    std::int64_t integer() {
         skipSpace();
         const bool negative = m_p != m_end && *m_p == '-';
-        if (negative)
-            ++m_p;
+        if (negative) ++m_p;
         if (m_p == m_end || *m_p < '0' || *m_p > '9')
             fatal("The tag catalogue holds a number where it should not");
         std::int64_t value = 0;
         while (m_p != m_end && *m_p >= '0' && *m_p <= '9') {
-            if (value > (INT64_MAX - 9) / 10)
-                fatal("The tag catalogue holds a number out of range");
+            if (value > (INT64_MAX - 9) / 10) fatal("The tag catalogue holds a number out of range");
             value = value * 10 + (*m_p++ - '0');
         }
         if (m_p != m_end && (*m_p == '.' || *m_p == 'e' || *m_p == 'E'))
@@ -109,12 +110,10 @@ public:
         return negative ? -value : value;
     }
 
-    std::vector<std::string> strings()
-    {
+    std::vector<std::string> strings() {
         std::vector<std::string> result;
         expect('[');
-        if (accept(']'))
-            return result;
+        if (accept(']')) return result;
         do
             result.push_back(string());
         while (more(']'));
@@ -122,29 +121,24 @@ public:
     }
 
     // Any value, for members a newer catalogue may add.
-    void skipValue(int depth = 0)
-    {
-        if (depth > 64)
-            fatal("The tag catalogue nests too deeply");
+    void skipValue(int depth = 0) {
+        if (depth > 64) fatal("The tag catalogue nests too deeply");
         skipSpace();
-        if (m_p == m_end)
-            fatal("The tag catalogue is not valid JSON");
+        if (m_p == m_end) fatal("The tag catalogue is not valid JSON");
         switch (*m_p) {
         case '"':
             string();
             return;
         case '[':
             ++m_p;
-            if (accept(']'))
-                return;
+            if (accept(']')) return;
             do
                 skipValue(depth + 1);
             while (more(']'));
             return;
         case '{':
             ++m_p;
-            if (accept('}'))
-                return;
+            if (accept('}')) return;
             do {
                 string();
                 expect(':');
@@ -163,24 +157,19 @@ public:
         integer();
     }
 
-    void finish()
-    {
+    void finish() {
         skipSpace();
-        if (m_p != m_end)
-            fatal("The tag catalogue is not valid JSON");
+        if (m_p != m_end) fatal("The tag catalogue is not valid JSON");
     }
 
 private:
-    void skipSpace()
-    {
+    void skipSpace() {
         while (m_p != m_end && (*m_p == ' ' || *m_p == '\n' || *m_p == '\r' || *m_p == '\t'))
             ++m_p;
     }
 
-    unsigned hex4()
-    {
-        if (m_end - m_p < 4)
-            fatal("The tag catalogue is not valid JSON");
+    unsigned hex4() {
+        if (m_end - m_p < 4) fatal("The tag catalogue is not valid JSON");
         unsigned value = 0;
         for (int i = 0; i < 4; ++i) {
             const char c = *m_p++;
@@ -197,24 +186,18 @@ private:
         return value;
     }
 
-    unsigned codePoint()
-    {
+    unsigned codePoint() {
         const unsigned first = hex4();
-        if (first >= 0xDC00 && first <= 0xDFFF)
-            fatal("The tag catalogue is not valid JSON");
-        if (first < 0xD800 || first > 0xDBFF)
-            return first;
-        if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u')
-            fatal("The tag catalogue is not valid JSON");
+        if (first >= 0xDC00 && first <= 0xDFFF) fatal("The tag catalogue is not valid JSON");
+        if (first < 0xD800 || first > 0xDBFF) return first;
+        if (m_end - m_p < 2 || m_p[0] != '\\' || m_p[1] != 'u') fatal("The tag catalogue is not valid JSON");
         m_p += 2;
         const unsigned second = hex4();
-        if (second < 0xDC00 || second > 0xDFFF)
-            fatal("The tag catalogue is not valid JSON");
+        if (second < 0xDC00 || second > 0xDFFF) fatal("The tag catalogue is not valid JSON");
         return 0x10000 + ((first - 0xD800) << 10) + (second - 0xDC00);
     }
 
-    static void appendUTF8(std::string& text, unsigned code)
-    {
+    static void appendUTF8(std::string& text, unsigned code) {
         if (code < 0x80) {
             text.push_back(static_cast<char>(code));
         } else if (code < 0x800) {
@@ -236,11 +219,9 @@ private:
     const char* m_end;
 };
 
-void readItems(Reader& reader, Catalogue& catalogue)
-{
+void readItems(Reader& reader, Catalogue& catalogue) {
     reader.expect('[');
-    if (reader.accept(']'))
-        return;
+    if (reader.accept(']')) return;
     do {
         reader.expect('[');
         const std::int64_t stream = reader.integer();
@@ -252,13 +233,12 @@ void readItems(Reader& reader, Catalogue& catalogue)
         std::string displayName = reader.string();
         reader.expect(',');
         auto type = TagType::fromRawValue(reader.string());
-        if (!type)
-            fatal("A catalogue item has an unknown type");
+        if (!type) fatal("A catalogue item has an unknown type");
         reader.expect(',');
         const std::int64_t flags = reader.integer();
 
         const std::string& streamName = catalogue.streams[static_cast<std::size_t>(stream)].rawValue();
-        TagItem::Row entry { .name = TagName(streamName, key) };
+        TagItem::Row entry{.name = TagName(streamName, key)};
         entry.index = catalogue.items.size();
         entry.displayName = std::move(displayName);
         entry.type = *type;
@@ -297,8 +277,7 @@ void readItems(Reader& reader, Catalogue& catalogue)
                 reader.skipValue();
         }
         reader.expect(']');
-        if (entry.engineGroups.empty())
-            entry.engineGroups.push_back(streamName);
+        if (entry.engineGroups.empty()) entry.engineGroups.push_back(streamName);
 
         auto item = std::make_unique<TagItem>(std::move(entry));
         if (!catalogue.itemsByRawValue.emplace(item->name().rawValue(), item.get()).second)
@@ -316,16 +295,14 @@ void readItems(Reader& reader, Catalogue& catalogue)
 
 } // namespace
 
-const Catalogue& Catalogue::shared()
-{
+const Catalogue& Catalogue::shared() {
     // Never destroyed: items are handed out for the whole life of the program, and freeing thousands
     // of them would only slow down its exit.
     static const Catalogue& catalogue = *new Catalogue();
     return catalogue;
 }
 
-Catalogue::Catalogue()
-{
+Catalogue::Catalogue() {
     Reader reader(std::string_view(kCatalogueJSON, sizeof kCatalogueJSON - 1));
     // About one item in each hundred bytes: room for all of them without growing.
     const std::size_t expected = sizeof kCatalogueJSON / 64;
@@ -346,8 +323,7 @@ Catalogue::Catalogue()
                     streams.emplace_back(std::move(stream));
                 }
             } else if (member == "items" && !sawItems) {
-                if (!sawStreams)
-                    fatal("The tag catalogue lists its items before its streams");
+                if (!sawStreams) fatal("The tag catalogue lists its items before its streams");
                 sawItems = true;
                 readItems(reader, *this);
             } else {
@@ -356,8 +332,7 @@ Catalogue::Catalogue()
         } while (reader.more('}'));
     }
     reader.finish();
-    if (!sawStreams || !sawItems)
-        fatal("The tag catalogue lacks its streams or its items");
+    if (!sawStreams || !sawItems) fatal("The tag catalogue lacks its streams or its items");
 }
 
 } // namespace tagwright::detail

@@ -12,15 +12,15 @@ namespace tagwright {
 
 struct TagItem::Row {
     TagName name;
-    std::size_t index { 0 };
-    std::string displayName {};
-    TagType type {};
-    bool writable { false };
-    bool inSequence { false };
-    std::vector<std::string> choiceValues {};
-    std::vector<std::string> choiceTitles {};
-    std::vector<std::string> booleanSpellings {};
-    std::vector<std::string> engineGroups {};
+    std::size_t index{0};
+    std::string displayName{};
+    TagType type{};
+    bool writable{false};
+    bool inSequence{false};
+    std::vector<std::string> choiceValues{};
+    std::vector<std::string> choiceTitles{};
+    std::vector<std::string> booleanSpellings{};
+    std::vector<std::string> engineGroups{};
 };
 
 namespace detail {

@@ -5,8 +5,7 @@
 
 namespace tagwright::detail {
 
-void fatal(std::string_view message)
-{
+void fatal(std::string_view message) {
     std::fprintf(stderr, "Fatal error: %.*s\n", static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
     std::abort();

@@ -17,8 +17,8 @@ namespace tagwright {
 class TagItem {
 public:
     struct Choice {
-        std::string value;        // the stored value ("6")
-        std::string description;  // its title ("Rotate 90 CW")
+        std::string value;       // the stored value ("6")
+        std::string description; // its title ("Rotate 90 CW")
         friend bool operator==(const Choice&, const Choice&) = default;
     };
 
@@ -114,11 +114,11 @@ public:
 
 private:
     TagName m_name;
-    std::size_t m_index { 0 };
+    std::size_t m_index{0};
     std::string m_displayName;
-    TagType m_type { TagType::string };
-    bool m_writable { false };
-    bool m_inSequence { false };
+    TagType m_type{TagType::string};
+    bool m_writable{false};
+    bool m_inSequence{false};
     std::vector<std::string> m_choiceValues;
     std::vector<std::string> m_choiceTitles;
     std::vector<std::string> m_booleanSpellings;
@@ -127,10 +127,8 @@ private:
 
 } // namespace tagwright
 
-template <>
-struct std::hash<tagwright::TagItem> {
-    std::size_t operator()(const tagwright::TagItem& item) const noexcept
-    {
+template <> struct std::hash<tagwright::TagItem> {
+    std::size_t operator()(const tagwright::TagItem& item) const noexcept {
         return std::hash<tagwright::TagName>()(item.name());
     }
 };

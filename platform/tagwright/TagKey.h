@@ -25,10 +25,8 @@ private:
 
 } // namespace tagwright
 
-template <>
-struct std::hash<tagwright::TagKey> {
-    std::size_t operator()(const tagwright::TagKey& key) const noexcept
-    {
+template <> struct std::hash<tagwright::TagKey> {
+    std::size_t operator()(const tagwright::TagKey& key) const noexcept {
         return std::hash<std::string>()(key.text());
     }
 };

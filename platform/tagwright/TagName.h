@@ -29,14 +29,16 @@ public:
     std::string_view streamText() const { return std::string_view(m_rawValue).substr(0, m_split); }
     std::string_view keyText() const { return std::string_view(m_rawValue).substr(m_split + 1); }
 
-    friend bool operator==(const TagName& lhs, const TagName& rhs) { return lhs.m_rawValue == rhs.m_rawValue; }
+    friend bool operator==(const TagName& lhs, const TagName& rhs) {
+        return lhs.m_rawValue == rhs.m_rawValue;
+    }
     friend bool operator<(const TagName& lhs, const TagName& rhs) { return lhs.m_rawValue < rhs.m_rawValue; }
 
 private:
     TagName(std::string rawValue, std::size_t split) : m_rawValue(std::move(rawValue)), m_split(split) {}
 
     std::string m_rawValue;
-    std::size_t m_split { 0 };
+    std::size_t m_split{0};
 };
 
 // Coded as its raw value string; decoding anything else throws a JSON type error.
@@ -45,17 +47,14 @@ void to_json(nlohmann::json& json, const TagName& name);
 } // namespace tagwright
 
 namespace nlohmann {
-template <>
-struct adl_serializer<tagwright::TagName> {
+template <> struct adl_serializer<tagwright::TagName> {
     static tagwright::TagName from_json(const json& json);
     static void to_json(json& json, const tagwright::TagName& name) { tagwright::to_json(json, name); }
 };
 } // namespace nlohmann
 
-template <>
-struct std::hash<tagwright::TagName> {
-    std::size_t operator()(const tagwright::TagName& name) const noexcept
-    {
+template <> struct std::hash<tagwright::TagName> {
+    std::size_t operator()(const tagwright::TagName& name) const noexcept {
         return std::hash<std::string>()(name.rawValue());
     }
 };

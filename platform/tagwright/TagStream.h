@@ -39,10 +39,8 @@ void from_json(const nlohmann::json& json, TagStream& stream);
 
 } // namespace tagwright
 
-template <>
-struct std::hash<tagwright::TagStream> {
-    std::size_t operator()(const tagwright::TagStream& stream) const noexcept
-    {
+template <> struct std::hash<tagwright::TagStream> {
+    std::size_t operator()(const tagwright::TagStream& stream) const noexcept {
         return std::hash<std::string>()(stream.rawValue());
     }
 };

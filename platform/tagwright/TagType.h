@@ -15,8 +15,8 @@ namespace tagwright {
 class TagType {
 public:
     enum Case : std::uint8_t {
-        string,       // free text
-        integer,      // a whole number without engine bounds
+        string,  // free text
+        integer, // a whole number without engine bounds
         int8u,
         int8s,
         int16u,
@@ -25,18 +25,18 @@ public:
         int32s,
         int64u,
         int64s,
-        real,         // a signed number with fraction
-        urational,    // an unsigned number with fraction (rationals)
-        speed,        // an exposure time: stored in seconds, shown as a fraction
+        real,      // a signed number with fraction
+        urational, // an unsigned number with fraction (rationals)
+        speed,     // an exposure time: stored in seconds, shown as a fraction
         boolean,
-        countryCode,  // an ISO 3166 country code
-        base64Image,  // "base64:" followed by the image bytes
-        dateTime,     // "yyyy:MM:dd HH:mm:ss" with an optional zone
-        date,         // "yyyy:MM:dd"
-        time,         // "HH:mm:ss" with a zone
-        partialTime,  // "HH:mm:ss" without a zone (GPS time stamp)
-        digitsTime,   // "HH:mm:ss" with a zone (IPTC time)
-        binary,       // data no editor handles
+        countryCode, // an ISO 3166 country code
+        base64Image, // "base64:" followed by the image bytes
+        dateTime,    // "yyyy:MM:dd HH:mm:ss" with an optional zone
+        date,        // "yyyy:MM:dd"
+        time,        // "HH:mm:ss" with a zone
+        partialTime, // "HH:mm:ss" without a zone (GPS time stamp)
+        digitsTime,  // "HH:mm:ss" with a zone (IPTC time)
+        binary,      // data no editor handles
     };
 
     constexpr TagType() = default;
@@ -61,7 +61,7 @@ public:
     friend constexpr bool operator==(TagType, TagType) = default;
 
 private:
-    Case m_case { string };
+    Case m_case{string};
 };
 
 void to_json(nlohmann::json& json, const TagType& type);

@@ -8,9 +8,9 @@
 #include <appkit/DraggingSession.h>
 #include <appkit/InterfaceRegistry.h>
 #include <appkit/Menu.h>
+#include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/SavePanel.h>
-#include <appkit/MenuItem.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
@@ -33,8 +33,7 @@ Ref<appkit::View> rootOf(const Ref<appkit::View>& view) {
     return root;
 }
 
-template <class Entry>
-Ref<foundation::Object> readOutlet(const Entry& entry, foundation::Object& owner) {
+template <class Entry> Ref<foundation::Object> readOutlet(const Entry& entry, foundation::Object& owner) {
     if constexpr (requires { entry.get(owner); })
         return entry.get(owner);
     else
@@ -44,32 +43,34 @@ Ref<foundation::Object> readOutlet(const Entry& entry, foundation::Object& owner
 } // namespace
 
 Driver::Driver() {
-    appkit::Application::shared()->setModalAnswerer([this](const appkit::ModalRequest& request) { answer(request); });
+    appkit::Application::shared()->setModalAnswerer(
+        [this](const appkit::ModalRequest& request) { answer(request); });
 }
 
 Driver::~Driver() {
-    if (!m_answers.empty())
-        ADD_FAILURE() << m_answers.size() << " scripted answer(s) were never asked for";
+    if (!m_answers.empty()) ADD_FAILURE() << m_answers.size() << " scripted answer(s) were never asked for";
     appkit::Application::shared()->setModalAnswerer({});
 }
 
 // MARK: Time
 
-void Driver::pump() { foundation::RunLoop::main().drain(); }
+void Driver::pump() {
+    foundation::RunLoop::main().drain();
+}
 
-void Driver::advance(double seconds) { foundation::RunLoop::main().advance(seconds); }
+void Driver::advance(double seconds) {
+    foundation::RunLoop::main().advance(seconds);
+}
 
 bool Driver::settle(double timeoutSeconds) {
     bool idle = foundation::RunLoop::main().settle(timeoutSeconds);
-    if (!idle)
-        ADD_FAILURE() << "the run loop did not settle within " << timeoutSeconds << " s";
+    if (!idle) ADD_FAILURE() << "the run loop did not settle within " << timeoutSeconds << " s";
     return idle;
 }
 
 bool Driver::pumpUntil(const std::function<bool()>& condition, double timeoutSeconds) {
     bool met = foundation::RunLoop::main().runUntil(condition, timeoutSeconds);
-    if (!met)
-        ADD_FAILURE() << "the condition did not hold within " << timeoutSeconds << " s";
+    if (!met) ADD_FAILURE() << "the condition did not hold within " << timeoutSeconds << " s";
     return met;
 }
 
@@ -82,8 +83,7 @@ bool Driver::refuse(const std::string& what, const Ref<appkit::View>& context) {
 }
 
 bool Driver::reachable(const Ref<appkit::View>& view, const std::string& verb) {
-    if (!view)
-        return refuse("cannot " + verb + " a missing view");
+    if (!view) return refuse("cannot " + verb + " a missing view");
     if (view->isHiddenOrHasHiddenAncestor())
         return refuse("cannot " + verb + " a hidden " + std::string(view->className()), view);
     if (auto* control = dynamic_cast<appkit::Control*>(view.get()); control && !control->isEnabled())
@@ -103,21 +103,21 @@ Ref<foundation::Object> Driver::outlet(const Ref<foundation::Object>& owner, con
     }
     auto value = readOutlet(*entry, *owner);
     if (!value)
-        refuse("the outlet " + name + " of " + std::string(owner->className()) + " cannot be read or is not connected");
+        refuse("the outlet " + name + " of " + std::string(owner->className()) +
+               " cannot be read or is not connected");
     return value;
 }
 
 Ref<appkit::View> Driver::view(const Ref<appkit::View>& root, const std::string& identifier) {
     auto found = ViewQuery::withIdentifier(root, identifier);
-    if (!found)
-        refuse("no view with the identifier \"" + identifier + "\"", root);
+    if (!found) refuse("no view with the identifier \"" + identifier + "\"", root);
     return found;
 }
 
 // MARK: Mouse
 
-bool Driver::sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up, graphics::Point point,
-                       appkit::ModifierFlags flags, int clickCount) {
+bool Driver::sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up,
+                       graphics::Point point, appkit::ModifierFlags flags, int clickCount) {
     auto window = view->window();
     auto location = view->convertPointTo(point, nullptr);
     auto app = appkit::Application::shared();
@@ -150,24 +150,22 @@ bool Driver::sendMouse(const Ref<appkit::View>& view, appkit::EventType down, ap
 }
 
 bool Driver::click(const Ref<appkit::View>& view, appkit::ModifierFlags flags) {
-    if (!reachable(view, "click"))
-        return false;
-    return sendMouse(view, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp, view->bounds().center(),
-                     flags, 1);
+    if (!reachable(view, "click")) return false;
+    return sendMouse(view, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
+                     view->bounds().center(), flags, 1);
 }
 
 bool Driver::doubleClick(const Ref<appkit::View>& view, appkit::ModifierFlags flags) {
-    if (!reachable(view, "double-click"))
-        return false;
-    return sendMouse(view, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp, view->bounds().center(),
-                     flags, 2);
+    if (!reachable(view, "double-click")) return false;
+    return sendMouse(view, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
+                     view->bounds().center(), flags, 2);
 }
 
 bool Driver::rightClick(const Ref<appkit::View>& view, appkit::ModifierFlags flags) {
     if (!view || view->isHiddenOrHasHiddenAncestor())
         return refuse("cannot right-click a missing or hidden view", view);
-    return sendMouse(view, appkit::EventType::rightMouseDown, appkit::EventType::rightMouseUp, view->bounds().center(),
-                     flags, 1);
+    return sendMouse(view, appkit::EventType::rightMouseDown, appkit::EventType::rightMouseUp,
+                     view->bounds().center(), flags, 1);
 }
 
 bool Driver::clickControl(const Ref<appkit::Window>& window, foundation::Selector action) {
@@ -183,36 +181,31 @@ bool Driver::clickControl(const Ref<appkit::View>& root, foundation::Selector ac
         auto* control = dynamic_cast<const appkit::Control*>(&view);
         return control && control->action() == action;
     });
-    if (controls.empty())
-        return refuse("no control sends " + std::string(action.name()), root);
+    if (controls.empty()) return refuse("no control sends " + std::string(action.name()), root);
     // Prefer one the user can reach, so that a hidden duplicate does not shadow the visible one.
     for (const auto& control : controls) {
         auto* typed = dynamic_cast<appkit::Control*>(control.get());
-        if (!control->isHiddenOrHasHiddenAncestor() && typed->isEnabled())
-            return click(control);
+        if (!control->isHiddenOrHasHiddenAncestor() && typed->isEnabled()) return click(control);
     }
     return click(controls.front());
 }
 
 bool Driver::clickControlTitled(const Ref<appkit::View>& root, const std::string& title) {
     auto found = ViewQuery::withTitle(root, title);
-    if (!found)
-        return refuse("no control titled \"" + title + "\"", root);
+    if (!found) return refuse("no control titled \"" + title + "\"", root);
     return click(found);
 }
 
 bool Driver::clickOutlet(const Ref<foundation::Object>& owner, const std::string& name) {
     auto view = std::dynamic_pointer_cast<appkit::View>(outlet(owner, name));
-    if (!view)
-        return false;
+    if (!view) return false;
     return click(view);
 }
 
 // MARK: Keys
 
 bool Driver::sendKey(const Ref<appkit::Window>& window, const appkit::Event& event) {
-    if (!window)
-        return refuse("cannot press a key without a window");
+    if (!window) return refuse("cannot press a key without a window");
     auto keyed = event;
     keyed.window = window;
     appkit::Application::shared()->sendEvent(keyed);
@@ -224,11 +217,17 @@ bool Driver::pressKey(const Ref<appkit::Window>& window, std::uint16_t keyCode, 
     return sendKey(window, appkit::Event::key(keyCode, std::move(characters), flags));
 }
 
-bool Driver::pressReturn(const Ref<appkit::Window>& window) { return pressKey(window, appkit::keycode::returnKey, "\r"); }
+bool Driver::pressReturn(const Ref<appkit::Window>& window) {
+    return pressKey(window, appkit::keycode::returnKey, "\r");
+}
 
-bool Driver::pressEscape(const Ref<appkit::Window>& window) { return pressKey(window, appkit::keycode::escape, "\x1b"); }
+bool Driver::pressEscape(const Ref<appkit::Window>& window) {
+    return pressKey(window, appkit::keycode::escape, "\x1b");
+}
 
-bool Driver::pressUp(const Ref<appkit::Window>& window) { return pressKey(window, appkit::keycode::upArrow, "\xef\x9c\x80"); }
+bool Driver::pressUp(const Ref<appkit::Window>& window) {
+    return pressKey(window, appkit::keycode::upArrow, "\xef\x9c\x80");
+}
 
 bool Driver::pressDown(const Ref<appkit::Window>& window) {
     return pressKey(window, appkit::keycode::downArrow, "\xef\x9c\x81");
@@ -237,22 +236,17 @@ bool Driver::pressDown(const Ref<appkit::Window>& window) {
 // MARK: Text
 
 bool Driver::type(const Ref<appkit::TextField>& field, const std::string& text, Editing editing) {
-    if (!reachable(field, "type into"))
-        return false;
-    if (!field->isEditable())
-        return refuse("cannot type into a text field that is not editable", field);
+    if (!reachable(field, "type into")) return false;
+    if (!field->isEditable()) return refuse("cannot type into a text field that is not editable", field);
     auto window = field->window();
-    if (!window)
-        return refuse("cannot type into a text field outside a window", field);
+    if (!window) return refuse("cannot type into a text field outside a window", field);
     if (!field->isEditing() && !window->makeFirstResponder(field))
         return refuse("the text field refused to become the first responder", field);
     auto editor = field->currentEditor();
-    if (!editor)
-        return refuse("the text field began no editing session", field);
+    if (!editor) return refuse("the text field began no editing session", field);
     editor->setString(text);
     field->fieldEditorTextDidChange();
-    if (editing == Editing::end)
-        window->endEditingFor(field);
+    if (editing == Editing::end) window->endEditingFor(field);
     return true;
 }
 
@@ -260,17 +254,14 @@ bool Driver::type(const Ref<appkit::TextField>& field, const std::string& text, 
 
 bool Driver::choose(const Ref<appkit::Menu>& menu, const std::function<bool(const appkit::MenuItem&)>& match,
                     const std::string& description) {
-    if (!menu)
-        return refuse("no menu to choose " + description + " from");
+    if (!menu) return refuse("no menu to choose " + description + " from");
     menu->update();
     for (std::size_t index = 0; index < menu->numberOfItems(); ++index) {
         auto item = menu->item(index);
-        if (!item || !match(*item))
-            continue;
+        if (!item || !match(*item)) continue;
         if (item->isHidden() || item->isSeparatorItem())
             return refuse("the menu item " + description + " is hidden");
-        if (!item->isEnabled())
-            return refuse("the menu item " + description + " is disabled");
+        if (!item->isEnabled()) return refuse("the menu item " + description + " is disabled");
         if (!menu->performActionForItemAt(index))
             return refuse("choosing the menu item " + description + " did nothing");
         return true;
@@ -281,8 +272,7 @@ bool Driver::choose(const Ref<appkit::Menu>& menu, const std::function<bool(cons
             auto submenu = item->submenu();
             submenu->update();
             for (const auto& inner : submenu->items()) {
-                if (match(*inner))
-                    return choose(submenu, match, description);
+                if (match(*inner)) return choose(submenu, match, description);
             }
         }
     }
@@ -290,57 +280,55 @@ bool Driver::choose(const Ref<appkit::Menu>& menu, const std::function<bool(cons
 }
 
 bool Driver::chooseMenuItem(const Ref<appkit::Menu>& menu, const std::string& title) {
-    return choose(menu, [&](const appkit::MenuItem& item) { return item.title() == title; }, "\"" + title + "\"");
+    return choose(
+        menu, [&](const appkit::MenuItem& item) { return item.title() == title; }, "\"" + title + "\"");
 }
 
 bool Driver::chooseMenuItemWithAction(const Ref<appkit::Menu>& menu, foundation::Selector action) {
-    return choose(menu, [&](const appkit::MenuItem& item) { return item.action() == action; },
-                  "with the action " + std::string(action.name()));
+    return choose(
+        menu, [&](const appkit::MenuItem& item) { return item.action() == action; },
+        "with the action " + std::string(action.name()));
 }
 
 bool Driver::choosePopUpItem(const Ref<appkit::PopUpButton>& button, const std::string& title) {
-    if (!click(button))
-        return false;
+    if (!click(button)) return false;
     long index = button->indexOfItemWithTitle(title);
-    if (index < 0)
-        return refuse("the pop-up button has no item \"" + title + "\"", button);
+    if (index < 0) return refuse("the pop-up button has no item \"" + title + "\"", button);
     if (!button->chooseItemAt(index))
-        return refuse("the pop-up item \"" + title + "\" cannot be chosen (disabled, hidden or the title)", button);
+        return refuse("the pop-up item \"" + title + "\" cannot be chosen (disabled, hidden or the title)",
+                      button);
     return true;
 }
 
 bool Driver::choosePopUpItemWithTag(const Ref<appkit::PopUpButton>& button, long tag) {
-    if (!click(button))
-        return false;
+    if (!click(button)) return false;
     long index = button->indexOfItemWithTag(tag);
-    if (index < 0)
-        return refuse("the pop-up button has no item tagged " + std::to_string(tag), button);
+    if (index < 0) return refuse("the pop-up button has no item tagged " + std::to_string(tag), button);
     if (!button->chooseItemAt(index))
         return refuse("the pop-up item tagged " + std::to_string(tag) + " cannot be chosen", button);
     return true;
 }
 
-Ref<appkit::Menu> Driver::openContextMenu() const { return appkit::Application::shared()->contextMenu(); }
+Ref<appkit::Menu> Driver::openContextMenu() const {
+    return appkit::Application::shared()->contextMenu();
+}
 
 bool Driver::chooseContextMenuItem(const std::string& title) {
     auto menu = openContextMenu();
-    if (!menu)
-        return refuse("no context menu is open");
+    if (!menu) return refuse("no context menu is open");
     return chooseMenuItem(menu, title);
 }
 
 bool Driver::chooseContextMenuItemWithAction(foundation::Selector action) {
     auto menu = openContextMenu();
-    if (!menu)
-        return refuse("no context menu is open");
+    if (!menu) return refuse("no context menu is open");
     return chooseMenuItemWithAction(menu, action);
 }
 
 // MARK: Tables
 
 bool Driver::clickRow(const Ref<appkit::TableView>& table, int row, appkit::ModifierFlags flags) {
-    if (!reachable(table, "click a row of"))
-        return false;
+    if (!reachable(table, "click a row of")) return false;
     if (row < 0 || row >= table->numberOfRows())
         return refuse("the table has no row " + std::to_string(row), table);
     table->scrollRowToVisible(row);
@@ -349,8 +337,7 @@ bool Driver::clickRow(const Ref<appkit::TableView>& table, int row, appkit::Modi
 }
 
 bool Driver::doubleClickRow(const Ref<appkit::TableView>& table, int row, appkit::ModifierFlags flags) {
-    if (!reachable(table, "double-click a row of"))
-        return false;
+    if (!reachable(table, "double-click a row of")) return false;
     if (row < 0 || row >= table->numberOfRows())
         return refuse("the table has no row " + std::to_string(row), table);
     table->scrollRowToVisible(row);
@@ -374,19 +361,20 @@ bool Driver::rightClickRow(const Ref<appkit::TableView>& table, int row) {
 }
 
 bool Driver::dragRows(const Ref<appkit::TableView>& source, const foundation::IndexSet& rows,
-                      const Ref<appkit::TableView>& destination, int row, appkit::TableViewDropOperation operation) {
-    if (!reachable(source, "drag rows out of") || !reachable(destination, "drop rows on"))
-        return false;
+                      const Ref<appkit::TableView>& destination, int row,
+                      appkit::TableViewDropOperation operation) {
+    if (!reachable(source, "drag rows out of") || !reachable(destination, "drop rows on")) return false;
     auto session = source->beginDraggingRows(rows);
-    if (!session)
-        return refuse("the source table wrote nothing to drag", source);
+    if (!session) return refuse("the source table wrote nothing to drag", source);
     session->moveOver(destination, destination->dropLocationInWindow(row, operation));
     return session->drop();
 }
 
 // MARK: Alerts, panels, sheets
 
-void Driver::answerNext(Answer answer) { m_answers.push_back(std::move(answer)); }
+void Driver::answerNext(Answer answer) {
+    m_answers.push_back(std::move(answer));
+}
 
 void Driver::answerNextAlert(int buttonIndex) {
     answerNext([this, buttonIndex](const appkit::ModalRequest& request) {
@@ -397,7 +385,8 @@ void Driver::answerNextAlert(int buttonIndex) {
         }
         const auto& buttons = alert->buttons();
         if (buttonIndex < 0 || buttonIndex >= static_cast<int>(buttons.size())) {
-            ADD_FAILURE() << "Driver: the alert \"" << alert->messageText() << "\" has no button " << buttonIndex;
+            ADD_FAILURE() << "Driver: the alert \"" << alert->messageText() << "\" has no button "
+                          << buttonIndex;
             alert->respond(appkit::alertFirstButtonReturn);
             return;
         }
@@ -407,7 +396,9 @@ void Driver::answerNextAlert(int buttonIndex) {
     });
 }
 
-void Driver::chooseInNextPanel(const std::string& path) { chooseInNextPanel(std::vector<std::string>{path}); }
+void Driver::chooseInNextPanel(const std::string& path) {
+    chooseInNextPanel(std::vector<std::string>{path});
+}
 
 void Driver::chooseInNextPanel(const std::vector<std::string>& paths) {
     answerNext([this, paths](const appkit::ModalRequest& request) {
@@ -420,7 +411,8 @@ void Driver::chooseInNextPanel(const std::vector<std::string>& paths) {
         for (const auto& path : paths)
             urls.push_back(foundation::URL::fileURL(path));
         if (!panel->answer(appkit::modalResponseOK, urls)) {
-            ADD_FAILURE() << "Driver: the panel refused " << (paths.empty() ? std::string("no file") : paths.front())
+            ADD_FAILURE() << "Driver: the panel refused "
+                          << (paths.empty() ? std::string("no file") : paths.front())
                           << (paths.size() > 1 ? " and the others" : "") << "; it was cancelled instead";
             panel->cancel();
         }
@@ -440,7 +432,8 @@ void Driver::cancelNextPanel() {
 
 void Driver::unexpected(const appkit::ModalRequest& request, const std::string& expected) {
     ADD_FAILURE() << "Driver: the script answers " << expected << " next, but a "
-                  << (request.source ? std::string(request.source->className()) : std::string("modal session"))
+                  << (request.source ? std::string(request.source->className())
+                                     : std::string("modal session"))
                   << " asked";
     dismiss(request);
 }
@@ -457,7 +450,8 @@ void Driver::dismiss(const appkit::ModalRequest& request) {
 
 void Driver::answer(const appkit::ModalRequest& request) {
     if (m_answers.empty()) {
-        ADD_FAILURE() << "Driver: a " << (request.source ? std::string(request.source->className()) : "modal session")
+        ADD_FAILURE() << "Driver: a "
+                      << (request.source ? std::string(request.source->className()) : "modal session")
                       << " asked for an answer and none was scripted";
         dismiss(request);
         return;
@@ -468,8 +462,7 @@ void Driver::answer(const appkit::ModalRequest& request) {
 }
 
 bool Driver::endSheet(const Ref<appkit::Window>& window, appkit::ModalResponse code) {
-    if (!window)
-        return refuse("no window to end a sheet of");
+    if (!window) return refuse("no window to end a sheet of");
     if (auto parent = window->sheetParent()) {
         parent->endSheet(window, code);
         return true;

@@ -99,7 +99,8 @@ public:
     // Drags the rows out of the source and drops them on the destination at the row: true when the
     // destination took the drop.
     bool dragRows(const Ref<appkit::TableView>& source, const foundation::IndexSet& rows,
-                  const Ref<appkit::TableView>& destination, int row, appkit::TableViewDropOperation operation);
+                  const Ref<appkit::TableView>& destination, int row,
+                  appkit::TableViewDropOperation operation);
 
     // Alerts, panels, sheets
     void answerNext(Answer answer);
@@ -116,8 +117,8 @@ public:
 private:
     bool refuse(const std::string& what, const Ref<appkit::View>& context = nullptr);
     bool reachable(const Ref<appkit::View>& view, const std::string& verb);
-    bool sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up, graphics::Point point,
-                   appkit::ModifierFlags flags, int clickCount);
+    bool sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up,
+                   graphics::Point point, appkit::ModifierFlags flags, int clickCount);
     bool sendKey(const Ref<appkit::Window>& window, const appkit::Event& event);
     bool choose(const Ref<appkit::Menu>& menu, const std::function<bool(const appkit::MenuItem&)>& match,
                 const std::string& description);

@@ -51,7 +51,8 @@ void UITest::SetUp() {
 }
 
 void UITest::TearDown() {
-    EXPECT_TRUE(foundation::RunLoop::main().settle(10)) << "the run loop did not settle at the end of the test";
+    EXPECT_TRUE(foundation::RunLoop::main().settle(10))
+        << "the run loop did not settle at the end of the test";
     m_driver.reset();
     appkit::Application::resetForTesting();
     appkit::Pasteboard::resetAllForTesting();

@@ -11,8 +11,7 @@ namespace testkit {
 namespace {
 
 void walk(const Ref<appkit::View>& view, const std::function<bool(const Ref<appkit::View>&)>& visit) {
-    if (!view || !visit(view))
-        return;
+    if (!view || !visit(view)) return;
     // The list is copied: a visit may change the tree.
     auto subviews = view->subviews();
     for (const auto& subview : subviews)
@@ -20,22 +19,17 @@ void walk(const Ref<appkit::View>& view, const std::function<bool(const Ref<appk
 }
 
 void dumpInto(std::ostringstream& out, const Ref<appkit::View>& view, int depth) {
-    if (!view)
-        return;
+    if (!view) return;
     auto frame = view->frame();
     out << std::string(static_cast<std::size_t>(depth) * 2, ' ') << view->className();
-    if (!view->identifier().empty())
-        out << " id=\"" << view->identifier() << "\"";
-    if (auto title = ViewQuery::titleOf(*view); !title.empty())
-        out << " title=\"" << title << "\"";
-    out << " frame=(" << frame.x() << ", " << frame.y() << ", " << frame.width() << ", " << frame.height() << ")";
-    if (view->isHidden())
-        out << " hidden";
+    if (!view->identifier().empty()) out << " id=\"" << view->identifier() << "\"";
+    if (auto title = ViewQuery::titleOf(*view); !title.empty()) out << " title=\"" << title << "\"";
+    out << " frame=(" << frame.x() << ", " << frame.y() << ", " << frame.width() << ", " << frame.height()
+        << ")";
+    if (view->isHidden()) out << " hidden";
     if (auto* control = dynamic_cast<const appkit::Control*>(view.get())) {
-        if (!control->isEnabled())
-            out << " disabled";
-        if (control->action())
-            out << " action=" << control->action().name();
+        if (!control->isEnabled()) out << " disabled";
+        if (control->action()) out << " action=" << control->action().name();
     }
     out << "\n";
     for (const auto& subview : view->subviews())
@@ -47,8 +41,7 @@ void dumpInto(std::ostringstream& out, const Ref<appkit::View>& view, int depth)
 Ref<appkit::View> ViewQuery::first(const Ref<appkit::View>& root, const Predicate& predicate) {
     Ref<appkit::View> found;
     walk(root, [&](const Ref<appkit::View>& view) {
-        if (found)
-            return false;
+        if (found) return false;
         if (predicate(*view)) {
             found = view;
             return false;
@@ -61,8 +54,7 @@ Ref<appkit::View> ViewQuery::first(const Ref<appkit::View>& root, const Predicat
 std::vector<Ref<appkit::View>> ViewQuery::all(const Ref<appkit::View>& root, const Predicate& predicate) {
     std::vector<Ref<appkit::View>> found;
     walk(root, [&](const Ref<appkit::View>& view) {
-        if (predicate(*view))
-            found.push_back(view);
+        if (predicate(*view)) found.push_back(view);
         return true;
     });
     return found;
@@ -84,10 +76,8 @@ Ref<appkit::Control> ViewQuery::withAction(const Ref<appkit::View>& root, founda
 }
 
 std::string ViewQuery::titleOf(const appkit::View& view) {
-    if (auto* button = dynamic_cast<const appkit::Button*>(&view))
-        return button->title();
-    if (auto* field = dynamic_cast<const appkit::TextField*>(&view))
-        return field->stringValue();
+    if (auto* button = dynamic_cast<const appkit::Button*>(&view)) return button->title();
+    if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) return field->stringValue();
     return {};
 }
 

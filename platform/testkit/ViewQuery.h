@@ -28,15 +28,14 @@ public:
     // A control whose action is the selector.
     static Ref<appkit::Control> withAction(const Ref<appkit::View>& root, foundation::Selector action);
 
-    template <class T>
-    static Ref<T> firstOf(const Ref<appkit::View>& root) {
+    template <class T> static Ref<T> firstOf(const Ref<appkit::View>& root) {
         return std::dynamic_pointer_cast<T>(
             first(root, [](const appkit::View& view) { return dynamic_cast<const T*>(&view) != nullptr; }));
     }
-    template <class T>
-    static std::vector<Ref<T>> allOf(const Ref<appkit::View>& root) {
+    template <class T> static std::vector<Ref<T>> allOf(const Ref<appkit::View>& root) {
         std::vector<Ref<T>> result;
-        for (auto& view : all(root, [](const appkit::View& v) { return dynamic_cast<const T*>(&v) != nullptr; }))
+        for (auto& view :
+             all(root, [](const appkit::View& v) { return dynamic_cast<const T*>(&v) != nullptr; }))
             result.push_back(std::dynamic_pointer_cast<T>(view));
         return result;
     }

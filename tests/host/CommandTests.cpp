@@ -18,12 +18,11 @@ CommandRun run(const std::string& arguments) {
     // Settings and data of its own, and a bound so that a stuck run cannot hold the suite.
     const std::string folder = VL_TEST_TMP "/command";
     std::filesystem::create_directories(folder);
-    std::string command = "XDG_CONFIG_HOME='" + folder + "/config' XDG_DATA_HOME='" + folder + "/data' timeout 60 '"
-        VL_HOST_COMMAND "' " + arguments + " 2>&1";
+    std::string command = "XDG_CONFIG_HOME='" + folder + "/config' XDG_DATA_HOME='" + folder +
+                          "/data' timeout 60 '" VL_HOST_COMMAND "' " + arguments + " 2>&1";
     CommandRun result;
     FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe)
-        return result;
+    if (!pipe) return result;
     std::array<char, 4096> buffer{};
     size_t count;
     while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)

@@ -68,8 +68,9 @@ TEST_F(PhotosHostTest, theEngineIsStartingBeforeTheReadAndServesIt) {
 TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {
     // The sample is 1200 x 800 and the preview 420 points wide: half the size still covers it.
     const fs::path rotated = sample("rotated.jpg");
-    ASSERT_TRUE(engine->write(rotated, {ledgerine::TagAssignment::set("IFD0", "Orientation", "6",
-                                                                      ledgerine::TagAssignment::Form::raw)})
+    ASSERT_TRUE(engine
+                    ->write(rotated, {ledgerine::TagAssignment::set("IFD0", "Orientation", "6",
+                                                                    ledgerine::TagAssignment::Form::raw)})
                     .changed);
     const fs::path png = testFolder() / "pixel.png";
     fixtures::writeFile(png, fixtures::bytes(fixtures::png1x1));

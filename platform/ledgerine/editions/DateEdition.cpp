@@ -33,8 +33,7 @@ constexpr std::array<std::pair<std::string_view, DateEdition::Kind>, 5> kindName
 
 std::string_view kindName(DateEdition::Kind kind) {
     for (const auto& [name, item] : kindNames)
-        if (item == kind)
-            return name;
+        if (item == kind) return name;
     return {};
 }
 
@@ -69,23 +68,19 @@ DateEdition make(DateEdition::Kind kind, DateValues values) {
 
 // A whole signed decimal that fits an int: no sign alone, no plus, no spaces, no leading zeros beyond "0".
 std::optional<int> parseInteger(std::string_view text) {
-    if (text.empty() || text.size() > 12)
-        return std::nullopt;
+    if (text.empty() || text.size() > 12) return std::nullopt;
     std::string_view digits = text.front() == '-' ? text.substr(1) : text;
-    if (digits.size() > 1 && digits.front() == '0')
-        return std::nullopt;
+    if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
     int value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
 
 } // namespace
 
 std::optional<DateValues> DateEdition::values() const {
-    if (!carriesValues(m_kind))
-        return std::nullopt;
+    if (!carriesValues(m_kind)) return std::nullopt;
     return m_values;
 }
 
@@ -106,42 +101,34 @@ std::string DateEdition::description() const {
 }
 
 std::optional<DateEdition> DateEdition::fromDescription(std::string_view description) {
-    if (description.size() > 256 || !description.starts_with(descriptionPrefix))
-        return std::nullopt;
+    if (description.size() > 256 || !description.starts_with(descriptionPrefix)) return std::nullopt;
     std::string_view rest = description.substr(descriptionPrefix.size());
     std::string_view kindText = rest.substr(0, rest.find(' '));
     std::optional<Kind> kind;
     for (const auto& [name, item] : kindNames)
-        if (kindText == name)
-            kind = item;
-    if (!kind)
-        return std::nullopt;
+        if (kindText == name) kind = item;
+    if (!kind) return std::nullopt;
     rest.remove_prefix(kindText.size());
 
     DateValues values;
     while (!rest.empty()) {
-        if (rest.front() != ' ' || !carriesValues(*kind))
-            return std::nullopt;
+        if (rest.front() != ' ' || !carriesValues(*kind)) return std::nullopt;
         rest.remove_prefix(1);
         std::string_view field = rest.substr(0, rest.find(' '));
         rest.remove_prefix(field.size());
         auto equals = field.find('=');
-        if (equals == std::string_view::npos)
-            return std::nullopt;
+        if (equals == std::string_view::npos) return std::nullopt;
         std::string_view name = field.substr(0, equals);
         bool known = false;
         for (const auto& [componentName, member] : components) {
-            if (name != componentName)
-                continue;
+            if (name != componentName) continue;
             auto value = parseInteger(field.substr(equals + 1));
             // A repeated component would make two texts mean one edit; refuse it.
-            if (!value || values.*member)
-                return std::nullopt;
+            if (!value || values.*member) return std::nullopt;
             values.*member = value;
             known = true;
         }
-        if (!known)
-            return std::nullopt;
+        if (!known) return std::nullopt;
     }
     return make(*kind, std::move(values));
 }
@@ -151,14 +138,11 @@ std::string DateEdition::localizedDescription() const {
         std::string text;
         for (const auto& [name, member] : components) {
             const auto& value = m_values.*member;
-            if (!value)
-                continue;
-            if (!text.empty())
-                text += ", ";
+            if (!value) continue;
+            if (!text.empty()) text += ", ";
             text += name;
             text += joiner;
-            if (signedAmounts && *value >= 0)
-                text += '+';
+            if (signedAmounts && *value >= 0) text += '+';
             text += std::to_string(*value);
         }
         return text.empty() ? std::string("nothing") : text;
@@ -168,9 +152,9 @@ std::string DateEdition::localizedDescription() const {
         std::string text = "Set date";
         if (auto date = m_values.date()) {
             char buffer[32];
-            std::snprintf(buffer, sizeof buffer, "%04d:%02d:%02d %02d:%02d:%02d", *m_values.year, *m_values.month,
-                          *m_values.day, m_values.hour.value_or(0), m_values.minute.value_or(0),
-                          m_values.second.value_or(0));
+            std::snprintf(buffer, sizeof buffer, "%04d:%02d:%02d %02d:%02d:%02d", *m_values.year,
+                          *m_values.month, *m_values.day, m_values.hour.value_or(0),
+                          m_values.minute.value_or(0), m_values.second.value_or(0));
             text += " to ";
             text += buffer;
         }
@@ -198,10 +182,8 @@ void to_json(nlohmann::json& json, const DateEdition& edition) {
 DateEdition decodeDateEdition(const nlohmann::json& json) {
     auto [name, payload] = foundation::JSONCoding::decodeCase(json);
     for (const auto& [kindText, kind] : kindNames) {
-        if (name != kindText)
-            continue;
-        if (!carriesValues(kind))
-            return make(kind, {});
+        if (name != kindText) continue;
+        if (!carriesValues(kind)) return make(kind, {});
         return make(kind, foundation::JSONCoding::caseValue<DateValues>(payload, 0));
     }
     throw foundation::Error(foundation::Error::Code::corruptData, "unknown date edition \"" + name + "\"");
@@ -209,6 +191,8 @@ DateEdition decodeDateEdition(const nlohmann::json& json) {
 
 } // namespace ledgerine
 
-std::size_t std::hash<ledgerine::DateEdition>::operator()(const ledgerine::DateEdition& edition) const noexcept {
-    return std::hash<int>()(static_cast<int>(edition.kind())) * 31u ^ std::hash<ledgerine::DateValues>()(edition.values().value_or(ledgerine::DateValues{}));
+std::size_t
+std::hash<ledgerine::DateEdition>::operator()(const ledgerine::DateEdition& edition) const noexcept {
+    return std::hash<int>()(static_cast<int>(edition.kind())) * 31u ^
+           std::hash<ledgerine::DateValues>()(edition.values().value_or(ledgerine::DateValues{}));
 }

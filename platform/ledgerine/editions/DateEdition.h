@@ -57,14 +57,14 @@ DateEdition decodeDateEdition(const nlohmann::json& json);
 } // namespace ledgerine
 
 namespace nlohmann {
-template <>
-struct adl_serializer<ledgerine::DateEdition> {
+template <> struct adl_serializer<ledgerine::DateEdition> {
     static ledgerine::DateEdition from_json(const json& json) { return ledgerine::decodeDateEdition(json); }
-    static void to_json(json& json, const ledgerine::DateEdition& edition) { ledgerine::to_json(json, edition); }
+    static void to_json(json& json, const ledgerine::DateEdition& edition) {
+        ledgerine::to_json(json, edition);
+    }
 };
 } // namespace nlohmann
 
-template <>
-struct std::hash<ledgerine::DateEdition> {
+template <> struct std::hash<ledgerine::DateEdition> {
     std::size_t operator()(const ledgerine::DateEdition& edition) const noexcept;
 };

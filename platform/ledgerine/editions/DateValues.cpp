@@ -40,14 +40,18 @@ Civil civilFromDays(std::int64_t z) {
     return {y + (m <= 2), m, d};
 }
 
-bool isLeapYear(std::int64_t year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool isLeapYear(std::int64_t year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 unsigned daysInMonth(std::int64_t year, unsigned month) {
     static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
 
-bool inRange(const std::optional<int>& value, int low, int high) { return !value || (*value >= low && *value <= high); }
+bool inRange(const std::optional<int>& value, int low, int high) {
+    return !value || (*value >= low && *value <= high);
+}
 
 // Dates are kept within the platform's distant past and future, so that the arithmetic never overflows.
 constexpr int minimumYear = 1;
@@ -56,8 +60,7 @@ constexpr int maximumYear = 4000;
 } // namespace
 
 DateValues::DateValues(std::optional<foundation::Date> date, const foundation::TimeZone& zone) {
-    if (!date || !std::isfinite(date->timeIntervalSinceReferenceDate))
-        return;
+    if (!date || !std::isfinite(date->timeIntervalSinceReferenceDate)) return;
     double local = std::floor(date->timeIntervalSince1970() + zone.secondsFromGMT(*date));
     if (local < -62135596800.0 || local > 64060588800.0) // outside years 1...4000
         return;
@@ -74,14 +77,15 @@ DateValues::DateValues(std::optional<foundation::Date> date, const foundation::T
 }
 
 std::optional<foundation::Date> DateValues::date(const foundation::TimeZone& zone) const {
-    if (!year || !month || !day)
-        return std::nullopt;
+    if (!year || !month || !day) return std::nullopt;
     if (!inRange(year, minimumYear, maximumYear) || !inRange(month, 1, 12) || !inRange(hour, 0, 23) ||
         !inRange(minute, 0, 59) || !inRange(second, 0, 59))
         return std::nullopt;
     if (*day < 1 || static_cast<unsigned>(*day) > daysInMonth(*year, static_cast<unsigned>(*month)))
         return std::nullopt;
-    double wallClock = static_cast<double>(daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day))) * 86400.0 +
+    double wallClock = static_cast<double>(
+                           daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day))) *
+                           86400.0 +
                        hour.value_or(0) * 3600.0 + minute.value_or(0) * 60.0 + second.value_or(0);
     // The zone's offset depends on the instant it is asked for; two rounds settle it, also next to a
     // daylight-saving change.
@@ -90,7 +94,9 @@ std::optional<foundation::Date> DateValues::date(const foundation::TimeZone& zon
     return foundation::Date::fromTimeIntervalSince1970(wallClock - zone.secondsFromGMT(guess));
 }
 
-bool DateValues::isEmpty() const { return !day && !month && !year && !hour && !minute && !second; }
+bool DateValues::isEmpty() const {
+    return !day && !month && !year && !hour && !minute && !second;
+}
 
 void to_json(nlohmann::json& json, const DateValues& values) {
     json = nlohmann::json::object();
@@ -107,14 +113,15 @@ namespace {
 // A float or an integer beyond int would be cut silently by the JSON library; such a component is refused.
 std::optional<int> decodeComponent(const nlohmann::json& json, const char* key) {
     auto it = json.find(key);
-    if (it == json.end() || it->is_null())
-        return std::nullopt;
+    if (it == json.end() || it->is_null()) return std::nullopt;
     if (!it->is_number_integer())
-        throw foundation::Error(foundation::Error::Code::corruptData, std::string("wrong type for \"") + key + "\"");
+        throw foundation::Error(foundation::Error::Code::corruptData,
+                                std::string("wrong type for \"") + key + "\"");
     if (it->is_number_unsigned() ? it->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<int>::max())
                                  : (it->get<std::int64_t>() < std::numeric_limits<int>::min() ||
                                     it->get<std::int64_t>() > std::numeric_limits<int>::max()))
-        throw foundation::Error(foundation::Error::Code::corruptData, std::string("value out of range for \"") + key + "\"");
+        throw foundation::Error(foundation::Error::Code::corruptData,
+                                std::string("value out of range for \"") + key + "\"");
     return static_cast<int>(it->get<std::int64_t>());
 }
 
@@ -134,7 +141,8 @@ void from_json(const nlohmann::json& json, DateValues& values) {
 
 std::size_t std::hash<ledgerine::DateValues>::operator()(const ledgerine::DateValues& values) const noexcept {
     std::size_t seed = 0;
-    for (const auto& component : {values.day, values.month, values.year, values.hour, values.minute, values.second})
+    for (const auto& component :
+         {values.day, values.month, values.year, values.hour, values.minute, values.second})
         seed = seed * 1000003u ^ (component ? std::hash<int>()(*component) + 1 : 0);
     return seed;
 }

@@ -29,7 +29,8 @@ struct DateValues {
 
     // The date the components name: year, month and day must be present and form a real day; a missing
     // hour, minute or second counts as 0. None when a component is out of range.
-    std::optional<foundation::Date> date(const foundation::TimeZone& zone = foundation::TimeZone::current()) const;
+    std::optional<foundation::Date>
+    date(const foundation::TimeZone& zone = foundation::TimeZone::current()) const;
     bool isEmpty() const;
 
     bool operator==(const DateValues&) const = default;
@@ -40,7 +41,6 @@ void from_json(const nlohmann::json& json, DateValues& values);
 
 } // namespace ledgerine
 
-template <>
-struct std::hash<ledgerine::DateValues> {
+template <> struct std::hash<ledgerine::DateValues> {
     std::size_t operator()(const ledgerine::DateValues& values) const noexcept;
 };

@@ -44,8 +44,7 @@ constexpr std::array<std::string_view, 5> kindNames{"keep", "customAction", "cop
 template <class Enum, std::size_t N>
 nlohmann::json encodeSimple(Enum value, const std::array<std::pair<std::string_view, Enum>, N>& cases) {
     for (const auto& [name, item] : cases)
-        if (item == value)
-            return foundation::JSONCoding::encodeCase(name);
+        if (item == value) return foundation::JSONCoding::encodeCase(name);
     return foundation::JSONCoding::encodeCase(cases.front().first);
 }
 
@@ -55,11 +54,11 @@ Enum decodeSimple(const nlohmann::json& object, std::string_view key,
     foundation::JSONCoding::requireObject(object, key);
     auto it = object.find(key);
     if (it == object.end())
-        throw foundation::Error(foundation::Error::Code::corruptData, "missing key \"" + std::string(key) + "\"");
+        throw foundation::Error(foundation::Error::Code::corruptData,
+                                "missing key \"" + std::string(key) + "\"");
     auto [name, payload] = foundation::JSONCoding::decodeCase(*it);
     for (const auto& [caseName, item] : cases)
-        if (name == caseName)
-            return item;
+        if (name == caseName) return item;
     throw foundation::Error(foundation::Error::Code::corruptData,
                             "unknown case \"" + name + "\" of \"" + std::string(key) + "\"");
 }
@@ -74,8 +73,8 @@ nlohmann::json encodeSettings(const PresetEdition& edition) {
     if (const auto* s = edition.customValueSettings())
         return {{"value", s->value}, {"insertion", encodeSimple(s->insertion, insertionCases)}};
     if (const auto* s = edition.searchAndReplaceSettings())
-        return {{"search", s->search},         {"value", s->value},
-                {"ignoreCase", s->ignoreCase}, {"ignoreDiacritics", s->ignoreDiacritics},
+        return {{"search", s->search},           {"value", s->value},
+                {"ignoreCase", s->ignoreCase},   {"ignoreDiacritics", s->ignoreDiacritics},
                 {"ignoreWidth", s->ignoreWidth}, {"regex", s->regex}};
     return nlohmann::json::object();
 }
@@ -86,7 +85,8 @@ PresetEdition decodeSettings(PresetEdition::Kind kind, const nlohmann::json& set
     case PresetEdition::Kind::keep:
         return PresetEdition::keep();
     case PresetEdition::Kind::customAction:
-        return PresetEdition::customAction(PresetEdition::UseCustomActionSettings(decodeSimple(settings, "action", actionCases)));
+        return PresetEdition::customAction(
+            PresetEdition::UseCustomActionSettings(decodeSimple(settings, "action", actionCases)));
     case PresetEdition::Kind::copyTagValue: {
         PresetEdition::CopyTagValueSettings copy(Coding::decodeField<tagwright::TagName>(settings, "tagName"),
                                                  decodeSimple(settings, "insertion", insertionCases));
@@ -94,8 +94,9 @@ PresetEdition decodeSettings(PresetEdition::Kind kind, const nlohmann::json& set
         return PresetEdition::copyTagValue(std::move(copy));
     }
     case PresetEdition::Kind::customValue:
-        return PresetEdition::customValue(PresetEdition::UseCustomValueSettings(
-            Coding::decodeField<std::string>(settings, "value"), decodeSimple(settings, "insertion", insertionCases)));
+        return PresetEdition::customValue(
+            PresetEdition::UseCustomValueSettings(Coding::decodeField<std::string>(settings, "value"),
+                                                  decodeSimple(settings, "insertion", insertionCases)));
     case PresetEdition::Kind::searchAndReplace: {
         PresetEdition::SearchAndReplaceSettings search(Coding::decodeField<std::string>(settings, "search"),
                                                        Coding::decodeField<std::string>(settings, "value"));
@@ -111,9 +112,9 @@ PresetEdition decodeSettings(PresetEdition::Kind kind, const nlohmann::json& set
 
 } // namespace
 
-std::optional<PresetEdition::UseCustomActionSettings> PresetEdition::UseCustomActionSettings::fromActionNumber(int number) {
-    if (number < 0 || number >= actionCount)
-        return std::nullopt;
+std::optional<PresetEdition::UseCustomActionSettings>
+PresetEdition::UseCustomActionSettings::fromActionNumber(int number) {
+    if (number < 0 || number >= actionCount) return std::nullopt;
     return UseCustomActionSettings(static_cast<Action>(number));
 }
 
@@ -128,8 +129,7 @@ void to_json(nlohmann::json& json, const PresetEdition& edition) {
 void from_json(const nlohmann::json& json, PresetEdition& edition) {
     auto [name, payload] = foundation::JSONCoding::decodeCase(json);
     for (std::size_t index = 0; index < kindNames.size(); ++index) {
-        if (name != kindNames[index])
-            continue;
+        if (name != kindNames[index]) continue;
         auto kind = static_cast<PresetEdition::Kind>(index);
         if (kind == PresetEdition::Kind::keep) {
             edition = PresetEdition::keep();
@@ -137,7 +137,8 @@ void from_json(const nlohmann::json& json, PresetEdition& edition) {
         }
         auto settings = payload.find("_0");
         if (settings == payload.end() || !settings->is_object())
-            throw foundation::Error(foundation::Error::Code::corruptData, "missing settings of \"" + name + "\"");
+            throw foundation::Error(foundation::Error::Code::corruptData,
+                                    "missing settings of \"" + name + "\"");
         edition = decodeSettings(kind, *settings);
         return;
     }

@@ -21,7 +21,8 @@ class PresetEdition {
 public:
     enum class Kind { keep, customAction, copyTagValue, customValue, searchAndReplace };
     enum class Insertion { replace, prepend, append };
-    static constexpr std::array<Insertion, 3> allInsertions{Insertion::replace, Insertion::prepend, Insertion::append};
+    static constexpr std::array<Insertion, 3> allInsertions{Insertion::replace, Insertion::prepend,
+                                                            Insertion::append};
 
     struct UseCustomActionSettings {
         enum class Action {
@@ -85,32 +86,49 @@ public:
         bool regex{false};
 
         SearchAndReplaceSettings() = default;
-        SearchAndReplaceSettings(std::string search, std::string value) : search(std::move(search)), value(std::move(value)) {}
+        SearchAndReplaceSettings(std::string search, std::string value)
+            : search(std::move(search)), value(std::move(value)) {}
 
         bool operator==(const SearchAndReplaceSettings&) const = default;
     };
 
     PresetEdition() = default;
     static PresetEdition keep() { return {}; }
-    static PresetEdition customAction(UseCustomActionSettings settings) { return PresetEdition(Value(settings)); }
-    static PresetEdition copyTagValue(CopyTagValueSettings settings) { return PresetEdition(Value(std::move(settings))); }
-    static PresetEdition customValue(UseCustomValueSettings settings) { return PresetEdition(Value(std::move(settings))); }
-    static PresetEdition searchAndReplace(SearchAndReplaceSettings settings) { return PresetEdition(Value(std::move(settings))); }
+    static PresetEdition customAction(UseCustomActionSettings settings) {
+        return PresetEdition(Value(settings));
+    }
+    static PresetEdition copyTagValue(CopyTagValueSettings settings) {
+        return PresetEdition(Value(std::move(settings)));
+    }
+    static PresetEdition customValue(UseCustomValueSettings settings) {
+        return PresetEdition(Value(std::move(settings)));
+    }
+    static PresetEdition searchAndReplace(SearchAndReplaceSettings settings) {
+        return PresetEdition(Value(std::move(settings)));
+    }
 
     Kind kind() const { return static_cast<Kind>(m_value.index()); }
     bool isKeep() const { return kind() == Kind::keep; }
     // The settings of the case; nullptr for the other cases.
-    const UseCustomActionSettings* customActionSettings() const { return std::get_if<UseCustomActionSettings>(&m_value); }
-    const CopyTagValueSettings* copyTagValueSettings() const { return std::get_if<CopyTagValueSettings>(&m_value); }
-    const UseCustomValueSettings* customValueSettings() const { return std::get_if<UseCustomValueSettings>(&m_value); }
-    const SearchAndReplaceSettings* searchAndReplaceSettings() const { return std::get_if<SearchAndReplaceSettings>(&m_value); }
+    const UseCustomActionSettings* customActionSettings() const {
+        return std::get_if<UseCustomActionSettings>(&m_value);
+    }
+    const CopyTagValueSettings* copyTagValueSettings() const {
+        return std::get_if<CopyTagValueSettings>(&m_value);
+    }
+    const UseCustomValueSettings* customValueSettings() const {
+        return std::get_if<UseCustomValueSettings>(&m_value);
+    }
+    const SearchAndReplaceSettings* searchAndReplaceSettings() const {
+        return std::get_if<SearchAndReplaceSettings>(&m_value);
+    }
 
     bool operator==(const PresetEdition&) const = default;
 
 private:
     // In the order of Kind.
-    using Value = std::variant<std::monostate, UseCustomActionSettings, CopyTagValueSettings, UseCustomValueSettings,
-                               SearchAndReplaceSettings>;
+    using Value = std::variant<std::monostate, UseCustomActionSettings, CopyTagValueSettings,
+                               UseCustomValueSettings, SearchAndReplaceSettings>;
     explicit PresetEdition(Value value) : m_value(std::move(value)) {}
     Value m_value;
 };

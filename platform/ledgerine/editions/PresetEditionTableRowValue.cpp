@@ -4,8 +4,7 @@ namespace ledgerine {
 
 std::optional<PresetEditionTableRowValue> PresetEditionTableRowValue::make(const PresetItemEntry& entry) {
     const auto* item = tagwright::TagItem::item(entry.tagName);
-    if (!item)
-        return std::nullopt;
+    if (!item) return std::nullopt;
     return PresetEditionTableRowValue(*item, entry.edition);
 }
 

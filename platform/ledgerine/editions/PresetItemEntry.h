@@ -26,9 +26,12 @@ PresetItemEntry decodePresetItemEntry(const nlohmann::json& json);
 } // namespace ledgerine
 
 namespace nlohmann {
-template <>
-struct adl_serializer<ledgerine::PresetItemEntry> {
-    static ledgerine::PresetItemEntry from_json(const json& json) { return ledgerine::decodePresetItemEntry(json); }
-    static void to_json(json& json, const ledgerine::PresetItemEntry& entry) { ledgerine::to_json(json, entry); }
+template <> struct adl_serializer<ledgerine::PresetItemEntry> {
+    static ledgerine::PresetItemEntry from_json(const json& json) {
+        return ledgerine::decodePresetItemEntry(json);
+    }
+    static void to_json(json& json, const ledgerine::PresetItemEntry& entry) {
+        ledgerine::to_json(json, entry);
+    }
 };
 } // namespace nlohmann

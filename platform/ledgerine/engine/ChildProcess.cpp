@@ -15,16 +15,14 @@ namespace ledgerine {
 
 namespace {
 
-int millisecondsUntil(ChildProcess::Clock::time_point deadline)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ChildProcess::Clock::now());
-    if (left.count() <= 0)
-        return 0;
+int millisecondsUntil(ChildProcess::Clock::time_point deadline) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - ChildProcess::Clock::now());
+    if (left.count() <= 0) return 0;
     return static_cast<int>(std::min<long long>(left.count() + 1, 1 << 30));
 }
 
-void closeDescriptor(int& fd)
-{
+void closeDescriptor(int& fd) {
     if (fd >= 0) {
         ::close(fd);
         fd = -1;
@@ -35,15 +33,13 @@ void closeDescriptor(int& fd)
 // blocked for this thread while writing and a pending one is taken away, so only EPIPE remains.
 class SigpipeBlocker {
 public:
-    SigpipeBlocker()
-    {
+    SigpipeBlocker() {
         sigemptyset(&m_set);
         sigaddset(&m_set, SIGPIPE);
         pthread_sigmask(SIG_BLOCK, &m_set, &m_previous);
     }
 
-    ~SigpipeBlocker()
-    {
+    ~SigpipeBlocker() {
         if (m_sawPipeError) {
             const timespec zero{0, 0};
             while (sigtimedwait(&m_set, nullptr, &zero) > 0) {
@@ -62,13 +58,11 @@ private:
 
 } // namespace
 
-ChildProcess::~ChildProcess()
-{
+ChildProcess::~ChildProcess() {
     kill();
 }
 
-void ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments)
-{
+void ChildProcess::start(const std::string& program, const std::vector<std::string>& arguments) {
     kill();
 
     std::vector<char*> argv;
@@ -84,8 +78,7 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
     adopt(pid, ends);
 }
 
-void ChildProcess::adopt(pid_t pid, const PipeEnds& ends)
-{
+void ChildProcess::adopt(pid_t pid, const PipeEnds& ends) {
     kill();
     m_pid = pid;
     m_input = ends.input;
@@ -95,10 +88,8 @@ void ChildProcess::adopt(pid_t pid, const PipeEnds& ends)
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
-bool ChildProcess::hasExited()
-{
-    if (m_pid <= 0)
-        return true;
+bool ChildProcess::hasExited() {
+    if (m_pid <= 0) return true;
     int status = 0;
     const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
     if (result == m_pid || (result < 0 && errno == ECHILD)) {
@@ -109,10 +100,8 @@ bool ChildProcess::hasExited()
     return false;
 }
 
-bool ChildProcess::writeInput(std::string_view data, Clock::time_point deadline)
-{
-    if (m_input < 0)
-        return false;
+bool ChildProcess::writeInput(std::string_view data, Clock::time_point deadline) {
+    if (m_input < 0) return false;
     SigpipeBlocker blocker;
     while (!data.empty()) {
         const ssize_t written = ::write(m_input, data.data(), data.size());
@@ -120,46 +109,36 @@ bool ChildProcess::writeInput(std::string_view data, Clock::time_point deadline)
             data.remove_prefix(static_cast<size_t>(written));
             continue;
         }
-        if (written < 0 && errno == EINTR)
-            continue;
+        if (written < 0 && errno == EINTR) continue;
         if (written < 0 && errno == EAGAIN) {
             pollfd entry{m_input, POLLOUT, 0};
             const int ready = ::poll(&entry, 1, millisecondsUntil(deadline));
-            if (ready == 0)
-                return false;
-            if (ready < 0 && errno != EINTR)
-                return false;
+            if (ready == 0) return false;
+            if (ready < 0 && errno != EINTR) return false;
             continue;
         }
-        if (written < 0 && errno == EPIPE)
-            blocker.sawPipeError();
+        if (written < 0 && errno == EPIPE) blocker.sawPipeError();
         return false;
     }
     return true;
 }
 
 ChildProcess::WaitResult ChildProcess::readSome(std::string& output, std::string& errors, size_t maximumBytes,
-                                                Clock::time_point deadline)
-{
-    if (m_output < 0 || m_errors < 0)
-        return WaitResult::closed;
+                                                Clock::time_point deadline) {
+    if (m_output < 0 || m_errors < 0) return WaitResult::closed;
     pollfd entries[2] = {{m_output, POLLIN, 0}, {m_errors, POLLIN, 0}};
     for (;;) {
         const int timeout = millisecondsUntil(deadline);
         const int ready = ::poll(entries, 2, timeout);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0)
-            return WaitResult::closed;
-        if (ready == 0)
-            return WaitResult::timedOut;
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return WaitResult::closed;
+        if (ready == 0) return WaitResult::timedOut;
         break;
     }
     char buffer[65536];
     std::string* buffers[2] = {&output, &errors};
     for (int index = 0; index < 2; ++index) {
-        if (!(entries[index].revents & (POLLIN | POLLHUP | POLLERR)))
-            continue;
+        if (!(entries[index].revents & (POLLIN | POLLHUP | POLLERR))) continue;
         const ssize_t count = ::read(entries[index].fd, buffer, sizeof buffer);
         if (count > 0) {
             if (buffers[index]->size() + static_cast<size_t>(count) > maximumBytes)
@@ -174,10 +153,8 @@ ChildProcess::WaitResult ChildProcess::readSome(std::string& output, std::string
     return WaitResult::ready;
 }
 
-void ChildProcess::stop(Clock::time_point deadline)
-{
-    if (m_pid <= 0)
-        return;
+void ChildProcess::stop(Clock::time_point deadline) {
+    if (m_pid <= 0) return;
     closeDescriptor(m_input);
     // Wait for the child to close its output, which it does as it ends.
     std::string sink, errorSink;
@@ -185,18 +162,15 @@ void ChildProcess::stop(Clock::time_point deadline)
         try {
             sink.clear();
             errorSink.clear();
-            if (readSome(sink, errorSink, 1u << 20, deadline) != WaitResult::ready)
-                break;
+            if (readSome(sink, errorSink, 1u << 20, deadline) != WaitResult::ready) break;
         } catch (const EngineError&) {
             break;
         }
     }
-    if (!hasExited())
-        kill();
+    if (!hasExited()) kill();
 }
 
-void ChildProcess::kill()
-{
+void ChildProcess::kill() {
     if (m_pid > 0) {
         killAndCollect(m_pid);
         m_pid = -1;
@@ -204,14 +178,11 @@ void ChildProcess::kill()
     closeAll();
 }
 
-void ChildProcess::signalKill()
-{
-    if (m_pid > 0)
-        ::kill(m_pid, SIGKILL);
+void ChildProcess::signalKill() {
+    if (m_pid > 0) ::kill(m_pid, SIGKILL);
 }
 
-void ChildProcess::closeAll()
-{
+void ChildProcess::closeAll() {
     closeDescriptor(m_input);
     closeDescriptor(m_output);
     closeDescriptor(m_errors);

@@ -41,9 +41,9 @@ public:
 
     // Reads what is available on the output and error pipes into the buffers until `isComplete` says both
     // hold a whole answer, the deadline passes, or a pipe closes.
-    template<typename Complete>
-    WaitResult readUntil(std::string& output, std::string& errors, size_t maximumBytes, Clock::time_point deadline,
-                         Complete isComplete);
+    template <typename Complete>
+    WaitResult readUntil(std::string& output, std::string& errors, size_t maximumBytes,
+                         Clock::time_point deadline, Complete isComplete);
 
     // Closes the input so that a well-behaved child ends, waits until `deadline`, then kills it.
     void stop(Clock::time_point deadline);
@@ -54,7 +54,8 @@ public:
     void signalKill();
 
 private:
-    WaitResult readSome(std::string& output, std::string& errors, size_t maximumBytes, Clock::time_point deadline);
+    WaitResult readSome(std::string& output, std::string& errors, size_t maximumBytes,
+                        Clock::time_point deadline);
     void closeAll();
 
     pid_t m_pid{-1};
@@ -63,14 +64,13 @@ private:
     int m_errors{-1};
 };
 
-template<typename Complete>
-ChildProcess::WaitResult ChildProcess::readUntil(std::string& output, std::string& errors, size_t maximumBytes,
-                                                 Clock::time_point deadline, Complete isComplete)
-{
+template <typename Complete>
+ChildProcess::WaitResult ChildProcess::readUntil(std::string& output, std::string& errors,
+                                                 size_t maximumBytes, Clock::time_point deadline,
+                                                 Complete isComplete) {
     while (!isComplete(output, errors)) {
         const WaitResult result = readSome(output, errors, maximumBytes, deadline);
-        if (result != WaitResult::ready)
-            return result;
+        if (result != WaitResult::ready) return result;
     }
     return WaitResult::ready;
 }

@@ -5,11 +5,9 @@ namespace ledgerine {
 namespace {
 
 std::string composeMessage(EngineError::Code code, const std::filesystem::path& path,
-                           const std::vector<std::string>& details)
-{
+                           const std::vector<std::string>& details) {
     std::string message = EngineError::text(code);
-    if (!path.empty())
-        message += ": " + path.string();
+    if (!path.empty()) message += ": " + path.string();
     for (const std::string& detail : details)
         message += "\n" + detail;
     return message;
@@ -18,15 +16,10 @@ std::string composeMessage(EngineError::Code code, const std::filesystem::path& 
 } // namespace
 
 EngineError::EngineError(Code code, std::filesystem::path path, std::vector<std::string> details)
-    : std::runtime_error(composeMessage(code, path, details))
-    , m_code(code)
-    , m_path(std::move(path))
-    , m_details(std::move(details))
-{
-}
+    : std::runtime_error(composeMessage(code, path, details)), m_code(code), m_path(std::move(path)),
+      m_details(std::move(details)) {}
 
-std::string EngineError::text(Code code)
-{
+std::string EngineError::text(Code code) {
     switch (code) {
     case Code::engineNotStarted:
         return "The metadata engine could not be started";

@@ -12,19 +12,19 @@ namespace ledgerine {
 class EngineError : public std::runtime_error {
 public:
     enum class Code {
-        engineNotStarted,    // the engine program could not be started
-        engineDied,          // the engine process ended while it held a request
-        timedOut,            // the request took longer than its time limit
-        malformedOutput,     // the engine's answer is not what it should be
-        outputTooLarge,      // the engine's answer passed the size limit
+        engineNotStarted, // the engine program could not be started
+        engineDied,       // the engine process ended while it held a request
+        timedOut,         // the request took longer than its time limit
+        malformedOutput,  // the engine's answer is not what it should be
+        outputTooLarge,   // the engine's answer passed the size limit
         fileNotFound,
         notARegularFile,
-        unreadableFile,      // the engine could not read the file at all
+        unreadableFile, // the engine could not read the file at all
         writeFailed,
-        invalidAssignment,   // a tag name or value that cannot be passed to the engine
-        sidecarDataMissing,  // the file holds none of the data the sidecar type carries
+        invalidAssignment,  // a tag name or value that cannot be passed to the engine
+        sidecarDataMissing, // the file holds none of the data the sidecar type carries
         sidecarWriteFailed,
-        failedBySetup,       // an in-memory engine told to fail
+        failedBySetup, // an in-memory engine told to fail
     };
 
     EngineError(Code code, std::filesystem::path path = {}, std::vector<std::string> details = {});

@@ -15,42 +15,36 @@ namespace ledgerine::EngineHandoff {
 
 namespace {
 
-std::optional<Process> parsed(std::string_view text)
-{
+std::optional<Process> parsed(std::string_view text) {
     int values[4];
     for (int& value : values) {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-        if (error != std::errc() || end == text.data())
-            return std::nullopt;
+        if (error != std::errc() || end == text.data()) return std::nullopt;
         text.remove_prefix(static_cast<size_t>(end - text.data()));
         if (!text.empty()) {
-            if (text.front() != ' ')
-                return std::nullopt;
+            if (text.front() != ' ') return std::nullopt;
             text.remove_prefix(1);
         }
     }
-    if (!text.empty())
-        return std::nullopt;
+    if (!text.empty()) return std::nullopt;
     return Process{values[0], {values[1], values[2], values[3]}};
 }
 
-bool isPipe(int fd, int accessMode)
-{
+bool isPipe(int fd, int accessMode) {
     struct stat info {};
-    if (fd <= STDERR_FILENO || ::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode))
-        return false;
+    if (fd <= STDERR_FILENO || ::fstat(fd, &info) != 0 || !S_ISFIFO(info.st_mode)) return false;
     const int flags = ::fcntl(fd, F_GETFL);
     return flags >= 0 && (flags & O_ACCMODE) == accessMode;
 }
 
 // True when `fd` is the other end of the pipe on the process's standard stream `stream`: the two ends of a
 // pipe are one file.
-bool isStreamOf(pid_t pid, int stream, int fd)
-{
-    struct stat ours {}, theirs {};
+bool isStreamOf(pid_t pid, int stream, int fd) {
+    struct stat ours {
+    }, theirs{};
     const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(stream);
-    return ::fstat(fd, &ours) == 0 && ::stat(path.c_str(), &theirs) == 0 && ours.st_dev == theirs.st_dev
-        && ours.st_ino == theirs.st_ino;
+    return ::fstat(fd, &ours) == 0 && ::stat(path.c_str(), &theirs) == 0 && ours.st_dev == theirs.st_dev &&
+           ours.st_ino == theirs.st_ino;
 }
 
 // Ends a claimed process nobody took when the program ends.
@@ -58,8 +52,7 @@ class Slot {
 public:
     ~Slot() { replace(std::nullopt); }
 
-    void replace(std::optional<Process> process)
-    {
+    void replace(std::optional<Process> process) {
         std::lock_guard lock(m_mutex);
         if (m_process) {
             killAndCollect(m_process->pid);
@@ -68,8 +61,7 @@ public:
         m_process = process;
     }
 
-    std::optional<Process> take()
-    {
+    std::optional<Process> take() {
         std::lock_guard lock(m_mutex);
         std::optional<Process> process = m_process;
         m_process.reset();
@@ -85,47 +77,45 @@ private:
     std::optional<Process> m_process;
 };
 
-Slot& slot()
-{
+Slot& slot() {
     static Slot instance;
     return instance;
 }
 
 } // namespace
 
-void claim()
-{
+void claim() {
     const char* value = std::getenv(environmentName);
-    if (!value)
-        return;
+    if (!value) return;
     const std::optional<Process> process = parsed(value);
     ::unsetenv(environmentName);
-    if (!process || process->pid <= 0)
-        return;
+    if (!process || process->pid <= 0) return;
     const PipeEnds& ends = process->ends;
-    const bool distinct = ends.input != ends.output && ends.input != ends.errors && ends.output != ends.errors;
-    if (!distinct || !isPipe(ends.input, O_WRONLY) || !isPipe(ends.output, O_RDONLY) || !isPipe(ends.errors, O_RDONLY))
+    const bool distinct =
+        ends.input != ends.output && ends.input != ends.errors && ends.output != ends.errors;
+    if (!distinct || !isPipe(ends.input, O_WRONLY) || !isPipe(ends.output, O_RDONLY) ||
+        !isPipe(ends.errors, O_RDONLY))
         return;
     // Only a child of this program gives 0 here; another process's id is refused.
     const pid_t state = ::waitpid(process->pid, nullptr, WNOHANG);
     if (state != 0) {
-        if (state == process->pid)
-            closeEnds(process->ends);
+        if (state == process->pid) closeEnds(process->ends);
         return;
     }
     // Our own child may still be something else, holding other pipes.
-    if (!isStreamOf(process->pid, STDIN_FILENO, ends.input) || !isStreamOf(process->pid, STDOUT_FILENO, ends.output)
-        || !isStreamOf(process->pid, STDERR_FILENO, ends.errors))
+    if (!isStreamOf(process->pid, STDIN_FILENO, ends.input) ||
+        !isStreamOf(process->pid, STDOUT_FILENO, ends.output) ||
+        !isStreamOf(process->pid, STDERR_FILENO, ends.errors))
         return;
     for (int fd : {ends.input, ends.output, ends.errors})
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     slot().replace(process);
 }
 
-std::optional<Process> take(const std::string& requestedProgram, const std::vector<std::string>& requestedArguments)
-{
-    if (requestedProgram != program
-        || !std::equal(requestedArguments.begin(), requestedArguments.end(), std::begin(arguments), std::end(arguments)))
+std::optional<Process> take(const std::string& requestedProgram,
+                            const std::vector<std::string>& requestedArguments) {
+    if (requestedProgram != program || !std::equal(requestedArguments.begin(), requestedArguments.end(),
+                                                   std::begin(arguments), std::end(arguments)))
         return std::nullopt;
     return slot().take();
 }

@@ -13,8 +13,7 @@ namespace {
 // Ordered, so that tags keep the order in which the engine found them in the file.
 using json = nlohmann::ordered_json;
 
-[[noreturn]] void malformed(const std::string& what)
-{
+[[noreturn]] void malformed(const std::string& what) {
     throw EngineError(EngineError::Code::malformedOutput, {}, {what});
 }
 
@@ -22,10 +21,7 @@ using json = nlohmann::ordered_json;
 // kept as the text the engine wrote ("1.50" must not come back as "1.5"), and nesting is bounded.
 class Builder : public json::json_sax_t {
 public:
-    explicit Builder(size_t maximumDepth)
-        : m_maximumDepth(maximumDepth)
-    {
-    }
+    explicit Builder(size_t maximumDepth) : m_maximumDepth(maximumDepth) {}
 
     json takeResult() { return std::move(m_root); }
 
@@ -42,20 +38,18 @@ public:
     bool start_array(std::size_t) override { return open(json::array()); }
     bool end_array() override { return close(); }
 
-    bool key(string_t& value) override
-    {
+    bool key(string_t& value) override {
         m_key = std::move(value);
         return true;
     }
 
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& error) override
-    {
+    bool parse_error(std::size_t position, const std::string&,
+                     const nlohmann::detail::exception& error) override {
         malformed("invalid JSON at byte " + std::to_string(position) + ": " + error.what());
     }
 
 private:
-    bool open(json container)
-    {
+    bool open(json container) {
         if (m_stack.size() >= m_maximumDepth)
             malformed("nesting deeper than " + std::to_string(m_maximumDepth));
         json* placed = place(std::move(container));
@@ -63,20 +57,17 @@ private:
         return true;
     }
 
-    bool close()
-    {
+    bool close() {
         m_stack.pop_back();
         return true;
     }
 
-    bool add(json value)
-    {
+    bool add(json value) {
         place(std::move(value));
         return true;
     }
 
-    json* place(json value)
-    {
+    json* place(json value) {
         if (m_stack.empty()) {
             m_root = std::move(value);
             return &m_root;
@@ -98,8 +89,7 @@ private:
     std::string m_key;
 };
 
-std::string scalarText(const json& value)
-{
+std::string scalarText(const json& value) {
     switch (value.type()) {
     case json::value_t::string:
         return value.get<std::string>();
@@ -125,10 +115,8 @@ std::string scalarText(const json& value)
     return value.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
-EngineValue engineValue(const json& value, size_t maximumListItems)
-{
-    if (!value.is_array())
-        return EngineValue::single(scalarText(value));
+EngineValue engineValue(const json& value, size_t maximumListItems) {
+    if (!value.is_array()) return EngineValue::single(scalarText(value));
     if (value.size() > maximumListItems)
         throw EngineError(EngineError::Code::outputTooLarge, {}, {"a list holds too many items"});
     std::vector<std::string> items;
@@ -138,10 +126,8 @@ EngineValue engineValue(const json& value, size_t maximumListItems)
     return EngineValue::list(std::move(items));
 }
 
-FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& limits)
-{
-    if (!object.is_object())
-        malformed("a file entry is not an object");
+FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& limits) {
+    if (!object.is_object()) malformed("a file entry is not an object");
     if (object.size() > limits.maximumTagsPerFile + 1)
         throw EngineError(EngineError::Code::outputTooLarge, {}, {"a file holds too many tags"});
 
@@ -149,8 +135,7 @@ FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& 
     metadata.tags.reserve(object.size());
     for (const auto& [key, entry] : object.items()) {
         if (key == "SourceFile") {
-            if (!entry.is_string())
-                malformed("SourceFile is not a string");
+            if (!entry.is_string()) malformed("SourceFile is not a string");
             metadata.path = entry.get<std::string>();
             continue;
         }
@@ -163,15 +148,13 @@ FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& 
         tag.name = key.substr(colon + 1);
         if (entry.is_object()) {
             const auto val = entry.find("val");
-            if (val == entry.end())
-                malformed("tag without value: " + key);
+            if (val == entry.end()) malformed("tag without value: " + key);
             tag.display = engineValue(*val, limits.maximumListItems);
             const auto num = entry.find("num");
             tag.raw = num == entry.end() ? tag.display : engineValue(*num, limits.maximumListItems);
             const auto desc = entry.find("desc");
             if (desc != entry.end()) {
-                if (!desc->is_string())
-                    malformed("tag description is not a string: " + key);
+                if (!desc->is_string()) malformed("tag description is not a string: " + key);
                 tag.description = desc->get<std::string>();
             }
         } else {
@@ -193,46 +176,36 @@ FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& 
 }
 
 // Length of the UTF-8 sequence at the start of `text`, or 0 when it is not one.
-size_t validSequenceLength(std::string_view text)
-{
+size_t validSequenceLength(std::string_view text) {
     const auto byte = [&](size_t index) { return static_cast<unsigned char>(text[index]); };
     const unsigned char lead = byte(0);
-    if (lead < 0x80)
-        return 1;
+    if (lead < 0x80) return 1;
     size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;  // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F;  // no surrogates
+        if (lead == 0xE0) low = 0xA0;  // no overlong forms
+        if (lead == 0xED) high = 0x9F; // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F;  // nothing past U+10FFFF
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F; // nothing past U+10FFFF
     } else {
         return 0;
     }
-    if (text.size() < length)
-        return 0;
-    if (byte(1) < low || byte(1) > high)
-        return 0;
+    if (text.size() < length) return 0;
+    if (byte(1) < low || byte(1) > high) return 0;
     for (size_t index = 2; index < length; ++index) {
-        if (byte(index) < 0x80 || byte(index) > 0xBF)
-            return 0;
+        if (byte(index) < 0x80 || byte(index) > 0xBF) return 0;
     }
     return length;
 }
 
 } // namespace
 
-std::string EngineOutputParser::replacingInvalidUTF8(std::string_view text)
-{
+std::string EngineOutputParser::replacingInvalidUTF8(std::string_view text) {
     std::string result;
     result.reserve(text.size());
     while (!text.empty()) {
@@ -248,8 +221,7 @@ std::string EngineOutputParser::replacingInvalidUTF8(std::string_view text)
     return result;
 }
 
-std::vector<FileMetadata> EngineOutputParser::parse(std::string_view output) const
-{
+std::vector<FileMetadata> EngineOutputParser::parse(std::string_view output) const {
     if (output.size() > m_limits.maximumBytes)
         throw EngineError(EngineError::Code::outputTooLarge, {}, {std::to_string(output.size()) + " bytes"});
 
@@ -259,8 +231,7 @@ std::vector<FileMetadata> EngineOutputParser::parse(std::string_view output) con
     json::sax_parse(text, &builder, json::input_format_t::json, true, true);
     const json document = builder.takeResult();
 
-    if (!document.is_array())
-        malformed("the answer is not a list");
+    if (!document.is_array()) malformed("the answer is not a list");
     if (document.size() > m_limits.maximumFiles)
         throw EngineError(EngineError::Code::outputTooLarge, {}, {"too many files"});
     std::vector<FileMetadata> files;

@@ -24,10 +24,7 @@ public:
     };
 
     EngineOutputParser() = default;
-    explicit EngineOutputParser(Limits limits)
-        : m_limits(limits)
-    {
-    }
+    explicit EngineOutputParser(Limits limits) : m_limits(limits) {}
 
     std::vector<FileMetadata> parse(std::string_view output) const;
 

@@ -10,8 +10,8 @@ namespace ledgerine {
 // One value as the engine gives it: a text, or a list of texts for list tags. Binary data is text too,
 // "base64:" followed by the data in standard base64.
 struct EngineValue {
-    std::string text;                // a list's items joined with listSeparator
-    std::vector<std::string> items;  // a list's items; empty for a single value
+    std::string text;               // a list's items joined with listSeparator
+    std::vector<std::string> items; // a list's items; empty for a single value
     bool isList{false};
 
     static inline const char* const listSeparator = ", ";

@@ -30,34 +30,29 @@ namespace fs = std::filesystem;
 
 const std::vector<std::string> commonArguments{"-charset", "filename=utf8"};
 
-unsigned long long newToken()
-{
+unsigned long long newToken() {
     thread_local std::mt19937_64 generator{std::random_device{}()};
     // Digits only (the engine echoes the number of -executeNUM); unguessable, so no file name or tag
     // value in an answer can pass for the end of it.
     return generator() % 1000000000000000000ull;
 }
 
-std::vector<std::string> splitLines(std::string_view text)
-{
+std::vector<std::string> splitLines(std::string_view text) {
     std::vector<std::string> lines;
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.remove_suffix(1);
-        if (!line.empty())
-            lines.emplace_back(line);
-        if (end == std::string_view::npos)
-            break;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!line.empty()) lines.emplace_back(line);
+        if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
     }
     return lines;
 }
 
-std::optional<std::string> decodedBase64(std::string_view text)
-{
-    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+std::optional<std::string> decodedBase64(std::string_view text) {
+    static constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string result;
     unsigned buffer = 0;
     int bits = 0;
@@ -67,11 +62,9 @@ std::optional<std::string> decodedBase64(std::string_view text)
             ++padding;
             continue;
         }
-        if (c == '\n' || c == '\r' || c == ' ')
-            continue;
+        if (c == '\n' || c == '\r' || c == ' ') continue;
         const size_t value = alphabet.find(c);
-        if (value == std::string_view::npos || padding > 0)
-            return std::nullopt;
+        if (value == std::string_view::npos || padding > 0) return std::nullopt;
         buffer = (buffer << 6) | static_cast<unsigned>(value);
         bits += 6;
         if (bits >= 8) {
@@ -79,34 +72,28 @@ std::optional<std::string> decodedBase64(std::string_view text)
             result += static_cast<char>((buffer >> bits) & 0xFF);
         }
     }
-    if (padding > 2)
-        return std::nullopt;
+    if (padding > 2) return std::nullopt;
     return result;
 }
 
-void requireFile(const fs::path& file)
-{
+void requireFile(const fs::path& file) {
     struct stat info {};
     if (::stat(file.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            throw EngineError(EngineError::Code::fileNotFound, file);
+        if (errno == ENOENT || errno == ENOTDIR) throw EngineError(EngineError::Code::fileNotFound, file);
         throw EngineError(EngineError::Code::unreadableFile, file, {std::strerror(errno)});
     }
     // Anything else would make the engine walk a folder or block on a pipe or device.
-    if (!S_ISREG(info.st_mode))
-        throw EngineError(EngineError::Code::notARegularFile, file);
+    if (!S_ISREG(info.st_mode)) throw EngineError(EngineError::Code::notARegularFile, file);
 }
 
-std::string readWholeFile(const fs::path& path)
-{
+std::string readWholeFile(const fs::path& path) {
     std::ifstream stream(path, std::ios::binary);
     std::ostringstream content;
     content << stream.rdbuf();
     return content.str();
 }
 
-std::vector<std::string> sidecarTagArguments(SidecarType type)
-{
+std::vector<std::string> sidecarTagArguments(SidecarType type) {
     switch (type) {
     case SidecarType::exif:
     case SidecarType::mie:
@@ -126,11 +113,11 @@ std::vector<std::string> sidecarTagArguments(SidecarType type)
     return {};
 }
 
-bool mentionsMissingData(const std::vector<std::string>& messages)
-{
+bool mentionsMissingData(const std::vector<std::string>& messages) {
     for (const std::string& message : messages) {
-        if (message.find("Nothing to write") != std::string::npos || message.find("No ICC") != std::string::npos
-            || message.find("No writable tags") != std::string::npos)
+        if (message.find("Nothing to write") != std::string::npos ||
+            message.find("No ICC") != std::string::npos ||
+            message.find("No writable tags") != std::string::npos)
             return true;
     }
     return false;
@@ -160,17 +147,14 @@ struct ExifToolEngine::Worker {
 // A worker taken from the pool for one request and given back after it.
 class ExifToolEngine::WorkerLease {
 public:
-    explicit WorkerLease(ExifToolEngine& engine)
-        : m_engine(engine)
-    {
+    explicit WorkerLease(ExifToolEngine& engine) : m_engine(engine) {
         std::unique_lock lock(engine.m_mutex);
         engine.m_idle.wait(lock, [&] { return !engine.m_idleWorkers.empty(); });
         m_worker = engine.m_idleWorkers.back();
         engine.m_idleWorkers.pop_back();
     }
 
-    ~WorkerLease()
-    {
+    ~WorkerLease() {
         {
             std::lock_guard lock(m_engine.m_mutex);
             m_engine.m_idleWorkers.push_back(m_worker);
@@ -189,27 +173,26 @@ private:
 // link with a plain name in the engine's private folder, removed after the request.
 class ExifToolEngine::PathArgument {
 public:
-    PathArgument(ExifToolEngine& engine, const fs::path& file)
-    {
+    PathArgument(ExifToolEngine& engine, const fs::path& file) {
         m_path = fs::absolute(file);
         if (ExifToolArguments::encoding(m_path.native()) != ExifToolArguments::Encoding::impossible) {
             m_argument = m_path.native();
             return;
         }
         std::string extension = m_path.extension().string();
-        const bool plainExtension = extension.size() <= 12
-            && std::all_of(extension.begin() + (extension.empty() ? 0 : 1), extension.end(),
-                           [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+        const bool plainExtension =
+            extension.size() <= 12 &&
+            std::all_of(extension.begin() + (extension.empty() ? 0 : 1), extension.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
         m_link = engine.privateFile("link" + (plainExtension ? extension : std::string()));
         if (::symlink(m_path.c_str(), m_link.c_str()) != 0)
-            throw EngineError(EngineError::Code::unreadableFile, file, {std::string("link: ") + std::strerror(errno)});
+            throw EngineError(EngineError::Code::unreadableFile, file,
+                              {std::string("link: ") + std::strerror(errno)});
         m_argument = m_link.native();
     }
 
-    ~PathArgument()
-    {
-        if (!m_link.empty())
-            ::unlink(m_link.c_str());
+    ~PathArgument() {
+        if (!m_link.empty()) ::unlink(m_link.c_str());
     }
 
     const std::string& argument() const { return m_argument; }
@@ -227,8 +210,7 @@ namespace {
 // Files that exist for one request only.
 class ScratchFiles {
 public:
-    ~ScratchFiles()
-    {
+    ~ScratchFiles() {
         for (const fs::path& path : m_paths)
             ::unlink(path.c_str());
     }
@@ -239,15 +221,12 @@ private:
     std::vector<fs::path> m_paths;
 };
 
-void writePrivateFile(const fs::path& path, std::string_view content)
-{
+void writePrivateFile(const fs::path& path, std::string_view content) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        throw EngineError(EngineError::Code::writeFailed, path, {std::strerror(errno)});
+    if (fd < 0) throw EngineError(EngineError::Code::writeFailed, path, {std::strerror(errno)});
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0 && errno == EINTR)
-            continue;
+        if (written < 0 && errno == EINTR) continue;
         if (written < 0) {
             const int error = errno;
             ::close(fd);
@@ -260,24 +239,17 @@ void writePrivateFile(const fs::path& path, std::string_view content)
 
 } // namespace
 
-size_t ExifToolEngine::defaultPoolSize()
-{
+size_t ExifToolEngine::defaultPoolSize() {
     // One process a core keeps every core busy on a large import; each holds tens of megabytes, hence
     // the bound. The viewer starts one only, since processes start on first use.
     const unsigned hardware = std::thread::hardware_concurrency();
     return std::clamp<size_t>(hardware, 1, 8);
 }
 
-ExifToolEngine::ExifToolEngine()
-    : ExifToolEngine(Options{})
-{
-}
+ExifToolEngine::ExifToolEngine() : ExifToolEngine(Options{}) {}
 
-ExifToolEngine::ExifToolEngine(Options options)
-    : m_options(std::move(options))
-{
-    if (m_options.poolSize == 0)
-        m_options.poolSize = 1;
+ExifToolEngine::ExifToolEngine(Options options) : m_options(std::move(options)) {
+    if (m_options.poolSize == 0) m_options.poolSize = 1;
 
     fs::path base = m_options.temporaryFolder;
     if (base.empty()) {
@@ -287,11 +259,12 @@ ExifToolEngine::ExifToolEngine(Options options)
     // The private folder's paths are passed as plain arguments and as output names, where "%" starts
     // a name pattern; a folder that would need either falls back to /tmp.
     std::string pattern = (base / "ledgerine-engine-XXXXXX").string();
-    if (ExifToolArguments::encoding(pattern) != ExifToolArguments::Encoding::plain
-        || pattern.find('%') != std::string::npos)
+    if (ExifToolArguments::encoding(pattern) != ExifToolArguments::Encoding::plain ||
+        pattern.find('%') != std::string::npos)
         pattern = "/tmp/ledgerine-engine-XXXXXX";
     if (!::mkdtemp(pattern.data()))
-        throw EngineError(EngineError::Code::engineNotStarted, base, {std::string("temporary folder: ") + std::strerror(errno)});
+        throw EngineError(EngineError::Code::engineNotStarted, base,
+                          {std::string("temporary folder: ") + std::strerror(errno)});
     m_workFolder = pattern;
 
     for (size_t index = 0; index < m_options.poolSize; ++index) {
@@ -300,8 +273,7 @@ ExifToolEngine::ExifToolEngine(Options options)
     }
 }
 
-ExifToolEngine::~ExifToolEngine()
-{
+ExifToolEngine::~ExifToolEngine() {
     // No request runs now, and between requests a process holds nothing unfinished (a write is complete
     // before its answer comes), so each one is ended at once: the program takes longer to unwind its
     // tables on a polite request than everything else the host does at exit.
@@ -313,23 +285,20 @@ ExifToolEngine::~ExifToolEngine()
     fs::remove_all(m_workFolder, ignored);
 }
 
-fs::path ExifToolEngine::privateFile(const std::string& stem)
-{
+fs::path ExifToolEngine::privateFile(const std::string& stem) {
     std::lock_guard lock(m_mutex);
     const std::string name = std::to_string(++m_fileCounter) + "-" + stem;
     return m_workFolder / name;
 }
 
-void ExifToolEngine::failStart(Worker& worker, const EngineError& error)
-{
+void ExifToolEngine::failStart(Worker& worker, const EngineError& error) {
     worker.process.kill();
     std::vector<std::string> details{EngineError::text(error.code())};
     details.insert(details.end(), error.details().begin(), error.details().end());
     throw EngineError(EngineError::Code::engineNotStarted, m_options.program, details);
 }
 
-void ExifToolEngine::launch(Worker& worker)
-{
+void ExifToolEngine::launch(Worker& worker) {
     worker.pendingStart.reset();
     if (auto handed = EngineHandoff::take(m_options.program, m_options.programArguments))
         worker.process.adopt(handed->pid, handed->ends);
@@ -343,10 +312,8 @@ void ExifToolEngine::launch(Worker& worker)
     }
 }
 
-void ExifToolEngine::finishStart(Worker& worker)
-{
-    if (!worker.pendingStart)
-        return;
+void ExifToolEngine::finishStart(Worker& worker) {
+    if (!worker.pendingStart) return;
     const Request request = std::move(*worker.pendingStart);
     worker.pendingStart.reset();
     try {
@@ -358,20 +325,16 @@ void ExifToolEngine::finishStart(Worker& worker)
     }
 }
 
-void ExifToolEngine::ensureLaunched(Worker& worker)
-{
-    if (!worker.process.isRunning() || worker.process.hasExited())
-        launch(worker);
+void ExifToolEngine::ensureLaunched(Worker& worker) {
+    if (!worker.process.isRunning() || worker.process.hasExited()) launch(worker);
 }
 
-void ExifToolEngine::ensureStarted(Worker& worker)
-{
+void ExifToolEngine::ensureStarted(Worker& worker) {
     ensureLaunched(worker);
     finishStart(worker);
 }
 
-void ExifToolEngine::prepare(size_t requests)
-{
+void ExifToolEngine::prepare(size_t requests) {
     // Processes already running count; only idle workers are taken, so this never waits.
     std::vector<Worker*> starting;
     {
@@ -379,7 +342,8 @@ void ExifToolEngine::prepare(size_t requests)
         size_t running = 0;
         for (const auto& worker : m_workers)
             running += worker->publishedPID > 0 ? 1 : 0;
-        for (auto it = m_idleWorkers.begin(); it != m_idleWorkers.end() && running + starting.size() < requests;) {
+        for (auto it = m_idleWorkers.begin();
+             it != m_idleWorkers.end() && running + starting.size() < requests;) {
             if ((*it)->process.isRunning()) {
                 ++it;
                 continue;
@@ -404,8 +368,8 @@ void ExifToolEngine::prepare(size_t requests)
     m_idle.notify_all();
 }
 
-ExifToolEngine::Response ExifToolEngine::run(const std::vector<std::string>& arguments, const fs::path& file)
-{
+ExifToolEngine::Response ExifToolEngine::run(const std::vector<std::string>& arguments,
+                                             const fs::path& file) {
     WorkerLease lease(*this);
     Worker& worker = lease.worker();
     struct Publisher {
@@ -418,22 +382,22 @@ ExifToolEngine::Response ExifToolEngine::run(const std::vector<std::string>& arg
 }
 
 ExifToolEngine::Response ExifToolEngine::runOn(Worker& worker, const std::vector<std::string>& arguments,
-                                               const fs::path& file, std::chrono::milliseconds timeout)
-{
+                                               const fs::path& file, std::chrono::milliseconds timeout) {
     return receive(worker, send(worker, arguments, file, Clock::now() + timeout));
 }
 
 ExifToolEngine::Request ExifToolEngine::send(Worker& worker, const std::vector<std::string>& arguments,
-                                             const fs::path& file, Clock::time_point deadline)
-{
+                                             const fs::path& file, Clock::time_point deadline) {
     const unsigned long long token = newToken();
-    Request pending{"{ready" + std::to_string(token) + "}\n", "{ready" + std::to_string(token) + " ", file, deadline};
+    Request pending{"{ready" + std::to_string(token) + "}\n", "{ready" + std::to_string(token) + " ", file,
+                    deadline};
 
     std::string request;
     for (const std::string& argument : arguments) {
         const std::optional<std::string> line = ExifToolArguments::line(argument);
         if (!line)
-            throw EngineError(EngineError::Code::invalidAssignment, file, {"an argument cannot be passed to the engine"});
+            throw EngineError(EngineError::Code::invalidAssignment, file,
+                              {"an argument cannot be passed to the engine"});
         request += *line;
     }
     request += "-echo4\n" + pending.errorMarker + "${status}}\n-execute" + std::to_string(token) + "\n";
@@ -442,13 +406,11 @@ ExifToolEngine::Request ExifToolEngine::send(Worker& worker, const std::vector<s
         worker.process.kill();
         throw EngineError(EngineError::Code::engineDied, file);
     }
-    if (m_options.didSendRequest)
-        m_options.didSendRequest(worker.process.pid());
+    if (m_options.didSendRequest) m_options.didSendRequest(worker.process.pid());
     return pending;
 }
 
-ExifToolEngine::Response ExifToolEngine::receive(Worker& worker, const Request& pending)
-{
+ExifToolEngine::Response ExifToolEngine::receive(Worker& worker, const Request& pending) {
     const std::string& outputMarker = pending.outputMarker;
     const std::string& errorMarker = pending.errorMarker;
     const fs::path& file = pending.file;
@@ -457,8 +419,8 @@ ExifToolEngine::Response ExifToolEngine::receive(Worker& worker, const Request& 
     try {
         result = worker.process.readUntil(output, errors, m_options.maximumOutputBytes, pending.deadline,
                                           [&](const std::string& out, const std::string& err) {
-                                              return out.ends_with(outputMarker)
-                                                  && err.ends_with("}\n") && err.find(errorMarker) != std::string::npos;
+                                              return out.ends_with(outputMarker) && err.ends_with("}\n") &&
+                                                     err.find(errorMarker) != std::string::npos;
                                           });
     } catch (const EngineError&) {
         // The rest of the answer is still on its way; only a new process gives a clean stream.
@@ -487,21 +449,17 @@ ExifToolEngine::Response ExifToolEngine::receive(Worker& worker, const Request& 
     return response;
 }
 
-std::vector<std::string> ExifToolEngine::readArguments(const ReadOptions& options) const
-{
+std::vector<std::string> ExifToolEngine::readArguments(const ReadOptions& options) const {
     std::vector<std::string> arguments = commonArguments;
     arguments.insert(arguments.end(), {"-j", "-l", "-G1", "-a"});
-    if (options.includeBinary)
-        arguments.push_back("-b");
+    if (options.includeBinary) arguments.push_back("-b");
     if (!options.includeComposite)
-        arguments.push_back("--Composite:all");  // not -e, which also drops the thumbnail and preview images
-    if (options.includeUnknown)
-        arguments.push_back("-u");
+        arguments.push_back("--Composite:all"); // not -e, which also drops the thumbnail and preview images
+    if (options.includeUnknown) arguments.push_back("-u");
     return arguments;
 }
 
-std::vector<FileMetadata> ExifToolEngine::parsedFiles(std::string_view output, const fs::path& file) const
-{
+std::vector<FileMetadata> ExifToolEngine::parsedFiles(std::string_view output, const fs::path& file) const {
     EngineOutputParser::Limits limits;
     limits.maximumBytes = m_options.maximumOutputBytes;
     try {
@@ -515,15 +473,13 @@ namespace {
 
 // The engine saw a link, or gives a name that is not UTF-8 as base64: the file's own name and folder,
 // as text, are what the user knows.
-void adoptFile(FileMetadata& metadata, const fs::path& file, const fs::path& absolute)
-{
+void adoptFile(FileMetadata& metadata, const fs::path& file, const fs::path& absolute) {
     metadata.path = file;
     const auto text = [](const fs::path& path) {
         return EngineValue::single(EngineOutputParser::replacingInvalidUTF8(path.native()));
     };
     for (EngineTag& tag : metadata.tags) {
-        if (tag.group != "System")
-            continue;
+        if (tag.group != "System") continue;
         if (tag.name == "FileName")
             tag.raw = tag.display = text(absolute.filename());
         else if (tag.name == "Directory")
@@ -533,8 +489,7 @@ void adoptFile(FileMetadata& metadata, const fs::path& file, const fs::path& abs
 
 } // namespace
 
-FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& options)
-{
+FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& options) {
     requireFile(file);
     PathArgument path(*this, file);
 
@@ -547,17 +502,17 @@ FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& optio
 
     std::vector<FileMetadata> files = parsedFiles(response.output, file);
     if (files.size() != 1)
-        throw EngineError(EngineError::Code::malformedOutput, file, {"expected one file, got " + std::to_string(files.size())});
+        throw EngineError(EngineError::Code::malformedOutput, file,
+                          {"expected one file, got " + std::to_string(files.size())});
 
     FileMetadata metadata = std::move(files.front());
     adoptFile(metadata, file, path.path());
     return metadata;
 }
 
-std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& files, const ReadOptions& options)
-{
-    if (files.size() < 2)
-        return MetadataEngine::readFiles(files, options);
+std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& files,
+                                                   const ReadOptions& options) {
+    if (files.size() < 2) return MetadataEngine::readFiles(files, options);
     std::vector<ReadOutcome> outcomes(files.size());
 
     // What fails before the engine sees a file is that file's error; the others go in one request.
@@ -585,11 +540,10 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
             size_t next = 0;
             for (FileMetadata& entry : entries) {
                 size_t match = next;
-                while (match < sent.size()
-                       && entry.path.native() != EngineOutputParser::replacingInvalidUTF8(paths[match]->argument()))
+                while (match < sent.size() && entry.path.native() != EngineOutputParser::replacingInvalidUTF8(
+                                                                         paths[match]->argument()))
                     ++match;
-                if (match == sent.size())
-                    break;  // not one of ours: trust nothing after it
+                if (match == sent.size()) break; // not one of ours: trust nothing after it
                 adoptFile(entry, files[sent[match]], paths[match]->path());
                 outcomes[sent[match]].metadata = std::move(entry);
                 answered[match] = true;
@@ -602,45 +556,44 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
     }
     paths.clear();
     for (size_t position = 0; position < sent.size(); ++position) {
-        if (!answered[position])
-            outcomes[sent[position]] = readOutcome(files[sent[position]], options);
+        if (!answered[position]) outcomes[sent[position]] = readOutcome(files[sent[position]], options);
     }
     return outcomes;
 }
 
-WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAssignment>& assignments)
-{
+WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAssignment>& assignments) {
     requireFile(file);
-    if (assignments.empty())
-        return {};
+    if (assignments.empty()) return {};
 
     ScratchFiles scratch;
     std::vector<std::string> arguments = commonArguments;
     for (const TagAssignment& assignment : assignments) {
-        if ((!assignment.group.empty() && !ExifToolArguments::isPlainName(assignment.group))
-            || !ExifToolArguments::isPlainName(assignment.name))
-            throw EngineError(EngineError::Code::invalidAssignment, file, {assignment.group + ":" + assignment.name});
-        std::string tag = "-" + (assignment.group.empty() ? std::string() : assignment.group + ":") + assignment.name;
-        if (assignment.form == TagAssignment::Form::raw)
-            tag += "#";
+        if ((!assignment.group.empty() && !ExifToolArguments::isPlainName(assignment.group)) ||
+            !ExifToolArguments::isPlainName(assignment.name))
+            throw EngineError(EngineError::Code::invalidAssignment, file,
+                              {assignment.group + ":" + assignment.name});
+        std::string tag =
+            "-" + (assignment.group.empty() ? std::string() : assignment.group + ":") + assignment.name;
+        if (assignment.form == TagAssignment::Form::raw) tag += "#";
 
         if (!assignment.value) {
             arguments.push_back(tag + "=");
             continue;
         }
-        std::vector<std::string> items = assignment.value->isList ? assignment.value->items
-                                                                  : std::vector<std::string>{assignment.value->text};
+        std::vector<std::string> items = assignment.value->isList
+                                             ? assignment.value->items
+                                             : std::vector<std::string>{assignment.value->text};
         if (assignment.value->isList && items.empty()) {
             arguments.push_back(tag + "=");
             continue;
         }
         for (const std::string& item : items) {
             std::optional<std::string> bytes;
-            if (item.starts_with("base64:"))
-                bytes = decodedBase64(std::string_view(item).substr(7));
+            if (item.starts_with("base64:")) bytes = decodedBase64(std::string_view(item).substr(7));
             if (item.empty()) {
                 arguments.push_back(tag + "^=");
-            } else if (!bytes && ExifToolArguments::encoding(tag + "=" + item) == ExifToolArguments::Encoding::plain) {
+            } else if (!bytes &&
+                       ExifToolArguments::encoding(tag + "=" + item) == ExifToolArguments::Encoding::plain) {
                 arguments.push_back(tag + "=" + item);
             } else {
                 // A value the stream would change (line breaks, leading spaces) or binary data goes
@@ -673,8 +626,7 @@ WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAss
     return result;
 }
 
-std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType type)
-{
+std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType type) {
     requireFile(file);
     const std::vector<std::string> tags = sidecarTagArguments(type);
     if (tags.empty())
@@ -702,8 +654,7 @@ std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType t
     return readWholeFile(output);
 }
 
-void ExifToolEngine::warmUp()
-{
+void ExifToolEngine::warmUp() {
     std::vector<std::unique_ptr<WorkerLease>> leases;
     for (size_t index = 0; index < m_workers.size(); ++index) {
         leases.push_back(std::make_unique<WorkerLease>(*this));
@@ -718,8 +669,7 @@ void ExifToolEngine::warmUp()
     }
 }
 
-std::string ExifToolEngine::version()
-{
+std::string ExifToolEngine::version() {
     WorkerLease lease(*this);
     Worker& worker = lease.worker();
     ensureStarted(worker);
@@ -727,13 +677,11 @@ std::string ExifToolEngine::version()
     return worker.version;
 }
 
-std::vector<pid_t> ExifToolEngine::processIDs() const
-{
+std::vector<pid_t> ExifToolEngine::processIDs() const {
     std::lock_guard lock(m_mutex);
     std::vector<pid_t> ids;
     for (const auto& worker : m_workers) {
-        if (const pid_t pid = worker->publishedPID; pid > 0)
-            ids.push_back(pid);
+        if (const pid_t pid = worker->publishedPID; pid > 0) ids.push_back(pid);
     }
     return ids;
 }

@@ -54,7 +54,8 @@ public:
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override;
     std::vector<ReadOutcome> readFiles(const std::vector<std::filesystem::path>& files,
                                        const ReadOptions& options = {}) override;
-    WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) override;
+    WriteResult write(const std::filesystem::path& file,
+                      const std::vector<TagAssignment>& assignments) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
 
     // Starts that many processes of the pool (at most all of them) and returns while they load; a
@@ -73,7 +74,7 @@ public:
 
     struct Response {
         std::string output;
-        std::vector<std::string> messages;  // the error stream, line by line
+        std::vector<std::string> messages; // the error stream, line by line
         int status{0};
     };
 
@@ -84,8 +85,8 @@ private:
     class PathArgument;
 
     Response run(const std::vector<std::string>& arguments, const std::filesystem::path& file);
-    Response runOn(Worker& worker, const std::vector<std::string>& arguments, const std::filesystem::path& file,
-                   std::chrono::milliseconds timeout);
+    Response runOn(Worker& worker, const std::vector<std::string>& arguments,
+                   const std::filesystem::path& file, std::chrono::milliseconds timeout);
     Request send(Worker& worker, const std::vector<std::string>& arguments, const std::filesystem::path& file,
                  std::chrono::steady_clock::time_point deadline);
     Response receive(Worker& worker, const Request& request);

@@ -32,7 +32,8 @@ public:
     void stopFailing();
 
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override;
-    WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) override;
+    WriteResult write(const std::filesystem::path& file,
+                      const std::vector<TagAssignment>& assignments) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
 
     std::vector<RecordedWrite> writes() const;

@@ -5,31 +5,27 @@
 
 namespace ledgerine {
 
-TagAssignment TagAssignment::set(std::string group, std::string name, std::string value, Form form)
-{
+TagAssignment TagAssignment::set(std::string group, std::string name, std::string value, Form form) {
     return {std::move(group), std::move(name), EngineValue::single(std::move(value)), form};
 }
 
-TagAssignment TagAssignment::setList(std::string group, std::string name, std::vector<std::string> items, Form form)
-{
+TagAssignment TagAssignment::setList(std::string group, std::string name, std::vector<std::string> items,
+                                     Form form) {
     return {std::move(group), std::move(name), EngineValue::list(std::move(items)), form};
 }
 
-TagAssignment TagAssignment::remove(std::string group, std::string name)
-{
+TagAssignment TagAssignment::remove(std::string group, std::string name) {
     return {std::move(group), std::move(name), std::nullopt, Form::display};
 }
 
-const std::vector<SidecarType>& allSidecarTypes()
-{
+const std::vector<SidecarType>& allSidecarTypes() {
     static const std::vector<SidecarType> types{SidecarType::exif, SidecarType::mie, SidecarType::exv,
                                                 SidecarType::icc,  SidecarType::vrd, SidecarType::csv,
                                                 SidecarType::json};
     return types;
 }
 
-std::string_view fileExtension(SidecarType type)
-{
+std::string_view fileExtension(SidecarType type) {
     switch (type) {
     case SidecarType::exif:
         return "exif";
@@ -49,18 +45,15 @@ std::string_view fileExtension(SidecarType type)
     return {};
 }
 
-std::optional<SidecarType> sidecarType(std::string_view extension)
-{
+std::optional<SidecarType> sidecarType(std::string_view extension) {
     for (SidecarType type : allSidecarTypes()) {
-        if (fileExtension(type) == extension)
-            return type;
+        if (fileExtension(type) == extension) return type;
     }
     return std::nullopt;
 }
 
 std::vector<ReadOutcome> MetadataEngine::readFiles(const std::vector<std::filesystem::path>& files,
-                                                   const ReadOptions& options)
-{
+                                                   const ReadOptions& options) {
     std::vector<ReadOutcome> outcomes;
     outcomes.reserve(files.size());
     for (const auto& file : files)
@@ -68,8 +61,7 @@ std::vector<ReadOutcome> MetadataEngine::readFiles(const std::vector<std::filesy
     return outcomes;
 }
 
-ReadOutcome MetadataEngine::readOutcome(const std::filesystem::path& file, const ReadOptions& options)
-{
+ReadOutcome MetadataEngine::readOutcome(const std::filesystem::path& file, const ReadOptions& options) {
     ReadOutcome outcome;
     try {
         outcome.metadata = read(file, options);
@@ -80,8 +72,7 @@ ReadOutcome MetadataEngine::readOutcome(const std::filesystem::path& file, const
 }
 
 std::filesystem::path MetadataEngine::exportSidecar(const std::filesystem::path& file, SidecarType type,
-                                                    const std::filesystem::path& folder)
-{
+                                                    const std::filesystem::path& folder) {
     std::string content;
     if (type == SidecarType::csv || type == SidecarType::json) {
         const FileMetadata metadata = read(file);

@@ -14,9 +14,9 @@
 namespace ledgerine {
 
 struct ReadOptions {
-    bool includeComposite{false};  // tags the engine derives from others, stored nowhere in the file
-    bool includeUnknown{false};    // tags the engine has no name for
-    bool includeBinary{true};      // binary values as "base64:" text instead of a placeholder
+    bool includeComposite{false}; // tags the engine derives from others, stored nowhere in the file
+    bool includeUnknown{false};   // tags the engine has no name for
+    bool includeBinary{true};     // binary values as "base64:" text instead of a placeholder
 };
 
 // One change to a file: a new value for a tag, or none to delete it. A list value writes every item.
@@ -24,12 +24,13 @@ struct ReadOptions {
 struct TagAssignment {
     enum class Form { display, raw };
 
-    std::string group;  // the engine group (family 1); empty lets the engine choose its preferred one
+    std::string group; // the engine group (family 1); empty lets the engine choose its preferred one
     std::string name;
     std::optional<EngineValue> value;
     Form form{Form::display};
 
-    static TagAssignment set(std::string group, std::string name, std::string value, Form form = Form::display);
+    static TagAssignment set(std::string group, std::string name, std::string value,
+                             Form form = Form::display);
     static TagAssignment setList(std::string group, std::string name, std::vector<std::string> items,
                                  Form form = Form::display);
     static TagAssignment remove(std::string group, std::string name);
@@ -38,7 +39,7 @@ struct TagAssignment {
 };
 
 struct WriteResult {
-    bool changed{false};  // false when the engine found nothing to change
+    bool changed{false}; // false when the engine found nothing to change
     std::vector<std::string> warnings;
 };
 
@@ -75,7 +76,8 @@ public:
                                                const ReadOptions& options = {});
     // One file read on its own, its failure kept as its outcome.
     ReadOutcome readOutcome(const std::filesystem::path& file, const ReadOptions& options = {});
-    virtual WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) = 0;
+    virtual WriteResult write(const std::filesystem::path& file,
+                              const std::vector<TagAssignment>& assignments) = 0;
 
     // The content of a sidecar of one of the engine's own container types (exif, mie, exv, icc, vrd) made
     // from the file. Throws sidecarDataMissing when the file holds nothing that type carries.

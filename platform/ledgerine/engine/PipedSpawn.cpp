@@ -11,8 +11,7 @@ extern char** environ;
 
 namespace ledgerine {
 
-int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends)
-{
+int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends) {
     int pipes[3][2];
     for (int index = 0; index < 3; ++index) {
         if (::pipe2(pipes[index], O_CLOEXEC) != 0) {
@@ -55,15 +54,13 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
     return 0;
 }
 
-void closeEnds(const PipeEnds& ends)
-{
+void closeEnds(const PipeEnds& ends) {
     ::close(ends.input);
     ::close(ends.output);
     ::close(ends.errors);
 }
 
-void killAndCollect(pid_t pid)
-{
+void killAndCollect(pid_t pid) {
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }

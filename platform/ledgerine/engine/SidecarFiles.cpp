@@ -17,33 +17,27 @@ namespace {
 
 constexpr int maximumCounter = 10000;
 
-bool needsQuotes(std::string_view field)
-{
-    if (field.empty())
-        return false;
+bool needsQuotes(std::string_view field) {
+    if (field.empty()) return false;
     if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t')
         return true;
     return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
-std::string sanitizedUTF8(std::string_view text)
-{
+std::string sanitizedUTF8(std::string_view text) {
     // json values must be valid UTF-8; a value that is not is shown with replacement characters.
     return nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what)
-{
+[[noreturn]] void fail(const std::filesystem::path& path, const std::string& what) {
     throw EngineError(EngineError::Code::sidecarWriteFailed, path, {what + ": " + std::strerror(errno)});
 }
 
-void writeAll(int fd, std::string_view content, const std::filesystem::path& path)
-{
+void writeAll(int fd, std::string_view content, const std::filesystem::path& path) {
     while (!content.empty()) {
         const ssize_t written = ::write(fd, content.data(), content.size());
         if (written < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             fail(path, "write");
         }
         content.remove_prefix(static_cast<size_t>(written));
@@ -51,32 +45,25 @@ void writeAll(int fd, std::string_view content, const std::filesystem::path& pat
 }
 
 // Moves `from` to `to` unless `to` exists; false when it exists.
-bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno == EEXIST)
-        return false;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        fail(to, "rename");
+bool moveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) fail(to, "rename");
     // A file system without the no-replace rename: a hard link fails the same way on an existing name.
     if (::link(from.c_str(), to.c_str()) == 0) {
         ::unlink(from.c_str());
         return true;
     }
-    if (errno == EEXIST)
-        return false;
+    if (errno == EEXIST) return false;
     fail(to, "link");
 }
 
 // The process's file mode mask, read without changing it: setting it to read it back would race with
 // every other thread that creates a file meanwhile.
-mode_t currentUmask()
-{
+mode_t currentUmask() {
     FILE* status = std::fopen("/proc/self/status", "r");
     mode_t mask = 022;
-    if (!status)
-        return mask;
+    if (!status) return mask;
     char line[256];
     while (std::fgets(line, sizeof line, status)) {
         unsigned value = 0;
@@ -91,30 +78,25 @@ mode_t currentUmask()
 
 } // namespace
 
-std::string csvField(std::string_view field)
-{
-    if (!needsQuotes(field))
-        return std::string(field);
+std::string csvField(std::string_view field) {
+    if (!needsQuotes(field)) return std::string(field);
     std::string quoted = "\"";
     for (char c : field) {
-        if (c == '"')
-            quoted += '"';
+        if (c == '"') quoted += '"';
         quoted += c;
     }
     quoted += '"';
     return quoted;
 }
 
-std::string csvText(const std::vector<Row>& rows)
-{
+std::string csvText(const std::vector<Row>& rows) {
     std::string text = "Tag,Value\r\n";
     for (const auto& [name, value] : rows)
         text += csvField(name) + "," + csvField(value) + "\r\n";
     return text;
 }
 
-std::string jsonText(const std::vector<Row>& rows)
-{
+std::string jsonText(const std::vector<Row>& rows) {
     std::string text = "{";
     bool first = true;
     for (const auto& [name, value] : rows) {
@@ -127,21 +109,18 @@ std::string jsonText(const std::vector<Row>& rows)
 }
 
 std::filesystem::path install(std::string_view content, const std::filesystem::path& folder,
-                              const std::string& baseName, std::string_view extension)
-{
+                              const std::string& baseName, std::string_view extension) {
     std::error_code error;
     if (!std::filesystem::is_directory(folder, error))
         throw EngineError(EngineError::Code::sidecarWriteFailed, folder, {"not a folder"});
 
     std::string pattern = (folder / ".sidecar-XXXXXX").string();
     const int fd = ::mkstemp(pattern.data());
-    if (fd < 0)
-        fail(folder, "create a temporary file");
+    if (fd < 0) fail(folder, "create a temporary file");
     const std::filesystem::path temporary = pattern;
     try {
         writeAll(fd, content, temporary);
-        if (::fsync(fd) != 0)
-            fail(temporary, "fsync");
+        if (::fsync(fd) != 0) fail(temporary, "fsync");
     } catch (...) {
         ::close(fd);
         ::unlink(temporary.c_str());
@@ -153,13 +132,11 @@ std::filesystem::path install(std::string_view content, const std::filesystem::p
     try {
         for (int counter = 1; counter <= maximumCounter; ++counter) {
             char suffix[16] = "";
-            if (counter > 1)
-                std::snprintf(suffix, sizeof suffix, "-%d", counter);
+            if (counter > 1) std::snprintf(suffix, sizeof suffix, "-%d", counter);
             std::string name = baseName;
             name.append(suffix).append(".").append(extension);
             const std::filesystem::path destination = folder / name;
-            if (moveWithoutReplacing(temporary, destination))
-                return destination;
+            if (moveWithoutReplacing(temporary, destination)) return destination;
         }
     } catch (...) {
         ::unlink(temporary.c_str());

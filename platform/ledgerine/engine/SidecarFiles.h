@@ -11,7 +11,7 @@ namespace ledgerine {
 // Text forms of the csv and json sidecars, and the one way every sidecar reaches its folder.
 namespace SidecarFiles {
 
-using Row = std::pair<std::string, std::string>;  // tag name, value
+using Row = std::pair<std::string, std::string>; // tag name, value
 
 // A header row "Tag,Value", then one row per tag; a field is quoted when it holds a comma, a quote, a
 // line break or surrounding spaces; lines end with CRLF.

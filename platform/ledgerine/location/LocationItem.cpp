@@ -20,8 +20,7 @@ std::string LocationItem::name() const {
 void LocationItem::setName(std::string name) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_name == name)
-            return;
+        if (m_name == name) return;
         m_name = std::move(name);
     }
     // Outside the lock: an observer reads the name back.

@@ -17,14 +17,17 @@ class LocationItem : public foundation::Object {
     VL_OBJECT(LocationItem, foundation::Object)
 public:
     // Posted with the item as object whenever its name changes.
-    static inline const foundation::NotificationName didChangeInfoNotification = "LocationItemDidChangeInfoNotification";
+    static inline const foundation::NotificationName didChangeInfoNotification =
+        "LocationItemDidChangeInfoNotification";
 
     const foundation::UUID& identifier() const { return m_identifier; }
     std::string name() const;
     void setName(std::string name);
     const Location& location() const { return m_location; }
 
-    friend bool operator==(const LocationItem& a, const LocationItem& b) { return a.m_identifier == b.m_identifier; }
+    friend bool operator==(const LocationItem& a, const LocationItem& b) {
+        return a.m_identifier == b.m_identifier;
+    }
 
 protected:
     LocationItem(std::string name, Location location);

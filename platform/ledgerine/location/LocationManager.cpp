@@ -46,16 +46,15 @@ bool isStorable(const foundation::Ref<LocationItem>& item) {
 
 const std::string& requireString(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
-    if (it == object.end())
-        corrupt(std::string("missing \"") + key + "\"");
-    if (!it->is_string())
-        corrupt(std::string("\"") + key + "\" is not a string");
+    if (it == object.end()) corrupt(std::string("missing \"") + key + "\"");
+    if (!it->is_string()) corrupt(std::string("\"") + key + "\" is not a string");
     return it->get_ref<const std::string&>();
 }
 
 } // namespace
 
-LocationManager::LocationManager() : LocationManager(foundation::AppFolders::dataFolder() + "/" + kStoreName) {
+LocationManager::LocationManager()
+    : LocationManager(foundation::AppFolders::dataFolder() + "/" + kStoreName) {
     m_followsDataFolder = true;
 }
 
@@ -71,11 +70,10 @@ const foundation::Ref<LocationManager>& LocationManager::shared() {
     return manager;
 }
 
-std::optional<LocationManager::ItemEdition> LocationManager::itemEdition(const foundation::Notification& note) {
-    if (note.name != didChangeItemsNotification)
-        return std::nullopt;
-    if (const auto* edition = note.value<ItemEdition>(kEditionKey))
-        return *edition;
+std::optional<LocationManager::ItemEdition>
+LocationManager::itemEdition(const foundation::Notification& note) {
+    if (note.name != didChangeItemsNotification) return std::nullopt;
+    if (const auto* edition = note.value<ItemEdition>(kEditionKey)) return *edition;
     return std::nullopt;
 }
 
@@ -99,32 +97,29 @@ void LocationManager::setSelectedItem(const foundation::Ref<LocationItem>& item)
         std::lock_guard lock(m_mutex);
         foundation::Ref<LocationItem> selected;
         if (item) {
-            auto it = std::find_if(m_items.begin(), m_items.end(),
-                                   [&](const foundation::Ref<LocationItem>& candidate) { return *candidate == *item; });
-            if (it != m_items.end())
-                selected = *it;
+            auto it = std::find_if(
+                m_items.begin(), m_items.end(),
+                [&](const foundation::Ref<LocationItem>& candidate) { return *candidate == *item; });
+            if (it != m_items.end()) selected = *it;
         }
-        if (selected == m_selected)
-            return;
+        if (selected == m_selected) return;
         m_selected = std::move(selected);
     }
     post(SelectionChanged{});
 }
 
-bool LocationManager::insertItems(const std::vector<foundation::Ref<LocationItem>>& items, std::size_t index) {
-    if (items.empty() || !std::all_of(items.begin(), items.end(), isStorable))
-        return false;
+bool LocationManager::insertItems(const std::vector<foundation::Ref<LocationItem>>& items,
+                                  std::size_t index) {
+    if (items.empty() || !std::all_of(items.begin(), items.end(), isStorable)) return false;
     {
         std::lock_guard lock(m_mutex);
-        if (index > m_items.size() || items.size() > maximumItems - m_items.size())
-            return false;
+        if (index > m_items.size() || items.size() > maximumItems - m_items.size()) return false;
         // The store keeps identifiers unique; an item already listed would make it unreadable.
         std::unordered_set<foundation::UUID> identifiers;
         for (const auto& item : m_items)
             identifiers.insert(item->identifier());
         for (const auto& item : items)
-            if (!identifiers.insert(item->identifier()).second)
-                return false;
+            if (!identifiers.insert(item->identifier()).second) return false;
         m_items.insert(m_items.begin() + static_cast<std::ptrdiff_t>(index), items.begin(), items.end());
     }
     post(Inserted{foundation::IndexSet(foundation::Range{index, items.size()})});
@@ -134,8 +129,7 @@ bool LocationManager::insertItems(const std::vector<foundation::Ref<LocationItem
 bool LocationManager::removeItems(const foundation::IndexSet& indexes) {
     {
         std::lock_guard lock(m_mutex);
-        if (indexes.isEmpty() || *indexes.last() >= m_items.size())
-            return false;
+        if (indexes.isEmpty() || *indexes.last() >= m_items.size()) return false;
         if (m_selected && indexes.contains(static_cast<std::size_t>(
                               std::find(m_items.begin(), m_items.end(), m_selected) - m_items.begin())))
             m_selected = nullptr;
@@ -148,8 +142,7 @@ bool LocationManager::removeItems(const foundation::IndexSet& indexes) {
 bool LocationManager::moveItems(const foundation::IndexSet& indexes, std::size_t row) {
     {
         std::lock_guard lock(m_mutex);
-        if (!quillet::moveChanging(m_items, indexes, row))
-            return false;
+        if (!quillet::moveChanging(m_items, indexes, row)) return false;
     }
     post(Moved{indexes, row});
     return true;
@@ -164,8 +157,7 @@ void LocationManager::save() const {
         std::optional<std::size_t> selection;
         if (m_selected) {
             auto it = std::find(m_items.begin(), m_items.end(), m_selected);
-            if (it != m_items.end())
-                selection = static_cast<std::size_t>(it - m_items.begin());
+            if (it != m_items.end()) selection = static_cast<std::size_t>(it - m_items.begin());
         }
         text = encode(m_items, selection);
     }
@@ -198,8 +190,7 @@ void LocationManager::load() {
 }
 
 LocationManager::Contents LocationManager::readStore() const {
-    if (!foundation::FileManager::fileExists(m_path))
-        return {};
+    if (!foundation::FileManager::fileExists(m_path)) return {};
     try {
         const auto data = foundation::FileManager::contents(m_path, kMaxStoreBytes);
         return decode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
@@ -208,16 +199,15 @@ LocationManager::Contents LocationManager::readStore() const {
         const std::string backup = m_path + ".bad";
         std::string outcome;
         try {
-            if (foundation::FileManager::fileExists(backup))
-                foundation::FileManager::removeItem(backup);
+            if (foundation::FileManager::fileExists(backup)) foundation::FileManager::removeItem(backup);
             foundation::FileManager::moveItem(m_path, backup);
             outcome = "kept as " + backup;
         } catch (const Error& moveError) {
             outcome = "could not be set aside: " + moveError.description();
         }
         DebugLogger::shared().log([&] {
-            return "Favourite places store " + m_path + " is unreadable (" + error.description() + ") and " + outcome +
-                   "; the list starts empty";
+            return "Favourite places store " + m_path + " is unreadable (" + error.description() + ") and " +
+                   outcome + "; the list starts empty";
         });
         return {};
     }
@@ -233,14 +223,13 @@ std::string LocationManager::encode(const std::vector<foundation::Ref<LocationIt
                                     std::optional<std::size_t> selection) {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& item : items) {
-        if (!item)
-            throw Error(Error::Code::invalidArgument, "favourite places: no item");
-        list.push_back(
-            {{"id", item->identifier().uuidString()}, {"name", item->name()}, {"location", item->location()}});
+        if (!item) throw Error(Error::Code::invalidArgument, "favourite places: no item");
+        list.push_back({{"id", item->identifier().uuidString()},
+                        {"name", item->name()},
+                        {"location", item->location()}});
     }
     nlohmann::json store = {{"version", kStoreVersion}, {"items", std::move(list)}};
-    if (selection && *selection < items.size())
-        store["selected"] = *selection;
+    if (selection && *selection < items.size()) store["selected"] = *selection;
     return foundation::JSONValue::serialize(store, true);
 }
 
@@ -250,36 +239,29 @@ LocationManager::Contents LocationManager::decode(std::string_view text) {
     if (foundation::JSONValue::valueCountBound(text) > maximumItems * kMaxTokensPerItem + kMaxTokensPerItem)
         corrupt("more values than " + std::to_string(maximumItems) + " places hold");
     const nlohmann::json store = foundation::JSONValue::parse(text);
-    if (!store.is_object())
-        corrupt("not an object");
+    if (!store.is_object()) corrupt("not an object");
 
     auto version = store.find("version");
-    if (version == store.end())
-        corrupt("missing \"version\"");
+    if (version == store.end()) corrupt("missing \"version\"");
     if (foundation::JSONCoding::decodeValue<long long>(*version, "version") != kStoreVersion)
         throw Error(Error::Code::unsupportedVersion, "favourite places: version " + version->dump());
 
     auto list = store.find("items");
-    if (list == store.end() || !list->is_array())
-        corrupt("\"items\" is not a list");
-    if (list->size() > maximumItems)
-        corrupt("more than " + std::to_string(maximumItems) + " places");
+    if (list == store.end() || !list->is_array()) corrupt("\"items\" is not a list");
+    if (list->size() > maximumItems) corrupt("more than " + std::to_string(maximumItems) + " places");
 
     Contents contents;
     contents.items.reserve(list->size());
     std::unordered_set<foundation::UUID> identifiers;
     for (const auto& entry : *list) {
-        if (!entry.is_object())
-            corrupt("a place is not an object");
+        if (!entry.is_object()) corrupt("a place is not an object");
         const auto identifier = foundation::UUID::parse(requireString(entry, "id"));
-        if (!identifier)
-            corrupt("\"id\" is not an identifier");
+        if (!identifier) corrupt("\"id\" is not an identifier");
         if (!identifiers.insert(*identifier).second)
             corrupt("identifier " + identifier->uuidString() + " listed twice");
         std::string name = requireString(entry, "name");
         auto location = entry.find("location");
-        if (location == entry.end())
-            corrupt("missing \"location\"");
+        if (location == entry.end()) corrupt("missing \"location\"");
         contents.items.push_back(
             foundation::make<LocationItem>(*identifier, std::move(name), location->get<Location>()));
     }

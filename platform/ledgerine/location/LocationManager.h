@@ -26,13 +26,21 @@ namespace ledgerine {
 class LocationManager : public foundation::Object {
     VL_OBJECT(LocationManager, foundation::Object)
 public:
-    static inline const foundation::NotificationName didChangeItemsNotification = "LocationManagerDidChangeItemsNotification";
+    static inline const foundation::NotificationName didChangeItemsNotification =
+        "LocationManagerDidChangeItemsNotification";
 
-    struct Inserted { foundation::IndexSet indexes; };
-    struct Removed { foundation::IndexSet indexes; };
-    struct Moved { foundation::IndexSet indexes; std::size_t row; };
-    struct Reloaded {};          // the whole list changed (loaded)
-    struct SelectionChanged {};  // only the selected item changed
+    struct Inserted {
+        foundation::IndexSet indexes;
+    };
+    struct Removed {
+        foundation::IndexSet indexes;
+    };
+    struct Moved {
+        foundation::IndexSet indexes;
+        std::size_t row;
+    };
+    struct Reloaded {};         // the whole list changed (loaded)
+    struct SelectionChanged {}; // only the selected item changed
     using ItemEdition = std::variant<Inserted, Removed, Moved, Reloaded, SelectionChanged>;
 
     static constexpr std::size_t maximumItems = 10000;
@@ -65,7 +73,8 @@ public:
 
     // The store's text for a list, and the list a store's text holds (throws foundation::Error on text
     // that is not such a store). The selection is the index of the selected item, when there is one.
-    static std::string encode(const std::vector<foundation::Ref<LocationItem>>& items, std::optional<std::size_t> selection);
+    static std::string encode(const std::vector<foundation::Ref<LocationItem>>& items,
+                              std::optional<std::size_t> selection);
     struct Contents {
         std::vector<foundation::Ref<LocationItem>> items;
         std::optional<std::size_t> selection;

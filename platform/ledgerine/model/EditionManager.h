@@ -34,7 +34,8 @@ private:
 // never write a file (the extension) turns writing off: flushes then keep the edits in memory only.
 class EditionManager {
 public:
-    static inline const foundation::NotificationName didFlushHistoryNotification = "EditionManagerDidFlushHistoryNotification";
+    static inline const foundation::NotificationName didFlushHistoryNotification =
+        "EditionManagerDidFlushHistoryNotification";
 
     static EditionManager& shared();
     static std::shared_ptr<const EditionHistory> history(const foundation::Notification& notification);

@@ -11,7 +11,7 @@ struct MediaType {
     enum class Kind { sound, stillImage, video, rawImage, other };
 
     Kind kind{Kind::other};
-    std::string fileExtension;  // lower case, without the dot
+    std::string fileExtension; // lower case, without the dot
 
     // None for a file whose kind is not known.
     static std::optional<MediaType> type(const std::filesystem::path& url);

@@ -31,7 +31,9 @@ public:
     std::optional<std::string> currentValue(const tagwright::TagName& name) const override;
     bool isValueEdited(const tagwright::TagName& name) const override;
     std::optional<std::string> displayValue(const tagwright::TagName& name) const;
-    std::optional<std::string> stringValue(const tagwright::TagName& name) const { return currentValue(name); }
+    std::optional<std::string> stringValue(const tagwright::TagName& name) const {
+        return currentValue(name);
+    }
 
     // Sets one value (none removes the tag) and marks it edited.
     void setValue(const tagwright::TagName& name, std::optional<std::string> value);

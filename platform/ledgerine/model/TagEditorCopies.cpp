@@ -6,12 +6,10 @@
 
 namespace ledgerine {
 
-void copyGPSCoordinate(const std::vector<foundation::Ref<TagEditor>>& editors)
-{
+void copyGPSCoordinate(const std::vector<foundation::Ref<TagEditor>>& editors) {
     for (const auto& editor : editors) {
         const std::optional<Coordinate> coordinate = editor->gpsCoordinate();
-        if (!coordinate)
-            continue;
+        if (!coordinate) continue;
         std::vector<TagPasteboard::Item> items;
         for (const tagwright::TagName& name : locationTagNames()) {
             if (std::optional<std::string> value = editor->currentValue(name))
@@ -22,20 +20,18 @@ void copyGPSCoordinate(const std::vector<foundation::Ref<TagEditor>>& editors)
     }
 }
 
-void copyTags(const std::vector<foundation::Ref<TagEditor>>& editors, const std::vector<tagwright::TagName>& tagNames)
-{
+void copyTags(const std::vector<foundation::Ref<TagEditor>>& editors,
+              const std::vector<tagwright::TagName>& tagNames) {
     for (const auto& editor : editors) {
         std::vector<TagPasteboard::Item> items;
         std::string text;
         for (const tagwright::TagName& name : tagNames) {
             std::optional<std::string> value = editor->currentValue(name);
-            if (!value)
-                continue;
+            if (!value) continue;
             text += name.rawValue() + "\t" + *value + "\n";
             items.emplace_back(name, std::move(value));
         }
-        if (items.empty())
-            continue;
+        if (items.empty()) continue;
         TagPasteboard::shared().setItems(std::move(items), std::move(text));
         return;
     }

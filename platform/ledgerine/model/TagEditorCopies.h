@@ -14,6 +14,7 @@ class TagEditor;
 // the tags (or the coordinate), with a text of them, "name<TAB>value" per line. Nothing is copied when
 // no editor has one.
 void copyGPSCoordinate(const std::vector<foundation::Ref<TagEditor>>& editors);
-void copyTags(const std::vector<foundation::Ref<TagEditor>>& editors, const std::vector<tagwright::TagName>& tagNames);
+void copyTags(const std::vector<foundation::Ref<TagEditor>>& editors,
+              const std::vector<tagwright::TagName>& tagNames);
 
 } // namespace ledgerine

@@ -18,14 +18,9 @@ struct TagStorageSource {
     TagStorageSource() = default;
     TagStorageSource(std::filesystem::path url, foundation::Ref<foundation::Object> asset = nullptr,
                      std::optional<std::string> password = std::nullopt)
-        : url(std::move(url))
-        , asset(std::move(asset))
-        , password(std::move(password))
-    {
-    }
+        : url(std::move(url)), asset(std::move(asset)), password(std::move(password)) {}
 
-    friend bool operator==(const TagStorageSource& lhs, const TagStorageSource& rhs)
-    {
+    friend bool operator==(const TagStorageSource& lhs, const TagStorageSource& rhs) {
         return lhs.url == rhs.url && lhs.asset == rhs.asset;
     }
 };

@@ -8,8 +8,7 @@ namespace ledgerine {
 
 // Gives a value that has no equality of its own (a closure) an identity, so that a value type holding it
 // still compares: two boxes are equal exactly when one was copied from the other.
-template <class T>
-class Identified {
+template <class T> class Identified {
 public:
     Identified() = default;
     explicit Identified(T value) : m_id(nextID()), m_value(std::move(value)) {}

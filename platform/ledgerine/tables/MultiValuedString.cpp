@@ -23,17 +23,14 @@ MultiValuedString MultiValuedString::summary(const std::vector<std::optional<std
         else
             someMissing = true;
     }
-    if (present.empty())
-        return none();
+    if (present.empty()) return none();
     auto result = several(std::move(present));
-    if (!someMissing && result.m_values.size() == 1)
-        return one(std::move(result.m_values.front()));
+    if (!someMissing && result.m_values.size() == 1) return one(std::move(result.m_values.front()));
     return result;
 }
 
 std::optional<std::string> MultiValuedString::oneValue() const {
-    if (m_kind != Kind::one)
-        return std::nullopt;
+    if (m_kind != Kind::one) return std::nullopt;
     return m_values.front();
 }
 
@@ -56,16 +53,19 @@ void from_json(const nlohmann::json& json, MultiValuedString& value) {
     if (name == "one")
         value = MultiValuedString::one(foundation::JSONCoding::caseValue<std::string>(payload, 0));
     else if (name == "several")
-        value = MultiValuedString::several(foundation::JSONCoding::caseValue<std::vector<std::string>>(payload, 0));
+        value = MultiValuedString::several(
+            foundation::JSONCoding::caseValue<std::vector<std::string>>(payload, 0));
     else if (name == "none")
         value = MultiValuedString::none();
     else
-        throw foundation::Error(foundation::Error::Code::corruptData, "unknown value summary \"" + name + "\"");
+        throw foundation::Error(foundation::Error::Code::corruptData,
+                                "unknown value summary \"" + name + "\"");
 }
 
 } // namespace ledgerine
 
-std::size_t std::hash<ledgerine::MultiValuedString>::operator()(const ledgerine::MultiValuedString& value) const noexcept {
+std::size_t std::hash<ledgerine::MultiValuedString>::operator()(
+    const ledgerine::MultiValuedString& value) const noexcept {
     std::size_t seed = static_cast<std::size_t>(value.kind());
     for (const auto& text : value.values())
         seed = seed * 1000003u ^ std::hash<std::string>()(text);

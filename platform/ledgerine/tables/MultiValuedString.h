@@ -17,7 +17,9 @@ public:
     enum class Kind { one, several, none };
 
     MultiValuedString() = default;
-    static MultiValuedString one(std::string value) { return MultiValuedString(Kind::one, {std::move(value)}); }
+    static MultiValuedString one(std::string value) {
+        return MultiValuedString(Kind::one, {std::move(value)});
+    }
     // Kept in the order given, each distinct string once.
     static MultiValuedString several(std::vector<std::string> values);
     static MultiValuedString none() { return {}; }
@@ -39,7 +41,8 @@ public:
     bool operator==(const MultiValuedString&) const = default;
 
 private:
-    MultiValuedString(Kind kind, std::vector<std::string> values) : m_kind(kind), m_values(std::move(values)) {}
+    MultiValuedString(Kind kind, std::vector<std::string> values)
+        : m_kind(kind), m_values(std::move(values)) {}
 
     Kind m_kind{Kind::none};
     std::vector<std::string> m_values;
@@ -50,7 +53,6 @@ void from_json(const nlohmann::json& json, MultiValuedString& value);
 
 } // namespace ledgerine
 
-template <>
-struct std::hash<ledgerine::MultiValuedString> {
+template <> struct std::hash<ledgerine::MultiValuedString> {
     std::size_t operator()(const ledgerine::MultiValuedString& value) const noexcept;
 };

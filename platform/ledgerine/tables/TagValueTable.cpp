@@ -14,10 +14,8 @@ namespace ledgerine {
 using detail::TagValueTableBuilder;
 
 std::optional<TagValueTable::ReloadType> TagValueTable::reloadType(const foundation::Notification& note) {
-    if (note.name != didReloadNotification)
-        return std::nullopt;
-    if (const auto* type = note.value<ReloadType>(std::string(reloadTypeUserInfoKey)))
-        return *type;
+    if (note.name != didReloadNotification) return std::nullopt;
+    if (const auto* type = note.value<ReloadType>(std::string(reloadTypeUserInfoKey))) return *type;
     return std::nullopt;
 }
 
@@ -32,15 +30,16 @@ void TagValueTable::didInit() {
                                               if (self && self->isWatchedEditor(note.object.get()))
                                                   self->scheduleRefresh();
                                           });
-    m_tagSetObserver = center.addObserver(TagSetManager::didEditSetsNotification, TagSetManager::shared(), nullptr,
-                                          [weak](const foundation::Notification& note) {
+    m_tagSetObserver = center.addObserver(TagSetManager::didEditSetsNotification, TagSetManager::shared(),
+                                          nullptr, [weak](const foundation::Notification& note) {
                                               auto self = weak.lock();
                                               auto domain = TagSetManager::domain(note);
                                               if (self && (!domain || self->isWatchedDomain(*domain)))
                                                   self->scheduleRefresh();
                                           });
     watch(m_request);
-    m_content = TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), nullptr);
+    m_content =
+        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), nullptr);
 }
 
 void TagValueTable::deinit() {
@@ -61,8 +60,7 @@ void TagValueTable::watch(const Request& request) {
 
 bool TagValueTable::isWatchedEditor(const foundation::Object* object) const {
     const auto* source = dynamic_cast<const TagValueSource*>(object);
-    if (!source)
-        return false;
+    if (!source) return false;
     std::lock_guard lock(m_watchMutex);
     return std::find(m_watched.editors.begin(), m_watched.editors.end(), source) != m_watched.editors.end();
 }
@@ -76,7 +74,8 @@ void TagValueTable::apply(Request request) {
     foundation::assertMainThread("TagValueTable::apply");
     m_outdated = false;
     watch(request);
-    Content content = TagValueTableBuilder::build(request, TagSetManager::shared()->tagSet(request.domain), &m_content);
+    Content content =
+        TagValueTableBuilder::build(request, TagSetManager::shared()->tagSet(request.domain), &m_content);
 
     ReloadType type = ReloadType::everything();
     if (request.hasSameEntriesSource(m_content.request) &&
@@ -94,12 +93,10 @@ void TagValueTable::apply(Request request) {
 
 void TagValueTable::scheduleRefresh() {
     m_outdated = true;
-    if (m_refreshScheduled.exchange(true))
-        return;
+    if (m_refreshScheduled.exchange(true)) return;
     auto weak = weakSelf<TagValueTable>();
     foundation::DispatchQueue::main()->async([weak] {
-        if (auto self = weak.lock())
-            self->refresh();
+        if (auto self = weak.lock()) self->refresh();
     });
 }
 
@@ -107,13 +104,13 @@ void TagValueTable::refresh() {
     // Cleared first: a change reported while building schedules the next rebuild.
     m_refreshScheduled = false;
     m_outdated = false;
-    Content content = TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), &m_content);
+    Content content =
+        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), &m_content);
 
     if (TagValueTableBuilder::haveSameLayout(m_content.entries, content.entries)) {
         auto changed = TagValueTableBuilder::changedRows(m_content.entries, content.entries);
         m_content = std::move(content);
-        if (!changed.isEmpty())
-            post(ReloadType::rows(std::move(changed)));
+        if (!changed.isEmpty()) post(ReloadType::rows(std::move(changed)));
         return;
     }
 
@@ -123,7 +120,8 @@ void TagValueTable::refresh() {
         selectedNames.insert(name);
     foundation::IndexSet selection;
     for (std::size_t row = 0; row < content.entries.size(); ++row)
-        if (const auto* rowValue = content.entries[row].rowValue(); rowValue && selectedNames.contains(rowValue->tagName))
+        if (const auto* rowValue = content.entries[row].rowValue();
+            rowValue && selectedNames.contains(rowValue->tagName))
             selection.insert(row);
     m_request.selectedRows = selection;
     content.request.selectedRows = selection;

@@ -48,7 +48,9 @@ public:
     public:
         enum class Kind { rows, everything, selection };
 
-        static ReloadType rows(std::optional<foundation::IndexSet> rows) { return ReloadType(Kind::rows, std::move(rows)); }
+        static ReloadType rows(std::optional<foundation::IndexSet> rows) {
+            return ReloadType(Kind::rows, std::move(rows));
+        }
         static ReloadType everything() { return ReloadType(Kind::everything, std::nullopt); }
         static ReloadType selection() { return ReloadType(Kind::selection, std::nullopt); }
 
@@ -59,19 +61,22 @@ public:
         bool operator==(const ReloadType&) const = default;
 
     private:
-        ReloadType(Kind kind, std::optional<foundation::IndexSet> rows) : m_kind(kind), m_rows(std::move(rows)) {}
+        ReloadType(Kind kind, std::optional<foundation::IndexSet> rows)
+            : m_kind(kind), m_rows(std::move(rows)) {}
         Kind m_kind;
         std::optional<foundation::IndexSet> m_rows;
     };
 
-    static inline const foundation::NotificationName didReloadNotification = "TagValueTableDidReloadNotification";
+    static inline const foundation::NotificationName didReloadNotification =
+        "TagValueTableDidReloadNotification";
     static constexpr std::string_view reloadTypeUserInfoKey = "reloadType";
 
     // The kind of a did-reload notification; none for any other notification.
     static std::optional<ReloadType> reloadType(const foundation::Notification& note);
 
     Content content() const { return m_content; }
-    // The same content without a copy, for per-row callbacks on the main thread; valid until the next rebuild.
+    // The same content without a copy, for per-row callbacks on the main thread; valid until the next
+    // rebuild.
     const Content& currentContent() const { return m_content; }
     Request request() const { return m_request; }
     void apply(Request request);

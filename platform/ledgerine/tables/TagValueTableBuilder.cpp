@@ -31,8 +31,7 @@ public:
 
     std::size_t home(std::string_view streamText) {
         std::string stream(streamText);
-        if (auto it = m_byStream.find(stream); it != m_byStream.end())
-            return it->second;
+        if (auto it = m_byStream.find(stream); it != m_byStream.end()) return it->second;
         std::string family = TagValueTableBuilder::streamFamily(stream);
         std::size_t index = homeOfFamily(family);
         m_byStream.emplace(stream, index);
@@ -41,18 +40,17 @@ public:
 
 private:
     std::size_t homeOfFamily(const std::string& family) {
-        if (auto it = m_byFamily.find(family); it != m_byFamily.end())
-            return it->second;
+        if (auto it = m_byFamily.find(family); it != m_byFamily.end()) return it->second;
         std::size_t index = m_sections.size();
         for (std::size_t candidate = 0; candidate < m_sections.size(); ++candidate) {
             const auto& title = m_sections[candidate].title;
-            if (title && foundation::Text::equals(*title, family, foundation::CompareOptions::caseInsensitive)) {
+            if (title &&
+                foundation::Text::equals(*title, family, foundation::CompareOptions::caseInsensitive)) {
                 index = candidate;
                 break;
             }
         }
-        if (index == m_sections.size())
-            m_sections.push_back(Section{family, {}});
+        if (index == m_sections.size()) m_sections.push_back(Section{family, {}});
         m_byFamily.emplace(family, index);
         return index;
     }
@@ -65,11 +63,10 @@ private:
 } // namespace
 
 std::string TagValueTableBuilder::streamFamily(std::string_view stream) {
-    if (stream.starts_with("XMP"))
-        return "XMP";
-    static const std::unordered_set<std::string_view> movieAtoms{"QuickTime", "ItemList", "Keys", "UserData", "iTunes", "Meta"};
-    if (movieAtoms.contains(stream) || stream.starts_with("Track"))
-        return "QuickTime";
+    if (stream.starts_with("XMP")) return "XMP";
+    static const std::unordered_set<std::string_view> movieAtoms{"QuickTime", "ItemList", "Keys",
+                                                                 "UserData",  "iTunes",   "Meta"};
+    if (movieAtoms.contains(stream) || stream.starts_with("Track")) return "QuickTime";
     return std::string(stream.substr(0, stream.find('-')));
 }
 
@@ -79,10 +76,8 @@ TagValueTableContent TagValueTableBuilder::build(const TagValueTableRequest& req
     content.request = request;
     std::vector<foundation::Ref<TagValueSource>> editors;
     for (const auto& editor : request.editors)
-        if (editor)
-            editors.push_back(editor);
-    if (editors.empty())
-        return content;
+        if (editor) editors.push_back(editor);
+    if (editors.empty()) return content;
 
     std::vector<Section> sections;
     std::unordered_set<tagwright::TagName> placed;
@@ -92,21 +87,17 @@ TagValueTableContent TagValueTableBuilder::build(const TagValueTableRequest& req
             continue;
         }
         const auto* item = tagwright::TagItem::item(*entry.tagNameValue());
-        if (!item || !placed.insert(item->name()).second)
-            continue;
-        if (sections.empty())
-            sections.push_back(Section{});
+        if (!item || !placed.insert(item->name()).second) continue;
+        if (sections.empty()) sections.push_back(Section{});
         sections.back().items.push_back(item);
     }
 
     SectionHomes homes(sections);
     for (const auto& editor : editors) {
         for (const auto& name : editor->tagNames()) {
-            if (placed.contains(name))
-                continue;
+            if (placed.contains(name)) continue;
             const auto* item = tagwright::TagItem::item(name);
-            if (!item)
-                continue;
+            if (!item) continue;
             placed.insert(name);
             sections[homes.home(item->streamText())].items.push_back(item);
         }
@@ -115,16 +106,14 @@ TagValueTableContent TagValueTableBuilder::build(const TagValueTableRequest& req
     std::unordered_map<tagwright::TagName, const TagValueTableRowValue*> reusable;
     if (previous && previous->request.rowContentRule == request.rowContentRule)
         for (const auto& entry : previous->entries)
-            if (const auto* rowValue = entry.rowValue())
-                reusable.emplace(rowValue->tagName, rowValue);
+            if (const auto* rowValue = entry.rowValue()) reusable.emplace(rowValue->tagName, rowValue);
 
     TagValueTableFilter::Matcher matcher(request.filter);
     for (const auto& section : sections) {
         bool headerWritten = !section.title;
         for (const auto* item : section.items) {
             TagValueTableRowValue rowValue(*item, editors);
-            if (!matcher.accepts(rowValue))
-                continue;
+            if (!matcher.accepts(rowValue)) continue;
             auto old = reusable.find(rowValue.tagName);
             if (old != reusable.end() && old->second->hasSameValues(rowValue))
                 rowValue.content = old->second->content;
@@ -143,15 +132,14 @@ TagValueTableContent TagValueTableBuilder::build(const TagValueTableRequest& req
     return content;
 }
 
-bool TagValueTableBuilder::haveSameLayout(const std::vector<TagValueTableEntry>& a, const std::vector<TagValueTableEntry>& b) {
-    if (a.size() != b.size())
-        return false;
+bool TagValueTableBuilder::haveSameLayout(const std::vector<TagValueTableEntry>& a,
+                                          const std::vector<TagValueTableEntry>& b) {
+    if (a.size() != b.size()) return false;
     for (std::size_t index = 0; index < a.size(); ++index) {
         const auto* titleA = a[index].sectionTitle();
         const auto* titleB = b[index].sectionTitle();
         if (titleA || titleB) {
-            if (!titleA || !titleB || *titleA != *titleB)
-                return false;
+            if (!titleA || !titleB || *titleA != *titleB) return false;
         } else if (a[index].rowValue()->tagName != b[index].rowValue()->tagName) {
             return false;
         }
@@ -165,8 +153,7 @@ foundation::IndexSet TagValueTableBuilder::changedRows(const std::vector<TagValu
     for (std::size_t index = 0; index < a.size() && index < b.size(); ++index) {
         const auto* rowA = a[index].rowValue();
         const auto* rowB = b[index].rowValue();
-        if (rowA && rowB && !rowA->hasSameValues(*rowB))
-            rows.insert(index);
+        if (rowA && rowB && !rowA->hasSameValues(*rowB)) rows.insert(index);
     }
     return rows;
 }
@@ -175,11 +162,9 @@ foundation::IndexSet TagValueTableBuilder::valueRows(const std::vector<TagValueT
                                                      const foundation::IndexSet& within) {
     foundation::IndexSet rows;
     for (const auto& range : within.ranges()) {
-        if (range.location >= entries.size())
-            break;
+        if (range.location >= entries.size()) break;
         for (std::size_t row = range.location; row < range.end() && row < entries.size(); ++row)
-            if (entries[row].isRow())
-                rows.insert(row);
+            if (entries[row].isRow()) rows.insert(row);
     }
     return rows;
 }
@@ -196,8 +181,7 @@ MultiValuedString TagValueTableBuilder::selectionValue(const std::vector<TagValu
         perRow.push_back(value.oneValue());
         all.insert(all.end(), value.values().begin(), value.values().end());
     }
-    if (someSeveral)
-        return MultiValuedString::several(std::move(all));
+    if (someSeveral) return MultiValuedString::several(std::move(all));
     return MultiValuedString::summary(perRow);
 }
 

@@ -30,12 +30,15 @@ public:
                                       const TagValueTableContent* previous);
 
     // Same kinds, headers and tags at every index: a view can refresh rows in place.
-    static bool haveSameLayout(const std::vector<TagValueTableEntry>& a, const std::vector<TagValueTableEntry>& b);
+    static bool haveSameLayout(const std::vector<TagValueTableEntry>& a,
+                               const std::vector<TagValueTableEntry>& b);
     // The rows whose values differ; both lists have the same layout.
     static foundation::IndexSet changedRows(const std::vector<TagValueTableEntry>& a,
                                             const std::vector<TagValueTableEntry>& b);
-    static foundation::IndexSet valueRows(const std::vector<TagValueTableEntry>& entries, const foundation::IndexSet& within);
-    static MultiValuedString selectionValue(const std::vector<TagValueTableEntry>& entries, const foundation::IndexSet& rows);
+    static foundation::IndexSet valueRows(const std::vector<TagValueTableEntry>& entries,
+                                          const foundation::IndexSet& within);
+    static MultiValuedString selectionValue(const std::vector<TagValueTableEntry>& entries,
+                                            const foundation::IndexSet& rows);
 
     // "XMP" for every XMP stream, "QuickTime" for the movie atoms, the stream itself otherwise.
     static std::string streamFamily(std::string_view stream);

@@ -25,7 +25,9 @@ struct TagValueTableContent {
     // The tag names of the value rows among the indexes, in row order; headers and indexes past the end
     // are skipped.
     std::vector<tagwright::TagName> names(const foundation::IndexSet& rows) const;
-    const TagValueTableEntry* entry(std::size_t row) const { return row < entries.size() ? &entries[row] : nullptr; }
+    const TagValueTableEntry* entry(std::size_t row) const {
+        return row < entries.size() ? &entries[row] : nullptr;
+    }
 };
 
 } // namespace ledgerine

@@ -10,8 +10,12 @@ namespace ledgerine {
 // One row of a tag value table: a section header with its title, or one tag's value row.
 class TagValueTableEntry {
 public:
-    static TagValueTableEntry section(std::string title) { return TagValueTableEntry(Value(std::move(title))); }
-    static TagValueTableEntry row(TagValueTableRowValue rowValue) { return TagValueTableEntry(Value(std::move(rowValue))); }
+    static TagValueTableEntry section(std::string title) {
+        return TagValueTableEntry(Value(std::move(title)));
+    }
+    static TagValueTableEntry row(TagValueTableRowValue rowValue) {
+        return TagValueTableEntry(Value(std::move(rowValue)));
+    }
 
     bool isSection() const { return std::holds_alternative<std::string>(m_value); }
     bool isRow() const { return std::holds_alternative<TagValueTableRowValue>(m_value); }

@@ -23,15 +23,16 @@ constexpr CompareOptions looseComparison =
 std::vector<std::string> splitWords(std::string_view text) {
     std::vector<std::string> words;
     std::size_t start = 0;
-    auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
     while (start < text.size()) {
         while (start < text.size() && isSpace(text[start]))
             ++start;
         std::size_t end = start;
         while (end < text.size() && !isSpace(text[end]))
             ++end;
-        if (end > start)
-            words.emplace_back(text.substr(start, end - start));
+        if (end > start) words.emplace_back(text.substr(start, end - start));
         start = end;
     }
     return words;
@@ -42,8 +43,7 @@ bool containsWords(std::string_view text, const std::vector<std::string>& words)
     std::size_t from = 0;
     for (const auto& word : words) {
         auto range = foundation::Text::range(text, word, looseComparison, from);
-        if (!range)
-            return false;
+        if (!range) return false;
         from = range->end();
     }
     return true;
@@ -90,12 +90,11 @@ private:
 };
 
 template <class Enum, std::size_t N>
-Enum decodeSimpleCase(const nlohmann::json& json, const std::array<std::pair<std::string_view, Enum>, N>& cases,
-                      std::string_view what) {
+Enum decodeSimpleCase(const nlohmann::json& json,
+                      const std::array<std::pair<std::string_view, Enum>, N>& cases, std::string_view what) {
     auto [name, payload] = foundation::JSONCoding::decodeCase(json);
     for (const auto& [caseName, value] : cases)
-        if (name == caseName)
-            return value;
+        if (name == caseName) return value;
     throw foundation::Error(foundation::Error::Code::corruptData,
                             "unknown case \"" + name + "\" of \"" + std::string(what) + "\"");
 }
@@ -103,8 +102,7 @@ Enum decodeSimpleCase(const nlohmann::json& json, const std::array<std::pair<std
 template <class Enum, std::size_t N>
 std::string_view caseName(Enum value, const std::array<std::pair<std::string_view, Enum>, N>& cases) {
     for (const auto& [name, item] : cases)
-        if (item == value)
-            return name;
+        if (item == value) return name;
     return cases.front().first;
 }
 
@@ -130,8 +128,9 @@ struct TagValueTableFilter::Matcher::Compiled {
 };
 
 TagValueTableFilter::Matcher::Matcher(const TagValueTableFilter& filter)
-    : m_compiled(new Compiled{CompiledConstraint(filter.tagNameConstraint), CompiledConstraint(filter.tagValueConstraint),
-                              filter.valueEditionConstraint, filter.valueStateConstraint}) {}
+    : m_compiled(new Compiled{CompiledConstraint(filter.tagNameConstraint),
+                              CompiledConstraint(filter.tagValueConstraint), filter.valueEditionConstraint,
+                              filter.valueStateConstraint}) {}
 
 TagValueTableFilter::Matcher::~Matcher() = default;
 TagValueTableFilter::Matcher::Matcher(Matcher&&) noexcept = default;
@@ -142,40 +141,33 @@ bool TagValueTableFilter::Matcher::accepts(const TagValueTableRowValue& rowValue
     case ValueEditionConstraint::ignore:
         break;
     case ValueEditionConstraint::edited:
-        if (!rowValue.isEdited)
-            return false;
+        if (!rowValue.isEdited) return false;
         break;
     case ValueEditionConstraint::unedited:
-        if (rowValue.isEdited)
-            return false;
+        if (rowValue.isEdited) return false;
         break;
     }
     switch (c.state) {
     case ValueStateConstraint::ignore:
         break;
     case ValueStateConstraint::with:
-        if (rowValue.value().isNone())
-            return false;
+        if (rowValue.value().isNone()) return false;
         break;
     case ValueStateConstraint::without:
-        if (!rowValue.value().isNone())
-            return false;
+        if (!rowValue.value().isNone()) return false;
         break;
     }
     if (!c.tagName.isNone()) {
         bool nameMatches = c.tagName.matches(rowValue.tagName.rawValue()) ||
                            (rowValue.tagItem && c.tagName.matches(rowValue.tagItem->displayName()));
-        if (!nameMatches)
-            return false;
+        if (!nameMatches) return false;
     }
     if (!c.tagValue.isNone()) {
         const auto& values = rowValue.value().values();
         bool valueMatches = false;
         for (const auto& value : values)
-            if ((valueMatches = c.tagValue.matches(value)))
-                break;
-        if (!valueMatches)
-            return false;
+            if ((valueMatches = c.tagValue.matches(value))) break;
+        if (!valueMatches) return false;
     }
     return true;
 }
@@ -197,13 +189,16 @@ void to_json(nlohmann::json& json, const TagValueTableFilter::StringConstraint& 
 void from_json(const nlohmann::json& json, TagValueTableFilter::StringConstraint& constraint) {
     auto [name, payload] = foundation::JSONCoding::decodeCase(json);
     if (name == "contains")
-        constraint = TagValueTableFilter::StringConstraint::contains(foundation::JSONCoding::caseValue<std::string>(payload, 0));
+        constraint = TagValueTableFilter::StringConstraint::contains(
+            foundation::JSONCoding::caseValue<std::string>(payload, 0));
     else if (name == "matches")
-        constraint = TagValueTableFilter::StringConstraint::matches(foundation::JSONCoding::caseValue<std::string>(payload, 0));
+        constraint = TagValueTableFilter::StringConstraint::matches(
+            foundation::JSONCoding::caseValue<std::string>(payload, 0));
     else if (name == "none")
         constraint = TagValueTableFilter::StringConstraint::none();
     else
-        throw foundation::Error(foundation::Error::Code::corruptData, "unknown text criterion \"" + name + "\"");
+        throw foundation::Error(foundation::Error::Code::corruptData,
+                                "unknown text criterion \"" + name + "\"");
 }
 
 void to_json(nlohmann::json& json, TagValueTableFilter::ValueEditionConstraint constraint) {
@@ -233,20 +228,26 @@ void to_json(nlohmann::json& json, const TagValueTableFilter& filter) {
 void from_json(const nlohmann::json& json, TagValueTableFilter& filter) {
     using Coding = foundation::JSONCoding;
     TagValueTableFilter decoded;
-    decoded.tagNameConstraint = Coding::decodeField<TagValueTableFilter::StringConstraint>(json, "tagNameConstraint");
-    decoded.tagValueConstraint = Coding::decodeField<TagValueTableFilter::StringConstraint>(json, "tagValueConstraint");
-    decoded.valueEditionConstraint = Coding::decodeField<TagValueTableFilter::ValueEditionConstraint>(json, "valueEditionConstraint");
-    decoded.valueStateConstraint = Coding::decodeField<TagValueTableFilter::ValueStateConstraint>(json, "valueStateConstraint");
+    decoded.tagNameConstraint =
+        Coding::decodeField<TagValueTableFilter::StringConstraint>(json, "tagNameConstraint");
+    decoded.tagValueConstraint =
+        Coding::decodeField<TagValueTableFilter::StringConstraint>(json, "tagValueConstraint");
+    decoded.valueEditionConstraint =
+        Coding::decodeField<TagValueTableFilter::ValueEditionConstraint>(json, "valueEditionConstraint");
+    decoded.valueStateConstraint =
+        Coding::decodeField<TagValueTableFilter::ValueStateConstraint>(json, "valueStateConstraint");
     filter = std::move(decoded);
 }
 
 } // namespace ledgerine
 
-std::size_t std::hash<ledgerine::TagValueTableFilter>::operator()(const ledgerine::TagValueTableFilter& filter) const noexcept {
+std::size_t std::hash<ledgerine::TagValueTableFilter>::operator()(
+    const ledgerine::TagValueTableFilter& filter) const noexcept {
     auto text = [](const ledgerine::TagValueTableFilter::StringConstraint& c) {
         return std::hash<std::string>()(c.text()) * 3u + static_cast<std::size_t>(c.kind());
     };
     return ((text(filter.tagNameConstraint) * 1000003u ^ text(filter.tagValueConstraint)) * 31u +
-            static_cast<std::size_t>(filter.valueEditionConstraint)) * 31u +
+            static_cast<std::size_t>(filter.valueEditionConstraint)) *
+               31u +
            static_cast<std::size_t>(filter.valueStateConstraint);
 }

@@ -31,8 +31,12 @@ struct TagValueTableFilter {
         enum class Kind { contains, matches, none };
 
         StringConstraint() = default;
-        static StringConstraint contains(std::string text) { return StringConstraint(Kind::contains, std::move(text)); }
-        static StringConstraint matches(std::string pattern) { return StringConstraint(Kind::matches, std::move(pattern)); }
+        static StringConstraint contains(std::string text) {
+            return StringConstraint(Kind::contains, std::move(text));
+        }
+        static StringConstraint matches(std::string pattern) {
+            return StringConstraint(Kind::matches, std::move(pattern));
+        }
         static StringConstraint none() { return {}; }
 
         Kind kind() const { return m_kind; }
@@ -94,7 +98,6 @@ void from_json(const nlohmann::json& json, TagValueTableFilter::ValueStateConstr
 
 } // namespace ledgerine
 
-template <>
-struct std::hash<ledgerine::TagValueTableFilter> {
+template <> struct std::hash<ledgerine::TagValueTableFilter> {
     std::size_t operator()(const ledgerine::TagValueTableFilter& filter) const noexcept;
 };

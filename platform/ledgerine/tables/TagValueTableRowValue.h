@@ -21,7 +21,8 @@ struct TagValueTableRowValue {
     // The result of the row-content rule; empty when the request has no rule.
     std::any content;
 
-    TagValueTableRowValue(const tagwright::TagItem& item, const std::vector<foundation::Ref<TagValueSource>>& editors);
+    TagValueTableRowValue(const tagwright::TagItem& item,
+                          const std::vector<foundation::Ref<TagValueSource>>& editors);
 
     const MultiValuedString& value() const { return valueSet.value; }
 

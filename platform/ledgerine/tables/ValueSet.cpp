@@ -6,7 +6,8 @@
 
 namespace ledgerine {
 
-ValueSet::ValueSet(std::vector<foundation::Ref<TagValueSource>> editorList, std::vector<const tagwright::TagItem*> items)
+ValueSet::ValueSet(std::vector<foundation::Ref<TagValueSource>> editorList,
+                   std::vector<const tagwright::TagItem*> items)
     : tagItems(std::move(items)), editors(std::move(editorList)) {
     std::erase(tagItems, nullptr);
     std::erase(editors, nullptr);
@@ -27,8 +28,7 @@ ValueSet::ValueSet(std::vector<foundation::Ref<TagValueSource>> editorList, std:
         bool sameChoices = std::all_of(tagItems.begin(), tagItems.end(), [&](const tagwright::TagItem* item) {
             return std::ranges::equal(item->choices(), tagItems.front()->choices());
         });
-        if (sameChoices)
-            choices = tagItems.front()->makeFilteredChoices();
+        if (sameChoices) choices = tagItems.front()->makeFilteredChoices();
     }
 }
 

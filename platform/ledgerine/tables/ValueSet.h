@@ -24,7 +24,8 @@ struct ValueSet {
     std::vector<tagwright::TagItem::Choice> choices;
 
     ValueSet() = default;
-    ValueSet(std::vector<foundation::Ref<TagValueSource>> editors, std::vector<const tagwright::TagItem*> tagItems);
+    ValueSet(std::vector<foundation::Ref<TagValueSource>> editors,
+             std::vector<const tagwright::TagItem*> tagItems);
 };
 
 } // namespace ledgerine

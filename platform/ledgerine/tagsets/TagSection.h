@@ -27,8 +27,7 @@ void from_json(const nlohmann::json& json, TagSection& section);
 
 } // namespace ledgerine
 
-template <>
-struct std::hash<ledgerine::TagSection> {
+template <> struct std::hash<ledgerine::TagSection> {
     std::size_t operator()(const ledgerine::TagSection& section) const noexcept {
         return std::hash<std::string>()(section.name);
     }

@@ -27,23 +27,24 @@ struct BuiltInSection {
 
 // The principal tags of each stream family, in the order a reader looks for them.
 const BuiltInSection imageSections[] = {
-    {"EXIF",
-     {"EXIF:Make", "EXIF:Model", "EXIF:LensModel", "EXIF:DateTimeOriginal", "EXIF:CreateDate", "EXIF:ModifyDate",
-      "EXIF:OffsetTimeOriginal", "EXIF:ExposureTime", "EXIF:FNumber", "EXIF:ISO", "EXIF:ExposureProgram",
-      "EXIF:FocalLength", "EXIF:Flash", "EXIF:WhiteBalance", "EXIF:Orientation", "EXIF:ImageDescription",
-      "EXIF:Artist", "EXIF:Copyright", "EXIF:Software", "EXIF:ExifImageWidth", "EXIF:ExifImageHeight"}},
+    {"EXIF", {"EXIF:Make",           "EXIF:Model",        "EXIF:LensModel",          "EXIF:DateTimeOriginal",
+              "EXIF:CreateDate",     "EXIF:ModifyDate",   "EXIF:OffsetTimeOriginal", "EXIF:ExposureTime",
+              "EXIF:FNumber",        "EXIF:ISO",          "EXIF:ExposureProgram",    "EXIF:FocalLength",
+              "EXIF:Flash",          "EXIF:WhiteBalance", "EXIF:Orientation",        "EXIF:ImageDescription",
+              "EXIF:Artist",         "EXIF:Copyright",    "EXIF:Software",           "EXIF:ExifImageWidth",
+              "EXIF:ExifImageHeight"}},
     {"GPS",
-     {"GPS:GPSLatitudeRef", "GPS:GPSLatitude", "GPS:GPSLongitudeRef", "GPS:GPSLongitude", "GPS:GPSAltitudeRef",
-      "GPS:GPSAltitude", "GPS:GPSDateStamp", "GPS:GPSTimeStamp", "GPS:GPSImgDirectionRef", "GPS:GPSImgDirection",
-      "GPS:GPSMapDatum"}},
+     {"GPS:GPSLatitudeRef", "GPS:GPSLatitude", "GPS:GPSLongitudeRef", "GPS:GPSLongitude",
+      "GPS:GPSAltitudeRef", "GPS:GPSAltitude", "GPS:GPSDateStamp", "GPS:GPSTimeStamp",
+      "GPS:GPSImgDirectionRef", "GPS:GPSImgDirection", "GPS:GPSMapDatum"}},
     {"IPTC",
-     {"IPTC:ObjectName", "IPTC:Headline", "IPTC:Caption-Abstract", "IPTC:Keywords", "IPTC:By-line", "IPTC:Credit",
-      "IPTC:Source", "IPTC:CopyrightNotice", "IPTC:DateCreated", "IPTC:TimeCreated", "IPTC:Sub-location",
-      "IPTC:City", "IPTC:Province-State", "IPTC:Country-PrimaryLocationName", "IPTC:Country-PrimaryLocationCode",
-      "IPTC:SpecialInstructions"}},
+     {"IPTC:ObjectName", "IPTC:Headline", "IPTC:Caption-Abstract", "IPTC:Keywords", "IPTC:By-line",
+      "IPTC:Credit", "IPTC:Source", "IPTC:CopyrightNotice", "IPTC:DateCreated", "IPTC:TimeCreated",
+      "IPTC:Sub-location", "IPTC:City", "IPTC:Province-State", "IPTC:Country-PrimaryLocationName",
+      "IPTC:Country-PrimaryLocationCode", "IPTC:SpecialInstructions"}},
     {"XMP",
-     {"XMP-dc:Title", "XMP-dc:Description", "XMP-dc:Subject", "XMP-dc:Creator", "XMP-dc:Rights", "XMP-xmp:Rating",
-      "XMP-xmp:Label", "XMP-xmp:CreateDate", "XMP-xmp:ModifyDate", "XMP-xmp:CreatorTool",
+     {"XMP-dc:Title", "XMP-dc:Description", "XMP-dc:Subject", "XMP-dc:Creator", "XMP-dc:Rights",
+      "XMP-xmp:Rating", "XMP-xmp:Label", "XMP-xmp:CreateDate", "XMP-xmp:ModifyDate", "XMP-xmp:CreatorTool",
       "XMP-photoshop:DateCreated", "XMP-photoshop:Headline", "XMP-photoshop:Credit", "XMP-photoshop:City",
       "XMP-photoshop:State", "XMP-photoshop:Country", "XMP-exif:DateTimeOriginal"}},
     {"QuickTime",
@@ -54,8 +55,8 @@ const BuiltInSection imageSections[] = {
      {"PLIST:DateTimeOriginal", "PLIST:Duration", "PLIST:GPSLatitude", "PLIST:GPSLongitude", "PLIST:Cast",
       "PLIST:Codirectors", "PLIST:Directors", "PLIST:Producers", "PLIST:Screenwriters", "PLIST:Studio"}},
     {"File",
-     {"File:FileName", "File:Directory", "File:FileSize", "File:FileModifyDate", "File:FileType", "File:MIMEType",
-      "File:ImageWidth", "File:ImageHeight"}},
+     {"File:FileName", "File:Directory", "File:FileSize", "File:FileModifyDate", "File:FileType",
+      "File:MIMEType", "File:ImageWidth", "File:ImageHeight"}},
 };
 
 TagSet makeImagesTagSet() {
@@ -80,13 +81,13 @@ const TagSet& TagSet::forImages() {
 
 void TagSet::exportTo(const foundation::URL& url) const {
     const std::string& path = url.path();
-    if (path.empty())
-        throw foundation::Error(foundation::Error::Code::invalidPath, path);
+    if (path.empty()) throw foundation::Error(foundation::Error::Code::invalidPath, path);
     // Only a regular file (or a link, which the rename replaces without touching its target) may be
     // replaced; a folder or a device at the address is the user's and stays.
     struct stat status {};
     if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
-        throw foundation::Error(foundation::Error::Code::fileExists, path, S_ISDIR(status.st_mode) ? EISDIR : EEXIST);
+        throw foundation::Error(foundation::Error::Code::fileExists, path,
+                                S_ISDIR(status.st_mode) ? EISDIR : EEXIST);
     foundation::FileManager::writeAtomically(path, TagSetFile::encode(*this));
 }
 

@@ -24,11 +24,11 @@ namespace {
 // A set must stay one that its own file form can carry, or its export could not be imported again.
 bool fitsFileLimits(const std::vector<TagSet::FlatEntry>& entries) {
     const TagSetFile::Limits limits;
-    if (entries.size() > TagSetManager::maxEntries)
-        return false;
+    if (entries.size() > TagSetManager::maxEntries) return false;
     return std::all_of(entries.begin(), entries.end(), [&](const TagSet::FlatEntry& entry) {
         const auto* section = entry.sectionValue();
-        return (section ? section->name.size() : entry.tagNameValue()->rawValue().size()) <= limits.maxTextLength;
+        return (section ? section->name.size() : entry.tagNameValue()->rawValue().size()) <=
+               limits.maxTextLength;
     });
 }
 
@@ -40,8 +40,7 @@ const foundation::Ref<TagSetManager>& TagSetManager::shared() {
 }
 
 std::optional<TagSetManager::Domain> TagSetManager::domain(const foundation::Notification& note) {
-    if (const auto* value = note.value<Domain>(std::string(domainUserInfoKey)))
-        return *value;
+    if (const auto* value = note.value<Domain>(std::string(domainUserInfoKey))) return *value;
     return std::nullopt;
 }
 
@@ -75,15 +74,13 @@ std::string TagSetManager::storagePath(Domain domain) const {
 
 TagSet TagSetManager::defaultSetLocked(Domain domain) const {
     auto it = m_states.find(domain);
-    if (it != m_states.end() && it->second.defaultSet)
-        return *it->second.defaultSet;
+    if (it != m_states.end() && it->second.defaultSet) return *it->second.defaultSet;
     return builtInDefault(domain);
 }
 
 TagSet& TagSetManager::currentLocked(Domain domain) {
     auto& state = m_states[domain];
-    if (!state.current)
-        state.current = defaultSetLocked(domain);
+    if (!state.current) state.current = defaultSetLocked(domain);
     return *state.current;
 }
 
@@ -109,14 +106,12 @@ void TagSetManager::setTagSet(Domain domain, TagSet tagSet) {
         state.defaultSet = tagSet;
         state.current = std::move(tagSet);
     }
-    if (changed)
-        postDidEdit(domain);
+    if (changed) postDidEdit(domain);
 }
 
 void TagSetManager::loadTagSet(Domain domain) {
     const std::string path = storagePath(domain);
-    if (!foundation::FileManager::fileExists(path))
-        return;
+    if (!foundation::FileManager::fileExists(path)) return;
     TagSet stored = TagSetFile::from(foundation::URL::fileURL(path, false)).tagSet;
     bool changed = false;
     {
@@ -125,8 +120,7 @@ void TagSetManager::loadTagSet(Domain domain) {
         changed = current != stored;
         current = std::move(stored);
     }
-    if (changed)
-        postDidEdit(domain);
+    if (changed) postDidEdit(domain);
 }
 
 void TagSetManager::resetTagSet(Domain domain) {
@@ -138,8 +132,7 @@ void TagSetManager::resetTagSet(Domain domain) {
         changed = current != defaultSet;
         current = std::move(defaultSet);
     }
-    if (changed)
-        postDidEdit(domain);
+    if (changed) postDidEdit(domain);
     commitTagSet(domain);
 }
 
@@ -152,7 +145,8 @@ void TagSetManager::commitTagSet(Domain domain) {
     } catch (const foundation::Error& error) {
         // The sheet goes on without a word, so the log is the only trace that the arrangement was not kept.
         DebugLogger::shared().log([&] {
-            return "Tag set of domain \"" + std::string(domainName(domain)) + "\" not saved: " + error.description();
+            return "Tag set of domain \"" + std::string(domainName(domain)) +
+                   "\" not saved: " + error.description();
         });
         throw;
     }
@@ -161,8 +155,7 @@ void TagSetManager::commitTagSet(Domain domain) {
 TagSet TagSetManager::tagSet(Domain domain) const {
     std::lock_guard lock(m_mutex);
     auto it = m_states.find(domain);
-    if (it != m_states.end() && it->second.current)
-        return *it->second.current;
+    if (it != m_states.end() && it->second.current) return *it->second.current;
     return defaultSetLocked(domain);
 }
 
@@ -172,12 +165,12 @@ bool TagSetManager::edit(Domain domain, const std::function<bool(std::vector<Tag
         std::lock_guard lock(m_mutex);
         changed = change(currentLocked(domain).entries);
     }
-    if (changed)
-        postDidEdit(domain);
+    if (changed) postDidEdit(domain);
     return changed;
 }
 
-bool TagSetManager::insertEntries(Domain domain, const std::vector<TagSet::FlatEntry>& entries, std::size_t index) {
+bool TagSetManager::insertEntries(Domain domain, const std::vector<TagSet::FlatEntry>& entries,
+                                  std::size_t index) {
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
         if (entries.empty() || index > list.size() || list.size() + entries.size() > maxEntries ||
             !fitsFileLimits(entries))
@@ -189,21 +182,20 @@ bool TagSetManager::insertEntries(Domain domain, const std::vector<TagSet::FlatE
 
 bool TagSetManager::removeEntries(Domain domain, const foundation::IndexSet& rows) {
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
-        if (rows.isEmpty() || *rows.last() >= list.size())
-            return false;
+        if (rows.isEmpty() || *rows.last() >= list.size()) return false;
         quillet::remove(list, rows);
         return true;
     });
 }
 
 bool TagSetManager::moveEntries(Domain domain, const foundation::IndexSet& rows, std::size_t row) {
-    return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) { return quillet::moveChanging(list, rows, row); });
+    return edit(domain,
+                [&](std::vector<TagSet::FlatEntry>& list) { return quillet::moveChanging(list, rows, row); });
 }
 
 bool TagSetManager::moveEntryUp(Domain domain, std::size_t row) {
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
-        if (row == 0 || row >= list.size())
-            return false;
+        if (row == 0 || row >= list.size()) return false;
         std::swap(list[row - 1], list[row]);
         return true;
     });
@@ -211,8 +203,7 @@ bool TagSetManager::moveEntryUp(Domain domain, std::size_t row) {
 
 bool TagSetManager::moveEntryDown(Domain domain, std::size_t row) {
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
-        if (list.empty() || row >= list.size() - 1)
-            return false;
+        if (list.empty() || row >= list.size() - 1) return false;
         std::swap(list[row], list[row + 1]);
         return true;
     });
@@ -220,14 +211,11 @@ bool TagSetManager::moveEntryDown(Domain domain, std::size_t row) {
 
 bool TagSetManager::renameSection(Domain domain, std::size_t row, std::string_view name) {
     // An emptied field would otherwise leave a header the user can no longer see or click.
-    if (!foundation::Text::nonBlank(name) || name.size() > TagSetFile::Limits{}.maxTextLength)
-        return false;
+    if (!foundation::Text::nonBlank(name) || name.size() > TagSetFile::Limits{}.maxTextLength) return false;
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
-        if (row >= list.size())
-            return false;
+        if (row >= list.size()) return false;
         auto* section = list[row].sectionValue();
-        if (!section || section->name == name)
-            return false;
+        if (!section || section->name == name) return false;
         section->name = std::string(name);
         return true;
     });
@@ -235,11 +223,9 @@ bool TagSetManager::renameSection(Domain domain, std::size_t row, std::string_vi
 
 bool TagSetManager::updateTagSet(Domain domain, const std::function<TagSet(const TagSet&)>& update) {
     TagSet replacement = update(tagSet(domain));
-    if (!fitsFileLimits(replacement.entries))
-        return false;
+    if (!fitsFileLimits(replacement.entries)) return false;
     return edit(domain, [&](std::vector<TagSet::FlatEntry>& list) {
-        if (replacement.entries == list)
-            return false;
+        if (replacement.entries == list) return false;
         list = std::move(replacement.entries);
         return true;
     });

@@ -32,7 +32,8 @@ public:
     enum class Domain { files, images, movies };
     static constexpr std::array<Domain, 3> allDomains{Domain::files, Domain::images, Domain::movies};
 
-    static inline const foundation::NotificationName didEditSetsNotification = "TagSetManagerDidEditSetsNotification";
+    static inline const foundation::NotificationName didEditSetsNotification =
+        "TagSetManagerDidEditSetsNotification";
     static constexpr std::string_view domainUserInfoKey = "domain";
     static constexpr std::size_t maxEntries = 50000;
 

@@ -20,8 +20,10 @@ class AbstractTask : public foundation::Object {
 public:
     enum class Status { notStarted, running, done, stopped };
 
-    static inline const foundation::NotificationName didUpdateStatusNotification = "AbstractTaskDidUpdateStatusNotification";
-    static inline const foundation::NotificationName didProgressNotification = "AbstractTaskDidProgressNotification";
+    static inline const foundation::NotificationName didUpdateStatusNotification =
+        "AbstractTaskDidUpdateStatusNotification";
+    static inline const foundation::NotificationName didProgressNotification =
+        "AbstractTaskDidProgressNotification";
 
     Status status() const { return m_status.load(); }
     bool isFinished() const { return status() == Status::done || status() == Status::stopped; }

@@ -4,15 +4,12 @@
 
 namespace ledgerine {
 
-std::string EditionTask::description() const
-{
+std::string EditionTask::description() const {
     return m_label.value_or("Editing tags");
 }
 
-void EditionTask::run()
-{
-    if (m_edition)
-        m_edition();
+void EditionTask::run() {
+    if (m_edition) m_edition();
     for (std::string& error : EditionManager::shared().flush())
         addError(std::move(error));
 }

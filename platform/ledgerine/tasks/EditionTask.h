@@ -19,10 +19,7 @@ public:
 
 protected:
     EditionTask(std::optional<std::string> label, Edition edition)
-        : m_label(std::move(label))
-        , m_edition(std::move(edition))
-    {
-    }
+        : m_label(std::move(label)), m_edition(std::move(edition)) {}
 
     void run() override;
 

@@ -8,19 +8,16 @@
 
 namespace ledgerine {
 
-std::vector<std::filesystem::path> ExportTagValuesTask::writtenFiles() const
-{
+std::vector<std::filesystem::path> ExportTagValuesTask::writtenFiles() const {
     std::lock_guard lock(m_mutex);
     return m_written;
 }
 
-std::string ExportTagValuesTask::description() const
-{
+std::string ExportTagValuesTask::description() const {
     return "Exporting " + m_settings.fileType + " sidecar files";
 }
 
-void ExportTagValuesTask::run()
-{
+void ExportTagValuesTask::run() {
     const std::optional<SidecarType> type = sidecarType(m_settings.fileType);
     if (!type) {
         addError("Unknown sidecar type: " + m_settings.fileType);
@@ -37,8 +34,10 @@ void ExportTagValuesTask::run()
                 std::vector<SidecarFiles::Row> rows;
                 for (const tagwright::TagName& name : editor->tagNames())
                     rows.emplace_back(name.rawValue(), editor->currentValue(name).value_or(std::string()));
-                const std::string content = *type == SidecarType::csv ? SidecarFiles::csvText(rows) : SidecarFiles::jsonText(rows);
-                written = SidecarFiles::install(content, m_settings.destinationFolder, file.stem().string(), fileExtension(*type));
+                const std::string content =
+                    *type == SidecarType::csv ? SidecarFiles::csvText(rows) : SidecarFiles::jsonText(rows);
+                written = SidecarFiles::install(content, m_settings.destinationFolder, file.stem().string(),
+                                                fileExtension(*type));
             } else {
                 written = engine->exportSidecar(file, *type, m_settings.destinationFolder);
             }

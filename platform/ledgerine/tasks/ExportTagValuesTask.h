@@ -23,10 +23,7 @@ public:
         std::string fileType;
 
         Settings() = default;
-        explicit Settings(std::vector<foundation::Ref<TagEditor>> editors)
-            : editors(std::move(editors))
-        {
-        }
+        explicit Settings(std::vector<foundation::Ref<TagEditor>> editors) : editors(std::move(editors)) {}
     };
 
     const Settings& settings() const { return m_settings; }
@@ -35,10 +32,7 @@ public:
     std::string description() const override;
 
 protected:
-    explicit ExportTagValuesTask(Settings settings)
-        : m_settings(std::move(settings))
-    {
-    }
+    explicit ExportTagValuesTask(Settings settings) : m_settings(std::move(settings)) {}
 
     void run() override;
 

@@ -14,21 +14,18 @@
 
 namespace ledgerine {
 
-std::vector<foundation::Ref<TagEditor>> ImportTagEditorsTask::result() const
-{
+std::vector<foundation::Ref<TagEditor>> ImportTagEditorsTask::result() const {
     std::lock_guard lock(m_resultMutex);
     return m_result;
 }
 
-std::string ImportTagEditorsTask::description() const
-{
+std::string ImportTagEditorsTask::description() const {
     const size_t count = m_settings.sources.size();
     return count == 1 ? "Reading the tags of " + m_settings.sources.front().url.filename().string()
                       : "Reading the tags of " + std::to_string(count) + " files";
 }
 
-void ImportTagEditorsTask::run()
-{
+void ImportTagEditorsTask::run() {
     const std::shared_ptr<MetadataEngine> engine = sharedEngine();
     const size_t count = m_settings.sources.size();
     std::vector<foundation::Ref<TagEditor>> editors(count);
@@ -45,16 +42,14 @@ void ImportTagEditorsTask::run()
     // All the processes the threads will use start loading now, side by side, and the tag catalogue
     // that turns their answers into editors is read meanwhile, not when the first answer arrives.
     engine->prepare(std::min(concurrency, count));
-    if (count > 0)
-        tagwright::TagItem::allCases();
+    if (count > 0) tagwright::TagItem::allCases();
 
     const auto work = [&] {
         while (!isCancelled()) {
             const size_t left = count - std::min(count, next.load());
             const size_t size = std::clamp<size_t>(left / (2 * threads), 1, 16);
             const size_t begin = next.fetch_add(size);
-            if (begin >= count)
-                break;
+            if (begin >= count) break;
             const size_t end = std::min(count, begin + size);
             std::vector<std::filesystem::path> files;
             files.reserve(end - begin);
@@ -77,7 +72,8 @@ void ImportTagEditorsTask::run()
                 else if (!outcome.metadata->errors.empty() && outcome.metadata->tags.empty())
                     errors[index] = source.url.string() + ": " + outcome.metadata->errors.front();
                 else
-                    editors[index] = foundation::make<TagEditor>(source, TagStorage::fromMetadata(*outcome.metadata));
+                    editors[index] =
+                        foundation::make<TagEditor>(source, TagStorage::fromMetadata(*outcome.metadata));
             }
             finished += end - begin;
             setProgress(static_cast<double>(finished) / static_cast<double>(count));

@@ -21,10 +21,7 @@ public:
         bool followsSources{true};
 
         Settings() = default;
-        explicit Settings(std::vector<TagStorageSource> sources)
-            : sources(std::move(sources))
-        {
-        }
+        explicit Settings(std::vector<TagStorageSource> sources) : sources(std::move(sources)) {}
     };
 
     const Settings& settings() const { return m_settings; }
@@ -32,10 +29,7 @@ public:
     std::string description() const override;
 
 protected:
-    explicit ImportTagEditorsTask(Settings settings)
-        : m_settings(std::move(settings))
-    {
-    }
+    explicit ImportTagEditorsTask(Settings settings) : m_settings(std::move(settings)) {}
 
     void run() override;
 

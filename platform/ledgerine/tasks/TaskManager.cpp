@@ -1,7 +1,7 @@
 #include "TaskManager.h"
 
-#include <ledgerine/tasks/TaskNotes.h>
 #include <foundation/RunLoop.h>
+#include <ledgerine/tasks/TaskNotes.h>
 
 #include <algorithm>
 
@@ -17,12 +17,10 @@ thread_local int t_runningTasks = 0;
 } // namespace
 
 TaskManager::TaskManager(size_t workerCount)
-    : m_workerCount(workerCount ? workerCount : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4))
-{
-}
+    : m_workerCount(workerCount ? workerCount
+                                : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)) {}
 
-TaskManager& TaskManager::shared()
-{
+TaskManager& TaskManager::shared() {
     // Lives as long as the program: its workers may still run at exit.
     static TaskManager* manager = [] {
         auto ref = foundation::make<TaskManager>();
@@ -33,14 +31,12 @@ TaskManager& TaskManager::shared()
     return *manager;
 }
 
-foundation::Ref<AbstractTask> TaskManager::task(const foundation::Notification& notification)
-{
+foundation::Ref<AbstractTask> TaskManager::task(const foundation::Notification& notification) {
     const auto* task = notification.value<foundation::Ref<AbstractTask>>(taskKey);
     return task ? *task : nullptr;
 }
 
-void TaskManager::add(const foundation::Ref<AbstractTask>& task)
-{
+void TaskManager::add(const foundation::Ref<AbstractTask>& task) {
     {
         std::lock_guard lock(m_mutex);
         if (m_workers.empty()) {
@@ -55,30 +51,29 @@ void TaskManager::add(const foundation::Ref<AbstractTask>& task)
     m_changed.notify_all();
 }
 
-void TaskManager::runNow()
-{
+void TaskManager::runNow() {
     const auto settled = [&] { return m_running == 0 || !m_queue.empty(); };
     for (;;) {
         foundation::Ref<AbstractTask> task;
         {
             std::unique_lock lock(m_mutex);
             if (m_queue.empty()) {
-                if (t_runningTasks > 0)
-                    return;
+                if (t_runningTasks > 0) return;
                 if (foundation::RunLoop::isMainThread()) {
                     // A worker's task may be posting to an observer on the main queue: keep serving it.
                     lock.unlock();
-                    foundation::RunLoop::main().runUntil([&] {
-                        std::lock_guard guard(m_mutex);
-                        return settled();
-                    }, 1e9);
+                    foundation::RunLoop::main().runUntil(
+                        [&] {
+                            std::lock_guard guard(m_mutex);
+                            return settled();
+                        },
+                        1e9);
                     lock.lock();
                 } else {
                     m_changed.wait(lock, settled);
                 }
                 if (m_queue.empty()) {
-                    if (m_running == 0)
-                        return;
+                    if (m_running == 0) return;
                     continue;
                 }
             }
@@ -90,21 +85,18 @@ void TaskManager::runNow()
     }
 }
 
-std::vector<foundation::Ref<AbstractTask>> TaskManager::tasks() const
-{
+std::vector<foundation::Ref<AbstractTask>> TaskManager::tasks() const {
     std::lock_guard lock(m_mutex);
     return m_tasks;
 }
 
-void TaskManager::workerLoop()
-{
+void TaskManager::workerLoop() {
     for (;;) {
         foundation::Ref<AbstractTask> task;
         {
             std::unique_lock lock(m_mutex);
             m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
-                return;
+            if (m_stopping) return;
             task = m_queue.front();
             m_queue.pop_front();
             ++m_running;
@@ -113,8 +105,7 @@ void TaskManager::workerLoop()
     }
 }
 
-void TaskManager::runTask(const foundation::Ref<AbstractTask>& task)
-{
+void TaskManager::runTask(const foundation::Ref<AbstractTask>& task) {
     ++t_runningTasks;
     task->execute();
     --t_runningTasks;
@@ -131,16 +122,14 @@ void TaskManager::runTask(const foundation::Ref<AbstractTask>& task)
     m_changed.notify_all();
 }
 
-void TaskManager::deinit()
-{
+void TaskManager::deinit() {
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
     }
     m_changed.notify_all();
     for (std::thread& worker : m_workers) {
-        if (worker.joinable())
-            worker.join();
+        if (worker.joinable()) worker.join();
     }
     // Tasks never started end as stopped, so nobody waits for them.
     for (const auto& task : m_queue) {

@@ -18,8 +18,10 @@ namespace ledgerine {
 class TaskManager : public foundation::Object {
     VL_OBJECT(TaskManager, foundation::Object)
 public:
-    static inline const foundation::NotificationName didAddTaskNotification = "TaskManagerDidAddTaskNotification";
-    static inline const foundation::NotificationName didRemoveTaskNotification = "TaskManagerDidRemoveTaskNotification";
+    static inline const foundation::NotificationName didAddTaskNotification =
+        "TaskManagerDidAddTaskNotification";
+    static inline const foundation::NotificationName didRemoveTaskNotification =
+        "TaskManagerDidRemoveTaskNotification";
 
     static TaskManager& shared();
     static foundation::Ref<AbstractTask> task(const foundation::Notification& notification);

@@ -12,8 +12,8 @@ namespace ledgerine {
 // A place on the globe in degrees (north and east positive), with an optional altitude in
 // metres above sea level.
 struct Coordinate {
-    double latitude { 0 };
-    double longitude { 0 };
+    double latitude{0};
+    double longitude{0};
     std::optional<double> altitude;
 
     bool isValid() const;

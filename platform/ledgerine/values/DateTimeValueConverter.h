@@ -20,7 +20,8 @@ public:
     std::string stringFromDate(const ZonedDate& date) const;
 
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
-    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+    std::optional<std::string>
+    stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 
 private:
     std::string m_format;

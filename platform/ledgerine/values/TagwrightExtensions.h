@@ -22,7 +22,9 @@ std::shared_ptr<const TypedValueConverter> converter(tagwright::TagType type);
 // dates (EXIF keeps no zone), its own Boolean spellings.
 std::shared_ptr<const TypedValueConverter> converter(const tagwright::TagItem& item);
 
-std::optional<TypedValue> typedValueFromStringValue(const tagwright::TagItem& item, std::optional<std::string_view> value);
-std::optional<std::string> stringValueFromTypedValue(const tagwright::TagItem& item, const std::optional<TypedValue>& value);
+std::optional<TypedValue> typedValueFromStringValue(const tagwright::TagItem& item,
+                                                    std::optional<std::string_view> value);
+std::optional<std::string> stringValueFromTypedValue(const tagwright::TagItem& item,
+                                                     const std::optional<TypedValue>& value);
 
 } // namespace ledgerine

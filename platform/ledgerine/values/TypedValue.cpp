@@ -8,54 +8,48 @@ namespace {
 
 enum class Kind { number, date, string, list, boolean };
 
-Kind kindOf(const TypedValue& value)
-{
+Kind kindOf(const TypedValue& value) {
     switch (value.index()) {
     case 0:
-    case 1: return Kind::number;
-    case 5: return Kind::date;
-    case 3: return Kind::list;
-    case 4: return Kind::boolean;
-    default: return Kind::string; // strings and countries compare by their text
+    case 1:
+        return Kind::number;
+    case 5:
+        return Kind::date;
+    case 3:
+        return Kind::list;
+    case 4:
+        return Kind::boolean;
+    default:
+        return Kind::string; // strings and countries compare by their text
     }
 }
 
-double numberOf(const TypedValue& value)
-{
-    if (auto* integer = std::get_if<std::int64_t>(&value))
-        return static_cast<double>(*integer);
+double numberOf(const TypedValue& value) {
+    if (auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<double>(*integer);
     return std::get<double>(value);
 }
 
-const std::string& textOf(const TypedValue& value)
-{
-    if (auto* country = std::get_if<CountryCode>(&value))
-        return country->code;
+const std::string& textOf(const TypedValue& value) {
+    if (auto* country = std::get_if<CountryCode>(&value)) return country->code;
     return std::get<std::string>(value);
 }
 
-template <class T>
-int threeWay(const T& a, const T& b)
-{
+template <class T> int threeWay(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int compareNumbers(double a, double b)
-{
+int compareNumbers(double a, double b) {
     // NaN sorts before every number, so the order stays total.
     bool aNaN = std::isnan(a), bNaN = std::isnan(b);
-    if (aNaN || bNaN)
-        return aNaN == bNaN ? 0 : (aNaN ? -1 : 1);
+    if (aNaN || bNaN) return aNaN == bNaN ? 0 : (aNaN ? -1 : 1);
     return threeWay(a, b);
 }
 
 } // namespace
 
-int compare(const TypedValue& lhs, const TypedValue& rhs)
-{
+int compare(const TypedValue& lhs, const TypedValue& rhs) {
     auto leftKind = kindOf(lhs), rightKind = kindOf(rhs);
-    if (leftKind != rightKind)
-        return threeWay(static_cast<int>(leftKind), static_cast<int>(rightKind));
+    if (leftKind != rightKind) return threeWay(static_cast<int>(leftKind), static_cast<int>(rightKind));
     switch (leftKind) {
     case Kind::number:
         if (lhs.index() == 0 && rhs.index() == 0)
@@ -63,7 +57,7 @@ int compare(const TypedValue& lhs, const TypedValue& rhs)
         return compareNumbers(numberOf(lhs), numberOf(rhs));
     case Kind::date:
         return compareNumbers(std::get<ZonedDate>(lhs).date.timeIntervalSinceReferenceDate,
-            std::get<ZonedDate>(rhs).date.timeIntervalSinceReferenceDate);
+                              std::get<ZonedDate>(rhs).date.timeIntervalSinceReferenceDate);
     case Kind::string:
         return threeWay(textOf(lhs), textOf(rhs));
     case Kind::list:
@@ -74,8 +68,7 @@ int compare(const TypedValue& lhs, const TypedValue& rhs)
     return 0;
 }
 
-bool isLessThanOrEqualTo(const TypedValue& lhs, const TypedValue& rhs)
-{
+bool isLessThanOrEqualTo(const TypedValue& lhs, const TypedValue& rhs) {
     return compare(lhs, rhs) <= 0;
 }
 

@@ -22,7 +22,8 @@ struct ZonedDate {
 };
 
 // What a converter makes of a tag's string: the kinds the editors and sorts work with.
-using TypedValue = std::variant<std::int64_t, double, std::string, std::vector<std::string>, bool, ZonedDate, CountryCode>;
+using TypedValue =
+    std::variant<std::int64_t, double, std::string, std::vector<std::string>, bool, ZonedDate, CountryCode>;
 
 // A total order over typed values that never fails: numbers compare by value whatever their
 // representation, dates by instant, strings and countries by text, lists element by element;

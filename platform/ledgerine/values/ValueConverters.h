@@ -13,7 +13,8 @@ namespace ledgerine {
 class TextValueConverter final : public TypedValueConverter {
 public:
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
-    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+    std::optional<std::string>
+    stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 };
 
 // Whole numbers within the type's bounds, or decimal numbers (rationals "1/3" read too).
@@ -22,7 +23,8 @@ public:
     explicit NumberValueConverter(tagwright::TagType type) : m_type(type) {}
 
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
-    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+    std::optional<std::string>
+    stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 
 private:
     tagwright::TagType m_type;
@@ -32,7 +34,8 @@ private:
 class SpeedValueConverter final : public TypedValueConverter {
 public:
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
-    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+    std::optional<std::string>
+    stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 };
 
 class BooleanValueConverter final : public TypedValueConverter {
@@ -41,7 +44,8 @@ public:
         : m_false(std::move(falseValue)), m_true(std::move(trueValue)) {}
 
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
-    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+    std::optional<std::string>
+    stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 
 private:
     std::string m_false;
@@ -51,7 +55,8 @@ private:
 class CountryCodeValueConverter final : public TypedValueConverter {
 public:
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
-    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+    std::optional<std::string>
+    stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 };
 
 // A list held in one string: elements joined by ", ". Reading splits at commas and trims
@@ -61,7 +66,8 @@ public:
     static constexpr std::string_view separator = ", ";
 
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
-    std::optional<std::string> stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
+    std::optional<std::string>
+    stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 };
 
 // Shortest text that reads back as the same double ("0.1", "1e-07").

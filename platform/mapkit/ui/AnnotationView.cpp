@@ -11,8 +11,7 @@ AnnotationView::AnnotationView(const Ref<Annotation>& annotation, std::string re
 
 void AnnotationView::setImage(std::optional<graphics::Image> image) {
     m_image = std::move(image);
-    if (m_image)
-        setFrameSize(m_image->size());
+    if (m_image) setFrameSize(m_image->size());
     setNeedsDisplay();
 }
 
@@ -21,9 +20,13 @@ void AnnotationView::setSelected(bool selected, bool) {
     setNeedsDisplay();
 }
 
-graphics::Point AnnotationView::anchorPoint() const { return bounds().center(); }
+graphics::Point AnnotationView::anchorPoint() const {
+    return bounds().center();
+}
 
-void AnnotationView::prepareForReuse() { setSelected(false); }
+void AnnotationView::prepareForReuse() {
+    setSelected(false);
+}
 
 void AnnotationView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (m_image && !m_image->isEmpty())

@@ -6,14 +6,12 @@
 namespace mapkit {
 
 graphics::Point GestureRecognizer::location(const appkit::View* view) const {
-    if (!view)
-        return m_locationInWindow;
+    if (!view) return m_locationInWindow;
     return view->convertPointFrom(m_locationInWindow, nullptr);
 }
 
 bool GestureRecognizer::handle(const appkit::Event& event) {
-    if (event.isMouse())
-        m_locationInWindow = event.locationInWindow;
+    if (event.isMouse()) m_locationInWindow = event.locationInWindow;
     return false;
 }
 
@@ -26,8 +24,7 @@ bool GestureRecognizer::recognize() {
     }
     m_state = GestureRecognizerState::recognized;
     auto target = m_target.lock();
-    if (target && m_action)
-        appkit::Application::shared()->sendAction(m_action, target, selfRef());
+    if (target && m_action) appkit::Application::shared()->sendAction(m_action, target, selfRef());
     return true;
 }
 

@@ -23,7 +23,9 @@ constexpr std::size_t reuseQueueLimit = 16;
 constexpr double showMarginFactor = 1.2;
 constexpr double showMinimumDelta = 0.01;
 
-MapViewDelegate* asDelegate(const Ref<foundation::Object>& object) { return dynamic_cast<MapViewDelegate*>(object.get()); }
+MapViewDelegate* asDelegate(const Ref<foundation::Object>& object) {
+    return dynamic_cast<MapViewDelegate*>(object.get());
+}
 
 bool recognizeTogether(GestureRecognizer& a, GestureRecognizer& b) {
     auto* da = dynamic_cast<GestureRecognizerDelegate*>(a.delegate().get());
@@ -66,11 +68,9 @@ void MapView::didInit() {
 }
 
 void MapView::setDelegate(const Ref<foundation::Object>& delegate) {
-    if (delegate == m_delegate.lock())
-        return;
+    if (delegate == m_delegate.lock()) return;
     m_delegate = delegate;
-    if (m_annotations.empty())
-        return;
+    if (m_annotations.empty()) return;
     std::vector<Ref<AnnotationView>> added;
     for (const auto& annotation : m_annotations) {
         auto old = m_views[annotation.get()];
@@ -82,26 +82,21 @@ void MapView::setDelegate(const Ref<foundation::Object>& delegate) {
         added.push_back(view);
     }
     placeAnnotationViews();
-    if (auto* d = asDelegate(delegate))
-        d->didAddAnnotationViews(*this, added);
+    if (auto* d = asDelegate(delegate)) d->didAddAnnotationViews(*this, added);
 }
 
 // MARK: Region
 
 bool MapView::setRegion(const CoordinateRegion& region, bool animated) {
     auto shown = region.clampedToWorld();
-    if (!shown)
-        return false;
-    if (*shown == m_region)
-        return true;
+    if (!shown) return false;
+    if (*shown == m_region) return true;
     auto delegate = m_delegate.lock();
-    if (auto* d = asDelegate(delegate))
-        d->regionWillChange(*this, animated);
+    if (auto* d = asDelegate(delegate)) d->regionWillChange(*this, animated);
     m_region = *shown;
     placeAnnotationViews();
     setNeedsDisplay();
-    if (auto* d = asDelegate(delegate))
-        d->regionDidChange(*this, animated);
+    if (auto* d = asDelegate(delegate)) d->regionDidChange(*this, animated);
     return true;
 }
 
@@ -114,20 +109,17 @@ void MapView::showAnnotations(const std::vector<Ref<Annotation>>& annotations, b
     double minLon = minLat, maxLon = -minLat;
     bool any = false;
     for (const auto& annotation : annotations) {
-        if (!annotation)
-            continue;
+        if (!annotation) continue;
         addAnnotation(annotation);
         auto c = annotation->coordinate();
-        if (!c.isValid())
-            continue;
+        if (!c.isValid()) continue;
         any = true;
         minLat = std::min(minLat, c.latitude);
         maxLat = std::max(maxLat, c.latitude);
         minLon = std::min(minLon, c.longitude);
         maxLon = std::max(maxLon, c.longitude);
     }
-    if (!any)
-        return;
+    if (!any) return;
     CoordinateRegion region{{(minLat + maxLat) / 2, (minLon + maxLon) / 2},
                             {std::max((maxLat - minLat) * showMarginFactor, showMinimumDelta),
                              std::max((maxLon - minLon) * showMarginFactor, showMinimumDelta)}};
@@ -159,15 +151,13 @@ void MapView::setShowsZoomControls(bool flag) {
 // MARK: Annotations
 
 void MapView::addAnnotation(const Ref<Annotation>& annotation) {
-    if (!annotation || m_views.contains(annotation.get()))
-        return;
+    if (!annotation || m_views.contains(annotation.get())) return;
     m_annotations.push_back(annotation);
     auto view = makeView(annotation);
     m_views[annotation.get()] = view;
     placeView(*view, *annotation);
     setNeedsDisplay();
-    if (auto* d = asDelegate(m_delegate.lock()))
-        d->didAddAnnotationViews(*this, {view});
+    if (auto* d = asDelegate(m_delegate.lock())) d->didAddAnnotationViews(*this, {view});
 }
 
 void MapView::addAnnotations(const std::vector<Ref<Annotation>>& annotations) {
@@ -177,10 +167,8 @@ void MapView::addAnnotations(const std::vector<Ref<Annotation>>& annotations) {
 
 void MapView::removeAnnotation(const Ref<Annotation>& annotation) {
     auto found = std::find(m_annotations.begin(), m_annotations.end(), annotation);
-    if (found == m_annotations.end())
-        return;
-    if (m_selected.lock() == annotation)
-        deselectAnnotation(annotation);
+    if (found == m_annotations.end()) return;
+    if (m_selected.lock() == annotation) deselectAnnotation(annotation);
     m_annotations.erase(found);
     auto view = m_views.find(annotation.get());
     if (view != m_views.end()) {
@@ -198,8 +186,7 @@ void MapView::removeAnnotations(const std::vector<Ref<Annotation>>& annotations)
 }
 
 std::vector<Ref<Annotation>> MapView::selectedAnnotations() const {
-    if (auto selected = m_selected.lock())
-        return {selected};
+    if (auto selected = m_selected.lock()) return {selected};
     return {};
 }
 
@@ -210,37 +197,29 @@ void MapView::setSelectedAnnotations(const std::vector<Ref<Annotation>>& annotat
             return;
         }
     }
-    if (auto selected = m_selected.lock())
-        deselectAnnotation(selected);
+    if (auto selected = m_selected.lock()) deselectAnnotation(selected);
 }
 
 void MapView::selectAnnotation(const Ref<Annotation>& annotation, bool animated) {
     auto view = viewFor(annotation);
-    if (!view)
-        return;
+    if (!view) return;
     auto previous = m_selected.lock();
-    if (previous == annotation)
-        return;
-    if (previous)
-        deselectAnnotation(previous, animated);
+    if (previous == annotation) return;
+    if (previous) deselectAnnotation(previous, animated);
     m_selected = annotation;
     view->setSelected(true, animated);
     setNeedsDisplay();
-    if (auto* d = asDelegate(m_delegate.lock()))
-        d->didSelect(*this, view);
+    if (auto* d = asDelegate(m_delegate.lock())) d->didSelect(*this, view);
 }
 
 void MapView::deselectAnnotation(const Ref<Annotation>& annotation, bool animated) {
-    if (!annotation || m_selected.lock() != annotation)
-        return;
+    if (!annotation || m_selected.lock() != annotation) return;
     m_selected.reset();
     auto view = viewFor(annotation);
-    if (!view)
-        return;
+    if (!view) return;
     view->setSelected(false, animated);
     setNeedsDisplay();
-    if (auto* d = asDelegate(m_delegate.lock()))
-        d->didDeselect(*this, view);
+    if (auto* d = asDelegate(m_delegate.lock())) d->didDeselect(*this, view);
 }
 
 Ref<AnnotationView> MapView::viewFor(const Ref<Annotation>& annotation) const {
@@ -251,8 +230,7 @@ Ref<AnnotationView> MapView::viewFor(const Ref<Annotation>& annotation) const {
 Ref<AnnotationView> MapView::dequeueReusableAnnotationView(const std::string& identifier,
                                                            const Ref<Annotation>& annotation) {
     auto queue = m_reuseQueue.find(identifier);
-    if (queue == m_reuseQueue.end() || queue->second.empty())
-        return nullptr;
+    if (queue == m_reuseQueue.end() || queue->second.empty()) return nullptr;
     auto view = queue->second.back();
     queue->second.pop_back();
     view->prepareForReuse();
@@ -262,22 +240,17 @@ Ref<AnnotationView> MapView::dequeueReusableAnnotationView(const std::string& id
 
 Ref<AnnotationView> MapView::makeView(const Ref<Annotation>& annotation) {
     Ref<AnnotationView> view;
-    if (auto* d = asDelegate(m_delegate.lock()))
-        view = d->viewFor(*this, annotation);
-    if (!view)
-        view = foundation::make<MarkerAnnotationView>(annotation, std::string());
-    if (view->annotation() != annotation)
-        view->setAnnotation(annotation);
+    if (auto* d = asDelegate(m_delegate.lock())) view = d->viewFor(*this, annotation);
+    if (!view) view = foundation::make<MarkerAnnotationView>(annotation, std::string());
+    if (view->annotation() != annotation) view->setAnnotation(annotation);
     return view;
 }
 
 void MapView::retireView(const Ref<AnnotationView>& view) {
-    if (!view)
-        return;
+    if (!view) return;
     view->setSelected(false);
     view->setAnnotation(nullptr);
-    if (view->reuseIdentifier().empty())
-        return;
+    if (view->reuseIdentifier().empty()) return;
     auto& queue = m_reuseQueue[view->reuseIdentifier()];
     if (queue.size() < reuseQueueLimit && std::find(queue.begin(), queue.end(), view) == queue.end())
         queue.push_back(view);
@@ -285,8 +258,7 @@ void MapView::retireView(const Ref<AnnotationView>& view) {
 
 void MapView::placeAnnotationViews() {
     for (const auto& annotation : m_annotations) {
-        if (auto view = viewFor(annotation))
-            placeView(*view, *annotation);
+        if (auto view = viewFor(annotation)) placeView(*view, *annotation);
     }
 }
 
@@ -305,29 +277,29 @@ void MapView::frameDidChange(graphics::Size oldSize) {
 
 // MARK: Conversion
 
-LocationCoordinate2D MapView::convertPointToCoordinate(graphics::Point point, const appkit::View* fromView) const {
+LocationCoordinate2D MapView::convertPointToCoordinate(graphics::Point point,
+                                                       const appkit::View* fromView) const {
     auto local = fromView == this ? point : convertPointFrom(point, fromView);
     auto b = bounds();
-    if (b.width() <= 0 || b.height() <= 0)
-        return m_region.center;
+    if (b.width() <= 0 || b.height() <= 0) return m_region.center;
     double fx = (local.x - b.minX()) / b.width() - 0.5;
     double fy = (local.y - b.minY()) / b.height() - 0.5;
-    if (isFlipped())
-        fy = -fy;
+    if (isFlipped()) fy = -fy;
     return {std::clamp(m_region.center.latitude + fy * m_region.span.latitudeDelta, -90.0, 90.0),
             wrappedLongitude(m_region.center.longitude + fx * m_region.span.longitudeDelta)};
 }
 
-graphics::Point MapView::convertCoordinateToPoint(LocationCoordinate2D coordinate, const appkit::View* toView) const {
+graphics::Point MapView::convertCoordinateToPoint(LocationCoordinate2D coordinate,
+                                                  const appkit::View* toView) const {
     auto b = bounds();
     graphics::Point local = b.center();
     if (b.width() > 0 && b.height() > 0) {
         // The short way round from the centre, so a region across the antimeridian still places points.
         double dLon = wrappedLongitude(coordinate.longitude - m_region.center.longitude);
         double fy = (coordinate.latitude - m_region.center.latitude) / m_region.span.latitudeDelta;
-        if (isFlipped())
-            fy = -fy;
-        local = {b.minX() + (dLon / m_region.span.longitudeDelta + 0.5) * b.width(), b.minY() + (fy + 0.5) * b.height()};
+        if (isFlipped()) fy = -fy;
+        local = {b.minX() + (dLon / m_region.span.longitudeDelta + 0.5) * b.width(),
+                 b.minY() + (fy + 0.5) * b.height()};
     }
     return toView == this ? local : convertPointTo(local, toView);
 }
@@ -335,7 +307,8 @@ graphics::Point MapView::convertCoordinateToPoint(LocationCoordinate2D coordinat
 // MARK: Events
 
 void MapView::addGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
-    if (!recognizer || std::find(m_recognizers.begin(), m_recognizers.end(), recognizer) != m_recognizers.end())
+    if (!recognizer ||
+        std::find(m_recognizers.begin(), m_recognizers.end(), recognizer) != m_recognizers.end())
         return;
     recognizer->attach(selfRef<appkit::View>());
     m_recognizers.push_back(recognizer);
@@ -343,8 +316,7 @@ void MapView::addGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
 
 void MapView::removeGestureRecognizer(const Ref<GestureRecognizer>& recognizer) {
     auto found = std::find(m_recognizers.begin(), m_recognizers.end(), recognizer);
-    if (found == m_recognizers.end())
-        return;
+    if (found == m_recognizers.end()) return;
     (*found)->attach(nullptr);
     m_recognizers.erase(found);
 }
@@ -354,16 +326,13 @@ void MapView::deliverToRecognizers(const appkit::Event& event) {
     auto recognizers = m_recognizers;
     std::vector<GestureRecognizer*> recognized;
     for (const auto& recognizer : recognizers) {
-        if (!recognizer->isEnabled())
-            continue;
-        if (event.type == appkit::EventType::leftMouseDown)
-            recognizer->reset();
-        if (!recognizer->handle(event))
-            continue;
-        bool allowed = std::all_of(recognized.begin(), recognized.end(),
-                                   [&](GestureRecognizer* other) { return recognizeTogether(*other, *recognizer); });
-        if (allowed && recognizer->recognize())
-            recognized.push_back(recognizer.get());
+        if (!recognizer->isEnabled()) continue;
+        if (event.type == appkit::EventType::leftMouseDown) recognizer->reset();
+        if (!recognizer->handle(event)) continue;
+        bool allowed = std::all_of(recognized.begin(), recognized.end(), [&](GestureRecognizer* other) {
+            return recognizeTogether(*other, *recognizer);
+        });
+        if (allowed && recognizer->recognize()) recognized.push_back(recognizer.get());
     }
     if (event.type == appkit::EventType::leftMouseUp && recognized.empty() && event.clickCount == 1) {
         auto point = convertPointFrom(event.locationInWindow, nullptr);
@@ -374,26 +343,29 @@ void MapView::deliverToRecognizers(const appkit::Event& event) {
     }
 }
 
-void MapView::mouseDown(const appkit::Event& event) { deliverToRecognizers(event); }
+void MapView::mouseDown(const appkit::Event& event) {
+    deliverToRecognizers(event);
+}
 
-void MapView::mouseUp(const appkit::Event& event) { deliverToRecognizers(event); }
+void MapView::mouseUp(const appkit::Event& event) {
+    deliverToRecognizers(event);
+}
 
 Ref<AnnotationView> MapView::hitAnnotationView(graphics::Point point) const {
     for (auto annotation = m_annotations.rbegin(); annotation != m_annotations.rend(); ++annotation) {
         auto view = viewFor(*annotation);
-        if (view && view->isEnabled() && !view->isHidden() && view->frame().contains(point))
-            return view;
+        if (view && view->isEnabled() && !view->isHidden() && view->frame().contains(point)) return view;
     }
     return nullptr;
 }
 
 void MapView::zoomInAtClick(const Ref<foundation::Object>& sender) {
-    if (!m_zoomEnabled)
-        return;
+    if (!m_zoomEnabled) return;
     auto recognizer = foundation::dynamicCast<GestureRecognizer>(sender);
     auto point = recognizer ? recognizer->location(this) : bounds().center();
     auto span = m_region.span;
-    setRegion({convertPointToCoordinate(point, this), {span.latitudeDelta / 2, span.longitudeDelta / 2}}, true);
+    setRegion({convertPointToCoordinate(point, this), {span.latitudeDelta / 2, span.longitudeDelta / 2}},
+              true);
 }
 
 } // namespace mapkit

@@ -82,12 +82,14 @@ public:
     // Annotation views: the one shown for an annotation (none when it is not on the map), and a view
     // from the reuse queue for the delegate to fill in.
     Ref<AnnotationView> viewFor(const Ref<Annotation>& annotation) const;
-    Ref<AnnotationView> dequeueReusableAnnotationView(const std::string& identifier, const Ref<Annotation>& annotation);
+    Ref<AnnotationView> dequeueReusableAnnotationView(const std::string& identifier,
+                                                      const Ref<Annotation>& annotation);
 
     // Conversion between points of a view (window coordinates for none) and coordinates on the map.
     // A map without width or height maps every point to its centre.
     LocationCoordinate2D convertPointToCoordinate(graphics::Point point, const appkit::View* fromView) const;
-    graphics::Point convertCoordinateToPoint(LocationCoordinate2D coordinate, const appkit::View* toView) const;
+    graphics::Point convertCoordinateToPoint(LocationCoordinate2D coordinate,
+                                             const appkit::View* toView) const;
 
     // Gesture recognisers, handed the map's mouse events in order.
     const std::vector<Ref<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }
@@ -125,7 +127,8 @@ private:
     void drawOrnaments(graphics::GraphicsContext& context) const;
 
     Weak<foundation::Object> m_delegate;
-    CoordinateRegion m_region{{0, 0}, {CoordinateSpan::maximumLatitudeDelta, CoordinateSpan::maximumLongitudeDelta}};
+    CoordinateRegion m_region{{0, 0},
+                              {CoordinateSpan::maximumLatitudeDelta, CoordinateSpan::maximumLongitudeDelta}};
     MapType m_mapType{MapType::standard};
     bool m_zoomEnabled{true};
     bool m_scrollEnabled{true};

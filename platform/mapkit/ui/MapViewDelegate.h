@@ -13,7 +13,9 @@ public:
     virtual ~MapViewDelegate() = default;
 
     // The view for an annotation; none gives the map's default marker.
-    virtual Ref<AnnotationView> viewFor(MapView& mapView, const Ref<Annotation>& annotation) { return nullptr; }
+    virtual Ref<AnnotationView> viewFor(MapView& mapView, const Ref<Annotation>& annotation) {
+        return nullptr;
+    }
     virtual void didAddAnnotationViews(MapView& mapView, const std::vector<Ref<AnnotationView>>& views) {}
     virtual void regionWillChange(MapView& mapView, bool animated) {}
     virtual void regionDidChange(MapView& mapView, bool animated) {}

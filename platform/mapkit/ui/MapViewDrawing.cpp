@@ -50,8 +50,7 @@ graphics::AttributedString label(const std::string& text, double size, MapType t
 std::string degreesText(double value, double step, char positive, char negative) {
     int decimals = step >= 1 ? 0 : std::min(5, static_cast<int>(std::ceil(-std::log10(step) - 1e-9)));
     double magnitude = std::abs(value);
-    if (magnitude < step / 1000)
-        magnitude = 0;
+    if (magnitude < step / 1000) magnitude = 0;
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "%.*f\u00b0%c", decimals, magnitude,
                   magnitude == 0 ? ' ' : (value > 0 ? positive : negative));
@@ -74,27 +73,23 @@ std::string distanceText(double metres) {
 double roundDown125(double value) {
     double power = std::pow(10, std::floor(std::log10(value)));
     for (double factor : {5.0, 2.0, 1.0}) {
-        if (factor * power <= value)
-            return factor * power;
+        if (factor * power <= value) return factor * power;
     }
     return power;
 }
 } // namespace
 
 double MapView::graticuleStep(double delta) {
-    if (!std::isfinite(delta) || delta <= 0)
-        return 90;
+    if (!std::isfinite(delta) || delta <= 0) return 90;
     for (int exponent = -5; exponent <= 0; ++exponent) {
         for (double factor : {1.0, 2.0, 5.0}) {
             double step = factor * std::pow(10, exponent);
-            if (delta / step <= maximumGraticuleLines)
-                return step;
+            if (delta / step <= maximumGraticuleLines) return step;
         }
     }
     // Past five degrees the steps divide the circle.
     for (double step : {10.0, 15.0, 30.0, 45.0}) {
-        if (delta / step <= maximumGraticuleLines)
-            return step;
+        if (delta / step <= maximumGraticuleLines) return step;
     }
     return 90;
 }
@@ -123,8 +118,7 @@ graphics::Color MapView::graticuleColor(MapType type) {
 void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     context.setFillColor(backdropColor(m_mapType));
     context.fill(bounds());
-    if (bounds().isEmpty())
-        return;
+    if (bounds().isEmpty()) return;
     drawGraticule(context);
     drawAnnotations(context);
     drawOrnaments(context);
@@ -141,14 +135,14 @@ void MapView::drawGraticule(graphics::GraphicsContext& context) const {
     long lastLat = static_cast<long>(std::floor((c.latitude + s.latitudeDelta / 2) / latStep));
     for (long k = firstLat; k <= lastLat; ++k) {
         double latitude = k * latStep;
-        if (std::abs(latitude) > 90)
-            continue;
+        if (std::abs(latitude) > 90) continue;
         double y = convertCoordinateToPoint({latitude, c.longitude}, this).y;
         context.setStrokeColor(graticuleColor(m_mapType));
         context.setLineWidth(k == 0 ? 2 : 1);
         context.strokeLine({b.minX(), y}, {b.maxX(), y});
         if (labels)
-            context.drawString(label(degreesText(latitude, latStep, 'N', 'S'), 9, m_mapType), {b.minX() + 3, y + 2});
+            context.drawString(label(degreesText(latitude, latStep, 'N', 'S'), 9, m_mapType),
+                               {b.minX() + 3, y + 2});
     }
 
     double lonStep = graticuleStep(s.longitudeDelta);
@@ -162,7 +156,8 @@ void MapView::drawGraticule(graphics::GraphicsContext& context) const {
         context.setLineWidth(std::abs(wrapped) < lonStep / 1000 ? 2 : 1);
         context.strokeLine({x, b.minY()}, {x, b.maxY()});
         if (labels)
-            context.drawString(label(degreesText(wrapped, lonStep, 'E', 'W'), 9, m_mapType), {x + 3, b.minY() + 3});
+            context.drawString(label(degreesText(wrapped, lonStep, 'E', 'W'), 9, m_mapType),
+                               {x + 3, b.minY() + 3});
     }
     context.setLineWidth(1);
 }
@@ -171,14 +166,12 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) const {
     std::vector<std::pair<Ref<Annotation>, Ref<AnnotationView>>> shown;
     for (const auto& annotation : m_annotations) {
         auto view = viewFor(annotation);
-        if (view && !view->isHidden())
-            shown.emplace_back(annotation, view);
+        if (view && !view->isHidden()) shown.emplace_back(annotation, view);
     }
     // Higher priorities on top; the selected one above all.
     std::stable_sort(shown.begin(), shown.end(), [this](const auto& a, const auto& b) {
         auto selected = m_selected.lock();
-        if ((a.first == selected) != (b.first == selected))
-            return b.first == selected;
+        if ((a.first == selected) != (b.first == selected)) return b.first == selected;
         return a.second->displayPriority() < b.second->displayPriority();
     });
     for (const auto& [annotation, view] : shown) {
@@ -189,12 +182,12 @@ void MapView::drawAnnotations(graphics::GraphicsContext& context) const {
         context.restoreGState();
 
         auto* marker = dynamic_cast<MarkerAnnotationView*>(view.get());
-        if (!marker)
-            continue;
+        if (!marker) continue;
         double y = frame.y() + frame.height() * 0.6;
         if (marker->titleVisibility() != FeatureVisibility::hidden) {
             if (auto title = annotation->title(); title && !title->empty()) {
-                context.drawString(label(*title, 11, m_mapType, graphics::FontWeight::semibold), {frame.maxX() + 2, y});
+                context.drawString(label(*title, 11, m_mapType, graphics::FontWeight::semibold),
+                                   {frame.maxX() + 2, y});
                 y -= 13;
             }
         }
@@ -235,7 +228,8 @@ void MapView::drawOrnaments(graphics::GraphicsContext& context) const {
         needle.close();
         context.setFillColor(graphics::Color::systemRedColor());
         context.fillPath(needle);
-        context.drawString(label("N", 8, MapType::standard, graphics::FontWeight::bold), {dial.midX() - 3, dial.minY() + 3});
+        context.drawString(label("N", 8, MapType::standard, graphics::FontWeight::bold),
+                           {dial.midX() - 3, dial.minY() + 3});
     }
     if (m_showsZoomControls) {
         graphics::Rect plus{b.maxX() - 30, b.minY() + 34, 22, 22};
@@ -246,8 +240,7 @@ void MapView::drawOrnaments(graphics::GraphicsContext& context) const {
             context.setStrokeColor(graphics::Color::rgb8(70, 70, 70));
             context.setLineWidth(2);
             context.strokeLine({box.minX() + 6, box.midY()}, {box.maxX() - 6, box.midY()});
-            if (sign)
-                context.strokeLine({box.midX(), box.minY() + 6}, {box.midX(), box.maxY() - 6});
+            if (sign) context.strokeLine({box.midX(), box.minY() + 6}, {box.midX(), box.maxY() - 6});
         }
         context.setLineWidth(1);
     }

@@ -7,7 +7,9 @@
 
 namespace mapkit {
 
-MarkerAnnotationView::MarkerAnnotationView() { setFrameSize({markerWidth, markerHeight}); }
+MarkerAnnotationView::MarkerAnnotationView() {
+    setFrameSize({markerWidth, markerHeight});
+}
 
 MarkerAnnotationView::MarkerAnnotationView(const Ref<Annotation>& annotation, std::string reuseIdentifier)
     : AnnotationView(annotation, std::move(reuseIdentifier)) {
@@ -33,7 +35,9 @@ void MarkerAnnotationView::draw(graphics::GraphicsContext& context, const graphi
     balloon.lineTo({head.x - radius * 0.7, head.y - radius * 0.7});
     balloon.appendArc(head, radius, 225, -45, true);
     balloon.close();
-    context.setFillColor(isSelected() ? effectiveMarkerTintColor().blended(0.2, graphics::Color::blackColor()).value_or(effectiveMarkerTintColor())
+    context.setFillColor(isSelected() ? effectiveMarkerTintColor()
+                                            .blended(0.2, graphics::Color::blackColor())
+                                            .value_or(effectiveMarkerTintColor())
                                       : effectiveMarkerTintColor());
     context.fillPath(balloon);
     context.setStrokeColor(graphics::Color::whiteColor().withAlphaComponent(0.9));

@@ -15,8 +15,7 @@
 // back must be the one given when filling.
 namespace quillet {
 
-template <class Case>
-using CaseLabel = std::function<std::string(const Case&)>;
+template <class Case> using CaseLabel = std::function<std::string(const Case&)>;
 
 template <class Case>
 void setCaseList(appkit::PopUpButton& button, const std::vector<Case>& cases, const CaseLabel<Case>& label) {
@@ -28,7 +27,8 @@ void setCaseList(appkit::PopUpButton& button, const std::vector<Case>& cases, co
 }
 
 template <class Case>
-void setCaseList(appkit::SegmentedControl& control, const std::vector<Case>& cases, const CaseLabel<Case>& label) {
+void setCaseList(appkit::SegmentedControl& control, const std::vector<Case>& cases,
+                 const CaseLabel<Case>& label) {
     control.setSegmentCount(static_cast<long>(cases.size()));
     for (std::size_t i = 0; i < cases.size(); ++i) {
         control.setLabel(label(cases[i]), static_cast<long>(i));
@@ -37,15 +37,12 @@ void setCaseList(appkit::SegmentedControl& control, const std::vector<Case>& cas
 }
 
 namespace detail {
-template <class Case>
-long positionOf(const std::vector<Case>& cases, const Case& value) {
+template <class Case> long positionOf(const std::vector<Case>& cases, const Case& value) {
     auto it = std::find(cases.begin(), cases.end(), value);
     return it == cases.end() ? -1 : static_cast<long>(it - cases.begin());
 }
-template <class Case>
-std::optional<Case> caseAt(const std::vector<Case>& cases, long tag) {
-    if (tag < 0 || tag >= static_cast<long>(cases.size()))
-        return std::nullopt;
+template <class Case> std::optional<Case> caseAt(const std::vector<Case>& cases, long tag) {
+    if (tag < 0 || tag >= static_cast<long>(cases.size())) return std::nullopt;
     return cases[static_cast<std::size_t>(tag)];
 }
 } // namespace detail
@@ -54,21 +51,18 @@ std::optional<Case> caseAt(const std::vector<Case>& cases, long tag) {
 template <class Case>
 void selectCase(appkit::PopUpButton& button, const std::vector<Case>& cases, const Case& value) {
     auto position = detail::positionOf(cases, value);
-    if (position < 0 || !button.selectItemWithTag(position))
-        button.selectItemAt(-1);
+    if (position < 0 || !button.selectItemWithTag(position)) button.selectItemAt(-1);
 }
 
 template <class Case>
 void selectCase(appkit::SegmentedControl& control, const std::vector<Case>& cases, const Case& value) {
     auto position = detail::positionOf(cases, value);
-    if (position < 0 || !control.selectSegmentWithTag(position))
-        control.setSelectedSegment(-1);
+    if (position < 0 || !control.selectSegmentWithTag(position)) control.setSelectedSegment(-1);
 }
 
 template <class Case>
 std::optional<Case> selectedCase(const appkit::PopUpButton& button, const std::vector<Case>& cases) {
-    if (button.indexOfSelectedItem() < 0)
-        return std::nullopt;
+    if (button.indexOfSelectedItem() < 0) return std::nullopt;
     return detail::caseAt(cases, button.selectedTag());
 }
 

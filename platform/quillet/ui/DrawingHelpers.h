@@ -14,48 +14,41 @@
 namespace quillet {
 
 // The string carrying the attributes over its whole range.
-inline graphics::AttributedString format(const graphics::TextAttributes& attributes, std::string_view string)
-{
+inline graphics::AttributedString format(const graphics::TextAttributes& attributes,
+                                         std::string_view string) {
     return graphics::AttributedString(string, attributes);
 }
 
 inline graphics::Font systemFont(graphics::ControlSize controlSize,
-                                 graphics::FontWeight weight = graphics::FontWeight::regular)
-{
+                                 graphics::FontWeight weight = graphics::FontWeight::regular) {
     return graphics::Font::systemFont(graphics::Font::systemFontSize(controlSize), weight);
 }
 
 // Edges moved inward by dx on the left and right and by dy at the top and bottom.
-inline graphics::Rect shrunkBy(const graphics::Rect& rect, double dx, double dy)
-{
+inline graphics::Rect shrunkBy(const graphics::Rect& rect, double dx, double dy) {
     return rect.insetBy(dx, dy);
 }
 
-inline graphics::Rect shrunkBy(const graphics::Rect& rect, double delta)
-{
+inline graphics::Rect shrunkBy(const graphics::Rect& rect, double delta) {
     return rect.insetBy(delta, delta);
 }
 
 // The band of the given height along the top edge of an unflipped rectangle, full width.
-inline graphics::Rect withTopHeight(const graphics::Rect& rect, double height)
-{
+inline graphics::Rect withTopHeight(const graphics::Rect& rect, double height) {
     return {rect.x(), rect.maxY() - height, rect.width(), height};
 }
 
 // A rectangle at the origin.
-inline graphics::Rect rect(int width, int height)
-{
+inline graphics::Rect rect(int width, int height) {
     return {0, 0, static_cast<double>(width), static_cast<double>(height)};
 }
 
-inline graphics::Path roundedPath(const graphics::Rect& rect, double radius)
-{
+inline graphics::Path roundedPath(const graphics::Rect& rect, double radius) {
     return graphics::Path::roundedRect(rect, radius, radius);
 }
 
 // Into an empty path the rounded rectangle goes as a shape, so that a display list names it.
-inline void addRoundedRect(graphics::Path& path, const graphics::Rect& rect, double corner)
-{
+inline void addRoundedRect(graphics::Path& path, const graphics::Rect& rect, double corner) {
     if (path.isEmpty()) {
         auto windingRule = path.windingRule();
         path = graphics::Path::roundedRect(rect, corner, corner);
@@ -65,21 +58,20 @@ inline void addRoundedRect(graphics::Path& path, const graphics::Rect& rect, dou
     path.appendRoundedRect(rect, corner, corner);
 }
 
-inline void fill(graphics::GraphicsContext& context, const graphics::Rect& rect, const graphics::Color& color)
-{
+inline void fill(graphics::GraphicsContext& context, const graphics::Rect& rect,
+                 const graphics::Color& color) {
     context.setFillColor(color);
     context.fill(rect);
 }
 
-inline void fill(graphics::GraphicsContext& context, const graphics::Path& path, const graphics::Color& color)
-{
+inline void fill(graphics::GraphicsContext& context, const graphics::Path& path,
+                 const graphics::Color& color) {
     context.setFillColor(color);
     context.fillPath(path);
 }
 
-inline void stroke(graphics::GraphicsContext& context, const graphics::Path& path, const graphics::Color& color,
-                   double lineWidth)
-{
+inline void stroke(graphics::GraphicsContext& context, const graphics::Path& path,
+                   const graphics::Color& color, double lineWidth) {
     context.setStrokeColor(color);
     context.strokePath(path, lineWidth);
 }

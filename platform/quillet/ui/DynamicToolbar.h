@@ -28,10 +28,12 @@ public:
     // A button item (symbol image, label, target and action). With an update rule the item's enabled
     // state is the rule's, set at every reloadDisplayedItems(); without one the item is validated by
     // interface validation as toolbar items are.
-    foundation::Ref<appkit::ToolbarItem> addItem(const DynamicButtonSettings& createButton, ItemUpdate update = {});
+    foundation::Ref<appkit::ToolbarItem> addItem(const DynamicButtonSettings& createButton,
+                                                 ItemUpdate update = {});
     // An item that opens a menu when clicked.
     foundation::Ref<appkit::ToolbarItem> addItem(const DynamicButtonSettings& createMenuButton,
-                                                 const foundation::Ref<appkit::Menu>& menu, ItemUpdate update = {});
+                                                 const foundation::Ref<appkit::Menu>& menu,
+                                                 ItemUpdate update = {});
 
 private:
     friend class DynamicToolbar;
@@ -59,8 +61,8 @@ public:
     DynamicToolbarItemContainer& addItemSet(std::function<bool()> isEnabled);
     void reloadDisplayedItems();
 
-    foundation::Ref<appkit::ToolbarItem> toolbarItemForIdentifier(appkit::Toolbar&, const std::string& identifier,
-                                                                  bool willBeInserted) override;
+    foundation::Ref<appkit::ToolbarItem>
+    toolbarItemForIdentifier(appkit::Toolbar&, const std::string& identifier, bool willBeInserted) override;
     std::vector<std::string> toolbarDefaultItemIdentifiers(appkit::Toolbar&) override;
 
 protected:

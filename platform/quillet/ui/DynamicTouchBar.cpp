@@ -11,16 +11,14 @@ namespace {
 foundation::Ref<appkit::Button> makeButton(const DynamicButtonSettings& settings) {
     auto button = appkit::Button::withTitle(settings.title, settings.target.lock(), settings.action);
     if (settings.symbolName) {
-        if (auto image = graphics::Image::systemSymbol(*settings.symbolName))
-            button->setImage(*image);
+        if (auto image = graphics::Image::systemSymbol(*settings.symbolName)) button->setImage(*image);
     }
     if (settings.width) {
         auto frame = button->frame();
         frame.size.width = *settings.width;
         button->setFrame(frame);
     }
-    if (settings.bezelColor)
-        button->setBezelColor(*settings.bezelColor);
+    if (settings.bezelColor) button->setBezelColor(*settings.bezelColor);
     return button;
 }
 
@@ -30,15 +28,14 @@ void DynamicTouchBarItemContainer::addItem(std::string identifier) {
     m_entries.push_back({std::move(identifier), nullptr, {}});
 }
 
-foundation::Ref<appkit::Button> DynamicTouchBarItemContainer::addItem(const DynamicButtonSettings& createButton,
-                                                                     ButtonUpdate update) {
+foundation::Ref<appkit::Button>
+DynamicTouchBarItemContainer::addItem(const DynamicButtonSettings& createButton, ButtonUpdate update) {
     auto identifier = "DynamicTouchBarButton." + std::to_string(++*m_counter);
     auto item = foundation::make<appkit::TouchBarItem>(identifier);
     auto button = makeButton(createButton);
     item->setView(button);
     item->setCustomizationLabel(createButton.title);
-    if (update)
-        update(*button);
+    if (update) update(*button);
     m_entries.push_back({std::move(identifier), item, std::move(update)});
     return button;
 }
@@ -58,12 +55,10 @@ void DynamicTouchBar::reloadDisplayedItems() {
         for (auto& entry : set->m_entries) {
             if (entry.item) {
                 templates.push_back(entry.item);
-                if (entry.update)
-                    entry.update(static_cast<appkit::Button&>(*entry.item->view()));
+                if (entry.update) entry.update(static_cast<appkit::Button&>(*entry.item->view()));
             }
         }
-        if (set->m_isEnabled && !set->m_isEnabled())
-            continue;
+        if (set->m_isEnabled && !set->m_isEnabled()) continue;
         for (auto& entry : set->m_entries)
             identifiers.push_back(entry.identifier);
     }
@@ -75,8 +70,7 @@ std::vector<foundation::Ref<appkit::Button>> DynamicTouchBar::buttons() const {
     std::vector<foundation::Ref<appkit::Button>> result;
     for (auto& set : m_sets) {
         for (auto& entry : set->m_entries) {
-            if (entry.item)
-                result.push_back(std::static_pointer_cast<appkit::Button>(entry.item->view()));
+            if (entry.item) result.push_back(std::static_pointer_cast<appkit::Button>(entry.item->view()));
         }
     }
     return result;

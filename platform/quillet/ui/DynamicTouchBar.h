@@ -25,7 +25,8 @@ public:
     // A standard item: a space, or any identifier the touch bar makes itself.
     void addItem(std::string identifier);
     // A button made from the settings; the update rule runs now and at every reloadDisplayedItems().
-    foundation::Ref<appkit::Button> addItem(const DynamicButtonSettings& createButton, ButtonUpdate update = {});
+    foundation::Ref<appkit::Button> addItem(const DynamicButtonSettings& createButton,
+                                            ButtonUpdate update = {});
 
 private:
     friend class DynamicTouchBar;

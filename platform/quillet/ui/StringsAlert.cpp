@@ -30,8 +30,7 @@ void StringsAlert::setStrings(std::vector<std::string> strings) {
     m_strings = std::move(strings);
     std::string text;
     for (std::size_t i = 0; i < m_strings.size(); ++i) {
-        if (i)
-            text += '\n';
+        if (i) text += '\n';
         text += m_strings[i];
     }
     m_listView->setString(text);

@@ -14,8 +14,7 @@ namespace {
 constexpr double scrollAnimationDuration = 0.25;
 
 foundation::IndexSet allRows(const appkit::TableView& table) {
-    if (table.numberOfRows() <= 0)
-        return {};
+    if (table.numberOfRows() <= 0) return {};
     return foundation::IndexSet(foundation::Range{0, static_cast<std::size_t>(table.numberOfRows())});
 }
 
@@ -25,8 +24,7 @@ bool isRow(const appkit::TableView& table, int row) {
 
 // Scrolls so that the row starts the visible area, or sits in its middle.
 void scrollRow(appkit::TableView& table, int row, bool animated, bool centred) {
-    if (!isRow(table, row))
-        return;
+    if (!isRow(table, row)) return;
     auto scrollView = table.enclosingScrollView();
     if (!scrollView) {
         table.scrollRowToVisible(row);
@@ -39,10 +37,10 @@ void scrollRow(appkit::TableView& table, int row, bool animated, bool centred) {
     auto insets = clip->contentInsets();
     double visibleHeight = clip->bounds().height() - insets.top - insets.bottom;
     double y = rowInClip.y() - insets.top;
-    if (centred)
-        y = rowInClip.midY() - insets.top - visibleHeight / 2;
-    appkit::AnimationContext::runAnimationGroup(animated ? scrollAnimationDuration : 0,
-                                                [&] { clip->scrollToPoint({origin.x, y}); });
+    if (centred) y = rowInClip.midY() - insets.top - visibleHeight / 2;
+    appkit::AnimationContext::runAnimationGroup(animated ? scrollAnimationDuration : 0, [&] {
+        clip->scrollToPoint({origin.x, y});
+    });
 }
 
 } // namespace
@@ -56,8 +54,7 @@ void selectOnlyRow(appkit::TableView& table, int row) {
         table.deselectAll();
         return;
     }
-    if (!isRow(table, row))
-        return;
+    if (!isRow(table, row)) return;
     table.selectRowIndexes(foundation::IndexSet(static_cast<std::size_t>(row)), false);
 }
 
@@ -74,15 +71,13 @@ void resizeRowHeights(appkit::TableView& table) {
 }
 
 void reloadFirstColumnData(appkit::TableView& table) {
-    if (table.numberOfColumns() == 0)
-        return;
+    if (table.numberOfColumns() == 0) return;
     table.reloadData(allRows(table), foundation::IndexSet(std::size_t{0}));
 }
 
 void reloadFirstAndLastColumnData(appkit::TableView& table) {
     const int columns = table.numberOfColumns();
-    if (columns == 0)
-        return;
+    if (columns == 0) return;
     foundation::IndexSet both(std::size_t{0});
     both.insert(static_cast<std::size_t>(columns - 1));
     table.reloadData(allRows(table), both);

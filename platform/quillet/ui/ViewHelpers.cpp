@@ -22,15 +22,13 @@ void fill(appkit::View& container, const foundation::Ref<appkit::View>& view) {
 void setWithAnimation(appkit::View& view, double duration, bool isHidden) {
     appkit::AnimationContext::runAnimationGroup(duration, [&] {
         // A view faded out earlier must come back opaque.
-        if (!isHidden)
-            view.setAlphaValue(1);
+        if (!isHidden) view.setAlphaValue(1);
         view.setHidden(isHidden);
     });
 }
 
 void setFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view, bool animated) {
-    if (!view)
-        return;
+    if (!view) return;
     appkit::AnimationContext::runAnimationGroup(animated ? filledSubviewAnimationDuration : 0, [&] {
         fill(container, view);
         container.setSubviews({view});
@@ -38,8 +36,7 @@ void setFilledSubview(appkit::View& container, const foundation::Ref<appkit::Vie
 }
 
 void addFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view) {
-    if (!view)
-        return;
+    if (!view) return;
     fill(container, view);
     container.addSubview(view);
 }

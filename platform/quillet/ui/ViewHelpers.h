@@ -17,7 +17,8 @@ namespace quillet {
 void setWithAnimation(appkit::View& view, double duration, bool isHidden);
 
 // Makes the view the container's only subview, filling it and following its size.
-void setFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view, bool animated = false);
+void setFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view,
+                      bool animated = false);
 // Adds the view on top of the container's subviews, filling it and following its size.
 void addFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view);
 

@@ -8,18 +8,15 @@ namespace quillet {
 
 void forceEndEditing(appkit::Window& window) {
     // Resigning commits through the field's delegate; a field that refuses to resign is committed anyway.
-    if (!window.makeFirstResponder(window.selfRef<appkit::Window>()))
-        window.endEditingFor(nullptr);
+    if (!window.makeFirstResponder(window.selfRef<appkit::Window>())) window.endEditingFor(nullptr);
 }
 
 void forceLoadIfNeeded(appkit::WindowController& controller) {
-    if (!controller.isWindowLoaded())
-        controller.window();
+    if (!controller.isWindowLoaded()) controller.window();
 }
 
 void forceLoadIfNeeded(appkit::ViewController& controller) {
-    if (!controller.isViewLoaded())
-        controller.view();
+    if (!controller.isViewLoaded()) controller.view();
 }
 
 } // namespace quillet

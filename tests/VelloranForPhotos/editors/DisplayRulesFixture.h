@@ -22,17 +22,14 @@
 // environment back afterwards.
 class DisplayRulesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         foundation::Locale::setCurrent(foundation::Locale("en_US"));
-        if (const char* zone = std::getenv("TZ"))
-            m_previousZone = zone;
+        if (const char* zone = std::getenv("TZ")) m_previousZone = zone;
         // Not GMT, so that a date shown in the wrong zone shows a wrong hour.
         setenv("TZ", "Europe/Paris", 1);
         m_settings.emplace();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         m_settings.reset();
         if (m_previousZone)
             setenv("TZ", m_previousZone->c_str(), 1);
@@ -46,18 +43,16 @@ private:
     std::optional<std::string> m_previousZone;
 };
 
-inline const tagwright::TagItem& catalogueItem(const char* rawName)
-{
+inline const tagwright::TagItem& catalogueItem(const char* rawName) {
     const auto* item = tagwright::TagItem::item(std::string_view(rawName));
-    if (!item)
-        ADD_FAILURE() << rawName << " is not in the catalogue";
+    if (!item) ADD_FAILURE() << rawName << " is not in the catalogue";
     return item ? *item : tagwright::TagItem::itemEXIFImageDescription();
 }
 
 // A row as the table would hand it over, without files behind it.
-inline ledgerine::TagValueTableRowValue tagRow(const tagwright::TagItem& item, ledgerine::MultiValuedString value,
-    bool editable = true, bool edited = false)
-{
+inline ledgerine::TagValueTableRowValue tagRow(const tagwright::TagItem& item,
+                                               ledgerine::MultiValuedString value, bool editable = true,
+                                               bool edited = false) {
     ledgerine::TagValueTableRowValue row(item, {});
     row.valueSet.value = std::move(value);
     row.isEditable = editable;
@@ -66,12 +61,12 @@ inline ledgerine::TagValueTableRowValue tagRow(const tagwright::TagItem& item, l
 }
 
 // An item as text, so that tables compare and print items whatever equality ContentValue offers.
-inline std::string describe(const velloran::ContentValue::Item& item)
-{
+inline std::string describe(const velloran::ContentValue::Item& item) {
     using velloran::ContentValue;
-    auto quoted = [](const std::optional<std::string>& text) { return text ? "\"" + *text + "\"" : std::string("none"); };
-    if (const auto* text = std::get_if<ContentValue::TextItem>(&item))
-        return "text(\"" + text->text + "\")";
+    auto quoted = [](const std::optional<std::string>& text) {
+        return text ? "\"" + *text + "\"" : std::string("none");
+    };
+    if (const auto* text = std::get_if<ContentValue::TextItem>(&item)) return "text(\"" + text->text + "\")";
     if (const auto* action = std::get_if<ContentValue::ActionItem>(&item))
         return "action(" + quoted(action->heading) + ", \"" + action->text + "\")";
     const auto& words = std::get<ContentValue::WordsItem>(item);

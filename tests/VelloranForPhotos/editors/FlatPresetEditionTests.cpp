@@ -7,8 +7,8 @@
 #include <string>
 #include <unordered_set>
 
-using velloran::FlatPresetEdition;
 using ledgerine::PresetEdition;
+using velloran::FlatPresetEdition;
 using Action = PresetEdition::UseCustomActionSettings::Action;
 
 namespace {
@@ -23,26 +23,30 @@ struct EditionRow {
 };
 
 const EditionRow kRows[] = {
-    { FlatPresetEdition::keepCurrentValue, "keep_current_value", "Keep the current value", false, std::nullopt },
-    { FlatPresetEdition::removeCurrentValue, "remove_current_value", "Remove the current value", false, Action::removeCurrentValue },
-    { FlatPresetEdition::restoreOriginalValue, "restore_original_value", "Restore the original value", false,
-        Action::restoreOriginalValue },
-    { FlatPresetEdition::copyOtherTagValue, "copy_other_value", "Copy the value of another tag", true, std::nullopt },
-    { FlatPresetEdition::editCurrentValue, "edit_current_value", "Edit the value", true, std::nullopt },
-    { FlatPresetEdition::searchAndReplace, "search_and_replace", "Find and replace", true, std::nullopt },
-    { FlatPresetEdition::lowercaseText, "lowercase_text", "Make lowercase", false, Action::lowercase },
-    { FlatPresetEdition::uppercaseText, "uppercase_text", "Make uppercase", false, Action::uppercase },
-    { FlatPresetEdition::capitalizeText, "capitalize_text", "Capitalize words", false, Action::capitalize },
-    { FlatPresetEdition::trimWhitespacesText, "trim_whitespaces_text", "Trim white space", false, Action::trimWhitespaces },
-    { FlatPresetEdition::sortInAscendingOrder, "sort_in_ascending_order", "Sort in ascending order", false, Action::sortAscending },
-    { FlatPresetEdition::sortInDescendingOrder, "sort_in_descending_order", "Sort in descending order", false,
-        Action::sortDescending },
+    {FlatPresetEdition::keepCurrentValue, "keep_current_value", "Keep the current value", false,
+     std::nullopt},
+    {FlatPresetEdition::removeCurrentValue, "remove_current_value", "Remove the current value", false,
+     Action::removeCurrentValue},
+    {FlatPresetEdition::restoreOriginalValue, "restore_original_value", "Restore the original value", false,
+     Action::restoreOriginalValue},
+    {FlatPresetEdition::copyOtherTagValue, "copy_other_value", "Copy the value of another tag", true,
+     std::nullopt},
+    {FlatPresetEdition::editCurrentValue, "edit_current_value", "Edit the value", true, std::nullopt},
+    {FlatPresetEdition::searchAndReplace, "search_and_replace", "Find and replace", true, std::nullopt},
+    {FlatPresetEdition::lowercaseText, "lowercase_text", "Make lowercase", false, Action::lowercase},
+    {FlatPresetEdition::uppercaseText, "uppercase_text", "Make uppercase", false, Action::uppercase},
+    {FlatPresetEdition::capitalizeText, "capitalize_text", "Capitalize words", false, Action::capitalize},
+    {FlatPresetEdition::trimWhitespacesText, "trim_whitespaces_text", "Trim white space", false,
+     Action::trimWhitespaces},
+    {FlatPresetEdition::sortInAscendingOrder, "sort_in_ascending_order", "Sort in ascending order", false,
+     Action::sortAscending},
+    {FlatPresetEdition::sortInDescendingOrder, "sort_in_descending_order", "Sort in descending order", false,
+     Action::sortDescending},
 };
 
 } // namespace
 
-TEST(FlatPresetEdition, casesKeepTheirOrderRawValuesTitlesAndSettingsFlag)
-{
+TEST(FlatPresetEdition, casesKeepTheirOrderRawValuesTitlesAndSettingsFlag) {
     foundation::Locale::setCurrent(foundation::Locale("en_US"));
     auto all = FlatPresetEdition::allCases();
     ASSERT_EQ(all.size(), std::size(kRows));
@@ -59,15 +63,13 @@ TEST(FlatPresetEdition, casesKeepTheirOrderRawValuesTitlesAndSettingsFlag)
     foundation::Locale::setCurrent(std::nullopt);
 }
 
-TEST(FlatPresetEdition, onlyAnExactRawValueReadsBack)
-{
-    for (const char* text : { "", "KEEP_CURRENT_VALUE", "Keep_current_value", "copy_other_tag_value", " keep_current_value",
-             "keepCurrentValue" })
+TEST(FlatPresetEdition, onlyAnExactRawValueReadsBack) {
+    for (const char* text : {"", "KEEP_CURRENT_VALUE", "Keep_current_value", "copy_other_tag_value",
+                             " keep_current_value", "keepCurrentValue"})
         EXPECT_EQ(FlatPresetEdition::fromRawValue(text), std::nullopt) << '"' << text << '"';
 }
 
-TEST(FlatPresetEdition, convertsToAndFromLedgerineEditions)
-{
+TEST(FlatPresetEdition, convertsToAndFromLedgerineEditions) {
     for (const auto& row : kRows) {
         SCOPED_TRACE(row.rawValue);
         auto unflat = row.edition.unflat();
@@ -90,20 +92,22 @@ TEST(FlatPresetEdition, convertsToAndFromLedgerineEditions)
     const auto artist = *tagwright::TagName::fromRawValue("EXIF:Artist");
     using Insertion = PresetEdition::Insertion;
     const std::pair<PresetEdition, FlatPresetEdition> withSettings[] = {
-        { PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(artist, Insertion::append)),
-            FlatPresetEdition::copyOtherTagValue },
-        { PresetEdition::customValue(PresetEdition::UseCustomValueSettings("Ann", Insertion::prepend)),
-            FlatPresetEdition::editCurrentValue },
-        { PresetEdition::customValue(PresetEdition::UseCustomValueSettings()), FlatPresetEdition::editCurrentValue },
-        { PresetEdition::searchAndReplace(PresetEdition::SearchAndReplaceSettings("a", "b")), FlatPresetEdition::searchAndReplace },
+        {PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(artist, Insertion::append)),
+         FlatPresetEdition::copyOtherTagValue},
+        {PresetEdition::customValue(PresetEdition::UseCustomValueSettings("Ann", Insertion::prepend)),
+         FlatPresetEdition::editCurrentValue},
+        {PresetEdition::customValue(PresetEdition::UseCustomValueSettings()),
+         FlatPresetEdition::editCurrentValue},
+        {PresetEdition::searchAndReplace(PresetEdition::SearchAndReplaceSettings("a", "b")),
+         FlatPresetEdition::searchAndReplace},
     };
     for (const auto& [edition, flat] : withSettings)
         EXPECT_EQ(FlatPresetEdition(edition), flat) << flat.rawValue();
 }
 
-TEST(FlatPresetEdition, equalityAndHashingGoByTheCase)
-{
-    std::unordered_set<FlatPresetEdition> set(FlatPresetEdition::allCases().begin(), FlatPresetEdition::allCases().end());
+TEST(FlatPresetEdition, equalityAndHashingGoByTheCase) {
+    std::unordered_set<FlatPresetEdition> set(FlatPresetEdition::allCases().begin(),
+                                              FlatPresetEdition::allCases().end());
     EXPECT_EQ(set.size(), 12u);
     EXPECT_TRUE(set.contains(FlatPresetEdition::searchAndReplace));
     EXPECT_NE(FlatPresetEdition(FlatPresetEdition::lowercaseText), FlatPresetEdition::uppercaseText);

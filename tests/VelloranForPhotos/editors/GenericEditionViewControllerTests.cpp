@@ -23,8 +23,7 @@ struct FactoryRow {
     const EditorClass& expected;
 };
 
-void expectTraits(const FactoryRow& row, const tagwright::TagItem& item)
-{
+void expectTraits(const FactoryRow& row, const tagwright::TagItem& item) {
     EXPECT_EQ(item.type().rawValue(), row.type) << row.tagName;
     EXPECT_EQ(item.isInSequence(), row.inSequence) << row.tagName;
     EXPECT_EQ(!item.choices().empty(), row.hasChoices) << row.tagName;
@@ -32,31 +31,44 @@ void expectTraits(const FactoryRow& row, const tagwright::TagItem& item)
 
 } // namespace
 
-TEST(GenericEditionViewController, editionViewControllerTypeTakesTheFirstRuleThatHolds)
-{
+TEST(GenericEditionViewController, editionViewControllerTypeTakesTheFirstRuleThatHolds) {
     const FactoryRow rows[] = {
-        { "string in sequence", "IPTC:Keywords", "string", true, false, EditorClasses::KeywordEditionViewController() },
-        { "string in sequence", "XMP-dc:Subject", "string", true, false, EditorClasses::KeywordEditionViewController() },
-        { "date in sequence", "IPTC:ReferenceDate", "date", true, false, EditorClasses::TextEditionViewController() },
-        { "number in sequence", "XMP-xmp:PageImageHeight", "integer", true, false, EditorClasses::TextEditionViewController() },
-        { "image in sequence", "XMP-xmp:PageImage", "base64image", true, false, EditorClasses::TextEditionViewController() },
-        { "number with choices", "EXIF:Orientation", "int16u", false, true, EditorClasses::EnumEditionViewController() },
-        { "string with choices", "File:ColorSpace", "string", false, true, EditorClasses::EnumEditionViewController() },
-        { "speed", "EXIF:ExposureTime", "speed", false, false, EditorClasses::SpeedEditionViewController() },
-        { "country code, also a string", "IPTC:Country-PrimaryLocationCode", "countrycode", false, false,
-            EditorClasses::CountryEditionViewController() },
-        { "country code, also a string", "XMP-iptcCore:CountryCode", "countrycode", false, false,
-            EditorClasses::CountryEditionViewController() },
-        { "string", "EXIF:ImageDescription", "string", false, false, EditorClasses::TextEditionViewController() },
-        { "integer", "EXIF:ISO", "int16u", false, false, EditorClasses::NumberEditionViewController() },
-        { "real", "XMP-xmp:Rating", "real", false, false, EditorClasses::NumberEditionViewController() },
-        { "boolean", "XMP-exif:FlashFired", "boolean", false, false, EditorClasses::BooleanEditionViewController() },
-        { "date and time", "EXIF:ModifyDate", "datetime", false, false, EditorClasses::DateTimeEditionViewController() },
-        { "date", "IPTC:DateCreated", "date", false, false, EditorClasses::DateTimeEditionViewController() },
-        { "time", "IPTC:TimeCreated", "digitstime", false, false, EditorClasses::DateTimeEditionViewController() },
-        { "time without zone", "GPS:GPSTimeStamp", "partialtime", false, false, EditorClasses::DateTimeEditionViewController() },
-        { "image", "File:EmbeddedJPG", "base64image", false, false, EditorClasses::ImageB64EditionViewController() },
-        { "no editor's type", "EXIF:TransferFunction", "binary", false, false, EditorClasses::UnknownEditionViewController() },
+        {"string in sequence", "IPTC:Keywords", "string", true, false,
+         EditorClasses::KeywordEditionViewController()},
+        {"string in sequence", "XMP-dc:Subject", "string", true, false,
+         EditorClasses::KeywordEditionViewController()},
+        {"date in sequence", "IPTC:ReferenceDate", "date", true, false,
+         EditorClasses::TextEditionViewController()},
+        {"number in sequence", "XMP-xmp:PageImageHeight", "integer", true, false,
+         EditorClasses::TextEditionViewController()},
+        {"image in sequence", "XMP-xmp:PageImage", "base64image", true, false,
+         EditorClasses::TextEditionViewController()},
+        {"number with choices", "EXIF:Orientation", "int16u", false, true,
+         EditorClasses::EnumEditionViewController()},
+        {"string with choices", "File:ColorSpace", "string", false, true,
+         EditorClasses::EnumEditionViewController()},
+        {"speed", "EXIF:ExposureTime", "speed", false, false, EditorClasses::SpeedEditionViewController()},
+        {"country code, also a string", "IPTC:Country-PrimaryLocationCode", "countrycode", false, false,
+         EditorClasses::CountryEditionViewController()},
+        {"country code, also a string", "XMP-iptcCore:CountryCode", "countrycode", false, false,
+         EditorClasses::CountryEditionViewController()},
+        {"string", "EXIF:ImageDescription", "string", false, false,
+         EditorClasses::TextEditionViewController()},
+        {"integer", "EXIF:ISO", "int16u", false, false, EditorClasses::NumberEditionViewController()},
+        {"real", "XMP-xmp:Rating", "real", false, false, EditorClasses::NumberEditionViewController()},
+        {"boolean", "XMP-exif:FlashFired", "boolean", false, false,
+         EditorClasses::BooleanEditionViewController()},
+        {"date and time", "EXIF:ModifyDate", "datetime", false, false,
+         EditorClasses::DateTimeEditionViewController()},
+        {"date", "IPTC:DateCreated", "date", false, false, EditorClasses::DateTimeEditionViewController()},
+        {"time", "IPTC:TimeCreated", "digitstime", false, false,
+         EditorClasses::DateTimeEditionViewController()},
+        {"time without zone", "GPS:GPSTimeStamp", "partialtime", false, false,
+         EditorClasses::DateTimeEditionViewController()},
+        {"image", "File:EmbeddedJPG", "base64image", false, false,
+         EditorClasses::ImageB64EditionViewController()},
+        {"no editor's type", "EXIF:TransferFunction", "binary", false, false,
+         EditorClasses::UnknownEditionViewController()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.rule) + ": " + row.tagName);
@@ -67,15 +79,20 @@ TEST(GenericEditionViewController, editionViewControllerTypeTakesTheFirstRuleTha
     }
 }
 
-TEST(GenericEditionViewController, actionViewControllerTypeGivesTheDateActionEditorForEveryDateAndTimeTag)
-{
+TEST(GenericEditionViewController, actionViewControllerTypeGivesTheDateActionEditorForEveryDateAndTimeTag) {
     const FactoryRow rows[] = {
-        { "date in sequence", "IPTC:ReferenceDate", "date", true, false, EditorClasses::DateTimeActionViewController() },
-        { "date and time", "EXIF:ModifyDate", "datetime", false, false, EditorClasses::DateTimeActionViewController() },
-        { "time without zone", "GPS:GPSTimeStamp", "partialtime", false, false, EditorClasses::DateTimeActionViewController() },
-        { "string in sequence", "IPTC:Keywords", "string", true, false, EditorClasses::KeywordEditionViewController() },
-        { "number with choices", "EXIF:Orientation", "int16u", false, true, EditorClasses::EnumEditionViewController() },
-        { "no editor's type", "EXIF:TransferFunction", "binary", false, false, EditorClasses::UnknownEditionViewController() },
+        {"date in sequence", "IPTC:ReferenceDate", "date", true, false,
+         EditorClasses::DateTimeActionViewController()},
+        {"date and time", "EXIF:ModifyDate", "datetime", false, false,
+         EditorClasses::DateTimeActionViewController()},
+        {"time without zone", "GPS:GPSTimeStamp", "partialtime", false, false,
+         EditorClasses::DateTimeActionViewController()},
+        {"string in sequence", "IPTC:Keywords", "string", true, false,
+         EditorClasses::KeywordEditionViewController()},
+        {"number with choices", "EXIF:Orientation", "int16u", false, true,
+         EditorClasses::EnumEditionViewController()},
+        {"no editor's type", "EXIF:TransferFunction", "binary", false, false,
+         EditorClasses::UnknownEditionViewController()},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.tagName);
@@ -86,12 +103,12 @@ TEST(GenericEditionViewController, actionViewControllerTypeGivesTheDateActionEdi
     }
 }
 
-TEST(GenericEditionViewController, theFactoryNeverGivesTheBaseTheNotWritableOrTheDateActionEditor)
-{
+TEST(GenericEditionViewController, theFactoryNeverGivesTheBaseTheNotWritableOrTheDateActionEditor) {
     for (const auto* item : tagwright::TagItem::allCases()) {
         const auto& editorClass = GenericEditionViewController::editionViewControllerType(*item);
         ASSERT_NE(editorClass, EditorClasses::GenericEditionViewController()) << item->tagName().rawValue();
-        ASSERT_NE(editorClass, EditorClasses::NotWritableEditionViewController()) << item->tagName().rawValue();
+        ASSERT_NE(editorClass, EditorClasses::NotWritableEditionViewController())
+            << item->tagName().rawValue();
         ASSERT_NE(editorClass, EditorClasses::DateTimeActionViewController()) << item->tagName().rawValue();
     }
 }

@@ -29,8 +29,7 @@ const auto kDate = foundation::Date::fromTimeIntervalSince1970(1682944200);
 
 } // namespace
 
-TEST_F(TagItemDisplayTest, theDateFormatterKeepsOnlyThePartsTheTypeHas)
-{
+TEST_F(TagItemDisplayTest, theDateFormatterKeepsOnlyThePartsTheTypeHas) {
     auto defaults = quillet::standardUserDefaults();
     defaults[Keys::generalUserChoiceDateStyle()] = DateStyleGeneralUserChoice::long_;
     defaults[Keys::generalUserChoiceTimeStyle()] = TimeStyleGeneralUserChoice::short_;
@@ -41,11 +40,11 @@ TEST_F(TagItemDisplayTest, theDateFormatterKeepsOnlyThePartsTheTypeHas)
         const char* text;
     };
     const Row rows[] = {
-        { "EXIF:ModifyDate", Style::longStyle, Style::shortStyle, "May 1, 2023 at 2:30\u202fPM" },
-        { "IPTC:DateCreated", Style::longStyle, Style::none, "May 1, 2023" },
-        { "IPTC:TimeCreated", Style::none, Style::shortStyle, "2:30\u202fPM" },
-        { "GPS:GPSTimeStamp", Style::none, Style::shortStyle, "2:30\u202fPM" },
-        { "EXIF:ISO", Style::none, Style::none, "" },
+        {"EXIF:ModifyDate", Style::longStyle, Style::shortStyle, "May 1, 2023 at 2:30\u202fPM"},
+        {"IPTC:DateCreated", Style::longStyle, Style::none, "May 1, 2023"},
+        {"IPTC:TimeCreated", Style::none, Style::shortStyle, "2:30\u202fPM"},
+        {"GPS:GPSTimeStamp", Style::none, Style::shortStyle, "2:30\u202fPM"},
+        {"EXIF:ISO", Style::none, Style::none, ""},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.tagName);
@@ -58,8 +57,7 @@ TEST_F(TagItemDisplayTest, theDateFormatterKeepsOnlyThePartsTheTypeHas)
     EXPECT_EQ(dateString(catalogueItem("EXIF:ModifyDate"), std::nullopt), std::nullopt);
 }
 
-TEST_F(TagItemDisplayTest, aDateStyleOfNoneShowsADateAndTimeTagAsTheTimeAlone)
-{
+TEST_F(TagItemDisplayTest, aDateStyleOfNoneShowsADateAndTimeTagAsTheTimeAlone) {
     const auto& item = catalogueItem("EXIF:ModifyDate");
     EXPECT_EQ(dateString(item, kDate), "May 1, 2023, 2:30:00\u202fPM");
     // Read at each call: the next row shows the new setting.
@@ -67,17 +65,15 @@ TEST_F(TagItemDisplayTest, aDateStyleOfNoneShowsADateAndTimeTagAsTheTimeAlone)
     EXPECT_EQ(dateString(item, kDate), "2:30:00\u202fPM");
 }
 
-TEST_F(TagItemDisplayTest, aDateFromATagShowsItsWallClockWhenTheTagKeepsNoZone)
-{
+TEST_F(TagItemDisplayTest, aDateFromATagShowsItsWallClockWhenTheTagKeepsNoZone) {
     const auto& item = catalogueItem("XMP-xmp:CreateDate");
-    ledgerine::ZonedDate zoneless { foundation::Date::fromTimeIntervalSince1970(1682944200), std::nullopt };
-    ledgerine::ZonedDate zoned { foundation::Date::fromTimeIntervalSince1970(1682944200), 7200 };
+    ledgerine::ZonedDate zoneless{foundation::Date::fromTimeIntervalSince1970(1682944200), std::nullopt};
+    ledgerine::ZonedDate zoned{foundation::Date::fromTimeIntervalSince1970(1682944200), 7200};
     EXPECT_EQ(dateString(item, zoneless), "May 1, 2023, 12:30:00\u202fPM");
     EXPECT_EQ(dateString(item, zoned), "May 1, 2023, 2:30:00\u202fPM");
 }
 
-TEST_F(TagItemDisplayTest, numbersGetFractionDigitsOnlyWhenTheTypeAllowsFloats)
-{
+TEST_F(TagItemDisplayTest, numbersGetFractionDigitsOnlyWhenTheTypeAllowsFloats) {
     auto whole = numberFormatter(catalogueItem("EXIF:ISO"));
     EXPECT_EQ(whole->minimumFractionDigits(), 0);
     EXPECT_EQ(whole->maximumFractionDigits(), 0);
@@ -96,21 +92,19 @@ TEST_F(TagItemDisplayTest, numbersGetFractionDigitsOnlyWhenTheTypeAllowsFloats)
         std::optional<std::string> text;
     };
     const Row rows[] = {
-        { "EXIF:ISO", "1600", "1,600" },
-        { "EXIF:ISO", "", std::nullopt },
-        { "EXIF:ISO", "ISO 100", std::nullopt },
-        { "XMP-xmp:Rating", "3.5", "3.50" },
-        { "EXIF:FNumber", "2.8", "2.80" },
+        {"EXIF:ISO", "1600", "1,600"},         {"EXIF:ISO", "", std::nullopt},
+        {"EXIF:ISO", "ISO 100", std::nullopt}, {"XMP-xmp:Rating", "3.5", "3.50"},
+        {"EXIF:FNumber", "2.8", "2.80"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(numberString(catalogueItem(row.tagName), row.value), row.text) << row.tagName << " " << row.value;
+        EXPECT_EQ(numberString(catalogueItem(row.tagName), row.value), row.text)
+            << row.tagName << " " << row.value;
 }
 
-TEST_F(TagItemDisplayTest, valuesReadAsBooleansCountriesFractionsAndKeywords)
-{
+TEST_F(TagItemDisplayTest, valuesReadAsBooleansCountriesFractionsAndKeywords) {
     const auto& flash = catalogueItem("XMP-exif:FlashFired");
     EXPECT_EQ(booleanTitle(flash, "True"), "yes");
-    for (const char* value : { "False", "", "maybe" })
+    for (const char* value : {"False", "", "maybe"})
         EXPECT_EQ(booleanTitle(flash, value), "no") << value;
 
     const auto& country = catalogueItem("IPTC:Country-PrimaryLocationCode");
@@ -118,46 +112,48 @@ TEST_F(TagItemDisplayTest, valuesReadAsBooleansCountriesFractionsAndKeywords)
     EXPECT_EQ(countryString(country, "Atlantis"), std::nullopt);
 
     const auto& speed = catalogueItem("EXIF:ExposureTime");
-    const std::pair<const char*, const char*> fractions[] = { { "0.004", "1 / 250" }, { "0.5", "1 / 2" }, { "2", "2 / 1" } };
+    const std::pair<const char*, const char*> fractions[] = {
+        {"0.004", "1 / 250"}, {"0.5", "1 / 2"}, {"2", "2 / 1"}};
     for (const auto& [value, text] : fractions)
         EXPECT_EQ(fractionString(speed, value), text) << value;
     EXPECT_EQ(fractionString(speed, "slow"), std::nullopt);
 
-    EXPECT_EQ(keywords(catalogueItem("IPTC:Keywords"), "lake, dawn"), (std::vector<std::string> { "lake", "dawn" }));
+    EXPECT_EQ(keywords(catalogueItem("IPTC:Keywords"), "lake, dawn"),
+              (std::vector<std::string>{"lake", "dawn"}));
     // A tag that holds one string holds no list.
     EXPECT_EQ(keywords(catalogueItem("EXIF:ImageDescription"), "lake, dawn"), std::nullopt);
 }
 
-TEST_F(TagItemDisplayTest, onlyTheSixMovieTagsHaveTheNote)
-{
+TEST_F(TagItemDisplayTest, onlyTheSixMovieTagsHaveTheNote) {
     using tagwright::TagItem;
     const std::string note = "Stored in the movie's iTunMOVI property list.";
-    for (const auto* item : { &TagItem::itemPLISTCast(), &TagItem::itemPLISTCodirectors(), &TagItem::itemPLISTDirectors(),
-             &TagItem::itemPLISTProducers(), &TagItem::itemPLISTScreenwriters(), &TagItem::itemPLISTStudio() })
+    for (const auto* item :
+         {&TagItem::itemPLISTCast(), &TagItem::itemPLISTCodirectors(), &TagItem::itemPLISTDirectors(),
+          &TagItem::itemPLISTProducers(), &TagItem::itemPLISTScreenwriters(), &TagItem::itemPLISTStudio()})
         EXPECT_EQ(notes(*item), note) << item->tagName().rawValue();
     EXPECT_EQ(notesTable().size(), 6u);
     EXPECT_EQ(notes(TagItem::itemQuickTimeDirector()), std::nullopt);
     EXPECT_EQ(notes(TagItem::itemEXIFImageDescription()), std::nullopt);
 }
 
-TEST(TagItemDisplay, searchTriesTheDisplayNameThenTheRawTagName)
-{
-    const auto& item = tagwright::TagItem::itemEXIFDateTimeOriginal(); // "Date/Time Original", "EXIF:DateTimeOriginal"
+TEST(TagItemDisplay, searchTriesTheDisplayNameThenTheRawTagName) {
+    const auto& item =
+        tagwright::TagItem::itemEXIFDateTimeOriginal(); // "Date/Time Original", "EXIF:DateTimeOriginal"
     using Words = std::vector<std::string>;
     struct Row {
         Words words;
         bool found;
     };
     const Row rows[] = {
-        { {}, true },
-        { { "", "" }, true },
-        { { "date", "original" }, true },
-        { { "ORIGINAL" }, true },
-        { { "exif" }, true },
-        { { "exif", "original" }, true },
-        { { "original", "date" }, false },
-        { { "date", "exif" }, false },
-        { { "iptc" }, false },
+        {{}, true},
+        {{"", ""}, true},
+        {{"date", "original"}, true},
+        {{"ORIGINAL"}, true},
+        {{"exif"}, true},
+        {{"exif", "original"}, true},
+        {{"original", "date"}, false},
+        {{"date", "exif"}, false},
+        {{"iptc"}, false},
     };
     for (const auto& row : rows) {
         std::string trace;

@@ -12,8 +12,7 @@
 using foundation::make;
 using velloran::ContentHeaderTableCellView;
 
-TEST(ContentHeaderTableCellView, showsItsTitleAndAMoreButtonOnlyWithAMenu)
-{
+TEST(ContentHeaderTableCellView, showsItsTitleAndAMoreButtonOnlyWithAMenu) {
     auto cell = make<ContentHeaderTableCellView>(graphics::Rect(0, 0, 400, 40));
     cell->awakeFromNib();
     EXPECT_EQ(cell->identifier(), "ContentHeaderTableCellView");

@@ -15,8 +15,7 @@ using velloran::ContentValue;
 
 namespace {
 
-std::vector<DisplayItem> drawnTexts(ContentLabelView& view)
-{
+std::vector<DisplayItem> drawnTexts(ContentLabelView& view) {
     graphics::RecordingContext context;
     view.draw(context, view.bounds());
     return context.items(DisplayItem::Kind::text);
@@ -24,8 +23,7 @@ std::vector<DisplayItem> drawnTexts(ContentLabelView& view)
 
 } // namespace
 
-TEST(ContentLabelView, editedRowsTakeTheAccentColourAndAMediumTitle)
-{
+TEST(ContentLabelView, editedRowsTakeTheAccentColourAndAMediumTitle) {
     struct Case {
         const char* name;
         ContentValue::Mode mode;
@@ -34,11 +32,12 @@ TEST(ContentLabelView, editedRowsTakeTheAccentColourAndAMediumTitle)
         const char* subtitleColour;
     } cases[] = {
         {"unedited", {}, "labelColor", graphics::FontWeight::regular, "secondaryLabelColor"},
-        {"edited", ContentValue::Mode::edited, "controlAccentColor", graphics::FontWeight::medium, "controlAccentColor"},
-        {"value flags only", ContentValue::Mode{ContentValue::Mode::secondary, ContentValue::Mode::italic}, "labelColor",
-         graphics::FontWeight::regular, "secondaryLabelColor"},
-        {"edited with unknown bits", ContentValue::Mode(1 | 8), "controlAccentColor", graphics::FontWeight::medium,
+        {"edited", ContentValue::Mode::edited, "controlAccentColor", graphics::FontWeight::medium,
          "controlAccentColor"},
+        {"value flags only", ContentValue::Mode{ContentValue::Mode::secondary, ContentValue::Mode::italic},
+         "labelColor", graphics::FontWeight::regular, "secondaryLabelColor"},
+        {"edited with unknown bits", ContentValue::Mode(1 | 8), "controlAccentColor",
+         graphics::FontWeight::medium, "controlAccentColor"},
     };
     auto view = make<ContentLabelView>(Rect(0, 0, 220, 60));
     for (const auto& c : cases) {
@@ -62,8 +61,7 @@ TEST(ContentLabelView, editedRowsTakeTheAccentColourAndAMediumTitle)
     }
 }
 
-TEST(ContentLabelView, measuresTitleAndSubtitleRoundedUp)
-{
+TEST(ContentLabelView, measuresTitleAndSubtitleRoundedUp) {
     auto view = make<ContentLabelView>();
     EXPECT_EQ(view->intrinsicContentSize(), graphics::Size(208, 1000000));
     EXPECT_TRUE(drawnTexts(*view).empty());
@@ -86,8 +84,7 @@ TEST(ContentLabelView, measuresTitleAndSubtitleRoundedUp)
                                      graphics::Font::systemFont(11).lineHeight()));
 }
 
-TEST(ContentLabelView, showsTheAlternateTitleAsTooltip)
-{
+TEST(ContentLabelView, showsTheAlternateTitleAsTooltip) {
     auto view = make<ContentLabelView>();
     ContentValue value("Make");
     view->setContentValue(value);

@@ -16,8 +16,7 @@ using graphics::DisplayItem;
 using graphics::Rect;
 using velloran::ContentTableRowView;
 
-TEST(ContentTableRowView, fillAndBorderFollowHeaderSelectionAndEmphasis)
-{
+TEST(ContentTableRowView, fillAndBorderFollowHeaderSelectionAndEmphasis) {
     auto blended = graphics::Color::unemphasizedSelectedTextBackgroundColor()
                        .blended(0.5, graphics::Color::controlBackgroundColor())
                        .value();
@@ -32,9 +31,11 @@ TEST(ContentTableRowView, fillAndBorderFollowHeaderSelectionAndEmphasis)
         {"header", true, false, false, std::nullopt, std::nullopt},
         {"selected header", true, true, true, std::nullopt, std::nullopt},
         {"not selected", false, false, false, graphics::Color::controlBackgroundColor(), std::nullopt},
-        {"not selected in a focused table", false, false, true, graphics::Color::controlBackgroundColor(), std::nullopt},
+        {"not selected in a focused table", false, false, true, graphics::Color::controlBackgroundColor(),
+         std::nullopt},
         {"selected, not emphasized", false, true, false, blended, "secondaryLabelColor"},
-        {"selected, emphasized", false, true, true, graphics::Color::controlBackgroundColor(), "controlAccentColor"},
+        {"selected, emphasized", false, true, true, graphics::Color::controlBackgroundColor(),
+         "controlAccentColor"},
     };
     for (const auto& c : cases) {
         auto row = make<ContentTableRowView>(Rect(0, 0, 400, 60));
@@ -70,8 +71,7 @@ TEST(ContentTableRowView, fillAndBorderFollowHeaderSelectionAndEmphasis)
     }
 }
 
-TEST(ContentTableRowView, showsOnlyItsCells)
-{
+TEST(ContentTableRowView, showsOnlyItsCells) {
     auto row = make<ContentTableRowView>();
     EXPECT_EQ(row->identifier(), "ContentItemTableRowView");
     EXPECT_FALSE(row->isHeader());

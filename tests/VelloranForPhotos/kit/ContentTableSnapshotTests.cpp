@@ -31,8 +31,7 @@ protected:
     explicit FlippedView(const Rect& frame) : View(frame) {}
 };
 
-std::vector<ContentValue> sampleRows()
-{
+std::vector<ContentValue> sampleRows() {
     ContentValue make("Make");
     make.subtitle = "EXIF";
     make.item = ContentValue::text("Canon");
@@ -46,14 +45,14 @@ std::vector<ContentValue> sampleRows()
     ContentValue action("Offset Time");
     action.item = ContentValue::action("Shift", "Add 2 hours to every date and time of the file");
     ContentValue words("Keywords");
-    words.item = ContentValue::words("3 keywords", {"sea", "sky", "harbour", "lighthouse", "boats at dawn", "Brittany"});
+    words.item = ContentValue::words("3 keywords",
+                                     {"sea", "sky", "harbour", "lighthouse", "boats at dawn", "Brittany"});
     return {make, edited, placeholder, action, words};
 }
 
 } // namespace
 
-TEST(ContentTableSnapshot, rendersStackedContentRowsToAPicture)
-{
+TEST(ContentTableSnapshot, rendersStackedContentRowsToAPicture) {
     // A person can open the file to see the rows as the tag table shows them.
     const double width = 560;
     std::vector<Ref<appkit::View>> rows;
@@ -86,7 +85,8 @@ TEST(ContentTableSnapshot, rendersStackedContentRowsToAPicture)
     for (const auto& row : rows)
         table->addSubview(row);
 
-    auto context = graphics::CairoContext::createImageSurface(width, y, 2, graphics::CairoContext::Origin::topLeft);
+    auto context =
+        graphics::CairoContext::createImageSurface(width, y, 2, graphics::CairoContext::Origin::topLeft);
     context->clear(graphics::Color::windowBackgroundColor());
     table->displayHierarchy(*context);
 

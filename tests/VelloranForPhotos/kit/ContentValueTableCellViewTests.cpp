@@ -30,20 +30,17 @@ using velloran::ContentValueTableCellView;
 namespace {
 
 // One line of the regular system font, as the pinned font lays it out.
-double regularLine()
-{
+double regularLine() {
     return graphics::Font::systemFont(graphics::ControlSize::regular).lineHeight();
 }
 
-ContentValue row(std::string title, ContentValue::Item item = ContentValue::text("1/250"))
-{
+ContentValue row(std::string title, ContentValue::Item item = ContentValue::text("1/250")) {
     ContentValue value(std::move(title));
     value.item = std::move(item);
     return value;
 }
 
-std::string manyWords(int count)
-{
+std::string manyWords(int count) {
     std::string text;
     for (int i = 0; i < count; ++i)
         text += (i ? " " : "") + std::string("value") + std::to_string(i);
@@ -51,8 +48,7 @@ std::string manyWords(int count)
 }
 
 // Cells come from a table's interface file, as the system's tables obtain them.
-Ref<ContentValueTableCellView> cellFromInterfaceFile()
-{
+Ref<ContentValueTableCellView> cellFromInterfaceFile() {
     appkit::registerClasses();
     velloran::registerKitClasses();
     auto contents = appkit::InterfaceLoader::loadString(R"({
@@ -64,11 +60,11 @@ Ref<ContentValueTableCellView> cellFromInterfaceFile()
         ] })",
                                                         "ContentTable", nullptr);
     auto table = contents.object<appkit::TableView>("table");
-    return foundation::dynamicCast<ContentValueTableCellView>(table->makeView("ContentValueTableCellView", nullptr));
+    return foundation::dynamicCast<ContentValueTableCellView>(
+        table->makeView("ContentValueTableCellView", nullptr));
 }
 
-void layOut(ContentValueTableCellView& cell, double width, const ContentValue& value)
-{
+void layOut(ContentValueTableCellView& cell, double width, const ContentValue& value) {
     cell.setObjectValue(value);
     cell.setFrame(Rect(0, 0, width, ContentValueTableCellView::cellHeight(width, value)));
     cell.layoutSubtreeIfNeeded();
@@ -77,8 +73,7 @@ void layOut(ContentValueTableCellView& cell, double width, const ContentValue& v
 class CountingCell : public ContentValueTableCellView {
     VL_OBJECT(CountingCell, ContentValueTableCellView)
 public:
-    void reloadComponents() override
-    {
+    void reloadComponents() override {
         ++reloads;
         ContentValueTableCellView::reloadComponents();
     }
@@ -90,8 +85,7 @@ protected:
 
 } // namespace
 
-TEST(ContentValueTableCellView, rowHeightsFollowTheRealFont)
-{
+TEST(ContentValueTableCellView, rowHeightsFollowTheRealFont) {
     double line = regularLine();
     ContentValue withSubtitle = row("Exposure Time");
     withSubtitle.subtitle = "EXIF";
@@ -111,8 +105,9 @@ TEST(ContentValueTableCellView, rowHeightsFollowTheRealFont)
         {"wrapping title", row("Exposure Compensation Value Set By The Camera Before The Shot"), 600, 78},
         {"one line of words", row("Keywords", ContentValue::words(std::nullopt, {"sea", "sky"})), 600,
          32 + 8 + line},
-        {"words that wrap", row("Keywords", ContentValue::words(std::nullopt, {"mountain", "seashore", "harbour"})),
-         400, 32 + 8 + line + (line + 2)},
+        {"words that wrap",
+         row("Keywords", ContentValue::words(std::nullopt, {"mountain", "seashore", "harbour"})), 400,
+         32 + 8 + line + (line + 2)},
         {"no words", row("Keywords", ContentValue::words(std::nullopt, {})), 600, 49},
         {"longest value is capped", row("Comment", ContentValue::text(std::string(8000, '\n'))), 600, 100032},
     };
@@ -120,8 +115,7 @@ TEST(ContentValueTableCellView, rowHeightsFollowTheRealFont)
         EXPECT_DOUBLE_EQ(ContentValueTableCellView::cellHeight(c.width, c.value), c.expected) << c.name;
 }
 
-TEST(ContentValueTableCellView, rowHeightsGrowWithTheirContentAsTheTableNarrows)
-{
+TEST(ContentValueTableCellView, rowHeightsGrowWithTheirContentAsTheTableNarrows) {
     auto longTitle = row("Exposure Compensation Value Set By The Camera Before The Shot");
     EXPECT_EQ(ContentValueTableCellView::cellHeight(400, longTitle),
               ContentValueTableCellView::cellHeight(1200, longTitle));
@@ -139,10 +133,10 @@ TEST(ContentValueTableCellView, rowHeightsGrowWithTheirContentAsTheTableNarrows)
     EXPECT_EQ(ContentValueTableCellView::cellHeight(600, std::any(std::string("not a content value"))), 49);
 }
 
-TEST(ContentValueTableCellView, laysItsColumnsOutAtTheWidthsItMeasured)
-{
+TEST(ContentValueTableCellView, laysItsColumnsOutAtTheWidthsItMeasured) {
     // Whatever a row holds, the cell gives each column at least the height its content needs.
-    ContentValue withNotes = row("Exposure Compensation Value Set By The Camera", ContentValue::text(manyWords(30)));
+    ContentValue withNotes =
+        row("Exposure Compensation Value Set By The Camera", ContentValue::text(manyWords(30)));
     withNotes.notes = "";
     ContentValue widestWord = row("Keywords", ContentValue::words("Heading", {std::string(80, 'W'), "sea"}));
     ContentValue subtitle = row("Date", ContentValue::action("Shift", "Add 2 hours to every date"));
@@ -156,16 +150,17 @@ TEST(ContentValueTableCellView, laysItsColumnsOutAtTheWidthsItMeasured)
             auto valueView = cell->valueView();
             EXPECT_LE(cell->labelStackView()->frame().maxX(), 8 + 220);
             EXPECT_GE(label->frame().height(),
-                      label->contentSize(Rect(0, 0, label->frame().width(), 1e6)).height) << value.title;
-            EXPECT_GE(valueView->frame().height(), valueView->contentSize(valueView->bounds()).height) << value.title;
+                      label->contentSize(Rect(0, 0, label->frame().width(), 1e6)).height)
+                << value.title;
+            EXPECT_GE(valueView->frame().height(), valueView->contentSize(valueView->bounds()).height)
+                << value.title;
             EXPECT_EQ(valueView->frame().x(), 236);
             EXPECT_EQ(valueView->frame().maxX(), width - 8);
         }
     }
 }
 
-TEST(ContentValueTableCellView, followsItsObjectValue)
-{
+TEST(ContentValueTableCellView, followsItsObjectValue) {
     auto cell = make<CountingCell>(Rect(0, 0, 600, 49));
     cell->awakeFromNib();
     EXPECT_EQ(cell->identifier(), "ContentValueTableCellView");
@@ -194,8 +189,7 @@ TEST(ContentValueTableCellView, followsItsObjectValue)
     EXPECT_FALSE(cell->isMouseHover());
 }
 
-TEST(ContentValueTableCellView, showsNotesInAPopoverUnderTheButton)
-{
+TEST(ContentValueTableCellView, showsNotesInAPopoverUnderTheButton) {
     appkit::registerClasses();
     auto window = make<appkit::Window>(Rect(0, 0, 700, 200), appkit::windowStyle::titled);
     auto cell = make<ContentValueTableCellView>(Rect(0, 0, 600, 60));
@@ -223,7 +217,8 @@ TEST(ContentValueTableCellView, showsNotesInAPopoverUnderTheButton)
         EXPECT_EQ(container->frame().width(), 400);
         double height = -1;
         for (const auto& constraint : container->constraints()) {
-            if (constraint->firstItem() == container && constraint->firstAttribute() == appkit::LayoutAttribute::height)
+            if (constraint->firstItem() == container &&
+                constraint->firstAttribute() == appkit::LayoutAttribute::height)
                 height = constraint->constant();
         }
         if (c.capped) {

@@ -15,40 +15,34 @@ using velloran::ContentValueView;
 
 namespace {
 
-ContentValue valueWith(ContentValue::Item item, ContentValue::Mode mode = {})
-{
+ContentValue valueWith(ContentValue::Item item, ContentValue::Mode mode = {}) {
     ContentValue value("Title");
     value.item = std::move(item);
     value.mode = mode;
     return value;
 }
 
-std::vector<DisplayItem> drawn(ContentValueView& view)
-{
+std::vector<DisplayItem> drawn(ContentValueView& view) {
     graphics::RecordingContext context;
     view.draw(context, view.bounds());
     return context.drawingItems();
 }
 
-std::vector<DisplayItem> ofKind(const std::vector<DisplayItem>& items, DisplayItem::Kind kind)
-{
+std::vector<DisplayItem> ofKind(const std::vector<DisplayItem>& items, DisplayItem::Kind kind) {
     std::vector<DisplayItem> result;
     for (const auto& item : items) {
-        if (item.kind == kind)
-            result.push_back(item);
+        if (item.kind == kind) result.push_back(item);
     }
     return result;
 }
 
-double wordHeight()
-{
+double wordHeight() {
     return graphics::Font::systemFont(graphics::ControlSize::regular).lineHeight();
 }
 
 } // namespace
 
-TEST(ContentValueView, textModesChangeColourSlantAndFrame)
-{
+TEST(ContentValueView, textModesChangeColourSlantAndFrame) {
     using Mode = ContentValue::Mode;
     struct Case {
         const char* name;
@@ -77,13 +71,14 @@ TEST(ContentValueView, textModesChangeColourSlantAndFrame)
     }
 }
 
-TEST(ContentValueView, flagsLeaveActionsAndWordsAlone)
-{
+TEST(ContentValueView, flagsLeaveActionsAndWordsAlone) {
     auto view = make<ContentValueView>(Rect(0, 0, 300, 60));
-    for (auto item : {ContentValue::action("Shift", "Add 2 hours"), ContentValue::words("Keywords", {"sea", "sky"})}) {
+    for (auto item :
+         {ContentValue::action("Shift", "Add 2 hours"), ContentValue::words("Keywords", {"sea", "sky"})}) {
         view->setContentValue(valueWith(item));
         auto plain = drawn(*view);
-        view->setContentValue(valueWith(item, ContentValue::Mode{ContentValue::Mode::secondary, ContentValue::Mode::italic}));
+        view->setContentValue(
+            valueWith(item, ContentValue::Mode{ContentValue::Mode::secondary, ContentValue::Mode::italic}));
         auto flagged = drawn(*view);
         ASSERT_EQ(plain.size(), flagged.size());
         for (std::size_t i = 0; i < plain.size(); ++i) {
@@ -93,18 +88,25 @@ TEST(ContentValueView, flagsLeaveActionsAndWordsAlone)
     }
 }
 
-TEST(ContentValueView, actionBoxDrawsOnlyTheBandAndBodyItHas)
-{
+TEST(ContentValueView, actionBoxDrawsOnlyTheBandAndBodyItHas) {
     struct Case {
         const char* name;
         ContentValue::Item item;
         std::vector<std::string> fills; // colour names, in order
         std::vector<std::string> texts;
     } cases[] = {
-        {"heading and text", ContentValue::action("Shift", "Add 2 hours"),
-         {"windowBackgroundColor", "controlBackgroundColor"}, {"Shift", "Add 2 hours"}},
-        {"empty heading", ContentValue::action("", "Add 2 hours"), {"controlBackgroundColor"}, {"Add 2 hours"}},
-        {"no heading", ContentValue::action(std::nullopt, "Add 2 hours"), {"controlBackgroundColor"}, {"Add 2 hours"}},
+        {"heading and text",
+         ContentValue::action("Shift", "Add 2 hours"),
+         {"windowBackgroundColor", "controlBackgroundColor"},
+         {"Shift", "Add 2 hours"}},
+        {"empty heading",
+         ContentValue::action("", "Add 2 hours"),
+         {"controlBackgroundColor"},
+         {"Add 2 hours"}},
+        {"no heading",
+         ContentValue::action(std::nullopt, "Add 2 hours"),
+         {"controlBackgroundColor"},
+         {"Add 2 hours"}},
         {"empty text", ContentValue::action("Shift", ""), {"windowBackgroundColor"}, {"Shift"}},
         {"neither", ContentValue::action(std::nullopt, ""), {}, {}},
     };
@@ -124,12 +126,12 @@ TEST(ContentValueView, actionBoxDrawsOnlyTheBandAndBodyItHas)
         ASSERT_FALSE(strokes.empty()) << c.name;
         EXPECT_EQ(strokes.back().shapeKind(), graphics::Path::ShapeKind::roundedRect) << c.name;
         EXPECT_EQ(strokes.back().rect, Rect(0.5, 0.5, 299, 59)) << c.name;
-        EXPECT_EQ(strokes.size(), c.fills.size() && c.fills[0] == "windowBackgroundColor" ? 2u : 1u) << c.name;
+        EXPECT_EQ(strokes.size(), c.fills.size() && c.fills[0] == "windowBackgroundColor" ? 2u : 1u)
+            << c.name;
     }
 }
 
-TEST(ContentValueView, measuresWordsLineByLine)
-{
+TEST(ContentValueView, measuresWordsLineByLine) {
     double h = wordHeight();
     auto view = make<ContentValueView>();
     auto heading = [&] {
@@ -147,9 +149,11 @@ TEST(ContentValueView, measuresWordsLineByLine)
         {"empty list with heading", ContentValue::words("Keywords", {}), 300, heading + 16},
         {"one word", ContentValue::words(std::nullopt, {"sea"}), 300, h + 8},
         {"two words on one line", ContentValue::words(std::nullopt, {"sea", "sky"}), 300, h + 8},
-        {"a second line", ContentValue::words(std::nullopt, {"mountain", "seashore", "harbour"}), 156, 2 * h + 10},
+        {"a second line", ContentValue::words(std::nullopt, {"mountain", "seashore", "harbour"}), 156,
+         2 * h + 10},
         {"heading over one line", ContentValue::words("Keywords", {"sea"}), 300, heading + 8 + h + 8},
-        {"word wider than the flow", ContentValue::words(std::nullopt, {std::string(60, 'W'), "sea"}), 156, 2 * h + 10},
+        {"word wider than the flow", ContentValue::words(std::nullopt, {std::string(60, 'W'), "sea"}), 156,
+         2 * h + 10},
     };
     for (const auto& c : cases) {
         view->setContentValue(valueWith(c.item));
@@ -162,8 +166,7 @@ TEST(ContentValueView, measuresWordsLineByLine)
     EXPECT_EQ(view->contentSize(Rect(0, 0, 300, 1e6)), graphics::Size());
 }
 
-TEST(ContentValueView, drawsEveryWordInsideTheHeightItMeasured)
-{
+TEST(ContentValueView, drawsEveryWordInsideTheHeightItMeasured) {
     // A word wider than the whole flow opens the first line rather than leaving it empty, and is cut
     // short; the next word starts a new line. Nothing falls outside the measured box.
     auto view = make<ContentValueView>();

@@ -36,8 +36,7 @@ class JournalCell : public FileTextTableCellView {
 public:
     void startObservations() override { journal.push_back("start"); }
     void stopObservations() override { journal.push_back("stop"); }
-    void reloadComponentValue() override
-    {
+    void reloadComponentValue() override {
         FileTextTableCellView::reloadComponentValue();
         journal.push_back("reload");
     }
@@ -55,8 +54,7 @@ protected:
 
 } // namespace
 
-TEST(FileItemTableCellView, objectValueChangesStopThenStartOnlyWithAValueThenReload)
-{
+TEST(FileItemTableCellView, objectValueChangesStopThenStartOnlyWithAValueThenReload) {
     auto cell = make<JournalCell>(Rect(0, 0, 300, 38));
     cell->awakeFromNib();
     struct Case {
@@ -85,8 +83,7 @@ TEST(FileItemTableCellView, objectValueChangesStopThenStartOnlyWithAValueThenRel
     EXPECT_EQ(cell->textTextField()->stringValue(), "");
 }
 
-TEST(FileItemTableCellView, familyNamesItsColumnsAndReuseIdentifiers)
-{
+TEST(FileItemTableCellView, familyNamesItsColumnsAndReuseIdentifiers) {
     struct Case {
         Ref<FileItemTableCellView> cell;
         const char* column;
@@ -109,8 +106,7 @@ TEST(FileItemTableCellView, familyNamesItsColumnsAndReuseIdentifiers)
     EXPECT_EQ(make<FileTableRowView>()->identifier(), "FileTableRowView");
 }
 
-TEST(FileItemTableCellView, cellsComeAssembledFromInterfaceFiles)
-{
+TEST(FileItemTableCellView, cellsComeAssembledFromInterfaceFiles) {
     appkit::registerClasses();
     registerKitClasses();
     auto contents = appkit::InterfaceLoader::loadString(R"({
@@ -125,7 +121,8 @@ TEST(FileItemTableCellView, cellsComeAssembledFromInterfaceFiles)
         ] })",
                                                         "FileList", nullptr);
     auto table = contents.object<appkit::TableView>("table");
-    auto text = foundation::dynamicCast<FileTextTableCellView>(table->makeView("FileTextTableCellView", nullptr));
+    auto text =
+        foundation::dynamicCast<FileTextTableCellView>(table->makeView("FileTextTableCellView", nullptr));
     ASSERT_TRUE(text);
     EXPECT_EQ(text->stackView()->superview(), text);
     EXPECT_EQ(text->stackView()->views(appkit::StackViewGravity::leading).size(), 1u);
@@ -137,7 +134,8 @@ TEST(FileItemTableCellView, cellsComeAssembledFromInterfaceFiles)
     text->setObjectValue(42);
     EXPECT_EQ(text->textTextField()->stringValue(), "");
 
-    auto image = foundation::dynamicCast<FileImageTableCellView>(table->makeView("FileImageTableCellView", nullptr));
+    auto image =
+        foundation::dynamicCast<FileImageTableCellView>(table->makeView("FileImageTableCellView", nullptr));
     ASSERT_TRUE(image);
     image->setObjectValue(std::string("checkmark.circle"));
     ASSERT_TRUE(image->selectionButton()->image());
@@ -148,10 +146,12 @@ TEST(FileItemTableCellView, cellsComeAssembledFromInterfaceFiles)
     image->setObjectValue(std::string("no.such.symbol"));
     EXPECT_FALSE(image->selectionButton()->image());
     // Display only: a click reaches nobody.
-    EXPECT_FALSE(image->selectionButton()->sendAction(image->selectionButton()->action(), image->selectionButton()->target()));
+    EXPECT_FALSE(image->selectionButton()->sendAction(image->selectionButton()->action(),
+                                                      image->selectionButton()->target()));
     EXPECT_EQ(image->selectionButton()->sendActionMask(), 0u);
 
-    auto header = foundation::dynamicCast<FileHeaderTableCellView>(table->makeView("FileHeaderTableCellView", nullptr));
+    auto header =
+        foundation::dynamicCast<FileHeaderTableCellView>(table->makeView("FileHeaderTableCellView", nullptr));
     ASSERT_TRUE(header);
     header->setObjectValue(std::string("Camera données"));
     EXPECT_EQ(header->headerTextField()->stringValue(), "CAMERA DONNÉES");
@@ -160,8 +160,7 @@ TEST(FileItemTableCellView, cellsComeAssembledFromInterfaceFiles)
     EXPECT_EQ(header->headerTextField()->stringValue(), "");
 }
 
-TEST(FileItemTableCellView, buttonCellsChooseTheirSymbolAndMoreCellsNeedATableMenu)
-{
+TEST(FileItemTableCellView, buttonCellsChooseTheirSymbolAndMoreCellsNeedATableMenu) {
     auto button = make<FileButtonTableCellView>(Rect(0, 0, 40, 38));
     button->awakeFromNib();
     button->setObjectValue(std::string("folder"));
@@ -194,8 +193,7 @@ TEST(FileItemTableCellView, buttonCellsChooseTheirSymbolAndMoreCellsNeedATableMe
     app->setCurrentEvent(std::nullopt);
 }
 
-TEST(FileItemTableCellView, validatesNothingItDoesNotKnow)
-{
+TEST(FileItemTableCellView, validatesNothingItDoesNotKnow) {
     auto cell = make<FileButtonTableCellView>();
     auto item = make<appkit::MenuItem>();
     item->setAction("performAction:");

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-using velloran::MetadataFileFilter;
 using nlohmann::json;
+using velloran::MetadataFileFilter;
 using Constraint = MetadataFileFilter::StringConstraint;
 
 namespace {
@@ -62,9 +62,11 @@ TEST(MetadataFileFilter, constraintThatDoesNotNameExactlyOneCaseIsRefused) {
         const char* expected;
     };
     const Row rows[] = {
-        {"two cases", R"({"none": {}, "contains": {"_0": "x"}})", "Invalid number of keys found, expected one."},
+        {"two cases", R"({"none": {}, "contains": {"_0": "x"}})",
+         "Invalid number of keys found, expected one."},
         {"no key", R"({})", "Invalid number of keys found, expected one."},
-        {"only unknown keys", R"({"startsWith": {"_0": "x"}})", "Invalid number of keys found, expected one."},
+        {"only unknown keys", R"({"startsWith": {"_0": "x"}})",
+         "Invalid number of keys found, expected one."},
         {"no text", R"({"contains": {}})", "missing key \"_0\""},
         {"text of the wrong type", R"({"matches": {"_0": 3}})", "wrong type for \"_0\""},
         {"payload not an object", R"({"none": true})", "the payload of an enumeration case is an object"},
@@ -90,7 +92,8 @@ TEST(MetadataFileFilter, equalityTellsTheCaseAndTheExactText) {
     EXPECT_NE(Constraint::contains("x"), Constraint::matches("x"));
     EXPECT_NE(Constraint::contains("x"), Constraint::contains("X"));
     EXPECT_EQ(Constraint::matches("x"), Constraint::matches("x"));
-    EXPECT_EQ(std::hash<Constraint>()(Constraint::contains("x")), std::hash<Constraint>()(Constraint::contains("x")));
+    EXPECT_EQ(std::hash<Constraint>()(Constraint::contains("x")),
+              std::hash<Constraint>()(Constraint::contains("x")));
 }
 
 TEST(MetadataFileFilter, choicesListTheirCasesInOrderWithTitles) {

@@ -32,7 +32,8 @@ TEST(MetadataFileSort, defaultIsTheFileNameAscending) {
 TEST(MetadataFileSort, readsBackEqualAndIgnoresKeysThatAreNoCase) {
     const MetadataFileSort sort(tagwright::TagItem::itemEXIFDateTimeOriginal().tagName(), Order::descending);
     EXPECT_EQ(json(sort).get<MetadataFileSort>(), sort);
-    EXPECT_EQ(sortWithOrder(R"({"descending": {}, "reverse": true})").get<MetadataFileSort>().order, Order::descending);
+    EXPECT_EQ(sortWithOrder(R"({"descending": {}, "reverse": true})").get<MetadataFileSort>().order,
+              Order::descending);
 }
 
 TEST(MetadataFileSort, orderThatDoesNotNameExactlyOneCaseIsRefused) {

@@ -56,15 +56,13 @@ public:
     bool acceptDrop(appkit::TableView& table, appkit::DraggingInfo& info, int row,
                     appkit::TableViewDropOperation) override {
         auto dragged = velloran::readPrivateRowDrag(info, pairsType(), table, rows.size());
-        if (!dragged)
-            return false;
+        if (!dragged) return false;
         std::vector<std::string> moved, kept;
         int before = row;
         for (std::size_t i = 0; i < rows.size(); ++i) {
             if (dragged->contains(i)) {
                 moved.push_back(rows[i]);
-                if (static_cast<int>(i) < row)
-                    --before;
+                if (static_cast<int>(i) < row) --before;
             } else {
                 kept.push_back(rows[i]);
             }

@@ -71,8 +71,7 @@ private:
     }
 };
 
-template <class Table>
-class RightClickTest : public testkit::UITest {
+template <class Table> class RightClickTest : public testkit::UITest {
 public:
     void SetUp() override {
         UITest::SetUp();
@@ -98,7 +97,8 @@ public:
     }
 
     std::string selectionLine() const {
-        return std::is_same_v<Table, velloran::RightClickOutlineView> ? "outline selection of view" : "selection of view";
+        return std::is_same_v<Table, velloran::RightClickOutlineView> ? "outline selection of view"
+                                                                      : "selection of view";
     }
 
     Ref<RowsController> controller;

@@ -149,7 +149,8 @@ TEST_F(SheetHelpersTest, withoutAHostOrASheetWindowNothingShowsAndNoCompletionRu
          [&] { beginSheet(*paneInNoWindow, make<LazySheetController>(), recorder()); }},
         {"a view controller host in no window, view controller sheet",
          [&] { beginSheet(*paneInNoWindow, make<PaneController>(), recorder()); }},
-        {"an unloaded view controller host", [&] { beginSheet(*make<PaneController>(), make<PaneController>(), recorder()); }},
+        {"an unloaded view controller host",
+         [&] { beginSheet(*make<PaneController>(), make<PaneController>(), recorder()); }},
     };
     for (const auto& c : cases) {
         c.begin();

@@ -30,7 +30,8 @@ class NameSheetController : public appkit::WindowController, public appkit::Tabl
     VL_OBJECT(NameSheetController, appkit::WindowController)
 public:
     static void registerActions(foundation::ActionTable& table) {
-        table.add("validateSheet:", &NameSheetController::validateSheet, &NameSheetController::canValidateSheet);
+        table.add("validateSheet:", &NameSheetController::validateSheet,
+                  &NameSheetController::canValidateSheet);
         table.add("cancelSheet:", &NameSheetController::cancelSheet, &NameSheetController::canCancelSheet);
         table.add("moveUp:", &NameSheetController::moveUp);
         table.add("moveDown:", &NameSheetController::moveDown);
@@ -43,7 +44,9 @@ public:
             result = nameField->stringValue();
     }
     void cancelSheet(const Ref<foundation::Object>&) { velloran::endSheetCancelling(window().get()); }
-    void moveUp(const Ref<foundation::Object>& sender) { velloran::forwardMoveToTable("moveUp:", sender, table.get()); }
+    void moveUp(const Ref<foundation::Object>& sender) {
+        velloran::forwardMoveToTable("moveUp:", sender, table.get());
+    }
     void moveDown(const Ref<foundation::Object>& sender) {
         velloran::forwardMoveToTable("moveDown:", sender, table.get());
     }
@@ -98,7 +101,8 @@ public:
     }
     void show() {
         hostController = make<appkit::WindowController>(host);
-        velloran::beginSheet(*hostController, sheet, [this](appkit::ModalResponse r) { responses.push_back(r); });
+        velloran::beginSheet(*hostController, sheet,
+                             [this](appkit::ModalResponse r) { responses.push_back(r); });
     }
 
     Ref<appkit::Window> host;
@@ -159,7 +163,8 @@ TEST_F(SheetSupportTest, theTouchBarFollowsTheButtonsPredicates) {
     show();
     auto touchBar = sheet->touchBar();
     ASSERT_EQ(touchBar, sheet->touchBarBuilder->touchBar()) << "makeTouchBar() answers the builder's";
-    EXPECT_EQ(describe(touchBar->items()), (std::vector<std::string>{"space", "Cancel", "Apply (off)", "space"}));
+    EXPECT_EQ(describe(touchBar->items()),
+              (std::vector<std::string>{"space", "Cancel", "Apply (off)", "space"}));
     sheet->nameField->setStringValue("Holiday");
     EXPECT_EQ(describe(touchBar->items())[2], "Apply (off)") << "refreshed only by reloadDisplayedItems()";
     sheet->reloadComponents();
@@ -179,7 +184,8 @@ TEST_F(SheetSupportTest, theButtonsTurnOffOnceTheControllerIsGone) {
     auto bar = builder->touchBar();
     sheet.reset();
     builder->reloadDisplayedItems();
-    EXPECT_EQ(describe(bar->items()), (std::vector<std::string>{"space", "Cancel (off)", "Apply (off)", "space"}));
+    EXPECT_EQ(describe(bar->items()),
+              (std::vector<std::string>{"space", "Cancel (off)", "Apply (off)", "space"}));
 }
 
 TEST_F(SheetSupportTest, arrowKeysMoveTheTablesSelectionFromTheField) {

@@ -29,10 +29,13 @@ public:
         auto& center = foundation::NotificationCenter::defaultCenter();
         for (const auto* name : {&SplitViewTracker::willStartResizingNotification(),
                                  &SplitViewTracker::didEndResizingNotification()}) {
-            tokens.push_back(center.addObserver(*name, nullptr, nullptr, [this](const foundation::Notification& note) {
-                notices.push_back((note.name == SplitViewTracker::willStartResizingNotification() ? "will-start" : "did-end") +
-                                  std::string(note.object == splitView ? "" : " (other object)"));
-            }));
+            tokens.push_back(
+                center.addObserver(*name, nullptr, nullptr, [this](const foundation::Notification& note) {
+                    notices.push_back((note.name == SplitViewTracker::willStartResizingNotification()
+                                           ? "will-start"
+                                           : "did-end") +
+                                      std::string(note.object == splitView ? "" : " (other object)"));
+                }));
         }
         tracker = make<SplitViewTracker>(splitView);
     }
@@ -49,7 +52,8 @@ public:
         splitView->dragDivider(0, position);
     }
     void releaseMouse() {
-        appkit::Application::shared()->setCurrentEvent(appkit::Event::mouse(appkit::EventType::leftMouseUp, {0, 0}));
+        appkit::Application::shared()->setCurrentEvent(
+            appkit::Event::mouse(appkit::EventType::leftMouseUp, {0, 0}));
     }
 
     Ref<appkit::SplitView> splitView;
@@ -72,7 +76,8 @@ TEST_F(SplitViewTrackerTest, aDragPostsWillStartOnceAndDidEndAfterTheLastResize)
     dragTo(130);
     releaseMouse();
     advance(0.29);
-    EXPECT_EQ(notices, std::vector<std::string>{"will-start"}) << "the checks of the earlier resizes do nothing";
+    EXPECT_EQ(notices, std::vector<std::string>{"will-start"})
+        << "the checks of the earlier resizes do nothing";
     advance(0.02);
     EXPECT_EQ(notices, (std::vector<std::string>{"will-start", "did-end"}));
     EXPECT_FALSE(tracker->isResizingSplitView());

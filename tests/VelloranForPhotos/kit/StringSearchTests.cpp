@@ -35,7 +35,11 @@ const MatchCase matchCases[] = {
     {"upperCaseWordInLowerCaseText", "keywords", {"KEY"}, true},
     {"accentInTextIgnored", "Crédit Ligne", {"credit"}, true},
     {"accentInWordIgnored", "Credit Line", {"CRÉDIT"}, true},
-    {"decomposedAccent", "Cre\xCC\x81" "dit", {"credit"}, true},
+    {"decomposedAccent",
+     "Cre\xCC\x81"
+     "dit",
+     {"credit"},
+     true},
     {"fullWidthText", "\xEF\xBC\xA7\xEF\xBC\xB0\xEF\xBC\xB3 Latitude", {"gps"}, true},
     {"fullWidthWord", "GPS Latitude", {"\xEF\xBD\x87\xEF\xBD\x90\xEF\xBD\x93"}, true},
     {"lowerCaseWithoutAccentsFindsCapitalsWithAccents", "ÉDITION DU CRÉATEUR", {"edition", "createur"}, true},

@@ -33,7 +33,8 @@ protected:
     }
     void TearDown() override { foundation::Locale::setCurrent(std::nullopt); }
 
-    std::string text(const char* key, std::optional<std::vector<FormatArgument>> arguments = std::vector<FormatArgument>{}) {
+    std::string text(const char* key,
+                     std::optional<std::vector<FormatArgument>> arguments = std::vector<FormatArgument>{}) {
         TextLocalizer localizer{bundle, std::nullopt, LocalizerString(key), "", "", std::move(arguments)};
         return localizer.localizedString();
     }

@@ -16,27 +16,25 @@ using Raw = std::vector<std::string>;
 
 namespace {
 
-template <class Choice>
-Raw rawValues() {
+template <class Choice> Raw rawValues() {
     Raw raw;
     for (Choice choice : quillet::allCases<Choice>())
         raw.emplace_back(quillet::rawValue(choice));
     return raw;
 }
 
-template <class Choice>
-Descriptions descriptions() {
+template <class Choice> Descriptions descriptions() {
     Descriptions texts;
     for (Choice choice : quillet::allCases<Choice>())
         texts.push_back(localizedDescription(choice));
     return texts;
 }
 
-template <class Choice>
-bool parsesBack() {
+template <class Choice> bool parsesBack() {
     int index = 0;
     for (Choice choice : quillet::allCases<Choice>()) {
-        if (quillet::fromRawValue<Choice>(quillet::rawValue(choice)) != choice || static_cast<int>(choice) != index++)
+        if (quillet::fromRawValue<Choice>(quillet::rawValue(choice)) != choice ||
+            static_cast<int>(choice) != index++)
             return false;
     }
     return true;
@@ -53,29 +51,50 @@ TEST(UserChoices, rawValuesInCaseOrderAreTheStoredForm) {
         bool roundTrips;
     };
     const Row rows[] = {
-        {"EditionSidebarState", rawValues<EditionSidebarState>(), {"enabled", "disabled"},
+        {"EditionSidebarState",
+         rawValues<EditionSidebarState>(),
+         {"enabled", "disabled"},
          parsesBack<EditionSidebarState>()},
-        {"NotificationGeneralUserChoice", rawValues<NotificationGeneralUserChoice>(),
-         {"no_notification", "all_notifications"}, parsesBack<NotificationGeneralUserChoice>()},
-        {"DateStyleGeneralUserChoice", rawValues<DateStyleGeneralUserChoice>(),
-         {"none", "short", "medium", "long", "full"}, parsesBack<DateStyleGeneralUserChoice>()},
-        {"TimeStyleGeneralUserChoice", rawValues<TimeStyleGeneralUserChoice>(),
-         {"none", "short", "medium", "long", "full"}, parsesBack<TimeStyleGeneralUserChoice>()},
-        {"GPSFormatGeneralUserChoice", rawValues<GPSFormatGeneralUserChoice>(),
+        {"NotificationGeneralUserChoice",
+         rawValues<NotificationGeneralUserChoice>(),
+         {"no_notification", "all_notifications"},
+         parsesBack<NotificationGeneralUserChoice>()},
+        {"DateStyleGeneralUserChoice",
+         rawValues<DateStyleGeneralUserChoice>(),
+         {"none", "short", "medium", "long", "full"},
+         parsesBack<DateStyleGeneralUserChoice>()},
+        {"TimeStyleGeneralUserChoice",
+         rawValues<TimeStyleGeneralUserChoice>(),
+         {"none", "short", "medium", "long", "full"},
+         parsesBack<TimeStyleGeneralUserChoice>()},
+        {"GPSFormatGeneralUserChoice",
+         rawValues<GPSFormatGeneralUserChoice>(),
          {"DD.dddddd\u00B0", "Pre DD.dddddd\u00B0", "Pre DD\u00B0MM.mmm\u2019", "Pre DD\u00B0MM\u2019SS.s",
           "Post DD.dddddd\u00B0", "Post DD\u00B0MM.mmm\u2019", "Post DD\u00B0MM\u2019SS.s", "ISO6709"},
          parsesBack<GPSFormatGeneralUserChoice>()},
-        {"PresetGroupsGeneralUserChoice", rawValues<PresetGroupsGeneralUserChoice>(), {"show_groups", "hide_groups"},
+        {"PresetGroupsGeneralUserChoice",
+         rawValues<PresetGroupsGeneralUserChoice>(),
+         {"show_groups", "hide_groups"},
          parsesBack<PresetGroupsGeneralUserChoice>()},
-        {"CorrectionsEditionUserChoice", rawValues<CorrectionsEditionUserChoice>(),
-         {"no_correction", "fix_invalid_offsets"}, parsesBack<CorrectionsEditionUserChoice>()},
-        {"ErrorsBehaviorEditionUserChoice", rawValues<ErrorsBehaviorEditionUserChoice>(), {"stop", "ignore"},
+        {"CorrectionsEditionUserChoice",
+         rawValues<CorrectionsEditionUserChoice>(),
+         {"no_correction", "fix_invalid_offsets"},
+         parsesBack<CorrectionsEditionUserChoice>()},
+        {"ErrorsBehaviorEditionUserChoice",
+         rawValues<ErrorsBehaviorEditionUserChoice>(),
+         {"stop", "ignore"},
          parsesBack<ErrorsBehaviorEditionUserChoice>()},
-        {"IPTCCharSetEditionUserChoice", rawValues<IPTCCharSetEditionUserChoice>(), {"none", "utf8"},
+        {"IPTCCharSetEditionUserChoice",
+         rawValues<IPTCCharSetEditionUserChoice>(),
+         {"none", "utf8"},
          parsesBack<IPTCCharSetEditionUserChoice>()},
-        {"FileViewModeUserChoice", rawValues<FileViewModeUserChoice>(), {"list", "grid"},
+        {"FileViewModeUserChoice",
+         rawValues<FileViewModeUserChoice>(),
+         {"list", "grid"},
          parsesBack<FileViewModeUserChoice>()},
-        {"TagViewModeUserChoice", rawValues<TagViewModeUserChoice>(), {"list", "map"},
+        {"TagViewModeUserChoice",
+         rawValues<TagViewModeUserChoice>(),
+         {"list", "map"},
          parsesBack<TagViewModeUserChoice>()},
     };
     for (const auto& row : rows) {
@@ -94,16 +113,22 @@ TEST(UserChoices, rawValuesMatchOnlyExactly) {
 
 TEST(UserChoices, descriptionsComeFromTheStringsTable) {
     foundation::Locale::setCurrent(foundation::Locale("en_US"));
-    EXPECT_EQ(descriptions<EditionSidebarState>(), (Descriptions{"Show the edition sidebar", "Hide the edition sidebar"}));
-    EXPECT_EQ(descriptions<NotificationGeneralUserChoice>(), (Descriptions{"No notifications", "All notifications"}));
+    EXPECT_EQ(descriptions<EditionSidebarState>(),
+              (Descriptions{"Show the edition sidebar", "Hide the edition sidebar"}));
+    EXPECT_EQ(descriptions<NotificationGeneralUserChoice>(),
+              (Descriptions{"No notifications", "All notifications"}));
     EXPECT_EQ(descriptions<DateStyleGeneralUserChoice>(),
               (Descriptions{"No date", "Short date", "Medium date", "Long date", "Full date"}));
     EXPECT_EQ(descriptions<TimeStyleGeneralUserChoice>(),
               (Descriptions{"No time", "Short time", "Medium time", "Long time", "Full time"}));
-    EXPECT_EQ(descriptions<PresetGroupsGeneralUserChoice>(), (Descriptions{"Show preset groups", "Hide preset groups"}));
-    EXPECT_EQ(descriptions<CorrectionsEditionUserChoice>(), (Descriptions{"No correction", "Fix invalid offsets"}));
-    EXPECT_EQ(descriptions<ErrorsBehaviorEditionUserChoice>(), (Descriptions{"Stop on errors", "Ignore minor errors"}));
-    EXPECT_EQ(descriptions<IPTCCharSetEditionUserChoice>(), (Descriptions{"Unspecified character set", "UTF-8"}));
+    EXPECT_EQ(descriptions<PresetGroupsGeneralUserChoice>(),
+              (Descriptions{"Show preset groups", "Hide preset groups"}));
+    EXPECT_EQ(descriptions<CorrectionsEditionUserChoice>(),
+              (Descriptions{"No correction", "Fix invalid offsets"}));
+    EXPECT_EQ(descriptions<ErrorsBehaviorEditionUserChoice>(),
+              (Descriptions{"Stop on errors", "Ignore minor errors"}));
+    EXPECT_EQ(descriptions<IPTCCharSetEditionUserChoice>(),
+              (Descriptions{"Unspecified character set", "UTF-8"}));
     // GPS formats are shown by their raw value, not looked up.
     EXPECT_EQ(descriptions<GPSFormatGeneralUserChoice>(), rawValues<GPSFormatGeneralUserChoice>());
     foundation::Locale::setCurrent(std::nullopt);
@@ -111,7 +136,8 @@ TEST(UserChoices, descriptionsComeFromTheStringsTable) {
 
 TEST(UserChoices, dateAndTimeStylesMapToTheFormatterStyleOfTheSameNumber) {
     using Style = foundation::DateFormatter::Style;
-    const std::vector<Style> expected{Style::none, Style::shortStyle, Style::medium, Style::longStyle, Style::full};
+    const std::vector<Style> expected{Style::none, Style::shortStyle, Style::medium, Style::longStyle,
+                                      Style::full};
     std::vector<Style> dates, times;
     for (auto choice : quillet::allCases<DateStyleGeneralUserChoice>())
         dates.push_back(style(choice));
@@ -137,7 +163,8 @@ TEST(UserChoices, gpsFormatPicksTheWriterOfItsCase) {
         {GPSFormatGeneralUserChoice::formatPostDDdddddd, writer.postDDddddd(tower)},
         {GPSFormatGeneralUserChoice::formatPostDDMMmmm, writer.postDDMMmmm(tower)},
         {GPSFormatGeneralUserChoice::formatPostDDMMSSs, writer.postDDMMSSs(tower)},
-        {GPSFormatGeneralUserChoice::formatISO6709, ledgerine::CoordinateWriter::withISO6709Units().DDddddd(tower)},
+        {GPSFormatGeneralUserChoice::formatISO6709,
+         ledgerine::CoordinateWriter::withISO6709Units().DDddddd(tower)},
     };
     std::set<std::string> distinct;
     for (const auto& row : rows) {

@@ -48,8 +48,10 @@ TEST(UserDefaultsKeys, withNothingStoredEveryKeyReadsItsDefaultUnderItsExactName
         row(Keys::editionSidebarState(), "EditionSidebarState", EditionSidebarState::disabled),
         row(Keys::generalUserChoiceNotification(), "GeneralUserChoiceNotification",
             NotificationGeneralUserChoice::allNotifications),
-        row(Keys::generalUserChoiceDateStyle(), "GeneralUserChoiceDateStyle", DateStyleGeneralUserChoice::medium),
-        row(Keys::generalUserChoiceTimeStyle(), "GeneralUserChoiceTimeStyle", TimeStyleGeneralUserChoice::medium),
+        row(Keys::generalUserChoiceDateStyle(), "GeneralUserChoiceDateStyle",
+            DateStyleGeneralUserChoice::medium),
+        row(Keys::generalUserChoiceTimeStyle(), "GeneralUserChoiceTimeStyle",
+            TimeStyleGeneralUserChoice::medium),
         row(Keys::generalUserChoiceGPSFormat(), "GeneralUserChoiceGPSFormat",
             GPSFormatGeneralUserChoice::formatPostDDMMSSs),
         row(Keys::generalUserChoicePresetGroups(), "GeneralUserChoicePresetGroups",
@@ -58,7 +60,8 @@ TEST(UserDefaultsKeys, withNothingStoredEveryKeyReadsItsDefaultUnderItsExactName
             CorrectionsEditionUserChoice::fixInvalidOffsets),
         row(Keys::editionUserChoiceErrorsBehavior(), "EditionUserChoiceErrorsBehavior",
             ErrorsBehaviorEditionUserChoice::ignore),
-        row(Keys::editionUserChoiceIPTCCharSet(), "EditionUserChoiceIPTCCharSet", IPTCCharSetEditionUserChoice::utf8),
+        row(Keys::editionUserChoiceIPTCCharSet(), "EditionUserChoiceIPTCCharSet",
+            IPTCCharSetEditionUserChoice::utf8),
         row(Keys::editionUserChoiceXMPToolkit(), "EditionUserChoiceXMPToolkit", std::string()),
         row(Keys::copyTagsChosenStreams(), "CopyTagsChosenStreams", noStreams),
         row(Keys::restoreTagsChosenStreams(), "RestoreTagsChosenStreams", noStreams),
@@ -79,7 +82,8 @@ TEST(UserDefaultsKeys, withNothingStoredEveryKeyReadsItsDefaultUnderItsExactName
         row(Keys::lastFileSelection(), "LastFileSelection", MetadataFileFilter{}),
         row(Keys::lastFileFilter(), "LastFileFilter", MetadataFileFilter{}),
         row(Keys::lastFileSort(), "LastFileSort",
-            MetadataFileSort(tagwright::TagItem::itemFileFileName().tagName(), MetadataFileSort::SortOrder::ascending)),
+            MetadataFileSort(tagwright::TagItem::itemFileFileName().tagName(),
+                             MetadataFileSort::SortOrder::ascending)),
         row(Keys::tagListScrollY(), "TagListScrollY", 0.0),
         row(Keys::tagViewMode(), "TagViewMode", TagViewModeUserChoice::list),
         row(Keys::lastTagSelection(), "LastTagSelection", ledgerine::TagValueTableFilter()),
@@ -88,7 +92,8 @@ TEST(UserDefaultsKeys, withNothingStoredEveryKeyReadsItsDefaultUnderItsExactName
         row(Keys::tagImportExcludedNames(), "TagImportExcludedNames", noNames),
         row(Keys::lastTagCopies(), "LastTagCopies", std::vector<ledgerine::TagSyncPair>()),
         row(Keys::mapViewTypeValue(), "MapViewTypeValue", MapType::standard),
-        row(Keys::storeImporterLastSearchTarget(), "StoreImporterLastSearchTarget", StoreSearchTarget::movieAppleTV),
+        row(Keys::storeImporterLastSearchTarget(), "StoreImporterLastSearchTarget",
+            StoreSearchTarget::movieAppleTV),
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.name, row.expectedName);
@@ -107,7 +112,8 @@ TEST(UserDefaultsKeys, writtenSettingsReadBackFromTheFileAfterARestart) {
     fileFilter.gpsValueConstraint = MetadataFileFilter::GpsValueConstraint::without;
     const MetadataFileSort sort(description, MetadataFileSort::SortOrder::descending);
     const std::vector<TagStream> streams{TagStream("EXIF"), TagStream("XMP-dc")};
-    const std::vector<ledgerine::TagSyncPair> copies{{tagwright::TagItem::itemEXIFDateTimeOriginal().tagName(), description}};
+    const std::vector<ledgerine::TagSyncPair> copies{
+        {tagwright::TagItem::itemEXIFDateTimeOriginal().tagName(), description}};
     {
         auto defaults = quillet::standardUserDefaults();
         defaults[Keys::generalUserChoiceDateStyle()] = DateStyleGeneralUserChoice::short_;
@@ -157,10 +163,12 @@ TEST(UserDefaultsKeys, storedValuesThatDoNotDecodeReadAsTheDefault) {
     store.set("SyncEXIFGPSStampChosenName", "\"no colon\"");
     store.set("QuickLookIsPinned", "yes");
     EXPECT_EQ(defaults.get(Keys::generalUserChoiceDateStyle()), DateStyleGeneralUserChoice::medium);
-    EXPECT_EQ(defaults.get(Keys::generalUserChoiceGPSFormat()), GPSFormatGeneralUserChoice::formatPostDDMMSSs);
+    EXPECT_EQ(defaults.get(Keys::generalUserChoiceGPSFormat()),
+              GPSFormatGeneralUserChoice::formatPostDDMMSSs);
     EXPECT_EQ(defaults.get(Keys::lastFileSort()), MetadataFileSort());
     EXPECT_EQ(defaults.get(Keys::lastTagFilter()), ledgerine::TagValueTableFilter());
-    EXPECT_EQ(defaults.get(Keys::syncEXIFGPSStampChosenName()), tagwright::TagItem::itemEXIFDateTimeOriginal().tagName());
+    EXPECT_EQ(defaults.get(Keys::syncEXIFGPSStampChosenName()),
+              tagwright::TagItem::itemEXIFDateTimeOriginal().tagName());
     EXPECT_TRUE(defaults.get(Keys::quickLookIsPinned()));
 }
 
@@ -173,10 +181,10 @@ TEST(UserDefaultsKeys, mapTypeIsStoredAsItsNumberAndUnknownNumbersReadAsTheStand
         MapType expected;
     };
     const Row rows[] = {
-        {0, MapType::standard}, {1, MapType::satellite},        {2, MapType::hybrid},
+        {0, MapType::standard},         {1, MapType::satellite},     {2, MapType::hybrid},
         {3, MapType::satelliteFlyover}, {4, MapType::hybridFlyover}, {5, MapType::mutedStandard},
-        {6, MapType::standard}, {7, MapType::standard},         {-1, MapType::standard},
-        {"2", MapType::standard}, {2.5, MapType::standard},
+        {6, MapType::standard},         {7, MapType::standard},      {-1, MapType::standard},
+        {"2", MapType::standard},       {2.5, MapType::standard},
     };
     for (const auto& row : rows) {
         store.set("MapViewTypeValue", row.stored);
@@ -195,8 +203,9 @@ TEST(UserDefaultsKeys, writingTheMapTypePostsDidSetKeyWithItsKeyName) {
     FreshSettings settings;
     std::vector<std::string> edited;
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
-        quillet::didSetKeyNotification, nullptr, nullptr,
-        [&](const foundation::Notification& note) { edited.push_back(quillet::editedKeyName(note).value_or("")); });
+        quillet::didSetKeyNotification, nullptr, nullptr, [&](const foundation::Notification& note) {
+            edited.push_back(quillet::editedKeyName(note).value_or(""));
+        });
     quillet::standardUserDefaults()[Keys::mapViewTypeValue()] = MapType::satellite;
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(edited, (std::vector<std::string>{"MapViewTypeValue"}));

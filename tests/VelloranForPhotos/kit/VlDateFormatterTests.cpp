@@ -17,8 +17,7 @@ namespace {
 // 2023-11-14 22:13:20 UTC, a Tuesday; 23:13:20 in Paris.
 const Date kDate = Date::fromTimeIntervalSince1970(1700000000);
 
-template <class Formatter>
-foundation::Ref<Formatter> pinned(const char* zone = "Europe/Paris") {
+template <class Formatter> foundation::Ref<Formatter> pinned(const char* zone = "Europe/Paris") {
     auto formatter = foundation::make<Formatter>();
     formatter->setLocale(foundation::Locale("en_US"));
     formatter->setTimeZone(*foundation::TimeZone::named(zone));

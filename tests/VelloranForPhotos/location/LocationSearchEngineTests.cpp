@@ -30,14 +30,12 @@ public:
         std::uint64_t generation;
     };
     // The searches run on the engine's own queue.
-    std::vector<Request> requests() const
-    {
+    std::vector<Request> requests() const {
         std::lock_guard lock(m_mutex);
         return m_requests;
     }
 
-    void finish(std::size_t request, std::optional<std::string> placeName)
-    {
+    void finish(std::size_t request, std::optional<std::string> placeName) {
         std::optional<mapkit::Placemark> placemark;
         if (placeName) {
             placemark.emplace();
@@ -48,8 +46,7 @@ public:
 
 protected:
     ScriptedEngine() = default;
-    void search(const std::string& text, std::uint64_t generation) override
-    {
+    void search(const std::string& text, std::uint64_t generation) override {
         std::lock_guard lock(m_mutex);
         m_requests.push_back({text, generation});
     }
@@ -63,35 +60,30 @@ private:
 struct Watcher {
     std::vector<std::string> events;
 
-    void watch(LocationSearchEngine& engine)
-    {
-        engine.registerOnStateChange([this, &engine] {
-            events.push_back(engine.isSearching() ? "state:searching" : "state:idle");
-        });
+    void watch(LocationSearchEngine& engine) {
+        engine.registerOnStateChange(
+            [this, &engine] { events.push_back(engine.isSearching() ? "state:searching" : "state:idle"); });
         engine.registerOnPlacemarkChange([this, &engine] {
             const auto& placemark = engine.placemark();
-            events.push_back(std::string("placemark:") + (engine.isSearching() ? "searching:" : "")
-                             + (placemark && placemark->name ? *placemark->name : "none"));
+            events.push_back(std::string("placemark:") + (engine.isSearching() ? "searching:" : "") +
+                             (placemark && placemark->name ? *placemark->name : "none"));
         });
     }
 };
 
-bool gazetteerInstalled()
-{
+bool gazetteerInstalled() {
     return mapkit::Gazetteer::shared() != nullptr;
 }
 
 class LocationSearchEngineTest : public testkit::UITest {
 protected:
     // Runs the engine's queue and the main loop until the engine is idle again.
-    bool waitUntilIdle(LocationSearchEngine& engine)
-    {
+    bool waitUntilIdle(LocationSearchEngine& engine) {
         return driver().pumpUntil([&] { return !engine.isSearching(); }, 30);
     }
 };
 
-TEST_F(LocationSearchEngineTest, blankTextStartsNothingAndTheSameTextTwiceRunsOnce)
-{
+TEST_F(LocationSearchEngineTest, blankTextStartsNothingAndTheSameTextTwiceRunsOnce) {
     auto engine = make<ScriptedEngine>();
     Watcher watcher;
     watcher.watch(*engine);
@@ -103,7 +95,8 @@ TEST_F(LocationSearchEngineTest, blankTextStartsNothingAndTheSameTextTwiceRunsOn
     // Each search is queued after the one before has run, so none is cancelled before it starts.
     for (const char* text : {"A", "A", "B", "A"}) {
         engine->reloadPlacemark(text);
-        ASSERT_TRUE(driver().pumpUntil([&] { return !engine->requests().empty() && engine->requests().back().text == text; }));
+        ASSERT_TRUE(driver().pumpUntil(
+            [&] { return !engine->requests().empty() && engine->requests().back().text == text; }));
     }
     std::vector<std::string> texts;
     for (const auto& request : engine->requests())
@@ -113,8 +106,7 @@ TEST_F(LocationSearchEngineTest, blankTextStartsNothingAndTheSameTextTwiceRunsOn
     EXPECT_EQ(*engine->userInput(), "A");
 }
 
-TEST_F(LocationSearchEngineTest, onlyTheNewestSearchFinishesStateFirstThenPlacemark)
-{
+TEST_F(LocationSearchEngineTest, onlyTheNewestSearchFinishesStateFirstThenPlacemark) {
     auto engine = make<ScriptedEngine>();
     Watcher watcher;
     watcher.watch(*engine);
@@ -130,8 +122,8 @@ TEST_F(LocationSearchEngineTest, onlyTheNewestSearchFinishesStateFirstThenPlacem
 
     engine->finish(1, "Nantes");
     EXPECT_FALSE(engine->isSearching());
-    EXPECT_EQ(watcher.events,
-              (std::vector<std::string>{"state:searching", "state:searching", "state:idle", "placemark:Nantes"}));
+    EXPECT_EQ(watcher.events, (std::vector<std::string>{"state:searching", "state:searching", "state:idle",
+                                                        "placemark:Nantes"}));
 
     // A later search that finds nothing clears the place.
     engine->reloadPlacemark("Nowhere");
@@ -141,20 +133,16 @@ TEST_F(LocationSearchEngineTest, onlyTheNewestSearchFinishesStateFirstThenPlacem
     EXPECT_EQ(watcher.events.back(), "placemark:none");
 }
 
-TEST_F(LocationSearchEngineTest, coordinatesAreReverseGeocodedAndNamesSearched)
-{
-    if (!gazetteerInstalled())
-        GTEST_SKIP() << "the place list is not installed (scripts/setup)";
+TEST_F(LocationSearchEngineTest, coordinatesAreReverseGeocodedAndNamesSearched) {
+    if (!gazetteerInstalled()) GTEST_SKIP() << "the place list is not installed (scripts/setup)";
     struct Case {
         const char* text;
         std::optional<std::string> place;
     };
     const Case cases[] = {
-        {"43.6045 1.4440", "Toulouse"},
-        {"N 43°36.270’, E 1°26.640’", "Toulouse"},
-        {"Toulouse", "Toulouse"},
-        {"0 -30", std::nullopt},            // mid-Atlantic: nothing within reach
-        {"xqzvwk jjjq", std::nullopt},      // no such place
+        {"43.6045 1.4440", "Toulouse"}, {"N 43°36.270’, E 1°26.640’", "Toulouse"},
+        {"Toulouse", "Toulouse"},       {"0 -30", std::nullopt}, // mid-Atlantic: nothing within reach
+        {"xqzvwk jjjq", std::nullopt},                           // no such place
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -171,15 +159,15 @@ TEST_F(LocationSearchEngineTest, coordinatesAreReverseGeocodedAndNamesSearched)
     }
 }
 
-TEST_F(LocationSearchEngineTest, fieldSelectsTheFirstPlaceAndABlankSearchKeepsIt)
-{
-    if (!gazetteerInstalled())
-        GTEST_SKIP() << "the place list is not installed (scripts/setup)";
+TEST_F(LocationSearchEngineTest, fieldSelectsTheFirstPlaceAndABlankSearchKeepsIt) {
+    if (!gazetteerInstalled()) GTEST_SKIP() << "the place list is not installed (scripts/setup)";
     auto field = make<SearchLocationField>(graphics::Rect(0, 0, 200, 24));
     std::vector<std::string> events;
-    field->setOnStateChange([&](SearchLocationField& f) { events.push_back(f.isProcessing() ? "busy" : "idle"); });
+    field->setOnStateChange(
+        [&](SearchLocationField& f) { events.push_back(f.isProcessing() ? "busy" : "idle"); });
     field->setOnSelectionChange([&](SearchLocationField& f) {
-        events.push_back("selected:" + (f.selectedMapItem() ? f.selectedMapItem()->name.value_or("?") : "none"));
+        events.push_back("selected:" +
+                         (f.selectedMapItem() ? f.selectedMapItem()->name.value_or("?") : "none"));
     });
     EXPECT_EQ(field->target(), field);
     EXPECT_EQ(field->action(), foundation::Selector("searchLocation:"));

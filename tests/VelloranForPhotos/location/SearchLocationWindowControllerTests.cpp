@@ -1,13 +1,13 @@
+#include <VelloranForPhotos/kit/KitRegistration.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/LocationItemNameTableCellView.h>
 #include <VelloranForPhotos/location/LocationSearchEngine.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
 #include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
-#include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/maps/MapRegistration.h>
 #include <VelloranForPhotos/maps/PointMapAnnotation.h>
 #include <VelloranForPhotos/maps/SyncRegionMapView.h>
-#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include <ledgerine/location/LocationManager.h>
 #include <ledgerine/values/CoordinateWriter.h>
@@ -47,8 +47,7 @@ using velloran::SearchLocationWindowController;
 
 namespace {
 
-ledgerine::Location place(double latitude, double longitude, std::optional<std::string> name = std::nullopt)
-{
+ledgerine::Location place(double latitude, double longitude, std::optional<std::string> name = std::nullopt) {
     ledgerine::Location location;
     location.coordinate.latitude = latitude;
     location.coordinate.longitude = longitude;
@@ -56,8 +55,7 @@ ledgerine::Location place(double latitude, double longitude, std::optional<std::
     return location;
 }
 
-void doubleClick(velloran::SyncRegionMapView& map, graphics::Point point)
-{
+void doubleClick(velloran::SyncRegionMapView& map, graphics::Point point) {
     auto location = map.convertPointTo(point, nullptr);
     for (int count = 1; count <= 2; ++count) {
         map.mouseDown(appkit::Event::mouse(appkit::EventType::leftMouseDown, location, 0, count));
@@ -67,8 +65,7 @@ void doubleClick(velloran::SyncRegionMapView& map, graphics::Point point)
 
 class SearchLocationWindowTest : public testkit::UITest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UITest::SetUp();
         mapkit::registerClasses();
         velloran::registerKitClasses();
@@ -82,62 +79,57 @@ protected:
         host->makeKeyAndOrderFront();
     }
 
-    void TearDown() override
-    {
-        if (sheet && sheet->isSheet())
-            host->endSheet(sheet, appkit::modalResponseCancel);
+    void TearDown() override {
+        if (sheet && sheet->isSheet()) host->endSheet(sheet, appkit::modalResponseCancel);
         controller = nullptr;
         UITest::TearDown();
     }
 
-    void present()
-    {
+    void present() {
         controller = make<SearchLocationWindowController>();
         sheet = controller->window();
         host->beginSheet(sheet, [this](appkit::ModalResponse response) { result = response; });
         settle();
     }
 
-    template <class T>
-    Ref<T> view(const std::string& identifier)
-    {
+    template <class T> Ref<T> view(const std::string& identifier) {
         auto found = std::dynamic_pointer_cast<T>(driver().view(sheet->contentView(), identifier));
         EXPECT_TRUE(found) << identifier;
         return found;
     }
 
     // Types the text and presses Return, then waits for the search to end.
-    bool search(const std::string& text)
-    {
+    bool search(const std::string& text) {
         auto field = view<appkit::SearchField>("search");
         // Typing starts a fresh edit, as clicking into the field after the last search would.
         sheet->makeFirstResponder(nullptr);
-        if (!driver().type(field, text, testkit::Driver::Editing::keepEditing) || !driver().pressReturn(sheet))
+        if (!driver().type(field, text, testkit::Driver::Editing::keepEditing) ||
+            !driver().pressReturn(sheet))
             return false;
         // The action may reach the controller later in the loop: wait for this very search to end.
         const auto& engine = *controller->searchEngine();
-        const bool ended = driver().pumpUntil([&] { return engine.userInput() == text && !engine.isSearching(); }, 30);
-        EXPECT_TRUE(ended) << "searched for \"" << engine.userInput().value_or("(nothing)") << "\", field shows \""
-                           << field->stringValue() << "\"";
+        const bool ended =
+            driver().pumpUntil([&] { return engine.userInput() == text && !engine.isSearching(); }, 30);
+        EXPECT_TRUE(ended) << "searched for \"" << engine.userInput().value_or("(nothing)")
+                           << "\", field shows \"" << field->stringValue() << "\"";
         return ended;
     }
 
     std::string coordinatesText() { return view<appkit::TextField>("coordinates")->stringValue(); }
 
     // The favourites' names as the table shows them.
-    std::vector<std::string> favoriteTitles()
-    {
+    std::vector<std::string> favoriteTitles() {
         std::vector<std::string> titles;
         auto table = view<appkit::TableView>("favorites");
         for (int row = 0; row < table->numberOfRows(); ++row) {
-            auto cell = std::dynamic_pointer_cast<velloran::LocationItemNameTableCellView>(table->viewAt(0, row, true));
+            auto cell = std::dynamic_pointer_cast<velloran::LocationItemNameTableCellView>(
+                table->viewAt(0, row, true));
             titles.push_back(cell ? cell->textTextField()->stringValue() : "?");
         }
         return titles;
     }
 
-    void addFavorites(const std::vector<std::string>& names)
-    {
+    void addFavorites(const std::vector<std::string>& names) {
         std::vector<Ref<LocationItem>> items;
         double latitude = 10;
         for (const auto& name : names)
@@ -153,8 +145,7 @@ protected:
     std::optional<appkit::ModalResponse> result;
 };
 
-TEST_F(SearchLocationWindowTest, withoutAPlaceApplyIsOffAndTheFieldSaysSo)
-{
+TEST_F(SearchLocationWindowTest, withoutAPlaceApplyIsOffAndTheFieldSaysSo) {
     present();
     EXPECT_FALSE(controller->location());
     EXPECT_FALSE(view<appkit::Button>("apply")->isEnabled());
@@ -168,7 +159,8 @@ TEST_F(SearchLocationWindowTest, withoutAPlaceApplyIsOffAndTheFieldSaysSo)
     EXPECT_FALSE(view<appkit::View>("favoritesPlaceholder")->isHidden());
 
     const auto buttons = controller->dynamicTouchBar()->buttons();
-    auto save = std::find_if(buttons.begin(), buttons.end(), [](const Ref<appkit::Button>& b) { return b->title() == "Save"; });
+    auto save = std::find_if(buttons.begin(), buttons.end(),
+                             [](const Ref<appkit::Button>& b) { return b->title() == "Save"; });
     ASSERT_NE(save, buttons.end());
     EXPECT_FALSE((*save)->isEnabled());
 
@@ -178,18 +170,17 @@ TEST_F(SearchLocationWindowTest, withoutAPlaceApplyIsOffAndTheFieldSaysSo)
     EXPECT_EQ(result, std::optional<appkit::ModalResponse>(0));
 }
 
-TEST_F(SearchLocationWindowTest, aCoordinateInEveryFormatFindsItsPlace)
-{
-    if (!gazetteerInstalled())
-        GTEST_SKIP() << "the place list is not installed (scripts/setup)";
+TEST_F(SearchLocationWindowTest, aCoordinateInEveryFormatFindsItsPlace) {
+    if (!gazetteerInstalled()) GTEST_SKIP() << "the place list is not installed (scripts/setup)";
     present();
     ledgerine::Coordinate toulouse;
     toulouse.latitude = 43.6045;
     toulouse.longitude = 1.4440;
     const ledgerine::CoordinateWriter writer;
     const std::string texts[] = {
-        writer.DDddddd(toulouse),     writer.preDDddddd(toulouse),  writer.preDDMMmmm(toulouse),
-        writer.preDDMMSSs(toulouse),  writer.postDDddddd(toulouse), writer.postDDMMmmm(toulouse),
+        writer.DDddddd(toulouse),     writer.preDDddddd(toulouse),
+        writer.preDDMMmmm(toulouse),  writer.preDDMMSSs(toulouse),
+        writer.postDDddddd(toulouse), writer.postDDMMmmm(toulouse),
         writer.postDDMMSSs(toulouse), ledgerine::CoordinateWriter::withISO6709Units().DDddddd(toulouse),
     };
     std::optional<std::string> previous;
@@ -209,17 +200,17 @@ TEST_F(SearchLocationWindowTest, aCoordinateInEveryFormatFindsItsPlace)
     EXPECT_TRUE(view<appkit::ProgressIndicator>("progress")->isHidden());
     // The found place is a point on the map, and the map went to it.
     ASSERT_EQ(controller->mapView()->annotations().size(), 1u);
-    EXPECT_TRUE(foundation::dynamicCast<velloran::PointMapAnnotation>(controller->mapView()->annotations().front()));
-    EXPECT_NEAR(controller->mapView()->region().center.latitude, controller->location()->coordinate.latitude, 0.5);
+    EXPECT_TRUE(
+        foundation::dynamicCast<velloran::PointMapAnnotation>(controller->mapView()->annotations().front()));
+    EXPECT_NEAR(controller->mapView()->region().center.latitude, controller->location()->coordinate.latitude,
+                0.5);
 
     controller->applySheet(nullptr);
     EXPECT_EQ(result, std::optional<appkit::ModalResponse>(1));
 }
 
-TEST_F(SearchLocationWindowTest, aNameSearchChoosesTheBestMatchAndClearsTheFavouriteSelection)
-{
-    if (!gazetteerInstalled())
-        GTEST_SKIP() << "the place list is not installed (scripts/setup)";
+TEST_F(SearchLocationWindowTest, aNameSearchChoosesTheBestMatchAndClearsTheFavouriteSelection) {
+    if (!gazetteerInstalled()) GTEST_SKIP() << "the place list is not installed (scripts/setup)";
     addFavorites({"Home"});
     LocationManager::shared()->setSelectedItem(LocationManager::shared()->items().front());
     present();
@@ -231,8 +222,7 @@ TEST_F(SearchLocationWindowTest, aNameSearchChoosesTheBestMatchAndClearsTheFavou
     EXPECT_EQ(view<appkit::TableView>("favorites")->numberOfSelectedRows(), 0);
 }
 
-TEST_F(SearchLocationWindowTest, doubleClickSearchesThePointExceptInTheControlsCorner)
-{
+TEST_F(SearchLocationWindowTest, doubleClickSearchesThePointExceptInTheControlsCorner) {
     present();
     auto map = controller->mapView();
     const auto size = map->bounds().size;
@@ -257,13 +247,13 @@ TEST_F(SearchLocationWindowTest, doubleClickSearchesThePointExceptInTheControlsC
             ledgerine::Coordinate coordinate;
             coordinate.latitude = expected.latitude;
             coordinate.longitude = expected.longitude;
-            EXPECT_EQ(controller->searchEngine()->userInput(), ledgerine::CoordinateWriter().DDddddd(coordinate));
+            EXPECT_EQ(controller->searchEngine()->userInput(),
+                      ledgerine::CoordinateWriter().DDddddd(coordinate));
         }
     }
 }
 
-TEST_F(SearchLocationWindowTest, zoomDirectionAndMapStyle)
-{
+TEST_F(SearchLocationWindowTest, zoomDirectionAndMapStyle) {
     present();
     auto map = controller->mapView();
     ASSERT_TRUE(map->setRegion({{45, 5}, {4, 8}}));
@@ -283,13 +273,14 @@ TEST_F(SearchLocationWindowTest, zoomDirectionAndMapStyle)
     controller->mapZoomOut(nullptr);
     EXPECT_NEAR(map->region().span.latitudeDelta, start.span.latitudeDelta * 2, 1e-9);
     auto defaults = quillet::standardUserDefaults();
-    const std::string key = std::string(SearchLocationWindowController::mapAutosaveName)
-                            + velloran::SyncRegionMapView::latitudeDeltaKeySuffix;
-    EXPECT_DOUBLE_EQ(foundation::UserDefaults::standard()->doubleValue(key).value_or(0), start.span.latitudeDelta * 2);
+    const std::string key = std::string(SearchLocationWindowController::mapAutosaveName) +
+                            velloran::SyncRegionMapView::latitudeDeltaKeySuffix;
+    EXPECT_DOUBLE_EQ(foundation::UserDefaults::standard()->doubleValue(key).value_or(0),
+                     start.span.latitudeDelta * 2);
 
     // Fit and centre need a place, and neither saves.
     EXPECT_FALSE(controller->canMapZoomToFit());
-    controller->tableViewSelectionDidChange({});  // nothing selected: the place stays none
+    controller->tableViewSelectionDidChange({}); // nothing selected: the place stays none
     EXPECT_FALSE(controller->location());
     addFavorites({"Far away"});
     driver().clickRow(view<appkit::TableView>("favorites"), 0);
@@ -300,7 +291,8 @@ TEST_F(SearchLocationWindowTest, zoomDirectionAndMapStyle)
     controller->mapZoomToFit(nullptr);
     EXPECT_NEAR(map->region().center.latitude, controller->location()->coordinate.latitude, 1e-6);
     EXPECT_LT(map->region().span.latitudeDelta, 50);
-    EXPECT_DOUBLE_EQ(foundation::UserDefaults::standard()->doubleValue(key).value_or(0), start.span.latitudeDelta * 2);
+    EXPECT_DOUBLE_EQ(foundation::UserDefaults::standard()->doubleValue(key).value_or(0),
+                     start.span.latitudeDelta * 2);
 
     // The slider gives the place a direction and turns the point into a cone.
     auto slider = view<appkit::Slider>("direction");
@@ -321,11 +313,13 @@ TEST_F(SearchLocationWindowTest, zoomDirectionAndMapStyle)
 
     // Map style: the chosen tag for every map, the standard map otherwise.
     struct StyleCase {
-        std::optional<long> tag;  // none: the sender is not a menu item
+        std::optional<long> tag; // none: the sender is not a menu item
         mapkit::MapType expected;
     };
-    const StyleCase styles[] = {{1, mapkit::MapType::satellite}, {5, mapkit::MapType::mutedStandard},
-                                {7, mapkit::MapType::standard}, {2, mapkit::MapType::hybrid},
+    const StyleCase styles[] = {{1, mapkit::MapType::satellite},
+                                {5, mapkit::MapType::mutedStandard},
+                                {7, mapkit::MapType::standard},
+                                {2, mapkit::MapType::hybrid},
                                 {std::nullopt, mapkit::MapType::standard}};
     for (const auto& style : styles) {
         Ref<foundation::Object> sender = zoom;
@@ -345,8 +339,7 @@ TEST_F(SearchLocationWindowTest, zoomDirectionAndMapStyle)
     EXPECT_EQ(map->mapType(), mapkit::MapType::satellite);
 }
 
-TEST_F(SearchLocationWindowTest, theRegionIsSavedOnCloseAndRestoredByTheNextSheet)
-{
+TEST_F(SearchLocationWindowTest, theRegionIsSavedOnCloseAndRestoredByTheNextSheet) {
     present();
     const mapkit::CoordinateRegion region{{-33.9, 18.4}, {3, 3}};
     ASSERT_TRUE(controller->mapView()->setRegion(region));
@@ -360,8 +353,7 @@ TEST_F(SearchLocationWindowTest, theRegionIsSavedOnCloseAndRestoredByTheNextShee
     EXPECT_NEAR(controller->mapView()->region().span.longitudeDelta, 3, 1e-9);
 }
 
-TEST_F(SearchLocationWindowTest, validationFollowsThePredicates)
-{
+TEST_F(SearchLocationWindowTest, validationFollowsThePredicates) {
     addFavorites({"A"});
     present();
     struct Case {
@@ -375,17 +367,31 @@ TEST_F(SearchLocationWindowTest, validationFollowsThePredicates)
             EXPECT_EQ(controller->validateMenuItem(item), c.enabled) << c.action;
         }
     };
-    check({{"cancelSheet:", true}, {"applySheet:", false}, {"searchString:", true}, {"clickLocation:", true},
-           {"mapCenterSelection:", false}, {"mapZoomIn:", true}, {"mapZoomToFit:", false}, {"mapZoomOut:", true},
-           {"changeMapStyle:", true}, {"renameFavorite:", false}, {"deleteFavorite:", false},
-           {"changeDirection:", false}, {"addToFavorites:", false}, {"copy:", false}});
+    check({{"cancelSheet:", true},
+           {"applySheet:", false},
+           {"searchString:", true},
+           {"clickLocation:", true},
+           {"mapCenterSelection:", false},
+           {"mapZoomIn:", true},
+           {"mapZoomToFit:", false},
+           {"mapZoomOut:", true},
+           {"changeMapStyle:", true},
+           {"renameFavorite:", false},
+           {"deleteFavorite:", false},
+           {"changeDirection:", false},
+           {"addToFavorites:", false},
+           {"copy:", false}});
     driver().clickRow(view<appkit::TableView>("favorites"), 0);
-    check({{"applySheet:", true}, {"mapCenterSelection:", true}, {"mapZoomToFit:", true}, {"renameFavorite:", true},
-           {"deleteFavorite:", true}, {"changeDirection:", false}, {"addToFavorites:", false}});
+    check({{"applySheet:", true},
+           {"mapCenterSelection:", true},
+           {"mapZoomToFit:", true},
+           {"renameFavorite:", true},
+           {"deleteFavorite:", true},
+           {"changeDirection:", false},
+           {"addToFavorites:", false}});
 }
 
-TEST_F(SearchLocationWindowTest, favouritesAddRenameDeleteAndPersist)
-{
+TEST_F(SearchLocationWindowTest, favouritesAddRenameDeleteAndPersist) {
     present();
     auto table = view<appkit::TableView>("favorites");
     EXPECT_EQ(table->numberOfRows(), 0);
@@ -396,7 +402,7 @@ TEST_F(SearchLocationWindowTest, favouritesAddRenameDeleteAndPersist)
     EXPECT_FALSE(view<appkit::TextField>("favoritesTitle")->isHidden());
     EXPECT_TRUE(view<appkit::View>("favoritesPlaceholder")->isHidden());
     driver().clickRow(table, 0);
-    controller->changeDirection(view<appkit::Slider>("direction"));  // a chosen place no longer the favourite
+    controller->changeDirection(view<appkit::Slider>("direction")); // a chosen place no longer the favourite
     ASSERT_TRUE(controller->location());
     controller->addToFavorites(nullptr);
     ASSERT_EQ(LocationManager::shared()->count(), 2u);
@@ -407,7 +413,8 @@ TEST_F(SearchLocationWindowTest, favouritesAddRenameDeleteAndPersist)
     driver().clickRow(table, 1);
     ASSERT_TRUE(LocationManager::shared()->selectedItem());
     controller->renameFavorite(nullptr);
-    auto cell = std::dynamic_pointer_cast<velloran::LocationItemNameTableCellView>(table->viewAt(0, 1, false));
+    auto cell =
+        std::dynamic_pointer_cast<velloran::LocationItemNameTableCellView>(table->viewAt(0, 1, false));
     ASSERT_TRUE(cell);
     ASSERT_TRUE(driver().type(cell->textTextField(), "Office"));
     EXPECT_EQ(LocationManager::shared()->items()[1]->name(), "Office");
@@ -443,24 +450,26 @@ TEST_F(SearchLocationWindowTest, favouritesAddRenameDeleteAndPersist)
     EXPECT_EQ(restarted->items()[0]->location(), LocationManager::shared()->items()[0]->location());
 }
 
-TEST_F(SearchLocationWindowTest, dragReordersBetweenRowsOnlyAndTheTableFollowsTheManager)
-{
+TEST_F(SearchLocationWindowTest, dragReordersBetweenRowsOnlyAndTheTableFollowsTheManager) {
     addFavorites({"A", "B", "C", "D"});
     present();
     auto table = view<appkit::TableView>("favorites");
     EXPECT_EQ(favoriteTitles(), (std::vector<std::string>{"A", "B", "C", "D"}));
 
-    EXPECT_FALSE(driver().dragRows(table, foundation::IndexSet(0), table, 2, appkit::TableViewDropOperation::on));
+    EXPECT_FALSE(
+        driver().dragRows(table, foundation::IndexSet(0), table, 2, appkit::TableViewDropOperation::on));
     EXPECT_EQ(favoriteTitles(), (std::vector<std::string>{"A", "B", "C", "D"}));
 
-    ASSERT_TRUE(driver().dragRows(table, foundation::IndexSet(0), table, 3, appkit::TableViewDropOperation::above));
+    ASSERT_TRUE(
+        driver().dragRows(table, foundation::IndexSet(0), table, 3, appkit::TableViewDropOperation::above));
     EXPECT_EQ(favoriteTitles(), (std::vector<std::string>{"B", "C", "A", "D"}));
     std::vector<std::string> names;
     for (const auto& item : LocationManager::shared()->items())
         names.push_back(item->name());
     EXPECT_EQ(names, (std::vector<std::string>{"B", "C", "A", "D"}));
 
-    ASSERT_TRUE(driver().dragRows(table, foundation::IndexSet(3), table, 0, appkit::TableViewDropOperation::above));
+    ASSERT_TRUE(
+        driver().dragRows(table, foundation::IndexSet(3), table, 0, appkit::TableViewDropOperation::above));
     EXPECT_EQ(favoriteTitles(), (std::vector<std::string>{"D", "B", "C", "A"}));
 }
 

@@ -1,7 +1,7 @@
+#include <VelloranForPhotos/kit/VlDateFormatter.h>
 #include <VelloranForPhotos/maps/DirectionMapAnnotation.h>
 #include <VelloranForPhotos/maps/PointMapAnnotation.h>
 #include <VelloranForPhotos/maps/TitledMapAnnotation.h>
-#include <VelloranForPhotos/kit/VlDateFormatter.h>
 
 #include <ledgerine/model/TagEditor.h>
 
@@ -65,8 +65,10 @@ TEST(MapAnnotations, eachKindHasItsIdentifierPlaceAndTexts) {
     EXPECT_EQ(direction->title(), std::nullopt);
     EXPECT_EQ(direction->subtitle(), std::nullopt);
 
-    auto editor = make<ledgerine::TagEditor>(ledgerine::TagStorageSource("/photos/IMG_1.JPG"), ledgerine::TagStorage());
-    auto undated = make<TitledMapAnnotation>(editor, std::nullopt, chamonix, "IMG_1.JPG", chamonix.coordinate());
+    auto editor =
+        make<ledgerine::TagEditor>(ledgerine::TagStorageSource("/photos/IMG_1.JPG"), ledgerine::TagStorage());
+    auto undated =
+        make<TitledMapAnnotation>(editor, std::nullopt, chamonix, "IMG_1.JPG", chamonix.coordinate());
     EXPECT_EQ(TitledMapAnnotation::defaultIdentifier(), "TitledMapAnnotation");
     EXPECT_EQ(undated->title(), "IMG_1.JPG");
     EXPECT_EQ(undated->subtitle(), "") << "the empty text, not none";

@@ -1,7 +1,7 @@
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/maps/MapRegistration.h>
 #include <VelloranForPhotos/maps/PointMapAnnotation.h>
 #include <VelloranForPhotos/maps/SyncRegionMapView.h>
-#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include "platform/quillet/FreshSettings.h"
 
@@ -48,13 +48,13 @@ protected:
         std::vector<std::string> keys;
         auto stored = foundation::UserDefaults::standard()->dictionaryRepresentation();
         for (const auto& [key, value] : stored.items()) {
-            if (key.find("MapCenter") != std::string::npos)
-                keys.push_back(key);
+            if (key.find("MapCenter") != std::string::npos) keys.push_back(key);
         }
         return keys;
     }
-    static void storeRegion(const std::string& name, const nlohmann::json& latitude, const nlohmann::json& longitude,
-                            const nlohmann::json& latitudeDelta, const nlohmann::json& longitudeDelta) {
+    static void storeRegion(const std::string& name, const nlohmann::json& latitude,
+                            const nlohmann::json& longitude, const nlohmann::json& latitudeDelta,
+                            const nlohmann::json& longitudeDelta) {
         auto defaults = foundation::UserDefaults::standard();
         defaults->set(name + "MapCenterLatitudeValue", latitude);
         defaults->set(name + "MapCenterLongitudeValue", longitude);
@@ -176,7 +176,8 @@ TEST_F(SyncRegionMapViewTest, storedRegionThatIsNothingOrNotSoundLeavesTheMapAlo
     auto map = SyncRegionMapView::popView("Damaged");
     storeRegion("Damaged", -33.5, 151.25, 90, 360);
     map->restoreLastRegion(false);
-    EXPECT_EQ(map->region(), (CoordinateRegion{{-33.5, 151.25}, {90, 360}})) << "a sound region at the limits";
+    EXPECT_EQ(map->region(), (CoordinateRegion{{-33.5, 151.25}, {90, 360}}))
+        << "a sound region at the limits";
 }
 
 TEST_F(SyncRegionMapViewTest, mapTypeFollowsTheSettingAlsoWhilePooled) {
@@ -297,7 +298,8 @@ TEST_F(SyncRegionMapViewTest, doubleClickSendsTheActionToALiveTargetAndNeverZoom
 
 TEST_F(SyncRegionMapViewTest, snapshotShowsThePhotosPlaceOnTheMap) {
     velloran::registerMapClasses();
-    auto map = std::dynamic_pointer_cast<SyncRegionMapView>(foundation::ClassRegistry::create("SyncRegionMapView"));
+    auto map =
+        std::dynamic_pointer_cast<SyncRegionMapView>(foundation::ClassRegistry::create("SyncRegionMapView"));
     ASSERT_TRUE(map);
     map->setFrame({0, 0, 360, 240});
     map->setShowsScale(true);

@@ -1,5 +1,5 @@
-#include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
+#include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 
 #include <appkit/InterfaceLoader.h>
 #include <appkit/Registration.h>
@@ -14,8 +14,9 @@ TEST(TagPanelInterfaceFiles, connectOnlyOutletsActionsAndKeysTheirClassesHave) {
     appkit::registerClasses();
     velloran::registerKitClasses();
     velloran::registerTagPanelClasses();
-    for (const char* name : {"TagFilterOptionsWindow", "TagManageOptionsWindow", "TagNamePickerWindow", "TagStreamPickerWindow",
-                             "TagNamesPickerWindow", "TagStreamsPickerWindow", "TagValueSyncWindow"}) {
+    for (const char* name :
+         {"TagFilterOptionsWindow", "TagManageOptionsWindow", "TagNamePickerWindow", "TagStreamPickerWindow",
+          "TagNamesPickerWindow", "TagStreamsPickerWindow", "TagValueSyncWindow"}) {
         auto path = std::string(VL_SOURCE_DIR) + "/VelloranForPhotos/resources/" + name + ".ui.json";
         auto problems = appkit::checkInterfaceFile(path);
         EXPECT_TRUE(problems.empty()) << name << ":\n" << testing::PrintToString(problems);

@@ -35,9 +35,12 @@ TEST(ValueSetDescription, namesOneTagAndCountsSeveral) {
     };
     const Case cases[] = {
         {"oneTag", valueSet({original}, MultiValuedString::several({"a", "b"})), original->name().rawValue()},
-        {"threeTagsFiveValues", valueSet({original, orientation, description}, MultiValuedString::several({"1", "2", "3", "4", "5"})),
+        {"threeTagsFiveValues",
+         valueSet({original, orientation, description},
+                  MultiValuedString::several({"1", "2", "3", "4", "5"})),
          "3 tags - 5 values"},
-        {"threeTagsOneValue", valueSet({original, orientation, description}, MultiValuedString::one("x")), "3 tags"},
+        {"threeTagsOneValue", valueSet({original, orientation, description}, MultiValuedString::one("x")),
+         "3 tags"},
         {"noTag", valueSet({}, MultiValuedString::none()), "0 tags"},
     };
     for (const auto& c : cases)

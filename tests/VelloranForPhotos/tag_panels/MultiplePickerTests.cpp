@@ -14,7 +14,9 @@ namespace {
 struct NamesPicker {
     using Controller = velloran::TagNamesPickerWindowController;
     using Element = const TagItem*;
-    static std::vector<Element> seeds() { return {&TagItem::itemEXIFOrientation(), &TagItem::itemEXIFDateTimeOriginal()}; }
+    static std::vector<Element> seeds() {
+        return {&TagItem::itemEXIFOrientation(), &TagItem::itemEXIFDateTimeOriginal()};
+    }
     static const std::vector<Element>& available(const Controller& c) { return c.searchEngine()->tagItems(); }
     static const std::vector<Element>& chosen(const Controller& c) { return c.selectedTagItems(); }
     static void seed(Controller& c, std::vector<Element> list) { c.setSelectedTagItems(std::move(list)); }
@@ -28,7 +30,9 @@ struct StreamsPicker {
     using Controller = velloran::TagStreamsPickerWindowController;
     using Element = TagStream;
     static std::vector<Element> seeds() { return {TagStream("GPS"), TagStream("EXIF")}; }
-    static const std::vector<Element>& available(const Controller& c) { return c.searchEngine()->tagStreams(); }
+    static const std::vector<Element>& available(const Controller& c) {
+        return c.searchEngine()->tagStreams();
+    }
     static const std::vector<Element>& chosen(const Controller& c) { return c.selectedTagStreams(); }
     static void seed(Controller& c, std::vector<Element> list) { c.setSelectedTagStreams(std::move(list)); }
     static std::string title(const Element& e) { return e.rawValue(); }
@@ -37,8 +41,7 @@ struct StreamsPicker {
     static constexpr const char* removeAction = "removeSelectedStreams:";
 };
 
-template <class Picker>
-class MultiplePickerTest : public tagpanels_test::SheetTest {
+template <class Picker> class MultiplePickerTest : public tagpanels_test::SheetTest {
 protected:
     void open(std::vector<typename Picker::Element> seeded) {
         controller = make<typename Picker::Controller>();
@@ -54,14 +57,15 @@ protected:
             titles.push_back(Picker::key(e));
         return titles;
     }
-    std::string availableTitle(std::size_t row) { return Picker::title(Picker::available(*controller).at(row)); }
+    std::string availableTitle(std::size_t row) {
+        return Picker::title(Picker::available(*controller).at(row));
+    }
     std::string availableKey(std::size_t row) { return Picker::key(Picker::available(*controller).at(row)); }
     // The available row of an element, found in the engine's list.
     std::size_t rowOf(const typename Picker::Element& element) {
         auto& list = Picker::available(*controller);
         for (std::size_t i = 0; i < list.size(); ++i)
-            if (Picker::key(list[i]) == Picker::key(element))
-                return i;
+            if (Picker::key(list[i]) == Picker::key(element)) return i;
         ADD_FAILURE() << "not listed: " << Picker::title(element);
         return 0;
     }
@@ -98,8 +102,7 @@ TYPED_TEST(MultiplePickerTest, addingAppendsInListOrderAndSkipsWhatIsChosen) {
     ASSERT_TRUE(this->driver().clickControl(this->sheet, TypeParam::addAction));
     std::vector<std::string> expected{TypeParam::key(seeds[0])};
     for (auto row : rows)
-        if (this->availableKey(row) != TypeParam::key(seeds[0]))
-            expected.push_back(this->availableKey(row));
+        if (this->availableKey(row) != TypeParam::key(seeds[0])) expected.push_back(this->availableKey(row));
     EXPECT_EQ(this->chosenTitles(), expected);
 
     auto generation = this->chosen->contentGeneration();
@@ -125,12 +128,16 @@ TYPED_TEST(MultiplePickerTest, draggedAvailableRowsAreInsertedBetweenRowsOnly) {
     IndexSet rows;
     rows.insert(3);
     rows.insert(4);
-    EXPECT_FALSE(this->driver().dragRows(this->available, rows, this->chosen, 1, appkit::TableViewDropOperation::on));
-    EXPECT_FALSE(this->driver().dragRows(this->available, rows, this->available, 1, appkit::TableViewDropOperation::above));
+    EXPECT_FALSE(
+        this->driver().dragRows(this->available, rows, this->chosen, 1, appkit::TableViewDropOperation::on));
+    EXPECT_FALSE(this->driver().dragRows(this->available, rows, this->available, 1,
+                                         appkit::TableViewDropOperation::above));
     EXPECT_EQ(this->chosenTitles().size(), 2u);
-    ASSERT_TRUE(this->driver().dragRows(this->available, rows, this->chosen, 1, appkit::TableViewDropOperation::above));
-    EXPECT_EQ(this->chosenTitles(), (std::vector<std::string>{TypeParam::key(seeds[0]), this->availableKey(3),
-                                                              this->availableKey(4), TypeParam::key(seeds[1])}));
+    ASSERT_TRUE(this->driver().dragRows(this->available, rows, this->chosen, 1,
+                                        appkit::TableViewDropOperation::above));
+    EXPECT_EQ(this->chosenTitles(),
+              (std::vector<std::string>{TypeParam::key(seeds[0]), this->availableKey(3),
+                                        this->availableKey(4), TypeParam::key(seeds[1])}));
     EXPECT_EQ(this->selected(*this->chosen), (std::vector<std::size_t>{1, 2}));
 }
 
@@ -146,8 +153,10 @@ TYPED_TEST(MultiplePickerTest, reorderingKeepsTheListAndTheSelectionFollowsTheMo
     IndexSet dragged;
     dragged.insert(0);
     dragged.insert(2);
-    ASSERT_TRUE(this->driver().dragRows(this->chosen, dragged, this->chosen, 4, appkit::TableViewDropOperation::above));
-    EXPECT_EQ(this->chosenTitles(), (std::vector<std::string>{before[1], before[3], before[0], before[2], before[4]}));
+    ASSERT_TRUE(this->driver().dragRows(this->chosen, dragged, this->chosen, 4,
+                                        appkit::TableViewDropOperation::above));
+    EXPECT_EQ(this->chosenTitles(),
+              (std::vector<std::string>{before[1], before[3], before[0], before[2], before[4]}));
     EXPECT_EQ(this->selected(*this->chosen), (std::vector<std::size_t>{2, 3}));
 }
 

@@ -52,16 +52,14 @@ private:
 };
 
 // A catalogue the test controls: it counts its reads and holds the first one at the gate when asked.
-template <class Element>
-struct ControlledCatalogue {
+template <class Element> struct ControlledCatalogue {
     std::vector<Element> elements;
     std::shared_ptr<Gate> gate;
     std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
 
     std::function<std::vector<Element>()> function() const {
         return [elements = elements, gate = gate, reads = reads] {
-            if (reads->fetch_add(1) == 0 && gate)
-                gate->enterAndWait();
+            if (reads->fetch_add(1) == 0 && gate) gate->enterAndWait();
             return elements;
         };
     }
@@ -114,8 +112,8 @@ struct StreamEngine {
     using Engine = TagStreamSearchEngine;
     using Element = TagStream;
     static std::vector<Element> elements() {
-        return {TagStream("File"), TagStream("EXIF"), TagStream("XMP-dc"), TagStream("XMP-photoshop"),
-                TagStream("IPTC"), TagStream("GPS")};
+        return {TagStream("File"),          TagStream("EXIF"), TagStream("XMP-dc"),
+                TagStream("XMP-photoshop"), TagStream("IPTC"), TagStream("GPS")};
     }
     static Ref<Engine> make(std::function<std::vector<Element>()> catalogue) {
         return foundation::make<Engine>(std::move(catalogue));
@@ -142,14 +140,12 @@ protected:
 
 // What the callbacks saw, in order: "searching"/"idle" for each state change and the names listed for
 // each result.
-template <class Traits>
-struct Recorder {
+template <class Traits> struct Recorder {
     std::vector<std::string> events;
     void attach(const Ref<typename Traits::Engine>& engine) {
         foundation::Weak<typename Traits::Engine> weak = engine;
         engine->registerOnStateChange([this, weak] {
-            if (auto e = weak.lock())
-                events.push_back(e->isSearching() ? "searching" : "idle");
+            if (auto e = weak.lock()) events.push_back(e->isSearching() ? "searching" : "idle");
         });
         engine->registerOnTagItemChange([this, weak] {
             if (auto e = weak.lock()) {
@@ -162,8 +158,7 @@ struct Recorder {
     }
 };
 
-template <class Traits>
-class SearchEngineSequencing : public EngineTest {};
+template <class Traits> class SearchEngineSequencing : public EngineTest {};
 
 using Engines = ::testing::Types<ItemEngine, StreamEngine>;
 TYPED_TEST_SUITE(SearchEngineSequencing, Engines);
@@ -202,7 +197,8 @@ TYPED_TEST(SearchEngineSequencing, theSameTextTwiceSearchesOnce) {
 TYPED_TEST(SearchEngineSequencing, aNewRequestDropsPendingSearchesAndTheRunningOnePublishesFirst) {
     // The user types while a search runs: the running search still publishes, the one typed in
     // between never runs, and the last one publishes after it.
-    ControlledCatalogue<typename TypeParam::Element> catalogue{TypeParam::elements(), std::make_shared<Gate>()};
+    ControlledCatalogue<typename TypeParam::Element> catalogue{TypeParam::elements(),
+                                                               std::make_shared<Gate>()};
     auto engine = TypeParam::make(catalogue.function());
     Recorder<TypeParam> recorder;
     recorder.attach(engine);
@@ -232,7 +228,8 @@ TYPED_TEST(SearchEngineSequencing, aNewRequestDropsPendingSearchesAndTheRunningO
 }
 
 TYPED_TEST(SearchEngineSequencing, anEngineReleasedDuringASearchPublishesNothing) {
-    ControlledCatalogue<typename TypeParam::Element> catalogue{TypeParam::elements(), std::make_shared<Gate>()};
+    ControlledCatalogue<typename TypeParam::Element> catalogue{TypeParam::elements(),
+                                                               std::make_shared<Gate>()};
     auto engine = TypeParam::make(catalogue.function());
     auto published = std::make_shared<bool>(false);
     engine->registerOnTagItemChange([published] { *published = true; });
@@ -247,7 +244,8 @@ TYPED_TEST(SearchEngineSequencing, anEngineReleasedDuringASearchPublishesNothing
 
 class TagItemSearchEngineTest : public EngineTest {
 protected:
-    Ref<TagItemSearchEngine> engine = ItemEngine::make(ControlledCatalogue<const TagItem*>{ItemEngine::elements(), nullptr}.function());
+    Ref<TagItemSearchEngine> engine =
+        ItemEngine::make(ControlledCatalogue<const TagItem*>{ItemEngine::elements(), nullptr}.function());
 
     std::vector<std::string> searchFor(const std::string& text, TagItemSearchEngine::ItemFilter filter = {}) {
         engine->reloadTagItems(text, std::move(filter));
@@ -281,11 +279,11 @@ TEST_F(TagItemSearchEngineTest, aFilterRunsOnTheWorkerAndAlwaysSearchesAgain) {
     auto mainThread = std::this_thread::get_id();
     auto calledOnMain = std::make_shared<std::atomic<bool>>(false);
     auto found = searchFor("created", [mainThread, calledOnMain](const TagItem& item) {
-        if (std::this_thread::get_id() == mainThread)
-            *calledOnMain = true;
+        if (std::this_thread::get_id() == mainThread) *calledOnMain = true;
         return item.name().streamText() == "IPTC";
     });
-    EXPECT_EQ(found, std::vector<std::string>{"IPTC:TimeCreated"}) << "the same text with a filter is not skipped";
+    EXPECT_EQ(found, std::vector<std::string>{"IPTC:TimeCreated"})
+        << "the same text with a filter is not skipped";
     EXPECT_FALSE(*calledOnMain);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
+#include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 
 #include <quillet/ui/DynamicTouchBar.h>
 
@@ -45,18 +45,17 @@ protected:
     }
 
     // The sheet's view with the identifier its interface file gives it.
-    template <class T>
-    Ref<T> viewIn(const std::string& identifier) {
+    template <class T> Ref<T> viewIn(const std::string& identifier) {
         auto view = std::dynamic_pointer_cast<T>(driver().view(sheet->contentView(), identifier));
         EXPECT_TRUE(view) << identifier;
         return view;
     }
 
     // The touch bar's button with the title, or null.
-    static Ref<appkit::Button> touchButton(const quillet::DynamicTouchBar& touchBar, const std::string& title) {
+    static Ref<appkit::Button> touchButton(const quillet::DynamicTouchBar& touchBar,
+                                           const std::string& title) {
         for (auto& button : touchBar.buttons())
-            if (button->title() == title)
-                return button;
+            if (button->title() == title) return button;
         return nullptr;
     }
 

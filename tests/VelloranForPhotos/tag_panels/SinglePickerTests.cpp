@@ -40,16 +40,14 @@ struct StreamPicker {
     static std::string title(const Element& e) { return e.rawValue(); }
 };
 
-template <class Picker>
-class SinglePickerTest : public tagpanels_test::SheetTest {
+template <class Picker> class SinglePickerTest : public tagpanels_test::SheetTest {
 protected:
     using Element = typename Picker::Element;
 
     void open(std::optional<Element> preselected = std::nullopt) {
         controller = make<typename Picker::Controller>();
         controller->setInstructions("Pick one");
-        if (preselected)
-            Picker::preselect(*controller, *preselected);
+        if (preselected) Picker::preselect(*controller, *preselected);
         present(controller);
         ASSERT_TRUE(settle());
         table = viewIn<appkit::TableView>("list");
@@ -71,12 +69,10 @@ protected:
 };
 
 // The row of an element in the list the table shows.
-template <class Picker>
-int rowIn(appkit::TableView& table, const typename Picker::Element& element) {
+template <class Picker> int rowIn(appkit::TableView& table, const typename Picker::Element& element) {
     for (int row = 0; row < table.numberOfRows(); ++row) {
         auto cell = foundation::dynamicCast<typename Picker::Cell>(table.viewAt(0, row, true));
-        if (cell && cell->element() && Picker::title(*cell->element()) == Picker::title(element))
-            return row;
+        if (cell && cell->element() && Picker::title(*cell->element()) == Picker::title(element)) return row;
     }
     return -1;
 }

@@ -2,8 +2,8 @@
 
 #include "SheetTestSupport.h"
 
-#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
 #include <quillet/TypedUserDefaults.h>
 
@@ -21,7 +21,8 @@ using State = TagValueTableFilter::ValueStateConstraint;
 
 namespace {
 
-TagValueTableFilter filter(Constraint name, Constraint value, Edition edition = Edition::ignore, State state = State::ignore) {
+TagValueTableFilter filter(Constraint name, Constraint value, Edition edition = Edition::ignore,
+                           State state = State::ignore) {
     TagValueTableFilter f;
     f.tagNameConstraint = std::move(name);
     f.tagValueConstraint = std::move(value);
@@ -68,7 +69,8 @@ TEST_F(TagFilterSheetTest, aSeededFilterShowsInTheControlsAndAppliesUnchanged) {
         {"empty", {}, "", 0},
         {"nameContains", filter(Constraint::contains("gps"), Constraint::none()), "gps", 0},
         {"valueMatches", filter(Constraint::none(), Constraint::matches("^2026"), Edition::edited), "", 0},
-        {"nameMatches", filter(Constraint::matches("Date.*"), Constraint::contains("x"), Edition::unedited, State::without),
+        {"nameMatches",
+         filter(Constraint::matches("Date.*"), Constraint::contains("x"), Edition::unedited, State::without),
          "Date.*", 1},
         {"withValue", filter(Constraint::none(), Constraint::none(), Edition::ignore, State::with), "", 0},
     };
@@ -78,7 +80,8 @@ TEST_F(TagFilterSheetTest, aSeededFilterShowsInTheControlsAndAppliesUnchanged) {
         open(c.seed);
         EXPECT_EQ(nameField->stringValue(), c.nameText);
         EXPECT_EQ(nameMatch->indexOfSelectedItem(), c.nameItem);
-        EXPECT_EQ(nameMatch->itemTitles(), (std::vector<std::string>{"Contains", "Matches regular expression"}));
+        EXPECT_EQ(nameMatch->itemTitles(),
+                  (std::vector<std::string>{"Contains", "Matches regular expression"}));
         EXPECT_EQ(edition->labelForSegment(edition->selectedSegment()),
                   velloran::localizedTitle(c.seed.valueEditionConstraint));
         ASSERT_TRUE(apply());

@@ -34,12 +34,17 @@ namespace {
 
 constexpr auto domain = TagSetManager::Domain::images;
 
-Entry tag(const TagItem& item) { return Entry::tagName(item.name()); }
-Entry section(const char* name) { return Entry::section(TagSection(name)); }
+Entry tag(const TagItem& item) {
+    return Entry::tagName(item.name());
+}
+Entry section(const char* name) {
+    return Entry::section(TagSection(name));
+}
 
 TagSet fixtureSet() {
-    return TagSet({section("Dates"), tag(TagItem::itemEXIFDateTimeOriginal()), tag(TagItem::itemEXIFOrientation()),
-                   section("Files"), tag(TagItem::itemFileFileName()), tag(TagItem::itemEXIFImageDescription()),
+    return TagSet({section("Dates"), tag(TagItem::itemEXIFDateTimeOriginal()),
+                   tag(TagItem::itemEXIFOrientation()), section("Files"), tag(TagItem::itemFileFileName()),
+                   tag(TagItem::itemEXIFImageDescription()),
                    Entry::tagName(*TagName::fromRawValue("Unknown:Thing"))});
 }
 
@@ -93,7 +98,9 @@ TEST_F(TagSetSheetTest, listsSectionsTagsAndUnknownTagsWithTheWholeCatalogue) {
                                         "- UNKNOWN(Unknown:Thing)"}));
     // The column's one cell is prepared for each row in turn.
     auto bold = [&](int row) {
-        return foundation::dynamicCast<appkit::TableTextFieldCell>(displayed->preparedCell(0, row))->font().isBold();
+        return foundation::dynamicCast<appkit::TableTextFieldCell>(displayed->preparedCell(0, row))
+            ->font()
+            .isBold();
     };
     EXPECT_TRUE(bold(0));
     EXPECT_FALSE(bold(1));
@@ -213,7 +220,8 @@ TEST_F(TagSetSheetTest, catalogueTagsDropOnlyBetweenRowsAndTheDropRowIsSelected)
     rows.insert(0);
     rows.insert(1);
     EXPECT_FALSE(driver().dragRows(available, rows, displayed, 2, appkit::TableViewDropOperation::on));
-    EXPECT_FALSE(driver().dragRows(displayed, IndexSet(1), available, 0, appkit::TableViewDropOperation::above))
+    EXPECT_FALSE(
+        driver().dragRows(displayed, IndexSet(1), available, 0, appkit::TableViewDropOperation::above))
         << "entries never go back to the catalogue";
     EXPECT_EQ(entries(), fixtureSet().entries);
     ASSERT_TRUE(driver().dragRows(available, rows, displayed, 2, appkit::TableViewDropOperation::above));
@@ -221,17 +229,20 @@ TEST_F(TagSetSheetTest, catalogueTagsDropOnlyBetweenRowsAndTheDropRowIsSelected)
     EXPECT_EQ(entries().at(2), Entry::tagName(availableItem(0)->name()));
     EXPECT_EQ(entries().at(3), Entry::tagName(availableItem(1)->name()));
     EXPECT_EQ(selected(*displayed), std::vector<std::size_t>{2});
-    EXPECT_EQ(static_cast<std::size_t>(available->numberOfRows()), TagItem::allCases().size()) << "copied, not moved";
+    EXPECT_EQ(static_cast<std::size_t>(available->numberOfRows()), TagItem::allCases().size())
+        << "copied, not moved";
 }
 
 TEST_F(TagSetSheetTest, movedEntriesAreSelectedWhereTheyLand) {
     open();
     auto fixture = fixtureSet().entries;
-    ASSERT_TRUE(driver().dragRows(displayed, IndexSet(2), displayed, 6, appkit::TableViewDropOperation::above));
+    ASSERT_TRUE(
+        driver().dragRows(displayed, IndexSet(2), displayed, 6, appkit::TableViewDropOperation::above));
     settle();
     EXPECT_EQ(entries().at(5), fixture.at(2));
     EXPECT_EQ(selected(*displayed), std::vector<std::size_t>{5});
-    ASSERT_TRUE(driver().dragRows(displayed, IndexSet(6), displayed, 2, appkit::TableViewDropOperation::above));
+    ASSERT_TRUE(
+        driver().dragRows(displayed, IndexSet(6), displayed, 2, appkit::TableViewDropOperation::above));
     settle();
     EXPECT_EQ(entries().at(2), fixture.at(6));
     EXPECT_EQ(selected(*displayed), std::vector<std::size_t>{2});
@@ -243,8 +254,10 @@ TEST_F(TagSetSheetTest, aDropFromAnotherSheetIsRefused) {
     other->setTagSetDomain(domain);
     auto otherWindow = other->window();
     settle();
-    auto otherDisplayed = std::dynamic_pointer_cast<appkit::TableView>(driver().view(otherWindow->contentView(), "displayed"));
-    EXPECT_FALSE(driver().dragRows(otherDisplayed, IndexSet(0), displayed, 4, appkit::TableViewDropOperation::above));
+    auto otherDisplayed =
+        std::dynamic_pointer_cast<appkit::TableView>(driver().view(otherWindow->contentView(), "displayed"));
+    EXPECT_FALSE(
+        driver().dragRows(otherDisplayed, IndexSet(0), displayed, 4, appkit::TableViewDropOperation::above));
     EXPECT_EQ(entries(), fixtureSet().entries);
 }
 
@@ -345,7 +358,9 @@ TEST_F(TagSetSheetTest, closingAlwaysEndsWithOK) {
     auto close = touchButton(*controller->dynamicTouchBar(), "Close");
     ASSERT_TRUE(close);
     EXPECT_TRUE(close->isEnabled());
-    auto item = [&](const char* action) { return controller->validateMenuItem(make<appkit::MenuItem>("x", action)); };
+    auto item = [&](const char* action) {
+        return controller->validateMenuItem(make<appkit::MenuItem>("x", action));
+    };
     EXPECT_TRUE(item("restoreTagSet:"));
     EXPECT_TRUE(item("exportTagSetFile:"));
     EXPECT_FALSE(item("insertSelectedTags:")) << "no catalogue tag selected";

@@ -36,11 +36,13 @@ protected:
         ASSERT_TRUE(settle());
         auto picker = sheet->attachedSheet();
         ASSERT_TRUE(picker);
-        auto field = std::dynamic_pointer_cast<appkit::SearchField>(driver().view(picker->contentView(), "search"));
+        auto field =
+            std::dynamic_pointer_cast<appkit::SearchField>(driver().view(picker->contentView(), "search"));
         ASSERT_TRUE(driver().type(field, search));
         field->sendAction(field->action(), field->target());
         ASSERT_TRUE(settle());
-        auto list = std::dynamic_pointer_cast<appkit::TableView>(driver().view(picker->contentView(), "list"));
+        auto list =
+            std::dynamic_pointer_cast<appkit::TableView>(driver().view(picker->contentView(), "list"));
         ASSERT_GT(list->numberOfRows(), 0);
         ASSERT_TRUE(driver().clickRow(list, 0));
         ASSERT_TRUE(driver().clickControl(picker, apply ? "applySheet:" : "cancelSheet:"));
@@ -51,7 +53,8 @@ protected:
         std::vector<std::string> texts;
         int index = table->column(column);
         for (int row = 0; row < table->numberOfRows(); ++row) {
-            auto cell = foundation::dynamicCast<velloran::FileTextTableCellView>(table->viewAt(index, row, true));
+            auto cell =
+                foundation::dynamicCast<velloran::FileTextTableCellView>(table->viewAt(index, row, true));
             texts.push_back(cell ? cell->textTextField()->stringValue() : "?");
         }
         return texts;
@@ -127,7 +130,8 @@ TEST_F(TagValueSyncSheetTest, deleteRemovesTheSelectedPairsAndClearsTheSelection
     EXPECT_EQ(controller->tagCopies(), (std::vector<TagSyncPair>{a, c}));
     EXPECT_TRUE(table->selectedRowIndexes().isEmpty());
     ASSERT_TRUE(driver().pressKey(sheet, 51, "\x7f"));
-    EXPECT_EQ(controller->tagCopies().size(), 2u) << "a second Delete removes nothing the user did not select";
+    EXPECT_EQ(controller->tagCopies().size(), 2u)
+        << "a second Delete removes nothing the user did not select";
 }
 
 TEST_F(TagValueSyncSheetTest, draggingReordersThePairsAndTheSelectionFollowsThem) {
@@ -149,7 +153,9 @@ TEST_F(TagValueSyncSheetTest, draggingReordersThePairsAndTheSelectionFollowsThem
 TEST_F(TagValueSyncSheetTest, menuItemsAreValidatedByTheirOwnPredicates) {
     // Regression: every item but delete was disabled, so the menu could not clear or choose.
     open({pair("EXIF:Artist", "XMP-dc:Creator")});
-    auto item = [&](const char* action) { return controller->validateMenuItem(make<appkit::MenuItem>("x", action)); };
+    auto item = [&](const char* action) {
+        return controller->validateMenuItem(make<appkit::MenuItem>("x", action));
+    };
     EXPECT_TRUE(item("resetFilter:"));
     EXPECT_TRUE(item("searchTagSource:"));
     EXPECT_TRUE(item("validateSheet:"));

@@ -55,10 +55,8 @@ public:
 
 protected:
     explicit ProbeTask(std::string description = "Probe") : m_description(std::move(description)) {}
-    void run() override
-    {
-        if (probe)
-            probe(*this);
+    void run() override {
+        if (probe) probe(*this);
     }
 
 private:
@@ -70,8 +68,7 @@ class GateTask : public AbstractTask {
     VL_OBJECT(GateTask, AbstractTask)
 public:
     std::string description() const override { return "Gate"; }
-    void open()
-    {
+    void open() {
         {
             std::lock_guard lock(m_mutex);
             m_open = true;
@@ -81,8 +78,7 @@ public:
 
 protected:
     GateTask() = default;
-    void run() override
-    {
+    void run() override {
         std::unique_lock lock(m_mutex);
         m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_open; });
     }
@@ -93,33 +89,26 @@ private:
     bool m_open{false};
 };
 
-Ref<ProbeTask> finishedTask(Status status)
-{
+Ref<ProbeTask> finishedTask(Status status) {
     auto task = make<ProbeTask>();
-    if (status == Status::stopped)
-        task->cancel();
+    if (status == Status::stopped) task->cancel();
     task->execute();
     return task;
 }
 
-std::optional<std::string> shownSymbol(TaskStatusTableCellView& cell)
-{
+std::optional<std::string> shownSymbol(TaskStatusTableCellView& cell) {
     auto& image = cell.selectionButton()->image();
-    if (!image || cell.selectionButton()->isHidden())
-        return std::nullopt;
+    if (!image || cell.selectionButton()->isHidden()) return std::nullopt;
     return image->symbolName();
 }
 
-template <class Cell>
-Ref<Cell> makeCell()
-{
+template <class Cell> Ref<Cell> makeCell() {
     auto cell = make<Cell>(graphics::Rect(0, 0, 120, 38));
     cell->awakeFromNib();
     return cell;
 }
 
-Ref<appkit::MenuItem> itemWithAction(const char* action)
-{
+Ref<appkit::MenuItem> itemWithAction(const char* action) {
     auto item = make<appkit::MenuItem>();
     item->setAction(foundation::Selector(action));
     return item;
@@ -129,8 +118,7 @@ Ref<appkit::MenuItem> itemWithAction(const char* action)
 class WatchedStatusCell : public TaskStatusTableCellView {
     VL_OBJECT(WatchedStatusCell, TaskStatusTableCellView)
 public:
-    void reloadComponentValue() override
-    {
+    void reloadComponentValue() override {
         TaskStatusTableCellView::reloadComponentValue();
         offMainThread = offMainThread || !foundation::RunLoop::isMainThread();
     }
@@ -142,8 +130,7 @@ protected:
 
 class TaskMonitorTest : public testkit::UITest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UITest::SetUp();
         appkit::registerClasses();
         registerKitClasses();
@@ -152,34 +139,29 @@ protected:
         host->setContentView(make<appkit::View>(graphics::Rect{0, 0, 800, 600}));
         host->makeKeyAndOrderFront();
     }
-    void TearDown() override
-    {
-        if (gate)
-            gate->open();
+    void TearDown() override {
+        if (gate) gate->open();
         UITest::TearDown();
     }
 
-    void open()
-    {
+    void open() {
         controller = make<TaskManagerWindowController>();
         sheet = controller->window();
         host->beginSheet(sheet, [this](appkit::ModalResponse response) { result = response; });
         // Not settle(): a test may keep a task running on purpose.
         pump();
         table = std::dynamic_pointer_cast<appkit::TableView>(driver().view(sheet->contentView(), "tasks"));
-        noTasks = std::dynamic_pointer_cast<appkit::TextField>(driver().view(sheet->contentView(), "noTasks"));
+        noTasks =
+            std::dynamic_pointer_cast<appkit::TextField>(driver().view(sheet->contentView(), "noTasks"));
         ASSERT_TRUE(table && noTasks);
     }
-    void addAndSettle(const Ref<AbstractTask>& task)
-    {
+    void addAndSettle(const Ref<AbstractTask>& task) {
         TaskManager::shared().add(task);
         ASSERT_TRUE(settle());
     }
-    Ref<appkit::TableColumn> column(const std::string& identifier)
-    {
+    Ref<appkit::TableColumn> column(const std::string& identifier) {
         for (auto& column : table->tableColumns())
-            if (column->identifier() == identifier)
-                return column;
+            if (column->identifier() == identifier) return column;
         return make<appkit::TableColumn>(identifier);
     }
 
@@ -192,17 +174,16 @@ protected:
     std::optional<appkit::ModalResponse> result;
 };
 
-TEST(TaskMonitorInterfaceFile, connectsOnlyOutletsActionsAndKeysItsClassesHave)
-{
+TEST(TaskMonitorInterfaceFile, connectsOnlyOutletsActionsAndKeysItsClassesHave) {
     appkit::registerClasses();
     registerKitClasses();
     registerTaskMonitorClasses();
-    auto problems = appkit::checkInterfaceFile(std::string(VL_SOURCE_DIR) + "/VelloranForPhotos/resources/TaskManagerWindow.ui.json");
+    auto problems = appkit::checkInterfaceFile(std::string(VL_SOURCE_DIR) +
+                                               "/VelloranForPhotos/resources/TaskManagerWindow.ui.json");
     EXPECT_TRUE(problems.empty()) << testing::PrintToString(problems);
 }
 
-TEST_F(TaskMonitorTest, finishedTasksStayWhileVisibleAndGoWhenATaskIsRemovedWhileHidden)
-{
+TEST_F(TaskMonitorTest, finishedTasksStayWhileVisibleAndGoWhenATaskIsRemovedWhileHidden) {
     open();
     EXPECT_TRUE(controller->tasks().empty());
     EXPECT_FALSE(noTasks->isHidden());
@@ -230,8 +211,7 @@ TEST_F(TaskMonitorTest, finishedTasksStayWhileVisibleAndGoWhenATaskIsRemovedWhil
     EXPECT_FALSE(noTasks->isHidden());
 }
 
-TEST_F(TaskMonitorTest, loadingListsOnlyUnfinishedTasksAndARunningOneCanBeCancelledFromItsRow)
-{
+TEST_F(TaskMonitorTest, loadingListsOnlyUnfinishedTasksAndARunningOneCanBeCancelledFromItsRow) {
     gate = make<GateTask>();
     TaskManager::shared().add(gate);
     ASSERT_TRUE(driver().pumpUntil([&] { return gate->status() == Status::running; }));
@@ -239,8 +219,10 @@ TEST_F(TaskMonitorTest, loadingListsOnlyUnfinishedTasksAndARunningOneCanBeCancel
     open();
     ASSERT_EQ(controller->tasks().size(), 1u);
     EXPECT_EQ(controller->tasks()[0], gate);
-    auto status = std::dynamic_pointer_cast<TaskStatusTableCellView>(controller->viewFor(*table, column("TaskStatusTableColumn"), 0));
-    auto more = std::dynamic_pointer_cast<TaskMoreTableCellView>(controller->viewFor(*table, column("TaskMoreTableColumn"), 0));
+    auto status = std::dynamic_pointer_cast<TaskStatusTableCellView>(
+        controller->viewFor(*table, column("TaskStatusTableColumn"), 0));
+    auto more = std::dynamic_pointer_cast<TaskMoreTableCellView>(
+        controller->viewFor(*table, column("TaskMoreTableColumn"), 0));
     ASSERT_TRUE(status && more);
     EXPECT_EQ(shownSymbol(*status), std::nullopt);
     EXPECT_TRUE(status->progressIndicator()->isAnimating());
@@ -258,8 +240,7 @@ TEST_F(TaskMonitorTest, loadingListsOnlyUnfinishedTasksAndARunningOneCanBeCancel
     EXPECT_EQ(controller->tasks().size(), 1u);
 }
 
-TEST_F(TaskMonitorTest, rowsAreUnselectableFixedHeightAndUnknownColumnsGetNoCell)
-{
+TEST_F(TaskMonitorTest, rowsAreUnselectableFixedHeightAndUnknownColumnsGetNoCell) {
     open();
     addAndSettle(make<ProbeTask>());
     EXPECT_FALSE(controller->shouldSelectRow(*table, 0));
@@ -267,7 +248,8 @@ TEST_F(TaskMonitorTest, rowsAreUnselectableFixedHeightAndUnknownColumnsGetNoCell
     EXPECT_TRUE(std::dynamic_pointer_cast<FileTableRowView>(controller->rowViewForRow(*table, 0)));
     EXPECT_EQ(controller->viewFor(*table, make<appkit::TableColumn>("OtherTableColumn"), 0), nullptr);
     EXPECT_EQ(controller->viewFor(*table, nullptr, 0), nullptr);
-    for (const char* id : {"TaskStatusTableColumn", "TaskDescriptionTableColumn", "TaskProgressTableColumn", "TaskMoreTableColumn"})
+    for (const char* id : {"TaskStatusTableColumn", "TaskDescriptionTableColumn", "TaskProgressTableColumn",
+                           "TaskMoreTableColumn"})
         EXPECT_NE(controller->viewFor(*table, column(id), 0), nullptr) << id;
     auto description = std::dynamic_pointer_cast<TaskDescriptionTableCellView>(
         controller->viewFor(*table, column("TaskDescriptionTableColumn"), 0));
@@ -275,8 +257,7 @@ TEST_F(TaskMonitorTest, rowsAreUnselectableFixedHeightAndUnknownColumnsGetNoCell
     EXPECT_EQ(description->textTextField()->stringValue(), "Probe");
 }
 
-TEST_F(TaskMonitorTest, theCloseButtonsEndOnlyASheetWithResponseOne)
-{
+TEST_F(TaskMonitorTest, theCloseButtonsEndOnlyASheetWithResponseOne) {
     auto unloaded = make<TaskManagerWindowController>();
     unloaded->reloadFilteredTasks();
     EXPECT_FALSE(unloaded->isWindowLoaded());
@@ -285,8 +266,7 @@ TEST_F(TaskMonitorTest, theCloseButtonsEndOnlyASheetWithResponseOne)
     ASSERT_TRUE(controller->makeTouchBar());
     Ref<appkit::Button> close;
     for (auto& button : controller->dynamicTouchBar()->buttons())
-        if (button->title() == "Close")
-            close = button;
+        if (button->title() == "Close") close = button;
     ASSERT_TRUE(close);
     close->performClick();
     ASSERT_TRUE(settle());
@@ -300,8 +280,7 @@ TEST_F(TaskMonitorTest, theCloseButtonsEndOnlyASheetWithResponseOne)
     EXPECT_TRUE(window->isVisible());
 }
 
-TEST_F(TaskMonitorTest, statusCellsShowTheSymbolOfEachStatusAndSpinOnlyForARunningTask)
-{
+TEST_F(TaskMonitorTest, statusCellsShowTheSymbolOfEachStatusAndSpinOnlyForARunningTask) {
     auto cell = makeCell<TaskStatusTableCellView>();
     struct Case {
         const char* name;
@@ -340,15 +319,15 @@ TEST_F(TaskMonitorTest, statusCellsShowTheSymbolOfEachStatusAndSpinOnlyForARunni
     EXPECT_FALSE(cell->progressIndicator()->isAnimating());
 }
 
-TEST_F(TaskMonitorTest, cellsFollowOnlyTheirCurrentTaskOnTheMainThread)
-{
+TEST_F(TaskMonitorTest, cellsFollowOnlyTheirCurrentTaskOnTheMainThread) {
     auto status = makeCell<WatchedStatusCell>();
     auto description = makeCell<TaskDescriptionTableCellView>();
     auto progress = makeCell<TaskProgressTableCellView>();
 
     auto former = make<ProbeTask>("Former");
     auto current = make<ProbeTask>("Current");
-    for (const Ref<foundation::Object>& task : {Ref<foundation::Object>(former), Ref<foundation::Object>(current)}) {
+    for (const Ref<foundation::Object>& task :
+         {Ref<foundation::Object>(former), Ref<foundation::Object>(current)}) {
         status->setObjectValue(task);
         description->setObjectValue(task);
         progress->setObjectValue(task);
@@ -373,8 +352,7 @@ TEST_F(TaskMonitorTest, cellsFollowOnlyTheirCurrentTaskOnTheMainThread)
     EXPECT_EQ(progress->progressIndicator()->doubleValue(), 0.0);
 }
 
-TEST_F(TaskMonitorTest, cancelIsOfferedAndActsOnlyWhileTheTaskRuns)
-{
+TEST_F(TaskMonitorTest, cancelIsOfferedAndActsOnlyWhileTheTaskRuns) {
     auto cell = makeCell<TaskMoreTableCellView>();
     struct Case {
         const char* name;

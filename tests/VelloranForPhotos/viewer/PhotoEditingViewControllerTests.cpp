@@ -2,8 +2,8 @@
 // export and validation, as the photo library and the user drive them.
 #include <VelloranForPhotos/SystemRegistration.h>
 #include <VelloranForPhotos/kit/MetadataFile.h>
-#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 #include <VelloranForPhotos/maps/SyncRegionMapView.h>
+#include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
 #include <platform/ledgerine/Fixtures.h>
 
@@ -81,7 +81,8 @@ protected:
             contents.mediaType = photos::AssetMediaType::image;
             contents.fullSizeImageURL = foundation::URL::fileURL(file.string());
         }
-        controller->startContentEditing(foundation::make<photos::ContentEditingInput>(contents), std::nullopt);
+        controller->startContentEditing(foundation::make<photos::ContentEditingInput>(contents),
+                                        std::nullopt);
         settle();
     }
 
@@ -333,8 +334,7 @@ TEST_F(PhotoEditingViewControllerTest, aChangedValueRefreshesItsRowInPlace) {
     auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
         ledgerine::TagValueTable::didReloadNotification, controller->valueTable(), nullptr,
         [&](const foundation::Notification& note) {
-            if (auto type = ledgerine::TagValueTable::reloadType(note))
-                reloads.push_back(*type);
+            if (auto type = ledgerine::TagValueTable::reloadType(note)) reloads.push_back(*type);
         });
     controller->metadataFile()->editor()->setValue(tagwright::TagName("EXIF", "Make"), "Other Maker");
     settle();

@@ -1,6 +1,6 @@
-#include <VelloranForPhotos/viewer/ViewerRegistration.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
 #include <VelloranForPhotos/viewer/PhotosRoundBlackView.h>
+#include <VelloranForPhotos/viewer/ViewerRegistration.h>
 
 #include <appkit/Registration.h>
 

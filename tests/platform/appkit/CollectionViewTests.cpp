@@ -35,19 +35,22 @@ public:
     std::vector<std::set<IndexPath>> selected;
 
     int numberOfSections(CollectionView&) override { return static_cast<int>(counts.size()); }
-    int numberOfItemsInSection(CollectionView&, int section) override { return counts.at(static_cast<std::size_t>(section)); }
+    int numberOfItemsInSection(CollectionView&, int section) override {
+        return counts.at(static_cast<std::size_t>(section));
+    }
     Ref<CollectionViewItem> itemForRepresentedObjectAt(CollectionView& view, const IndexPath& path) override {
         return view.makeItem("Thumb", path);
     }
     std::set<IndexPath> shouldSelectItemsAt(CollectionView&, const std::set<IndexPath>& proposed) override {
         std::set<IndexPath> allowed;
         for (const auto& path : proposed) {
-            if (!refused.count(path))
-                allowed.insert(path);
+            if (!refused.count(path)) allowed.insert(path);
         }
         return allowed;
     }
-    void didSelectItemsAt(CollectionView&, const std::set<IndexPath>& paths) override { selected.push_back(paths); }
+    void didSelectItemsAt(CollectionView&, const std::set<IndexPath>& paths) override {
+        selected.push_back(paths);
+    }
 
 protected:
     Grid() = default;

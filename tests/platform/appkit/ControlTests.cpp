@@ -1,11 +1,11 @@
 #include "AppKitFixture.h"
 
 #include <appkit/Button.h>
+#include <appkit/Menu.h>
+#include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/Stepper.h>
-#include <appkit/Menu.h>
-#include <appkit/MenuItem.h>
 #include <appkit/TokenField.h>
 #include <appkit/Window.h>
 

@@ -57,7 +57,9 @@ public:
         accepted = {row, payload};
         return static_cast<bool>(payload);
     }
-    void draggingSessionEnded(TableView&, DraggingInfo&, DragOperation operation) override { ended = operation; }
+    void draggingSessionEnded(TableView&, DraggingInfo&, DragOperation operation) override {
+        ended = operation;
+    }
 
 protected:
     RowList() = default;
@@ -86,11 +88,9 @@ public:
     bool drag(const IndexSet& rows, int row, TableViewDropOperation operation,
               const std::function<void()>& duringDrag = {}) {
         auto session = source->beginDraggingRows(rows);
-        if (!session)
-            return false;
+        if (!session) return false;
         session->moveOver(destination, destination->dropLocationInWindow(row, operation));
-        if (duringDrag)
-            duringDrag();
+        if (duringDrag) duringDrag();
         return session->drop();
     }
 
@@ -137,11 +137,18 @@ TEST_F(DragAndDropTest, payloadsThatNameOtherRowsThanTheDraggedOnesAreRejected) 
         RowDragProblem problem;
     };
     const std::vector<Case> cases{
-        {"an index past the end", foundation::KeyedArchiver::archive(IndexSet{1, 4}), {}, RowDragProblem::outOfRange},
-        {"a huge index", foundation::KeyedArchiver::archive(IndexSet{foundation::IndexSet::maxIndex - 1}), {},
+        {"an index past the end",
+         foundation::KeyedArchiver::archive(IndexSet{1, 4}),
+         {},
+         RowDragProblem::outOfRange},
+        {"a huge index",
+         foundation::KeyedArchiver::archive(IndexSet{foundation::IndexSet::maxIndex - 1}),
+         {},
          RowDragProblem::outOfRange},
         {"no rows", foundation::KeyedArchiver::archive(IndexSet{}), {}, RowDragProblem::empty},
-        {"bytes that are no archive", foundation::Data{'V', 'L', 'K', 'A', 1, 1, 9, 0, 0, 0}, {},
+        {"bytes that are no archive",
+         foundation::Data{'V', 'L', 'K', 'A', 1, 1, 9, 0, 0, 0},
+         {},
          RowDragProblem::unreadable},
         {"rows that changed during the drag", std::nullopt,
          [](DragAndDropTest& test) {
@@ -160,8 +167,7 @@ TEST_F(DragAndDropTest, payloadsThatNameOtherRowsThanTheDraggedOnesAreRejected) 
         SetUp();
         sourceRows->forgedPayload = c.payload;
         bool dropped = drag(IndexSet{1}, 1, TableViewDropOperation::above, [&] {
-            if (c.duringDrag)
-                c.duringDrag(*this);
+            if (c.duringDrag) c.duringDrag(*this);
         });
         EXPECT_FALSE(dropped) << c.name;
         ASSERT_TRUE(destinationRows->accepted) << c.name;
@@ -177,10 +183,10 @@ TEST_F(DragAndDropTest, theLocationOfADragPicksTheRowAndTheOperation) {
         int row;
         TableViewDropOperation operation;
     };
-    const Case cases[] = {{-5, 0, TableViewDropOperation::above},  {1, 0, TableViewDropOperation::above},
-                          {9, 0, TableViewDropOperation::on},      {18, 1, TableViewDropOperation::above},
-                          {20, 1, TableViewDropOperation::above},  {28, 1, TableViewDropOperation::on},
-                          {75, 4, TableViewDropOperation::above},  {300, 4, TableViewDropOperation::above}};
+    const Case cases[] = {{-5, 0, TableViewDropOperation::above}, {1, 0, TableViewDropOperation::above},
+                          {9, 0, TableViewDropOperation::on},     {18, 1, TableViewDropOperation::above},
+                          {20, 1, TableViewDropOperation::above}, {28, 1, TableViewDropOperation::on},
+                          {75, 4, TableViewDropOperation::above}, {300, 4, TableViewDropOperation::above}};
     for (const auto& c : cases) {
         auto target = destination->dropTarget({10, c.y});
         EXPECT_EQ(target.first, c.row) << "y = " << c.y;
@@ -188,7 +194,8 @@ TEST_F(DragAndDropTest, theLocationOfADragPicksTheRowAndTheOperation) {
     }
     for (int row = 0; row <= 4; ++row) {
         for (auto operation : {TableViewDropOperation::above, TableViewDropOperation::on}) {
-            auto location = destination->convertPointFrom(destination->dropLocationInWindow(row, operation), nullptr);
+            auto location =
+                destination->convertPointFrom(destination->dropLocationInWindow(row, operation), nullptr);
             auto target = destination->dropTarget(location);
             EXPECT_EQ(target.first, row);
             EXPECT_EQ(target.second, row == 4 ? TableViewDropOperation::above : operation);

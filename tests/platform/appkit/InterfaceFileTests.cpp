@@ -50,7 +50,9 @@ class AwakeView : public View {
     VL_OBJECT(AwakeView, View)
 public:
     static inline int awakened = 0;
-    static void registerOutlets(OutletTable& t) { t.add("label", &AwakeView::label, OutletTable::Need::optional); }
+    static void registerOutlets(OutletTable& t) {
+        t.add("label", &AwakeView::label, OutletTable::Need::optional);
+    }
     Outlet<TextField> label;
     void awakeFromNib() override { ++awakened; }
 
@@ -63,10 +65,12 @@ class PrototypeHolder : public View {
     VL_OBJECT(PrototypeHolder, View)
 public:
     static void registerProperties(PropertyTable& t) {
-        t.add("prototypes", ValueKind::prototypes, [](Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-            for (auto& description : value)
-                static_cast<PrototypeHolder&>(object).prototypes.push_back(context.makePrototype(description));
-        });
+        t.add("prototypes", ValueKind::prototypes,
+              [](Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  for (auto& description : value)
+                      static_cast<PrototypeHolder&>(object).prototypes.push_back(
+                          context.makePrototype(description));
+              });
     }
     std::vector<Ref<Prototype>> prototypes;
 
@@ -116,8 +120,7 @@ protected:
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     auto at = text.find(from);
     EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos)
-        text.replace(at, from.size(), to);
+    if (at != std::string::npos) text.replace(at, from.size(), to);
     return text;
 }
 
@@ -156,8 +159,7 @@ TEST_F(InterfaceFiles, prototypesMakeFreshConnectedCopiesEachTime) {
     auto window = controller->window();
     Ref<PrototypeHolder> holder;
     for (auto& view : window->contentView()->subviews()) {
-        if (auto h = std::dynamic_pointer_cast<PrototypeHolder>(view))
-            holder = h;
+        if (auto h = std::dynamic_pointer_cast<PrototypeHolder>(view)) holder = h;
     }
     ASSERT_TRUE(holder);
     ASSERT_EQ(holder->prototypes.size(), 1u);
@@ -219,15 +221,17 @@ TEST_F(InterfaceFilesDeathTest, anUnconnectedOutletStopsTheProgramWhenCodeUsesIt
     auto controller = make<SampleWindowController>();
     controller->window();
     EXPECT_EQ(controller->helpButton.ifConnected(), nullptr); // optional: read with a check
-    EXPECT_DEATH(controller->nameField->stringValue(),
-                 "The outlet \"nameField\" \\(TextField\\) is not connected in the interface file \"SampleWindow\"");
+    EXPECT_DEATH(
+        controller->nameField->stringValue(),
+        "The outlet \"nameField\" \\(TextField\\) is not connected in the interface file \"SampleWindow\"");
 }
 
 TEST_F(InterfaceFilesDeathTest, aMalformedFileStopsTheProgramNamingTheFileAndTheKey) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     write("SampleWindow", replaced(kSampleWindow, R"("placeholderString")", R"("placeholderStrin")"));
     auto controller = make<SampleWindowController>();
-    EXPECT_DEATH(controller->window(), "Interface file \"SampleWindow\".*no property or outlet \"placeholderStrin\"");
+    EXPECT_DEATH(controller->window(),
+                 "Interface file \"SampleWindow\".*no property or outlet \"placeholderStrin\"");
 }
 
 TEST_F(InterfaceFiles, theCheckerCatchesWhatWouldOtherwiseFailSilently) {
@@ -237,22 +241,28 @@ TEST_F(InterfaceFiles, theCheckerCatchesWhatWouldOtherwiseFailSilently) {
         const char* problem; // empty: sound
     } cases[] = {
         {"sound file", kSampleWindow, ""},
-        {"misspelt selector for the owner", replaced(kSampleWindow, "\"validateSheet:\"", "\"validateShet:\""),
+        {"misspelt selector for the owner",
+         replaced(kSampleWindow, "\"validateSheet:\"", "\"validateShet:\""),
          "SampleWindowController does not answer \"validateShet:\""},
         {"misspelt selector for the chain", replaced(kSampleWindow, "\"cancelSheet:\"", "\"cancelShet:\""),
          "no registered class answers \"cancelShet:\""},
         {"unknown key", replaced(kSampleWindow, "\"placeholderString\"", "\"placeholder_string\""),
          "has no property or outlet \"placeholder_string\""},
         {"wrong shape", replaced(kSampleWindow, "[10, 80, 200, 22]", "[10, 80]"), "wrong shape"},
-        {"outlet of the wrong class", replaced(kSampleWindow, R"("title": "Cancel",)", R"("title": "Cancel", "ownerOutlet": "nameField",)"),
+        {"outlet of the wrong class",
+         replaced(kSampleWindow, R"("title": "Cancel",)",
+                  R"("title": "Cancel", "ownerOutlet": "nameField",)"),
          "needs a TextField, not a Button"},
         {"required outlet missing", replaced(kSampleWindow, R"("ownerOutlet": "nameField", )", ""),
          "the required outlet \"nameField\" of SampleWindowController is not connected"},
-        {"unknown class", replaced(kSampleWindow, "\"class\": \"AwakeView\", \"label\"", "\"class\": \"SleepyView\", \"label\""),
+        {"unknown class",
+         replaced(kSampleWindow, "\"class\": \"AwakeView\", \"label\"",
+                  "\"class\": \"SleepyView\", \"label\""),
          "the class SleepyView is not registered"},
-        {"unknown id", replaced(kSampleWindow, "\"label\": \"name\"", "\"label\": \"nome\""), "no object has that id"},
-        {"prototype ids stay inside the prototype", replaced(kSampleWindow, "\"label\": \"name\"", "\"label\": \"cellText\""),
+        {"unknown id", replaced(kSampleWindow, "\"label\": \"name\"", "\"label\": \"nome\""),
          "no object has that id"},
+        {"prototype ids stay inside the prototype",
+         replaced(kSampleWindow, "\"label\": \"name\"", "\"label\": \"cellText\""), "no object has that id"},
         {"not JSON", "{ \"objects\": [", "not valid JSON"},
     };
     for (auto& c : cases) {
@@ -261,8 +271,9 @@ TEST_F(InterfaceFiles, theCheckerCatchesWhatWouldOtherwiseFailSilently) {
             EXPECT_TRUE(problems.empty()) << c.name << ": " << (problems.empty() ? "" : problems.front());
             continue;
         }
-        bool found = std::any_of(problems.begin(), problems.end(),
-                                 [&](const std::string& p) { return p.find(c.problem) != std::string::npos; });
+        bool found = std::any_of(problems.begin(), problems.end(), [&](const std::string& p) {
+            return p.find(c.problem) != std::string::npos;
+        });
         EXPECT_TRUE(found) << c.name << ": got " << (problems.empty() ? "nothing" : problems.front());
     }
 

@@ -23,7 +23,8 @@ public:
     std::vector<Ref<Node>> children;
 
 protected:
-    explicit Node(std::string n, std::vector<Ref<Node>> kids = {}) : name(std::move(n)), children(std::move(kids)) {}
+    explicit Node(std::string n, std::vector<Ref<Node>> kids = {})
+        : name(std::move(n)), children(std::move(kids)) {}
 };
 
 class Tree : public foundation::Object, public OutlineViewDataSource, public OutlineViewDelegate {
@@ -44,8 +45,12 @@ public:
     OutlineItem child(OutlineView&, int index, const OutlineItem& item) override {
         return childrenOf(item).at(static_cast<std::size_t>(index));
     }
-    bool isItemExpandable(OutlineView&, const OutlineItem& item) override { return !nodeOf(item)->children.empty(); }
-    bool shouldExpandItem(OutlineView&, const OutlineItem& item) override { return nodeOf(item)->name != refusedExpansion; }
+    bool isItemExpandable(OutlineView&, const OutlineItem& item) override {
+        return !nodeOf(item)->children.empty();
+    }
+    bool shouldExpandItem(OutlineView&, const OutlineItem& item) override {
+        return nodeOf(item)->name != refusedExpansion;
+    }
     void outlineViewItemDidExpand(const foundation::Notification& note) override {
         expanded.push_back(nodeOf(*note.value<OutlineItem>(OutlineView::itemKey))->name);
     }
@@ -93,7 +98,8 @@ TEST_F(OutlineViewTest, expandingShowsChildrenBelowTheirParentWithLevelsAndParen
     EXPECT_EQ(rows(), (std::vector<std::string>{"People", "Places"}));
     outline->expandItem(people);
     outline->expandItem(family);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"People", "  Family", "    Anna", "    Ben", "  Friends", "Places"}));
+    EXPECT_EQ(rows(),
+              (std::vector<std::string>{"People", "  Family", "    Anna", "    Ben", "  Friends", "Places"}));
     EXPECT_EQ(tree->expanded, (std::vector<std::string>{"People", "Family"}));
     EXPECT_EQ(outline->rowForItem(family), 1);
     EXPECT_EQ(outline->parentForItem(family->children[1]), family);
@@ -133,8 +139,8 @@ TEST_F(OutlineViewTest, theSelectionFollowsItsItemsAndLosesHiddenOnes) {
 TEST_F(OutlineViewTest, expandingEverythingStopsWhereTheDelegateRefuses) {
     tree->refusedExpansion = "Friends";
     outline->expandItem(nullptr, true);
-    EXPECT_EQ(rows(), (std::vector<std::string>{"People", "  Family", "    Anna", "    Ben", "  Friends", "Places",
-                                                "  Paris"}));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"People", "  Family", "    Anna", "    Ben", "  Friends",
+                                                "Places", "  Paris"}));
     outline->collapseItem(nullptr, true);
     EXPECT_EQ(rows(), (std::vector<std::string>{"People", "Places"}));
 }
@@ -142,7 +148,8 @@ TEST_F(OutlineViewTest, expandingEverythingStopsWhereTheDelegateRefuses) {
 TEST_F(OutlineViewTest, outlineSelectionPostsItsOwnNotification) {
     int posted = 0;
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
-        OutlineView::selectionDidChangeNotification, outline, nullptr, [&](const foundation::Notification&) { ++posted; });
+        OutlineView::selectionDidChangeNotification, outline, nullptr,
+        [&](const foundation::Notification&) { ++posted; });
     outline->selectRowIndexes(IndexSet{0}, false);
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
     EXPECT_EQ(posted, 1);

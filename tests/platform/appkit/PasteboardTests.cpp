@@ -48,7 +48,8 @@ TEST_F(PasteboardTest, writeObjectsAddsOneItemPerWriterAndClearingEmptiesIt) {
 
     ASSERT_EQ(board->pasteboardItems().size(), 2u);
     EXPECT_EQ(board->pasteboardItems()[0]->string(PasteboardTypes::plainText), "b");
-    EXPECT_EQ(board->pasteboardItems()[1]->types(), (std::vector<PasteboardType>{"private.one", PasteboardTypes::plainText}));
+    EXPECT_EQ(board->pasteboardItems()[1]->types(),
+              (std::vector<PasteboardType>{"private.one", PasteboardTypes::plainText}));
     // The first item holding a type answers for the pasteboard.
     EXPECT_EQ(board->string(PasteboardTypes::plainText), "b");
 

@@ -146,8 +146,9 @@ TEST_F(ResponderChain, nilTargetReachesTheFirstAnswererFromTheFirstResponderOutw
         const char* action;
         const char* receiver;
     } cases[] = {
-        {"leaf:", "leaf"},          {"pane:", "pane"},     {"shared:", "pane"}, {"controller:", "controller"},
-        {"delegate:", "delegate"},  {"app:", "appDelegate"},
+        {"leaf:", "leaf"},         {"pane:", "pane"},
+        {"shared:", "pane"},       {"controller:", "controller"},
+        {"delegate:", "delegate"}, {"app:", "appDelegate"},
     };
     for (auto& c : cases) {
         gReceived.clear();
@@ -180,8 +181,7 @@ TEST_F(ResponderChain, menuItemsAreEnabledOnlyWhenTheirTargetListsTheActionAndAl
     for (auto& c : cases) {
         pane->allowed = c.predicate;
         auto item = itemFor(c.action);
-        if (c.explicitDelegateTarget)
-            item->setTarget(delegate);
+        if (c.explicitDelegateTarget) item->setTarget(delegate);
         item->menu()->update();
         EXPECT_EQ(item->isEnabled(), c.enabled) << c.name;
     }

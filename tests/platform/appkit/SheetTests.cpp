@@ -113,8 +113,7 @@ TEST_F(Sheets, aSavePanelGivesTheChosenNameTheAllowedExtension) {
     panel->setNameFieldStringValue("Presets");
     std::optional<foundation::URL> chosen;
     panel->beginSheetModal(host, [&](ModalResponse r) {
-        if (r == modalResponseOK)
-            chosen = panel->url();
+        if (r == modalResponseOK) chosen = panel->url();
     });
     panel->setDirectoryURL(foundation::URL::fileURL("/tmp/out/", true));
     EXPECT_TRUE(panel->answer(modalResponseOK));
@@ -159,7 +158,8 @@ TEST_F(Sheets, nothingIsShownWithoutAHostWindowAndNoCompletionRuns) {
 
 TEST_F(Sheets, anInstalledAnswererRepliesToAlertSheetsOnTheMainQueue) {
     Application::shared()->setModalAnswerer([](const ModalRequest& request) {
-        if (auto alert = std::dynamic_pointer_cast<Alert>(request.source); alert && request.kind == ModalRequest::Kind::sheet)
+        if (auto alert = std::dynamic_pointer_cast<Alert>(request.source);
+            alert && request.kind == ModalRequest::Kind::sheet)
             alert->respond(alertFirstButtonReturn);
     });
     auto host = makeWindow();

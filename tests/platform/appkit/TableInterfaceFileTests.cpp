@@ -43,7 +43,9 @@ constexpr const char* listPaneInterface = R"({
 class ListPaneController : public ViewController, public TableViewDataSource, public TableViewDelegate {
     VL_OBJECT(ListPaneController, ViewController)
 public:
-    static void registerOutlets(OutletTable& table) { table.add("tableView", &ListPaneController::m_tableView); }
+    static void registerOutlets(OutletTable& table) {
+        table.add("tableView", &ListPaneController::m_tableView);
+    }
 
     std::vector<std::string> names{"Anna", "Ben", "Carl"};
     Ref<TableView> tableView() const { return m_tableView.get(); }

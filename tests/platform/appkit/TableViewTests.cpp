@@ -51,8 +51,7 @@ public:
     int numberOfRows(TableView&) override { return static_cast<int>(names.size()); }
     Ref<View> viewFor(TableView& table, const Ref<TableColumn>&, int row) override {
         auto cell = foundation::dynamicCast<CountingCell>(table.makeView("NameCell", selfRef()));
-        if (cell)
-            cell->setObjectValue(names.at(static_cast<std::size_t>(row)));
+        if (cell) cell->setObjectValue(names.at(static_cast<std::size_t>(row)));
         return cell;
     }
     double heightOfRow(TableView&, int) override { return height; }
@@ -60,8 +59,7 @@ public:
     void tableViewSelectionDidChange(const foundation::Notification&) override { ++selectionNotices; }
 
     std::any objectValueFor(TableView& table, const Ref<TableColumn>&, int row) override {
-        if (!table.isCellBased())
-            return {};
+        if (!table.isCellBased()) return {};
         return names.at(static_cast<std::size_t>(row));
     }
     void setObjectValue(TableView&, const std::any& value, const Ref<TableColumn>&, int row) override {
@@ -73,7 +71,9 @@ public:
         if (auto text = foundation::dynamicCast<TableTextFieldCell>(cell))
             text->setFont(row == 0 ? graphics::Font::boldSystemFont(13) : graphics::Font::systemFont(13));
     }
-    bool shouldEdit(TableView&, const Ref<TableColumn>&, int row) override { return editable && row % 2 == 0; }
+    bool shouldEdit(TableView&, const Ref<TableColumn>&, int row) override {
+        return editable && row % 2 == 0;
+    }
 
 protected:
     Names() = default;
@@ -113,7 +113,8 @@ protected:
         scroll = make<ScrollView>(graphics::Rect{0, 0, 200, 110});
         scroll->setDocumentView(table);
         observer = foundation::NotificationCenter::defaultCenter().addObserver(
-            TableView::selectionDidChangeNotification, table, nullptr, [this](const foundation::Notification& note) {
+            TableView::selectionDidChangeNotification, table, nullptr,
+            [this](const foundation::Notification& note) {
                 EXPECT_EQ(note.object, table);
                 ++posted;
             });
@@ -195,10 +196,22 @@ TEST_F(TableViewTest, everyRealChangeOfTheSelectionNotifiesOnceAndReloadDropsMis
         int notices;
     };
     const std::vector<Step> steps{
-        {"code selects rows", [&] { table->selectRowIndexes(IndexSet{1, 4}, false); }, IndexSet{1, 4}, 1},
-        {"the same selection again", [&] { table->selectRowIndexes(IndexSet{1, 4}, false); }, IndexSet{1, 4}, 1},
+        {"code selects rows",
+         [&] {
+             table->selectRowIndexes(IndexSet{1, 4}, false);
+         },
+         IndexSet{1, 4}, 1},
+        {"the same selection again",
+         [&] {
+             table->selectRowIndexes(IndexSet{1, 4}, false);
+         },
+         IndexSet{1, 4}, 1},
         {"extending", [&] { table->selectRowIndexes(IndexSet{5}, true); }, IndexSet{1, 4, 5}, 2},
-        {"rows past the end are left out", [&] { table->selectRowIndexes(IndexSet{2, 40}, true); }, IndexSet{1, 2, 4, 5}, 3},
+        {"rows past the end are left out",
+         [&] {
+             table->selectRowIndexes(IndexSet{2, 40}, true);
+         },
+         IndexSet{1, 2, 4, 5}, 3},
         {"a reload with the same rows", [&] { table->reloadData(); }, IndexSet{1, 2, 4, 5}, 3},
         {"a reload with fewer rows",
          [&] {
@@ -218,7 +231,8 @@ TEST_F(TableViewTest, everyRealChangeOfTheSelectionNotifiesOnceAndReloadDropsMis
              table->insertRows(IndexSet{0});
          },
          IndexSet{1, 2}, 4},
-        {"removing a selected row", [&] {
+        {"removing a selected row",
+         [&] {
              source->names.erase(source->names.begin() + 1);
              table->removeRows(IndexSet{1});
          },
@@ -243,15 +257,15 @@ TEST_F(TableViewTest, arrowKeysStepOverRowsTheDelegateRefuses) {
         const char* key;
         int selected;
     };
-    const Step steps[] = {{"moveDown:", 1}, {"moveDown:", 2}, {"moveDown:", 4}, {"moveDown:", 5}, {"moveDown:", 5},
-                          {"moveUp:", 4},   {"moveUp:", 2},   {"moveUp:", 1},   {"moveUp:", 1}};
+    const Step steps[] = {{"moveDown:", 1}, {"moveDown:", 2}, {"moveDown:", 4},
+                          {"moveDown:", 5}, {"moveDown:", 5}, {"moveUp:", 4},
+                          {"moveUp:", 2},   {"moveUp:", 1},   {"moveUp:", 1}};
     int notices = 0;
     for (const auto& step : steps) {
         int before = table->selectedRow();
         ASSERT_TRUE(table->perform(step.key));
         EXPECT_EQ(table->selectedRow(), step.selected) << step.key << " from " << before;
-        if (step.selected != before)
-            ++notices;
+        if (step.selected != before) ++notices;
         EXPECT_EQ(source->selectionNotices, notices);
     }
 }
@@ -290,7 +304,7 @@ TEST(TableRowLayout, findsRowsOfMixedHeights) {
         double y;
         std::optional<std::size_t> row;
     };
-    const Case cases[] = {{-1, std::nullopt}, {0, 0}, {11.9, 0}, {12, 1}, {43.9, 1}, {44, 2},
+    const Case cases[] = {{-1, std::nullopt}, {0, 0},  {11.9, 0}, {12, 1},           {43.9, 1}, {44, 2},
                           {45.9, 2},          {46, 3}, {67.9, 3}, {68, std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(layout.row(c.y), c.row) << "y = " << c.y;

@@ -25,8 +25,12 @@ class FieldWatcher : public Object, public TextFieldDelegate {
 public:
     std::vector<std::string> events;
     void controlTextDidBeginEditing(TextField&) override { events.push_back("begin"); }
-    void controlTextDidChange(TextField& field) override { events.push_back("change " + field.stringValue()); }
-    void controlTextDidEndEditing(TextField& field, TextMovement) override { events.push_back("end " + field.stringValue()); }
+    void controlTextDidChange(TextField& field) override {
+        events.push_back("change " + field.stringValue());
+    }
+    void controlTextDidEndEditing(TextField& field, TextMovement) override {
+        events.push_back("end " + field.stringValue());
+    }
     void search(const Ref<Object>& sender) {
         events.push_back("action " + std::dynamic_pointer_cast<TextField>(sender)->stringValue());
     }
@@ -49,8 +53,7 @@ protected:
         watcher = make<FieldWatcher>();
         window->makeKeyAndOrderFront();
     }
-    template <class T>
-    Ref<T> addField() {
+    template <class T> Ref<T> addField() {
         auto field = make<T>();
         field->setFrame({10, 10, 200, 22});
         field->setDelegate(watcher);
@@ -74,7 +77,8 @@ TEST_F(TextEditing, endEditingCommitsTheFieldEditorsText) {
     EXPECT_TRUE(field->isEditing());
     EXPECT_EQ(window->firstResponder(), window->fieldEditor(false, nullptr));
     type(window, "ab");
-    EXPECT_EQ(field->stringValue(), "a" "b");
+    EXPECT_EQ(field->stringValue(), "a"
+                                    "b");
     window->endEditingFor(nullptr);
     EXPECT_FALSE(field->isEditing());
     EXPECT_EQ(field->stringValue(), "ab");

@@ -76,7 +76,8 @@ TEST_F(ViewGeometry, autoresizingSharesTheChangeAmongTheFlexibleParts) {
         {"fixed", autoresizing::none, Rect(10, 10, 50, 20)},
         {"width", autoresizing::widthSizable, Rect(10, 10, 150, 20)},
         {"left margin", autoresizing::minXMargin, Rect(110, 10, 50, 20)},
-        {"width and right margin", autoresizing::widthSizable | autoresizing::maxXMargin, Rect(10, 10, 100, 20)},
+        {"width and right margin", autoresizing::widthSizable | autoresizing::maxXMargin,
+         Rect(10, 10, 100, 20)},
         {"height and top", autoresizing::heightSizable | autoresizing::minYMargin, Rect(10, 35, 50, 45)},
     };
     for (auto& c : cases) {
@@ -143,7 +144,8 @@ TEST_F(ViewGeometry, theScrollPositionStaysWithinTheDocumentAndItsInsets) {
     scroll->setDocumentView(document);
     int boundsChanges = 0;
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
-        ClipView::boundsDidChangeNotification, scroll->contentView(), nullptr, [&](const foundation::Notification&) { ++boundsChanges; });
+        ClipView::boundsDidChangeNotification, scroll->contentView(), nullptr,
+        [&](const foundation::Notification&) { ++boundsChanges; });
     scroll->scrollToPoint({0, 250});
     EXPECT_EQ(scroll->scrollPosition(), (Point{0, 250}));
     EXPECT_EQ(scroll->documentVisibleRect(), Rect(0, 250, 100, 100));

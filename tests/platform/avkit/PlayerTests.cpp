@@ -29,8 +29,9 @@ TEST(Player, keepsItsItemRateAndPlaceWithoutDecoding) {
     auto player = make<Player>(movieURL);
     std::vector<double> rates;
     auto& center = foundation::NotificationCenter::defaultCenter();
-    auto token = center.addObserver(Player::rateDidChangeNotification, player, nullptr,
-                                    [&](const foundation::Notification&) { rates.push_back(player->rate()); });
+    auto token =
+        center.addObserver(Player::rateDidChangeNotification, player, nullptr,
+                           [&](const foundation::Notification&) { rates.push_back(player->rate()); });
 
     ASSERT_TRUE(player->currentItem());
     EXPECT_EQ(player->currentItemURL(), movieURL);

@@ -11,12 +11,15 @@ using foundation::FileManager;
 
 TEST(Bundle, LocalizedStringFallsBackToValueThenKey) {
     TempFolder folder;
-    FileManager::writeAtomically(folder.file("Localizable.strings"),
-                                 std::string_view("\"Hello\" = \"Hello, %@\";\nbroken line\n\"Bye\" = \"Bye\";\n"));
+    FileManager::writeAtomically(
+        folder.file("Localizable.strings"),
+        std::string_view("\"Hello\" = \"Hello, %@\";\nbroken line\n\"Bye\" = \"Bye\";\n"));
     FileManager::createDirectory(folder.file("en.lproj"));
-    FileManager::writeAtomically(folder.file("en.lproj/Other.strings"), std::string_view("\"Key\" = \"Other\";"));
+    FileManager::writeAtomically(folder.file("en.lproj/Other.strings"),
+                                 std::string_view("\"Key\" = \"Other\";"));
     std::vector<std::string> warnings;
-    foundation::Log::setSink([&](foundation::Log::Level, std::string_view line) { warnings.emplace_back(line); });
+    foundation::Log::setSink(
+        [&](foundation::Log::Level, std::string_view line) { warnings.emplace_back(line); });
 
     auto bundle = Bundle::withResourcesPath(folder.path());
     EXPECT_EQ(bundle->localizedString("Hello"), "Hello, %@");

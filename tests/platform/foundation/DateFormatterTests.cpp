@@ -63,7 +63,8 @@ TEST(DateFormatter, FixedPatternFormatsAndParsesStrictly) {
     EXPECT_EQ(formatter->string(kDate), "2006:01:02 17:04:05+02:00");
     EXPECT_EQ(formatter->date("2006:01:02 15:04:05Z"), kDate);
     EXPECT_EQ(formatter->date("2006:01:02 17:04:05+02:00"), kDate);
-    for (const char* bad : {"", "2006:01:02", "2006:13:02 15:04:05Z", "2006:01:02 15:04:05Z trailing", "garbage"})
+    for (const char* bad :
+         {"", "2006:01:02", "2006:13:02 15:04:05Z", "2006:01:02 15:04:05Z trailing", "garbage"})
         EXPECT_EQ(formatter->date(bad), std::nullopt) << bad;
 }
 
@@ -81,7 +82,8 @@ TEST(DateFormatter, FormattersOfOneFormStayIndependent) {
     auto lenient = makeFormatter(Style::medium, Style::none);
     lenient->setLenient(true);
     EXPECT_TRUE(lenient->date("Jan 32, 2006")) << "a lenient formatter rolls the day over";
-    EXPECT_FALSE(makeFormatter(Style::medium, Style::none)->date("Jan 32, 2006")) << "a strict one of the same form does not";
+    EXPECT_FALSE(makeFormatter(Style::medium, Style::none)->date("Jan 32, 2006"))
+        << "a strict one of the same form does not";
 }
 
 TEST(TimeZone, NamedAndFixedOffsets) {

@@ -20,10 +20,10 @@ TEST(IndexSet, InsertMergesTouchingAndOverlappingRanges) {
     IndexSet set;
     set.insert(Range{10, 5});
     set.insert(Range{1, 2});
-    set.insert(3);                // touches [1,3) -> [1,4)
-    set.insert(Range{12, 10});    // overlaps [10,15) -> [10,22)
+    set.insert(3);             // touches [1,3) -> [1,4)
+    set.insert(Range{12, 10}); // overlaps [10,15) -> [10,22)
     EXPECT_EQ(set.ranges(), (std::vector<Range>{{1, 3}, {10, 12}}));
-    set.insert(Range{4, 6});      // fills the gap
+    set.insert(Range{4, 6}); // fills the gap
     EXPECT_EQ(set.ranges(), (std::vector<Range>{{1, 21}}));
     EXPECT_EQ(set.count(), 21u);
     EXPECT_EQ(set.first(), 1u);
@@ -64,10 +64,9 @@ TEST(IndexSet, ShiftMovesIndexesAtOrAfterStart) {
         IndexSet after;
     };
     const Case cases[] = {
-        {{1, 5, 6}, 5, 2, {1, 7, 8}},
-        {{1, 5, 6}, 6, 1, {1, 5, 7}},          // splits the range [5,7)
-        {{1, 3, 5, 6}, 5, -2, {1, 3, 4}},      // 3 falls in the gap [3,5); 5 and 6 become 3 and 4
-        {{0, 1, 2}, 1, -5, {0, 1}},            // a gap reaching below zero stops at zero
+        {{1, 5, 6}, 5, 2, {1, 7, 8}},     {{1, 5, 6}, 6, 1, {1, 5, 7}}, // splits the range [5,7)
+        {{1, 3, 5, 6}, 5, -2, {1, 3, 4}}, // 3 falls in the gap [3,5); 5 and 6 become 3 and 4
+        {{0, 1, 2}, 1, -5, {0, 1}},       // a gap reaching below zero stops at zero
         {{2, 4}, 0, 0, {2, 4}},
     };
     for (const auto& c : cases) {

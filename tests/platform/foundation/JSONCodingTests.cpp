@@ -19,32 +19,34 @@ struct Constraint {
 
     json::Value encode() const {
         switch (kind) {
-        case Kind::contains: return json::encodeCase("contains", text);
-        case Kind::matches: return json::encodeCase("matches", text);
-        case Kind::none: break;
+        case Kind::contains:
+            return json::encodeCase("contains", text);
+        case Kind::matches:
+            return json::encodeCase("matches", text);
+        case Kind::none:
+            break;
         }
         return json::encodeCase("none");
     }
 
     static Constraint decode(const json::Value& value) {
         auto [name, payload] = json::decodeCase(value);
-        if (name == "contains")
-            return {Kind::contains, json::caseValue<std::string>(payload, 0)};
-        if (name == "matches")
-            return {Kind::matches, json::caseValue<std::string>(payload, 0)};
-        if (name == "none")
-            return {};
+        if (name == "contains") return {Kind::contains, json::caseValue<std::string>(payload, 0)};
+        if (name == "matches") return {Kind::matches, json::caseValue<std::string>(payload, 0)};
+        if (name == "none") return {};
         throw Error(Error::Code::corruptData, "unknown case " + name);
     }
 };
 
 enum class Mode { edited, unedited };
-constexpr std::array<std::pair<const char*, Mode>, 2> kModes{{{"edited", Mode::edited}, {"unedited", Mode::unedited}}};
+constexpr std::array<std::pair<const char*, Mode>, 2> kModes{
+    {{"edited", Mode::edited}, {"unedited", Mode::unedited}}};
 
 } // namespace
 
 TEST(JSONCoding, CasesWithValuesUseOneKeyAndPositionalFields) {
-    EXPECT_EQ((Constraint{Constraint::Kind::contains, "abc"}.encode().dump()), R"({"contains":{"_0":"abc"}})");
+    EXPECT_EQ((Constraint{Constraint::Kind::contains, "abc"}.encode().dump()),
+              R"({"contains":{"_0":"abc"}})");
     EXPECT_EQ(Constraint{}.encode().dump(), R"({"none":{}})");
     for (const Constraint& c : {Constraint{Constraint::Kind::matches, "^a"}, Constraint{}})
         EXPECT_EQ(Constraint::decode(c.encode()), c);
@@ -52,8 +54,13 @@ TEST(JSONCoding, CasesWithValuesUseOneKeyAndPositionalFields) {
 
 TEST(JSONCoding, MalformedValuesThrowCorruptData) {
     const char* cases[] = {
-        R"("contains")", R"({})", R"({"contains":{"_0":"a"},"none":{}})", R"({"contains":"a"})",
-        R"({"contains":{}})", R"({"contains":{"_0":5}})", R"({"other":{}})",
+        R"("contains")",
+        R"({})",
+        R"({"contains":{"_0":"a"},"none":{}})",
+        R"({"contains":"a"})",
+        R"({"contains":{}})",
+        R"({"contains":{"_0":5}})",
+        R"({"other":{}})",
     };
     for (const char* text : cases) {
         try {
@@ -74,8 +81,8 @@ TEST(JSONCoding, FieldsRawValuesAndOptionals) {
     EXPECT_EQ(json::decodeOptionalField<std::string>(object, "absent"), std::nullopt);
     EXPECT_THROW(json::decodeField<std::string>(object, "absent"), Error);
     EXPECT_THROW(json::decodeField<std::string>(object, "count"), Error);
-    EXPECT_THROW(json::decodeValue<int>(json::Value(2.5), "n"), Error);          // no silent truncation
-    EXPECT_THROW(json::decodeValue<int>(json::Value(1LL << 40), "n"), Error);    // out of range
+    EXPECT_THROW(json::decodeValue<int>(json::Value(2.5), "n"), Error);       // no silent truncation
+    EXPECT_THROW(json::decodeValue<int>(json::Value(1LL << 40), "n"), Error); // out of range
     EXPECT_THROW(json::decodeValue<std::uint8_t>(json::Value(-1), "n"), Error);
     EXPECT_EQ(json::decodeValue<double>(json::Value(2), "n"), 2.0);
     EXPECT_THROW(json::decodeOptionalField<int>(object, "name"), Error);

@@ -23,11 +23,11 @@ TEST(JSONValue, RejectsBadAndHostileInput) {
         "[1,2",
         "{\"a\":1} trailing",
         "{\"a\":1}{}",
-        "\"\xC3\x28\"",                  // invalid UTF-8
-        "[1e999]",                       // does not fit a double
+        "\"\xC3\x28\"", // invalid UTF-8
+        "[1e999]",      // does not fit a double
         "/* comment */ 1",
-        std::string(65, '[') + std::string(65, ']'),   // one level too deep
-        "[\"" + std::string(5000, 'x') + "\"]",        // over the size limit
+        std::string(65, '[') + std::string(65, ']'), // one level too deep
+        "[\"" + std::string(5000, 'x') + "\"]",      // over the size limit
     };
     for (const auto& text : cases) {
         try {
@@ -50,8 +50,10 @@ TEST(JSONValue, DeepNestingIsRefusedWithoutExhaustingTheStack) {
 }
 
 TEST(JSONValue, SerializeReplacesInvalidUTF8InsteadOfThrowing) {
-    nlohmann::json value = std::string("a\xFF" "b");
-    EXPECT_EQ(JSONValue::serialize(value), "\"a\xEF\xBF\xBD" "b\"");
+    nlohmann::json value = std::string("a\xFF"
+                                       "b");
+    EXPECT_EQ(JSONValue::serialize(value), "\"a\xEF\xBF\xBD"
+                                           "b\"");
 }
 
 // Regression: the depth guard once ran inside the library's parse callback, whose bookkeeping made a list

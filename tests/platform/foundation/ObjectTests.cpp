@@ -111,5 +111,6 @@ TEST(ClassRegistry, createsRegisteredClassesByName) {
 }
 
 TEST(FatalDeathTest, printsTheExactMessage) {
-    EXPECT_DEATH(fatal("defaultNibName should be overridden"), "Fatal error: defaultNibName should be overridden");
+    EXPECT_DEATH(fatal("defaultNibName should be overridden"),
+                 "Fatal error: defaultNibName should be overridden");
 }

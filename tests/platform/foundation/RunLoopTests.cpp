@@ -56,8 +56,7 @@ TEST_F(RunLoopTest, advanceFiresTimersInTimeOrderAndOnlyThoseItPasses) {
 TEST_F(RunLoopTest, timersRepeatUntilInvalidatedAndCancelledWorkNeverRuns) {
     int fires = 0;
     auto timer = Timer::scheduledTimer(1, true, [&](Timer& t) {
-        if (++fires == 3)
-            t.invalidate();
+        if (++fires == 3) t.invalidate();
     });
     auto id = loop.asyncAfter(2, [&] { log.push_back("cancelled"); });
     loop.cancelTimer(id);
@@ -85,8 +84,7 @@ TEST_F(RunLoopTest, settleWaitsForBackgroundWorkAndItsResultsOnMain) {
     EXPECT_EQ(log.size(), 6u);
     std::vector<std::string> ordered;
     for (auto& entry : log)
-        if (entry != "sync")
-            ordered.push_back(entry);
+        if (entry != "sync") ordered.push_back(entry);
     EXPECT_EQ(ordered, (std::vector<std::string>{"0", "1", "2", "3", "4"})); // serial queue keeps order
 }
 
@@ -176,13 +174,14 @@ TEST_F(RunLoopTest, notificationsReachObserversInOrderFilteredByObjectIdentity) 
     auto& center = NotificationCenter::defaultCenter();
     auto a = make<Sender>();
     auto b = make<Sender>();
-    auto t1 = center.addObserver("Changed", a, nullptr, [&](const Notification& n) { log.push_back("a-only"); });
+    auto t1 =
+        center.addObserver("Changed", a, nullptr, [&](const Notification& n) { log.push_back("a-only"); });
     auto t2 = center.addObserver("Changed", nullptr, nullptr, [&](const Notification& n) {
         log.push_back(n.object == b ? "any:b" : "any:a");
-        if (auto* count = n.value<int>("count"))
-            log.push_back("count=" + std::to_string(*count));
+        if (auto* count = n.value<int>("count")) log.push_back("count=" + std::to_string(*count));
     });
-    auto t3 = center.addObserver("Other", nullptr, nullptr, [&](const Notification&) { log.push_back("other"); });
+    auto t3 =
+        center.addObserver("Other", nullptr, nullptr, [&](const Notification&) { log.push_back("other"); });
     center.post("Changed", a);
     center.post("Changed", b, {{"count", 2}});
     center.removeObserver(t1);

@@ -41,18 +41,18 @@ TEST(StringFormat, MismatchedArgumentsAreFormattedSafely) {
         {"%@ and %d", {"a"}, "a and %d"},
         {"%3$@", {"a", "b"}, "%3$@"},
         {"%0$@", {"a"}, "%0$@"},
-        {"%@ of %@", {5, 2.5}, "5 of 2.5"},           // numbers for text
-        {"%d items", {"many"}, "many items"},         // text for a number
-        {"%d", {3.99}, "3"},                          // truncated toward zero
-        {"%d", {1e300}, "9223372036854775807"},       // clamped
-        {"%.1f", {2}, "2.0"},                         // integers convert
-        {"%k and %*d", {1, 2}, "%k and %*d"},         // unknown conversions stay as written
+        {"%@ of %@", {5, 2.5}, "5 of 2.5"},     // numbers for text
+        {"%d items", {"many"}, "many items"},   // text for a number
+        {"%d", {3.99}, "3"},                    // truncated toward zero
+        {"%d", {1e300}, "9223372036854775807"}, // clamped
+        {"%.1f", {2}, "2.0"},                   // integers convert
+        {"%k and %*d", {1, 2}, "%k and %*d"},   // unknown conversions stay as written
         {"ends with %", {1}, "ends with %"},
         {"%l", {1}, "%l"},
         {"%c", {-1}, "\xEF\xBF\xBD"},
-        {"%99999999999d|", {1}, std::string(1023, ' ') + "1|"},  // width is capped
+        {"%99999999999d|", {1}, std::string(1023, ' ') + "1|"}, // width is capped
         {"%s", {std::string("a\0b", 3)}, std::string("a\0b", 3)},
-        {"%.2s", {"éa"}, "é"},                        // never cuts a character in half
+        {"%.2s", {"éa"}, "é"}, // never cuts a character in half
     };
     for (const auto& c : cases)
         EXPECT_EQ(foundation::format(c.format, c.arguments), c.expected) << c.format;

@@ -13,8 +13,7 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "test";
         for (char& c : name)
-            if (c == '/')
-                c = '_';
+            if (c == '/') c = '_';
         m_path = std::filesystem::path(VL_TEST_TMP) / (name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path);

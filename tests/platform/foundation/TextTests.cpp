@@ -32,12 +32,12 @@ TEST(Text, EqualityUnderEachFolding) {
         {"é", "e", CompareOptions::none, false},
         {"é", "e", kDiacritics, true},
         {"Crème Brûlée", "creme brulee", kCase | kDiacritics, true},
-        {"É", "e", kDiacritics, false},                  // case still counts
+        {"É", "e", kDiacritics, false}, // case still counts
         {"Ａ", "A", CompareOptions::none, false},
         {"Ａ", "A", kWidth, true},
-        {"ｶ", "カ", kWidth, true},                        // half-width katakana
+        {"ｶ", "カ", kWidth, true}, // half-width katakana
         {"Ｃａｆé", "CAFE", kAll, true},
-        {"ﬁ", "fi", kWidth, false},                      // only width forms fold, not every compatibility form
+        {"ﬁ", "fi", kWidth, false}, // only width forms fold, not every compatibility form
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text::equals(c.a, c.b, c.options), c.equal) << c.a << " vs " << c.b;
@@ -61,13 +61,13 @@ TEST(Text, SearchReturnsByteRangesOfTheOriginalText) {
     const Case cases[] = {
         {"Hello World", "world", kCase, Range{6, 5}},
         {"Hello World", "world", CompareOptions::none, std::nullopt},
-        {"un café noir", "CAFE", kCase | kDiacritics, Range{3, 5}},  // "café" is 5 bytes
+        {"un café noir", "CAFE", kCase | kDiacritics, Range{3, 5}}, // "café" is 5 bytes
         {"un café noir", "cafe", CompareOptions::none, std::nullopt},
         {"cafe\xCC\x81", "cafe", CompareOptions::none, std::nullopt}, // the mark belongs to the last letter
         {"cafe\xCC\x81", "cafe", kDiacritics, Range{0, 6}},
         {"ＡＢＣ", "b", kCase | kWidth, Range{3, 3}},
-        {"Straße", "SS", kCase, Range{4, 2}},                           // "ß" folds to "ss" as a whole
-        {"Straße", "se", kCase, std::nullopt},                         // never half of "ß"
+        {"Straße", "SS", kCase, Range{4, 2}},  // "ß" folds to "ss" as a whole
+        {"Straße", "se", kCase, std::nullopt}, // never half of "ß"
         {"abcabc", "abc", CompareOptions::backwards, Range{3, 3}},
         {"abcabc", "bc", CompareOptions::anchored, std::nullopt},
         {"abcabc", "ab", CompareOptions::anchored, Range{0, 2}},
@@ -75,7 +75,9 @@ TEST(Text, SearchReturnsByteRangesOfTheOriginalText) {
         {"abcabc", "bc", CompareOptions::anchored | CompareOptions::backwards, Range{4, 2}},
         {"abc", "", CompareOptions::none, std::nullopt},
         {"", "a", CompareOptions::none, std::nullopt},
-        {"a\xFF" "b", "b", CompareOptions::none, Range{2, 1}},         // invalid bytes do not upset offsets
+        {"a\xFF"
+         "b",
+         "b", CompareOptions::none, Range{2, 1}}, // invalid bytes do not upset offsets
     };
     for (const auto& c : cases)
         EXPECT_EQ(Text::range(c.text, c.needle, c.options), c.range) << c.text << " / " << c.needle;
@@ -91,9 +93,11 @@ TEST(Text, SearchFromAnOffsetFindsLaterOccurrences) {
 TEST(Text, LocalizedStandardCompareSortsNumbersByValue) {
     std::vector<std::string> names{"File 10.jpg", "file 2.jpg", "File 1.jpg", "Édition", "edition", "Zoo"};
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return Text::localizedStandardCompare(a, b, foundation::Locale("en_US")) == ComparisonResult::orderedAscending;
+        return Text::localizedStandardCompare(a, b, foundation::Locale("en_US")) ==
+               ComparisonResult::orderedAscending;
     });
-    EXPECT_EQ(names, (std::vector<std::string>{"edition", "Édition", "File 1.jpg", "file 2.jpg", "File 10.jpg", "Zoo"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"edition", "Édition", "File 1.jpg", "file 2.jpg",
+                                               "File 10.jpg", "Zoo"}));
 }
 
 TEST(Text, BlankAndTrimming) {

@@ -14,10 +14,12 @@ TEST(URL, PathComponentsAndExtensions) {
     EXPECT_EQ(url.lastPathComponent(), "IMG_0001.tar.gz");
     EXPECT_EQ(url.pathExtension(), "gz");
     EXPECT_EQ(url.deletingPathExtension().path(), "/Users/me/Pictures/IMG_0001.tar");
-    EXPECT_EQ(url.deletingPathExtension().appendingPathExtension("jpg").lastPathComponent(), "IMG_0001.tar.jpg");
+    EXPECT_EQ(url.deletingPathExtension().appendingPathExtension("jpg").lastPathComponent(),
+              "IMG_0001.tar.jpg");
     EXPECT_EQ(url.deletingLastPathComponent().path(), "/Users/me/Pictures");
     EXPECT_TRUE(url.deletingLastPathComponent().hasDirectoryPath());
-    EXPECT_EQ(url.deletingLastPathComponent().appendingPathComponent("b.jpg").path(), "/Users/me/Pictures/b.jpg");
+    EXPECT_EQ(url.deletingLastPathComponent().appendingPathComponent("b.jpg").path(),
+              "/Users/me/Pictures/b.jpg");
 
     EXPECT_EQ(URL::fileURL("/a/.profile", false).pathExtension(), "");
     EXPECT_EQ(URL::fileURL("/a/name.", false).pathExtension(), "");

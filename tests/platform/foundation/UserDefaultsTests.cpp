@@ -28,7 +28,9 @@ protected:
         foundation::Log::setLevel(foundation::Log::Level::warning);
     }
     std::string settingsFile(const std::string& name) const { return m_folder.file("velloran/" + name); }
-    std::vector<std::string> settingsFiles() const { return FileManager::contentsOfDirectory(m_folder.file("velloran")); }
+    std::vector<std::string> settingsFiles() const {
+        return FileManager::contentsOfDirectory(m_folder.file("velloran"));
+    }
 
     TempFolder m_folder;
 };
@@ -119,7 +121,8 @@ TEST_F(UserDefaultsTest, AnUnreadableFileReadsAsDefaultsAndIsKeptAsideOnTheNextW
     UserDefaults::resetForTesting();
     UserDefaults::standard()->set("again", true);
     EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad"))), broken);
-    EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad.1"))), "[1, 2]");
+    EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad.1"))),
+              "[1, 2]");
 }
 
 TEST_F(UserDefaultsTest, SuitesAreSeparateFilesAndBadNamesAreRefused) {

@@ -5,11 +5,11 @@
 
 using namespace graphics;
 
-TEST(Color, NamedColoursKeepTheirNames)
-{
+TEST(Color, NamedColoursKeepTheirNames) {
     EXPECT_EQ(Color::labelColor().name, "labelColor");
     EXPECT_EQ(Color::controlAccentColor().name, "controlAccentColor");
-    EXPECT_EQ(Color::unemphasizedSelectedTextBackgroundColor().name, "unemphasizedSelectedTextBackgroundColor");
+    EXPECT_EQ(Color::unemphasizedSelectedTextBackgroundColor().name,
+              "unemphasizedSelectedTextBackgroundColor");
     for (const std::string& name : Color::knownNames()) {
         std::optional<Color> color = Color::named(name);
         ASSERT_TRUE(color) << name;
@@ -23,8 +23,7 @@ TEST(Color, NamedColoursKeepTheirNames)
     EXPECT_GT(Color::tertiaryLabelColor().alpha, Color::quaternaryLabelColor().alpha);
 }
 
-TEST(Color, BlendingAndAlpha)
-{
+TEST(Color, BlendingAndAlpha) {
     Color black = Color::blackColor();
     Color white = Color::whiteColor();
     struct Case {
@@ -48,8 +47,7 @@ TEST(Color, BlendingAndAlpha)
     EXPECT_EQ(Color::rgb8(255, 0, 51), Color::rgb(1, 0, 0.2));
 }
 
-TEST(Shadow, DefaultColourIsTranslucentBlack)
-{
+TEST(Shadow, DefaultColourIsTranslucentBlack) {
     Shadow shadow;
     EXPECT_DOUBLE_EQ(shadow.effectiveColor().alpha, 1.0 / 3);
     shadow.color = Color::calibratedWhite(0.5, 0.3);

@@ -13,26 +13,22 @@ namespace {
 
 using Kind = DisplayItem::Kind;
 
-std::filesystem::path freshFolder(const std::string& name)
-{
+std::filesystem::path freshFolder(const std::string& name) {
     std::filesystem::path folder = std::filesystem::path(VL_TEST_TMP) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
 }
 
-AttributedString label(std::string_view text, double size = 13)
-{
+AttributedString label(std::string_view text, double size = 13) {
     return AttributedString(text, {.font = Font::systemFont(size), .foregroundColor = Color::labelColor()});
 }
 
-bool isDark(std::uint32_t rgba)
-{
+bool isDark(std::uint32_t rgba) {
     return (rgba >> 24) < 128 && ((rgba >> 16) & 0xFF) < 128 && ((rgba >> 8) & 0xFF) < 128;
 }
 
-int darkPixels(const Bitmap& bitmap, const Rect& area)
-{
+int darkPixels(const Bitmap& bitmap, const Rect& area) {
     int count = 0;
     for (int y = static_cast<int>(area.minY()); y < static_cast<int>(area.maxY()); ++y) {
         for (int x = static_cast<int>(area.minX()); x < static_cast<int>(area.maxX()); ++x)
@@ -43,8 +39,7 @@ int darkPixels(const Bitmap& bitmap, const Rect& area)
 
 } // namespace
 
-TEST(RecordingContext, RecordsOperationsInOrderWithTheirState)
-{
+TEST(RecordingContext, RecordsOperationsInOrderWithTheirState) {
     RecordingContext context;
     context.beginGroup("Card");
     context.saveGState();
@@ -93,8 +88,7 @@ TEST(RecordingContext, RecordsOperationsInOrderWithTheirState)
     EXPECT_EQ(context.texts(), std::vector<std::string>{"Title"});
 }
 
-TEST(RecordingContext, FlippednessFollowsTheTransform)
-{
+TEST(RecordingContext, FlippednessFollowsTheTransform) {
     RecordingContext context;
     EXPECT_FALSE(context.isFlipped());
     context.saveGState();
@@ -109,11 +103,10 @@ TEST(RecordingContext, FlippednessFollowsTheTransform)
     EXPECT_TRUE(RecordingContext(true).isFlipped());
 }
 
-TEST(SymbolImages, KnownAndUnknownNames)
-{
-    for (const char* name : {"checkmark.circle", "circle", "ellipsis", "info.circle", "tag", "folder", "plus", "minus",
-                             "doc.on.clipboard", "doc.badge.ellipsis", "folder.badge.plus", "heart.fill",
-                             "exclamationmark.circle", "xmark.circle", "bolt"}) {
+TEST(SymbolImages, KnownAndUnknownNames) {
+    for (const char* name : {"checkmark.circle", "circle", "ellipsis", "info.circle", "tag", "folder", "plus",
+                             "minus", "doc.on.clipboard", "doc.badge.ellipsis", "folder.badge.plus",
+                             "heart.fill", "exclamationmark.circle", "xmark.circle", "bolt"}) {
         std::optional<Image> image = Image::systemSymbol(name, 15, FontWeight::bold);
         ASSERT_TRUE(image) << name;
         EXPECT_TRUE(image->isTemplate());
@@ -127,13 +120,14 @@ TEST(SymbolImages, KnownAndUnknownNames)
     }
     EXPECT_FALSE(Image::systemSymbol("no.such.symbol"));
     EXPECT_FALSE(Image::systemSymbol(""));
-    EXPECT_EQ(*Image::systemSymbol("circle", 15, FontWeight::bold), *Image::systemSymbol("circle", 15, FontWeight::bold));
+    EXPECT_EQ(*Image::systemSymbol("circle", 15, FontWeight::bold),
+              *Image::systemSymbol("circle", 15, FontWeight::bold));
     EXPECT_NE(*Image::systemSymbol("circle", 15), *Image::systemSymbol("circle", 13));
-    EXPECT_EQ(Image::systemSymbol("tag")->withSymbolConfiguration(15, FontWeight::bold).symbolPointSize(), 15);
+    EXPECT_EQ(Image::systemSymbol("tag")->withSymbolConfiguration(15, FontWeight::bold).symbolPointSize(),
+              15);
 }
 
-TEST(CairoContext, RendersFillsUprightAndWritesPng)
-{
+TEST(CairoContext, RendersFillsUprightAndWritesPng) {
     auto context = CairoContext::createImageSurface(40, 30, 2);
     ASSERT_EQ(context->pixelWidth(), 80);
     ASSERT_EQ(context->pixelHeight(), 60);
@@ -157,8 +151,7 @@ TEST(CairoContext, RendersFillsUprightAndWritesPng)
     EXPECT_EQ(decoded.rgba(79, 0), 0xFFFFFFFFu) << "outside the oval";
 }
 
-TEST(CairoContext, ClipShadowAndImages)
-{
+TEST(CairoContext, ClipShadowAndImages) {
     auto context = CairoContext::createImageSurface(60, 40, 1, CairoContext::Origin::topLeft);
     EXPECT_TRUE(context->isFlipped());
     context->clear(Color::whiteColor());
@@ -201,8 +194,7 @@ TEST(CairoContext, ClipShadowAndImages)
     EXPECT_NEAR(static_cast<int>((topRight >> 16) & 0xFF), 255, 2) << "half opacity over white";
 }
 
-TEST(CairoContext, DrawsTextWhereItWasMeasured)
-{
+TEST(CairoContext, DrawsTextWhereItWasMeasured) {
     auto context = CairoContext::createImageSurface(200, 60, 2);
     context->clear(Color::whiteColor());
     AttributedString title = label("Hello World", 13);
@@ -216,15 +208,18 @@ TEST(CairoContext, DrawsTextWhereItWasMeasured)
     // Pixel rows grow downward; the box's top is at y = 50 points.
     Rect inked{box.minX() * 2, (60 - box.maxY()) * 2, used.width() * 2, used.height() * 2};
     EXPECT_GT(darkPixels(pixels, inked), 100);
-    EXPECT_EQ(darkPixels(pixels, {0, inked.maxY() + 1, 400, 120 - inked.maxY() - 1}), 0) << "nothing below the line";
-    EXPECT_EQ(darkPixels(pixels, {inked.maxX() + 2, 0, 400 - inked.maxX() - 2, 120}), 0) << "nothing right of it";
+    EXPECT_EQ(darkPixels(pixels, {0, inked.maxY() + 1, 400, 120 - inked.maxY() - 1}), 0)
+        << "nothing below the line";
+    EXPECT_EQ(darkPixels(pixels, {inked.maxX() + 2, 0, 400 - inked.maxX() - 2, 120}), 0)
+        << "nothing right of it";
 
     // Tail truncation draws within the width.
     auto narrow = CairoContext::createImageSurface(60, 20, 1, CairoContext::Origin::topLeft);
     narrow->clear(Color::whiteColor());
     ParagraphStyle style;
     style.lineBreakMode = LineBreakMode::byTruncatingTail;
-    AttributedString longWord("Extraordinarily long word", {.font = Font::systemFont(13), .paragraphStyle = style});
+    AttributedString longWord("Extraordinarily long word",
+                              {.font = Font::systemFont(13), .paragraphStyle = style});
     narrow->drawString(longWord, Rect{0, 0, 40, 20});
     EXPECT_EQ(darkPixels(narrow->bitmap(), {41, 0, 19, 20}), 0);
     EXPECT_GT(darkPixels(narrow->bitmap(), {0, 0, 40, 20}), 20);

@@ -9,8 +9,7 @@
 
 using namespace graphics;
 
-TEST(Geometry, RectEdgesAndOperations)
-{
+TEST(Geometry, RectEdgesAndOperations) {
     Rect r{10, 20, 30, 40};
     EXPECT_EQ(r.minX(), 10);
     EXPECT_EQ(r.midX(), 25);
@@ -50,8 +49,7 @@ TEST(Geometry, RectEdgesAndOperations)
     EXPECT_FALSE(r.intersects({40, 20, 5, 5}));
 }
 
-TEST(Geometry, FittingAndFillingKeepProportions)
-{
+TEST(Geometry, FittingAndFillingKeepProportions) {
     Rect bounds{0, 0, 200, 100};
     EXPECT_EQ(Size(400, 400).fitting(bounds), Rect(50, 0, 100, 100));
     EXPECT_EQ(Size(40, 10).fitting(bounds), Rect(0, 25, 200, 50));
@@ -63,17 +61,16 @@ TEST(Geometry, FittingAndFillingKeepProportions)
     EXPECT_DOUBLE_EQ(Point(0, 0).distance({3, 4}), 5);
 }
 
-TEST(Geometry, JsonCodingRoundTrips)
-{
+TEST(Geometry, JsonCodingRoundTrips) {
     Rect r{1.5, -2, 3, 4};
     nlohmann::json json = r;
-    EXPECT_EQ(json, nlohmann::json::parse(R"({"origin":{"x":1.5,"y":-2.0},"size":{"width":3.0,"height":4.0}})"));
+    EXPECT_EQ(json,
+              nlohmann::json::parse(R"({"origin":{"x":1.5,"y":-2.0},"size":{"width":3.0,"height":4.0}})"));
     EXPECT_EQ(json.get<Rect>(), r);
     EXPECT_EQ(std::hash<Rect>{}(r), std::hash<Rect>{}(Rect{1.5, -2, 3, 4}));
 }
 
-TEST(AffineTransform, ConcatenationOrderAndInverse)
-{
+TEST(AffineTransform, ConcatenationOrderAndInverse) {
     // Scale first, then move: (1, 1) -> (2, 2) -> (12, 2).
     AffineTransform t = AffineTransform::scale(2, 2).concatenating(AffineTransform::translation(10, 0));
     EXPECT_EQ(t.apply(Point{1, 1}), Point(12, 2));
@@ -89,8 +86,7 @@ TEST(AffineTransform, ConcatenationOrderAndInverse)
     EXPECT_TRUE(AffineTransform::scale(0, 0).inverted().isIdentity());
 }
 
-TEST(Path, ShapesRememberTheirGeometry)
-{
+TEST(Path, ShapesRememberTheirGeometry) {
     Path rounded = Path::roundedRect({0, 0, 100, 40}, 8, 8);
     EXPECT_EQ(rounded.shape().kind, Path::ShapeKind::roundedRect);
     EXPECT_EQ(rounded.shape().xRadius, 8);

@@ -12,8 +12,7 @@ using namespace graphics;
 namespace {
 
 // 2 x 3 pixels numbered 0...5 row by row; the number is kept in the red channel.
-Bitmap numbered()
-{
+Bitmap numbered() {
     Bitmap bitmap(2, 3);
     for (int y = 0; y < 3; ++y) {
         for (int x = 0; x < 2; ++x)
@@ -22,8 +21,7 @@ Bitmap numbered()
     return bitmap;
 }
 
-std::vector<std::vector<int>> numbers(const Bitmap& bitmap)
-{
+std::vector<std::vector<int>> numbers(const Bitmap& bitmap) {
     std::vector<std::vector<int>> rows;
     for (int y = 0; y < bitmap.height; ++y) {
         std::vector<int> row;
@@ -35,8 +33,7 @@ std::vector<std::vector<int>> numbers(const Bitmap& bitmap)
 }
 
 // Blocks of solid colour, which JPEG keeps close to exact.
-Bitmap blocks(int width, int height)
-{
+Bitmap blocks(int width, int height) {
     Bitmap bitmap(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
@@ -48,8 +45,7 @@ Bitmap blocks(int width, int height)
     return bitmap;
 }
 
-void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, const char* what)
-{
+void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, const char* what) {
     for (int shift : {24, 16, 8, 0}) {
         int a = static_cast<int>((actual >> shift) & 0xFF);
         int e = static_cast<int>((expected >> shift) & 0xFF);
@@ -57,8 +53,7 @@ void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, con
     }
 }
 
-ImageError::Code decodeFailure(const std::vector<std::uint8_t>& data)
-{
+ImageError::Code decodeFailure(const std::vector<std::uint8_t>& data) {
     try {
         decodeImage(data);
     } catch (const ImageError& error) {
@@ -70,21 +65,19 @@ ImageError::Code decodeFailure(const std::vector<std::uint8_t>& data)
 
 } // namespace
 
-TEST(Bitmap, TheEightOrientations)
-{
+TEST(Bitmap, TheEightOrientations) {
     struct Case {
         int orientation;
         std::vector<std::vector<int>> shown;
     };
     const Case cases[] = {
-        {1, {{0, 1}, {2, 3}, {4, 5}}},
-        {2, {{1, 0}, {3, 2}, {5, 4}}},       // mirrored left to right
-        {3, {{5, 4}, {3, 2}, {1, 0}}},       // half a turn
-        {4, {{4, 5}, {2, 3}, {0, 1}}},       // mirrored top to bottom
-        {5, {{0, 2, 4}, {1, 3, 5}}},         // transposed
-        {6, {{4, 2, 0}, {5, 3, 1}}},         // a quarter turn clockwise
-        {7, {{5, 3, 1}, {4, 2, 0}}},         // transversed
-        {8, {{1, 3, 5}, {0, 2, 4}}},         // a quarter turn counter-clockwise
+        {1, {{0, 1}, {2, 3}, {4, 5}}}, {2, {{1, 0}, {3, 2}, {5, 4}}}, // mirrored left to right
+        {3, {{5, 4}, {3, 2}, {1, 0}}},                                // half a turn
+        {4, {{4, 5}, {2, 3}, {0, 1}}},                                // mirrored top to bottom
+        {5, {{0, 2, 4}, {1, 3, 5}}},                                  // transposed
+        {6, {{4, 2, 0}, {5, 3, 1}}},                                  // a quarter turn clockwise
+        {7, {{5, 3, 1}, {4, 2, 0}}},                                  // transversed
+        {8, {{1, 3, 5}, {0, 2, 4}}},                                  // a quarter turn counter-clockwise
     };
     Bitmap stored = numbered();
     for (const Case& c : cases) {
@@ -96,8 +89,7 @@ TEST(Bitmap, TheEightOrientations)
     EXPECT_EQ(stored.oriented(9), stored);
 }
 
-TEST(Bitmap, ScalingAveragesAndKeepsSolidColours)
-{
+TEST(Bitmap, ScalingAveragesAndKeepsSolidColours) {
     Bitmap source = blocks(8, 8);
     Bitmap half = source.scaled(4, 4);
     ASSERT_EQ(half.width, 4);
@@ -123,8 +115,7 @@ TEST(Bitmap, ScalingAveragesAndKeepsSolidColours)
     EXPECT_THROW(Bitmap(100000, 100000), ImageError);
 }
 
-TEST(ImageCodec, PngRoundTripIsExact)
-{
+TEST(ImageCodec, PngRoundTripIsExact) {
     Bitmap bitmap = numbered();
     bitmap.setRGBA(1, 1, 0x12345678);
     std::vector<std::uint8_t> png = encodePNG(bitmap);
@@ -132,8 +123,7 @@ TEST(ImageCodec, PngRoundTripIsExact)
     EXPECT_EQ(decodeImage(png), bitmap);
 }
 
-TEST(ImageCodec, JpegRoundTripAndScaledDecoding)
-{
+TEST(ImageCodec, JpegRoundTripAndScaledDecoding) {
     std::vector<std::uint8_t> jpeg = encodeJPEG(blocks(64, 48), 0.95);
     EXPECT_EQ(detectImageFormat(jpeg), ImageFormat::jpeg);
     Bitmap full = decodeImage(jpeg);
@@ -151,8 +141,8 @@ TEST(ImageCodec, JpegRoundTripAndScaledDecoding)
         int height;
     };
     const Case cases[] = {
-        {0, true, 64, 48},  {100, true, 64, 48}, {32, false, 32, 24}, {16, false, 16, 12},
-        {8, false, 8, 6},   {5, false, 8, 6},    {10, true, 10, 8},   {20, false, 32, 24},
+        {0, true, 64, 48}, {100, true, 64, 48}, {32, false, 32, 24}, {16, false, 16, 12},
+        {8, false, 8, 6},  {5, false, 8, 6},    {10, true, 10, 8},   {20, false, 32, 24},
     };
     for (const Case& c : cases) {
         Bitmap scaled = decodeJPEG(jpeg, {c.maxPixelSize, c.exactFit});
@@ -166,8 +156,7 @@ TEST(ImageCodec, JpegRoundTripAndScaledDecoding)
     expectNear(decodeImage(encodeJPEG(clear)).rgba(4, 4), 0xFFFFFFFF, 3, "transparent over white");
 }
 
-TEST(ImageCodec, BrokenInputGivesErrors)
-{
+TEST(ImageCodec, BrokenInputGivesErrors) {
     std::vector<std::uint8_t> jpeg = encodeJPEG(blocks(64, 48));
     std::vector<std::uint8_t> png = encodePNG(blocks(64, 48));
 
@@ -177,7 +166,8 @@ TEST(ImageCodec, BrokenInputGivesErrors)
     }
     std::vector<std::uint8_t> headerOnly(jpeg.begin(), jpeg.begin() + 20);
     decodeFailure(headerOnly);
-    std::vector<std::uint8_t> truncatedPng(png.begin(), png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
+    std::vector<std::uint8_t> truncatedPng(png.begin(),
+                                           png.begin() + static_cast<std::ptrdiff_t>(png.size() / 2));
     EXPECT_EQ(decodeFailure(truncatedPng), ImageError::Code::truncatedData);
 
     std::vector<std::uint8_t> garbage(300);
@@ -186,9 +176,10 @@ TEST(ImageCodec, BrokenInputGivesErrors)
         byte = static_cast<std::uint8_t>(std::rand());
     garbage[0] = 0x42;
     EXPECT_EQ(decodeFailure(garbage), ImageError::Code::unsupportedFormat);
-    for (std::vector<std::uint8_t> prefix : {std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF},
-                                             std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
-                                             std::vector<std::uint8_t>{'I', 'I', 42, 0}}) {
+    for (std::vector<std::uint8_t> prefix :
+         {std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF},
+          std::vector<std::uint8_t>{0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A},
+          std::vector<std::uint8_t>{'I', 'I', 42, 0}}) {
         std::vector<std::uint8_t> disguised = garbage;
         std::copy(prefix.begin(), prefix.end(), disguised.begin());
         decodeFailure(disguised);
@@ -212,22 +203,22 @@ TEST(ImageCodec, BrokenInputGivesErrors)
     EXPECT_THROW(encodePNG(Bitmap()), ImageError);
 }
 
-TEST(ImageCodec, FilesRoundTrip)
-{
+TEST(ImageCodec, FilesRoundTrip) {
     std::filesystem::path folder = std::filesystem::path(VL_TEST_TMP) / "graphics-codec-files";
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     std::string path = (folder / "numbered.png").string();
     writeImageData(path, encodePNG(numbered()));
     EXPECT_EQ(decodeImageFile(path), numbered());
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
         << "no temporary file is left";
 }
 
-TEST(ImageCodec, DamagedFilesNeverCrash)
-{
+TEST(ImageCodec, DamagedFilesNeverCrash) {
     // Deterministic damage at spread positions: every outcome is an image or an ImageError.
-    for (const std::vector<std::uint8_t>& original : {encodeJPEG(blocks(32, 24)), encodePNG(blocks(32, 24))}) {
+    for (const std::vector<std::uint8_t>& original :
+         {encodeJPEG(blocks(32, 24)), encodePNG(blocks(32, 24))}) {
         for (std::size_t step = 0; step < 150; ++step) {
             std::vector<std::uint8_t> damaged = original;
             std::size_t position = (step * 7919) % damaged.size();

@@ -10,11 +10,11 @@ using namespace graphics;
 namespace {
 
 AttributedString text(std::string_view value, Font font = Font::systemFont(13),
-                      LineBreakMode mode = LineBreakMode::byWordWrapping)
-{
+                      LineBreakMode mode = LineBreakMode::byWordWrapping) {
     ParagraphStyle style;
     style.lineBreakMode = mode;
-    return AttributedString(value, {.font = font, .foregroundColor = Color::labelColor(), .paragraphStyle = style});
+    return AttributedString(value,
+                            {.font = font, .foregroundColor = Color::labelColor(), .paragraphStyle = style});
 }
 
 constexpr DrawingOptions kFragments = DrawingOptions::usesLineFragmentOrigin;
@@ -22,8 +22,7 @@ constexpr double kUnit = 1.0 / 1024; // Pango's unit: layout sizes are whole mul
 
 } // namespace
 
-TEST(Font, SystemSizesWeightsAndTraits)
-{
+TEST(Font, SystemSizesWeightsAndTraits) {
     EXPECT_EQ(Font::systemFontSize(ControlSize::regular), 13);
     EXPECT_EQ(Font::systemFontSize(ControlSize::small), 11);
     EXPECT_EQ(Font::systemFontSize(ControlSize::mini), 9);
@@ -42,8 +41,7 @@ TEST(Font, SystemSizesWeightsAndTraits)
     EXPECT_EQ(fontWeightFromValue(fontWeightValue(FontWeight::heavy)), FontWeight::heavy);
 }
 
-TEST(Font, MetricsComeFromThePinnedFile)
-{
+TEST(Font, MetricsComeFromThePinnedFile) {
     Font font = Font::systemFont(13);
     EXPECT_EQ(font.filePath(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
     FontMetrics m = font.metrics();
@@ -57,8 +55,7 @@ TEST(Font, MetricsComeFromThePinnedFile)
     EXPECT_NEAR(Font::systemFont(26).lineHeight(), 2 * m.lineHeight(), 1e-9);
 }
 
-TEST(TextMeasuring, WidthsAreStableAndFollowSizeAndWeight)
-{
+TEST(TextMeasuring, WidthsAreStableAndFollowSizeAndWeight) {
     double hello13 = text("Hello").size().width;
     EXPECT_EQ(text("Hello").size().width, hello13) << "the same text measures the same twice";
     EXPECT_GT(hello13, 20);
@@ -72,8 +69,7 @@ TEST(TextMeasuring, WidthsAreStableAndFollowSizeAndWeight)
     EXPECT_EQ(AttributedString("").size(), Size());
 }
 
-TEST(TextMeasuring, OneLineIsOneLineHigh)
-{
+TEST(TextMeasuring, OneLineIsOneLineHigh) {
     Font font = Font::systemFont(13);
     Rect bounds = text("Hello world", font).boundingRect({1000, 1000}, kFragments);
     EXPECT_EQ(bounds.origin, Point());
@@ -81,11 +77,11 @@ TEST(TextMeasuring, OneLineIsOneLineHigh)
     EXPECT_NEAR(bounds.width(), text("Hello world", font).size().width, kUnit);
 
     Rect baseline = text("Hello", font).boundingRect({1000, 1000}, DrawingOptions::none);
-    EXPECT_NEAR(baseline.y(), font.descender(), 2 * kUnit) << "without line fragments the origin is the baseline";
+    EXPECT_NEAR(baseline.y(), font.descender(), 2 * kUnit)
+        << "without line fragments the origin is the baseline";
 }
 
-TEST(TextMeasuring, WrappingAndTruncation)
-{
+TEST(TextMeasuring, WrappingAndTruncation) {
     AttributedString paragraph = text("The quick brown fox jumps over the lazy dog again and again");
     double lineHeight = Font::systemFont(13).lineHeight();
     Rect wide = paragraph.boundingRect({10000, 1e6}, kFragments);
@@ -108,8 +104,8 @@ TEST(TextMeasuring, WrappingAndTruncation)
     EXPECT_NEAR(twoLines.height(), 2 * lineHeight, 0.01);
     Rect tiny = paragraph.boundingRect({120, 1}, kFragments);
     EXPECT_NEAR(tiny.height(), lineHeight, 0.01);
-    Rect lastTruncated = paragraph.boundingRect(
-        {120, 2.5 * lineHeight}, kFragments | DrawingOptions::truncatesLastVisibleLine);
+    Rect lastTruncated = paragraph.boundingRect({120, 2.5 * lineHeight},
+                                                kFragments | DrawingOptions::truncatesLastVisibleLine);
     EXPECT_NEAR(lastTruncated.height(), 2 * lineHeight, 0.01);
 
     // A word longer than the width breaks inside it rather than overflowing.
@@ -121,15 +117,13 @@ TEST(TextMeasuring, WrappingAndTruncation)
     EXPECT_NEAR(paragraph.boundingRect({0, 0}, kFragments).height(), lineHeight, 2 * kUnit);
 }
 
-TEST(TextMeasuring, NewlinesStartLines)
-{
+TEST(TextMeasuring, NewlinesStartLines) {
     double lineHeight = Font::systemFont(13).lineHeight();
     EXPECT_NEAR(text("one\ntwo\nthree").size().height, 3 * lineHeight, 0.01);
     EXPECT_NEAR(text("one\ntwo").boundingRect({500, 1e6}, kFragments).height(), 2 * lineHeight, 0.01);
 }
 
-TEST(AttributedString, RunsCoverTheTextAndMerge)
-{
+TEST(AttributedString, RunsCoverTheTextAndMerge) {
     AttributedString string("Hello world", {.font = Font::systemFont(13)});
     string.addAttributes({.foregroundColor = Color::controlAccentColor()}, {6, 5});
     ASSERT_EQ(string.runs().size(), 2u);
@@ -153,8 +147,7 @@ TEST(AttributedString, RunsCoverTheTextAndMerge)
     EXPECT_EQ(appended.substring({1, 1}).string(), "b");
 }
 
-TEST(AttributedString, InvalidUtf8IsRepairedAndMeasured)
-{
+TEST(AttributedString, InvalidUtf8IsRepairedAndMeasured) {
     std::string bad = "ok\xC3(\xFF\xFE";
     bad.push_back('\0');
     bad += "end";

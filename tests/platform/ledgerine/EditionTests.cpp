@@ -41,7 +41,8 @@ TEST(DateEdition, descriptionReadsBackAsTheSameEdition) {
         const char* description;
     };
     const Case cases[] = {
-        {DateEdition::select(values(2, 1, 2020, 3, 4, 5)), "date-edition:select day=2 month=1 year=2020 hour=3 minute=4 second=5"},
+        {DateEdition::select(values(2, 1, 2020, 3, 4, 5)),
+         "date-edition:select day=2 month=1 year=2020 hour=3 minute=4 second=5"},
         {DateEdition::update(values({}, 7, {}, 23)), "date-edition:update month=7 hour=23"},
         {DateEdition::update(DateValues()), "date-edition:update"},
         {DateEdition::shift(values(-1, {}, {}, {}, 90, 0)), "date-edition:shift day=-1 minute=90 second=0"},
@@ -103,15 +104,18 @@ TEST(DateValues, componentsOfADateReadBackAsThatDate) {
 
     // Only a real day makes a date; missing time components count as midnight.
     EXPECT_EQ(values(2, 1, 2020).date(zone), foundation::Date::fromTimeIntervalSince1970(1577919600));
-    for (const auto& bad : {values(30, 2, 2021), values(29, 2, 2100), values(1, 13, 2020), values(1, 1, 2020, 24),
-                            values(1, 1, 2020, 0, 60), values({}, 1, 2020), values(1, 1, 0)})
+    for (const auto& bad :
+         {values(30, 2, 2021), values(29, 2, 2100), values(1, 13, 2020), values(1, 1, 2020, 24),
+          values(1, 1, 2020, 0, 60), values({}, 1, 2020), values(1, 1, 0)})
         EXPECT_EQ(bad.date(zone), std::nullopt);
     EXPECT_TRUE(values(29, 2, 2024).date(zone));
 }
 
 TEST(DateValues, jsonRefusesComponentsThatAreNotWholeNumbers) {
-    EXPECT_EQ(foundation::JSONValue::parse(R"({"day":1,"second":0})").get<DateValues>(), values(1, {}, {}, {}, {}, 0));
-    for (const char* text : {R"({"day":1.5})", R"({"day":"1"})", R"({"day":4294967296})", R"({"day":-4294967296})", "[]"}) {
+    EXPECT_EQ(foundation::JSONValue::parse(R"({"day":1,"second":0})").get<DateValues>(),
+              values(1, {}, {}, {}, {}, 0));
+    for (const char* text :
+         {R"({"day":1.5})", R"({"day":"1"})", R"({"day":4294967296})", R"({"day":-4294967296})", "[]"}) {
         SCOPED_TRACE(text);
         EXPECT_THROW(foundation::JSONValue::parse(text).get<DateValues>(), foundation::Error);
     }
@@ -126,19 +130,23 @@ TEST(PresetEdition, everyKindRoundTripsThroughJson) {
     std::vector<PresetEdition> editions{
         PresetEdition::keep(),
         PresetEdition::copyTagValue(copy),
-        PresetEdition::customValue(PresetEdition::UseCustomValueSettings("Ann", PresetEdition::Insertion::prepend)),
-        PresetEdition::customValue(PresetEdition::UseCustomValueSettings(DateEdition::shift(values(1, {}, {})).description())),
+        PresetEdition::customValue(
+            PresetEdition::UseCustomValueSettings("Ann", PresetEdition::Insertion::prepend)),
+        PresetEdition::customValue(
+            PresetEdition::UseCustomValueSettings(DateEdition::shift(values(1, {}, {})).description())),
         PresetEdition::searchAndReplace(search),
     };
     for (int number = 0; number < PresetEdition::UseCustomActionSettings::actionCount; ++number)
-        editions.push_back(PresetEdition::customAction(*PresetEdition::UseCustomActionSettings::fromActionNumber(number)));
+        editions.push_back(
+            PresetEdition::customAction(*PresetEdition::UseCustomActionSettings::fromActionNumber(number)));
     for (const auto& edition : editions) {
         auto text = foundation::JSONValue::serialize(nlohmann::json(edition));
         SCOPED_TRACE(text);
         EXPECT_EQ(foundation::JSONValue::parse(text).get<PresetEdition>(), edition);
     }
     EXPECT_EQ(static_cast<int>(editions[1].kind()), 2); // cases in their fixed order
-    EXPECT_EQ(editions.back().customActionSettings()->action, PresetEdition::UseCustomActionSettings::Action::sortDescending);
+    EXPECT_EQ(editions.back().customActionSettings()->action,
+              PresetEdition::UseCustomActionSettings::Action::sortDescending);
     EXPECT_FALSE(PresetEdition::UseCustomActionSettings::fromActionNumber(8));
     EXPECT_FALSE(PresetEdition::UseCustomActionSettings::fromActionNumber(-1));
     EXPECT_EQ(nlohmann::json(PresetEdition::customValue(PresetEdition::UseCustomValueSettings("Ann"))).dump(),

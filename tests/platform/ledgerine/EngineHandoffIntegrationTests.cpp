@@ -21,29 +21,29 @@ namespace {
 const std::vector<std::string> defaultArguments{std::begin(EngineHandoff::arguments),
                                                 std::end(EngineHandoff::arguments)};
 
-bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1; }
+bool isOpen(int fd) {
+    return ::fcntl(fd, F_GETFD) != -1;
+}
 
 // Launches as the launcher does and returns what it named.
-EngineHandoff::Process launched()
-{
+EngineHandoff::Process launched() {
     EXPECT_TRUE(EngineHandoff::launch());
     const char* value = std::getenv(EngineHandoff::environmentName);
     EngineHandoff::Process process;
     if (value)
-        std::sscanf(value, "%d %d %d %d", &process.pid, &process.ends.input, &process.ends.output, &process.ends.errors);
+        std::sscanf(value, "%d %d %d %d", &process.pid, &process.ends.input, &process.ends.output,
+                    &process.ends.errors);
     return process;
 }
 
-void end(const EngineHandoff::Process& process)
-{
+void end(const EngineHandoff::Process& process) {
     killAndCollect(process.pid);
     closeEnds(process.ends);
 }
 
 } // namespace
 
-TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt)
-{
+TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt) {
     const EngineHandoff::Process process = launched();
     ASSERT_GT(process.pid, 0);
     EngineHandoff::claim();
@@ -60,8 +60,7 @@ TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt)
     EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << "taken once only";
 }
 
-TEST(EngineHandoff, onlyTheEngineItWasStartedAsTakesTheProcess)
-{
+TEST(EngineHandoff, onlyTheEngineItWasStartedAsTakesTheProcess) {
     const EngineHandoff::Process process = launched();
     EngineHandoff::claim();
     EXPECT_FALSE(EngineHandoff::take("/usr/bin/exiftool", defaultArguments));
@@ -72,8 +71,7 @@ TEST(EngineHandoff, onlyTheEngineItWasStartedAsTakesTheProcess)
     end(*taken);
 }
 
-TEST(EngineHandoff, aProcessThatEndedBeforeItIsTakenIsNotHandedOn)
-{
+TEST(EngineHandoff, aProcessThatEndedBeforeItIsTakenIsNotHandedOn) {
     const EngineHandoff::Process process = launched();
     EngineHandoff::claim();
     ::kill(process.pid, SIGKILL);
@@ -84,8 +82,7 @@ TEST(EngineHandoff, aProcessThatEndedBeforeItIsTakenIsNotHandedOn)
     EXPECT_FALSE(isOpen(process.ends.input)) << "its pipes are closed";
 }
 
-TEST(EngineHandoff, whatIsNotItsOwnChildsPipesIsRefusedAndLeftAlone)
-{
+TEST(EngineHandoff, whatIsNotItsOwnChildsPipesIsRefusedAndLeftAlone) {
     int pipes[2][2];
     ASSERT_EQ(::pipe(pipes[0]), 0);
     ASSERT_EQ(::pipe(pipes[1]), 0);
@@ -105,12 +102,17 @@ TEST(EngineHandoff, whatIsNotItsOwnChildsPipesIsRefusedAndLeftAlone)
     } rows[] = {
         {"garbage", "not four numbers"},
         {own + " " + std::to_string(in) + " " + std::to_string(out), "three numbers"},
-        {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(err) + " 9", "five numbers"},
-        {std::to_string(::getppid()) + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(err),
+        {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(err) + " 9",
+         "five numbers"},
+        {std::to_string(::getppid()) + " " + std::to_string(in) + " " + std::to_string(out) + " " +
+             std::to_string(err),
          "another process's id"},
-        {own + " " + std::to_string(file) + " " + std::to_string(out) + " " + std::to_string(err), "a file, not a pipe"},
-        {own + " " + std::to_string(out) + " " + std::to_string(in) + " " + std::to_string(err), "pipe ends swapped"},
-        {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(out), "one pipe twice"},
+        {own + " " + std::to_string(file) + " " + std::to_string(out) + " " + std::to_string(err),
+         "a file, not a pipe"},
+        {own + " " + std::to_string(out) + " " + std::to_string(in) + " " + std::to_string(err),
+         "pipe ends swapped"},
+        {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(out),
+         "one pipe twice"},
         {own + " 1 " + std::to_string(out) + " " + std::to_string(err), "the standard output"},
         {own + " " + std::to_string(in) + " " + std::to_string(out) + " " + std::to_string(err),
          "its own child, but pipes that are not the child's standard streams"},

@@ -9,15 +9,13 @@ using namespace ledgerine;
 
 namespace {
 
-FileMetadata parseOne(const std::string& output)
-{
+FileMetadata parseOne(const std::string& output) {
     const std::vector<FileMetadata> files = EngineOutputParser().parse(output);
     EXPECT_EQ(files.size(), 1u);
     return files.empty() ? FileMetadata{} : files.front();
 }
 
-EngineError::Code failure(const std::string& output, EngineOutputParser::Limits limits = {})
-{
+EngineError::Code failure(const std::string& output, EngineOutputParser::Limits limits = {}) {
     try {
         EngineOutputParser(limits).parse(output);
     } catch (const EngineError& error) {
@@ -29,8 +27,7 @@ EngineError::Code failure(const std::string& output, EngineOutputParser::Limits 
 
 } // namespace
 
-TEST(EngineOutputParser, readsStoredAndDisplayedValuesOfEachTag)
-{
+TEST(EngineOutputParser, readsStoredAndDisplayedValuesOfEachTag) {
     // A long-form answer gives each tag its printed value and, when it differs, the stored one.
     const FileMetadata file = parseOne(R"([{
         "SourceFile": "/photos/a.jpg",
@@ -66,8 +63,7 @@ TEST(EngineOutputParser, readsStoredAndDisplayedValuesOfEachTag)
     EXPECT_TRUE(file.find("IFD1:ThumbnailImage")->display.isBinary());
 }
 
-TEST(EngineOutputParser, separatesTheFilesErrorsAndWarningsFromItsTags)
-{
+TEST(EngineOutputParser, separatesTheFilesErrorsAndWarningsFromItsTags) {
     const FileMetadata file = parseOne(R"([{"SourceFile": "x.jpg",
         "ExifTool:Error": {"val": "File format error"},
         "ExifTool:Warning": "JPEG format error",
@@ -78,8 +74,7 @@ TEST(EngineOutputParser, separatesTheFilesErrorsAndWarningsFromItsTags)
     EXPECT_EQ(file.tags[0].qualifiedName(), "System:FileName");
 }
 
-TEST(EngineOutputParser, turnsEveryKindOfValueIntoText)
-{
+TEST(EngineOutputParser, turnsEveryKindOfValueIntoText) {
     struct Case {
         const char* json;
         const char* text;
@@ -104,10 +99,11 @@ TEST(EngineOutputParser, turnsEveryKindOfValueIntoText)
     }
 }
 
-TEST(EngineOutputParser, replacesBytesThatAreNotUTF8)
-{
-    const FileMetadata file = parseOne("[{\"G:T\": \"a\xFF" "b\xC3\"}]");
-    EXPECT_EQ(file.tags.at(0).display.text, "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+TEST(EngineOutputParser, replacesBytesThatAreNotUTF8) {
+    const FileMetadata file = parseOne("[{\"G:T\": \"a\xFF"
+                                       "b\xC3\"}]");
+    EXPECT_EQ(file.tags.at(0).display.text, "a\xEF\xBF\xBD"
+                                            "b\xEF\xBF\xBD");
 
     struct Case {
         std::string input;
@@ -117,8 +113,8 @@ TEST(EngineOutputParser, replacesBytesThatAreNotUTF8)
         {"plain", "plain"},
         {"\xE2\x82\xAC", "\xE2\x82\xAC"},
         {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
-        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},              // overlong slash
-        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
+        {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                 // overlong slash
+        {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"}, // a surrogate
         {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
         {"\xE2\x82", "\xEF\xBF\xBD\xEF\xBF\xBD"},
     };
@@ -126,8 +122,7 @@ TEST(EngineOutputParser, replacesBytesThatAreNotUTF8)
         EXPECT_EQ(EngineOutputParser::replacingInvalidUTF8(row.input), row.output);
 }
 
-TEST(EngineOutputParser, rejectsAnswersOfTheWrongShape)
-{
+TEST(EngineOutputParser, rejectsAnswersOfTheWrongShape) {
     struct Case {
         const char* output;
         EngineError::Code code;
@@ -150,15 +145,16 @@ TEST(EngineOutputParser, rejectsAnswersOfTheWrongShape)
         EXPECT_EQ(failure(row.output), row.code) << row.output;
 }
 
-TEST(EngineOutputParser, boundsSizesAndCounts)
-{
+TEST(EngineOutputParser, boundsSizesAndCounts) {
     EngineOutputParser::Limits small;
     small.maximumBytes = 64;
-    EXPECT_EQ(failure(R"([{"G:T": ")" + std::string(100, 'x') + "\"}]", small), EngineError::Code::outputTooLarge);
+    EXPECT_EQ(failure(R"([{"G:T": ")" + std::string(100, 'x') + "\"}]", small),
+              EngineError::Code::outputTooLarge);
 
     EngineOutputParser::Limits fewTags;
     fewTags.maximumTagsPerFile = 2;
-    EXPECT_EQ(failure(R"([{"G:A": 1, "G:B": 2, "G:C": 3, "G:D": 4}])", fewTags), EngineError::Code::outputTooLarge);
+    EXPECT_EQ(failure(R"([{"G:A": 1, "G:B": 2, "G:C": 3, "G:D": 4}])", fewTags),
+              EngineError::Code::outputTooLarge);
 
     EngineOutputParser::Limits fewItems;
     fewItems.maximumListItems = 2;

@@ -5,12 +5,11 @@
 using namespace ledgerine;
 using ExifToolArguments::Encoding;
 
-TEST(ExifToolArguments, carriesEachArgumentSoTheEngineReadsItBackWhole)
-{
+TEST(ExifToolArguments, carriesEachArgumentSoTheEngineReadsItBackWhole) {
     struct Case {
         std::string argument;
         Encoding encoding;
-        const char* line;  // for the encodings that have one
+        const char* line; // for the encodings that have one
     };
     const Case cases[] = {
         {"/photos/a.jpg", Encoding::plain, "/photos/a.jpg\n"},
@@ -40,10 +39,10 @@ TEST(ExifToolArguments, carriesEachArgumentSoTheEngineReadsItBackWhole)
     }
 }
 
-TEST(ExifToolArguments, acceptsOnlyPlainGroupAndTagNames)
-{
+TEST(ExifToolArguments, acceptsOnlyPlainGroupAndTagNames) {
     for (const char* name : {"IFD0", "XMP-dc", "Title-fr", "GPSLatitude", "Copy_1"})
         EXPECT_TRUE(ExifToolArguments::isPlainName(name)) << name;
-    for (const char* name : {"", "All", "all", "*", "Art?st", "-ver", "IFD0:Artist", "a b", "a=b", "a<b", "a#"})
+    for (const char* name :
+         {"", "All", "all", "*", "Art?st", "-ver", "IFD0:Artist", "a b", "a=b", "a<b", "a#"})
         EXPECT_FALSE(ExifToolArguments::isPlainName(name)) << name;
 }

@@ -19,21 +19,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string base64(std::string_view data)
-{
+std::string base64(std::string_view data) {
     static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     std::string text;
     size_t index = 0;
     for (; index + 2 < data.size(); index += 3) {
-        const unsigned value = (static_cast<unsigned char>(data[index]) << 16)
-            | (static_cast<unsigned char>(data[index + 1]) << 8) | static_cast<unsigned char>(data[index + 2]);
+        const unsigned value = (static_cast<unsigned char>(data[index]) << 16) |
+                               (static_cast<unsigned char>(data[index + 1]) << 8) |
+                               static_cast<unsigned char>(data[index + 2]);
         for (int shift : {18, 12, 6, 0})
             text += alphabet[(value >> shift) & 63];
     }
     if (index < data.size()) {
         unsigned value = static_cast<unsigned char>(data[index]) << 16;
-        if (index + 1 < data.size())
-            value |= static_cast<unsigned char>(data[index + 1]) << 8;
+        if (index + 1 < data.size()) value |= static_cast<unsigned char>(data[index + 1]) << 8;
         text += alphabet[(value >> 18) & 63];
         text += alphabet[(value >> 12) & 63];
         text += index + 1 < data.size() ? alphabet[(value >> 6) & 63] : '=';
@@ -43,20 +42,17 @@ std::string base64(std::string_view data)
 }
 
 // A tag's text, or a marker that fails every comparison when the file lacks the tag.
-std::string raw(const FileMetadata& file, std::string_view name)
-{
+std::string raw(const FileMetadata& file, std::string_view name) {
     const EngineTag* tag = file.find(name);
     return tag ? tag->raw.text : "<no " + std::string(name) + ">";
 }
 
-std::string display(const FileMetadata& file, std::string_view name)
-{
+std::string display(const FileMetadata& file, std::string_view name) {
     const EngineTag* tag = file.find(name);
     return tag ? tag->display.text : "<no " + std::string(name) + ">";
 }
 
-EngineError::Code failureOf(const std::function<void()>& operation)
-{
+EngineError::Code failureOf(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const EngineError& error) {
@@ -67,14 +63,12 @@ EngineError::Code failureOf(const std::function<void()>& operation)
 }
 
 // The file's metadata without the access date, which the first read of a new file moves.
-FileMetadata withoutAccessDate(FileMetadata file)
-{
+FileMetadata withoutAccessDate(FileMetadata file) {
     std::erase_if(file.tags, [](const EngineTag& tag) { return tag.name == "FileAccessDate"; });
     return file;
 }
 
-const std::vector<TagAssignment>& photoTags()
-{
+const std::vector<TagAssignment>& photoTags() {
     static const std::vector<TagAssignment> tags{
         TagAssignment::set("IFD0", "Make", "Velloran Camera"),
         TagAssignment::set("IFD0", "Artist", "Ann"),
@@ -96,36 +90,31 @@ const std::vector<TagAssignment>& photoTags()
 
 class ExifToolEngineIntegration : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         ExifToolEngine::Options options;
         options.poolSize = 3;
         s_engine = new ExifToolEngine(options);
     }
 
-    static void TearDownTestSuite()
-    {
+    static void TearDownTestSuite() {
         delete s_engine;
         s_engine = nullptr;
     }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_folder = fixtures::freshFolder(std::string("engine-") + info->name());
     }
 
     static ExifToolEngine& engine() { return *s_engine; }
 
-    fs::path plainJPEG(const std::string& name = "plain.jpg")
-    {
+    fs::path plainJPEG(const std::string& name = "plain.jpg") {
         const fs::path path = m_folder / name;
         fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
         return path;
     }
 
-    fs::path taggedJPEG(const std::string& name = "tagged.jpg")
-    {
+    fs::path taggedJPEG(const std::string& name = "tagged.jpg") {
         const fs::path path = plainJPEG(name);
         const WriteResult result = engine().write(path, photoTags());
         EXPECT_TRUE(result.changed);
@@ -138,8 +127,7 @@ protected:
 
 } // namespace
 
-TEST_F(ExifToolEngineIntegration, readsEXIFGPSIPTCAndXMPTagsWithStoredAndDisplayedValues)
-{
+TEST_F(ExifToolEngineIntegration, readsEXIFGPSIPTCAndXMPTagsWithStoredAndDisplayedValues) {
     const FileMetadata file = engine().read(taggedJPEG());
     EXPECT_TRUE(file.errors.empty());
 
@@ -183,8 +171,7 @@ TEST_F(ExifToolEngineIntegration, readsEXIFGPSIPTCAndXMPTagsWithStoredAndDisplay
     EXPECT_NE(engine().read(file.path, withComposite).find("Composite:GPSPosition"), nullptr);
 }
 
-TEST_F(ExifToolEngineIntegration, writesValuesTheArgumentStreamCannotCarryAsTheyAre)
-{
+TEST_F(ExifToolEngineIntegration, writesValuesTheArgumentStreamCannotCarryAsTheyAre) {
     // Whatever the user typed comes back exactly: line breaks, leading spaces, "$" and "@", empty text.
     const fs::path path = plainJPEG();
     const std::string thumbnail = std::string(fixtures::bytes(fixtures::jpeg8x8));
@@ -213,13 +200,16 @@ TEST_F(ExifToolEngineIntegration, writesValuesTheArgumentStreamCannotCarryAsThey
     EXPECT_EQ(engine().read(path).find("IFD0:Artist"), nullptr);
 }
 
-TEST_F(ExifToolEngineIntegration, refusesTagNamesThatAreNotOneTag)
-{
+TEST_F(ExifToolEngineIntegration, refusesTagNamesThatAreNotOneTag) {
     const fs::path path = taggedJPEG();
     const std::string before = fixtures::readFile(path);
-    for (const auto& [group, name] : std::vector<std::pair<std::string, std::string>>{
-             {"", "All"}, {"XMP", "all"}, {"IFD0", "*"}, {"IFD0", "Artist<=/etc/passwd"}, {"-ver", "Artist"},
-             {"IFD0", "Art\nist"}}) {
+    for (const auto& [group, name] :
+         std::vector<std::pair<std::string, std::string>>{{"", "All"},
+                                                          {"XMP", "all"},
+                                                          {"IFD0", "*"},
+                                                          {"IFD0", "Artist<=/etc/passwd"},
+                                                          {"-ver", "Artist"},
+                                                          {"IFD0", "Art\nist"}}) {
         EXPECT_EQ(failureOf([&] { engine().write(path, {TagAssignment::set(group, name, "x")}); }),
                   EngineError::Code::invalidAssignment)
             << group << ":" << name;
@@ -227,8 +217,7 @@ TEST_F(ExifToolEngineIntegration, refusesTagNamesThatAreNotOneTag)
     EXPECT_EQ(fixtures::readFile(path), before);
 }
 
-TEST_F(ExifToolEngineIntegration, readsPNGMovieFilesWithoutMetadataAndDamagedFiles)
-{
+TEST_F(ExifToolEngineIntegration, readsPNGMovieFilesWithoutMetadataAndDamagedFiles) {
     const fs::path png = m_folder / "image.png";
     fixtures::writeFile(png, fixtures::bytes(fixtures::png1x1));
     FileMetadata file = engine().read(png);
@@ -252,7 +241,8 @@ TEST_F(ExifToolEngineIntegration, readsPNGMovieFilesWithoutMetadataAndDamagedFil
     file = engine().read(plainJPEG());
     EXPECT_TRUE(file.errors.empty());
     for (const EngineTag& tag : file.tags)
-        EXPECT_TRUE(tag.group == "System" || tag.group == "File" || tag.group == "JFIF") << tag.qualifiedName();
+        EXPECT_TRUE(tag.group == "System" || tag.group == "File" || tag.group == "JFIF")
+            << tag.qualifiedName();
 
     const fs::path text = m_folder / "notes.txt";
     fixtures::writeFile(text, "no metadata here\n");
@@ -268,8 +258,7 @@ TEST_F(ExifToolEngineIntegration, readsPNGMovieFilesWithoutMetadataAndDamagedFil
     EXPECT_EQ(engine().read(empty).errors, std::vector<std::string>{"File is empty"});
 }
 
-TEST_F(ExifToolEngineIntegration, readsSeveralFilesTogetherAsEachWouldBeReadAlone)
-{
+TEST_F(ExifToolEngineIntegration, readsSeveralFilesTogetherAsEachWouldBeReadAlone) {
     const fs::path tagged = taggedJPEG();
     const fs::path png = m_folder / "image.png";
     fixtures::writeFile(png, fixtures::bytes(fixtures::png1x1));
@@ -280,8 +269,12 @@ TEST_F(ExifToolEngineIntegration, readsSeveralFilesTogetherAsEachWouldBeReadAlon
     const fs::path empty = m_folder / "empty.jpg";
     fixtures::writeFile(empty, "");
     const std::vector<fs::path> files{
-        tagged, m_folder / "absent.jpg", png, taggedJPEG("new\nline.jpg"), m_folder, movie,
-        truncated, taggedJPEG("bad\xFF\xFE.jpg"), empty, tagged, plainJPEG(),
+        tagged,      m_folder / "absent.jpg",
+        png,         taggedJPEG("new\nline.jpg"),
+        m_folder,    movie,
+        truncated,   taggedJPEG("bad\xFF\xFE.jpg"),
+        empty,       tagged,
+        plainJPEG(),
     };
 
     const std::vector<ReadOutcome> outcomes = engine().readFiles(files);
@@ -305,8 +298,7 @@ TEST_F(ExifToolEngineIntegration, readsSeveralFilesTogetherAsEachWouldBeReadAlon
     EXPECT_EQ(outcomes[4].error->code(), EngineError::Code::notARegularFile);
 }
 
-TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile)
-{
+TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile) {
     EXPECT_EQ(failureOf([&] { engine().read(m_folder / "absent.jpg"); }), EngineError::Code::fileNotFound);
     EXPECT_EQ(failureOf([&] { engine().read(m_folder); }), EngineError::Code::notARegularFile);
     const fs::path fifo = m_folder / "pipe.jpg";
@@ -319,8 +311,7 @@ TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile)
               EngineError::Code::writeFailed);
 }
 
-TEST_F(ExifToolEngineIntegration, handlesFileNamesWithLineBreaksDashesAndBytesThatAreNotUTF8)
-{
+TEST_F(ExifToolEngineIntegration, handlesFileNamesWithLineBreaksDashesAndBytesThatAreNotUTF8) {
     struct Case {
         const char* label;
         std::string name;
@@ -354,8 +345,7 @@ TEST_F(ExifToolEngineIntegration, handlesFileNamesWithLineBreaksDashesAndBytesTh
     }
 }
 
-TEST_F(ExifToolEngineIntegration, readsARelativeNameThatLooksLikeAnOption)
-{
+TEST_F(ExifToolEngineIntegration, readsARelativeNameThatLooksLikeAnOption) {
     const fs::path path = taggedJPEG("-n");
     const fs::path previous = fs::current_path();
     fs::current_path(m_folder);
@@ -370,13 +360,15 @@ TEST_F(ExifToolEngineIntegration, readsARelativeNameThatLooksLikeAnOption)
     (void)path;
 }
 
-TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites)
-{
+TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites) {
     const fs::path path = taggedJPEG("photo.jpg");
-    ASSERT_TRUE(engine()
-                    .write(path, {TagAssignment::set("ICC_Profile", "ICC_Profile", "base64:" + base64(fixtures::bytes(fixtures::iccProfile))),
-                                  TagAssignment::set("", "CanonVRD", "base64:" + base64(fixtures::bytes(fixtures::canonRecipe)))})
-                    .changed);
+    ASSERT_TRUE(
+        engine()
+            .write(path, {TagAssignment::set("ICC_Profile", "ICC_Profile",
+                                             "base64:" + base64(fixtures::bytes(fixtures::iccProfile))),
+                          TagAssignment::set("", "CanonVRD",
+                                             "base64:" + base64(fixtures::bytes(fixtures::canonRecipe)))})
+            .changed);
     const fs::path folder = m_folder / "out";
     fs::create_directories(folder);
 
@@ -396,8 +388,10 @@ TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites)
     EXPECT_EQ(exv.find("XMP-dc:Subject")->display.items, (std::vector<std::string>{"tower", "night sky"}));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::icc]), fixtures::bytes(fixtures::iccProfile));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::vrd]), fixtures::bytes(fixtures::canonRecipe));
-    EXPECT_NE(fixtures::readFile(written[SidecarType::csv]).find("\r\nIFD0:Artist,Ann\r\n"), std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(fixtures::readFile(written[SidecarType::json])).at("GPS:GPSLatitudeRef"), "North");
+    EXPECT_NE(fixtures::readFile(written[SidecarType::csv]).find("\r\nIFD0:Artist,Ann\r\n"),
+              std::string::npos);
+    EXPECT_EQ(nlohmann::json::parse(fixtures::readFile(written[SidecarType::json])).at("GPS:GPSLatitudeRef"),
+              "North");
 
     // A second export beside the first keeps both.
     const std::string firstICC = fixtures::readFile(written[SidecarType::icc]);
@@ -406,36 +400,38 @@ TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites)
     EXPECT_EQ(fixtures::readFile(written[SidecarType::icc]), firstICC);
 }
 
-TEST_F(ExifToolEngineIntegration, failsASidecarWhoseDataTheFileLacksWithoutLeavingAFile)
-{
+TEST_F(ExifToolEngineIntegration, failsASidecarWhoseDataTheFileLacksWithoutLeavingAFile) {
     const fs::path path = plainJPEG("bare.jpg");
     const fs::path folder = m_folder / "out";
     fs::create_directories(folder);
-    for (SidecarType type : {SidecarType::icc, SidecarType::vrd, SidecarType::exif, SidecarType::exv, SidecarType::mie})
-        EXPECT_EQ(failureOf([&] { engine().exportSidecar(path, type, folder); }), EngineError::Code::sidecarDataMissing)
+    for (SidecarType type :
+         {SidecarType::icc, SidecarType::vrd, SidecarType::exif, SidecarType::exv, SidecarType::mie})
+        EXPECT_EQ(failureOf([&] { engine().exportSidecar(path, type, folder); }),
+                  EngineError::Code::sidecarDataMissing)
             << fileExtension(type);
     EXPECT_TRUE(fs::is_empty(folder));
 
     const fs::path tagged = taggedJPEG();
-    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::icc, folder); }), EngineError::Code::sidecarDataMissing);
-    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::vrd, folder); }), EngineError::Code::sidecarDataMissing);
+    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::icc, folder); }),
+              EngineError::Code::sidecarDataMissing);
+    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::vrd, folder); }),
+              EngineError::Code::sidecarDataMissing);
     EXPECT_TRUE(fs::is_empty(folder));
 }
 
-TEST_F(ExifToolEngineIntegration, servesReadsFromManyThreadsWithItsPool)
-{
+TEST_F(ExifToolEngineIntegration, servesReadsFromManyThreadsWithItsPool) {
     const fs::path path = taggedJPEG();
     std::vector<std::future<std::string>> results;
     for (int index = 0; index < 12; ++index)
-        results.push_back(std::async(std::launch::async, [&] { return display(engine().read(path), "IPTC:City"); }));
+        results.push_back(
+            std::async(std::launch::async, [&] { return display(engine().read(path), "IPTC:City"); }));
     for (auto& result : results)
         EXPECT_EQ(result.get(), "Paris");
     EXPECT_LE(engine().processIDs().size(), 3u);
     EXPECT_FALSE(engine().version().empty());
 }
 
-TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly)
-{
+TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly) {
     const fs::path folder = fixtures::freshFolder("engine-killed");
     const fs::path path = folder / "a.jpg";
     fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
@@ -444,8 +440,7 @@ TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly)
     ExifToolEngine::Options options;
     options.poolSize = 1;
     options.didSendRequest = [&](pid_t pid) {
-        if (armed.exchange(false))
-            ::kill(pid, SIGKILL);
+        if (armed.exchange(false)) ::kill(pid, SIGKILL);
     };
     ExifToolEngine engine(options);
     engine.warmUp();
@@ -468,8 +463,7 @@ TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly)
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }
 
-TEST(ExifToolEngineFailures, aGroupReadWhoseProcessHangsOrDiesStillReadsEachFile)
-{
+TEST(ExifToolEngineFailures, aGroupReadWhoseProcessHangsOrDiesStillReadsEachFile) {
     const fs::path folder = fixtures::freshFolder("engine-group-failure");
     std::vector<fs::path> files;
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
@@ -507,8 +501,7 @@ TEST(ExifToolEngineFailures, aGroupReadWhoseProcessHangsOrDiesStillReadsEachFile
     }
 }
 
-TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced)
-{
+TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced) {
     const fs::path folder = fixtures::freshFolder("engine-hung");
     const fs::path path = folder / "a.jpg";
     fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
@@ -519,8 +512,7 @@ TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced)
     options.requestTimeout = std::chrono::milliseconds(500);
     options.didSendRequest = [&](pid_t pid) {
         // A stopped process never answers: a hang that needs no clock in the test.
-        if (armed.exchange(false))
-            ::kill(pid, SIGSTOP);
+        if (armed.exchange(false)) ::kill(pid, SIGSTOP);
     };
     ExifToolEngine engine(options);
     engine.warmUp();
@@ -532,8 +524,7 @@ TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced)
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }
 
-TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart)
-{
+TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart) {
     const fs::path folder = fixtures::freshFolder("engine-fake");
     const fs::path path = folder / "a.jpg";
     fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
@@ -545,8 +536,8 @@ TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart)
     const Case cases[] = {
         {"/nonexistent/exiftool", {}},
         {"true", {}},
-        {"cat", {}},          // answers, but never as the engine does
-        {"sleep", {"30"}},    // never answers
+        {"cat", {}},       // answers, but never as the engine does
+        {"sleep", {"30"}}, // never answers
     };
     for (const Case& row : cases) {
         // Started by the first request, or beforehand by prepare(), which never fails itself.
@@ -557,16 +548,15 @@ TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart)
             options.programArguments = row.arguments;
             options.startTimeout = std::chrono::milliseconds(500);
             ExifToolEngine engine(options);
-            if (prepared)
-                engine.prepare(1);
-            EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineNotStarted) << row.program;
+            if (prepared) engine.prepare(1);
+            EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineNotStarted)
+                << row.program;
             EXPECT_TRUE(engine.processIDs().empty()) << row.program;
         }
     }
 }
 
-TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests)
-{
+TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests) {
     const fs::path folder = fixtures::freshFolder("engine-prepared");
     const fs::path path = folder / "a.jpg";
     fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
@@ -586,7 +576,8 @@ TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests)
 
     std::vector<std::future<std::string>> reads;
     for (int index = 0; index < 6; ++index)
-        reads.push_back(std::async(std::launch::async, [&] { return raw(engine.read(path), "File:FileType"); }));
+        reads.push_back(
+            std::async(std::launch::async, [&] { return raw(engine.read(path), "File:FileType"); }));
     for (auto& read : reads)
         EXPECT_EQ(read.get(), "JPEG");
     EXPECT_FALSE(engine.version().empty());

@@ -26,8 +26,7 @@ namespace ledgerine::testing {
 
 inline tagwright::TagName tag(std::string_view rawValue) {
     auto name = tagwright::TagName::fromRawValue(rawValue);
-    if (!name)
-        throw std::invalid_argument("bad tag name in test: " + std::string(rawValue));
+    if (!name) throw std::invalid_argument("bad tag name in test: " + std::string(rawValue));
     return *name;
 }
 
@@ -36,7 +35,8 @@ inline TagSet makeTagSet(std::initializer_list<std::string_view> entries) {
     TagSet set;
     for (auto text : entries) {
         if (text.starts_with("§"))
-            set.entries.push_back(TagSet::FlatEntry::section(TagSection(std::string(text.substr(std::string_view("§").size())))));
+            set.entries.push_back(TagSet::FlatEntry::section(
+                TagSection(std::string(text.substr(std::string_view("§").size())))));
         else
             set.entries.push_back(TagSet::FlatEntry::tagName(tag(text)));
     }
@@ -46,7 +46,8 @@ inline TagSet makeTagSet(std::initializer_list<std::string_view> entries) {
 inline std::vector<std::string> describe(const TagSet& set) {
     std::vector<std::string> result;
     for (const auto& entry : set.entries)
-        result.push_back(entry.isSection() ? "§" + entry.sectionValue()->name : entry.tagNameValue()->rawValue());
+        result.push_back(entry.isSection() ? "§" + entry.sectionValue()->name
+                                           : entry.tagNameValue()->rawValue());
     return result;
 }
 
@@ -57,13 +58,11 @@ public:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         for (auto& c : name)
-            if (c == '/')
-                c = '_';
+            if (c == '/') c = '_';
         m_path = std::filesystem::path(VL_TEST_TMP) / "ledgerine" / (name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(m_path);
         std::filesystem::create_directories(m_path / "data");
-        if (const char* old = std::getenv("XDG_DATA_HOME"))
-            m_oldDataHome = old;
+        if (const char* old = std::getenv("XDG_DATA_HOME")) m_oldDataHome = old;
         ::setenv("XDG_DATA_HOME", (m_path / "data").c_str(), 1);
     }
     ~ScratchFolder() {
@@ -107,22 +106,19 @@ public:
         std::lock_guard lock(m_mutex);
         std::vector<tagwright::TagName> names;
         for (const auto& entry : m_values)
-            if (entry.value)
-                names.push_back(tag(entry.name));
+            if (entry.value) names.push_back(tag(entry.name));
         return names;
     }
     std::optional<std::string> currentValue(const tagwright::TagName& name) const override {
         std::lock_guard lock(m_mutex);
         for (const auto& entry : m_values)
-            if (entry.name == name.rawValue())
-                return entry.value;
+            if (entry.name == name.rawValue()) return entry.value;
         return std::nullopt;
     }
     bool isValueEdited(const tagwright::TagName& name) const override {
         std::lock_guard lock(m_mutex);
         for (const auto& entry : m_values)
-            if (entry.name == name.rawValue())
-                return entry.edited;
+            if (entry.name == name.rawValue()) return entry.edited;
         return false;
     }
     bool canWriteValue(const tagwright::TagName& name) const override { return !m_readOnly; }
@@ -137,8 +133,7 @@ public:
                     entry.edited = edited;
                     found = true;
                 }
-            if (!found)
-                m_values.push_back({std::move(name), std::move(value), edited});
+            if (!found) m_values.push_back({std::move(name), std::move(value), edited});
         }
         foundation::NotificationCenter::defaultCenter().post(didChangeValuesNotification, selfRef());
     }

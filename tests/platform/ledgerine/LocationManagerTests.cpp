@@ -65,8 +65,12 @@ std::string indexes(const IndexSet& set) {
 // One line per edition, so that a table can say what a change must report.
 std::string describe(const LocationManager::ItemEdition& edition) {
     struct Describe {
-        std::string operator()(const LocationManager::Inserted& e) const { return "inserted " + indexes(e.indexes); }
-        std::string operator()(const LocationManager::Removed& e) const { return "removed " + indexes(e.indexes); }
+        std::string operator()(const LocationManager::Inserted& e) const {
+            return "inserted " + indexes(e.indexes);
+        }
+        std::string operator()(const LocationManager::Removed& e) const {
+            return "removed " + indexes(e.indexes);
+        }
         std::string operator()(const LocationManager::Moved& e) const {
             return "moved " + indexes(e.indexes) + " to " + std::to_string(e.row);
         }
@@ -125,42 +129,94 @@ TEST_F(LocationManagerTest, editsApplyInBoundsAndReportTheirEdition) {
     using Items = std::vector<Ref<LocationItem>>;
     const std::vector<std::string> start{"A", "B", "C", "D"};
     const EditCase cases[] = {
-        {"insert two at the top", [](auto& m, const Items&) { return m.insertItems({item("X"), item("Y")}, 0); },
-         {"X", "Y", "A", "B", "C", "D"}, "inserted 0,1"},
-        {"insert in the middle", [](auto& m, const Items&) { return m.insertItems({item("X")}, 2); },
-         {"A", "B", "X", "C", "D"}, "inserted 2"},
-        {"insert at the count appends", [](auto& m, const Items&) { return m.insertItems({item("X")}, 4); },
-         {"A", "B", "C", "D", "X"}, "inserted 4"},
-        {"insert past the count", [](auto& m, const Items&) { return m.insertItems({item("X")}, 5); }, {}, ""},
+        {"insert two at the top",
+         [](auto& m, const Items&) {
+             return m.insertItems({item("X"), item("Y")}, 0);
+         },
+         {"X", "Y", "A", "B", "C", "D"},
+         "inserted 0,1"},
+        {"insert in the middle",
+         [](auto& m, const Items&) { return m.insertItems({item("X")}, 2); },
+         {"A", "B", "X", "C", "D"},
+         "inserted 2"},
+        {"insert at the count appends",
+         [](auto& m, const Items&) { return m.insertItems({item("X")}, 4); },
+         {"A", "B", "C", "D", "X"},
+         "inserted 4"},
+        {"insert past the count",
+         [](auto& m, const Items&) { return m.insertItems({item("X")}, 5); },
+         {},
+         ""},
         {"insert nothing", [](auto& m, const Items&) { return m.insertItems({}, 0); }, {}, ""},
-        {"insert an item already listed", [](auto& m, const Items& items) { return m.insertItems({items[1]}, 0); },
-         {}, ""},
+        {"insert an item already listed",
+         [](auto& m, const Items& items) { return m.insertItems({items[1]}, 0); },
+         {},
+         ""},
         {"insert one new item twice",
          [](auto& m, const Items&) {
              auto x = item("X");
              return m.insertItems({x, x}, 0);
          },
-         {}, ""},
+         {},
+         ""},
         {"insert no item", [](auto& m, const Items&) { return m.insertItems({nullptr}, 0); }, {}, ""},
         {"insert a place off the globe",
-         [](auto& m, const Items&) { return m.insertItems({item("X", place(91, 0))}, 0); }, {}, ""},
-        {"remove two", [](auto& m, const Items&) { return m.removeItems(IndexSet{0, 2}); }, {"B", "D"}, "removed 0,2"},
-        {"remove all", [](auto& m, const Items&) { return m.removeItems(IndexSet(foundation::Range{0, 4})); },
-         {"(empty)"}, "removed 0,1,2,3"},
-        {"remove with one index outside", [](auto& m, const Items&) { return m.removeItems(IndexSet{1, 4}); }, {}, ""},
+         [](auto& m, const Items&) { return m.insertItems({item("X", place(91, 0))}, 0); },
+         {},
+         ""},
+        {"remove two",
+         [](auto& m, const Items&) {
+             return m.removeItems(IndexSet{0, 2});
+         },
+         {"B", "D"},
+         "removed 0,2"},
+        {"remove all",
+         [](auto& m, const Items&) {
+             return m.removeItems(IndexSet(foundation::Range{0, 4}));
+         },
+         {"(empty)"},
+         "removed 0,1,2,3"},
+        {"remove with one index outside",
+         [](auto& m, const Items&) {
+             return m.removeItems(IndexSet{1, 4});
+         },
+         {},
+         ""},
         {"remove nothing", [](auto& m, const Items&) { return m.removeItems(IndexSet{}); }, {}, ""},
-        {"move two down", [](auto& m, const Items&) { return m.moveItems(IndexSet{0, 1}, 3); }, {"C", "A", "B", "D"},
+        {"move two down",
+         [](auto& m, const Items&) {
+             return m.moveItems(IndexSet{0, 1}, 3);
+         },
+         {"C", "A", "B", "D"},
          "moved 0,1 to 3"},
-        {"move up to the top", [](auto& m, const Items&) { return m.moveItems(IndexSet{3}, 0); }, {"D", "A", "B", "C"},
+        {"move up to the top",
+         [](auto& m, const Items&) { return m.moveItems(IndexSet{3}, 0); },
+         {"D", "A", "B", "C"},
          "moved 3 to 0"},
-        {"move to the end", [](auto& m, const Items&) { return m.moveItems(IndexSet{1, 2}, 4); }, {"A", "D", "B", "C"},
+        {"move to the end",
+         [](auto& m, const Items&) {
+             return m.moveItems(IndexSet{1, 2}, 4);
+         },
+         {"A", "D", "B", "C"},
          "moved 1,2 to 4"},
-        {"move both ways at once", [](auto& m, const Items&) { return m.moveItems(IndexSet{0, 3}, 2); },
-         {"B", "A", "D", "C"}, "moved 0,3 to 2"},
+        {"move both ways at once",
+         [](auto& m, const Items&) {
+             return m.moveItems(IndexSet{0, 3}, 2);
+         },
+         {"B", "A", "D", "C"},
+         "moved 0,3 to 2"},
         {"move onto itself", [](auto& m, const Items&) { return m.moveItems(IndexSet{1}, 1); }, {}, ""},
-        {"move before the next one", [](auto& m, const Items&) { return m.moveItems(IndexSet{1}, 2); }, {}, ""},
+        {"move before the next one",
+         [](auto& m, const Items&) { return m.moveItems(IndexSet{1}, 2); },
+         {},
+         ""},
         {"move past the end", [](auto& m, const Items&) { return m.moveItems(IndexSet{0}, 5); }, {}, ""},
-        {"move an index outside", [](auto& m, const Items&) { return m.moveItems(IndexSet{0, 4}, 0); }, {}, ""},
+        {"move an index outside",
+         [](auto& m, const Items&) {
+             return m.moveItems(IndexSet{0, 4}, 0);
+         },
+         {},
+         ""},
         {"move nothing", [](auto& m, const Items&) { return m.moveItems(IndexSet{}, 0); }, {}, ""},
     };
     for (const auto& c : cases) {
@@ -171,8 +227,7 @@ TEST_F(LocationManagerTest, editsApplyInBoundsAndReportTheirEdition) {
         const bool applied = !c.result.empty();
         EXPECT_EQ(c.edit(*manager, before), applied);
         auto after = names(manager->items());
-        if (after.empty())
-            after.push_back("(empty)");
+        if (after.empty()) after.push_back("(empty)");
         EXPECT_EQ(after, applied ? c.result : start);
         EXPECT_EQ(editions, applied ? std::vector<std::string>{c.edition} : std::vector<std::string>{});
         if (applied) {
@@ -221,8 +276,8 @@ TEST_F(LocationManagerTest, selectionNotifiesOnChangeAndFollowsTheItem) {
 }
 
 TEST_F(LocationManagerTest, itemEditionIsNoneForOtherNotifications) {
-    foundation::Notification other{LocationItem::didChangeInfoNotification, manager,
-                                   {{"edition", LocationManager::ItemEdition{}}}};
+    foundation::Notification other{
+        LocationItem::didChangeInfoNotification, manager, {{"edition", LocationManager::ItemEdition{}}}};
     EXPECT_FALSE(LocationManager::itemEdition(other));
     foundation::Notification bare{LocationManager::didChangeItemsNotification, manager, {}};
     EXPECT_FALSE(LocationManager::itemEdition(bare));
@@ -294,8 +349,9 @@ TEST_F(LocationManagerTest, unreadableStoreIsKeptAsBadAndTheListStartsEmpty) {
     const std::string bad = storePath() + ".bad";
     std::filesystem::create_directories(std::filesystem::path(storePath()).parent_path());
 
-    for (const char* stored : {"{not json", R"({"version":1,"items":[{"id":"nope","name":"A","location":{}}]})",
-                               R"({"version":7,"items":[]})"}) {
+    for (const char* stored :
+         {"{not json", R"({"version":1,"items":[{"id":"nope","name":"A","location":{}}]})",
+          R"({"version":7,"items":[]})"}) {
         SCOPED_TRACE(stored);
         fill({"A"});
         lines.clear();
@@ -342,7 +398,8 @@ std::string store(const std::string& items, const std::string& extra = "") {
     return R"({"version":1,"items":[)" + items + "]" + extra + "}";
 }
 
-std::string entry(const char* id, const std::string& location = R"({"coordinate":{"latitude":1,"longitude":2}})",
+std::string entry(const char* id,
+                  const std::string& location = R"({"coordinate":{"latitude":1,"longitude":2}})",
                   const std::string& name = R"("P")") {
     return std::string(R"({"id":")") + id + R"(","name":)" + name + R"(,"location":)" + location + "}";
 }
@@ -368,14 +425,19 @@ TEST(LocationStoreDecode, refusesWhatIsNotAStore) {
         {"no items", R"({"version":1})", Code::corruptData},
         {"items not a list", R"({"version":1,"items":{}})", Code::corruptData},
         {"an item not an object", store("3"), Code::corruptData},
-        {"no id", store(R"({"name":"P","location":{"coordinate":{"latitude":1,"longitude":2}}})"), Code::corruptData},
-        {"id not an identifier", store(entry("E621E1F8-C36C-495A-93FC-0C247A3E6E5")), Code::corruptData},
-        {"id a number", store(R"({"id":7,"name":"P","location":{"coordinate":{"latitude":1,"longitude":2}}})"),
+        {"no id", store(R"({"name":"P","location":{"coordinate":{"latitude":1,"longitude":2}}})"),
          Code::corruptData},
-        {"one id twice", store(entry(kId1) + "," + entry("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")), Code::corruptData},
-        {"name a number", store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2}})", "5")), Code::corruptData},
+        {"id not an identifier", store(entry("E621E1F8-C36C-495A-93FC-0C247A3E6E5")), Code::corruptData},
+        {"id a number",
+         store(R"({"id":7,"name":"P","location":{"coordinate":{"latitude":1,"longitude":2}}})"),
+         Code::corruptData},
+        {"one id twice", store(entry(kId1) + "," + entry("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")),
+         Code::corruptData},
+        {"name a number", store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2}})", "5")),
+         Code::corruptData},
         {"no name",
-         store(R"({"id":")" + std::string(kId1) + R"(","location":{"coordinate":{"latitude":1,"longitude":2}}})"),
+         store(R"({"id":")" + std::string(kId1) +
+               R"(","location":{"coordinate":{"latitude":1,"longitude":2}}})"),
          Code::corruptData},
         {"no location", store(R"({"id":")" + std::string(kId1) + R"(","name":"P"})"), Code::corruptData},
         {"location not an object", store(entry(kId1, "[]")), Code::corruptData},
@@ -384,13 +446,16 @@ TEST(LocationStoreDecode, refusesWhatIsNotAStore) {
          Code::corruptData},
         {"latitude a boolean", store(entry(kId1, R"({"coordinate":{"latitude":true,"longitude":2}})")),
          Code::corruptData},
-        {"altitude as text", store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2,"altitude":"3"}})")),
+        {"altitude as text",
+         store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2,"altitude":"3"}})")),
          Code::corruptData},
-        {"direction as text", store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2},"direction":"N"})")),
+        {"direction as text",
+         store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2},"direction":"N"})")),
          Code::corruptData},
         {"place name a list", store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2},"name":[]})")),
          Code::corruptData},
-        {"text location a list", store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2},"textLocation":[]})")),
+        {"text location a list",
+         store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2},"textLocation":[]})")),
          Code::corruptData},
         {"city a number",
          store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2},"textLocation":{"city":4}})")),
@@ -402,8 +467,8 @@ TEST(LocationStoreDecode, refusesWhatIsNotAStore) {
         {"selection as text", store(two, R"(,"selected":"0")"), Code::corruptData},
         {"nested too deep", store("", ",\"extra\":" + std::string(300, '[') + std::string(300, ']')),
          Code::corruptData},
-        {"invalid UTF-8 in a name", store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2}})", "\"\xff\"")),
-         Code::corruptData},
+        {"invalid UTF-8 in a name",
+         store(entry(kId1, R"({"coordinate":{"latitude":1,"longitude":2}})", "\"\xff\"")), Code::corruptData},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -427,7 +492,8 @@ TEST(LocationStoreDecode, boundsTheNumberOfItems) {
         }
         return store(items);
     };
-    EXPECT_EQ(LocationManager::decode(list(LocationManager::maximumItems)).items.size(), LocationManager::maximumItems);
+    EXPECT_EQ(LocationManager::decode(list(LocationManager::maximumItems)).items.size(),
+              LocationManager::maximumItems);
     EXPECT_THROW(LocationManager::decode(list(LocationManager::maximumItems + 1)), foundation::Error);
 
     std::string flood = R"({"version":1,"items":[],"extra":[)";
@@ -438,13 +504,13 @@ TEST(LocationStoreDecode, boundsTheNumberOfItems) {
 }
 
 TEST(LocationStoreDecode, readsOptionalFieldsAndIgnoresUnknownOnes) {
-    const auto contents = LocationManager::decode(
-        store(entry(kId1) + "," +
-                  entry(kId2,
-                        R"({"coordinate":{"latitude":-33.5,"longitude":151,"altitude":null},"direction":null,)"
-                        R"("textLocation":{"city":"Sydney","state":null},"future":true})",
-                        R"("")"),
-              R"(,"selected":null,"note":"kept for later")"));
+    const auto contents = LocationManager::decode(store(
+        entry(kId1) + "," +
+            entry(kId2,
+                  R"({"coordinate":{"latitude":-33.5,"longitude":151,"altitude":null},"direction":null,)"
+                  R"("textLocation":{"city":"Sydney","state":null},"future":true})",
+                  R"("")"),
+        R"(,"selected":null,"note":"kept for later")"));
     ASSERT_EQ(contents.items.size(), 2u);
     EXPECT_EQ(contents.items[0]->identifier().uuidString(), kId1);
     EXPECT_EQ(contents.items[1]->name(), "");
@@ -487,9 +553,10 @@ TEST(LocationTests, fromPlacemarkTakesTheCoordinateAndTheAddressWords) {
     ASSERT_TRUE(location);
     EXPECT_EQ(*location, place(-41.29, 174.78));
 
-    for (auto fix : {std::optional<mapkit::Location>{},
-                     std::optional(mapkit::Location(mapkit::invalidCoordinate, 0, 0, 0, {})),
-                     std::optional(mapkit::Location(std::nan(""), 3)), std::optional(mapkit::Location(12, 190))}) {
+    for (auto fix :
+         {std::optional<mapkit::Location>{},
+          std::optional(mapkit::Location(mapkit::invalidCoordinate, 0, 0, 0, {})),
+          std::optional(mapkit::Location(std::nan(""), 3)), std::optional(mapkit::Location(12, 190))}) {
         placemark.location = fix;
         EXPECT_FALSE(Location::fromPlacemark(placemark));
     }

@@ -19,37 +19,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<foundation::Ref<TagEditor>> importFiles(const std::vector<fs::path>& paths, std::vector<std::string>* errors = nullptr)
-{
+std::vector<foundation::Ref<TagEditor>> importFiles(const std::vector<fs::path>& paths,
+                                                    std::vector<std::string>* errors = nullptr) {
     std::vector<TagStorageSource> sources;
     for (const fs::path& path : paths)
         sources.emplace_back(path);
     auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(sources));
     TaskManager::shared().add(task);
     TaskManager::shared().runNow();
-    if (errors)
-        *errors = task->errors();
+    if (errors) *errors = task->errors();
     return task->result();
 }
 
 } // namespace
 
-TEST(ModelIntegration, importsAPhotoEditsItAndExportsItsSidecars)
-{
+TEST(ModelIntegration, importsAPhotoEditsItAndExportsItsSidecars) {
     // The viewer's road on a real file: import, read the place, edit, export.
     foundation::RunLoop::main().resetWithVirtualClock();
     setSharedEngine(std::make_shared<ExifToolEngine>());
     const fs::path folder = fixtures::freshFolder("model-road");
     const fs::path photo = folder / "photo.jpg";
     fixtures::writeFile(photo, fixtures::bytes(fixtures::jpeg8x8));
-    sharedEngine()->write(photo, {TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
-                                  TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
-                                  TagAssignment::set("GPS", "GPSLongitude", "2.2945", TagAssignment::Form::raw),
-                                  TagAssignment::set("GPS", "GPSLongitudeRef", "W", TagAssignment::Form::raw),
-                                  TagAssignment::set("IPTC", "City", "Paris"),
-                                  TagAssignment::set("IPTC", "Country-PrimaryLocationName", "France"),
-                                  TagAssignment::setList("XMP-dc", "Subject", {"tower", "night"}),
-                                  TagAssignment::set("IFD0", "Orientation", "8", TagAssignment::Form::raw)});
+    sharedEngine()->write(photo,
+                          {TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
+                           TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
+                           TagAssignment::set("GPS", "GPSLongitude", "2.2945", TagAssignment::Form::raw),
+                           TagAssignment::set("GPS", "GPSLongitudeRef", "W", TagAssignment::Form::raw),
+                           TagAssignment::set("IPTC", "City", "Paris"),
+                           TagAssignment::set("IPTC", "Country-PrimaryLocationName", "France"),
+                           TagAssignment::setList("XMP-dc", "Subject", {"tower", "night"}),
+                           TagAssignment::set("IFD0", "Orientation", "8", TagAssignment::Form::raw)});
 
     std::vector<std::string> errors;
     const auto editors = importFiles({photo, folder / "missing.jpg"}, &errors);

@@ -10,8 +10,7 @@
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
-TEST(SidecarFiles, quotesExactlyTheCSVFieldsThatNeedIt)
-{
+TEST(SidecarFiles, quotesExactlyTheCSVFieldsThatNeedIt) {
     struct Case {
         std::string field;
         std::string written;
@@ -34,9 +33,9 @@ TEST(SidecarFiles, quotesExactlyTheCSVFieldsThatNeedIt)
               "Tag,Value\r\nIFD0:Artist,\"Ann, Bo\"\r\nIPTC:City,Paris\r\n");
 }
 
-TEST(SidecarFiles, writesJSONKeyedByTagNameInRowOrder)
-{
-    const std::string text = SidecarFiles::jsonText({{"IFD0:Make", "Cam"}, {"IFD0:Artist", "A \"B\"\n"}, {"X:Bad", "\xFF"}});
+TEST(SidecarFiles, writesJSONKeyedByTagNameInRowOrder) {
+    const std::string text =
+        SidecarFiles::jsonText({{"IFD0:Make", "Cam"}, {"IFD0:Artist", "A \"B\"\n"}, {"X:Bad", "\xFF"}});
     const nlohmann::json json = nlohmann::json::parse(text);
     EXPECT_EQ(json.at("IFD0:Artist"), "A \"B\"\n");
     EXPECT_EQ(json.at("X:Bad"), "\xEF\xBF\xBD");
@@ -44,8 +43,7 @@ TEST(SidecarFiles, writesJSONKeyedByTagNameInRowOrder)
     EXPECT_EQ(nlohmann::json::parse(SidecarFiles::jsonText({})), nlohmann::json::object());
 }
 
-TEST(SidecarFiles, neverReplacesAnExistingFileAndLeavesNoTemporaryBehind)
-{
+TEST(SidecarFiles, neverReplacesAnExistingFileAndLeavesNoTemporaryBehind) {
     // A user exporting twice into the same folder keeps both files.
     const fs::path folder = fixtures::freshFolder("SidecarFiles-counter");
     fixtures::writeFile(folder / "photo.json", "mine");
@@ -61,22 +59,21 @@ TEST(SidecarFiles, neverReplacesAnExistingFileAndLeavesNoTemporaryBehind)
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
 }
 
-TEST(SidecarFiles, failsIntoAFolderThatDoesNotExist)
-{
+TEST(SidecarFiles, failsIntoAFolderThatDoesNotExist) {
     const fs::path folder = fixtures::freshFolder("SidecarFiles-missing") / "absent";
     EXPECT_THROW(SidecarFiles::install("x", folder, "photo", "csv"), EngineError);
 }
 
-TEST(InMemoryEngine, readsWritesAndFailsAsToldForUnitTests)
-{
+TEST(InMemoryEngine, readsWritesAndFailsAsToldForUnitTests) {
     InMemoryEngine engine;
-    engine.setTags("/a.jpg", {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), "Artist"}});
+    engine.setTags("/a.jpg",
+                   {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), "Artist"}});
 
     EXPECT_EQ(engine.read("/a.jpg").find("IFD0:Artist")->display.text, "Ann");
     EXPECT_THROW(engine.read("/missing.jpg"), EngineError);
 
-    const WriteResult result = engine.write("/a.jpg", {TagAssignment::set("IFD0", "Artist", "Bo"),
-                                                       TagAssignment::set("IPTC", "City", "Paris")});
+    const WriteResult result = engine.write(
+        "/a.jpg", {TagAssignment::set("IFD0", "Artist", "Bo"), TagAssignment::set("IPTC", "City", "Paris")});
     EXPECT_TRUE(result.changed);
     EXPECT_EQ(engine.read("/a.jpg").find("IFD0:Artist")->display.text, "Bo");
     EXPECT_EQ(engine.read("/a.jpg").find("IPTC:City")->display.text, "Paris");
@@ -98,16 +95,17 @@ TEST(InMemoryEngine, readsWritesAndFailsAsToldForUnitTests)
     EXPECT_NO_THROW(engine.read("/a.jpg"));
 }
 
-TEST(InMemoryEngine, exportsTheSevenSidecarTypes)
-{
+TEST(InMemoryEngine, exportsTheSevenSidecarTypes) {
     const fs::path folder = fixtures::freshFolder("InMemoryEngine-export");
     InMemoryEngine engine;
-    engine.setTags("/photos/a.jpg", {{"IFD0", "Artist", EngineValue::single("1"), EngineValue::single("Ann, Bo"), {}}});
+    engine.setTags("/photos/a.jpg",
+                   {{"IFD0", "Artist", EngineValue::single("1"), EngineValue::single("Ann, Bo"), {}}});
     engine.setContainerSidecar("/photos/a.jpg", SidecarType::icc, "profile");
 
     EXPECT_EQ(fixtures::readFile(engine.exportSidecar("/photos/a.jpg", SidecarType::csv, folder)),
               "Tag,Value\r\nIFD0:Artist,\"Ann, Bo\"\r\n");
-    EXPECT_EQ(nlohmann::json::parse(fixtures::readFile(engine.exportSidecar("/photos/a.jpg", SidecarType::json, folder))),
+    EXPECT_EQ(nlohmann::json::parse(
+                  fixtures::readFile(engine.exportSidecar("/photos/a.jpg", SidecarType::json, folder))),
               (nlohmann::json{{"IFD0:Artist", "Ann, Bo"}}));
     EXPECT_EQ(engine.exportSidecar("/photos/a.jpg", SidecarType::icc, folder), folder / "a.icc");
     try {

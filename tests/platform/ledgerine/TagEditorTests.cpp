@@ -17,13 +17,15 @@ using tagwright::TagName;
 
 namespace {
 
-EngineTag tag(std::string group, std::string name, std::string raw, std::string display = {})
-{
-    return {std::move(group), std::move(name), EngineValue::single(raw), EngineValue::single(display.empty() ? raw : display), {}};
+EngineTag tag(std::string group, std::string name, std::string raw, std::string display = {}) {
+    return {std::move(group),
+            std::move(name),
+            EngineValue::single(raw),
+            EngineValue::single(display.empty() ? raw : display),
+            {}};
 }
 
-foundation::Ref<TagEditor> editorWith(std::vector<EngineTag> tags, std::string path = "/photos/a.jpg")
-{
+foundation::Ref<TagEditor> editorWith(std::vector<EngineTag> tags, std::string path = "/photos/a.jpg") {
     FileMetadata metadata;
     metadata.path = path;
     metadata.tags = std::move(tags);
@@ -34,14 +36,14 @@ const TagName artist{"EXIF", "Artist"};
 
 } // namespace
 
-TEST(TagStorage, namesEngineTagsByCatalogueNameAndTracksEdits)
-{
+TEST(TagStorage, namesEngineTagsByCatalogueNameAndTracksEdits) {
     FileMetadata metadata;
     metadata.tags = {tag("IFD0", "Artist", "Ann"), tag("ExifIFD", "ExposureTime", "0.004", "1/250"),
                      tag("IFD0", "VendorThing", "x")};
     TagStorage storage = TagStorage::fromMetadata(metadata);
 
-    EXPECT_EQ(storage.tagNames(), (std::vector<TagName>{artist, {"EXIF", "ExposureTime"}, {"IFD0", "VendorThing"}}));
+    EXPECT_EQ(storage.tagNames(),
+              (std::vector<TagName>{artist, {"EXIF", "ExposureTime"}, {"IFD0", "VendorThing"}}));
     EXPECT_EQ(storage.currentValue({"EXIF", "ExposureTime"}), "0.004") << "values are the stored form";
     EXPECT_EQ(storage.displayValue({"EXIF", "ExposureTime"}), "1/250");
     EXPECT_FALSE(storage.hasEdits());
@@ -64,20 +66,21 @@ TEST(TagStorage, namesEngineTagsByCatalogueNameAndTracksEdits)
     EXPECT_EQ(storage.tagNames().back(), TagName("IPTC", "City"));
 }
 
-TEST(TagEditor, givesTheGPSCoordinateTheIPTCLocationAndTheOrientation)
-{
+TEST(TagEditor, givesTheGPSCoordinateTheIPTCLocationAndTheOrientation) {
     struct Case {
         const char* label;
         std::vector<EngineTag> tags;
         std::optional<Coordinate> coordinate;
     };
     const Case cases[] = {
-        {"north east", {tag("GPS", "GPSLatitude", "48.8584"), tag("GPS", "GPSLatitudeRef", "N"),
-                        tag("GPS", "GPSLongitude", "2.2945"), tag("GPS", "GPSLongitudeRef", "E")},
+        {"north east",
+         {tag("GPS", "GPSLatitude", "48.8584"), tag("GPS", "GPSLatitudeRef", "N"),
+          tag("GPS", "GPSLongitude", "2.2945"), tag("GPS", "GPSLongitudeRef", "E")},
          Coordinate{48.8584, 2.2945, std::nullopt}},
-        {"south west below sea", {tag("GPS", "GPSLatitude", "33.9"), tag("GPS", "GPSLatitudeRef", "S"),
-                                  tag("GPS", "GPSLongitude", "18.4"), tag("GPS", "GPSLongitudeRef", "W"),
-                                  tag("GPS", "GPSAltitude", "12.5"), tag("GPS", "GPSAltitudeRef", "1")},
+        {"south west below sea",
+         {tag("GPS", "GPSLatitude", "33.9"), tag("GPS", "GPSLatitudeRef", "S"),
+          tag("GPS", "GPSLongitude", "18.4"), tag("GPS", "GPSLongitudeRef", "W"),
+          tag("GPS", "GPSAltitude", "12.5"), tag("GPS", "GPSAltitudeRef", "1")},
          Coordinate{-33.9, -18.4, -12.5}},
         {"latitude only", {tag("GPS", "GPSLatitude", "48.8584")}, std::nullopt},
         {"not a number", {tag("GPS", "GPSLatitude", "north"), tag("GPS", "GPSLongitude", "2")}, std::nullopt},
@@ -86,8 +89,9 @@ TEST(TagEditor, givesTheGPSCoordinateTheIPTCLocationAndTheOrientation)
     for (const Case& row : cases)
         EXPECT_EQ(editorWith(row.tags)->gpsCoordinate(), row.coordinate) << row.label;
 
-    const auto editor = editorWith({tag("IPTC", "City", "Paris"), tag("IPTC", "Country-PrimaryLocationName", "France"),
-                                    tag("IFD0", "Orientation", "6", "Rotate 90 CW")});
+    const auto editor =
+        editorWith({tag("IPTC", "City", "Paris"), tag("IPTC", "Country-PrimaryLocationName", "France"),
+                    tag("IFD0", "Orientation", "6", "Rotate 90 CW")});
     ASSERT_TRUE(editor->iptcTextLocation().has_value());
     EXPECT_EQ(editor->iptcTextLocation()->city, "Paris");
     EXPECT_EQ(editor->iptcTextLocation()->country, "France");
@@ -101,8 +105,7 @@ TEST(TagEditor, givesTheGPSCoordinateTheIPTCLocationAndTheOrientation)
     EXPECT_EQ(editor->exifOrientation(), 1) << "an invalid orientation reads as upright";
 }
 
-TEST(TagEditor, turnsAndMirrorsByComposingOrientations)
-{
+TEST(TagEditor, turnsAndMirrorsByComposingOrientations) {
     // Four turns, or two mirrors, bring every orientation back; a turn right undoes a turn left.
     for (int start = 1; start <= 8; ++start) {
         const auto editor = editorWith({tag("IFD0", "Orientation", std::to_string(start))});
@@ -124,8 +127,8 @@ TEST(TagEditor, turnsAndMirrorsByComposingOrientations)
         int to;
     };
     const Case cases[] = {
-        {&TagEditor::rotateRightExifOrientation, 1, 6},   {&TagEditor::rotateRightExifOrientation, 6, 3},
-        {&TagEditor::rotateLeftExifOrientation, 1, 8},    {&TagEditor::horizontalFlipExifOrientation, 1, 2},
+        {&TagEditor::rotateRightExifOrientation, 1, 6},    {&TagEditor::rotateRightExifOrientation, 6, 3},
+        {&TagEditor::rotateLeftExifOrientation, 1, 8},     {&TagEditor::horizontalFlipExifOrientation, 1, 2},
         {&TagEditor::horizontalFlipExifOrientation, 6, 5}, {&TagEditor::verticalFlipExifOrientation, 1, 4},
         {&TagEditor::verticalFlipExifOrientation, 6, 7},
     };
@@ -142,8 +145,7 @@ TEST(TagEditor, turnsAndMirrorsByComposingOrientations)
     EXPECT_EQ(editor->exifOrientation(), 5);
 }
 
-TEST(TagEditor, tellsWhetherItHasOrEditedGPSValues)
-{
+TEST(TagEditor, tellsWhetherItHasOrEditedGPSValues) {
     const auto editor = editorWith({tag("IFD0", "Artist", "Ann")});
     EXPECT_FALSE(editor->hasOneOrMoreExifGPSLocationValues());
     EXPECT_FALSE(editor->oneOrMoreExifGPSTagsAreEdited());
@@ -152,12 +154,12 @@ TEST(TagEditor, tellsWhetherItHasOrEditedGPSValues)
     EXPECT_TRUE(editor->oneOrMoreExifGPSTagsAreEdited());
 }
 
-TEST(TagEditor, takesEditsFromSeveralThreadsAndPostsEachChange)
-{
+TEST(TagEditor, takesEditsFromSeveralThreadsAndPostsEachChange) {
     const auto editor = editorWith({tag("IFD0", "Artist", "Ann")});
     std::atomic<int> notes{0};
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
-        TagValueSource::didChangeValuesNotification, editor, nullptr, [&](const foundation::Notification&) { ++notes; });
+        TagValueSource::didChangeValuesNotification, editor, nullptr,
+        [&](const foundation::Notification&) { ++notes; });
 
     std::vector<std::thread> threads;
     for (int thread = 0; thread < 4; ++thread) {
@@ -177,8 +179,7 @@ TEST(TagEditor, takesEditsFromSeveralThreadsAndPostsEachChange)
     EXPECT_EQ(editor->tagNames().size(), 5u);
 }
 
-TEST(TagEditorCopies, putTheCoordinateOrTheTagsOfTheFirstEditorThatHasThemOnThePasteboard)
-{
+TEST(TagEditorCopies, putTheCoordinateOrTheTagsOfTheFirstEditorThatHasThemOnThePasteboard) {
     const auto without = editorWith({tag("IFD0", "Artist", "Ann")});
     const auto with = editorWith({tag("GPS", "GPSLatitude", "48.5"), tag("GPS", "GPSLatitudeRef", "N"),
                                   tag("GPS", "GPSLongitude", "2.25"), tag("GPS", "GPSLongitudeRef", "E"),
@@ -191,7 +192,8 @@ TEST(TagEditorCopies, putTheCoordinateOrTheTagsOfTheFirstEditorThatHasThemOnTheP
     EXPECT_FALSE(TagPasteboard::shared().string().empty());
 
     copyTags({without, with}, {TagName("IPTC", "City"), TagName("IPTC", "Sub-location")});
-    EXPECT_EQ(TagPasteboard::shared().items(), (std::vector<TagPasteboard::Item>{{TagName("IPTC", "City"), "Paris"}}));
+    EXPECT_EQ(TagPasteboard::shared().items(),
+              (std::vector<TagPasteboard::Item>{{TagName("IPTC", "City"), "Paris"}}));
     EXPECT_EQ(TagPasteboard::shared().string(), "IPTC:City\tParis\n");
 
     TagPasteboard::shared().setString("plain");
@@ -200,17 +202,20 @@ TEST(TagEditorCopies, putTheCoordinateOrTheTagsOfTheFirstEditorThatHasThemOnTheP
     EXPECT_EQ(TagPasteboard::shared().string(), "plain") << "nothing to copy leaves the pasteboard alone";
 }
 
-TEST(MediaType, tellsTheKindOfAFileByItsName)
-{
+TEST(MediaType, tellsTheKindOfAFileByItsName) {
     struct Case {
         const char* path;
         std::optional<MediaType::Kind> kind;
     };
     const Case cases[] = {
-        {"/a/b.JPG", MediaType::Kind::stillImage}, {"/a/b.heic", MediaType::Kind::stillImage},
-        {"/a/b.cr2", MediaType::Kind::rawImage},   {"/a/b.mov", MediaType::Kind::video},
-        {"/a/b.m4a", MediaType::Kind::sound},      {"/a/b.pdf", MediaType::Kind::other},
-        {"/a/b.unknown", std::nullopt},            {"/a/noextension", std::nullopt},
+        {"/a/b.JPG", MediaType::Kind::stillImage},
+        {"/a/b.heic", MediaType::Kind::stillImage},
+        {"/a/b.cr2", MediaType::Kind::rawImage},
+        {"/a/b.mov", MediaType::Kind::video},
+        {"/a/b.m4a", MediaType::Kind::sound},
+        {"/a/b.pdf", MediaType::Kind::other},
+        {"/a/b.unknown", std::nullopt},
+        {"/a/noextension", std::nullopt},
     };
     for (const Case& row : cases) {
         const auto type = MediaType::type(row.path);

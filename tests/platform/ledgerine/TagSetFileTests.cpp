@@ -18,15 +18,17 @@ namespace fs = std::filesystem;
 
 namespace {
 
-foundation::URL url(const fs::path& path) { return foundation::URL::fileURL(path.string(), false); }
+foundation::URL url(const fs::path& path) {
+    return foundation::URL::fileURL(path.string(), false);
+}
 
 std::string fileWith(const std::string& entries) {
     return R"({"format":"velloran.tagset","version":1,"entries":)" + entries + "}";
 }
 
 std::string deeplyNested(int depth) {
-    return fileWith("[{\"section\":{\"_0\":{\"name\":\"x\",\"extra\":" + std::string(depth, '[') + std::string(depth, ']') +
-                    "}}}]");
+    return fileWith("[{\"section\":{\"_0\":{\"name\":\"x\",\"extra\":" + std::string(depth, '[') +
+                    std::string(depth, ']') + "}}}]");
 }
 
 std::vector<std::string> folderContents(const fs::path& folder) {
@@ -55,15 +57,19 @@ TEST(TagSetFile, badFilesAreRefusedWholeAndLeaveTheSetAlone) {
         {"not JSON", "Make, Model"},
         {"truncated JSON", fileWith(R"([{"section":{"_0":{"name":"A"}})")},
         {"not an object", "[]"},
-        {"another format", R"({"format":"velloran.presets","version":1,"entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
+        {"another format",
+         R"({"format":"velloran.presets","version":1,"entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
         {"no format", R"({"version":1,"entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
-        {"unknown version", R"({"format":"velloran.tagset","version":2,"entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
-        {"version as text", R"({"format":"velloran.tagset","version":"1","entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
+        {"unknown version",
+         R"({"format":"velloran.tagset","version":2,"entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
+        {"version as text",
+         R"({"format":"velloran.tagset","version":"1","entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
         {"entries not a list", fileWith(R"({"tagName":{"_0":"EXIF:Make"}})")},
         {"no entries", fileWith("[]")},
         {"entry not an object", fileWith("[1]")},
         {"unknown entry kind", fileWith(R"([{"tagName":{"_0":"EXIF:Make"}},{"group":{"_0":"EXIF"}}])")},
-        {"two kinds in one entry", fileWith(R"([{"tagName":{"_0":"EXIF:Make"},"section":{"_0":{"name":"A"}}}])")},
+        {"two kinds in one entry",
+         fileWith(R"([{"tagName":{"_0":"EXIF:Make"},"section":{"_0":{"name":"A"}}}])")},
         {"section name of the wrong type", fileWith(R"([{"section":{"_0":{"name":5}}}])")},
         {"section without a name", fileWith(R"([{"section":{"_0":{}}}])")},
         {"section as a text", fileWith(R"([{"section":{"_0":"A"}}])")},
@@ -100,7 +106,8 @@ TEST(TagSetFile, badFilesAreRefusedWholeAndLeaveTheSetAlone) {
 TEST(TagSetFile, fileAtTheEntryLimitIsRead) {
     std::string entries = "[";
     for (std::size_t i = 0; i < TagSetFile::Limits{}.maxEntries; ++i)
-        entries += std::string(i ? "," : "") + (i % 2 ? R"({"tagName":{"_0":"EXIF:Make"}})" : R"({"section":{"_0":{"name":"A"}}})");
+        entries += std::string(i ? "," : "") +
+                   (i % 2 ? R"({"tagName":{"_0":"EXIF:Make"}})" : R"({"section":{"_0":{"name":"A"}}})");
     entries += "]";
     EXPECT_EQ(TagSetFile::fromData(fileWith(entries)).tagSet.count(), TagSetFile::Limits{}.maxEntries);
 }
@@ -118,14 +125,16 @@ TEST(TagSetFile, largeFilesAreRefusedBeforeTheyAreRead) {
 // the trip (the sheet shows it as unknown).
 TEST(TagSetFile, exportedSetReadsBackWithUnknownTagNamesKept) {
     ScratchFolder scratch;
-    auto set = makeTagSet({"EXIF:Make", "§Camera «1»", "EXIF:Model", "Future:BrandNewTag", "§", "GPS:GPSLatitude"});
+    auto set =
+        makeTagSet({"EXIF:Make", "§Camera «1»", "EXIF:Model", "Future:BrandNewTag", "§", "GPS:GPSLatitude"});
     set.exportTo(url(scratch.file("mine.vltagset")));
     EXPECT_EQ(TagSetFile::from(url(scratch.file("mine.vltagset"))).tagSet, set);
     fs::copy_file(scratch.file("mine.vltagset"), scratch.file("old.vltagsset"));
     EXPECT_EQ(TagSetFile::from(url(scratch.file("old.vltagsset"))).tagSet, set);
 
     // The documented form, so that other tools can write it.
-    auto hand = fileWith(R"([{"section":{"_0":{"name":"A"}}},{"tagName":{"_0":"Future:X"}}],"comment":"ignored")");
+    auto hand =
+        fileWith(R"([{"section":{"_0":{"name":"A"}}},{"tagName":{"_0":"Future:X"}}],"comment":"ignored")");
     EXPECT_EQ(TagSetFile::fromData(hand).tagSet, makeTagSet({"§A", "Future:X"}));
 }
 
@@ -178,5 +187,6 @@ TEST(TagSetFile, exportThroughASymlinkLeavesTheLinkTargetIntact) {
 
 TEST(TagSetFile, exportIntoAMissingFolderFails) {
     ScratchFolder scratch;
-    EXPECT_THROW(makeTagSet({"EXIF:Make"}).exportTo(url(scratch.file("nowhere/mine.vltagset"))), foundation::Error);
+    EXPECT_THROW(makeTagSet({"EXIF:Make"}).exportTo(url(scratch.file("nowhere/mine.vltagset"))),
+                 foundation::Error);
 }

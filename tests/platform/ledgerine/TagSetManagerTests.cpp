@@ -26,9 +26,11 @@ protected:
     void SetUp() override {
         MainLoopTest::SetUp();
         manager = foundation::make<TagSetManager>();
-        manager->setTagSet(Domain::images, makeTagSet({"§A", "EXIF:Make", "EXIF:Model", "§B", "GPS:GPSLatitude"}));
+        manager->setTagSet(Domain::images,
+                           makeTagSet({"§A", "EXIF:Make", "EXIF:Model", "§B", "GPS:GPSLatitude"}));
         observer = foundation::NotificationCenter::defaultCenter().addObserver(
-            TagSetManager::didEditSetsNotification, manager, nullptr, [this](const foundation::Notification& note) {
+            TagSetManager::didEditSetsNotification, manager, nullptr,
+            [this](const foundation::Notification& note) {
                 ++posts;
                 postedOnMain = postedOnMain && foundation::RunLoop::isMainThread();
                 EXPECT_EQ(TagSetManager::domain(note), Domain::images);
@@ -63,52 +65,91 @@ TEST_F(TagSetManagerTest, editsApplyInBoundsAndRefuseIndexesOutsideTheSet) {
     const auto make = TagSet::FlatEntry::tagName(tag("EXIF:Artist"));
     const auto section = TagSet::FlatEntry::section(TagSection("New"));
     const EditCase cases[] = {
-        {"insert at the top", [&](auto& m) { return m.insertEntries(Domain::images, {make, section}, 0); }, true,
+        {"insert at the top",
+         [&](auto& m) {
+             return m.insertEntries(Domain::images, {make, section}, 0);
+         },
+         true,
          {"EXIF:Artist", "§New", "§A", "EXIF:Make", "EXIF:Model", "§B", "GPS:GPSLatitude"}},
-        {"insert at the count appends", [&](auto& m) { return m.insertEntries(Domain::images, {make}, 5); }, true,
+        {"insert at the count appends",
+         [&](auto& m) { return m.insertEntries(Domain::images, {make}, 5); },
+         true,
          {"§A", "EXIF:Make", "EXIF:Model", "§B", "GPS:GPSLatitude", "EXIF:Artist"}},
-        {"insert past the count", [&](auto& m) { return m.insertEntries(Domain::images, {make}, 6); }, false, unchanged},
+        {"insert past the count", [&](auto& m) { return m.insertEntries(Domain::images, {make}, 6); }, false,
+         unchanged},
         {"insert nothing", [&](auto& m) { return m.insertEntries(Domain::images, {}, 0); }, false, unchanged},
         {"insert a section no file could carry",
          [&](auto& m) {
-             return m.insertEntries(Domain::images, {TagSet::FlatEntry::section(TagSection(std::string(5000, 'x')))}, 0);
+             return m.insertEntries(Domain::images,
+                                    {TagSet::FlatEntry::section(TagSection(std::string(5000, 'x')))}, 0);
          },
          false, unchanged},
-        {"remove two", [&](auto& m) { return m.removeEntries(Domain::images, IndexSet{0, 2}); }, true,
+        {"remove two",
+         [&](auto& m) {
+             return m.removeEntries(Domain::images, IndexSet{0, 2});
+         },
+         true,
          {"EXIF:Make", "§B", "GPS:GPSLatitude"}},
-        {"remove with one index outside", [&](auto& m) { return m.removeEntries(Domain::images, IndexSet{0, 5}); }, false,
+        {"remove with one index outside",
+         [&](auto& m) {
+             return m.removeEntries(Domain::images, IndexSet{0, 5});
+         },
+         false, unchanged},
+        {"remove nothing", [&](auto& m) { return m.removeEntries(Domain::images, IndexSet{}); }, false,
          unchanged},
-        {"remove nothing", [&](auto& m) { return m.removeEntries(Domain::images, IndexSet{}); }, false, unchanged},
-        {"move down before a row", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{1, 2}, 4); }, true,
+        {"move down before a row",
+         [&](auto& m) {
+             return m.moveEntries(Domain::images, IndexSet{1, 2}, 4);
+         },
+         true,
          {"§A", "§B", "EXIF:Make", "EXIF:Model", "GPS:GPSLatitude"}},
-        {"move to the end", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{0}, 5); }, true,
+        {"move to the end",
+         [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{0}, 5); },
+         true,
          {"EXIF:Make", "EXIF:Model", "§B", "GPS:GPSLatitude", "§A"}},
-        {"move up", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{4}, 1); }, true,
+        {"move up",
+         [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{4}, 1); },
+         true,
          {"§A", "GPS:GPSLatitude", "EXIF:Make", "EXIF:Model", "§B"}},
-        {"move onto itself", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{1}, 1); }, false, unchanged},
-        {"move with a row outside", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{1, 9}, 0); }, false,
+        {"move onto itself", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{1}, 1); }, false,
          unchanged},
-        {"move past the end", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{1}, 6); }, false, unchanged},
-        {"one up", [&](auto& m) { return m.moveEntryUp(Domain::images, 2); }, true,
+        {"move with a row outside",
+         [&](auto& m) {
+             return m.moveEntries(Domain::images, IndexSet{1, 9}, 0);
+         },
+         false, unchanged},
+        {"move past the end", [&](auto& m) { return m.moveEntries(Domain::images, IndexSet{1}, 6); }, false,
+         unchanged},
+        {"one up",
+         [&](auto& m) { return m.moveEntryUp(Domain::images, 2); },
+         true,
          {"§A", "EXIF:Model", "EXIF:Make", "§B", "GPS:GPSLatitude"}},
         {"one up at the top", [&](auto& m) { return m.moveEntryUp(Domain::images, 0); }, false, unchanged},
         {"one up outside", [&](auto& m) { return m.moveEntryUp(Domain::images, 5); }, false, unchanged},
-        {"one down", [&](auto& m) { return m.moveEntryDown(Domain::images, 0); }, true,
+        {"one down",
+         [&](auto& m) { return m.moveEntryDown(Domain::images, 0); },
+         true,
          {"EXIF:Make", "§A", "EXIF:Model", "§B", "GPS:GPSLatitude"}},
-        {"one down at the bottom", [&](auto& m) { return m.moveEntryDown(Domain::images, 4); }, false, unchanged},
+        {"one down at the bottom", [&](auto& m) { return m.moveEntryDown(Domain::images, 4); }, false,
+         unchanged},
         {"one down outside", [&](auto& m) { return m.moveEntryDown(Domain::images, 99); }, false, unchanged},
-        {"rename a section", [&](auto& m) { return m.renameSection(Domain::images, 3, " Place "); }, true,
+        {"rename a section",
+         [&](auto& m) { return m.renameSection(Domain::images, 3, " Place "); },
+         true,
          {"§A", "EXIF:Make", "EXIF:Model", "§ Place ", "GPS:GPSLatitude"}},
-        {"rename to blank keeps the name", [&](auto& m) { return m.renameSection(Domain::images, 3, " \t"); }, false,
+        {"rename to blank keeps the name", [&](auto& m) { return m.renameSection(Domain::images, 3, " \t"); },
+         false, unchanged},
+        {"rename to empty keeps the name", [&](auto& m) { return m.renameSection(Domain::images, 0, ""); },
+         false, unchanged},
+        {"rename a tag row", [&](auto& m) { return m.renameSection(Domain::images, 1, "X"); }, false,
          unchanged},
-        {"rename to empty keeps the name", [&](auto& m) { return m.renameSection(Domain::images, 0, ""); }, false,
+        {"rename outside", [&](auto& m) { return m.renameSection(Domain::images, 5, "X"); }, false,
          unchanged},
-        {"rename a tag row", [&](auto& m) { return m.renameSection(Domain::images, 1, "X"); }, false, unchanged},
-        {"rename outside", [&](auto& m) { return m.renameSection(Domain::images, 5, "X"); }, false, unchanged},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        manager->setTagSet(Domain::images, makeTagSet({"§A", "EXIF:Make", "EXIF:Model", "§B", "GPS:GPSLatitude"}));
+        manager->setTagSet(Domain::images,
+                           makeTagSet({"§A", "EXIF:Make", "EXIF:Model", "§B", "GPS:GPSLatitude"}));
         posts = 0;
         EXPECT_EQ(c.edit(*manager), c.applied);
         EXPECT_EQ(describe(manager->tagSet(Domain::images)), c.result);
@@ -122,7 +163,8 @@ TEST_F(TagSetManagerTest, committedSetIsLoadedBackFromTheDataFolder) {
     ASSERT_TRUE(manager->renameSection(Domain::images, 3, "Place"));
     manager->commitTagSet(Domain::images);
     EXPECT_TRUE(std::filesystem::exists(manager->storagePath(Domain::images)));
-    EXPECT_EQ(manager->storagePath(Domain::images), (scratch.path() / "data/velloran/TagSets/images.json").string());
+    EXPECT_EQ(manager->storagePath(Domain::images),
+              (scratch.path() / "data/velloran/TagSets/images.json").string());
 
     auto restarted = foundation::make<TagSetManager>();
     restarted->setTagSet(Domain::images, TagSet::forImages());
@@ -138,8 +180,10 @@ TEST_F(TagSetManagerTest, committedSetIsLoadedBackFromTheDataFolder) {
 // replaces the store, so the next start loads cleanly.
 TEST_F(TagSetManagerTest, corruptStoreFailsTheLoadUntilReset) {
     auto defaultSet = manager->tagSet(Domain::images);
-    std::filesystem::create_directories(std::filesystem::path(manager->storagePath(Domain::images)).parent_path());
-    for (const char* stored : {"{not json", R"({"format":"velloran.tagset","version":1,"entries":[{"tagName":{"_0":3}}]})"}) {
+    std::filesystem::create_directories(
+        std::filesystem::path(manager->storagePath(Domain::images)).parent_path());
+    for (const char* stored :
+         {"{not json", R"({"format":"velloran.tagset","version":1,"entries":[{"tagName":{"_0":3}}]})"}) {
         SCOPED_TRACE(stored);
         ScratchFolder::write(manager->storagePath(Domain::images), stored);
         EXPECT_THROW(manager->loadTagSet(Domain::images), foundation::Error);
@@ -177,7 +221,8 @@ TEST_F(TagSetManagerTest, builtInImagesSetIsTheDefaultAndListsEverySection) {
         else
             ++tags;
     }
-    EXPECT_EQ(sections, (std::vector<std::string>{"EXIF", "GPS", "IPTC", "XMP", "QuickTime", "Property List", "File"}));
+    EXPECT_EQ(sections,
+              (std::vector<std::string>{"EXIF", "GPS", "IPTC", "XMP", "QuickTime", "Property List", "File"}));
     EXPECT_GT(tags, 60u); // every listed name is known to the catalogue, none was dropped wholesale
     // The images domain is the second case; a sheet starts on the first.
     EXPECT_EQ(static_cast<int>(Domain::images), 1);
@@ -187,14 +232,17 @@ TEST_F(TagSetManagerTest, builtInImagesSetIsTheDefaultAndListsEverySection) {
 // Edits from a worker thread (an import run elsewhere) still reach observers on the main thread.
 TEST_F(TagSetManagerTest, editsOffTheMainThreadNotifyOnTheMainThread) {
     std::thread worker([&] {
-        manager->updateTagSet(Domain::images, [](const TagSet&) { return makeTagSet({"§Imported", "EXIF:Artist"}); });
+        manager->updateTagSet(Domain::images, [](const TagSet&) {
+            return makeTagSet({"§Imported", "EXIF:Artist"});
+        });
     });
     worker.join();
     EXPECT_EQ(posts, 0);
     foundation::RunLoop::main().drain();
     EXPECT_EQ(posts, 1);
     EXPECT_TRUE(postedOnMain);
-    EXPECT_EQ(describe(manager->tagSet(Domain::images)), (std::vector<std::string>{"§Imported", "EXIF:Artist"}));
+    EXPECT_EQ(describe(manager->tagSet(Domain::images)),
+              (std::vector<std::string>{"§Imported", "EXIF:Artist"}));
 
     // The same set again changes nothing and says nothing.
     EXPECT_FALSE(manager->updateTagSet(Domain::images, [](const TagSet& set) { return set; }));

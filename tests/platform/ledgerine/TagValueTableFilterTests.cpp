@@ -74,25 +74,30 @@ TEST(TagValueTableFilter, acceptsRowsByEachCriterion) {
     };
     const Case cases[] = {
         {"empty filter", Filter(), noValue, true},
-        {"name word in the display name, any case", nameFilter(StringConstraint::contains("MAKE")), make, true},
-        {"name words in order over the raw name", nameFilter(StringConstraint::contains("exif ma")), make, true},
+        {"name word in the display name, any case", nameFilter(StringConstraint::contains("MAKE")), make,
+         true},
+        {"name words in order over the raw name", nameFilter(StringConstraint::contains("exif ma")), make,
+         true},
         {"name words out of order", nameFilter(StringConstraint::contains("make exif")), make, false},
         {"name words may not overlap", nameFilter(StringConstraint::contains("ake make")), make, false},
         {"name word elsewhere", nameFilter(StringConstraint::contains("model")), make, false},
         {"blank name text keeps all", nameFilter(StringConstraint::contains("  ")), make, true},
         {"name pattern, any case", nameFilter(StringConstraint::matches("^exif:m.ke$")), make, true},
-        {"name pattern on the display name", nameFilter(StringConstraint::matches("^GPS Lat")), noValue, true},
+        {"name pattern on the display name", nameFilter(StringConstraint::matches("^GPS Lat")), noValue,
+         true},
         {"name pattern that misses", nameFilter(StringConstraint::matches("^GPS:")), make, false},
         {"name pattern that does not compile", nameFilter(StringConstraint::matches("([")), make, false},
         {"value word", valueFilter(StringConstraint::contains("eos")), make, true},
-        {"value word without diacritics", valueFilter(StringConstraint::contains("zoe cafe")), editedArtist, true},
+        {"value word without diacritics", valueFilter(StringConstraint::contains("zoe cafe")), editedArtist,
+         true},
         {"value word on a row without value", valueFilter(StringConstraint::contains("a")), noValue, false},
-        {"value word in one of several values", valueFilter(StringConstraint::contains("quimper")), several, true},
+        {"value word in one of several values", valueFilter(StringConstraint::contains("quimper")), several,
+         true},
         {"value pattern", valueFilter(StringConstraint::matches("^canon\\b")), make, true},
-        {"value pattern on a row without value", valueFilter(StringConstraint::matches(".*")), noValue, false},
+        {"value pattern on a row without value", valueFilter(StringConstraint::matches(".*")), noValue,
+         false},
         {"value pattern that does not compile", valueFilter(StringConstraint::matches("*")), make, false},
-        {"value pattern that runs away ends as no match",
-         valueFilter(StringConstraint::matches("^(a+)+$")),
+        {"value pattern that runs away ends as no match", valueFilter(StringConstraint::matches("^(a+)+$")),
          Row{"EXIF:Make", {std::string(40, 'a') + "!"}}, false},
         {"edited row, edited wanted", edited, editedArtist, true},
         {"unedited row, edited wanted", edited, make, false},
@@ -133,14 +138,16 @@ TEST(TagValueTableFilter, jsonRoundTripsAndKeepsItsDocumentedForm) {
     edited.valueEditionConstraint = Filter::ValueEditionConstraint::edited;
     Filter without;
     without.valueStateConstraint = Filter::ValueStateConstraint::without;
-    for (const auto& filter : {Filter(), full, edited, without, valueFilter(StringConstraint::contains(""))}) {
+    for (const auto& filter :
+         {Filter(), full, edited, without, valueFilter(StringConstraint::contains(""))}) {
         auto text = foundation::JSONValue::serialize(nlohmann::json(filter));
         SCOPED_TRACE(text);
         EXPECT_EQ(foundation::JSONValue::parse(text).get<Filter>(), filter);
     }
-    EXPECT_EQ(nlohmann::json(full).dump(),
-              R"({"tagNameConstraint":{"matches":{"_0":"^GPS"}},"tagValueConstraint":{"contains":{"_0":"Brest «centre»"}},)"
-              R"("valueEditionConstraint":{"unedited":{}},"valueStateConstraint":{"with":{}}})");
+    EXPECT_EQ(
+        nlohmann::json(full).dump(),
+        R"({"tagNameConstraint":{"matches":{"_0":"^GPS"}},"tagValueConstraint":{"contains":{"_0":"Brest «centre»"}},)"
+        R"("valueEditionConstraint":{"unedited":{}},"valueStateConstraint":{"with":{}}})");
 }
 
 TEST(TagValueTableFilter, malformedJsonIsAnError) {

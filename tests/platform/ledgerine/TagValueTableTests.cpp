@@ -41,8 +41,7 @@ std::vector<std::string> describe(const TagValueTable::Content& content) {
             text += "-";
             break;
         }
-        if (row->isEdited)
-            text += "*";
+        if (row->isEdited) text += "*";
         rows.push_back(text);
     }
     return rows;
@@ -52,8 +51,9 @@ class TagValueTableTest : public MainLoopTest {
 protected:
     void SetUp() override {
         MainLoopTest::SetUp();
-        TagSetManager::shared()->setTagSet(Domain::images, makeTagSet({"§Camera", "EXIF:Make", "EXIF:Model", "Future:Tag",
-                                                                       "§Place", "GPS:GPSLatitude", "§Empty"}));
+        TagSetManager::shared()->setTagSet(Domain::images,
+                                           makeTagSet({"§Camera", "EXIF:Make", "EXIF:Model", "Future:Tag",
+                                                       "§Place", "GPS:GPSLatitude", "§Empty"}));
         photo = foundation::make<FakeTagSource>(std::vector<FakeTagSource::Value>{
             {"EXIF:Make", "Canon"},
             {"XMP-dc:Title", "Harbour"},
@@ -65,7 +65,8 @@ protected:
         request.editors = {photo};
         table = foundation::make<TagValueTable>(request);
         observer = foundation::NotificationCenter::defaultCenter().addObserver(
-            TagValueTable::didReloadNotification, table, nullptr, [this](const foundation::Notification& note) {
+            TagValueTable::didReloadNotification, table, nullptr,
+            [this](const foundation::Notification& note) {
                 EXPECT_TRUE(foundation::RunLoop::isMainThread());
                 reloads.push_back(*TagValueTable::reloadType(note));
             });
@@ -94,23 +95,34 @@ protected:
 // file in the section of its stream; sections with nothing in them are not shown.
 TEST_F(TagValueTableTest, showsListedTagsThenTheFilesOtherTagsByStream) {
     EXPECT_EQ(describe(table->content()), (std::vector<std::string>{
-                                              "§Camera", "EXIF:Make=Canon", "EXIF:Model=-", "EXIF:Artist=Ann",
-                                              "§Place", "GPS:GPSLatitude=-",
-                                              "§XMP", "XMP-dc:Title=Harbour",
-                                              "§IPTC", "IPTC:City=Brest*",
+                                              "§Camera",
+                                              "EXIF:Make=Canon",
+                                              "EXIF:Model=-",
+                                              "EXIF:Artist=Ann",
+                                              "§Place",
+                                              "GPS:GPSLatitude=-",
+                                              "§XMP",
+                                              "XMP-dc:Title=Harbour",
+                                              "§IPTC",
+                                              "IPTC:City=Brest*",
                                           }));
     EXPECT_TRUE(reloads.empty()); // the first content comes with the table
 }
 
 TEST_F(TagValueTableTest, unlistedTagsJoinASectionTitledLikeTheirFamily) {
-    TagSetManager::shared()->setTagSet(Domain::images,
-                                       makeTagSet({"EXIF:Model", "§xmp", "§Camera", "EXIF:Make", "§Other", "IPTC:Keywords"}));
+    TagSetManager::shared()->setTagSet(Domain::images, makeTagSet({"EXIF:Model", "§xmp", "§Camera",
+                                                                   "EXIF:Make", "§Other", "IPTC:Keywords"}));
     foundation::RunLoop::main().drain();
     EXPECT_EQ(describe(table->content()), (std::vector<std::string>{
-                                              "EXIF:Model=-", "EXIF:Artist=Ann",
-                                              "§xmp", "XMP-dc:Title=Harbour",
-                                              "§Camera", "EXIF:Make=Canon",
-                                              "§Other", "IPTC:Keywords=-", "IPTC:City=Brest*",
+                                              "EXIF:Model=-",
+                                              "EXIF:Artist=Ann",
+                                              "§xmp",
+                                              "XMP-dc:Title=Harbour",
+                                              "§Camera",
+                                              "EXIF:Make=Canon",
+                                              "§Other",
+                                              "IPTC:Keywords=-",
+                                              "IPTC:City=Brest*",
                                           }));
     // With no file there is nothing to show, listed tags included.
     apply([](auto& request) { request.editors.clear(); });
@@ -126,7 +138,10 @@ TEST_F(TagValueTableTest, eachAppliedRequestPostsOneReloadOfTheRightKind) {
         ReloadType expected;
     };
     const Step steps[] = {
-        {"select two rows", [&] { apply([](auto& r) { r.selectedRows = IndexSet{1, 3}; }); }, ReloadType::selection()},
+        {"select two rows", [&] { apply([](auto& r) {
+                                      r.selectedRows = IndexSet{1, 3};
+                                  }); },
+         ReloadType::selection()},
         {"the same request again", [&] { apply([](auto&) {}); }, ReloadType::selection()},
         {"a changed value before its notice is handled",
          [&] {
@@ -134,15 +149,29 @@ TEST_F(TagValueTableTest, eachAppliedRequestPostsOneReloadOfTheRightKind) {
              apply([](auto&) {});
          },
          ReloadType::rows(IndexSet{1})},
-        {"a filter", [&] { apply([](auto& r) { r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::with; }); },
+        {"a filter",
+         [&] {
+             apply([](auto& r) {
+                 r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::with;
+             });
+         },
          ReloadType::everything()},
-        {"the empty filter again", [&] { apply([](auto& r) { r.filter = TagValueTable::Filter(); }); }, ReloadType::everything()},
-        {"another file", [&] {
-             auto other = foundation::make<FakeTagSource>(std::vector<FakeTagSource::Value>{{"EXIF:Make", "Canon"}});
+        {"the empty filter again", [&] { apply([](auto& r) { r.filter = TagValueTable::Filter(); }); },
+         ReloadType::everything()},
+        {"another file",
+         [&] {
+             auto other =
+                 foundation::make<FakeTagSource>(std::vector<FakeTagSource::Value>{{"EXIF:Make", "Canon"}});
              apply([&](auto& r) { r.editors.push_back(other); });
          },
          ReloadType::everything()},
-        {"a row rule", [&] { apply([](auto& r) { r.rowContentRule = Identified<TagValueTable::Request::RowContentRule>([](const auto&) { return std::any(1); }); }); },
+        {"a row rule",
+         [&] {
+             apply([](auto& r) {
+                 r.rowContentRule = Identified<TagValueTable::Request::RowContentRule>(
+                     [](const auto&) { return std::any(1); });
+             });
+         },
          ReloadType::everything()},
     };
     for (const auto& step : steps) {
@@ -170,13 +199,14 @@ TEST_F(TagValueTableTest, followsValueChangesOfItsFilesFromAnyThread) {
     EXPECT_EQ(describe(table->content())[3], "EXIF:Artist=Bo*");
 
     reloads.clear();
-    photo->set("EXIF:Model", std::string("R5")); // a listed tag gains a value: same rows
+    photo->set("EXIF:Model", std::string("R5"));    // a listed tag gains a value: same rows
     photo->set("EXIF:Software", std::string("v1")); // an unlisted one appears: rows move
     foundation::RunLoop::main().drain();
     ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::everything()}));
     auto content = table->content();
     EXPECT_EQ(describe(content)[4], "EXIF:Software=v1");
-    EXPECT_EQ(content.names(content.selectedRows), (std::vector<tagwright::TagName>{tag("EXIF:Artist"), tag("IPTC:City")}));
+    EXPECT_EQ(content.names(content.selectedRows),
+              (std::vector<tagwright::TagName>{tag("EXIF:Artist"), tag("IPTC:City")}));
     EXPECT_EQ(table->request().selectedRows, content.selectedRows);
 
     // A file the table does not show changes nothing.
@@ -195,13 +225,15 @@ TEST_F(TagValueTableTest, followsTagSetChangesOfItsDomainOnly) {
     foundation::RunLoop::main().drain();
     ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::everything()}));
     EXPECT_EQ(describe(table->content()),
-              (std::vector<std::string>{"§Camera", "EXIF:Model=-", "EXIF:Make=Canon", "EXIF:Artist=Ann", "§Where",
-                                        "GPS:GPSLatitude=-", "§XMP", "XMP-dc:Title=Harbour", "§IPTC", "IPTC:City=Brest*"}));
+              (std::vector<std::string>{"§Camera", "EXIF:Model=-", "EXIF:Make=Canon", "EXIF:Artist=Ann",
+                                        "§Where", "GPS:GPSLatitude=-", "§XMP", "XMP-dc:Title=Harbour",
+                                        "§IPTC", "IPTC:City=Brest*"}));
 }
 
 // The selection keeps value rows only; its value is what the copy action copies.
 TEST_F(TagValueTableTest, selectionValueAndNamesCoverValueRowsOnly) {
-    auto second = foundation::make<FakeTagSource>(std::vector<FakeTagSource::Value>{{"EXIF:Make", "Canon"}, {"EXIF:Artist", "Bo"}});
+    auto second = foundation::make<FakeTagSource>(
+        std::vector<FakeTagSource::Value>{{"EXIF:Make", "Canon"}, {"EXIF:Artist", "Bo"}});
     struct Case {
         const char* name;
         std::vector<foundation::Ref<TagValueSource>> editors;
@@ -211,7 +243,10 @@ TEST_F(TagValueTableTest, selectionValueAndNamesCoverValueRowsOnly) {
     const Case cases[] = {
         {"nothing selected", {photo}, IndexSet{}, MultiValuedString::none()},
         {"one row", {photo}, IndexSet{1}, MultiValuedString::one("Canon")},
-        {"a header and past the end are dropped", {photo}, IndexSet{0, 1, 40}, MultiValuedString::one("Canon")},
+        {"a header and past the end are dropped",
+         {photo},
+         IndexSet{0, 1, 40},
+         MultiValuedString::one("Canon")},
         {"rows that differ", {photo}, IndexSet{1, 3}, MultiValuedString::several({"Canon", "Ann"})},
         {"rows without value", {photo}, IndexSet{2, 5}, MultiValuedString::none()},
         {"a value and no value", {photo}, IndexSet{1, 2}, MultiValuedString::several({"Canon"})},
@@ -238,10 +273,11 @@ TEST_F(TagValueTableTest, selectionValueAndNamesCoverValueRowsOnly) {
 TEST_F(TagValueTableTest, rowContentComesFromTheRuleAndIsKeptForUnchangedRows) {
     int calls = 0;
     apply([&](auto& r) {
-        r.rowContentRule = Identified<TagValueTable::Request::RowContentRule>([&calls](const TagValueTable::RowValue& row) {
-            ++calls;
-            return std::any(row.tagItem->displayName() + ": " + row.value().oneValue().value_or("?"));
-        });
+        r.rowContentRule =
+            Identified<TagValueTable::Request::RowContentRule>([&calls](const TagValueTable::RowValue& row) {
+                ++calls;
+                return std::any(row.tagItem->displayName() + ": " + row.value().oneValue().value_or("?"));
+            });
     });
     auto rows = table->content().entries.size() - 4;
     EXPECT_EQ(calls, static_cast<int>(rows));
@@ -256,10 +292,15 @@ TEST_F(TagValueTableTest, rowContentComesFromTheRuleAndIsKeptForUnchangedRows) {
 }
 
 TEST_F(TagValueTableTest, filterDropsRowsAndTheHeadersLeftEmpty) {
-    apply([](auto& r) { r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::without; });
+    apply([](auto& r) {
+        r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::without;
+    });
     EXPECT_EQ(describe(table->content()),
               (std::vector<std::string>{"§Camera", "EXIF:Model=-", "§Place", "GPS:GPSLatitude=-"}));
-    apply([](auto& r) { r.filter = TagValueTable::Filter{}; r.filter.valueEditionConstraint = TagValueTable::Filter::ValueEditionConstraint::edited; });
+    apply([](auto& r) {
+        r.filter = TagValueTable::Filter{};
+        r.filter.valueEditionConstraint = TagValueTable::Filter::ValueEditionConstraint::edited;
+    });
     EXPECT_EQ(describe(table->content()), (std::vector<std::string>{"§IPTC", "IPTC:City=Brest*"}));
 }
 

@@ -27,26 +27,26 @@ namespace {
 // Each test gets an in-memory engine as the shared one, and gives the real one back afterwards.
 class Tasks : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         foundation::RunLoop::main().resetWithVirtualClock();
         m_engine = std::make_shared<InMemoryEngine>();
         setSharedEngine(m_engine);
         EditionManager::shared().setWritesDisabled(false);
-        m_engine->setTags("/photos/a.jpg", {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), {}},
-                                            {"IPTC", "City", EngineValue::single("Paris"), EngineValue::single("Paris"), {}}});
-        m_engine->setTags("/photos/b.jpg", {{"IFD0", "Artist", EngineValue::single("Bo"), EngineValue::single("Bo"), {}}});
+        m_engine->setTags("/photos/a.jpg",
+                          {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), {}},
+                           {"IPTC", "City", EngineValue::single("Paris"), EngineValue::single("Paris"), {}}});
+        m_engine->setTags("/photos/b.jpg",
+                          {{"IFD0", "Artist", EngineValue::single("Bo"), EngineValue::single("Bo"), {}}});
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         EditionManager::shared().setWritesDisabled(false);
         setSharedEngine(nullptr);
     }
 
-    std::vector<foundation::Ref<TagEditor>> import(std::vector<TagStorageSource> sources)
-    {
-        auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(std::move(sources)));
+    std::vector<foundation::Ref<TagEditor>> import(std::vector<TagStorageSource> sources) {
+        auto task =
+            foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(std::move(sources)));
         TaskManager::shared().add(task);
         TaskManager::shared().runNow();
         EXPECT_EQ(task->status(), AbstractTask::Status::done);
@@ -62,8 +62,7 @@ class GateTask : public AbstractTask {
 public:
     std::string description() const override { return "gate"; }
 
-    void open()
-    {
+    void open() {
         {
             std::lock_guard lock(m_mutex);
             m_open = true;
@@ -71,8 +70,7 @@ public:
         m_changed.notify_all();
     }
 
-    bool waitUntilRunning()
-    {
+    bool waitUntilRunning() {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_running; });
     }
@@ -80,8 +78,7 @@ public:
 protected:
     GateTask() = default;
 
-    void run() override
-    {
+    void run() override {
         std::unique_lock lock(m_mutex);
         m_running = true;
         m_changed.notify_all();
@@ -99,8 +96,7 @@ private:
 
 } // namespace
 
-TEST_F(Tasks, importReadsEveryFileItCanAndReportsTheOthers)
-{
+TEST_F(Tasks, importReadsEveryFileItCanAndReportsTheOthers) {
     const auto editors = import({TagStorageSource("/photos/a.jpg"), TagStorageSource("/photos/missing.jpg"),
                                  TagStorageSource("/photos/b.jpg")});
     ASSERT_EQ(editors.size(), 2u);
@@ -109,8 +105,7 @@ TEST_F(Tasks, importReadsEveryFileItCanAndReportsTheOthers)
     EXPECT_EQ(editors[0]->currentValue(TagName("IPTC", "City")), "Paris");
 }
 
-TEST_F(Tasks, aLargeImportReadInGroupsKeepsEachFileWithItsOwnTagsAndError)
-{
+TEST_F(Tasks, aLargeImportReadInGroupsKeepsEachFileWithItsOwnTagsAndError) {
     // Enough files that they are read several to a request; every seventh is missing or fails.
     std::vector<TagStorageSource> sources;
     std::vector<std::string> expectedErrors;
@@ -121,10 +116,12 @@ TEST_F(Tasks, aLargeImportReadInGroupsKeepsEachFileWithItsOwnTagsAndError)
             expectedErrors.push_back(EngineError(EngineError::Code::fileNotFound, path).what());
             continue;
         }
-        m_engine->setTags(path, {{"IFD0", "Artist", EngineValue::single("A" + std::to_string(index)),
-                                  EngineValue::single("A" + std::to_string(index)), {}}});
-        if (index == 50)
-            expectedErrors.push_back(EngineError(EngineError::Code::engineDied, path).what());
+        m_engine->setTags(path, {{"IFD0",
+                                  "Artist",
+                                  EngineValue::single("A" + std::to_string(index)),
+                                  EngineValue::single("A" + std::to_string(index)),
+                                  {}}});
+        if (index == 50) expectedErrors.push_back(EngineError(EngineError::Code::engineDied, path).what());
     }
     m_engine->failWith(EngineError::Code::engineDied, "/photos/many-50.jpg");
 
@@ -137,8 +134,7 @@ TEST_F(Tasks, aLargeImportReadInGroupsKeepsEachFileWithItsOwnTagsAndError)
     ASSERT_EQ(editors.size(), sources.size() - expectedErrors.size());
     size_t next = 0;
     for (int index = 0; index < 60; ++index) {
-        if (index % 7 == 3 || index == 50)
-            continue;
+        if (index % 7 == 3 || index == 50) continue;
         SCOPED_TRACE(index);
         ASSERT_LT(next, editors.size());
         EXPECT_EQ(editors[next]->storageSource().url, sources[static_cast<size_t>(index)].url);
@@ -148,10 +144,10 @@ TEST_F(Tasks, aLargeImportReadInGroupsKeepsEachFileWithItsOwnTagsAndError)
     EXPECT_EQ(m_engine->readCount(), sources.size());
 }
 
-TEST_F(Tasks, importOfAFileThatFailsGivesAnErrorAndNoEditor)
-{
+TEST_F(Tasks, importOfAFileThatFailsGivesAnErrorAndNoEditor) {
     m_engine->failWith(EngineError::Code::timedOut, "/photos/a.jpg");
-    auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings({TagStorageSource("/photos/a.jpg")}));
+    auto task = foundation::make<ImportTagEditorsTask>(
+        ImportTagEditorsTask::Settings({TagStorageSource("/photos/a.jpg")}));
     TaskManager::shared().add(task);
     TaskManager::shared().runNow();
     EXPECT_EQ(task->status(), AbstractTask::Status::done);
@@ -161,30 +157,31 @@ TEST_F(Tasks, importOfAFileThatFailsGivesAnErrorAndNoEditor)
     EXPECT_DOUBLE_EQ(task->progress(), 1.0);
 }
 
-TEST_F(Tasks, aTaskGoesThroughItsStatusesWithNotificationsAndLeavesTheList)
-{
+TEST_F(Tasks, aTaskGoesThroughItsStatusesWithNotificationsAndLeavesTheList) {
     // The task monitor sees each task appear, run, finish and go, on the main queue.
     auto gate = foundation::make<GateTask>();
     std::vector<std::string> events;
     std::mutex mutex;
     auto& center = foundation::NotificationCenter::defaultCenter();
     const auto main = foundation::OperationQueue::main();
-    auto added = center.addObserver(TaskManager::didAddTaskNotification, nullptr, main, [&](const foundation::Notification& note) {
-        EXPECT_TRUE(foundation::RunLoop::isMainThread());
-        std::lock_guard lock(mutex);
-        if (TaskManager::task(note) == gate)
-            events.push_back("added " + TaskManager::task(note)->description());
-    });
-    auto removed = center.addObserver(TaskManager::didRemoveTaskNotification, nullptr, main, [&](const foundation::Notification& note) {
-        std::lock_guard lock(mutex);
-        if (TaskManager::task(note) == gate)
-            events.push_back("removed");
-    });
-    auto status = center.addObserver(AbstractTask::didUpdateStatusNotification, gate, main, [&](const foundation::Notification&) {
-        EXPECT_TRUE(foundation::RunLoop::isMainThread());
-        std::lock_guard lock(mutex);
-        events.push_back("status");
-    });
+    auto added = center.addObserver(
+        TaskManager::didAddTaskNotification, nullptr, main, [&](const foundation::Notification& note) {
+            EXPECT_TRUE(foundation::RunLoop::isMainThread());
+            std::lock_guard lock(mutex);
+            if (TaskManager::task(note) == gate)
+                events.push_back("added " + TaskManager::task(note)->description());
+        });
+    auto removed = center.addObserver(TaskManager::didRemoveTaskNotification, nullptr, main,
+                                      [&](const foundation::Notification& note) {
+                                          std::lock_guard lock(mutex);
+                                          if (TaskManager::task(note) == gate) events.push_back("removed");
+                                      });
+    auto status = center.addObserver(AbstractTask::didUpdateStatusNotification, gate, main,
+                                     [&](const foundation::Notification&) {
+                                         EXPECT_TRUE(foundation::RunLoop::isMainThread());
+                                         std::lock_guard lock(mutex);
+                                         events.push_back("status");
+                                     });
 
     TaskManager::shared().add(gate);
     ASSERT_TRUE(gate->waitUntilRunning());
@@ -205,8 +202,7 @@ TEST_F(Tasks, aTaskGoesThroughItsStatusesWithNotificationsAndLeavesTheList)
     EXPECT_EQ(events, (std::vector<std::string>{"added gate", "status", "status", "removed"}));
 }
 
-TEST_F(Tasks, aCancelledTaskEndsStopped)
-{
+TEST_F(Tasks, aCancelledTaskEndsStopped) {
     auto gate = foundation::make<GateTask>();
     TaskManager::shared().add(gate);
     ASSERT_TRUE(gate->waitUntilRunning());
@@ -217,8 +213,7 @@ TEST_F(Tasks, aCancelledTaskEndsStopped)
     EXPECT_TRUE(gate->isFinished());
 }
 
-TEST_F(Tasks, anEditionWritesWhatChangedUnlessWritesAreOff)
-{
+TEST_F(Tasks, anEditionWritesWhatChangedUnlessWritesAreOff) {
     const auto editors = import({TagStorageSource("/photos/a.jpg")});
     ASSERT_EQ(editors.size(), 1u);
     const auto editor = editors.front();
@@ -229,28 +224,30 @@ TEST_F(Tasks, anEditionWritesWhatChangedUnlessWritesAreOff)
         [&](const foundation::Notification& note) { history = EditionManager::history(note); });
 
     EditionManager::shared().setWritesDisabled(true);
-    TaskManager::shared().add(foundation::make<EditionTask>(std::nullopt, [editor] { editor->setValue(TagName("EXIF", "Artist"), "Cy"); }));
+    TaskManager::shared().add(foundation::make<EditionTask>(
+        std::nullopt, [editor] { editor->setValue(TagName("EXIF", "Artist"), "Cy"); }));
     TaskManager::shared().runNow();
     EXPECT_TRUE(m_engine->writes().empty()) << "the extension never writes a file";
     EXPECT_EQ(editor->currentValue(TagName("EXIF", "Artist")), "Cy");
 
     EditionManager::shared().setWritesDisabled(false);
-    TaskManager::shared().add(foundation::make<EditionTask>("Set city", [editor] { editor->setValue(TagName("IPTC", "City"), std::nullopt); }));
+    TaskManager::shared().add(foundation::make<EditionTask>(
+        "Set city", [editor] { editor->setValue(TagName("IPTC", "City"), std::nullopt); }));
     TaskManager::shared().runNow();
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
 
     ASSERT_EQ(m_engine->writes().size(), 1u);
-    EXPECT_EQ(m_engine->writes()[0].assignments,
-              (std::vector<TagAssignment>{TagAssignment::set("EXIF", "Artist", "Cy", TagAssignment::Form::raw),
-                                          TagAssignment::remove("IPTC", "City")}));
+    EXPECT_EQ(
+        m_engine->writes()[0].assignments,
+        (std::vector<TagAssignment>{TagAssignment::set("EXIF", "Artist", "Cy", TagAssignment::Form::raw),
+                                    TagAssignment::remove("IPTC", "City")}));
     ASSERT_TRUE(history);
     EXPECT_EQ(history->tagNames({editor}), (std::set<TagName>{{"EXIF", "Artist"}, {"IPTC", "City"}}));
     EXPECT_TRUE(editor->isValueEdited(TagName("EXIF", "Artist")));
     EXPECT_TRUE(editor->unwrittenValues().empty());
 }
 
-TEST_F(Tasks, exportWritesOneSidecarPerEditorAndReportsMissingData)
-{
+TEST_F(Tasks, exportWritesOneSidecarPerEditorAndReportsMissingData) {
     const auto editors = import({TagStorageSource("/photos/a.jpg"), TagStorageSource("/photos/b.jpg")});
     ASSERT_EQ(editors.size(), 2u);
     editors[0]->setValue(TagName("EXIF", "Artist"), "Ann, Cy");

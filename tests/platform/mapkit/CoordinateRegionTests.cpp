@@ -73,8 +73,7 @@ TEST(CoordinateRegion, clampingRefusesWhatIsNotANumberAndBringsTheRestIntoRange)
     for (const auto& row : rows) {
         auto shown = row.given.clampedToWorld();
         ASSERT_EQ(shown.has_value(), row.shown.has_value()) << row.name;
-        if (!shown)
-            continue;
+        if (!shown) continue;
         EXPECT_NEAR(shown->center.latitude, row.shown->center.latitude, 1e-9) << row.name;
         EXPECT_NEAR(shown->center.longitude, row.shown->center.longitude, 1e-9) << row.name;
         EXPECT_EQ(shown->span, row.shown->span) << row.name;
@@ -88,7 +87,8 @@ TEST(CoordinateRegion, jsonCodingHasOneKeyPerFieldAndReadsBack) {
     EXPECT_EQ(json, nlohmann::json::parse(R"({"center":{"latitude":-33.8568,"longitude":151.2153},
                                               "span":{"latitudeDelta":0.25,"longitudeDelta":0.5}})"));
     EXPECT_EQ(json.get<CoordinateRegion>(), region);
-    EXPECT_THROW(nlohmann::json::parse(R"({"center":{"latitude":1}})").get<CoordinateRegion>(), nlohmann::json::exception);
+    EXPECT_THROW(nlohmann::json::parse(R"({"center":{"latitude":1}})").get<CoordinateRegion>(),
+                 nlohmann::json::exception);
 }
 
 TEST(Location, measuresGreatCircleDistancesInMetres) {

@@ -66,11 +66,8 @@ TEST_F(InstalledGazetteer, findsTheWorldsBestKnownPlaces) {
         std::string first;
     };
     const Named searchRows[] = {
-        {"new york", "New York City/US"},
-        {"zurich", "Zürich/CH"},
-        {"san francisco", "San Francisco/US"},
-        {"sao paulo", "São Paulo/BR"},
-        {"koln", "Köln/DE"},
+        {"new york", "New York City/US"}, {"zurich", "Zürich/CH"}, {"san francisco", "San Francisco/US"},
+        {"sao paulo", "São Paulo/BR"},    {"koln", "Köln/DE"},
     };
     for (const auto& row : searchRows) {
         auto found = gazetteer->search(row.query, 5);

@@ -42,12 +42,13 @@ TEST_F(MissingGazetteer, geocoderAndSearchAnswerWithTheSetupAdvice) {
     auto geocoder = foundation::make<mapkit::Geocoder>();
     std::optional<Error> geocodeError;
     bool geocoded = false;
-    geocoder->reverseGeocodeLocation(mapkit::Location(48.85, 2.35),
-                                     [&](std::vector<mapkit::Placemark> placemarks, std::optional<Error> error) {
-                                         geocoded = true;
-                                         EXPECT_TRUE(placemarks.empty());
-                                         geocodeError = std::move(error);
-                                     });
+    geocoder->reverseGeocodeLocation(
+        mapkit::Location(48.85, 2.35),
+        [&](std::vector<mapkit::Placemark> placemarks, std::optional<Error> error) {
+            geocoded = true;
+            EXPECT_TRUE(placemarks.empty());
+            geocodeError = std::move(error);
+        });
     EXPECT_FALSE(geocoded);
     ASSERT_TRUE(RunLoop::main().runUntil([&] { return geocoded; }, 10));
     ASSERT_TRUE(geocodeError);

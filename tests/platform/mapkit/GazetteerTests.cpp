@@ -47,12 +47,11 @@ public:
     static std::string message(const std::string& body) { return varint(body.size()) + body; }
 
     // The fields of a place up to, not including, its coordinate.
-    static std::string head(std::string_view name, std::string_view country = "CH", std::string_view admin = "ZH",
-                            std::uint64_t population = 0) {
-        std::string body = key(1, 0) + zigzag(2657896) + text(2, name) + text(3, country) + text(7, "PPLA") +
-                           text(8, admin);
-        if (population)
-            body += number(9, population);
+    static std::string head(std::string_view name, std::string_view country = "CH",
+                            std::string_view admin = "ZH", std::uint64_t population = 0) {
+        std::string body =
+            key(1, 0) + zigzag(2657896) + text(2, name) + text(3, country) + text(7, "PPLA") + text(8, admin);
+        if (population) body += number(9, population);
         return body;
     }
 
@@ -65,7 +64,8 @@ public:
     }
 
     std::string place(std::string_view name, std::string_view country, std::string_view admin,
-                      std::uint64_t population, double latitude, double longitude, const std::string& extra = {}) {
+                      std::uint64_t population, double latitude, double longitude,
+                      const std::string& extra = {}) {
         return message(head(name, country, admin, population) + extra + coordinate(latitude, longitude));
     }
 
@@ -74,7 +74,8 @@ private:
     std::int64_t m_longitude{0};
 };
 
-std::string writeFile(const TempFolder& folder, const std::string& bytes, const std::string& name = "cities.pbf") {
+std::string writeFile(const TempFolder& folder, const std::string& bytes,
+                      const std::string& name = "cities.pbf") {
     std::string path = folder.file(name);
     foundation::FileManager::writeAtomically(path, bytes);
     return path;
@@ -99,8 +100,9 @@ TEST(GazetteerReading, readsEveryFieldSkipsUnknownOnesAndSumsTheCoordinates) {
     PlaceStream stream;
     // Unknown fields of every wire type, and the fields the list has that the gazetteer does not keep.
     std::string unknown = PlaceStream::number(12, 300) + PlaceStream::key(13, 1) + std::string(8, '\x7f') +
-                          PlaceStream::text(14, "skip me") + PlaceStream::key(15, 5) + std::string(4, '\x01') +
-                          PlaceStream::text(4, "LI") + PlaceStream::text(5, "Zürich") + PlaceStream::text(6, "Kreis 1");
+                          PlaceStream::text(14, "skip me") + PlaceStream::key(15, 5) +
+                          std::string(4, '\x01') + PlaceStream::text(4, "LI") +
+                          PlaceStream::text(5, "Zürich") + PlaceStream::text(6, "Kreis 1");
     // One after the other: each place's coordinate follows from the one before.
     std::string bytes = stream.place("Zürich", "ch", "ZH", 341730, 47.36667, 8.55, unknown);
     bytes += stream.place("Suva", "FJ", "C", 77366, -18.14161, 178.44149);
@@ -110,7 +112,7 @@ TEST(GazetteerReading, readsEveryFieldSkipsUnknownOnesAndSumsTheCoordinates) {
     ASSERT_EQ(gazetteer->size(), 3u);
     const auto& zurich = gazetteer->place(0);
     EXPECT_EQ(zurich.name, "Zürich");
-    EXPECT_EQ(zurich.countryCode, "CH");  // upper-cased
+    EXPECT_EQ(zurich.countryCode, "CH"); // upper-cased
     EXPECT_EQ(zurich.adminCode, "ZH");
     EXPECT_EQ(zurich.population, 341730);
     EXPECT_NEAR(zurich.coordinate.latitude, 47.36667, 1e-9);
@@ -124,8 +126,8 @@ TEST(GazetteerReading, readsEveryFieldSkipsUnknownOnesAndSumsTheCoordinates) {
 
 TEST(GazetteerReading, malformedListsAreRefusedWithTheirReason) {
     using S = PlaceStream;
-    const std::string good = S::message(S::head("Bern") + S::key(10, 0) + S::zigzag(744740) + S::key(11, 0) +
-                                        S::zigzag(4694800));
+    const std::string good =
+        S::message(S::head("Bern") + S::key(10, 0) + S::zigzag(744740) + S::key(11, 0) + S::zigzag(4694800));
     const std::string coordinate = S::key(10, 0) + S::zigzag(100) + S::key(11, 0) + S::zigzag(100);
     struct Row {
         std::string name;
@@ -138,15 +140,18 @@ TEST(GazetteerReading, malformedListsAreRefusedWithTheirReason) {
         {"length past the end", good + S::varint(40) + S::head("Thun"), "past the end of the file"},
         {"number cut off inside a place", S::message(S::head("Thun") + S::key(9, 0) + "\xff\xff"), "cut off"},
         {"number longer than 64 bits",
-         S::message(S::head("Thun") + S::key(9, 0) + std::string(10, '\xff') + "\x01" + coordinate), "64 bits"},
+         S::message(S::head("Thun") + S::key(9, 0) + std::string(10, '\xff') + "\x01" + coordinate),
+         "64 bits"},
         {"tenth byte too large", S::message(S::head("Thun") + S::key(9, 0) + std::string(9, '\xff') + "\x02"),
          "64 bits"},
         {"group wire type", S::message(S::head("Thun") + S::key(20, 3) + coordinate), "wire type"},
         {"wire type 7", S::message(S::head("Thun") + S::key(20, 7) + coordinate), "wire type"},
         {"name with a varint's wire type", S::message(S::key(2, 0) + S::varint(5) + coordinate), "field 2"},
         {"coordinate with a text's wire type", S::message(S::head("Thun") + S::text(10, "x")), "field 10"},
-        {"field number zero", S::message(S::key(0, 0) + S::varint(1) + S::head("Thun") + coordinate), "field number"},
-        {"text past its place", S::message(S::key(2, 2) + S::varint(50) + "Thun"), "past the end of its place"},
+        {"field number zero", S::message(S::key(0, 0) + S::varint(1) + S::head("Thun") + coordinate),
+         "field number"},
+        {"text past its place", S::message(S::key(2, 2) + S::varint(50) + "Thun"),
+         "past the end of its place"},
         {"fixed field past its place", S::message(S::head("Thun") + S::key(20, 1) + "1234"), "past the end"},
         {"latitude off the globe",
          S::message(S::head("Thun") + S::key(10, 0) + S::zigzag(0) + S::key(11, 0) + S::zigzag(9'000'001)),
@@ -174,7 +179,8 @@ TEST(GazetteerReading, malformedListsAreRefusedWithTheirReason) {
             ADD_FAILURE() << row.name << ": loaded";
         } catch (const Error& error) {
             EXPECT_EQ(error.code(), Error::Code::corruptData) << row.name;
-            EXPECT_NE(error.context().find(row.reason), std::string::npos) << row.name << ": " << error.context();
+            EXPECT_NE(error.context().find(row.reason), std::string::npos)
+                << row.name << ": " << error.context();
             EXPECT_NE(error.context().find(path), std::string::npos) << row.name;
         }
     }
@@ -225,8 +231,7 @@ TEST(GazetteerNearest, findsTheClosestPlaceWithinTheRadiusAcrossTheAntimeridianA
     for (const auto& row : rows) {
         auto found = gazetteer->nearest(row.from, row.radius);
         std::optional<std::string> name;
-        if (found)
-            name = gazetteer->place(*found).name;
+        if (found) name = gazetteer->place(*found).name;
         EXPECT_EQ(name, row.found) << row.name;
     }
 
@@ -243,9 +248,13 @@ TEST(GazetteerNearest, agreesWithLookingAtEveryPlace) {
     std::uniform_real_distribution<double> latitude(-90, 90), longitude(-180, 180), edge(-3, 3);
     auto somewhere = [&] {
         switch (random() % 3) {
-        case 0: return LocationCoordinate2D{latitude(random), longitude(random)};
-        case 1: return LocationCoordinate2D{std::clamp(90 - std::abs(edge(random)), -90.0, 90.0), longitude(random)};
-        default: return LocationCoordinate2D{latitude(random), mapkit::wrappedLongitude(180 + edge(random))};
+        case 0:
+            return LocationCoordinate2D{latitude(random), longitude(random)};
+        case 1:
+            return LocationCoordinate2D{std::clamp(90 - std::abs(edge(random)), -90.0, 90.0),
+                                        longitude(random)};
+        default:
+            return LocationCoordinate2D{latitude(random), mapkit::wrappedLongitude(180 + edge(random))};
         }
     };
     // A dense list, where the nearest place is close, and a sparse one, where it may be half a world away.
@@ -253,8 +262,7 @@ TEST(GazetteerNearest, agreesWithLookingAtEveryPlace) {
         std::vector<Gazetteer::Place> places;
         for (int i = 0; i < count; ++i) {
             auto c = somewhere();
-            if (random() % 2)
-                c.latitude = -c.latitude;
+            if (random() % 2) c.latitude = -c.latitude;
             places.push_back(place("p" + std::to_string(i), c.latitude, c.longitude));
         }
         auto gazetteer = Gazetteer::fromPlaces(places);
@@ -265,14 +273,14 @@ TEST(GazetteerNearest, agreesWithLookingAtEveryPlace) {
             std::optional<double> best;
             for (const auto& p : places) {
                 double d = mapkit::greatCircleDistance(from, p.coordinate);
-                if (d <= radius && (!best || d < *best))
-                    best = d;
+                if (d <= radius && (!best || d < *best)) best = d;
             }
             auto found = gazetteer->nearest(from, radius);
-            ASSERT_EQ(found.has_value(), best.has_value())
-                << count << " places, from " << from.latitude << "," << from.longitude << " within " << radius;
+            ASSERT_EQ(found.has_value(), best.has_value()) << count << " places, from " << from.latitude
+                                                           << "," << from.longitude << " within " << radius;
             if (found) {
-                EXPECT_DOUBLE_EQ(mapkit::greatCircleDistance(from, gazetteer->place(*found).coordinate), *best);
+                EXPECT_DOUBLE_EQ(mapkit::greatCircleDistance(from, gazetteer->place(*found).coordinate),
+                                 *best);
             }
         }
     }
@@ -298,7 +306,7 @@ TEST(GazetteerSearch, matchesWordStartsIgnoringCaseAndDiacritics) {
     const Row rows[] = {
         {"Zurich", {"Zürich", "ZÜRICH BAY"}},
         {"zür", {"Zürich", "ZÜRICH BAY"}},
-        {"ich", {}},  // not at a word start
+        {"ich", {}}, // not at a word start
         {"san fran", {"San Francisco", "South San Francisco"}},
         {"FRANCISCO san", {"San Francisco", "South San Francisco"}},
         {"san", {"Sankt-Peterburg", "San Jose", "San Francisco", "South San Francisco"}},
@@ -331,13 +339,14 @@ TEST(GazetteerSearch, exactNamesComeFirstThenTheMostPopulous) {
     std::vector<std::string> admins;
     for (auto index : found)
         admins.push_back(gazetteer->place(index).name + "/" + gazetteer->place(index).adminCode);
-    EXPECT_EQ(admins, (std::vector<std::string>{"Springfield/MO", "Springfield/IL", "Springfield/OR",
-                                                "Springfield Lakes/", "Springfield Gardens/", "West Springfield/"}));
+    EXPECT_EQ(admins,
+              (std::vector<std::string>{"Springfield/MO", "Springfield/IL", "Springfield/OR",
+                                        "Springfield Lakes/", "Springfield Gardens/", "West Springfield/"}));
 }
 
 TEST(GazetteerPlacemark, namesTheCountryInTheUsersLanguage) {
-    auto gazetteer = Gazetteer::fromPlaces({place("Zürich", 47.36667, 8.55, 341730, "CH", "ZH"),
-                                            place("Nowhere", 1, 1, 0, "", "")});
+    auto gazetteer = Gazetteer::fromPlaces(
+        {place("Zürich", 47.36667, 8.55, 341730, "CH", "ZH"), place("Nowhere", 1, 1, 0, "", "")});
     foundation::Locale::setCurrent(foundation::Locale("en_US"));
     auto placemark = gazetteer->placemark(0);
     EXPECT_EQ(placemark.name, "Zürich");
@@ -363,7 +372,8 @@ TEST(GazetteerPlacemark, namesTheCountryInTheUsersLanguage) {
 
 TEST(GazetteerPlaces, placesWithoutAValidCoordinateAreRefused) {
     EXPECT_THROW(Gazetteer::fromPlaces({place("Nowhere", 91, 0)}), Error);
-    EXPECT_THROW(Gazetteer::fromPlaces({place("Nowhere", 0, std::numeric_limits<double>::quiet_NaN())}), Error);
+    EXPECT_THROW(Gazetteer::fromPlaces({place("Nowhere", 0, std::numeric_limits<double>::quiet_NaN())}),
+                 Error);
     EXPECT_EQ(Gazetteer::fromPlaces({})->size(), 0u);
     EXPECT_FALSE(Gazetteer::fromPlaces({})->nearest({0, 0}, 1e9));
 }

@@ -23,8 +23,8 @@ using mapkit::Placemark;
 namespace {
 
 std::shared_ptr<const Gazetteer> places() {
-    auto place = [](std::string name, double latitude, double longitude, long long population, std::string country,
-                    std::string admin) {
+    auto place = [](std::string name, double latitude, double longitude, long long population,
+                    std::string country, std::string admin) {
         return Gazetteer::Place{
             std::move(name), std::move(country), std::move(admin), population, {latitude, longitude}};
     };
@@ -44,8 +44,7 @@ std::shared_ptr<const Gazetteer> places() {
 }
 
 // Runs the main queue until the completion has run, within a bound.
-template <class Result>
-struct Outcome {
+template <class Result> struct Outcome {
     std::optional<Result> result;
     std::optional<Error> error;
     bool called{false};
@@ -132,7 +131,7 @@ TEST_F(GeocoderTest, addressesFindPlacesByNameNarrowedByRegionOrCountry) {
     const Row rows[] = {
         {"zurich", {"Zürich/CH/ZH"}},
         {"Paris", {"Paris/FR/11", "Paris/US/TX"}},
-        {"Paris, Texas", {"Paris/FR/11", "Paris/US/TX"}},  // regions are known by code only
+        {"Paris, Texas", {"Paris/FR/11", "Paris/US/TX"}}, // regions are known by code only
         {"Paris, TX", {"Paris/US/TX"}},
         {"Paris, United States", {"Paris/US/TX"}},
         {"paris, fr", {"Paris/FR/11"}},
@@ -255,7 +254,8 @@ TEST_F(GeocoderTest, localSearchWithoutAMatchOrCancelledGivesNoResponseAndAnErro
         {"no match", "Atlantis", LocalSearchRequest::address | LocalSearchRequest::pointOfInterest, false,
          Error::Code::keyNotFound},
         {"blank query", "  ", LocalSearchRequest::address, false, Error::Code::invalidArgument},
-        {"points of interest only", "Paris", LocalSearchRequest::pointOfInterest, false, Error::Code::keyNotFound},
+        {"points of interest only", "Paris", LocalSearchRequest::pointOfInterest, false,
+         Error::Code::keyNotFound},
         {"cancelled", "Paris", LocalSearchRequest::address, true, Error::Code::cancelled},
     };
     for (const auto& row : rows) {

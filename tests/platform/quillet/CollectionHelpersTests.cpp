@@ -65,5 +65,6 @@ TEST(CollectionHelpers, moveBringsTheElementsInOrderToTheDropPositionOfTheOldLis
 TEST(CollectionHelpers, atAndIndexesSelectByPosition) {
     const Letters letters{"a", "bb", "c", "dd"};
     EXPECT_EQ(quillet::at(letters, {1, 3, 9}), (Letters{"bb", "dd"}));
-    EXPECT_EQ(quillet::indexes(letters, [](const std::string& s) { return s.size() == 2; }), (IndexSet{1, 3}));
+    EXPECT_EQ(quillet::indexes(letters, [](const std::string& s) { return s.size() == 2; }),
+              (IndexSet{1, 3}));
 }

@@ -21,8 +21,7 @@ public:
         m_folder = std::filesystem::path(VL_TEST_TMP) / "quillet" / name;
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            m_previous = old;
+        if (const char* old = std::getenv("XDG_CONFIG_HOME")) m_previous = old;
         setenv("XDG_CONFIG_HOME", m_folder.c_str(), 1);
         foundation::UserDefaults::resetForTesting();
     }

@@ -43,7 +43,9 @@ protected:
     Ref<Sender> other = make<Sender>();
 };
 
-void record(Listener& listener, const Notification& note) { listener.heard.push_back(note.name); }
+void record(Listener& listener, const Notification& note) {
+    listener.heard.push_back(note.name);
+}
 
 } // namespace
 

@@ -28,7 +28,9 @@ struct Bookmark {
     bool operator==(const Bookmark&) const = default;
 };
 
-void to_json(json& out, const Bookmark& value) { out = {{"title", value.title}, {"page", value.page}}; }
+void to_json(json& out, const Bookmark& value) {
+    out = {{"title", value.title}, {"page", value.page}};
+}
 void from_json(const json& in, Bookmark& value) {
     value.title = in.at("title").get<std::string>();
     value.page = in.at("page").get<int>();
@@ -36,8 +38,7 @@ void from_json(const json& in, Bookmark& value) {
 
 } // namespace
 
-template <>
-struct quillet::StringRawValues<Shade> {
+template <> struct quillet::StringRawValues<Shade> {
     static constexpr std::array table{std::pair{std::string_view("light"), Shade::light},
                                       std::pair{std::string_view("dark"), Shade::dark},
                                       std::pair{std::string_view("sepia"), Shade::sepia}};
@@ -77,12 +78,12 @@ struct JSONCase {
     static Bookmark sample() { return {"Chapter \"2\"", 42}; }
     static Bookmark fallback() { return {"start", 1}; }
     static std::vector<json> undecodable() {
-        return {"{\"title\":\"x\"}", "{\"title\":\"x\",\"page\":\"7\"}", "not json", "[1,2", 17, json::object()};
+        return {"{\"title\":\"x\"}", "{\"title\":\"x\",\"page\":\"7\"}", "not json", "[1,2", 17,
+                json::object()};
     }
 };
 
-template <class Case>
-class UserDefaultsCoderTest : public ::testing::Test {
+template <class Case> class UserDefaultsCoderTest : public ::testing::Test {
 protected:
     FreshSettings settings;
 };
@@ -128,9 +129,11 @@ TEST(UserDefaultsCoders, storeTheirDocumentedForms) {
     defaults[bookmark] = Bookmark{"Intro", 3};
     defaults[ratio] = 0.75;
 
-    auto file = foundation::JSONValue::parse(foundation::FileManager::contents(settings.standardFile().string()));
+    auto file =
+        foundation::JSONValue::parse(foundation::FileManager::contents(settings.standardFile().string()));
     EXPECT_EQ(file["Shade"], "dark");
-    EXPECT_EQ(foundation::JSONValue::parse(file["Bookmark"].get<std::string>()), json({{"title", "Intro"}, {"page", 3}}));
+    EXPECT_EQ(foundation::JSONValue::parse(file["Bookmark"].get<std::string>()),
+              json({{"title", "Intro"}, {"page", 3}}));
     EXPECT_EQ(file["Ratio"], 0.75);
 }
 
@@ -164,7 +167,9 @@ TEST(TypedUserDefaults, writePostsDidSetKeyWithTheKeyName) {
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
 
     EXPECT_EQ(edited, (std::vector<std::string>{"EnableSomething", "EnableSomething"}));
-    EXPECT_EQ(senders, (std::vector<const foundation::Object*>{defaults.defaults().get(), defaults.defaults().get()}));
-    EXPECT_EQ(editedKeyName(foundation::Notification{"OtherNotification", nullptr, {{editedKeyNameUserInfoKey, std::string("x")}}}),
+    EXPECT_EQ(senders,
+              (std::vector<const foundation::Object*>{defaults.defaults().get(), defaults.defaults().get()}));
+    EXPECT_EQ(editedKeyName(foundation::Notification{
+                  "OtherNotification", nullptr, {{editedKeyNameUserInfoKey, std::string("x")}}}),
               std::nullopt);
 }

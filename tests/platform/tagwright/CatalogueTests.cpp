@@ -14,18 +14,17 @@ using namespace tagwright;
 
 namespace {
 
-bool isRuleCaughtType(TagType type)
-{
-    return type == TagType::boolean || type == TagType::date || type == TagType::time || type == TagType::dateTime
-        || type == TagType::partialTime || type == TagType::digitsTime || type == TagType::base64Image;
+bool isRuleCaughtType(TagType type) {
+    return type == TagType::boolean || type == TagType::date || type == TagType::time ||
+           type == TagType::dateTime || type == TagType::partialTime || type == TagType::digitsTime ||
+           type == TagType::base64Image;
 }
 
 } // namespace
 
 // The editor factory decides by type tests, identities, isInSequence and the choice list,
 // first rule wins: these invariants keep every item on the road meant for its type.
-TEST(CatalogueTests, everyItemReachesTheEditorOfItsType)
-{
+TEST(CatalogueTests, everyItemReachesTheEditorOfItsType) {
     ASSERT_FALSE(TagItem::allCases().empty());
     for (const TagItem* item : TagItem::allCases()) {
         SCOPED_TRACE(item->name().rawValue());
@@ -51,8 +50,7 @@ TEST(CatalogueTests, everyItemReachesTheEditorOfItsType)
     }
 }
 
-TEST(CatalogueTests, namesAreUniqueAndLeadBackToTheirItem)
-{
+TEST(CatalogueTests, namesAreUniqueAndLeadBackToTheirItem) {
     std::unordered_set<std::string> seen;
     std::size_t position = 0;
     for (const TagItem* item : TagItem::allCases()) {
@@ -69,14 +67,13 @@ TEST(CatalogueTests, namesAreUniqueAndLeadBackToTheirItem)
     }
 }
 
-TEST(CatalogueTests, orderFollowsTheStreamsAndIsStable)
-{
+TEST(CatalogueTests, orderFollowsTheStreamsAndIsStable) {
     const auto& streams = TagStream::allCases();
     ASSERT_GE(streams.size(), 8u);
     std::vector<std::string> leading;
     for (std::size_t i = 0; i < 4; ++i)
         leading.push_back(streams[i].rawValue());
-    EXPECT_EQ(leading, (std::vector<std::string> { "File", "EXIF", "GPS", "IPTC" }));
+    EXPECT_EQ(leading, (std::vector<std::string>{"File", "EXIF", "GPS", "IPTC"}));
     EXPECT_EQ(streams.back().rawValue(), "PLIST");
 
     std::size_t lastStream = 0;
@@ -95,8 +92,7 @@ TEST(CatalogueTests, orderFollowsTheStreamsAndIsStable)
     EXPECT_TRUE(std::equal(first.begin(), first.end(), second.begin(), second.end()));
 }
 
-TEST(CatalogueTests, namedItemsExistWithTheirExpectedKinds)
-{
+TEST(CatalogueTests, namedItemsExistWithTheirExpectedKinds) {
     for (auto raw : TagItem::namedItemRawValues())
         EXPECT_NE(TagItem::item(raw), nullptr) << raw;
 
@@ -107,8 +103,9 @@ TEST(CatalogueTests, namedItemsExistWithTheirExpectedKinds)
     EXPECT_EQ(TagItem::itemEXIFOrientation().index("6"), 5u);
     EXPECT_EQ(TagItem::itemEXIFOrientation().index("9"), std::nullopt);
     EXPECT_TRUE(TagItem::itemEXIFImageDescription().type().isString());
-    for (const TagItem* item : { &TagItem::itemPLISTCast(), &TagItem::itemPLISTCodirectors(), &TagItem::itemPLISTDirectors(),
-             &TagItem::itemPLISTProducers(), &TagItem::itemPLISTScreenwriters(), &TagItem::itemPLISTStudio() }) {
+    for (const TagItem* item :
+         {&TagItem::itemPLISTCast(), &TagItem::itemPLISTCodirectors(), &TagItem::itemPLISTDirectors(),
+          &TagItem::itemPLISTProducers(), &TagItem::itemPLISTScreenwriters(), &TagItem::itemPLISTStudio()}) {
         EXPECT_EQ(item->streamText(), "PLIST");
         EXPECT_TRUE(item->isInSequence()) << item->name().rawValue();
     }
@@ -119,32 +116,31 @@ TEST(CatalogueTests, namedItemsExistWithTheirExpectedKinds)
     EXPECT_EQ(TagItem::itemQuickTimeDisplayName().streamText(), "Keys");
 }
 
-TEST(CatalogueTests, typesOfWellKnownTags)
-{
+TEST(CatalogueTests, typesOfWellKnownTags) {
     struct Case {
         const char* raw;
         TagType type;
         bool inSequence;
     };
     const Case cases[] = {
-        { "EXIF:ExposureTime", TagType::speed, false },
-        { "XMP-exif:ExposureTime", TagType::speed, false },
-        { "EXIF:ModifyDate", TagType::dateTime, false },
-        { "GPS:GPSTimeStamp", TagType::partialTime, false },
-        { "GPS:GPSDateStamp", TagType::date, false },
-        { "GPS:GPSLatitude", TagType::urational, false },
-        { "IPTC:DateCreated", TagType::date, false },
-        { "IPTC:TimeCreated", TagType::digitsTime, false },
-        { "IPTC:Keywords", TagType::string, true },
-        { "IPTC:Country-PrimaryLocationCode", TagType::countryCode, false },
-        { "XMP-iptcCore:CountryCode", TagType::countryCode, false },
-        { "XMP-dc:Subject", TagType::string, true },
-        { "XMP-xmp:CreateDate", TagType::dateTime, false },
-        { "XMP-xmpRights:Marked", TagType::boolean, false },
-        { "ItemList:CoverArt", TagType::base64Image, false },
-        { "Keys:CreationDate", TagType::dateTime, false },
-        { "File:FileModifyDate", TagType::dateTime, false },
-        { "EXIF:Orientation", TagType::int16u, false },
+        {"EXIF:ExposureTime", TagType::speed, false},
+        {"XMP-exif:ExposureTime", TagType::speed, false},
+        {"EXIF:ModifyDate", TagType::dateTime, false},
+        {"GPS:GPSTimeStamp", TagType::partialTime, false},
+        {"GPS:GPSDateStamp", TagType::date, false},
+        {"GPS:GPSLatitude", TagType::urational, false},
+        {"IPTC:DateCreated", TagType::date, false},
+        {"IPTC:TimeCreated", TagType::digitsTime, false},
+        {"IPTC:Keywords", TagType::string, true},
+        {"IPTC:Country-PrimaryLocationCode", TagType::countryCode, false},
+        {"XMP-iptcCore:CountryCode", TagType::countryCode, false},
+        {"XMP-dc:Subject", TagType::string, true},
+        {"XMP-xmp:CreateDate", TagType::dateTime, false},
+        {"XMP-xmpRights:Marked", TagType::boolean, false},
+        {"ItemList:CoverArt", TagType::base64Image, false},
+        {"Keys:CreationDate", TagType::dateTime, false},
+        {"File:FileModifyDate", TagType::dateTime, false},
+        {"EXIF:Orientation", TagType::int16u, false},
     };
     for (const auto& c : cases) {
         const TagItem* item = TagItem::item(c.raw);
@@ -157,21 +153,20 @@ TEST(CatalogueTests, typesOfWellKnownTags)
     EXPECT_EQ(TagItem::item("ItemList:HDVideo")->booleanSpellings(), Spellings("0", "1"));
 }
 
-TEST(CatalogueTests, engineTagsMapToItemsOnlyWhereTheCatalogueHasThem)
-{
+TEST(CatalogueTests, engineTagsMapToItemsOnlyWhereTheCatalogueHasThem) {
     EXPECT_EQ(TagItem::itemForEngineTag("ExifIFD", "DateTimeOriginal"), &TagItem::itemEXIFDateTimeOriginal());
     EXPECT_EQ(TagItem::itemForEngineTag("System", "FileName"), &TagItem::itemFileFileName());
     EXPECT_EQ(TagItem::itemForEngineTag("XML", "Cast"), &TagItem::itemPLISTCast());
     EXPECT_EQ(TagItem::itemForEngineTag("XMP-dc", "Subject"), TagItem::item("XMP-dc:Subject"));
-    EXPECT_EQ(TagItem::itemForEngineTag("Track2", "TrackCreateDate"), TagItem::item("Track2:TrackCreateDate"));
+    EXPECT_EQ(TagItem::itemForEngineTag("Track2", "TrackCreateDate"),
+              TagItem::item("Track2:TrackCreateDate"));
     // The thumbnail directory repeats names of the main one: not the same tag.
     EXPECT_EQ(TagItem::itemForEngineTag("IFD1", "XResolution"), nullptr);
     EXPECT_EQ(TagItem::itemForEngineTag("Composite", "GPSPosition"), nullptr);
     EXPECT_EQ(TagItem::item("EXIF:NoSuchTag"), nullptr);
 }
 
-TEST(CatalogueTests, filteredChoicesDropRepeatedTitlesAndMarkers)
-{
+TEST(CatalogueTests, filteredChoicesDropRepeatedTitlesAndMarkers) {
     const TagItem* compression = TagItem::item("EXIF:Compression");
     ASSERT_NE(compression, nullptr);
     auto choices = compression->makeFilteredChoices();
@@ -188,8 +183,7 @@ TEST(CatalogueTests, filteredChoicesDropRepeatedTitlesAndMarkers)
 
 // The checked-in catalogue is what the generator makes from the installed engine; skipped
 // where the engine is absent or another version (its tag list then differs on purpose).
-TEST(CatalogueTests, generatorReproducesTheCheckedInCatalogue)
-{
+TEST(CatalogueTests, generatorReproducesTheCheckedInCatalogue) {
     std::filesystem::path source = VL_SOURCE_DIR;
     auto checkedIn = source / "platform/tagwright/CatalogueData.inc";
     std::ifstream in(checkedIn);
@@ -208,12 +202,14 @@ TEST(CatalogueTests, generatorReproducesTheCheckedInCatalogue)
     while (!installed.empty() && (installed.back() == '\n' || installed.back() == '\r'))
         installed.pop_back();
     if (installed != version)
-        GTEST_SKIP() << "engine " << (installed.empty() ? "absent" : installed) << ", catalogue made with " << version;
+        GTEST_SKIP() << "engine " << (installed.empty() ? "absent" : installed) << ", catalogue made with "
+                     << version;
 
     auto folder = std::filesystem::path(VL_TEST_TMP) / "tagwright-generator";
     std::filesystem::create_directories(folder);
     auto output = folder / "CatalogueData.inc";
-    std::string command = "python3 '" + (source / "tools/generate_tag_catalogue.py").string() + "' --output '" + output.string() + "' 2>/dev/null";
+    std::string command = "python3 '" + (source / "tools/generate_tag_catalogue.py").string() +
+                          "' --output '" + output.string() + "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream a(checkedIn), b(output);
     std::stringstream left, right;

@@ -47,16 +47,14 @@ public:
     }
     bool acceptDrop(TableView& table, DraggingInfo& info, int row, TableViewDropOperation) override {
         auto payload = TableRowDrag::read(info, rowType(), rows.size());
-        if (!payload)
-            return false;
+        if (!payload) return false;
         // Moves within the same list: the dragged rows go before the row they were dropped above.
         std::vector<std::string> moved, kept;
         int before = row;
         for (int index = 0; index < static_cast<int>(rows.size()); ++index) {
             if (payload.rows.contains(static_cast<std::size_t>(index))) {
                 moved.push_back(rows[static_cast<std::size_t>(index)]);
-                if (index < row)
-                    --before;
+                if (index < row) --before;
             } else {
                 kept.push_back(rows[static_cast<std::size_t>(index)]);
             }
@@ -172,7 +170,8 @@ TEST_F(DriverTableTest, arrowKeysGoToTheTableAsFirstResponder) {
 TEST_F(DriverTableTest, draggingRowsWithinTheTableMovesThemToTheGap) {
     // Dragging "alpha" (row 1) to the gap above "delta" (row 4).
     ASSERT_TRUE(driver().dragRows(table, IndexSet{1}, table, 4, TableViewDropOperation::above));
-    EXPECT_EQ(controller->rows, (std::vector<std::string>{"Header", "beta", "gamma", "alpha", "delta", "epsilon"}));
+    EXPECT_EQ(controller->rows,
+              (std::vector<std::string>{"Header", "beta", "gamma", "alpha", "delta", "epsilon"}));
     // A drop on a row is refused and changes nothing.
     EXPECT_FALSE(driver().dragRows(table, IndexSet{1}, table, 2, TableViewDropOperation::on));
     EXPECT_EQ(controller->rows[1], "beta");

@@ -46,8 +46,7 @@ constexpr const char* sampleSheetInterface = R"({
 
 std::string trimmed(const std::string& text) {
     auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos)
-        return {};
+    if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
@@ -59,7 +58,8 @@ public:
         table.add("okButton", &SampleSheetController::m_okButton);
     }
     static void registerActions(foundation::ActionTable& table) {
-        table.add("validateSheet:", &SampleSheetController::validateSheet, &SampleSheetController::canValidateSheet);
+        table.add("validateSheet:", &SampleSheetController::validateSheet,
+                  &SampleSheetController::canValidateSheet);
         table.add("cancelSheet:", &SampleSheetController::cancelSheet);
         table.add("chooseFolder:", &SampleSheetController::chooseFolder);
     }
@@ -74,8 +74,7 @@ public:
     void validateSheet(const Ref<foundation::Object>&) {
         auto sheet = window();
         sheet->endEditingFor(nullptr);
-        if (!canValidateSheet() || !sheet->sheetParent())
-            return;
+        if (!canValidateSheet() || !sheet->sheetParent()) return;
         if (std::find(takenNames.begin(), takenNames.end(), albumName()) == takenNames.end()) {
             sheet->sheetParent()->endSheet(sheet, modalResponseOK);
             return;
@@ -87,15 +86,13 @@ public:
         Weak<SampleSheetController> weak = weakSelf<SampleSheetController>();
         alert->beginSheetModal(sheet, [weak](ModalResponse response) {
             auto self = weak.lock();
-            if (!self || response != alertFirstButtonReturn)
-                return;
+            if (!self || response != alertFirstButtonReturn) return;
             if (auto parent = self->window()->sheetParent())
                 parent->endSheet(self->window(), modalResponseOK);
         });
     }
     void cancelSheet(const Ref<foundation::Object>&) {
-        if (auto parent = window()->sheetParent())
-            parent->endSheet(window(), modalResponseCancel);
+        if (auto parent = window()->sheetParent()) parent->endSheet(window(), modalResponseCancel);
     }
     void chooseFolder(const Ref<foundation::Object>&) {
         auto panel = OpenPanel::openPanel();
@@ -104,8 +101,7 @@ public:
         Weak<SampleSheetController> weak = weakSelf<SampleSheetController>();
         panel->beginSheetModal(window(), [weak, panel](ModalResponse response) {
             auto self = weak.lock();
-            if (self && response == modalResponseOK && panel->url())
-                self->m_folder = panel->url()->path();
+            if (self && response == modalResponseOK && panel->url()) self->m_folder = panel->url()->path();
         });
     }
 
@@ -114,7 +110,8 @@ public:
 protected:
     SampleSheetController() = default;
     void loadWindow() override {
-        m_objects = InterfaceLoader::loadString(sampleSheetInterface, "SampleSheet", selfRef()).topLevelObjects;
+        m_objects =
+            InterfaceLoader::loadString(sampleSheetInterface, "SampleSheet", selfRef()).topLevelObjects;
     }
     void windowDidLoad() override { m_okButton->setEnabled(canValidateSheet()); }
 
@@ -138,7 +135,8 @@ public:
         host->beginSheet(sheet, [this](ModalResponse response) {
             result = response;
             nameInCompletion = controller->albumName();
-            auto kind = std::dynamic_pointer_cast<PopUpButton>(testkit::ViewQuery::withIdentifier(sheet->contentView(), "kind"));
+            auto kind = std::dynamic_pointer_cast<PopUpButton>(
+                testkit::ViewQuery::withIdentifier(sheet->contentView(), "kind"));
             kindInCompletion = kind ? kind->titleOfSelectedItem() : "";
         });
     }

@@ -42,8 +42,7 @@ protected:
     }
     static Ref<mapkit::PointAnnotation> pin(double latitude, double longitude, std::string title = {}) {
         auto annotation = make<mapkit::PointAnnotation>(LocationCoordinate2D{latitude, longitude});
-        if (!title.empty())
-            annotation->setTitle(title);
+        if (!title.empty()) annotation->setTitle(title);
         return annotation;
     }
     // A click of `clicks` presses at a point of the map, as the window hands them on.
@@ -61,14 +60,16 @@ struct Recorder : foundation::Object, mapkit::MapViewDelegate {
     bool giveViews{false};
     Ref<mapkit::AnnotationView> viewFor(MapView& map, const Ref<mapkit::Annotation>& annotation) override {
         events.push_back("viewFor");
-        if (!giveViews)
-            return nullptr;
-        if (auto reused = map.dequeueReusableAnnotationView("Plain", annotation))
-            return reused;
+        if (!giveViews) return nullptr;
+        if (auto reused = map.dequeueReusableAnnotationView("Plain", annotation)) return reused;
         return make<mapkit::AnnotationView>(annotation, std::string("Plain"));
     }
-    void regionWillChange(MapView&, bool animated) override { events.push_back(animated ? "will animated" : "will"); }
-    void regionDidChange(MapView&, bool animated) override { events.push_back(animated ? "did animated" : "did"); }
+    void regionWillChange(MapView&, bool animated) override {
+        events.push_back(animated ? "will animated" : "will");
+    }
+    void regionDidChange(MapView&, bool animated) override {
+        events.push_back(animated ? "did animated" : "did");
+    }
     void didSelect(MapView&, const Ref<mapkit::AnnotationView>& view) override {
         events.push_back("select " + view->annotation()->title().value_or(""));
     }
@@ -157,7 +158,9 @@ TEST_F(MapViewTest, keepsAnnotationsByIdentityWithAViewOnEachCoordinate) {
     // Without a delegate each gets a marker whose tip stands on the coordinate, and follows the region.
     auto marker = std::dynamic_pointer_cast<mapkit::MarkerAnnotationView>(map->viewFor(b));
     ASSERT_TRUE(marker);
-    auto tip = [&] { return marker->frame().origin.offsetBy(marker->anchorPoint().x, marker->anchorPoint().y); };
+    auto tip = [&] {
+        return marker->frame().origin.offsetBy(marker->anchorPoint().x, marker->anchorPoint().y);
+    };
     EXPECT_EQ(tip(), map->convertCoordinateToPoint({5, 10}, map.get()));
     map->setRegion({{5, 10}, {20, 40}});
     EXPECT_EQ(tip(), (graphics::Point{200, 100}));
@@ -215,7 +218,8 @@ TEST_F(MapViewTest, selectsAtMostOneAnnotationByCodeOrByAClickOnItsView) {
     EXPECT_FALSE(map->viewFor(b)->isSelected());
     click(*map, {390, 10});
     EXPECT_TRUE(map->selectedAnnotations().empty());
-    EXPECT_EQ(recorder->events, (std::vector<std::string>{"select b", "deselect b", "select a", "deselect a"}));
+    EXPECT_EQ(recorder->events,
+              (std::vector<std::string>{"select b", "deselect b", "select a", "deselect a"}));
 
     map->selectAnnotation(b);
     map->removeAnnotation(b);
@@ -226,7 +230,8 @@ TEST_F(MapViewTest, doubleClickZoomsInOnTheClickedPointThroughItsOwnRecognizer) 
     auto map = makeMap();
     map->setRegion({{0, 0}, {20, 40}});
     ASSERT_EQ(map->gestureRecognizers().size(), 1u);
-    auto builtIn = std::dynamic_pointer_cast<mapkit::ClickGestureRecognizer>(map->gestureRecognizers().front());
+    auto builtIn =
+        std::dynamic_pointer_cast<mapkit::ClickGestureRecognizer>(map->gestureRecognizers().front());
     ASSERT_TRUE(builtIn);
     EXPECT_EQ(builtIn->numberOfClicksRequired(), 2);
 
@@ -259,7 +264,9 @@ public:
     bool shouldRecognizeSimultaneously(mapkit::GestureRecognizer&, mapkit::GestureRecognizer&) override {
         return allowTogether;
     }
-    static void registerActions(foundation::ActionTable& table) { table.add("clicked:", &ClickTarget::clicked); }
+    static void registerActions(foundation::ActionTable& table) {
+        table.add("clicked:", &ClickTarget::clicked);
+    }
 };
 } // namespace
 
@@ -294,8 +301,8 @@ TEST_F(MapViewTest, graticuleStepGivesRoundStepsOfAtMostEightLines) {
         double delta;
         double step;
     };
-    const Row rows[] = {{360, 45}, {180, 30}, {100, 15}, {40, 5}, {8, 1}, {1, 0.2}, {0.2, 0.05}, {1e-5, 0.00001},
-                        {0, 90}, {-1, 90}};
+    const Row rows[] = {{360, 45}, {180, 30},   {100, 15},       {40, 5}, {8, 1},
+                        {1, 0.2},  {0.2, 0.05}, {1e-5, 0.00001}, {0, 90}, {-1, 90}};
     for (const auto& row : rows) {
         EXPECT_NEAR(MapView::graticuleStep(row.delta), row.step, row.step * 1e-9) << row.delta;
         if (row.delta > 0) {
@@ -309,7 +316,8 @@ TEST_F(MapViewTest, drawsItsBackdropGraticuleAndMarkersThroughTheContext) {
     map->setRegion({{45, 5}, {8, 16}});
     map->addAnnotation(pin(45, 5, "Here"));
     for (auto type : {mapkit::MapType::standard, mapkit::MapType::satellite, mapkit::MapType::hybrid,
-                      mapkit::MapType::satelliteFlyover, mapkit::MapType::hybridFlyover, mapkit::MapType::mutedStandard}) {
+                      mapkit::MapType::satelliteFlyover, mapkit::MapType::hybridFlyover,
+                      mapkit::MapType::mutedStandard}) {
         map->setMapType(type);
         graphics::RecordingContext context;
         map->displayHierarchy(context);
@@ -333,7 +341,8 @@ TEST_F(MapViewTest, drawsItsBackdropGraticuleAndMarkersThroughTheContext) {
         auto texts = context.texts();
         EXPECT_NE(std::find(texts.begin(), texts.end(), "Here"), texts.end());
     }
-    EXPECT_NE(MapView::backdropColor(mapkit::MapType::standard), MapView::backdropColor(mapkit::MapType::satellite));
+    EXPECT_NE(MapView::backdropColor(mapkit::MapType::standard),
+              MapView::backdropColor(mapkit::MapType::satellite));
 }
 
 TEST_F(MapViewTest, rendersToAPngThatShowsTheMarker) {
@@ -357,7 +366,8 @@ TEST_F(MapViewTest, rendersToAPngThatShowsTheMarker) {
     EXPECT_GT(pixel[0], 200);
     EXPECT_LT(pixel[1], 120);
     auto sea = bitmap.pixel(240, 40);
-    EXPECT_EQ(graphics::Color::rgb8(sea[0], sea[1], sea[2]), MapView::backdropColor(mapkit::MapType::standard));
+    EXPECT_EQ(graphics::Color::rgb8(sea[0], sea[1], sea[2]),
+              MapView::backdropColor(mapkit::MapType::standard));
 }
 
 TEST_F(MapViewTest, registersForInterfaceFilesWithItsProperties) {

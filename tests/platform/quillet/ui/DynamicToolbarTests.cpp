@@ -48,8 +48,9 @@ TEST_F(DynamicToolbarTest, buildsTheItemsOfTheEnabledSetsAndRunsTheirUpdates) {
     bool selected = false;
     auto& set = builder->addItemSet([] { return true; });
     set.addItem({.title = "Create", .symbolName = "plus", .target = target, .action = "createKeyword:"});
-    auto remove = set.addItem({.title = "Delete", .symbolName = "minus", .target = target, .action = "deleteKeywords:"},
-                              [&](appkit::ToolbarItem& item) { item.setEnabled(selected); });
+    auto remove =
+        set.addItem({.title = "Delete", .symbolName = "minus", .target = target, .action = "deleteKeywords:"},
+                    [&](appkit::ToolbarItem& item) { item.setEnabled(selected); });
     set.addItem(appkit::toolbarFlexibleSpaceItemIdentifier);
     auto files = make<appkit::Menu>("Files");
     set.addItem({.title = "Files", .symbolName = "doc.badge.ellipsis"}, files);

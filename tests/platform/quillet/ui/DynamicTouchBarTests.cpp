@@ -57,7 +57,8 @@ TEST_F(DynamicTouchBarTest, setsShowWhileTheirRulesAllowAndUpdatesRunOnReload) {
     EXPECT_EQ(run->frame().width(), 120);
     editing = true;
     canRun = true;
-    EXPECT_EQ(shown(*bar), (std::vector<std::string>{"space", "Run (off)"})) << "nothing changes before a reload";
+    EXPECT_EQ(shown(*bar), (std::vector<std::string>{"space", "Run (off)"}))
+        << "nothing changes before a reload";
     builder->reloadDisplayedItems();
     EXPECT_EQ(shown(*bar), (std::vector<std::string>{"space", "Run", "Done"}));
 
