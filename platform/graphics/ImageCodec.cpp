@@ -62,6 +62,27 @@ Bitmap decodeImageFile(const std::string& path, const DecodeOptions& options) {
     return decodeImage(data, options);
 }
 
+std::optional<Bitmap> imageFromData(std::span<const std::uint8_t> data) {
+    try {
+        return decodeImage(data);
+    } catch (const ImageError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Bitmap> imageFromFile(const std::string& path) {
+    try {
+        return decodeImageFile(path);
+    } catch (const ImageError&) {
+        return std::nullopt;
+    }
+}
+
+const std::vector<std::string>& readableImageFileTypes() {
+    static const std::vector<std::string> types{"jpg", "jpeg", "png", "tif", "tiff"};
+    return types;
+}
+
 void writeImageData(const std::string& path, std::span<const std::uint8_t> data) {
     std::string temporary = path + ".tmp-" + std::to_string(::getpid());
     {

@@ -3,6 +3,7 @@
 #include "graphics/Bitmap.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -34,6 +35,14 @@ Bitmap decodeTIFF(std::span<const std::uint8_t> data);
 // Quality in 0...1. JPEG has no alpha: transparent pixels are put over white.
 std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, double quality = 0.9);
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap);
+
+// The same decoding for callers that only need to know whether there is an image: none for data or
+// a file that holds no readable image, whatever the reason.
+std::optional<Bitmap> imageFromData(std::span<const std::uint8_t> data);
+std::optional<Bitmap> imageFromFile(const std::string& path);
+
+// The file extensions of the formats above, lowercase, for panels that offer image files.
+const std::vector<std::string>& readableImageFileTypes();
 
 std::vector<std::uint8_t> readImageData(const std::string& path);
 // Written to a temporary file beside the target, then renamed over it.
