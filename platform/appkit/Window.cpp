@@ -356,8 +356,14 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
 
 // Events
 
+bool Window::refusesEvents() const {
+    return m_attachedSheet != nullptr;
+}
+
 void Window::sendEvent(const Event& event) {
     auto self = selfRef<Window>();
+    // A sheet is modal for its window: clicks, scrolls and keys aimed at the content go nowhere.
+    if (refusesEvents()) return;
     switch (event.type) {
     case EventType::leftMouseDown:
     case EventType::rightMouseDown: {
