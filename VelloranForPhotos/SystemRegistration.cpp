@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/editors/EditorsRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
 #include <VelloranForPhotos/maps/MapRegistration.h>
@@ -19,6 +20,7 @@ void registerSystemClasses() {
     registerTaskMonitorClasses();
     registerLocationSearchClasses();
     registerTagPanelClasses();
+    registerEditorClasses();
     registerViewerClasses();
 }
 
