@@ -1,6 +1,7 @@
 // velloran-photos-viewer, which velloran-photos becomes: runs the extension on one photo or video as the
 // photo library would, and prints what it shows.
 #include "host/PhotosHost.h"
+#include "host/WindowCommand.h"
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
@@ -35,6 +36,11 @@ options:
   --select TEXT         before copying, select the rows whose tag name contains TEXT
                         (default: the first value row for "value", every row for "selected")
   --help                show this text
+
+  --window NAME [FILE...] [--tag TAG] --snapshot PNG
+                        open the window, sheet or view of the interface file NAME
+                        (an editor view loaded with TAG's values across the files)
+                        and render it to a PNG file
 )";
 
 const std::map<std::string, std::string> exportSelectors{
@@ -176,6 +182,7 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     // Before any thread or child starts: the launcher may have started the engine already.
     ledgerine::EngineHandoff::claim();
+    if (host::isWindowCommand(argc, argv)) return host::runWindowCommand(argc, argv);
     int status = 0;
     auto options = parse(argc, argv, status);
     if (!options) return status;
