@@ -176,6 +176,8 @@ public:
     void setDraggingSourceOperationMask(DragOperationMask mask, bool forLocal);
     DragOperationMask sourceOperationMask(bool withinApplication) const override;
     void draggingEnded(DraggingInfo& info, DragOperation operation) override;
+    // The destination's end of a drag keeps its own meaning beside the source's.
+    using DraggingDestination::draggingEnded;
 
     // Drop destination. The drop row and operation come from the location (the middle of a row drops
     // on it, its top or bottom quarter above it or the next row, below the last row above the end).

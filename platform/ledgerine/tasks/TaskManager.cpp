@@ -22,13 +22,9 @@ TaskManager::TaskManager(size_t workerCount)
 
 TaskManager& TaskManager::shared() {
     // Lives as long as the program: its workers may still run at exit.
-    static TaskManager* manager = [] {
-        auto ref = foundation::make<TaskManager>();
-        auto* raw = ref.get();
-        new foundation::Ref<TaskManager>(std::move(ref));
-        return raw;
-    }();
-    return *manager;
+    // Kept in a static so that it stays reachable and leak checks do not count it.
+    static auto* manager = new foundation::Ref<TaskManager>(foundation::make<TaskManager>());
+    return **manager;
 }
 
 foundation::Ref<AbstractTask> TaskManager::task(const foundation::Notification& notification) {
