@@ -1,6 +1,17 @@
 # Shared build settings and helpers for every module.
 
-set(VL_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+set(VL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Woverloaded-virtual)
+if(VL_WERROR)
+  list(APPEND VL_WARNINGS -Werror)
+endif()
+
+# Shared libraries make the many test binaries cheap to link; the program itself stays static.
+if(VL_SHARED_LIBS)
+  set(VL_LIBRARY_TYPE SHARED)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+else()
+  set(VL_LIBRARY_TYPE STATIC)
+endif()
 
 if(VL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -12,16 +23,26 @@ if(VL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Parsing the standard library and the JSON library is most of a file's compile time; with VL_PCH each
+# target compiles them once.
+set(VL_PCH_HEADERS
+  <algorithm> <any> <array> <atomic> <chrono> <cstddef> <cstdint> <filesystem> <functional> <map> <memory>
+  <mutex> <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
+  <nlohmann/json.hpp>)
+
 # vl_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A module library whose public headers are included as <module/Header.h> from platform/ or VelloranForPhotos/.
 function(vl_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
+  add_library(${name} ${VL_LIBRARY_TYPE} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VL_WARNINGS})
   target_include_directories(${name} PUBLIC
     ${PROJECT_SOURCE_DIR}/platform
     ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  if(VL_PCH)
+    target_precompile_headers(${name} PRIVATE ${VL_PCH_HEADERS})
+  endif()
 endfunction()
 
 # vl_test(NAME SOURCES ... [DEPS ...] [TIMEOUT seconds] [LABELS ...])
@@ -36,12 +57,15 @@ function(vl_test name)
   target_compile_options(${name} PRIVATE ${VL_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  if(VL_PCH)
+    target_precompile_headers(${name} PRIVATE ${VL_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  endif()
   target_compile_definitions(${name} PRIVATE
     VL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VL_TEST_TMP="${PROJECT_BINARY_DIR}/test-tmp")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "VL_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/VelloranForPhotos/resources;ASAN_OPTIONS=detect_leaks=0:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "VL_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/VelloranForPhotos/resources;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
@@ -70,18 +94,27 @@ function(vl_glob_library name dir)
   vl_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# vl_glob_tests(PREFIX DIR [DEPS ...] [SUPPORT ...] [TIMEOUT s])
-# One test binary per *Tests.cpp below DIR (named PREFIX_<stem>), each linked with SUPPORT sources,
-# so that a broken test file blocks only itself.
+# vl_glob_tests(PREFIX DIR [DEPS ...] [SUPPORT ...] [TIMEOUT s] [NO_RECURSE] [SEPARATE file ...])
+# One test binary (PREFIX_tests) of every *Tests.cpp below DIR, linked with SUPPORT sources. Test files
+# of one binary share a process: keep file-level helpers in an anonymous namespace and suite names unique.
+# A file named in SEPARATE needs a process of its own (PREFIX_<stem>), for state that lives once a process.
 function(vl_glob_tests prefix dir)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "DEPS;SUPPORT" ${ARGN})
-  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${dir}/*Tests.cpp")
-  foreach(test IN LISTS tests)
-    get_filename_component(stem "${test}" NAME_WE)
-    set(args)
-    if(ARG_TIMEOUT)
-      set(args TIMEOUT ${ARG_TIMEOUT})
-    endif()
-    vl_test(${prefix}_${stem} SOURCES ${test} ${ARG_SUPPORT} DEPS ${ARG_DEPS} ${args})
+  cmake_parse_arguments(ARG "NO_RECURSE" "TIMEOUT" "DEPS;SUPPORT;SEPARATE" ${ARGN})
+  if(ARG_NO_RECURSE)
+    file(GLOB tests CONFIGURE_DEPENDS "${dir}/*Tests.cpp")
+  else()
+    file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${dir}/*Tests.cpp")
+  endif()
+  set(args)
+  if(ARG_TIMEOUT)
+    set(args TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  foreach(name IN LISTS ARG_SEPARATE)
+    list(REMOVE_ITEM tests "${dir}/${name}")
+    get_filename_component(stem "${name}" NAME_WE)
+    vl_test(${prefix}_${stem} SOURCES "${dir}/${name}" ${ARG_SUPPORT} DEPS ${ARG_DEPS} ${args})
   endforeach()
+  if(tests)
+    vl_test(${prefix}_tests SOURCES ${tests} ${ARG_SUPPORT} DEPS ${ARG_DEPS} ${args})
+  endif()
 endfunction()
