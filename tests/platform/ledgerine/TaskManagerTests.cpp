@@ -9,6 +9,8 @@
 #include <ledgerine/tasks/ImportTagEditorsTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
+#include <testkit/Gate.h>
+
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
 #include <foundation/RunLoop.h>
@@ -62,36 +64,19 @@ class GateTask : public AbstractTask {
 public:
     std::string description() const override { return "gate"; }
 
-    void open() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-
-    bool waitUntilRunning() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_running; });
-    }
+    void open() { m_gate.open(); }
+    bool waitUntilRunning() { return m_gate.waitUntilEntered(); }
 
 protected:
     GateTask() = default;
 
     void run() override {
-        std::unique_lock lock(m_mutex);
-        m_running = true;
-        m_changed.notify_all();
-        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_open || isCancelled(); });
+        m_gate.enterAndWait([this] { return isCancelled(); });
         addError("gate error");
     }
 
 private:
-    friend struct foundation::Access;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_running{false};
-    bool m_open{false};
+    testkit::Gate m_gate{std::chrono::seconds(30)};
 };
 
 } // namespace
