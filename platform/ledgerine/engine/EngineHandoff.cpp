@@ -1,6 +1,5 @@
 #include "EngineHandoff.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fcntl.h>
@@ -109,14 +108,18 @@ void claim() {
         return;
     for (int fd : {ends.input, ends.output, ends.errors})
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    rememberChild(process->pid);
     slot().replace(process);
+}
+
+std::vector<std::string> arguments() {
+    char path[4096];
+    return {serverPath(path, sizeof path) ? std::string(path) : std::string(serverName)};
 }
 
 std::optional<Process> take(const std::string& requestedProgram,
                             const std::vector<std::string>& requestedArguments) {
-    if (requestedProgram != program || !std::equal(requestedArguments.begin(), requestedArguments.end(),
-                                                   std::begin(arguments), std::end(arguments)))
-        return std::nullopt;
+    if (requestedProgram != program || requestedArguments != arguments()) return std::nullopt;
     return slot().take();
 }
 

@@ -2,6 +2,7 @@
 
 #include "PipedSpawn.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -16,9 +17,17 @@ namespace ledgerine::EngineHandoff {
 // Holds "PID INPUT OUTPUT ERRORS": the engine process and this side's ends of its three pipes.
 inline constexpr char environmentName[] = "VELLORAN_ENGINE_PROCESS";
 
-// What the launcher starts: exactly what the engine starts by default, which alone is taken over.
-inline constexpr char program[] = "exiftool";
-inline constexpr const char* arguments[] = {"-stay_open", "True", "-@", "-"};
+// What the launcher starts: exactly what the engine starts by default, which alone is taken over: the
+// engine's server, run by the system's Perl.
+inline constexpr char program[] = "perl";
+inline constexpr char serverName[] = "engine-server.pl";
+
+// The server script: beside the running program, in its ../share/velloran folder once installed, or in
+// the source tree the program was built from, the first that is a regular file. False when none is.
+bool serverPath(char* path, size_t size);
+// The program's arguments: the server script's path (or its bare name when none is found, so that the
+// start fails with a clear error).
+std::vector<std::string> arguments();
 
 // Launcher side: starts the engine program with its three pipes, leaves this side's ends open across
 // exec and names them in the environment. False, with nothing left behind, when it cannot; the viewer

@@ -3,9 +3,12 @@
 #include "EngineHandoff.h"
 #include "PipedSpawn.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ledgerine::EngineHandoff {
@@ -14,15 +17,42 @@ namespace {
 
 pid_t launched = -1;
 
+bool isRegularFile(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool join(char* path, size_t size, const char* folder, const char* rest) {
+    const int length = std::snprintf(path, size, "%s/%s", folder, rest);
+    return length > 0 && static_cast<size_t>(length) < size && isRegularFile(path);
+}
+
 } // namespace
 
+bool serverPath(char* path, size_t size) {
+    char folder[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", folder, sizeof folder - 1);
+    if (length > 0) {
+        folder[length] = '\0';
+        if (char* slash = std::strrchr(folder, '/')) {
+            *slash = '\0';
+            if (join(path, size, folder, serverName)) return true;
+            char shared[PATH_MAX];
+            const int written = std::snprintf(shared, sizeof shared, "%s/../share/velloran", folder);
+            if (written > 0 && static_cast<size_t>(written) < sizeof shared &&
+                join(path, size, shared, serverName))
+                return true;
+        }
+    }
+    // A program run from its build folder: the script in the source tree.
+    const int written = std::snprintf(path, size, "%s", VL_ENGINE_SERVER_SOURCE);
+    return written > 0 && static_cast<size_t>(written) < size && isRegularFile(path);
+}
+
 bool launch() {
-    constexpr size_t count = sizeof arguments / sizeof arguments[0];
-    char* argv[count + 2];
-    argv[0] = const_cast<char*>(program);
-    for (size_t index = 0; index < count; ++index)
-        argv[index + 1] = const_cast<char*>(arguments[index]);
-    argv[count + 1] = nullptr;
+    char server[PATH_MAX];
+    if (!serverPath(server, sizeof server)) return false;
+    char* argv[] = {const_cast<char*>(program), server, nullptr};
 
     pid_t pid = -1;
     PipeEnds ends;

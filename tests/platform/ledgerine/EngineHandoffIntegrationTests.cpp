@@ -18,8 +18,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> defaultArguments{std::begin(EngineHandoff::arguments),
-                                                std::end(EngineHandoff::arguments)};
+const std::vector<std::string> defaultArguments = EngineHandoff::arguments();
 
 bool isOpen(int fd) {
     return ::fcntl(fd, F_GETFD) != -1;
@@ -63,8 +62,8 @@ TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt) {
 TEST(EngineHandoff, onlyTheEngineItWasStartedAsTakesTheProcess) {
     const EngineHandoff::Process process = launched();
     EngineHandoff::claim();
-    EXPECT_FALSE(EngineHandoff::take("/usr/bin/exiftool", defaultArguments));
-    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, {"-stay_open", "True", "-@", "-", "-fast"}));
+    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, {"/elsewhere/engine-server.pl"}));
+    EXPECT_FALSE(EngineHandoff::take("/usr/bin/perl", defaultArguments));
     const auto taken = EngineHandoff::take(EngineHandoff::program, defaultArguments);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->pid, process.pid);
