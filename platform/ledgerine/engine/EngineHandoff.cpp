@@ -85,9 +85,14 @@ Slot& slot() {
 
 void claim() {
     const char* value = std::getenv(environmentName);
-    if (!value) return;
-    const std::optional<Process> process = parsed(value);
+    const char* pending = std::getenv(pendingName);
+    std::optional<Process> process = value ? parsed(value) : std::nullopt;
+    if (process && pending) {
+        process->greeted = true;
+        process->pendingRequest = pending;
+    }
     ::unsetenv(environmentName);
+    ::unsetenv(pendingName);
     if (!process || process->pid <= 0) return;
     const PipeEnds& ends = process->ends;
     const bool distinct =

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 
 namespace ledgerine {
 
@@ -155,6 +156,8 @@ struct ExifToolEngine::Worker {
     std::string version;
     // The deadline of the start check of a process that prepare() started, not yet awaited.
     std::optional<Clock::time_point> pendingStart;
+    // A request the launcher sent after the start check, whose answer is not yet read.
+    std::string pendingRequest;
     // The process id as others may read it while a request runs (-1 when none runs).
     std::atomic<pid_t> publishedPID{-1};
 
@@ -230,10 +233,18 @@ std::chrono::milliseconds ExifToolEngine::requestTimeout(std::uintmax_t bytes) c
 
 void ExifToolEngine::launch(Worker& worker) {
     worker.pendingStart.reset();
-    if (auto handed = EngineHandoff::take(m_options.program, m_options.programArguments))
+    worker.pendingRequest.clear();
+    if (auto handed = EngineHandoff::take(m_options.program, m_options.programArguments)) {
         worker.process.adopt(handed->pid, handed->ends);
-    else
+        if (handed->greeted) {
+            // The launcher sent the start check, and maybe the first read; their answers wait.
+            worker.pendingStart = Clock::now() + m_options.startTimeout;
+            worker.pendingRequest = std::move(handed->pendingRequest);
+            return;
+        }
+    } else {
         worker.process.start(m_options.program, m_options.programArguments);
+    }
     // The first answer proves that the program is the engine's server and has loaded.
     const Clock::time_point deadline = Clock::now() + m_options.startTimeout;
     try {
@@ -314,7 +325,18 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
     ensureStarted(worker);
     worker.publish();
     const Clock::time_point deadline = Clock::now() + timeout;
-    send(worker, request, file, deadline);
+    const std::string pending = std::exchange(worker.pendingRequest, {});
+    if (!pending.empty() && pending != request) {
+        // Another request than the launcher guessed: its answer is read and dropped (or the process,
+        // if that fails, replaced).
+        try {
+            receive(worker, {}, deadline);
+        } catch (const EngineError&) {
+            ensureStarted(worker);
+            worker.publish();
+        }
+    }
+    if (pending != request) send(worker, request, file, deadline);
     try {
         return receive(worker, file, deadline);
     } catch (const EngineError& error) {
