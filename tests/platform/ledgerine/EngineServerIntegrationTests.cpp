@@ -275,6 +275,8 @@ TEST_F(EngineServerOracle, readsWhatTheEnginesCommandPrintsForEveryKindOfFile) {
         SCOPED_TRACE(row.label);
         expectSameAsOracle(engine().read(row.path), row.path);
     }
+    // Where the command gives base64, text that is not UTF-8 shows with replacement characters.
+    EXPECT_EQ(engine().read(structures).find("IFD0:Artist")->display.text, "bad \uFFFD\uFFFD text");
 }
 
 TEST_F(EngineServerOracle, keepsEachCopyOfATagWithThePlaceItWasReadFrom) {
