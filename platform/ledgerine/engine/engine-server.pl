@@ -208,16 +208,18 @@ sub readOne {
     $reader ||= Image::ExifTool->new;
     my $binary = $$request{binary} ? 1 : 0;
     $reader->Options(Duplicates => 1, List => 1, Charset => 'UTF8', Binary => $binary,
-        NoPDFList => $binary, Unknown => $$request{unknown} ? 1 : 0,
-        Exclude => $$request{composite} ? undef : ['Composite:*']);
-    my @found;
-    my $info = $reader->ImageInfo($file, \@found);
+        NoPDFList => $binary, Unknown => $$request{unknown} ? 1 : 0);
+    $reader->ExtractInfo($file);
 
     my (@tags, @errors, @warnings, %first);
-    for my $key (@found) {
-        my $value = $$info{$key};
-        next unless defined $value;
+    for my $key ($reader->GetFoundTags('File')) {
         my $group = $reader->GetGroup($key, 1) || 'Unknown';
+        # Derived tags are left out unless asked for; the thumbnail and preview images, built the same
+        # way, belong to the place that holds them.
+        next if !$$request{composite} and ($group eq 'Composite' or $reader->GetGroup($key, 0) eq 'Composite');
+        # Both forms at once: the stored value is converted once, then printed from it.
+        my ($numeric, $value) = $reader->GetValue($key, 'Both');
+        next unless defined $value;
         if ($group eq 'ExifTool') {
             my $name = Image::ExifTool::GetTagName($key);
             push @errors, outBytes($value) if $name eq 'Error';
@@ -231,7 +233,6 @@ sub readOne {
         my @entry = ($group, Image::ExifTool::GetTagName($key), $reader->GetTableName($key) || '',
             outBytes($reader->GetDescription($key) // ''), $printed);
         unless (ref $value eq 'SCALAR') {
-            my $numeric = $reader->GetValue($key, 'ValueConv');
             if (defined $numeric and ref $numeric ne 'SCALAR') {
                 my $raw = valueOut($numeric, $binary);
                 push @entry, $raw unless sameValue($raw, $printed);
