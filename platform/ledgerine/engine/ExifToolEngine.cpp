@@ -22,7 +22,7 @@ namespace {
 using Clock = ChildProcess::Clock;
 namespace fs = std::filesystem;
 
-constexpr char serverName[] = "ledgerine-engine";
+constexpr char serverIdentity[] = "ledgerine-engine";
 // A frame's header: its length in decimal digits, then a line break.
 constexpr size_t maximumHeaderDigits = 10;
 // What a failing process wrote last is the likeliest cause; the rest is dropped.
@@ -265,7 +265,7 @@ void ExifToolEngine::finishStart(Worker& worker) {
     } catch (const EngineError& error) {
         failStart(worker, error);
     }
-    if (!answer.ok || answer.server != serverName)
+    if (!answer.ok || answer.server != serverIdentity)
         failStart(worker,
                   EngineError(EngineError::Code::malformedOutput, {}, {"the answer is not the server's"}));
     worker.version = answer.version;
