@@ -44,7 +44,7 @@ void abandon();
 struct Process {
     pid_t pid{-1};
     PipeEnds ends;
-    bool greeted{false};        // the start check was sent
+    bool greeted{false};          // the start check was sent
     std::string pendingRequest{}; // what was sent after it, if anything
 };
 
