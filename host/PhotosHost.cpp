@@ -23,6 +23,7 @@
 
 #include <ledgerine/model/MediaType.h>
 #include <ledgerine/tasks/ExportTagValuesTask.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
 #include <photos/ContentEditingInput.h>
@@ -126,6 +127,9 @@ PhotosHost::PhotosHost() {
             if (auto task = foundation::dynamicCast<ledgerine::ExportTagValuesTask>(
                     ledgerine::TaskManager::task(note)))
                 m_exportTasks.push_back(task);
+            if (auto task = foundation::dynamicCast<ledgerine::ImportTagEditorsTask>(
+                    ledgerine::TaskManager::task(note)))
+                m_importTasks.push_back(task);
         });
 }
 
@@ -254,6 +258,14 @@ void PhotosHost::finish() {
     ledgerine::TaskManager::shared().runNow();
     settle();
     m_controller->finishContentEditing([](const foundation::Ref<photos::ContentEditingOutput>&) {});
+}
+
+std::vector<std::string> PhotosHost::importErrors() const {
+    std::vector<std::string> errors;
+    for (auto& task : m_importTasks)
+        for (auto& error : task->errors())
+            errors.push_back(error);
+    return errors;
 }
 
 std::vector<std::string> PhotosHost::exportErrors() const {

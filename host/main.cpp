@@ -4,6 +4,7 @@
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
+#include <ledgerine/DebugLogger.h>
 #include <ledgerine/engine/EngineHandoff.h>
 #include <ledgerine/model/TagPasteboard.h>
 
@@ -114,6 +115,15 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
     return options;
 }
 
+// The cause of each read failure goes to the debug log, which writes to standard error; false when
+// there was one.
+bool reportImportErrors(const host::PhotosHost& photos) {
+    const std::vector<std::string> errors = photos.importErrors();
+    for (const std::string& error : errors)
+        ledgerine::DebugLogger::shared().log([&] { return error; });
+    return errors.empty();
+}
+
 int run(const Options& options) {
     std::string file = options.file ? *options.file : [] {
         auto sample = foundation::Bundle::main()->url("Sample", "jpg");
@@ -122,7 +132,9 @@ int run(const Options& options) {
     if (file.empty()) return fail("no file given and the bundled sample photo is missing");
 
     host::PhotosHost photos;
-    if (!photos.start(file)) {
+    const bool started = photos.start(file);
+    const bool readWhole = reportImportErrors(photos);
+    if (!started) {
         for (auto& alert : photos.alerts()) {
             std::cerr << alert.messageText << "\n" << alert.informativeText << "\n";
             for (auto& line : alert.strings)
@@ -134,7 +146,7 @@ int run(const Options& options) {
     }
     std::cout << photos.tableText();
 
-    int status = 0;
+    int status = readWhole ? 0 : 1;
     if (options.snapshot) {
         photos.snapshot(*options.snapshot);
         std::cout << "\nsnapshot: " << *options.snapshot << "\n";
@@ -176,6 +188,8 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     // Before any thread or child starts: the launcher may have started the engine already.
     ledgerine::EngineHandoff::claim();
+    // Ended by a signal, the program takes the engine's processes with it.
+    ledgerine::endChildrenOnTermination();
     int status = 0;
     auto options = parse(argc, argv, status);
     if (!options) return status;

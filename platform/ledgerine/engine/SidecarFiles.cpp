@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,55 @@ std::string jsonText(const std::vector<Row>& rows) {
     }
     text += first ? "}\n" : "\n}\n";
     return text;
+}
+
+std::string engineCSVText(std::string_view sourceFile, const std::vector<Row>& rows) {
+    const auto field = [](std::string_view text) {
+        const auto isSpace = [](char c) {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        };
+        const bool quoted = !text.empty() && (isSpace(text.front()) || isSpace(text.back()) ||
+                                              text.find_first_of("\",\r\n") != std::string_view::npos);
+        if (!quoted) return std::string(text);
+        std::string written = "\"";
+        for (char c : text) {
+            if (c == '"') written += '"';
+            written += c;
+        }
+        return written + "\"";
+    };
+    std::string header = "SourceFile", values = field(sourceFile);
+    for (const auto& [name, value] : rows) {
+        header += "," + field(name);
+        values += "," + field(value);
+    }
+    return header + "\n" + values + "\n";
+}
+
+std::string engineJSONText(std::string_view sourceFile,
+                           const std::vector<std::pair<std::string, EngineValue>>& tags) {
+    const auto scalar = [](const std::string& text) {
+        static const std::regex number(R"(-?(\d|[1-9]\d{1,14})(\.\d{1,16})?([eE][-+]?\d{1,3})?)");
+        std::string lower;
+        for (char c : text.substr(0, 6))
+            lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (lower == "true" || lower == "false") return lower;
+        if (std::regex_match(text, number)) return text;
+        return sanitizedUTF8(text);
+    };
+    std::string text = "[{\n  \"SourceFile\": " + sanitizedUTF8(sourceFile);
+    for (const auto& [name, value] : tags) {
+        text += ",\n  " + sanitizedUTF8(name) + ": ";
+        if (!value.isList) {
+            text += scalar(value.text);
+            continue;
+        }
+        text += '[';
+        for (size_t index = 0; index < value.items.size(); ++index)
+            text += (index > 0 ? "," : "") + scalar(value.items[index]);
+        text += ']';
+    }
+    return text + "\n}]\n";
 }
 
 std::filesystem::path install(std::string_view content, const std::filesystem::path& folder,
