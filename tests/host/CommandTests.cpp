@@ -51,3 +51,19 @@ TEST(Command, reportsAFileThatCannotBeReadAndHelpsWithoutTheEngine) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("usage: velloran-photos", 0), 0u) << help.output;
 }
+
+TEST(Command, refusesAnEmptyExportFolder) {
+    // An empty folder would export into the current one.
+    const CommandRun empty = run("--export json --to ''");
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_NE(empty.output.find("--to needs a folder"), std::string::npos) << empty.output;
+}
+
+TEST(Command, printsAFileNameWithEscapesInPlaceOfControlCharacters) {
+    // A name that would clear the screen and print a section of its own, were it printed raw.
+    const CommandRun missing = run("\"$(printf '/nonexistent/\\033[2J\\n== Forged.jpg')\"");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_EQ(missing.output.find('\x1b'), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output.find("\n== Forged"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("\\e[2J\\n== Forged.jpg"), std::string::npos) << missing.output;
+}
