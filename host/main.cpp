@@ -5,6 +5,8 @@
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
+#include <appkit/Application.h>
+
 #include <ledgerine/engine/EngineHandoff.h>
 #include <ledgerine/model/TagPasteboard.h>
 
@@ -164,8 +166,14 @@ int run(const Options& options) {
             photos.selectRows("", 1);
         else if (*options.copy == "selected")
             photos.selectRows("");
+        // The extension beeps instead of copying rows whose values differ; the pasteboard then holds
+        // nothing of theirs to print.
+        const int beeps = appkit::Application::shared()->beepCount();
         if (!photos.perform(copySelectors.at(*options.copy))) {
             std::cerr << "velloran-photos: nothing to copy for \"" << *options.copy << "\"\n";
+            status = 1;
+        } else if (appkit::Application::shared()->beepCount() != beeps) {
+            std::cerr << "velloran-photos: nothing copied: the selected rows hold different values\n";
             status = 1;
         } else {
             std::cout << "\npasteboard:\n";

@@ -67,3 +67,14 @@ TEST(Command, printsAFileNameWithEscapesInPlaceOfControlCharacters) {
     EXPECT_EQ(missing.output.find("\n== Forged"), std::string::npos) << missing.output;
     EXPECT_NE(missing.output.find("\\e[2J\\n== Forged.jpg"), std::string::npos) << missing.output;
 }
+
+TEST(Command, saysSoWhenRowsOfDifferentValuesCopyNothing) {
+    // "EXIF:M" selects the camera's make and model rows, among others: the extension beeps rather than
+    // copy one of them.
+    const CommandRun several = run("--copy value --select EXIF:M");
+    EXPECT_EQ(several.status, 1) << several.output;
+    EXPECT_NE(several.output.find("nothing copied: the selected rows hold different values"),
+              std::string::npos)
+        << several.output;
+    EXPECT_EQ(several.output.find("pasteboard:"), std::string::npos) << several.output;
+}
