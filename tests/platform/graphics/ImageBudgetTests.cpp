@@ -461,6 +461,7 @@ TEST(ImageBudget, FilesAreReadOnlyAsFarAsTheDecoderGoes) {
     EXPECT_EQ(bitmap.width, 32);
     expectQuarters(bitmap, 12, "the photo before the gigabyte");
     EXPECT_EQ(readImagePrefix(photo.string(), 100).size(), 100u);
+    std::filesystem::remove(photo);
 
     for (const char* name : {"photo.png", "photo.tif"}) {
         const auto path = folder / name;
