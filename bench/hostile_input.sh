@@ -23,8 +23,12 @@ mkdir -p "$inputs" "$work/config" "$work/data" "$work/out"
 sample="$root/VelloranForPhotos/resources/Sample.jpg"
 python3 "$root/bench/hostile_inputs.py" "$inputs" "$sample"
 
-# Tags the engine writes: hostile text in a value and in a file name, and dates it cannot or should not
-# shift.
+# Tags the engine writes: long values (as extended XMP), hostile text in a value and in a file name, and
+# dates it cannot or should not shift.
+for name in value-100k-nospace value-1m-nospace value-10m-words; do
+  cp "$sample" "$inputs/$name.jpg"
+  exiftool -q -overwrite_original "-XMP-dc:Description<=$inputs/$name.txt" "$inputs/$name.jpg"
+done
 escape=$'\e]0;owned\a\e[2J\e[31mred\nMake: Forged\n== Forged section'
 cp "$sample" "$inputs/escapes.jpg"
 exiftool -q -overwrite_original "-IFD0:Artist=$escape" "$inputs/escapes.jpg"
@@ -63,7 +67,7 @@ longest() { awk '{ if (length($0) > n) n = length($0) } END { print n + 0 }' "$w
 escapes() { cat "$work/$1.out" "$work/$1.err" | grep -c $'\e' || true; }
 
 for name in value-100k-nospace value-1m-nospace value-10m-words; do
-  run "$name" "$inputs/$name.png" --snapshot "$work/out/$name.png"
+  run "$name" "$inputs/$name.jpg" --snapshot "$work/out/$name.png"
   echo "    $(rows "$name") rows; the value printed whole (longest line $(longest "$name") bytes); window drawn: $([ -s "$work/out/$name.png" ] && echo yes || echo no)"
 done
 for name in large-21mb.tif bomb-134b.tif bomb-png.png bomb-progressive.jpg huge-1gib.jpg; do

@@ -14,22 +14,14 @@ def png_chunk(kind, data):
     return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
 
-def png(width, height, rows=None, interlace=0, texts=()):
-    """An RGB PNG; `rows` is the raw scanline data (None: a few rows of zeros, far fewer than declared)."""
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, interlace)
-    raw = rows if rows is not None else b"\0" * (1 + 3 * min(width, 16))
+def png(width, height):
+    """An RGB PNG that declares the size given and holds a few bytes of pixels."""
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    raw = b"\0" * (1 + 3 * min(width, 16))
     chunks = [png_chunk(b"IHDR", header)]
-    for keyword, text in texts:
-        chunks.append(png_chunk(b"iTXt", keyword + b"\0\0\0\0\0" + text))
     chunks.append(png_chunk(b"IDAT", zlib.compress(raw, 9)))
     chunks.append(png_chunk(b"IEND", b""))
     return b"\x89PNG\r\n\x1a\n" + b"".join(chunks)
-
-
-def small_png(texts=()):
-    width = height = 8
-    rows = b"".join(b"\0" + bytes([40, 90, 160]) * width for _ in range(height))
-    return png(width, height, rows, texts=texts)
 
 
 def tiff(width, height, rows_per_strip, data):
@@ -96,11 +88,10 @@ def main():
         with open(os.path.join(folder, name), "wb") as f:
             f.write(data)
 
-    # Long values, as the only text of a small PNG.
-    write("value-100k-nospace.png", small_png([(b"Description", b"x" * 100_000)]))
-    write("value-1m-nospace.png", small_png([(b"Description", b"x" * 1_000_000)]))
-    words = b" ".join(b"word%d" % (i % 1000) for i in range(1_400_000))[:10_000_000]
-    write("value-10m-words.png", small_png([(b"Description", words)]))
+    # Long values, as text files that the script writes into copies of the sample photo with the engine.
+    write("value-100k-nospace.txt", b"x" * 100_000)
+    write("value-1m-nospace.txt", b"x" * 1_000_000)
+    write("value-10m-words.txt", b" ".join(b"word%d" % (i % 1000) for i in range(1_400_000))[:10_000_000])
     # 21 MB of real pixels in one-row strips: thousands of strip offsets and a large image to preview.
     width, height = 2048, 3413
     write("large-21mb.tif", tiff(width, height, 1, bytes([90, 140, 200]) * (width * height)))
