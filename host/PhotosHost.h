@@ -45,7 +45,8 @@ public:
     // extension could not read it; the alerts say why.
     bool start(const std::string& path);
 
-    // The table as text: section headers, then one line a row with its marks.
+    // The table as text: section headers, then one line a row with its marks; what the photo gave is
+    // escaped, so that each row stays one line.
     std::string tableText() const;
     // Renders the extension's window; throws on failure to write.
     void snapshot(const std::string& pngPath) const;

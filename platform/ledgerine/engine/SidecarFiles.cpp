@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -75,6 +76,21 @@ mode_t currentUmask() {
     }
     std::fclose(status);
     return mask;
+}
+
+// The longest name a folder takes; the base name gives way so that the counter and the extension stay.
+std::string fittingName(const std::string& baseName, std::string_view suffix, std::string_view extension) {
+    const std::size_t fixed = suffix.size() + 1 + extension.size();
+    std::size_t length = baseName.size();
+    if (fixed + length > NAME_MAX) {
+        length = NAME_MAX > fixed ? NAME_MAX - fixed : 0;
+        // Cut between characters: continuation bytes are 10xxxxxx.
+        while (length > 0 && (static_cast<unsigned char>(baseName[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::string name = baseName.substr(0, length);
+    name.append(suffix).append(".").append(extension);
+    return name;
 }
 
 } // namespace
@@ -183,9 +199,7 @@ std::filesystem::path install(std::string_view content, const std::filesystem::p
         for (int counter = 1; counter <= maximumCounter; ++counter) {
             char suffix[16] = "";
             if (counter > 1) std::snprintf(suffix, sizeof suffix, "-%d", counter);
-            std::string name = baseName;
-            name.append(suffix).append(".").append(extension);
-            const std::filesystem::path destination = folder / name;
+            const std::filesystem::path destination = folder / fittingName(baseName, suffix, extension);
             if (moveWithoutReplacing(temporary, destination)) return destination;
         }
     } catch (...) {

@@ -34,7 +34,9 @@ std::string engineJSONText(std::string_view sourceFile,
 
 // Writes `content` into `folder` as "<baseName>.<extension>", or "<baseName>-2.<extension>" and so on
 // when that name is taken, through a temporary file that only appears under its final name once it is
-// complete. Never replaces an existing file. Returns the path written; throws EngineError.
+// complete; a base name too long for the folder (a photo's name of 255 bytes) is shortened, between
+// characters, so that the counter and the extension stay whole. Never replaces an existing file. Returns
+// the path written; throws EngineError.
 std::filesystem::path install(std::string_view content, const std::filesystem::path& folder,
                               const std::string& baseName, std::string_view extension);
 

@@ -6,6 +6,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace graphics;
 
@@ -212,6 +217,42 @@ TEST(ImageCodec, FilesRoundTrip) {
     EXPECT_EQ(decodeImageFile(path), numbered());
     EXPECT_EQ(
         std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 1)
+        << "no temporary file is left";
+}
+
+// A snapshot's target may have been prepared by someone else: a link, a FIFO or a folder there is refused
+// and left as it was, and a link planted where a temporary file used to be named is never followed.
+TEST(ImageCodec, WritingRefusesATargetThatIsNotAFile) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(VL_TEST_TMP) / "graphics-codec-targets";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "folder.png");
+    const fs::path victim = folder / "victim";
+    std::ofstream(victim) << "mine";
+    fs::create_symlink(victim, folder / "link.png");
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0644), 0);
+    const std::vector<std::uint8_t> png = encodePNG(numbered());
+    for (const char* name : {"link.png", "fifo.png", "folder.png"}) {
+        try {
+            writeImageData((folder / name).string(), png);
+            ADD_FAILURE() << name << " was written";
+        } catch (const ImageError& error) {
+            EXPECT_EQ(error.code(), ImageError::Code::fileWriteFailed) << name;
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.png"));
+    EXPECT_TRUE(fs::is_directory(folder / "folder.png"));
+
+    // The names the temporary file once had, planted as links to the victim.
+    const std::string target = (folder / "out.png").string();
+    fs::create_symlink(victim, target + ".tmp-" + std::to_string(::getpid()));
+    writeImageData(target, png);
+    EXPECT_EQ(decodeImageFile(target), numbered());
+    std::ifstream in(victim);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "mine");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6)
         << "no temporary file is left";
 }
 

@@ -268,3 +268,37 @@ TEST_F(Tasks, exportWritesOneSidecarPerEditorAndReportsMissingData) {
     auto unknown = exportAs("tiff");
     EXPECT_EQ(unknown->errors().size(), 1u);
 }
+
+// A photo whose name takes all 255 bytes a folder allows still exports: the sidecar's name is shortened,
+// between characters, so that the counter and the extension stay whole.
+TEST_F(Tasks, aPhotoNameOfTheLongestLengthStillExports) {
+    std::string stem = "a";
+    while (stem.size() + 2 <= 251)
+        stem += "\u00e9"; // two bytes each, so that the cut falls inside a character
+    const std::string photo = "/photos/" + stem + ".jpg";
+    ASSERT_EQ(fs::path(photo).filename().string().size(), 255u);
+    m_engine->setTags(photo,
+                      {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), {}}});
+    m_engine->setContainerSidecar(photo, SidecarType::icc, "profile");
+    const auto editors = import({TagStorageSource(photo)});
+    ASSERT_EQ(editors.size(), 1u);
+    const fs::path folder = fixtures::freshFolder("Tasks-long-name");
+
+    for (const char* type : {"json", "json", "icc"}) {
+        ExportTagValuesTask::Settings settings(editors);
+        settings.destinationFolder = folder;
+        settings.fileType = type;
+        auto task = foundation::make<ExportTagValuesTask>(settings);
+        TaskManager::shared().add(task);
+        TaskManager::shared().runNow();
+        ASSERT_TRUE(task->errors().empty()) << type << ": " << task->errors().front();
+        ASSERT_EQ(task->writtenFiles().size(), 1u);
+        const std::string name = task->writtenFiles()[0].filename().string();
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_TRUE(name.ends_with(std::string(".") + type)) << name;
+        const std::string base = name.substr(0, name.find_first_of("-."));
+        EXPECT_TRUE(stem.starts_with(base)) << name;
+        EXPECT_EQ(base.size() % 2, 1u) << "cut between characters: " << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
