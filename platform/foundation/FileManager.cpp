@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -75,6 +76,25 @@ void FileManager::removeItem(const std::string& path) {
 void FileManager::moveItem(const std::string& from, const std::string& to) {
     if (::rename(from.c_str(), to.c_str()) != 0)
         throwFileError(Error::Code::fileWriteFailed, from + " -> " + to, errno);
+}
+
+std::string FileManager::moveAside(const std::string& path) {
+    for (unsigned attempt = 0;; ++attempt) {
+        const std::string target = path + ".bad" + (attempt == 0 ? "" : "." + std::to_string(attempt));
+        // Renaming without replacing, so that a name taken meanwhile is never written over.
+        int result = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL) {
+            // A file system without that kind of rename: check first, then rename.
+            struct stat taken {};
+            if (::lstat(target.c_str(), &taken) == 0) {
+                errno = EEXIST;
+            } else {
+                result = ::rename(path.c_str(), target.c_str());
+            }
+        }
+        if (result == 0) return target;
+        if (errno != EEXIST || attempt == 100000) throwFileError(Error::Code::fileWriteFailed, path, errno);
+    }
 }
 
 void FileManager::copyItem(const std::string& from, const std::string& to) {

@@ -25,6 +25,10 @@ public:
     // Removes a file or a whole folder; a missing item throws fileNotFound.
     static void removeItem(const std::string& path);
     static void moveItem(const std::string& from, const std::string& to);
+    // Sets a file (or folder) whose content cannot be used aside as "<path>.bad", or "<path>.bad.1",
+    // ".bad.2" and so on when that name is taken, so that an earlier one is never replaced. Returns the
+    // name it now has.
+    static std::string moveAside(const std::string& path);
     static void copyItem(const std::string& from, const std::string& to);
     // Names in the folder, sorted, without "." and "..".
     static std::vector<std::string> contentsOfDirectory(const std::string& path);
