@@ -283,3 +283,43 @@ TEST_F(Tasks, exportWritesOneSidecarPerEditorAndReportsMissingData) {
     auto unknown = exportAs("tiff");
     EXPECT_EQ(unknown->errors().size(), 1u);
 }
+
+// Edition tasks keep one lane: the next one waits until the one before it has ended, while other tasks
+// go on beside it.
+TEST_F(Tasks, editionTasksRunOneAtATimeWhileOtherTasksGoOn) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool firstRunning = false;
+    bool open = false;
+    bool secondStarted = false;
+    auto first = foundation::make<EditionTask>(std::nullopt, [&] {
+        std::unique_lock lock(mutex);
+        firstRunning = true;
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return open; });
+    });
+    auto second = foundation::make<EditionTask>(std::nullopt, [&] {
+        std::lock_guard lock(mutex);
+        secondStarted = true;
+    });
+    TaskManager::shared().add(first);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, std::chrono::seconds(30), [&] { return firstRunning; }));
+    }
+    TaskManager::shared().add(second);
+    auto reading = foundation::make<ImportTagEditorsTask>(
+        ImportTagEditorsTask::Settings({TagStorageSource("/photos/a.jpg")}));
+    TaskManager::shared().add(reading);
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return reading->isFinished(); }, 30));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_FALSE(secondStarted) << "the second edition waits for the first";
+        open = true;
+    }
+    changed.notify_all();
+    TaskManager::shared().runNow();
+    EXPECT_TRUE(secondStarted);
+    EXPECT_EQ(first->status(), AbstractTask::Status::done);
+    EXPECT_EQ(second->status(), AbstractTask::Status::done);
+}
