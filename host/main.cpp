@@ -150,7 +150,9 @@ int run(const Options& options) {
             std::cerr << "velloran-photos: nothing to copy for \"" << *options.copy << "\"\n";
             status = 1;
         } else {
-            std::cout << "\npasteboard:\n" << ledgerine::TagPasteboard::shared().string() << "\n";
+            const auto& pasteboard = ledgerine::TagPasteboard::shared();
+            std::cout << "\npasteboard:\n"
+                      << pasteboard.string().value_or(pasteboard.itemsText().value_or("")) << "\n";
         }
     }
     if (options.exportType) {
