@@ -75,7 +75,7 @@ void printPasteboard(const std::string& copy) {
                       << "\n";
         return;
     }
-    std::cout << host::printable(pasteboard.string()) << "\n";
+    std::cout << host::printable(pasteboard.string().value_or("")) << "\n";
 }
 
 std::optional<Options> parse(int argc, char** argv, int& status) {

@@ -18,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 using namespace ledgerine;
@@ -301,4 +303,26 @@ TEST_F(Tasks, aPhotoNameOfTheLongestLengthStillExports) {
         EXPECT_EQ(base.size() % 2, 1u) << "cut between characters: " << name;
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+// Edition tasks keep one lane: the next one waits until the one before it has ended, while other tasks
+// go on beside it.
+TEST_F(Tasks, editionTasksRunOneAtATimeWhileOtherTasksGoOn) {
+    testkit::Gate gate(std::chrono::seconds(30));
+    std::atomic<bool> secondStarted = false;
+    auto first = foundation::make<EditionTask>(std::nullopt, [&] { gate.enterAndWait(); });
+    auto second = foundation::make<EditionTask>(std::nullopt, [&] { secondStarted = true; });
+    TaskManager::shared().add(first);
+    ASSERT_TRUE(gate.waitUntilEntered());
+    TaskManager::shared().add(second);
+    auto reading = foundation::make<ImportTagEditorsTask>(
+        ImportTagEditorsTask::Settings({TagStorageSource("/photos/a.jpg")}));
+    TaskManager::shared().add(reading);
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return reading->isFinished(); }, 30));
+    EXPECT_FALSE(secondStarted) << "the second edition waits for the first";
+    gate.open();
+    TaskManager::shared().runNow();
+    EXPECT_TRUE(secondStarted);
+    EXPECT_EQ(first->status(), AbstractTask::Status::done);
+    EXPECT_EQ(second->status(), AbstractTask::Status::done);
 }
