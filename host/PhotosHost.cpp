@@ -1,6 +1,6 @@
 #include "host/PhotosHost.h"
 
-#include "host/ExifOrientation.h"
+#include <graphics/ExifReader.h>
 
 #include <VelloranForPhotos/SystemRegistration.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
@@ -67,7 +67,7 @@ std::string principalClassName() {
 std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
         auto bytes = graphics::readImageData(path);
-        orientation = exifOrientationOfJPEG(bytes);
+        orientation = graphics::exifOrientationOfJPEG(bytes);
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
         options.exactFit = false;

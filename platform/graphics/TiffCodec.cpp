@@ -78,8 +78,15 @@ Bitmap decodeTIFF(std::span<const std::uint8_t> data) {
         throw ImageError(ImageError::Code::tooLarge,
                          "TIFF: " + std::to_string(width) + " x " + std::to_string(height));
     }
+    // Pictures stay in stored orientation; callers turn them by the EXIF orientation when they show
+    // them. libtiff flips rows and columns to meet the requested orientation, so asking for the
+    // file's own orientation hands the rows over as stored.
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation < ORIENTATION_TOPLEFT || orientation > ORIENTATION_LEFTBOT)
+        orientation = ORIENTATION_TOPLEFT;
     std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * height);
-    int ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), ORIENTATION_TOPLEFT, 0);
+    int ok = TIFFReadRGBAImageOriented(tiff, width, height, raster.data(), orientation, 0);
     TIFFClose(tiff);
     if (!ok) throw ImageError(ImageError::Code::corruptData, "TIFF: unreadable image data");
     Bitmap bitmap(static_cast<int>(width), static_cast<int>(height));

@@ -2,6 +2,8 @@
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 
+#include "platform/graphics/TiffFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -230,5 +232,14 @@ TEST(ImageCodec, DamagedFilesNeverCrash) {
             } catch (const ImageError&) {
             }
         }
+    }
+}
+
+TEST(ImageCodec, TiffComesBackInStoredOrientation) {
+    // A TIFF tagged with Orientation 3 (turned by 180°) decodes to the pixels as stored; whoever shows
+    // it turns it. libtiff would otherwise turn it once, and the viewer a second time.
+    for (int orientation : {1, 3, 6, 8}) {
+        auto data = tiff_fixtures::rgbTIFF(numbered(), orientation);
+        EXPECT_EQ(numbers(decodeImage(data)), numbers(numbered())) << "orientation " << orientation;
     }
 }
