@@ -201,3 +201,43 @@ inline std::vector<std::uint8_t> rgbTIFF(const graphics::Bitmap& bitmap, int ori
 }
 
 } // namespace tiff_fixtures
+
+namespace tiff_fixtures {
+
+// A minimal uncompressed DNG: 16-bit RGGB samples, the left half bright and the right half dark,
+// tagged with `orientation`. libraw refuses pictures under 22 pixels a side, so keep them larger.
+inline std::vector<std::uint8_t> minimalDNG(int width, int height, int orientation) {
+    std::vector<std::uint8_t> strip;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            put16(strip, x < width / 2 ? 60000 : 4000);
+    std::vector<std::pair<std::int32_t, std::int32_t>> identity = {{1, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1},
+                                                                   {0, 1}, {0, 1}, {0, 1}, {1, 1}};
+    std::vector<Entry> ifd0 = {
+        longs(254, {0}),
+        longs(256, {std::uint32_t(width)}),
+        longs(257, {std::uint32_t(height)}),
+        shorts(258, {16}),
+        shorts(259, {1}),
+        shorts(262, {32803}),
+        ascii(271, "Velloran"),
+        ascii(272, "Test Camera"),
+        pointerToBlob(273, 0),
+        shorts(274, {std::uint32_t(orientation)}),
+        shorts(277, {1}),
+        longs(278, {std::uint32_t(height)}),
+        longs(279, {std::uint32_t(strip.size())}),
+        shorts(284, {1}),
+        shorts(33421, {2, 2}),
+        bytes(33422, {0, 1, 1, 2}),
+        bytes(50706, {1, 4, 0, 0}),
+        ascii(50708, "Velloran Test Camera"),
+        longs(50717, {65535}),
+        srationals(50721, identity),
+        rationals(50728, {{1, 1}, {1, 1}, {1, 1}}),
+        shorts(50778, {21}),
+    };
+    return buildTIFF({ifd0}, {strip});
+}
+
+} // namespace tiff_fixtures
