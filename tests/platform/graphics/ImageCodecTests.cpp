@@ -243,3 +243,15 @@ TEST(ImageCodec, TiffComesBackInStoredOrientation) {
         EXPECT_EQ(numbers(decodeImage(data)), numbers(numbered())) << "orientation " << orientation;
     }
 }
+
+TEST(ImageCodec, HeadersTellThePixelSize) {
+    auto bitmap = blocks(40, 24);
+    using Size = std::optional<std::pair<int, int>>;
+    EXPECT_EQ(imagePixelSize(encodeJPEG(bitmap)), (Size{{40, 24}}));
+    EXPECT_EQ(imagePixelSize(encodePNG(bitmap)), (Size{{40, 24}}));
+    EXPECT_EQ(imagePixelSize(tiff_fixtures::rgbTIFF(bitmap, 6)), (Size{{40, 24}}));
+    auto jpeg = encodeJPEG(bitmap);
+    for (std::size_t size = 0; size < 200 && size < jpeg.size(); ++size)
+        (void)imagePixelSize(std::span<const std::uint8_t>(jpeg.data(), size));
+    EXPECT_EQ(imagePixelSize(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
+}
