@@ -14,6 +14,8 @@
 
 #include <foundation/NotificationCenter.h>
 
+#include <cmath>
+
 namespace appkit {
 
 using graphics::Rect;
@@ -299,6 +301,15 @@ Ref<TextView> Window::fieldEditor(bool create, const Ref<foundation::Object>&) {
         m_fieldEditor->setFieldEditor(true);
     }
     return m_fieldEditor;
+}
+
+void Window::setBackingScaleFactor(double scale) {
+    if (std::isfinite(scale) && scale > 0) m_backingScaleFactor = scale;
+}
+
+bool Window::endEditing() {
+    if (!m_fieldEditor || m_firstResponder.lock() != m_fieldEditor) return true;
+    return makeFirstResponder(selfRef<Window>());
 }
 
 void Window::endEditingFor(const Ref<foundation::Object>& object) {
