@@ -34,7 +34,7 @@ const std::map<std::string, std::set<std::string>>& platformArrows() {
         {"quillet", {"foundation"}},
         {"quillet/ui", {"quillet", "appkit", "graphics", "foundation"}},
         {"ledgerine", {"tagwright", "mapkit", "quillet", "foundation"}},
-        {"testkit", {"appkit", "foundation"}},
+        {"testkit", {"photos", "appkit", "foundation"}},
     };
     return arrows;
 }

@@ -120,10 +120,15 @@ void Window::setContentSize(Size size) {
 }
 
 void Window::performLiveResize(const Rect& frame) {
+    performLiveResize(std::vector<Rect>{frame});
+}
+
+void Window::performLiveResize(const std::vector<Rect>& frames) {
     m_inLiveResize = true;
     if (auto d = windowDelegate()) d->windowWillStartLiveResize(*this);
     post(willStartLiveResizeNotification);
-    setFrame(frame);
+    for (const auto& frame : frames)
+        setFrame(frame);
     m_inLiveResize = false;
     if (auto d = windowDelegate()) d->windowDidEndLiveResize(*this);
     post(didEndLiveResizeNotification);

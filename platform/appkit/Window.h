@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace appkit {
 
@@ -128,6 +129,8 @@ public:
     void setMaxSize(graphics::Size size) { m_maxSize = size; }
     // The driver's live resize: will-start, the new frame, did-end.
     void performLiveResize(const graphics::Rect& frame);
+    // The same through several frames, as a drag of the window's corner passes them.
+    void performLiveResize(const std::vector<graphics::Rect>& frames);
     bool inLiveResize() const { return m_inLiveResize; }
     void toggleFullScreen(const Ref<foundation::Object>& sender);
     bool isFullScreen() const { return (m_styleMask & windowStyle::fullScreen) != 0; }
