@@ -24,6 +24,8 @@ std::string_view NetError::message(Code code) {
         return "The download was cancelled";
     case Code::calledOnMainThread:
         return "A blocking download cannot run on the main thread";
+    case Code::calledOnSessionQueue:
+        return "A blocking download cannot run on its own session's queue";
     case Code::transportFailed:
         return "The download failed";
     }

@@ -16,7 +16,8 @@ public:
         tooLarge,         // more bytes than the size cap
         tooManyRedirects,
         cancelled,
-        calledOnMainThread, // a blocking load would freeze the interface
+        calledOnMainThread,   // a blocking load would freeze the interface
+        calledOnSessionQueue, // a blocking load would wait for its own queue
         transportFailed,
     };
 

@@ -29,6 +29,10 @@ URLSession::Result URLSession::loadSynchronously(const URLRequest& request) {
     if (foundation::RunLoop::isMainThread())
         return {std::nullopt, nullptr,
                 NetError(NetError::Code::calledOnMainThread, request.url.absoluteString())};
+    // From the session's own queue the completion could never run while this waits.
+    if (foundation::DispatchQueue::current() == m_delegateQueue.get())
+        return {std::nullopt, nullptr,
+                NetError(NetError::Code::calledOnSessionQueue, request.url.absoluteString())};
     auto result = std::make_shared<Result>();
     auto done = std::make_shared<foundation::DispatchSemaphore>(0);
     auto task = dataTask(request, [result, done](const std::optional<foundation::Data>& data,
@@ -38,8 +42,12 @@ URLSession::Result URLSession::loadSynchronously(const URLRequest& request) {
         done->signal();
     });
     task->resume();
-    // The task always completes: its deadline bounds the load.
-    done->wait();
+    // The deadline ends every load; the margin covers the hop to the session's queue.
+    if (!done->wait(m_configuration.deadline + 10)) {
+        task->cancel();
+        return {std::nullopt, nullptr,
+                NetError(NetError::Code::deadlineExceeded, request.url.absoluteString())};
+    }
     return *result;
 }
 

@@ -46,8 +46,8 @@ public:
 
     // Made suspended; resume() starts it.
     Ref<URLSessionDataTask> dataTask(const URLRequest& request, Completion completion);
-    // Blocks until the load ends. Refused on the main thread, which it would freeze for as long as the
-    // deadline.
+    // Blocks until the load ends, at most for the deadline. Refused on the main thread, which it would
+    // freeze for as long, and on the session's own queue, where the completion could never run.
     Result loadSynchronously(const URLRequest& request);
 
 protected:

@@ -31,7 +31,8 @@ namespace {
 
 constexpr std::size_t kMaxAssets = 200'000;
 constexpr int kMaxDepth = 32;
-constexpr std::size_t kExifBytes = 256 * 1024;
+// A JPEG's EXIF segment is at most 64 KiB and comes first; a TIFF's first directories sit near the start.
+constexpr std::size_t kExifBytes = 128 * 1024;
 constexpr double kQuietSeconds = 0.2;
 
 AssetMediaType mediaTypeOf(const fs::path& path) {

@@ -201,4 +201,17 @@ TEST_F(URLSessionTest, aBlockingLoadIsRefusedOnTheMainThreadAndWorksElsewhere) {
     ASSERT_TRUE(done->wait(10));
     ASSERT_TRUE(result->data);
     EXPECT_EQ(foundation::stringFromData(*result->data), "hello");
+
+    // From a completion, a blocking load would wait for the queue it holds.
+    auto inner = std::make_shared<URLSession::Result>();
+    auto innerDone = std::make_shared<foundation::DispatchSemaphore>(0);
+    auto task = session->dataTask(requestFor(server.url("/text")),
+                                  [inner, innerDone, request, session = session](auto&&, auto&&, auto&&) {
+                                      *inner = session->loadSynchronously(request);
+                                      innerDone->signal();
+                                  });
+    task->resume();
+    ASSERT_TRUE(innerDone->wait(10));
+    ASSERT_TRUE(inner->error);
+    EXPECT_EQ(inner->error->code(), NetError::Code::calledOnSessionQueue);
 }
