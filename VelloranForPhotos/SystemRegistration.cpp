@@ -7,6 +7,8 @@
 #include <VelloranForPhotos/tasks/TaskMonitorRegistration.h>
 #include <VelloranForPhotos/viewer/ViewerRegistration.h>
 
+#include <quillet/ui/TrackingSlider.h>
+
 #include <appkit/Registration.h>
 
 namespace velloran {
@@ -14,6 +16,7 @@ namespace velloran {
 // One registration per folder, lowest floor first.
 void registerSystemClasses() {
     appkit::registerClasses();
+    quillet::registerUIClasses();
     registerKitClasses();
     registerMapClasses();
     registerTaskMonitorClasses();

@@ -1,7 +1,8 @@
 #include "host/PhotosHost.h"
 
-#include "host/ExifOrientation.h"
 #include "host/PrintableText.h"
+
+#include <graphics/ExifReader.h>
 
 #include <VelloranForPhotos/SystemRegistration.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
@@ -75,7 +76,7 @@ std::string principalClassName() {
 // holds, or needs more memory than a preview may take, gets the blank placeholder.
 std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
-        orientation = exifOrientationOfJPEG(graphics::readImagePrefix(path, headerBytes));
+        orientation = graphics::exifOrientationOfJPEG(graphics::readImagePrefix(path, headerBytes));
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
         options.exactFit = false;

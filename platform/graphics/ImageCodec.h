@@ -3,8 +3,10 @@
 #include "graphics/Bitmap.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graphics {
@@ -29,6 +31,9 @@ struct DecodeOptions {
 };
 
 ImageFormat detectImageFormat(std::span<const std::uint8_t> data);
+// Width and height in stored orientation, read from the header alone; none when the header does not
+// say (or is not one of the formats above).
+std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> data);
 
 Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 // Reads the file a block at a time as the decoder asks, never whole. Anything but a regular file (a FIFO,

@@ -109,7 +109,10 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
     if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
         throw ImageError(ImageError::Code::corruptData, std::string("TIFF: ") + message);
     ImageEnder ender{&image};
-    image.req_orientation = ORIENTATION_TOPLEFT;
+    // Pictures stay in stored orientation; callers turn them by the EXIF orientation when they show them.
+    // The library flips rows and columns to meet the requested orientation, so asking for the file's own
+    // hands the rows over as stored, top to bottom.
+    image.req_orientation = image.orientation;
 
     const bool tiled = TIFFIsTiled(tiff);
     std::uint32_t bandRows = 0;
@@ -139,13 +142,9 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
     RowReducer reducer(static_cast<int>(width), static_cast<int>(height), factor);
     std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * bandRows);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);
-    // The library turns each band upside down for an image stored bottom up; the bands then come last
-    // first, so that rows still arrive top to bottom.
-    const bool bottomUp =
-        image.orientation == ORIENTATION_BOTLEFT || image.orientation == ORIENTATION_LEFTBOT;
     const std::uint32_t bands = (height + bandRows - 1) / bandRows;
     for (std::uint32_t b = 0; b < bands; ++b) {
-        const std::uint32_t first = (bottomUp ? bands - 1 - b : b) * bandRows;
+        const std::uint32_t first = b * bandRows;
         const std::uint32_t rows = std::min(bandRows, height - first);
         image.row_offset = static_cast<int>(first);
         image.col_offset = 0;

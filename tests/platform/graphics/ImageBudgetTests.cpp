@@ -362,16 +362,16 @@ TEST(ImageBudget, EveryFormatShrinksAsItIsRead) {
     EXPECT_EQ(odd.height, 16);
 }
 
-// A TIFF stored bottom up reads the right way up, its bands taken last first.
-TEST(ImageBudget, ATiffStoredBottomUpIsShownTheRightWayUp) {
+// A TIFF read a strip at a time keeps its stored rows in order, whatever orientation it declares: the
+// picture is turned only when it is shown.
+TEST(ImageBudget, ATiffReadInStripsKeepsItsStoredRowOrder) {
     auto rowNumber = [](int, int y) { return std::uint32_t(y * 10) << 24 | 0x000000FF; };
     for (int orientation : {1, 4}) {
         Bitmap bitmap = decodeImage(
             makeTIFF({.width = 3, .height = 12, .rows = 5, .orientation = orientation, .pixel = rowNumber}));
         ASSERT_EQ(bitmap.height, 12);
         for (int y = 0; y < 12; ++y) {
-            int stored = orientation == 1 ? y : 11 - y;
-            EXPECT_EQ(bitmap.rgba(1, y) >> 24, std::uint32_t(stored * 10))
+            EXPECT_EQ(bitmap.rgba(1, y) >> 24, std::uint32_t(y * 10))
                 << "orientation " << orientation << " row " << y;
         }
     }

@@ -2,6 +2,8 @@
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 
+#include "platform/graphics/TiffFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -272,4 +274,25 @@ TEST(ImageCodec, DamagedFilesNeverCrash) {
             }
         }
     }
+}
+
+TEST(ImageCodec, TiffComesBackInStoredOrientation) {
+    // A TIFF tagged with Orientation 3 (turned by 180°) decodes to the pixels as stored; whoever shows
+    // it turns it. libtiff would otherwise turn it once, and the viewer a second time.
+    for (int orientation : {1, 3, 6, 8}) {
+        auto data = tiff_fixtures::rgbTIFF(numbered(), orientation);
+        EXPECT_EQ(numbers(decodeImage(data)), numbers(numbered())) << "orientation " << orientation;
+    }
+}
+
+TEST(ImageCodec, HeadersTellThePixelSize) {
+    auto bitmap = blocks(40, 24);
+    using Size = std::optional<std::pair<int, int>>;
+    EXPECT_EQ(imagePixelSize(encodeJPEG(bitmap)), (Size{{40, 24}}));
+    EXPECT_EQ(imagePixelSize(encodePNG(bitmap)), (Size{{40, 24}}));
+    EXPECT_EQ(imagePixelSize(tiff_fixtures::rgbTIFF(bitmap, 6)), (Size{{40, 24}}));
+    auto jpeg = encodeJPEG(bitmap);
+    for (std::size_t size = 0; size < 200 && size < jpeg.size(); ++size)
+        (void)imagePixelSize(std::span<const std::uint8_t>(jpeg.data(), size));
+    EXPECT_EQ(imagePixelSize(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
 }
