@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -83,6 +84,7 @@ public:
             if (constraint.text.empty()) break;
             try {
                 m_pattern.emplace(constraint.text, foundation::RegularExpression::none, timeLimitSeconds);
+                m_searcher.emplace(*m_pattern);
             } catch (const foundation::Error&) {
                 m_pattern.reset();
             }
@@ -97,9 +99,9 @@ public:
         case Kind::contains:
             return search(text, m_words);
         case Kind::matches: {
-            if (!m_pattern) return false;
-            if (m_pattern->hasMatch(text)) return true;
-            if (foundation::RegularExpression::lastOperationTimedOut()) m_pattern.reset();
+            if (!m_searcher) return false;
+            if (m_searcher->hasMatch(text)) return true;
+            if (foundation::RegularExpression::lastOperationTimedOut()) m_searcher.reset();
             return false;
         }
         }
@@ -110,6 +112,8 @@ private:
     Kind m_kind;
     std::vector<std::string> m_words;
     std::optional<foundation::RegularExpression> m_pattern;
+    // Searches m_pattern; none once the pattern failed to compile or ran out of time.
+    std::optional<foundation::RegularExpression::Searcher> m_searcher;
 };
 
 MetadataFileFilter::Matcher::Matcher(const MetadataFileFilter& filter, double timeLimitSeconds)
@@ -148,15 +152,12 @@ bool MetadataFileFilter::Matcher::filter(const MetadataFile& file) {
     }
 
     if (m_filter.tagValueConstraint.kind != Kind::none) {
-        bool qualifies = false;
-        for (const tagwright::TagName& name : editor.tagNames()) {
-            auto value = editor.stringValue(name);
-            if (!value) continue;
-            if (m_tagValueTest->passes(*value)) {
-                qualifies = true;
-                break;
-            }
-        }
+        // The tags that hold a value, in the editor's order, read at once: a tag without a value is
+        // skipped, and a file without tag values fails.
+        const auto values = editor.currentValues();
+        const bool qualifies = std::any_of(values.begin(), values.end(), [this](const auto& value) {
+            return m_tagValueTest->passes(value.second);
+        });
         if (!qualifies) return false;
     }
 

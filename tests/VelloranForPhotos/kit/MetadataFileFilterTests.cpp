@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -140,34 +139,25 @@ template <class Set> MetadataFileFilter with(Set set) {
     return filter;
 }
 
-// An editor that tells which names and values it was asked for, and answers with the names it is given
-// even when they hold no value (as a storage with removed tags can).
+// An editor that tells what it was asked for, and answers with the values it is given.
 class RecordingEditor : public ledgerine::TagEditor {
     VL_OBJECT(RecordingEditor, ledgerine::TagEditor)
 public:
-    std::vector<tagwright::TagName> tagNames() const override {
-        m_questions.push_back("names");
-        return m_names;
-    }
-    std::optional<std::string> currentValue(const tagwright::TagName& name) const override {
-        m_questions.push_back("value " + name.rawValue());
-        auto found = m_values.find(name.rawValue());
-        return found == m_values.end() ? std::nullopt : std::optional<std::string>(found->second);
+    std::vector<std::pair<tagwright::TagName, std::string>> currentValues() const override {
+        m_questions.push_back("values");
+        return m_values;
     }
     const std::vector<std::string>& questions() const { return m_questions; }
 
 protected:
-    RecordingEditor(std::string path, std::vector<std::pair<std::string, std::optional<std::string>>> tags)
+    RecordingEditor(std::string path, const std::vector<std::pair<std::string, std::string>>& values)
         : TagEditor(ledgerine::TagStorageSource(path), ledgerine::TagStorage()) {
-        for (auto& [raw, value] : tags) {
-            m_names.push_back(velloran::fixtures::tagName(raw));
-            if (value) m_values[raw] = *value;
-        }
+        for (const auto& [raw, value] : values)
+            m_values.emplace_back(velloran::fixtures::tagName(raw), value);
     }
 
 private:
-    std::vector<tagwright::TagName> m_names;
-    std::map<std::string, std::string> m_values;
+    std::vector<std::pair<tagwright::TagName, std::string>> m_values;
     mutable std::vector<std::string> m_questions;
 };
 
@@ -306,28 +296,18 @@ TEST(MetadataFileFilterMatching, eachConstraintPassesTheFilesItDescribes) {
     }
 }
 
-TEST(MetadataFileFilterMatching, tagValuesAreAskedInOrderUntilOneQualifiesAndNeverAfterAFailedNameTest) {
-    auto editor = foundation::make<RecordingEditor>(
-        "/p/a.jpg", std::vector<std::pair<std::string, std::optional<std::string>>>{
-                        {"EXIF:Make", std::nullopt}, {"EXIF:Artist", "Ana"}, {"EXIF:Model", "X"}});
-    const auto file = velloran::MetadataFile::make(editor);
-
+TEST(MetadataFileFilterMatching, tagValuesAreNeverReadAfterAFailedNameTest) {
+    using Values = std::vector<std::pair<std::string, std::string>>;
+    auto editor =
+        foundation::make<RecordingEditor>("/p/a.jpg", Values{{"EXIF:Make", "X"}, {"EXIF:Artist", "Ana"}});
     MetadataFileFilter filter = byTagValue(Constraint::contains("an"));
-    EXPECT_TRUE(filter.filter(*file));
-    EXPECT_EQ(editor->questions(),
-              (std::vector<std::string>{"names", "value EXIF:Make", "value EXIF:Artist"}));
+    EXPECT_TRUE(filter.filter(*velloran::MetadataFile::make(editor)));
+    EXPECT_EQ(editor->questions(), std::vector<std::string>{"values"});
 
-    auto unasked = foundation::make<RecordingEditor>(
-        "/p/a.jpg", std::vector<std::pair<std::string, std::optional<std::string>>>{{"EXIF:Artist", "Ana"}});
+    auto unasked = foundation::make<RecordingEditor>("/p/a.jpg", Values{{"EXIF:Artist", "Ana"}});
     filter.filenameConstraint = Constraint::contains("zzz");
     EXPECT_FALSE(filter.filter(*velloran::MetadataFile::make(unasked)));
     EXPECT_TRUE(unasked->questions().empty());
-
-    // Names without a value are skipped: no value qualifies.
-    auto valueless = foundation::make<RecordingEditor>(
-        "/p/a.jpg",
-        std::vector<std::pair<std::string, std::optional<std::string>>>{{"EXIF:Artist", std::nullopt}});
-    EXPECT_FALSE(byTagValue(Constraint::contains("")).filter(*velloran::MetadataFile::make(valueless)));
 }
 
 TEST(MetadataFileFilterMatching, aPatternThatRunsOutOfTimeFailsTheRestOfTheRun) {
