@@ -24,6 +24,7 @@
 
 #include <avkit/PlayerView.h>
 
+#include <ledgerine/model/EditionManager.h>
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/model/TagPasteboard.h>
 #include <ledgerine/tasks/TaskManager.h>
@@ -146,6 +147,11 @@ TEST_F(PhotoEditingViewControllerTest, loadsThePhotosTagsIntoSectionsWithItsPlac
     EXPECT_TRUE(controller->noLocationView->isHidden());
     EXPECT_GE(controller->mapView()->region().span.latitudeDelta, 0.2);
     EXPECT_FALSE(controller->shouldShowCancelConfirmation());
+}
+
+// The extension never writes a photo: from its start, edits stay in memory.
+TEST_F(PhotoEditingViewControllerTest, turnsWritingOffFromItsStart) {
+    EXPECT_TRUE(ledgerine::EditionManager::shared().writesDisabled());
 }
 
 TEST_F(PhotoEditingViewControllerTest, aFileWithoutGPSShowsTheNoLocationView) {
