@@ -1,5 +1,6 @@
 #include "host/WindowCommand.h"
 
+#include "host/PrintableText.h"
 #include "host/WindowOpeners.h"
 
 #include <VelloranForPhotos/SystemRegistration.h>
@@ -41,6 +42,8 @@ struct WindowOptions {
     std::optional<std::string> snapshot;
 };
 
+// Callers quote what was given (names, tags, file names) through printable(), so that it reaches the
+// terminal escaped.
 int usageError(const std::string& message) {
     std::cerr << "velloran-photos: " << message << "\n";
     return 2;
@@ -71,7 +74,7 @@ std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& stat
             for (++i; i < argc; ++i)
                 options.files.emplace_back(argv[i]);
         } else if (!arg.empty() && arg[0] == '-') {
-            status = usageError("unknown option " + arg + " with --window (see --help)");
+            status = usageError("unknown option " + printable(arg) + " with --window (see --help)");
             return std::nullopt;
         } else {
             options.files.push_back(arg);
@@ -118,14 +121,14 @@ void render(appkit::Window& window, const std::string& pngPath) {
 int run(const WindowOptions& options) {
     const auto* opener = findWindowOpener(options.name);
     if (!opener)
-        return usageError("no window, sheet or view has the interface \"" + options.name +
+        return usageError("no window, sheet or view has the interface \"" + printable(options.name) +
                           "\"; these do:" + knownNames());
     const tagwright::TagItem* tag = nullptr;
     if (options.tag) {
         tag = tagwright::TagItem::item(std::string_view(*options.tag));
-        if (!tag) return usageError("the tag \"" + *options.tag + "\" is not in the catalogue");
+        if (!tag) return usageError("the tag \"" + printable(*options.tag) + "\" is not in the catalogue");
     } else if (opener->needsTag) {
-        return usageError(options.name + " edits a tag: give it with --tag TAG");
+        return usageError(printable(options.name) + " edits a tag: give it with --tag TAG");
     }
     auto files = options.files;
     if (files.empty()) {
@@ -135,7 +138,8 @@ int run(const WindowOptions& options) {
     }
     for (const auto& file : files) {
         std::error_code error;
-        if (!std::filesystem::is_regular_file(file, error)) return usageError("no such file: " + file);
+        if (!std::filesystem::is_regular_file(file, error))
+            return usageError("no such file: " + printable(file));
     }
 
     velloran::registerSystemClasses();
@@ -150,12 +154,12 @@ int run(const WindowOptions& options) {
     try {
         opened = opener->open(context);
     } catch (const WindowOpenerError& error) {
-        std::cerr << "velloran-photos: " << error.what() << "\n";
+        std::cerr << "velloran-photos: " << printable(error.what()) << "\n";
         return 1;
     }
     foundation::RunLoop::main().settle(settleLimitSeconds);
     render(*opened.window, *options.snapshot);
-    std::cout << "snapshot: " << *options.snapshot << "\n";
+    std::cout << "snapshot: " << printable(*options.snapshot) << "\n";
     appkit::Application::shared()->setModalAnswerer({});
     return 0;
 }
@@ -176,7 +180,7 @@ int runWindowCommand(int argc, char** argv) {
     try {
         return run(*options);
     } catch (const std::exception& error) {
-        std::cerr << "velloran-photos: " << error.what() << "\n";
+        std::cerr << "velloran-photos: " << printable(error.what()) << "\n";
         return 1;
     }
 }

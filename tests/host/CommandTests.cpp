@@ -76,6 +76,9 @@ TEST(Command, aWindowItCannotShowIsAClearErrorWithoutAPicture) {
          "the tag \"EXIF:NoSuchTag\" is not in the catalogue"},
         {"--window TextEditionView", "give it with --tag TAG"},
         {"--window NumberEditionView --tag EXIF:Make", "EXIF:Make is edited in TextEditionView"},
+        // A file name that would drive the terminal is quoted escaped.
+        {"--window TextEditionView \"$(printf '/nonexistent/\\033[2J')\" --tag EXIF:Make",
+         "no such file: /nonexistent/\\e[2J"},
     };
     const std::string png = VL_TEST_TMP "/command/refused.png";
     for (const auto& row : rows) {
