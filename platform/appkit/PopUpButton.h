@@ -64,6 +64,8 @@ public:
     void setObjectValue(std::any value) override;
     void performClick(const Ref<foundation::Object>& sender = nullptr) override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+    // Wide enough for the title and the arrows: a pull-down's title, a pop-up's widest item.
+    graphics::Size intrinsicContentSize() const override;
 
 protected:
     PopUpButton();

@@ -89,6 +89,17 @@ TEST_F(Controls, aPullDownShowsItsFirstItemAsTitleAndNeverChoosesIt) {
     EXPECT_EQ(receiver->received, std::vector<std::string>{"popUpChanged"});
 }
 
+TEST_F(Controls, aPopUpIsWideEnoughForItsTitleAndArrowsAsAPullDownForItsTitleAlone) {
+    // A stack view sizes its pop-ups by this: too narrow, the title is cut to its first letter.
+    auto popUp = make<PopUpButton>(graphics::Rect(0, 0, 10, 22), false);
+    popUp->addItems({"No", "Not applicable"});
+    auto pullDown = make<PopUpButton>(graphics::Rect(0, 0, 10, 22), true);
+    pullDown->addItems({"1 to 1/10", "1/2 and a much longer entry"});
+    EXPECT_EQ(popUp->intrinsicContentSize().width, 36 + 7 * 14);
+    EXPECT_EQ(pullDown->intrinsicContentSize().width, 36 + 7 * 9);
+    EXPECT_EQ(popUp->intrinsicContentSize().height, 21);
+}
+
 TEST_F(Controls, aPopUpItemWhoseActionNobodyAnswersCannotBeChosen) {
     auto receiver = make<Receiver>();
     auto popUp = make<PopUpButton>();
