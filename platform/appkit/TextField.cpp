@@ -63,6 +63,12 @@ graphics::AttributedString TextField::attributedStringValue() const {
     graphics::TextAttributes attributes;
     attributes.font = font();
     attributes.foregroundColor = m_textColor;
+    // A centred or right-aligned label is drawn where its alignment puts it, not at the left edge.
+    if (alignment() != graphics::TextAlignment::natural) {
+        graphics::ParagraphStyle style;
+        style.alignment = alignment();
+        attributes.paragraphStyle = style;
+    }
     return graphics::AttributedString(text, attributes);
 }
 
