@@ -1,6 +1,7 @@
 // The command as a user runs it: the launcher that starts the engine, then the viewer it becomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -75,9 +76,13 @@ TEST(Command, anUnreadableTagSetNeitherAbortsNorLeavesTheEngineBehind) {
     const std::string folder = commandFolder("command-bad-tag-set");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/data/velloran/TagSets/images.json");
+    // What an earlier run of this test left is not this run's.
+    const auto before = processesUsing(folder + "/data");
     const CommandRun result = run("", folder);
     EXPECT_EQ(result.status, 0) << result.output;
     EXPECT_NE(result.output.find("\nMake: Velloran\n"), std::string::npos) << result.output;
     EXPECT_TRUE(std::filesystem::is_directory(folder + "/data/velloran/TagSets/images.json.bad"));
-    EXPECT_EQ(processesUsing(folder + "/data"), std::vector<std::string>{});
+    auto left = processesUsing(folder + "/data");
+    std::erase_if(left, [&](const std::string& pid) { return std::ranges::count(before, pid) > 0; });
+    EXPECT_EQ(left, std::vector<std::string>{}) << "processes of the run outlived it";
 }
