@@ -1,11 +1,14 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/files/FilesRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
 #include <VelloranForPhotos/maps/MapRegistration.h>
 #include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 #include <VelloranForPhotos/tasks/TaskMonitorRegistration.h>
 #include <VelloranForPhotos/viewer/ViewerRegistration.h>
+
+#include <quillet/ui/TrackingSlider.h>
 
 #include <appkit/Registration.h>
 
@@ -14,11 +17,13 @@ namespace velloran {
 // One registration per folder, lowest floor first.
 void registerSystemClasses() {
     appkit::registerClasses();
+    quillet::registerUIClasses();
     registerKitClasses();
     registerMapClasses();
     registerTaskMonitorClasses();
     registerLocationSearchClasses();
     registerTagPanelClasses();
+    registerFilesClasses();
     registerViewerClasses();
 }
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Times the viewer's cold start on one photo against one plain engine run on the same file, and prints
-# each median and the median of the pair-by-pair ratios. A third command shows the least a client of a
-# persistent engine can take: the engine in that mode, its requests read from a file, answering the
-# viewer's two (the start check and the read) with no client at all.
+# each median and the median of the pair-by-pair ratios. A third command shows the least a client of the
+# engine's server can take: the server alone, its requests read from a file, answering the viewer's two
+# (the start check and the read) with no client at all.
 #   bench/viewer_cold_start.sh [BUILD_DIR] [FILE] [RUNS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -10,15 +10,16 @@ build="${1:-$root/build/release}"
 file="$(realpath "${2:-$root/VelloranForPhotos/resources/Sample.jpg}")"
 runs="${3:-30}"
 viewer="$build/host/velloran-photos"
+server="$root/platform/ledgerine/engine/engine-server.pl"
 [ -x "$viewer" ] || { echo "no $viewer: build it first (cmake --build $build --target velloran-photos)" >&2; exit 2; }
-case "$file" in *$'\n'*) echo "a file name with a line break cannot go in the request file" >&2; exit 2 ;; esac
+case "$file" in *[\\\"]*|*[![:print:]]*) echo "the file name must be plain printable text for the request file" >&2; exit 2 ;; esac
 
 requests="$(mktemp)"
 trap 'rm -f "$requests"' EXIT
-# The viewer's own read of a photo: see ExifToolEngine::readArguments.
-printf -- '-ver\n-execute1\n-charset\nfilename=utf8\n-j\n-l\n-G1\n-a\n-b\n--Composite:all\n%s\n-execute2\n-stay_open\nFalse\n' \
-    "$file" > "$requests"
-persistent() { exiftool -stay_open True -@ - < "$requests"; }
+# The viewer's own requests: see ExifToolEngine::launch and readRequest.
+frame() { printf '%d\n%s' "$(printf '%s' "$1" | wc -c)" "$1"; }
+{ frame '{"op":"hello"}'; frame '{"op":"read","binary":1,"composite":0,"unknown":0,"files":["'"$file"'"]}'; } > "$requests"
+persistent() { perl "$server" < "$requests"; }
 
 elapsed() {  # microseconds of one whole run, its output thrown away
     local start end
@@ -38,6 +39,6 @@ for ((i = 0; i < runs; i++)); do
     a+=("$x"); b+=("$y"); c+=("$z"); ra+=("$(ratio "$x" "$y")"); rc+=("$(ratio "$z" "$y")")
 done
 printf 'viewer      %s: median %s ms, ratio %.3f\n' "$(basename "$viewer")" "$(ms "${a[@]}")" "$(printf '%s\n' "${ra[@]}" | median)"
-printf 'persistent  exiftool -stay_open, no client: median %s ms, ratio %.3f\n' "$(ms "${c[@]}")" "$(printf '%s\n' "${rc[@]}" | median)"
+printf 'server      engine-server.pl, no client: median %s ms, ratio %.3f\n' "$(ms "${c[@]}")" "$(printf '%s\n' "${rc[@]}" | median)"
 printf 'engine      exiftool -j -G1 -a: median %s ms\n' "$(ms "${b[@]}")"
 printf 'ratios are medians of %d runs taken in turn, each against the plain run beside it\n' "$runs"

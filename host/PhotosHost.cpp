@@ -1,6 +1,8 @@
 #include "host/PhotosHost.h"
 
-#include "host/ExifOrientation.h"
+#include "host/PrintableText.h"
+
+#include <graphics/ExifReader.h>
 
 #include <VelloranForPhotos/SystemRegistration.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
@@ -24,6 +26,7 @@
 
 #include <ledgerine/model/MediaType.h>
 #include <ledgerine/tasks/ExportTagValuesTask.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
 #include <photos/ContentEditingInput.h>
@@ -51,6 +54,11 @@ namespace {
 constexpr double settleLimitSeconds = 60;
 // For a preview of unknown size.
 constexpr int placeholderMaxPixels = 1200;
+// The preview itself takes a few megabytes; the rest is room for the working memory of a large photo
+// (the coefficients of a progressive JPEG of some 80 megapixels, a TIFF strip of a few hundred rows).
+constexpr std::size_t previewMemoryBudget = 256 * 1024 * 1024;
+// Where a JPEG's orientation is: its first segments, well within this.
+constexpr std::size_t headerBytes = 256 * 1024;
 
 std::string principalClassName() {
     auto url = foundation::Bundle::main()->url("ExtensionInfo", "json");
@@ -63,16 +71,18 @@ std::string principalClassName() {
     return info["principalClass"].get<std::string>();
 }
 
-// A picture of the photo for a preview whose larger side is `pixels` long: a JPEG decodes at the
-// smallest reduced scale that still covers it, since the preview scales the picture to fit anyway.
+// A picture of the photo for a preview whose larger side is `pixels` long. The file is read a block at a
+// time and shrunk as it is decoded (a JPEG at the smallest reduced scale that still covers the preview,
+// which scales the picture to fit anyway), within a budget: a file that declares far more pixels than it
+// holds, or needs more memory than a preview may take, gets the blank placeholder.
 std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
-        auto bytes = graphics::readImageData(path);
-        orientation = exifOrientationOfJPEG(bytes);
+        orientation = graphics::exifOrientationOfJPEG(graphics::readImagePrefix(path, headerBytes));
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
         options.exactFit = false;
-        return graphics::Image(graphics::decodeImage(bytes, options).oriented(orientation));
+        options.maxMemoryBytes = previewMemoryBudget;
+        return graphics::Image(graphics::decodeImageFile(path, options).oriented(orientation));
     } catch (const graphics::ImageError&) {
         // The library shows a blank placeholder for what it cannot draw; the tags are read anyway.
         return std::nullopt;
@@ -131,6 +141,9 @@ PhotosHost::PhotosHost() {
             if (auto task = foundation::dynamicCast<ledgerine::ExportTagValuesTask>(
                     ledgerine::TaskManager::task(note)))
                 m_exportTasks.push_back(task);
+            if (auto task = foundation::dynamicCast<ledgerine::ImportTagEditorsTask>(
+                    ledgerine::TaskManager::task(note)))
+                m_importTasks.push_back(task);
         });
 }
 
@@ -200,7 +213,7 @@ std::string PhotosHost::tableText() const {
     auto content = m_controller->valueTable()->content();
     for (auto& entry : content.entries) {
         if (auto* title = entry.sectionTitle()) {
-            text += (text.empty() ? "== " : "\n== ") + *title + "\n";
+            text += (text.empty() ? "== " : "\n== ") + printable(*title) + "\n";
             continue;
         }
         auto* row = entry.rowValue();
@@ -208,9 +221,9 @@ std::string PhotosHost::tableText() const {
         if (!value) continue;
         // A placeholder stands for no value or several; the mark says which, so its text is not repeated.
         bool placeholder = value->mode.contains(Mode::italic);
-        text += value->title + ":";
+        text += printable(value->title) + ":";
         if (!placeholder)
-            text += " " + itemText(value->item);
+            text += " " + printable(itemText(value->item));
         else if (value->mode.contains(Mode::secondary))
             text += " [no value]";
         else
@@ -259,6 +272,14 @@ void PhotosHost::finish() {
     ledgerine::TaskManager::shared().runNow();
     settle();
     m_controller->finishContentEditing([](const foundation::Ref<photos::ContentEditingOutput>&) {});
+}
+
+std::vector<std::string> PhotosHost::importErrors() const {
+    std::vector<std::string> errors;
+    for (auto& task : m_importTasks)
+        for (auto& error : task->errors())
+            errors.push_back(error);
+    return errors;
 }
 
 std::vector<std::string> PhotosHost::exportErrors() const {

@@ -19,7 +19,8 @@ class PhotoEditingViewController;
 }
 namespace ledgerine {
 class ExportTagValuesTask;
-}
+class ImportTagEditorsTask;
+} // namespace ledgerine
 
 namespace host {
 
@@ -44,7 +45,8 @@ public:
     // extension could not read it; the alerts say why.
     bool start(const std::string& path);
 
-    // The table as text: section headers, then one line a row with its marks.
+    // The table as text: section headers, then one line a row with its marks; what the photo gave is
+    // escaped, so that each row stays one line.
     std::string tableText() const;
     // Renders the extension's window; throws on failure to write.
     void snapshot(const std::string& pngPath) const;
@@ -56,6 +58,8 @@ public:
     void selectRows(const std::string& text, std::size_t limit = SIZE_MAX);
     // Lets queued tasks run, then finishes editing as the library does.
     void finish();
+    // Why the file, or part of it, could not be read: the import's errors, each with its cause.
+    std::vector<std::string> importErrors() const;
     // Errors of the finished export tasks, and the files they wrote.
     std::vector<std::string> exportErrors() const;
     std::vector<std::string> exportedFiles() const;
@@ -75,6 +79,7 @@ private:
     std::optional<std::string> m_panelFolder;
     std::vector<AlertRecord> m_alerts;
     std::vector<foundation::Ref<ledgerine::ExportTagValuesTask>> m_exportTasks;
+    std::vector<foundation::Ref<ledgerine::ImportTagEditorsTask>> m_importTasks;
     foundation::Ref<foundation::ObserverToken> m_taskObserver;
 };
 

@@ -33,6 +33,43 @@ bool needsEngine(int argc, char** argv) {
     return true;
 }
 
+// The photo the viewer will read first, as the absolute clean path it will ask the engine for; none
+// when the arguments name none or hold an option this launcher does not know (the viewer then simply
+// asks itself).
+const char* photoToRead(int argc, char** argv, char* path, size_t size) {
+    static const char* const withValue[] = {"--snapshot", "--export", "--to", "--copy", "--select"};
+    const char* photo = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        bool known = false;
+        for (const char* option : withValue) {
+            if (std::strcmp(arg, option) == 0) {
+                known = true;
+                ++i;
+            }
+        }
+        if (known) continue;
+        if (std::strcmp(arg, "--") == 0) {
+            if (i + 1 < argc && !photo) photo = argv[i + 1];
+            break;
+        }
+        if (arg[0] == '-' || photo) return nullptr;
+        photo = arg;
+    }
+    if (!photo || !*photo) return nullptr;
+    char folder[PATH_MAX] = "";
+    if (photo[0] != '/' && !::getcwd(folder, sizeof folder)) return nullptr;
+    const int written = std::snprintf(path, size, "%s%s%s", folder, photo[0] == '/' ? "" : "/", photo);
+    if (written <= 0 || static_cast<size_t>(written) >= size) return nullptr;
+    // Only a path the viewer will not clean up differently.
+    const size_t length = std::strlen(path);
+    if (std::strstr(path, "//") || std::strstr(path, "/./") || std::strstr(path, "/../") ||
+        path[length - 1] == '/' || (length >= 2 && std::strcmp(path + length - 2, "/.") == 0) ||
+        (length >= 3 && std::strcmp(path + length - 3, "/..") == 0))
+        return nullptr;
+    return path;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,7 +80,10 @@ int main(int argc, char** argv) {
     }
     // An engine named in what this program inherited is not one it started.
     ::unsetenv(ledgerine::EngineHandoff::environmentName);
-    if (needsEngine(argc, argv)) ledgerine::EngineHandoff::launch();
+    if (needsEngine(argc, argv)) {
+        char photo[PATH_MAX];
+        ledgerine::EngineHandoff::launch(photoToRead(argc, argv, photo, sizeof photo));
+    }
     ::execv(viewer, argv);
     const int error = errno;
     ledgerine::EngineHandoff::abandon();

@@ -1,13 +1,18 @@
 // velloran-photos-viewer, which velloran-photos becomes: runs the extension on one photo or video as the
 // photo library would, and prints what it shows.
 #include "host/PhotosHost.h"
+#include "host/PrintableText.h"
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
+#include <appkit/Application.h>
+
+#include <ledgerine/DebugLogger.h>
 #include <ledgerine/engine/EngineHandoff.h>
 #include <ledgerine/model/TagPasteboard.h>
 
 #include <foundation/Bundle.h>
+#include <foundation/Log.h>
 #include <foundation/RunLoop.h>
 
 #include <cstdio>
@@ -58,8 +63,20 @@ struct Options {
 };
 
 int fail(const std::string& message) {
-    std::cerr << "velloran-photos: " << message << "\n";
+    std::cerr << "velloran-photos: " << host::printable(message) << "\n";
     return 2;
+}
+
+// What the pasteboard holds, one line each: the copied tags as "name<tab>value", or its one text.
+void printPasteboard(const std::string& copy) {
+    const auto& pasteboard = ledgerine::TagPasteboard::shared();
+    if (copy == "selected" || copy == "displayed" || copy == "location") {
+        for (auto& [name, value] : pasteboard.items())
+            std::cout << host::printable(name.rawValue()) << "\t" << host::printable(value.value_or(""))
+                      << "\n";
+        return;
+    }
+    std::cout << host::printable(pasteboard.string().value_or("")) << "\n";
 }
 
 std::optional<Options> parse(int argc, char** argv, int& status) {
@@ -87,6 +104,10 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             }
         } else if (arg == "--to") {
             if (!(options.exportFolder = value("--to"))) return std::nullopt;
+            if (options.exportFolder->empty()) {
+                status = fail("--to needs a folder");
+                return std::nullopt;
+            }
         } else if (arg == "--copy") {
             if (!(options.copy = value("--copy"))) return std::nullopt;
             if (!copySelectors.contains(*options.copy)) {
@@ -114,6 +135,15 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
     return options;
 }
 
+// The cause of each read failure goes to the debug log, which writes to standard error; false when
+// there was one.
+bool reportImportErrors(const host::PhotosHost& photos) {
+    const std::vector<std::string> errors = photos.importErrors();
+    for (const std::string& error : errors)
+        ledgerine::DebugLogger::shared().log([&] { return error; });
+    return errors.empty();
+}
+
 int run(const Options& options) {
     std::string file = options.file ? *options.file : [] {
         auto sample = foundation::Bundle::main()->url("Sample", "jpg");
@@ -122,22 +152,25 @@ int run(const Options& options) {
     if (file.empty()) return fail("no file given and the bundled sample photo is missing");
 
     host::PhotosHost photos;
-    if (!photos.start(file)) {
+    const bool started = photos.start(file);
+    const bool readWhole = reportImportErrors(photos);
+    if (!started) {
         for (auto& alert : photos.alerts()) {
-            std::cerr << alert.messageText << "\n" << alert.informativeText << "\n";
+            std::cerr << host::printable(alert.messageText) << "\n"
+                      << host::printable(alert.informativeText) << "\n";
             for (auto& line : alert.strings)
-                std::cerr << "  " << line << "\n";
+                std::cerr << "  " << host::printable(line) << "\n";
         }
         if (photos.alerts().empty())
-            std::cerr << "velloran-photos: no tags could be read from " << file << "\n";
+            std::cerr << "velloran-photos: no tags could be read from " << host::printable(file) << "\n";
         return 1;
     }
     std::cout << photos.tableText();
 
-    int status = 0;
+    int status = readWhole ? 0 : 1;
     if (options.snapshot) {
         photos.snapshot(*options.snapshot);
-        std::cout << "\nsnapshot: " << *options.snapshot << "\n";
+        std::cout << "\nsnapshot: " << host::printable(*options.snapshot) << "\n";
     }
     if (options.copy) {
         if (options.select)
@@ -146,20 +179,27 @@ int run(const Options& options) {
             photos.selectRows("", 1);
         else if (*options.copy == "selected")
             photos.selectRows("");
+        // The extension beeps instead of copying rows whose values differ; the pasteboard then holds
+        // nothing of theirs to print.
+        const int beeps = appkit::Application::shared()->beepCount();
         if (!photos.perform(copySelectors.at(*options.copy))) {
             std::cerr << "velloran-photos: nothing to copy for \"" << *options.copy << "\"\n";
             status = 1;
+        } else if (appkit::Application::shared()->beepCount() != beeps) {
+            std::cerr << "velloran-photos: nothing copied: the selected rows hold different values\n";
+            status = 1;
         } else {
-            std::cout << "\npasteboard:\n" << ledgerine::TagPasteboard::shared().string() << "\n";
+            std::cout << "\npasteboard:\n";
+            printPasteboard(*options.copy);
         }
     }
     if (options.exportType) {
         photos.setPanelFolder(*options.exportFolder);
         photos.perform(exportSelectors.at(*options.exportType));
         for (auto& path : photos.exportedFiles())
-            std::cout << "\nexported: " << path << "\n";
+            std::cout << "\nexported: " << host::printable(path) << "\n";
         for (auto& error : photos.exportErrors()) {
-            std::cerr << "velloran-photos: " << error << "\n";
+            std::cerr << "velloran-photos: " << host::printable(error) << "\n";
             status = 1;
         }
         if (photos.exportedFiles().empty() && status == 0) {
@@ -176,6 +216,17 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     // Before any thread or child starts: the launcher may have started the engine already.
     ledgerine::EngineHandoff::claim();
+    // Ended by a signal, the program takes the engine's processes with it.
+    ledgerine::endChildrenOnTermination();
+    // Warnings quote file names and values too, so they reach the terminal escaped like the table.
+    foundation::Log::setSink([](foundation::Log::Level level, std::string_view message) {
+        using Level = foundation::Log::Level;
+        const char* name = level == Level::error     ? "error"
+                           : level == Level::warning ? "warning"
+                           : level == Level::info    ? "info"
+                                                     : "debug";
+        std::cerr << "[" << name << "] " << host::printable(message) << "\n";
+    });
     int status = 0;
     auto options = parse(argc, argv, status);
     if (!options) return status;

@@ -26,11 +26,15 @@ const std::map<std::string, std::set<std::string>>& platformArrows() {
         {"mapkit/ui", {"mapkit", "appkit", "graphics", "foundation"}},
         {"avkit", {"appkit", "graphics", "foundation"}},
         {"photos", {"appkit", "graphics", "foundation"}},
+        {"quicklook", {"graphics", "foundation"}},
+        {"net", {"foundation"}},
+        {"negatype", {"graphics", "foundation"}},
+        {"marquetry", {"net", "graphics", "foundation"}},
         {"tagwright", {}},
         {"quillet", {"foundation"}},
         {"quillet/ui", {"quillet", "appkit", "graphics", "foundation"}},
         {"ledgerine", {"tagwright", "mapkit", "quillet", "foundation"}},
-        {"testkit", {"appkit", "foundation"}},
+        {"testkit", {"photos", "appkit", "foundation"}},
     };
     return arrows;
 }

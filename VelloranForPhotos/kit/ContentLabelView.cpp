@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/kit/ContentLabelView.h>
 
+#include "ShownText_p.h"
+
 #include <quillet/ui/DrawingHelpers.h>
 
 #include <graphics/GraphicsContext.h>
@@ -60,7 +62,7 @@ std::optional<graphics::AttributedString> ContentLabelView::titleAttributedStrin
     auto color = edited ? graphics::Color::controlAccentColor() : graphics::Color::labelColor();
     auto font = quillet::systemFont(graphics::ControlSize::regular,
                                     edited ? graphics::FontWeight::medium : graphics::FontWeight::regular);
-    return quillet::format(labelAttributes(color, font), m_contentValue->title);
+    return quillet::format(labelAttributes(color, font), detail::shownText(m_contentValue->title));
 }
 
 std::optional<graphics::AttributedString> ContentLabelView::subtitleAttributedString() const {
@@ -68,7 +70,7 @@ std::optional<graphics::AttributedString> ContentLabelView::subtitleAttributedSt
     bool edited = m_contentValue->mode.contains(ContentValue::Mode::edited);
     auto color = edited ? graphics::Color::controlAccentColor() : graphics::Color::secondaryLabelColor();
     auto font = quillet::systemFont(graphics::ControlSize::small, graphics::FontWeight::regular);
-    return quillet::format(labelAttributes(color, font), *m_contentValue->subtitle);
+    return quillet::format(labelAttributes(color, font), detail::shownText(*m_contentValue->subtitle));
 }
 
 Size ContentLabelView::contentSize(const Rect& bounds) const {

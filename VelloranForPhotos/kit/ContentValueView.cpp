@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/kit/ContentValueView.h>
 
+#include "ShownText_p.h"
+
 #include <quillet/ui/DrawingHelpers.h>
 
 #include <graphics/GraphicsContext.h>
@@ -78,7 +80,8 @@ std::optional<graphics::AttributedString> ContentValueView::textAttributedString
                                                               : graphics::Color::labelColor();
     auto font = quillet::systemFont(graphics::ControlSize::regular, graphics::FontWeight::regular)
                     .withTraits(italic ? graphics::FontTrait::italic : graphics::FontTrait::none);
-    std::string text = italic ? "- " + item->text + " -" : item->text;
+    std::string shown = detail::shownText(item->text);
+    std::string text = italic ? "- " + shown + " -" : shown;
     return quillet::format(
         attributes(color, font, graphics::TextAlignment::right, graphics::LineBreakMode::byWordWrapping),
         text);
@@ -88,24 +91,24 @@ std::optional<graphics::AttributedString> ContentValueView::actionTitleAttribute
     if (!m_contentValue) return std::nullopt;
     auto* item = std::get_if<ContentValue::ActionItem>(&m_contentValue->item);
     if (!item || !item->heading || item->heading->empty()) return std::nullopt;
-    return wordAttributedString(*item->heading, graphics::ControlSize::small, graphics::FontWeight::semibold,
-                                graphics::LineBreakMode::byWordWrapping);
+    return wordAttributedString(detail::shownText(*item->heading), graphics::ControlSize::small,
+                                graphics::FontWeight::semibold, graphics::LineBreakMode::byWordWrapping);
 }
 
 std::optional<graphics::AttributedString> ContentValueView::actionTextAttributedString() const {
     if (!m_contentValue) return std::nullopt;
     auto* item = std::get_if<ContentValue::ActionItem>(&m_contentValue->item);
     if (!item || item->text.empty()) return std::nullopt;
-    return wordAttributedString(item->text, graphics::ControlSize::regular, graphics::FontWeight::regular,
-                                graphics::LineBreakMode::byWordWrapping);
+    return wordAttributedString(detail::shownText(item->text), graphics::ControlSize::regular,
+                                graphics::FontWeight::regular, graphics::LineBreakMode::byWordWrapping);
 }
 
 std::optional<graphics::AttributedString> ContentValueView::wordsTitleAttributedString() const {
     if (!m_contentValue) return std::nullopt;
     auto* item = std::get_if<ContentValue::WordsItem>(&m_contentValue->item);
     if (!item || !item->heading || item->heading->empty()) return std::nullopt;
-    return wordAttributedString(*item->heading, graphics::ControlSize::small, graphics::FontWeight::semibold,
-                                graphics::LineBreakMode::byWordWrapping);
+    return wordAttributedString(detail::shownText(*item->heading), graphics::ControlSize::small,
+                                graphics::FontWeight::semibold, graphics::LineBreakMode::byWordWrapping);
 }
 
 double ContentValueView::headerBandHeight(const graphics::AttributedString& heading,
@@ -124,7 +127,11 @@ ContentValueView::Flow ContentValueView::wordsFlow(const Rect& bounds) const {
     double lineHeight = 0; // the tallest word on the current line
     double remaining = area.width();
     bool lineIsEmpty = true;
-    for (const auto& word : item->words) {
+    // Beyond the words a row shows, one chip of an ellipsis says there are more.
+    const std::size_t shown = std::min(item->words.size(), detail::shownWordsLimit);
+    for (std::size_t index = 0; index < shown + (shown < item->words.size() ? 1 : 0); ++index) {
+        const std::string word =
+            index < shown ? detail::shownText(item->words[index]) : std::string(detail::ellipsis);
         auto string =
             wordAttributedString(word, graphics::ControlSize::regular, graphics::FontWeight::regular,
                                  graphics::LineBreakMode::byTruncatingTail);

@@ -26,4 +26,20 @@ inline foundation::Ref<quillet::NoteSubscriber> makeTaskCellSubscriber(foundatio
     return subscriber;
 }
 
+// Follows the cell's task through the subscriber, reloading the cell at each note. A value that is no task
+// has no notes to follow: observing no object would hear every task.
+template <class Cell> void startObservingTask(Cell& cell, quillet::NoteSubscriber& subscriber) {
+    auto task = abstractTaskOf(cell.objectValue());
+    if (!task) return;
+    subscriber.setObject(task);
+    subscriber.start<Cell>(
+        cell.template selfRef<Cell>(),
+        [](Cell& observer, const foundation::Notification&) { observer.reloadComponentValue(); });
+}
+
+// Teardown: stops the subscriber if the cell ever made one.
+inline void stopObservingTask(const foundation::Ref<quillet::NoteSubscriber>& subscriber) {
+    if (subscriber) subscriber->stop();
+}
+
 } // namespace velloran

@@ -24,15 +24,7 @@ void TaskDescriptionTableCellView::reloadComponentValue() {
 }
 
 void TaskDescriptionTableCellView::startObservations() {
-    auto task = abstractTask();
-    if (!task) return;
-    auto& subscriber = taskDidChangeStatusSubcriber();
-    subscriber->setObject(task);
-    subscriber->start<TaskDescriptionTableCellView>(
-        selfRef<TaskDescriptionTableCellView>(),
-        [](TaskDescriptionTableCellView& cell, const foundation::Notification&) {
-            cell.reloadComponentValue();
-        });
+    startObservingTask(*this, *taskDidChangeStatusSubcriber());
 }
 
 void TaskDescriptionTableCellView::stopObservations() {
@@ -40,7 +32,7 @@ void TaskDescriptionTableCellView::stopObservations() {
 }
 
 void TaskDescriptionTableCellView::deinit() {
-    if (m_taskDidChangeStatusSubcriber) m_taskDidChangeStatusSubcriber->stop();
+    stopObservingTask(m_taskDidChangeStatusSubcriber);
     FileTextTableCellView::deinit();
 }
 

@@ -42,15 +42,7 @@ void TaskProgressTableCellView::reloadComponentValue() {
 }
 
 void TaskProgressTableCellView::startObservations() {
-    auto task = abstractTask();
-    if (!task) return;
-    auto& subscriber = taskDidProgressSubcriber();
-    subscriber->setObject(task);
-    subscriber->start<TaskProgressTableCellView>(
-        selfRef<TaskProgressTableCellView>(),
-        [](TaskProgressTableCellView& cell, const foundation::Notification&) {
-            cell.reloadComponentValue();
-        });
+    startObservingTask(*this, *taskDidProgressSubcriber());
 }
 
 void TaskProgressTableCellView::stopObservations() {
@@ -58,7 +50,7 @@ void TaskProgressTableCellView::stopObservations() {
 }
 
 void TaskProgressTableCellView::deinit() {
-    if (m_taskDidProgressSubcriber) m_taskDidProgressSubcriber->stop();
+    stopObservingTask(m_taskDidProgressSubcriber);
     FileImageTableCellView::deinit();
 }
 

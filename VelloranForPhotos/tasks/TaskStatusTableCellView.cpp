@@ -90,14 +90,7 @@ void TaskStatusTableCellView::reloadComponentValue() {
 }
 
 void TaskStatusTableCellView::startObservations() {
-    // A value that is no task has no notes to follow; observing no object would hear every task.
-    auto task = abstractTask();
-    if (!task) return;
-    auto& subscriber = taskDidChangeStatusSubcriber();
-    subscriber->setObject(task);
-    subscriber->start<TaskStatusTableCellView>(
-        selfRef<TaskStatusTableCellView>(),
-        [](TaskStatusTableCellView& cell, const foundation::Notification&) { cell.reloadComponentValue(); });
+    startObservingTask(*this, *taskDidChangeStatusSubcriber());
 }
 
 void TaskStatusTableCellView::stopObservations() {
@@ -105,7 +98,7 @@ void TaskStatusTableCellView::stopObservations() {
 }
 
 void TaskStatusTableCellView::deinit() {
-    if (m_taskDidChangeStatusSubcriber) m_taskDidChangeStatusSubcriber->stop();
+    stopObservingTask(m_taskDidChangeStatusSubcriber);
     FileImageTableCellView::deinit();
 }
 

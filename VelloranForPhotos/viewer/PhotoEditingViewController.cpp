@@ -31,6 +31,7 @@
 #include <ledgerine/DebugLogger.h>
 #include <ledgerine/engine/MetadataEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/model/EditionManager.h>
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/tagsets/TagSet.h>
 #include <ledgerine/tagsets/TagSetManager.h>
@@ -70,6 +71,8 @@ PhotoEditingViewController::PhotoEditingViewController() : appkit::ViewControlle
     // The engine takes longer to get ready than the interface and the preview: it starts now, so that
     // the read that follows finds it loaded.
     ledgerine::sharedEngine()->prepare(1);
+    // The extension never writes a photo: its edits (copies to the tag pasteboard) stay in memory.
+    ledgerine::EditionManager::shared().setWritesDisabled(true);
     // The viewer's region is never stored or restored: it shows where this one file was taken.
     m_mapView = SyncRegionMapView::popView(std::nullopt);
     m_mapView->setAutosaveName(std::nullopt);

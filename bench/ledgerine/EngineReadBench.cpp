@@ -1,4 +1,4 @@
-// One JPEG read with a warm engine, the cost the viewer pays to show a photo's tags (goal: 10 ms or less).
+// One JPEG read with a warm engine, the cost the viewer pays to show a photo's tags (goal: 5 ms or less).
 #include <ledgerine/engine/ExifToolEngine.h>
 
 #include <platform/ledgerine/Fixtures.h>

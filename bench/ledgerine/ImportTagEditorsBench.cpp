@@ -1,6 +1,6 @@
 // 1,000 small JPEGs through ImportTagEditorsTask with a warm engine pool, beside one engine process
 // reading the same folder ("exiftool -j -G1 -a folder"), measured in the same run. Goal: the import at
-// least 4 times faster. The argument is the engine's pool size.
+// least 5 times faster. The argument is the engine's pool size.
 #include <ledgerine/engine/ExifToolEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/TagEditor.h>

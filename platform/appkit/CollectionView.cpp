@@ -100,7 +100,12 @@ void CollectionView::recycle(const IndexPath& indexPath) {
     if (it == m_items.end()) return;
     auto item = it->second;
     m_items.erase(it);
+    recycleItem(item);
+}
+
+void CollectionView::recycleItem(const Ref<CollectionViewItem>& item) {
     item->view()->removeFromSuperview();
+    item->noteDisappear();
     item->setSelected(false);
     if (!item->identifier().empty()) m_reuseQueue[item->identifier()].push_back(item);
 }
@@ -116,9 +121,16 @@ bool CollectionView::isValid(const IndexPath& indexPath) const {
     return indexPath.item >= 0 && indexPath.item < numberOfItemsInSection(indexPath.section);
 }
 
+CollectionViewPrefetching* CollectionView::prefetcher() const {
+    return dynamic_cast<CollectionViewPrefetching*>(m_prefetchDataSource.lock().get());
+}
+
 void CollectionView::reloadData() {
     while (!m_items.empty())
         recycle(m_items.begin()->first);
+    if (auto* source = prefetcher(); source && !m_prefetched.empty())
+        source->cancelPrefetchingForItemsAt(*this, {m_prefetched.begin(), m_prefetched.end()});
+    m_prefetched.clear();
     m_counts.clear();
     if (auto* source = collectionDataSource()) {
         int sections = std::max(0, source->numberOfSections(*this));
@@ -165,10 +177,128 @@ void CollectionView::tile() {
             item->setSelected(m_selection.count(path) != 0);
             addSubview(item->view());
             it = m_items.emplace(path, item).first;
+            item->view()->setFrame(m_layout->frameForItem(path));
+            item->noteAppear();
         }
         it->second->view()->setFrame(m_layout->frameForItem(path));
     }
+    updatePrefetching(visible);
     m_tiling = false;
+}
+
+// Items within one visible height above and below are prepared ahead; those that leave that band
+// (and are not shown) are let go.
+void CollectionView::updatePrefetching(const graphics::Rect& visible) {
+    auto* source = prefetcher();
+    if (!source || visible.isNull() || visible.isEmpty()) return;
+    graphics::Rect near{visible.x(), visible.y() - visible.height(), visible.width(), visible.height() * 3};
+    std::set<IndexPath> wanted;
+    for (const auto& path : m_layout->indexPathsInRect(near))
+        if (!m_items.count(path)) wanted.insert(path);
+    std::vector<IndexPath> start, stop;
+    for (const auto& path : wanted)
+        if (!m_prefetched.count(path)) start.push_back(path);
+    for (const auto& path : m_prefetched)
+        if (!wanted.count(path) && !m_items.count(path)) stop.push_back(path);
+    std::set<IndexPath> kept;
+    for (const auto& path : m_prefetched)
+        if (wanted.count(path)) kept.insert(path);
+    kept.insert(start.begin(), start.end());
+    m_prefetched = std::move(kept);
+    if (!stop.empty()) source->cancelPrefetchingForItemsAt(*this, stop);
+    if (!start.empty()) source->prefetchItemsAt(*this, start);
+}
+
+// MARK: Batch updates
+
+void CollectionView::performBatchUpdates(const std::function<void()>& updates,
+                                         const std::function<void(bool)>& completion) {
+    if (m_batchDepth++ == 0) m_batch = {};
+    if (updates) updates();
+    if (--m_batchDepth == 0) applyBatch();
+    if (completion) completion(true);
+}
+
+void CollectionView::deleteItems(const std::set<IndexPath>& indexPaths) {
+    if (m_batchDepth == 0) return performBatchUpdates([&] { deleteItems(indexPaths); });
+    m_batch.deleted.insert(indexPaths.begin(), indexPaths.end());
+}
+
+void CollectionView::insertItems(const std::set<IndexPath>& indexPaths) {
+    if (m_batchDepth == 0) return performBatchUpdates([&] { insertItems(indexPaths); });
+    m_batch.inserted.insert(indexPaths.begin(), indexPaths.end());
+}
+
+void CollectionView::reloadItems(const std::set<IndexPath>& indexPaths) {
+    if (m_batchDepth == 0) return performBatchUpdates([&] { reloadItems(indexPaths); });
+    m_batch.reloaded.insert(indexPaths.begin(), indexPaths.end());
+}
+
+void CollectionView::applyBatch() {
+    auto batch = std::move(m_batch);
+    m_batch = {};
+    auto* source = collectionDataSource();
+    std::vector<int> counts;
+    if (source) {
+        int sections = std::max(0, source->numberOfSections(*this));
+        for (int section = 0; section < sections; ++section)
+            counts.push_back(std::max(0, source->numberOfItemsInSection(*this, section)));
+    }
+    if (counts.size() != m_counts.size())
+        foundation::fatal("CollectionView: a batch update changed the number of sections from " +
+                          std::to_string(m_counts.size()) + " to " + std::to_string(counts.size()));
+    // Old index path to new, section by section: the items that stay keep their order and fill the
+    // places that no insertion takes.
+    std::map<IndexPath, IndexPath> moved;
+    for (std::size_t s = 0; s < counts.size(); ++s) {
+        int section = static_cast<int>(s);
+        auto inSection = [&](const std::set<IndexPath>& paths, int count) {
+            std::vector<int> items;
+            for (const auto& path : paths)
+                if (path.section == section && path.item >= 0 && path.item < count)
+                    items.push_back(path.item);
+            return items;
+        };
+        auto deleted = inSection(batch.deleted, m_counts[s]);
+        auto inserted = inSection(batch.inserted, counts[s]);
+        int expected = m_counts[s] - static_cast<int>(deleted.size()) + static_cast<int>(inserted.size());
+        if (counts[s] != expected)
+            foundation::fatal("CollectionView: section " + std::to_string(s) + " has " +
+                              std::to_string(counts[s]) + " items after the batch update, but " +
+                              std::to_string(m_counts[s]) + " before, " + std::to_string(deleted.size()) +
+                              " deleted and " + std::to_string(inserted.size()) + " inserted");
+        std::set<int> gone(deleted.begin(), deleted.end()), taken(inserted.begin(), inserted.end());
+        int next = 0;
+        for (int old = 0; old < m_counts[s]; ++old) {
+            if (gone.count(old)) continue;
+            while (taken.count(next))
+                ++next;
+            moved[{section, old}] = {section, next++};
+        }
+    }
+
+    auto shown = std::move(m_items);
+    m_items.clear();
+    for (auto& [path, item] : shown) {
+        auto target = moved.find(path);
+        if (target == moved.end() || batch.reloaded.count(target->second)) {
+            recycleItem(item);
+            continue;
+        }
+        m_items.emplace(target->second, item);
+    }
+    std::set<IndexPath> selection;
+    for (const auto& path : m_selection)
+        if (auto target = moved.find(path); target != moved.end()) selection.insert(target->second);
+    m_selection = std::move(selection);
+    std::set<IndexPath> prefetched;
+    for (const auto& path : m_prefetched)
+        if (auto target = moved.find(path); target != moved.end()) prefetched.insert(target->second);
+    m_prefetched = std::move(prefetched);
+    m_counts = std::move(counts);
+    m_tiled = false;
+    tile();
+    updateSelectionStates();
 }
 
 void CollectionView::ensureTiled() {
@@ -221,6 +351,32 @@ bool CollectionView::indexPathForItemAt(graphics::Point point, IndexPath& result
     return m_layout->indexPathAt(point, result);
 }
 
+void CollectionView::scrollToItems(const std::set<IndexPath>& indexPaths,
+                                   CollectionViewScrollPosition position) {
+    namespace scroll = collectionViewScrollPosition;
+    if ((position & (scroll::top | scroll::centeredVertically | scroll::bottom)) == 0)
+        return scrollToItems(indexPaths);
+    auto clip = foundation::dynamicCast<ClipView>(superview());
+    if (!clip || indexPaths.empty()) return;
+    ensureTiled();
+    auto target = graphics::Rect::null();
+    for (const auto& path : indexPaths) {
+        auto frame = frameForItem(path);
+        if (!frame.isNull()) target = target.isNull() ? frame : target.unionWith(frame);
+    }
+    if (target.isNull()) return;
+    auto visible = clip->bounds();
+    auto origin = visible.origin;
+    if (position & scroll::top)
+        origin.y = target.minY();
+    else if (position & scroll::bottom)
+        origin.y = target.maxY() - visible.height();
+    else
+        origin.y = target.midY() - visible.height() / 2;
+    clip->scrollToPoint(clip->constrainBoundsOrigin(origin));
+    ensureTiled();
+}
+
 void CollectionView::scrollToItems(const std::set<IndexPath>& indexPaths) {
     if (indexPaths.empty()) return;
     auto clip = foundation::dynamicCast<ClipView>(superview());
@@ -257,6 +413,20 @@ void CollectionView::setSelectionIndexPaths(const std::set<IndexPath>& indexPath
     updateSelectionStates();
 }
 
+foundation::IndexSet CollectionView::selectionIndexes() const {
+    foundation::IndexSet indexes;
+    for (const auto& path : m_selection)
+        if (path.section == 0) indexes.insert(static_cast<std::size_t>(path.item));
+    return indexes;
+}
+
+void CollectionView::setSelectionIndexes(const foundation::IndexSet& indexes) {
+    std::set<IndexPath> paths;
+    for (auto index : indexes)
+        paths.insert({0, static_cast<int>(index)});
+    setSelectionIndexPaths(paths);
+}
+
 void CollectionView::selectItems(const std::set<IndexPath>& indexPaths) {
     auto selection = m_selection;
     selection.insert(indexPaths.begin(), indexPaths.end());
@@ -274,34 +444,55 @@ void CollectionView::deselectAll(const Ref<foundation::Object>&) {
     setSelectionIndexPaths({});
 }
 
+// The items that leave go first, so that the delegate asked about the new ones sees the selection
+// they join: a click that replaces the selection is not undone by a delegate that adds to it.
 void CollectionView::userSelect(const std::set<IndexPath>& select, const std::set<IndexPath>& deselect) {
     auto* delegate = collectionDelegate();
-    auto leaving = deselect;
+    std::set<IndexPath> leaving;
+    for (const auto& path : deselect)
+        if (m_selection.count(path)) leaving.insert(path);
     if (delegate && !leaving.empty()) leaving = delegate->shouldDeselectItemsAt(*this, leaving);
+    std::set<IndexPath> removed;
+    for (const auto& path : leaving)
+        if (m_selection.erase(path)) removed.insert(path);
+    if (!removed.empty()) {
+        updateSelectionStates();
+        if (delegate) delegate->didDeselectItemsAt(*this, removed);
+    }
     auto entering = select;
     if (delegate && !entering.empty()) entering = delegate->shouldSelectItemsAt(*this, entering);
-    std::set<IndexPath> removed;
-    for (const auto& path : leaving) {
-        if (m_selection.erase(path)) removed.insert(path);
-    }
     std::set<IndexPath> added;
     for (const auto& path : entering) {
         if (isValid(path) && m_selection.insert(path).second) added.insert(path);
     }
+    if (added.empty()) return;
     updateSelectionStates();
-    if (delegate && !removed.empty()) delegate->didDeselectItemsAt(*this, removed);
-    if (delegate && !added.empty()) delegate->didSelectItemsAt(*this, added);
+    if (delegate) delegate->didSelectItemsAt(*this, added);
 }
 
 void CollectionView::mouseDown(const Event& event) {
     if (auto owner = window(); owner && owner->firstResponder().get() != this)
         owner->makeFirstResponder(selfRef<Responder>());
+    m_bandActive = false;
     if (!m_selectable) return;
+    auto point = convertPointFrom(event.locationInWindow, nullptr);
     IndexPath path;
-    bool onItem = indexPathForItemAt(convertPointFrom(event.locationInWindow, nullptr), path);
+    bool onItem = indexPathForItemAt(point, path);
     bool extend = m_allowsMultipleSelection && (event.has(modifier::command) || event.has(modifier::shift));
     if (!onItem) {
         if (m_allowsEmptySelection && !extend) userSelect({}, m_selection);
+        if (m_allowsMultipleSelection) {
+            m_bandActive = true;
+            m_bandStart = point;
+            m_bandRect = graphics::Rect{point.x, point.y, 0, 0};
+            m_bandBase = extend ? m_selection : std::set<IndexPath>{};
+        }
+        return;
+    }
+    if (event.clickCount >= 2) {
+        // The first click of the pair has selected the item already.
+        if (!m_selection.count(path)) userSelect({path}, extend ? std::set<IndexPath>{} : m_selection);
+        if (auto item = itemAt(path)) item->doubleClicked(event);
         return;
     }
     if (extend && event.has(modifier::command) && m_selection.count(path)) {
@@ -315,6 +506,25 @@ void CollectionView::mouseDown(const Event& event) {
     auto others = m_selection;
     others.erase(path);
     userSelect({path}, others);
+}
+
+void CollectionView::mouseDragged(const Event& event) {
+    if (!m_bandActive) return;
+    auto point = convertPointFrom(event.locationInWindow, nullptr);
+    m_bandRect = graphics::Rect::spanning(m_bandStart, point);
+    auto wanted = m_bandBase;
+    for (const auto& path : m_layout->indexPathsInRect(m_bandRect))
+        wanted.insert(path);
+    std::set<IndexPath> select, deselect;
+    for (const auto& path : wanted)
+        if (!m_selection.count(path)) select.insert(path);
+    for (const auto& path : m_selection)
+        if (!wanted.count(path)) deselect.insert(path);
+    if (!select.empty() || !deselect.empty()) userSelect(select, deselect);
+}
+
+void CollectionView::mouseUp(const Event& event) {
+    m_bandActive = false;
 }
 
 } // namespace appkit

@@ -18,6 +18,15 @@ void CollectionViewItem::registerOutlets(OutletTable& table) {
             [](CollectionViewItem& item, const Ref<ImageView>& view) { item.setImageView(view); }));
 }
 
+std::vector<DraggingImageComponent> CollectionViewItem::draggingImageComponents() {
+    std::vector<DraggingImageComponent> components;
+    if (auto imageView = this->imageView(); imageView && imageView->image())
+        components.push_back({DraggingImageComponent::iconKey, imageView->frame(), *imageView->image()});
+    if (auto field = textField(); field && !field->stringValue().empty())
+        components.push_back({DraggingImageComponent::labelKey, field->frame(), {}});
+    return components;
+}
+
 void CollectionViewItem::loadView() {
     if (nibName().empty()) {
         setView(foundation::make<View>());

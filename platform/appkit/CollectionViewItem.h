@@ -2,11 +2,23 @@
 
 #include <appkit/ViewController.h>
 
+#include <graphics/Image.h>
+
 #include <string>
+#include <vector>
 
 namespace appkit {
 
 class CollectionView;
+
+// One piece of a drag image, in the item view's coordinates.
+struct DraggingImageComponent {
+    static inline const std::string iconKey{"icon"};
+    static inline const std::string labelKey{"label"};
+    std::string key;
+    graphics::Rect frame;
+    graphics::Image contents;
+};
 
 // The controller of one item of a collection view: its view, the object it shows and whether it is
 // selected. Items scrolled out wait in the view's reuse queue and get prepareForReuse() before they
@@ -28,9 +40,23 @@ public:
     void setImageView(const Ref<ImageView>& view) { m_imageView = view; }
 
     virtual void prepareForReuse() {}
+    // A double click on the item, after the click has selected it. The base does nothing.
+    virtual void doubleClicked(const Event& event) {}
+    // The pieces of the picture that a drag of the item shows; by default its image view's picture and
+    // its text field's text.
+    virtual std::vector<DraggingImageComponent> draggingImageComponents();
 
     class CollectionKey {
         friend class CollectionView;
+
+        // One piece of a drag image, in the item view's coordinates.
+        struct DraggingImageComponent {
+            static inline const std::string iconKey{"icon"};
+            static inline const std::string labelKey{"label"};
+            std::string key;
+            graphics::Rect frame;
+            graphics::Image contents;
+        };
         CollectionKey() = default;
     };
     void setCollectionView(CollectionKey, const Ref<CollectionView>& view) { m_collectionView = view; }

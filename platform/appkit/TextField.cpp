@@ -63,8 +63,8 @@ graphics::AttributedString TextField::attributedStringValue() const {
     graphics::TextAttributes attributes;
     attributes.font = font();
     attributes.foregroundColor = m_textColor;
-    // A centred or right-aligned label is drawn where its alignment puts it, not at the left edge.
-    if (alignment() != graphics::TextAlignment::natural) {
+    // The field's alignment travels with its text, as the platform's attributed value carries it.
+    if (alignment() != TextAlignment::natural) {
         graphics::ParagraphStyle style;
         style.alignment = alignment();
         attributes.paragraphStyle = style;
@@ -83,6 +83,8 @@ std::any TextField::objectValue() const {
 }
 
 void TextField::setObjectValue(std::any value) {
+    // A plain value replaces the attributed one, also when its text is the same.
+    m_attributedValue.reset();
     Control::setObjectValue(std::move(value));
     if (auto editor = currentEditor()) editor->setString(Control::stringValue());
 }

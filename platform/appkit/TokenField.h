@@ -7,8 +7,8 @@
 
 namespace appkit {
 
-// A field of tokens, its string value the tokens joined by the tokenizing character (","); setting a
-// string splits it there and trims the spaces around each token.
+// A field of tokens, its string value the tokens joined by the tokenizing character (","). Tokens are
+// kept as typed: nothing is trimmed and an empty token between two separators stays one.
 class TokenField : public TextField {
     VL_OBJECT(TokenField, TextField)
 public:
@@ -20,8 +20,6 @@ public:
     void setTokenizingCharacter(std::string separator) { m_separator = std::move(separator); }
     double completionDelay() const { return m_completionDelay; }
     void setCompletionDelay(double delay) { m_completionDelay = delay; }
-
-    void setStringValue(const std::string& value) override;
 
 protected:
     TokenField() = default;

@@ -29,7 +29,8 @@ public:
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }
     Ref<foundation::Object> representedObject() const { return m_representedObject; }
-    void setRepresentedObject(const Ref<foundation::Object>& object) { m_representedObject = object; }
+    // Subclasses that show the object reload here, after calling this.
+    virtual void setRepresentedObject(const Ref<foundation::Object>& object) { m_representedObject = object; }
     graphics::Size preferredContentSize() const { return m_preferredContentSize; }
     void setPreferredContentSize(graphics::Size size) { m_preferredContentSize = size; }
 

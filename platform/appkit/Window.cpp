@@ -14,6 +14,8 @@
 
 #include <foundation/NotificationCenter.h>
 
+#include <cmath>
+
 namespace appkit {
 
 using graphics::Rect;
@@ -118,10 +120,15 @@ void Window::setContentSize(Size size) {
 }
 
 void Window::performLiveResize(const Rect& frame) {
+    performLiveResize(std::vector<Rect>{frame});
+}
+
+void Window::performLiveResize(const std::vector<Rect>& frames) {
     m_inLiveResize = true;
     if (auto d = windowDelegate()) d->windowWillStartLiveResize(*this);
     post(willStartLiveResizeNotification);
-    setFrame(frame);
+    for (const auto& frame : frames)
+        setFrame(frame);
     m_inLiveResize = false;
     if (auto d = windowDelegate()) d->windowDidEndLiveResize(*this);
     post(didEndLiveResizeNotification);
@@ -299,6 +306,15 @@ Ref<TextView> Window::fieldEditor(bool create, const Ref<foundation::Object>&) {
         m_fieldEditor->setFieldEditor(true);
     }
     return m_fieldEditor;
+}
+
+void Window::setBackingScaleFactor(double scale) {
+    if (std::isfinite(scale) && scale > 0) m_backingScaleFactor = scale;
+}
+
+bool Window::endEditing() {
+    if (!m_fieldEditor || m_firstResponder.lock() != m_fieldEditor) return true;
+    return makeFirstResponder(selfRef<Window>());
 }
 
 void Window::endEditingFor(const Ref<foundation::Object>& object) {

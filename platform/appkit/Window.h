@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace appkit {
 
@@ -113,7 +114,10 @@ public:
     void setStandardButtonHidden(WindowButton button, bool hidden);
     const std::string& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
-    double backingScaleFactor() const { return 1.0; }
+    // Pixels a point of the screen the window is on. Without a screen the window says 1; the host sets
+    // the scale it renders at.
+    double backingScaleFactor() const { return m_backingScaleFactor; }
+    void setBackingScaleFactor(double scale);
 
     // Geometry
     graphics::Rect frame() const { return m_frame; }
@@ -125,6 +129,8 @@ public:
     void setMaxSize(graphics::Size size) { m_maxSize = size; }
     // The driver's live resize: will-start, the new frame, did-end.
     void performLiveResize(const graphics::Rect& frame);
+    // The same through several frames, as a drag of the window's corner passes them.
+    void performLiveResize(const std::vector<graphics::Rect>& frames);
     bool inLiveResize() const { return m_inLiveResize; }
     void toggleFullScreen(const Ref<foundation::Object>& sender);
     bool isFullScreen() const { return (m_styleMask & windowStyle::fullScreen) != 0; }
@@ -173,6 +179,10 @@ public:
     // Commits the field editor's text to the control being edited (or only when that control is
     // `object`, when one is given) and ends the editing session.
     void endEditingFor(const Ref<foundation::Object>& object);
+    // Ends the editing session of the field editor, as when the user leaves the field; false when the
+    // edited control refuses to let go (its text is then kept in the editor). True when nothing is
+    // being edited.
+    bool endEditing();
 
     // Sheets. The completion runs when the sheet ends, inside endSheet; a window that already shows a
     // sheet queues the next one until the first ends.
@@ -224,6 +234,7 @@ private:
     graphics::Size m_minSize;
     graphics::Size m_maxSize{1e6, 1e6};
     bool m_inLiveResize{false};
+    double m_backingScaleFactor{1};
     Ref<View> m_contentView;
     Ref<ViewController> m_contentViewController;
     Weak<WindowController> m_windowController;

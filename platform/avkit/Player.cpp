@@ -11,18 +11,45 @@ namespace avkit {
 
 Player::Player(const foundation::URL& url) : m_item(foundation::make<PlayerItem>(url)) {}
 
+Player::Player(const Ref<PlayerItem>& item) : m_item(item) {}
+
 std::optional<foundation::URL> Player::currentItemURL() const {
     if (!m_item) return std::nullopt;
     return m_item->url();
 }
 
 void Player::replaceCurrentItem(const Ref<PlayerItem>& item) {
+    if (m_item) {
+        m_item->setPlaybackRate(0);
+        m_item->setEndHandler({});
+    }
     m_item = item;
-    if (!item) setRate(0);
+    follow(item);
+    if (!item)
+        setRate(0);
+    else
+        item->setPlaybackRate(m_rate);
+}
+
+void Player::didInit() {
+    foundation::Object::didInit();
+    follow(m_item);
+}
+
+// At the end of its item the player pauses, before anyone hears of the end, so that a listener that
+// seeks and plays again starts a new round.
+void Player::follow(const Ref<PlayerItem>& item) {
+    if (!item) return;
+    Weak<Player> weak = selfRef<Player>();
+    item->setEndHandler([weak] {
+        if (auto player = weak.lock()) player->setRate(0);
+    });
 }
 
 void Player::setRate(double rate) {
-    if (!std::isfinite(rate) || rate == m_rate) return;
+    if (!std::isfinite(rate)) return;
+    if (m_item) m_item->setPlaybackRate(rate);
+    if (rate == m_rate) return;
     m_rate = rate;
     foundation::NotificationCenter::defaultCenter().post(rateDidChangeNotification, selfRef());
 }

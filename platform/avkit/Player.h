@@ -13,8 +13,8 @@ namespace avkit {
 // With the platform's numbers.
 enum class TimeControlStatus : int { paused = 0, waitingToPlayAtSpecifiedRate = 1, playing = 2 };
 
-// Plays one item at a rate. This player keeps state only: what it plays, how fast, where it stands;
-// it decodes nothing.
+// Plays one item at a rate: its place moves on the main run loop's clock, and at the item's end the
+// player pauses, as the platform's does. It decodes nothing.
 class Player : public foundation::Object {
     VL_OBJECT(Player, foundation::Object)
 public:
@@ -44,9 +44,12 @@ public:
 protected:
     Player() = default;
     explicit Player(const foundation::URL& url);
-    explicit Player(const Ref<PlayerItem>& item) : m_item(item) {}
+    explicit Player(const Ref<PlayerItem>& item);
+    void didInit() override;
 
 private:
+    void follow(const Ref<PlayerItem>& item);
+
     Ref<PlayerItem> m_item;
     double m_rate{0};
     double m_volume{1};

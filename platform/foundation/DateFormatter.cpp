@@ -3,6 +3,7 @@
 #include <foundation/IcuSupport.h>
 
 #include <unicode/datefmt.h>
+#include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
 
@@ -33,6 +34,19 @@ icu::DateFormat::EStyle icuStyle(DateFormatter::Style style) {
     return icu::DateFormat::kNone;
 }
 
+// Tags store dates before the 1582 reform in the Gregorian calendar too (as every date computation of the
+// system does), so a formatter shows and reads them there instead of shifting them into the Julian one.
+void useProlepticGregorianCalendar(icu::DateFormat& format) {
+    const icu::Calendar* calendar = format.getCalendar();
+    if (!calendar) return;
+    std::unique_ptr<icu::Calendar> copy(calendar->clone());
+    auto* gregorian = dynamic_cast<icu::GregorianCalendar*>(copy.get());
+    if (!gregorian) return;
+    UErrorCode status = U_ZERO_ERROR;
+    gregorian->setGregorianChange(U_DATE_MIN, status);
+    if (U_SUCCESS(status)) format.adoptCalendar(copy.release());
+}
+
 std::unique_ptr<icu::DateFormat> build(const std::string& localeIdentifier, DateFormatter::Style dateStyle,
                                        DateFormatter::Style timeStyle, const std::string& pattern) {
     icu::Locale locale(localeIdentifier.c_str());
@@ -43,7 +57,8 @@ std::unique_ptr<icu::DateFormat> build(const std::string& localeIdentifier, Date
     else if (dateStyle != DateFormatter::Style::none || timeStyle != DateFormatter::Style::none)
         format.reset(
             icu::DateFormat::createDateTimeInstance(icuStyle(dateStyle), icuStyle(timeStyle), locale));
-    if (U_FAILURE(status)) return nullptr;
+    if (U_FAILURE(status) || !format) return nullptr;
+    useProlepticGregorianCalendar(*format);
     return format;
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
@@ -77,6 +78,32 @@ void FileManager::moveItem(const std::string& from, const std::string& to) {
         throwFileError(Error::Code::fileWriteFailed, from + " -> " + to, errno);
 }
 
+std::string FileManager::moveAside(const std::string& path) {
+    for (unsigned long long n = 0;; ++n) {
+        std::string backup = path + ".bad" + (n == 0 ? std::string() : "." + std::to_string(n));
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, backup.c_str(), RENAME_NOREPLACE) == 0)
+            return backup;
+        if (errno == EEXIST) continue;
+        if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+            throwFileError(Error::Code::fileWriteFailed, path + " -> " + backup, errno);
+        // A file system without the no-replace rename: a hard link refuses a taken name the same way; a
+        // folder cannot be linked, and is moved only to a name that is free.
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
+        if (!S_ISDIR(info.st_mode)) {
+            if (::link(path.c_str(), backup.c_str()) == 0) {
+                ::unlink(path.c_str());
+                return backup;
+            }
+            if (errno == EEXIST) continue;
+            throwFileError(Error::Code::fileWriteFailed, path + " -> " + backup, errno);
+        }
+        if (::lstat(backup.c_str(), &info) == 0) continue;
+        moveItem(path, backup);
+        return backup;
+    }
+}
+
 void FileManager::copyItem(const std::string& from, const std::string& to) {
     std::error_code error;
     fs::copy(from, to, fs::copy_options::recursive, error);
@@ -95,7 +122,8 @@ std::vector<std::string> FileManager::contentsOfDirectory(const std::string& pat
 }
 
 Data FileManager::contents(const std::string& path, std::size_t maxSize) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO put in a file's place is refused instead of waiting for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) throwFileError(Error::Code::fileReadFailed, path, errno);
     TemporaryFile guard{{}, fd, true};
     struct stat info {};

@@ -25,11 +25,16 @@ public:
     // Removes a file or a whole folder; a missing item throws fileNotFound.
     static void removeItem(const std::string& path);
     static void moveItem(const std::string& from, const std::string& to);
+    // Sets a file (or folder) whose content cannot be used aside as "<path>.bad", or "<path>.bad.1",
+    // ".bad.2" and so on when that name is taken, so that an earlier backup is never replaced, however
+    // many there are. Returns the name it now has.
+    static std::string moveAside(const std::string& path);
     static void copyItem(const std::string& from, const std::string& to);
     // Names in the folder, sorted, without "." and "..".
     static std::vector<std::string> contentsOfDirectory(const std::string& path);
 
-    // Reads a whole regular file; a file larger than maxSize throws fileTooLarge without reading it.
+    // Reads a whole regular file; a file larger than maxSize throws fileTooLarge without reading it. Anything
+    // else at the path (a folder, a FIFO, a device) throws fileReadFailed without blocking.
     static Data contents(const std::string& path, std::size_t maxSize = defaultReadLimit);
     static void writeAtomically(const std::string& path, const Data& data);
     static void writeAtomically(const std::string& path, std::string_view text);

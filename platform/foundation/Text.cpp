@@ -189,6 +189,11 @@ std::string Text::uppercased(std::string_view text) {
     return toUTF8(toUnicode(text).toUpper(icu::Locale::getRoot()));
 }
 
+std::string Text::capitalized(std::string_view text) {
+    // With no break iterator given, ICU splits at word boundaries, as the platform's capitalization does.
+    return toUTF8(toUnicode(text).toTitle(nullptr, icu::Locale::getRoot()));
+}
+
 std::string Text::trimmingWhitespace(std::string_view text) {
     icu::UnicodeString value = toUnicode(text);
     int32_t start = 0;

@@ -56,6 +56,9 @@ public:
 
     static std::string lowercased(std::string_view text);
     static std::string uppercased(std::string_view text);
+    // Each word's first letter in upper case and its other letters in lower case ("hELLO wORLD" gives
+    // "Hello World").
+    static std::string capitalized(std::string_view text);
     // Removes white space (and line ends) from both ends.
     static std::string trimmingWhitespace(std::string_view text);
     // None for empty or blank text.

@@ -78,14 +78,20 @@ void UserDefaults::resetForTesting() {
 }
 
 void UserDefaults::load() {
-    if (m_path.empty() || !FileManager::fileExists(m_path)) return;
+    if (m_path.empty()) return;
     try {
         auto value = JSONValue::parse(FileManager::contents(m_path, kMaxFileSize));
         if (!value.is_object()) throw Error(Error::Code::corruptData, "not a JSON object");
         m_values = std::move(value);
     } catch (const Error& error) {
-        Log::warning("Settings file " + m_path + " is unreadable and reads as empty: " + error.description());
-        m_fileIsBad = true;
+        if (error.code() == Error::Code::fileNotFound) return;
+        // Only a file whose content is bad is set aside; one that could not be opened (permissions, a
+        // folder in its place) may be perfectly good, and is neither moved nor written over.
+        bool badContent =
+            error.code() == Error::Code::corruptData || error.code() == Error::Code::fileTooLarge;
+        Log::warning("Settings file " + m_path + " is unreadable and reads as empty: " + error.description() +
+                     (badContent ? "" : "; it is left as it is and not saved over"));
+        (badContent ? m_fileIsBad : m_fileIsUnopenable) = true;
     }
 }
 
@@ -205,15 +211,15 @@ bool UserDefaults::synchronize() {
 }
 
 void UserDefaults::moveBadFileAsideLocked() {
-    std::string backup = m_path + ".bad";
-    for (int n = 1; FileManager::fileExists(backup) && n < 100; ++n)
-        backup = m_path + ".bad." + std::to_string(n);
-    FileManager::moveItem(m_path, backup);
-    Log::warning("Unreadable settings file kept as " + backup);
+    Log::warning("Unreadable settings file kept as " + FileManager::moveAside(m_path));
 }
 
 bool UserDefaults::writeLocked() {
     if (m_path.empty()) return false;
+    if (m_fileIsUnopenable) {
+        Log::warning("Settings suite \"" + m_name + "\" was not saved: its file could not be read");
+        return false;
+    }
     try {
         if (m_fileIsBad && FileManager::fileExists(m_path)) moveBadFileAsideLocked();
         m_fileIsBad = false;

@@ -22,7 +22,9 @@ namespace foundation {
 // write that fails is logged, kept in memory and retried by the next write or synchronize(). Reads never
 // fail: a missing value, or one of another type than asked for, reads as none (a registered default first).
 // A file that is not a JSON object reads as empty and is left alone until the first write, which first
-// moves it aside to <suite>.json.bad (or .bad.N when that is taken) so that nothing is lost.
+// moves it aside to <suite>.json.bad (or .bad.N, the first number free) so that nothing is lost. A file
+// that exists but cannot be opened (permissions) also reads as empty, and is never moved or written over:
+// the suite's changes then stay in memory for the run.
 //
 // Thread-safe. Suites are cached by name; resetForTesting() drops the cache so the next use reads the
 // folder named by the environment at that time.
@@ -89,6 +91,7 @@ private:
     nlohmann::json m_values = nlohmann::json::object();
     nlohmann::json m_registered = nlohmann::json::object();
     bool m_fileIsBad{false};
+    bool m_fileIsUnopenable{false};
     bool m_dirty{false};
 };
 

@@ -1,12 +1,18 @@
 #include "graphics/ImageCodec.h"
 
 #include "graphics/ImageError.h"
+#include "graphics/ImageSource_p.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace graphics {
@@ -14,6 +20,48 @@ namespace graphics {
 namespace {
 
 constexpr std::uintmax_t kMaxFileSize = 1ull << 30;
+
+// Closes the descriptor it holds.
+struct FileDescriptor {
+    int fd{-1};
+    ~FileDescriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opened without blocking, so that a FIFO in a photo's place is refused instead of waited on.
+FileDescriptor openImageFile(const std::string& path, std::uint64_t& size) {
+    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) throw ImageError(ImageError::Code::fileReadFailed, path + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        throw ImageError(ImageError::Code::fileReadFailed, path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        throw ImageError(ImageError::Code::fileReadFailed, path + ": not a regular file");
+    size = static_cast<std::uint64_t>(info.st_size);
+    return file;
+}
+
+Bitmap fittedAsAsked(Bitmap bitmap, const DecodeOptions& options) {
+    if (options.exactFit) return std::move(bitmap).fitted(options.maxPixelSize);
+    return bitmap;
+}
+
+Bitmap decodeSource(const ImageSource& source, const DecodeOptions& options) {
+    std::uint8_t head[8]{};
+    std::size_t count = source.read(0, head, sizeof head);
+    switch (detectImageFormat(std::span<const std::uint8_t>(head, count))) {
+    case ImageFormat::jpeg:
+        return fittedAsAsked(decodeJPEG(source, options), options);
+    case ImageFormat::png:
+        return fittedAsAsked(decodePNG(source, options), options);
+    case ImageFormat::tiff:
+        return fittedAsAsked(decodeTIFF(source, options), options);
+    case ImageFormat::unknown:
+        break;
+    }
+    throw ImageError(ImageError::Code::unsupportedFormat, "");
+}
 
 } // namespace
 
@@ -27,58 +75,142 @@ ImageFormat detectImageFormat(std::span<const std::uint8_t> data) {
     return ImageFormat::unknown;
 }
 
-Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options) {
-    Bitmap bitmap;
+std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> data) {
+    auto at = [&](std::size_t offset, std::size_t count) {
+        return offset <= data.size() && count <= data.size() - offset;
+    };
+    auto be16 = [&](std::size_t o) { return (unsigned(data[o]) << 8) | data[o + 1]; };
+    auto be32 = [&](std::size_t o) { return (std::uint32_t(be16(o)) << 16) | be16(o + 2); };
+    auto valid = [](std::uint64_t w, std::uint64_t h) -> std::optional<std::pair<int, int>> {
+        if (w == 0 || h == 0 || w > 1'000'000 || h > 1'000'000) return std::nullopt;
+        return std::make_pair(int(w), int(h));
+    };
     switch (detectImageFormat(data)) {
-    case ImageFormat::jpeg:
-        return decodeJPEG(data, options);
     case ImageFormat::png:
-        bitmap = decodePNG(data);
-        break;
-    case ImageFormat::tiff:
-        bitmap = decodeTIFF(data);
-        break;
-    case ImageFormat::unknown:
-        throw ImageError(ImageError::Code::unsupportedFormat, "");
+        if (!at(16, 8)) return std::nullopt;
+        return valid(be32(16), be32(20));
+    case ImageFormat::jpeg: {
+        std::size_t offset = 2;
+        while (at(offset, 4) && data[offset] == 0xFF) {
+            unsigned marker = data[offset + 1];
+            std::size_t length = be16(offset + 2);
+            bool frame =
+                marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (!at(offset + 5, 4)) return std::nullopt;
+                return valid(be16(offset + 7), be16(offset + 5));
+            }
+            if (marker == 0xDA || length < 2) return std::nullopt;
+            offset += 2 + length;
+        }
+        return std::nullopt;
     }
-    return std::move(bitmap).fitted(options.maxPixelSize);
+    case ImageFormat::tiff: {
+        bool big = data[0] == 'M';
+        auto u16 = [&](std::size_t o) {
+            return big ? be16(o) : unsigned(data[o]) | (unsigned(data[o + 1]) << 8);
+        };
+        auto u32 = [&](std::size_t o) {
+            return big ? be32(o) : std::uint32_t(u16(o)) | (std::uint32_t(u16(o + 2)) << 16);
+        };
+        if (!at(4, 4)) return std::nullopt;
+        std::size_t ifd = u32(4);
+        if (!at(ifd, 2)) return std::nullopt;
+        std::uint64_t width = 0, height = 0;
+        for (unsigned i = 0, count = u16(ifd); i < count && i < 1024; ++i) {
+            std::size_t entry = ifd + 2 + std::size_t(i) * 12;
+            if (!at(entry, 12)) return std::nullopt;
+            unsigned tag = u16(entry), type = u16(entry + 2);
+            std::uint32_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);
+            if (tag == 256) width = value;
+            if (tag == 257) height = value;
+        }
+        return valid(width, height);
+    }
+    case ImageFormat::unknown:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options) {
+    return decodeSource(ImageSource(data), options);
+}
+
+Bitmap decodeJPEG(std::span<const std::uint8_t> data, const DecodeOptions& options) {
+    return fittedAsAsked(decodeJPEG(ImageSource(data), options), options);
+}
+
+Bitmap decodePNG(std::span<const std::uint8_t> data, const DecodeOptions& options) {
+    return fittedAsAsked(decodePNG(ImageSource(data), options), options);
+}
+
+Bitmap decodeTIFF(std::span<const std::uint8_t> data, const DecodeOptions& options) {
+    return fittedAsAsked(decodeTIFF(ImageSource(data), options), options);
 }
 
 std::vector<std::uint8_t> readImageData(const std::string& path) {
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) throw ImageError(ImageError::Code::fileReadFailed, path + ": " + error.message());
+    std::uint64_t size = 0;
+    FileDescriptor file = openImageFile(path, size);
     if (size > kMaxFileSize) throw ImageError(ImageError::Code::tooLarge, path);
-    std::ifstream stream(path, std::ios::binary);
-    if (!stream) throw ImageError(ImageError::Code::fileReadFailed, path);
     std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
-    stream.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(size));
-    data.resize(static_cast<std::size_t>(stream.gcount()));
+    data.resize(ImageSource(file.fd, size).read(0, data.data(), data.size()));
+    return data;
+}
+
+std::vector<std::uint8_t> readImagePrefix(const std::string& path, std::size_t count) {
+    std::uint64_t size = 0;
+    FileDescriptor file = openImageFile(path, size);
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min<std::uint64_t>(size, count)));
+    data.resize(ImageSource(file.fd, size).read(0, data.data(), data.size()));
     return data;
 }
 
 Bitmap decodeImageFile(const std::string& path, const DecodeOptions& options) {
-    std::vector<std::uint8_t> data = readImageData(path);
-    return decodeImage(data, options);
+    std::uint64_t size = 0;
+    FileDescriptor file = openImageFile(path, size);
+    return decodeSource(ImageSource(file.fd, size), options);
 }
 
 void writeImageData(const std::string& path, std::span<const std::uint8_t> data) {
-    std::string temporary = path + ".tmp-" + std::to_string(::getpid());
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        if (!stream) throw ImageError(ImageError::Code::fileWriteFailed, path);
-        stream.write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
-        stream.flush();
-        if (!stream) {
-            std::remove(temporary.c_str());
-            throw ImageError(ImageError::Code::fileWriteFailed, path);
-        }
+    // Whatever is at the target must be a file this replaces: a link, a FIFO, a device or a folder there
+    // is refused rather than written through or swapped for a file.
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            throw ImageError(ImageError::Code::fileWriteFailed, path + ": not a regular file");
+    } else if (errno != ENOENT) {
+        throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(errno));
     }
-    std::error_code error;
-    std::filesystem::rename(temporary, path, error);
-    if (error) {
-        std::remove(temporary.c_str());
-        throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + error.message());
+    // A name of its own that nobody can have planted, made with O_EXCL in the target's folder so that the
+    // rename stays on one file system.
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.image-XXXXXX";
+    int fd = ::mkstemp(temporary.data());
+    if (fd < 0) throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(errno));
+    auto failed = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(error));
+    };
+    ::fchmod(fd, 0644);
+    for (std::size_t written = 0; written < data.size();) {
+        ssize_t count = ::write(fd, data.data() + written, data.size() - written);
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            failed(errno);
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(error));
     }
 }
 

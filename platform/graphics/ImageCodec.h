@@ -3,8 +3,10 @@
 #include "graphics/Bitmap.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graphics {
@@ -15,28 +17,42 @@ namespace graphics {
 enum class ImageFormat { unknown, jpeg, png, tiff };
 
 struct DecodeOptions {
-    // When positive, the result's larger side is at most this many pixels (JPEG decodes at a reduced
-    // DCT scale first, so large photos shrink fast).
+    // When positive, the result's larger side is at most this many pixels. Large images shrink as they are
+    // read, never whole: a JPEG at a reduced DCT scale, a PNG or TIFF by averaging blocks of rows as they
+    // come.
     int maxPixelSize{0};
-    // False leaves a JPEG at the DCT-scaled size: the smallest of 1/1, 1/2, 1/4, 1/8 whose larger side
-    // is still at least maxPixelSize.
+    // False leaves the image at the size reading it gave: the smallest of those reductions whose larger
+    // side is still at least maxPixelSize (a JPEG at 1/1, 1/2, 1/4 or 1/8).
     bool exactFit{true};
+    // When positive, the most memory decoding may hold at once: the pixels it keeps and its working
+    // buffers (a progressive JPEG's coefficients, a TIFF strip or tile, a PNG's interlaced passes). An
+    // image that needs more is shrunk further where reading allows it, and refused with tooLarge where not.
+    std::size_t maxMemoryBytes{0};
 };
 
 ImageFormat detectImageFormat(std::span<const std::uint8_t> data);
+// Width and height in stored orientation, read from the header alone; none when the header does not
+// say (or is not one of the formats above).
+std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> data);
 
 Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
+// Reads the file a block at a time as the decoder asks, never whole. Anything but a regular file (a FIFO,
+// a device, a folder) is refused without blocking.
 Bitmap decodeImageFile(const std::string& path, const DecodeOptions& options = {});
 Bitmap decodeJPEG(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
-Bitmap decodePNG(std::span<const std::uint8_t> data);
-Bitmap decodeTIFF(std::span<const std::uint8_t> data);
+Bitmap decodePNG(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
+Bitmap decodeTIFF(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 
 // Quality in 0...1. JPEG has no alpha: transparent pixels are put over white.
 std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, double quality = 0.9);
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap);
 
+// The whole file, up to 1 GiB.
 std::vector<std::uint8_t> readImageData(const std::string& path);
-// Written to a temporary file beside the target, then renamed over it.
+// The first `count` bytes (the whole file when it is shorter): enough for what a header says.
+std::vector<std::uint8_t> readImagePrefix(const std::string& path, std::size_t count);
+// Written to a temporary file of a unique name beside the target, then renamed over it. A target that
+// exists but is not a regular file (a link, a FIFO, a device, a folder) is refused.
 void writeImageData(const std::string& path, std::span<const std::uint8_t> data);
 
 } // namespace graphics

@@ -1,6 +1,7 @@
 #include "graphics/ImageCodec.h"
 
 #include "graphics/ImageError.h"
+#include "graphics/ImageSource_p.h"
 
 #include <cstdio>
 #include <jerror.h>
@@ -36,11 +37,68 @@ void onMessage(j_common_ptr info, int level) {
 
 void silence(j_common_ptr) {}
 
+// More scans than any encoder writes: each scan of a progressive image passes over all of it again, so a
+// small file of many scans could keep the decoder busy for minutes.
+constexpr int kMaxScans = 500;
+constexpr std::size_t kFileBufferSize = 64 * 1024;
+
+// Reads an image file a block at a time, skipping what the decoder skips without reading it.
+struct FileSourceManager {
+    jpeg_source_mgr base{};
+    const ImageSource* source{nullptr};
+    std::uint64_t offset{0};
+    JOCTET buffer[kFileBufferSize];
+};
+
+void initSource(j_decompress_ptr) {}
+void termSource(j_decompress_ptr) {}
+
+boolean fillInputBuffer(j_decompress_ptr info) {
+    auto* manager = reinterpret_cast<FileSourceManager*>(info->src);
+    std::size_t count = manager->source->read(manager->offset, manager->buffer, kFileBufferSize);
+    if (count == 0) {
+        // As the library's own sources do: warn, then end the image where the data ends.
+        WARNMS(info, JWRN_JPEG_EOF);
+        manager->buffer[0] = 0xFF;
+        manager->buffer[1] = JPEG_EOI;
+        count = 2;
+    } else {
+        manager->offset += count;
+    }
+    manager->base.next_input_byte = manager->buffer;
+    manager->base.bytes_in_buffer = count;
+    return TRUE;
+}
+
+void skipInputData(j_decompress_ptr info, long count) {
+    if (count <= 0) return;
+    auto* manager = reinterpret_cast<FileSourceManager*>(info->src);
+    auto skip = static_cast<std::uint64_t>(count);
+    if (skip <= manager->base.bytes_in_buffer) {
+        manager->base.next_input_byte += skip;
+        manager->base.bytes_in_buffer -= static_cast<std::size_t>(skip);
+        return;
+    }
+    manager->offset += skip - manager->base.bytes_in_buffer;
+    manager->base.bytes_in_buffer = 0;
+}
+
+void onProgress(j_common_ptr info) {
+    if (!info->is_decompressor) return;
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    if (decompress->input_scan_number <= kMaxScans) return;
+    auto* manager = reinterpret_cast<ErrorManager*>(info->err);
+    std::snprintf(manager->message, sizeof manager->message, "more than %d scans", kMaxScans);
+    std::longjmp(manager->jump, 1);
+}
+
 // Everything the decoder touches after setjmp lives here, on the heap, so that a longjmp back leaves
 // no automatic variable in doubt.
 struct DecodeState {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
+    jpeg_progress_mgr progress{};
+    FileSourceManager fileSource;
     Bitmap bitmap;
     std::vector<std::uint8_t> row;
     std::string failure;
@@ -59,6 +117,27 @@ int scaleDenominator(unsigned width, unsigned height, int maxPixelSize) {
     return denominator;
 }
 
+// What an image read in several scans keeps while it is read: every coefficient of every component,
+// at full size whatever the output scale.
+std::uint64_t coefficientBytes(const jpeg_decompress_struct& info) {
+    std::uint64_t bytes = 0;
+    for (int i = 0; i < info.num_components; ++i) {
+        const jpeg_component_info& component = info.comp_info[i];
+        auto rounded = [](std::uint64_t blocks, int factor) {
+            return (blocks + static_cast<std::uint64_t>(factor) - 1) / static_cast<std::uint64_t>(factor) *
+                   static_cast<std::uint64_t>(factor);
+        };
+        bytes += rounded(component.width_in_blocks, component.h_samp_factor) *
+                 rounded(component.height_in_blocks, component.v_samp_factor) * DCTSIZE2 * sizeof(JCOEF);
+    }
+    return bytes;
+}
+
+std::uint64_t outputBytes(const jpeg_decompress_struct& info, bool cmyk) {
+    std::uint64_t pixels = static_cast<std::uint64_t>(info.output_width) * info.output_height;
+    return pixels * 4 + (cmyk ? static_cast<std::uint64_t>(info.output_width) * 4 : 0);
+}
+
 void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted) {
     for (unsigned x = 0; x < width; ++x) {
         int c = cmyk[x * 4], m = cmyk[x * 4 + 1], y = cmyk[x * 4 + 2], k = cmyk[x * 4 + 3];
@@ -75,8 +154,24 @@ void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bo
     }
 }
 
+void useSource(DecodeState* state, const ImageSource& source) {
+    jpeg_decompress_struct* info = &state->info;
+    if (source.isMemory()) {
+        jpeg_mem_src(info, source.bytes().data(), static_cast<unsigned long>(source.bytes().size()));
+        return;
+    }
+    FileSourceManager& manager = state->fileSource;
+    manager.source = &source;
+    manager.base.init_source = initSource;
+    manager.base.fill_input_buffer = fillInputBuffer;
+    manager.base.skip_input_data = skipInputData;
+    manager.base.resync_to_restart = jpeg_resync_to_restart;
+    manager.base.term_source = termSource;
+    info->src = &manager.base;
+}
+
 // Returns false with state.failure set; never throws past the setjmp.
-bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const DecodeOptions& options) {
+bool runDecode(DecodeState* state, const ImageSource& source, const DecodeOptions& options) {
     jpeg_decompress_struct* info = &state->info;
     info->err = jpeg_std_error(&state->errors.base);
     state->errors.base.error_exit = onError;
@@ -89,7 +184,9 @@ bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const Dec
     }
     jpeg_create_decompress(info);
     state->created = true;
-    jpeg_mem_src(info, data.data(), static_cast<unsigned long>(data.size()));
+    state->progress.progress_monitor = onProgress;
+    info->progress = &state->progress;
+    useSource(state, source);
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) {
         state->failure = "no image in the data";
         return false;
@@ -106,6 +203,23 @@ bool runDecode(DecodeState* state, std::span<const std::uint8_t> data, const Dec
     info->scale_denom =
         static_cast<unsigned>(scaleDenominator(info->image_width, info->image_height, options.maxPixelSize));
     info->dct_method = JDCT_ISLOW;
+    jpeg_calc_output_dimensions(info);
+    if (options.maxMemoryBytes > 0) {
+        // The output shrinks as far as the scales go; the coefficients of a progressive image do not.
+        while (outputBytes(*info, cmyk) > options.maxMemoryBytes && info->scale_denom < 8) {
+            info->scale_denom *= 2;
+            jpeg_calc_output_dimensions(info);
+        }
+        std::uint64_t needed = outputBytes(*info, cmyk) +
+                               (jpeg_has_multiple_scans(info) ? coefficientBytes(*info) : std::uint64_t(0));
+        if (needed > options.maxMemoryBytes) {
+            state->failureCode = ImageError::Code::tooLarge;
+            state->failure = std::to_string(info->image_width) + " x " + std::to_string(info->image_height) +
+                             " needs " + std::to_string(needed) + " bytes to decode";
+            return false;
+        }
+        info->mem->max_memory_to_use = static_cast<long>(options.maxMemoryBytes);
+    }
     jpeg_start_decompress(info);
     unsigned width = info->output_width;
     unsigned height = info->output_height;
@@ -189,15 +303,13 @@ bool runEncode(EncodeState* state, const Bitmap& bitmap, int quality) {
 
 } // namespace
 
-Bitmap decodeJPEG(std::span<const std::uint8_t> data, const DecodeOptions& options) {
-    if (data.size() < 4) throw ImageError(ImageError::Code::truncatedData, "JPEG");
+Bitmap decodeJPEG(const ImageSource& source, const DecodeOptions& options) {
+    if (source.size() < 4) throw ImageError(ImageError::Code::truncatedData, "JPEG");
     auto state = std::make_unique<DecodeState>();
-    bool ok = runDecode(state.get(), data, options);
+    bool ok = runDecode(state.get(), source, options);
     if (state->created) jpeg_destroy_decompress(&state->info);
     if (!ok) throw ImageError(state->failureCode, "JPEG: " + state->failure);
-    Bitmap bitmap = std::move(state->bitmap);
-    if (options.exactFit) return std::move(bitmap).fitted(options.maxPixelSize);
-    return bitmap;
+    return std::move(state->bitmap);
 }
 
 std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, double quality) {

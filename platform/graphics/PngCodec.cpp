@@ -1,27 +1,32 @@
 #include "graphics/ImageCodec.h"
 
 #include "graphics/ImageError.h"
+#include "graphics/ImageSource_p.h"
 
 #include <png.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace graphics {
 
 namespace {
 
+// Ancillary chunks the decoder keeps (text, colour profiles) stay small whatever a file says: it never
+// uses them, and a compressed one can claim any size.
+constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
+
 struct Reader {
-    std::span<const std::uint8_t> data;
-    std::size_t offset{0};
+    const ImageSource* source{nullptr};
+    std::uint64_t offset{0};
 };
 
 void readData(png_structp png, png_bytep out, png_size_t length) {
     auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
-    if (length > reader->data.size() - reader->offset) png_error(png, "the data ends early");
-    std::memcpy(out, reader->data.data() + reader->offset, length);
+    if (reader->source->read(reader->offset, out, length) != length) png_error(png, "the data ends early");
     reader->offset += length;
 }
 
@@ -38,24 +43,32 @@ struct DecodeState {
     png_structp png{nullptr};
     png_infop info{nullptr};
     Reader reader;
-    Bitmap bitmap;
+    std::optional<RowReducer> reducer;
+    // The whole image, for an interlaced one only: its passes fill every row in turn.
+    Bitmap image;
+    std::vector<std::uint8_t> row;
     std::vector<png_bytep> rows;
     std::string failure;
     ImageError::Code failureCode{ImageError::Code::corruptData};
 };
 
-bool runDecode(DecodeState* state) {
+bool refuse(DecodeState* state, ImageError::Code code, std::string failure) {
+    state->failureCode = code;
+    state->failure = std::move(failure);
+    return false;
+}
+
+bool runDecode(DecodeState* state, const DecodeOptions& options) {
     if (setjmp(png_jmpbuf(state->png))) return false;
     png_set_read_fn(state->png, &state->reader, readData);
     png_set_user_limits(state->png, 1u << 16, 1u << 16);
+    png_set_chunk_malloc_max(state->png, kMaxChunkBytes);
     png_read_info(state->png, state->info);
     png_uint_32 width = png_get_image_width(state->png, state->info);
     png_uint_32 height = png_get_image_height(state->png, state->info);
-    if (static_cast<std::int64_t>(width) * height > Bitmap::kMaxPixelCount) {
-        state->failureCode = ImageError::Code::tooLarge;
-        state->failure = std::to_string(width) + " x " + std::to_string(height);
-        return false;
-    }
+    std::string size = std::to_string(width) + " x " + std::to_string(height);
+    if (static_cast<std::int64_t>(width) * height > Bitmap::kMaxPixelCount)
+        return refuse(state, ImageError::Code::tooLarge, size);
     int colorType = png_get_color_type(state->png, state->info);
     int depth = png_get_bit_depth(state->png, state->info);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(state->png);
@@ -65,19 +78,46 @@ bool runDecode(DecodeState* state) {
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(state->png);
     png_set_filler(state->png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(state->png);
+    bool interlaced = png_set_interlace_handling(state->png) > 1;
     png_read_update_info(state->png, state->info);
-    if (png_get_rowbytes(state->png, state->info) != static_cast<png_size_t>(width) * 4) {
-        state->failure = "unexpected row layout";
-        return false;
+    if (png_get_rowbytes(state->png, state->info) != static_cast<png_size_t>(width) * 4)
+        return refuse(state, ImageError::Code::corruptData, "unexpected row layout");
+
+    // Rows are shrunk as they come, so only the result is held, shrunk further when the budget asks; an
+    // interlaced image is only whole after its last pass, so it must fit the budget whole.
+    int factor = reductionFactor(width, height, options.maxPixelSize);
+    std::uint64_t image = interlaced ? static_cast<std::uint64_t>(width) * height * 4 : 0;
+    std::uint64_t rowBytes = static_cast<std::uint64_t>(width) * 4;
+    auto needed = [&] {
+        bool whole = interlaced && factor == 1;
+        return (whole ? 0 : RowReducer::memoryNeeded(width, height, factor)) + image + rowBytes;
+    };
+    if (options.maxMemoryBytes > 0) {
+        while (needed() > options.maxMemoryBytes && factor < static_cast<int>(std::max(width, height)))
+            factor *= 2;
+        if (needed() > options.maxMemoryBytes)
+            return refuse(state, ImageError::Code::tooLarge, size + (interlaced ? ", interlaced" : ""));
     }
-    state->bitmap.width = static_cast<int>(width);
-    state->bitmap.height = static_cast<int>(height);
-    state->bitmap.pixels.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    state->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        state->rows[y] = state->bitmap.pixels.data() + static_cast<std::size_t>(y) * width * 4;
-    png_read_image(state->png, state->rows.data());
+    if (interlaced) {
+        state->image = Bitmap(static_cast<int>(width), static_cast<int>(height));
+        state->rows.resize(height);
+        for (png_uint_32 y = 0; y < height; ++y)
+            state->rows[y] = state->image.pixel(0, static_cast<int>(y));
+        png_read_image(state->png, state->rows.data());
+        if (factor > 1) {
+            state->reducer.emplace(static_cast<int>(width), static_cast<int>(height), factor);
+            for (png_uint_32 y = 0; y < height; ++y)
+                state->reducer->addRow(state->rows[y]);
+            state->image = Bitmap();
+        }
+    } else {
+        state->reducer.emplace(static_cast<int>(width), static_cast<int>(height), factor);
+        state->row.assign(static_cast<std::size_t>(rowBytes), 0);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(state->png, state->row.data(), nullptr);
+            state->reducer->addRow(state->row.data());
+        }
+    }
     png_read_end(state->png, nullptr);
     return true;
 }
@@ -114,15 +154,22 @@ bool runEncode(EncodeState* state, const Bitmap& bitmap) {
 
 } // namespace
 
-Bitmap decodePNG(std::span<const std::uint8_t> data) {
-    if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0)
+Bitmap decodePNG(const ImageSource& source, const DecodeOptions& options) {
+    std::uint8_t signature[8]{};
+    if (source.read(0, signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0)
         throw ImageError(ImageError::Code::corruptData, "PNG: no signature");
     auto state = std::make_unique<DecodeState>();
-    state->reader.data = data;
+    state->reader.source = &source;
     state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state->failure, onError, onWarning);
     if (!state->png) throw ImageError(ImageError::Code::corruptData, "PNG: no decoder");
     state->info = png_create_info_struct(state->png);
-    bool ok = state->info && runDecode(state.get());
+    bool ok = false;
+    try {
+        ok = state->info && runDecode(state.get(), options);
+    } catch (...) {
+        png_destroy_read_struct(&state->png, state->info ? &state->info : nullptr, nullptr);
+        throw;
+    }
     png_destroy_read_struct(&state->png, state->info ? &state->info : nullptr, nullptr);
     if (!ok) {
         ImageError::Code code = state->failureCode;
@@ -130,7 +177,8 @@ Bitmap decodePNG(std::span<const std::uint8_t> data) {
             code = ImageError::Code::truncatedData;
         throw ImageError(code, "PNG: " + state->failure);
     }
-    return std::move(state->bitmap);
+    if (!state->reducer) return std::move(state->image);
+    return std::move(*state->reducer).finish();
 }
 
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap) {

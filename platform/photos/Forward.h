@@ -12,5 +12,13 @@ struct AdjustmentData;
 class ContentEditingInput;
 class ContentEditingOutput;
 class ContentEditingController;
+class Asset;
+class CachingImageManager;
+class Change;
+class FetchResult;
+class FetchResultChangeDetails;
+class PhotoLibrary;
+class PhotoLibraryChangeObserver;
+struct FetchOptions;
 
 } // namespace photos

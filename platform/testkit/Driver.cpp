@@ -4,6 +4,7 @@
 
 #include <appkit/Alert.h>
 #include <appkit/Button.h>
+#include <appkit/CollectionView.h>
 #include <appkit/Control.h>
 #include <appkit/DraggingSession.h>
 #include <appkit/InterfaceRegistry.h>
@@ -11,11 +12,14 @@
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/SavePanel.h>
+#include <appkit/Slider.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
+
+#include <photos/PhotoLibrary.h>
 
 #include <foundation/RunLoop.h>
 #include <foundation/URL.h>
@@ -146,6 +150,93 @@ bool Driver::sendMouse(const Ref<appkit::View>& view, appkit::EventType down, ap
             app->setCurrentEvent(std::nullopt);
         }
     }
+    return true;
+}
+
+// MARK: Collection views, sliders, live resize, the photo library
+
+bool Driver::clickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath,
+                       appkit::ModifierFlags flags, int clickCount) {
+    if (!reachable(view, "click an item of")) return false;
+    if (indexPath.section < 0 || indexPath.section >= view->numberOfSections() || indexPath.item < 0 ||
+        indexPath.item >= view->numberOfItemsInSection(indexPath.section))
+        return refuse("the collection view has no item " + std::to_string(indexPath.section) + "." +
+                          std::to_string(indexPath.item),
+                      view);
+    view->scrollToItems({indexPath});
+    return sendMouse(view, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
+                     view->frameForItem(indexPath).center(), flags, clickCount);
+}
+
+bool Driver::clickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath,
+                       appkit::ModifierFlags flags) {
+    return clickItem(view, indexPath, flags, 1);
+}
+
+bool Driver::shiftClickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath) {
+    return clickItem(view, indexPath, appkit::modifier::shift, 1);
+}
+
+bool Driver::doubleClickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath) {
+    return clickItem(view, indexPath, 0, 2);
+}
+
+void Driver::sendMouseEvent(const Ref<appkit::View>& view, const appkit::Event& event, bool viaWindow) {
+    auto app = appkit::Application::shared();
+    if (viaWindow) {
+        app->sendEvent(event);
+        return;
+    }
+    app->setCurrentEvent(event);
+    if (event.type == appkit::EventType::leftMouseDown)
+        view->mouseDown(event);
+    else if (event.type == appkit::EventType::leftMouseDragged)
+        view->mouseDragged(event);
+    else
+        view->mouseUp(event);
+    app->setCurrentEvent(std::nullopt);
+}
+
+bool Driver::dragRubberBand(const Ref<appkit::CollectionView>& view, graphics::Point from, graphics::Point to,
+                            appkit::ModifierFlags flags) {
+    if (!reachable(view, "drag a rubber band in")) return false;
+    auto window = view->window();
+    auto start = view->convertPointTo(from, nullptr);
+    auto hit = window && window->contentView() ? window->contentView()->hitTest(start) : nullptr;
+    bool viaWindow = hit && (hit == view || hit->isDescendant(*view));
+    auto event = [&](appkit::EventType type, graphics::Point point) {
+        auto made = appkit::Event::mouse(type, view->convertPointTo(point, nullptr), flags, 1);
+        made.window = window;
+        return made;
+    };
+    sendMouseEvent(view, event(appkit::EventType::leftMouseDown, from), viaWindow);
+    // A few steps on the way, as a hand moves.
+    constexpr int steps = 4;
+    for (int step = 1; step <= steps; ++step) {
+        double t = double(step) / steps;
+        graphics::Point point{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t};
+        sendMouseEvent(view, event(appkit::EventType::leftMouseDragged, point), viaWindow);
+    }
+    sendMouseEvent(view, event(appkit::EventType::leftMouseUp, to), viaWindow);
+    return true;
+}
+
+bool Driver::dragSlider(const Ref<appkit::Slider>& slider, const std::vector<double>& values) {
+    if (!reachable(slider, "drag")) return false;
+    slider->track(values);
+    return true;
+}
+
+bool Driver::liveResize(const Ref<appkit::Window>& window, const std::vector<graphics::Rect>& frames) {
+    if (!window || !window->isVisible()) return refuse("cannot resize a missing or hidden window");
+    if (frames.empty()) return refuse("a live resize needs at least one frame");
+    window->performLiveResize(frames);
+    return true;
+}
+
+bool Driver::rescanLibrary(double timeoutSeconds) {
+    photos::PhotoLibrary::shared()->rescanNow();
+    if (!settle(timeoutSeconds)) return refuse("the queues did not go idle after the library's rescan");
     return true;
 }
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 namespace appkit {
+class CollectionView;
+struct IndexPath;
+class Slider;
 class Control;
 class Menu;
 class MenuItem;
@@ -102,6 +105,23 @@ public:
                   const Ref<appkit::TableView>& destination, int row,
                   appkit::TableViewDropOperation operation);
 
+    // Collection views: the item scrolled into view and clicked in its middle (Shift or Command as
+    // flags), double-clicked, or a rubber band dragged between two points of the view.
+    bool clickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath,
+                   appkit::ModifierFlags flags = 0);
+    bool shiftClickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath);
+    bool doubleClickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath);
+    bool dragRubberBand(const Ref<appkit::CollectionView>& view, graphics::Point from, graphics::Point to,
+                        appkit::ModifierFlags flags = 0);
+
+    // A slider dragged through the values: the drag begins, passes each value, and ends.
+    bool dragSlider(const Ref<appkit::Slider>& slider, const std::vector<double>& values);
+    // A window resized live through the frames, as a drag of its corner.
+    bool liveResize(const Ref<appkit::Window>& window, const std::vector<graphics::Rect>& frames);
+    // The shared photo library scanned now (as after files changed on disk), then every queue run
+    // until idle, so that the library's observers have heard of it.
+    bool rescanLibrary(double timeoutSeconds = 10);
+
     // Alerts, panels, sheets
     void answerNext(Answer answer);
     // The next alert is answered with its button at the index (the response 1000 + index).
@@ -119,6 +139,9 @@ private:
     bool reachable(const Ref<appkit::View>& view, const std::string& verb);
     bool sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up,
                    graphics::Point point, appkit::ModifierFlags flags, int clickCount);
+    void sendMouseEvent(const Ref<appkit::View>& view, const appkit::Event& event, bool viaWindow);
+    bool clickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath,
+                   appkit::ModifierFlags flags, int clickCount);
     bool sendKey(const Ref<appkit::Window>& window, const appkit::Event& event);
     bool choose(const Ref<appkit::Menu>& menu, const std::function<bool(const appkit::MenuItem&)>& match,
                 const std::string& description);

@@ -86,3 +86,30 @@ TEST(Command, anUnreadableTagSetNeitherAbortsNorLeavesTheEngineBehind) {
     std::erase_if(left, [&](const std::string& pid) { return std::ranges::count(before, pid) > 0; });
     EXPECT_EQ(left, std::vector<std::string>{}) << "processes of the run outlived it";
 }
+
+TEST(Command, refusesAnEmptyExportFolder) {
+    // An empty folder would export into the current one.
+    const CommandRun empty = run("--export json --to ''");
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_NE(empty.output.find("--to needs a folder"), std::string::npos) << empty.output;
+}
+
+TEST(Command, printsAFileNameWithEscapesInPlaceOfControlCharacters) {
+    // A name that would clear the screen and print a section of its own, were it printed raw.
+    const CommandRun missing = run("\"$(printf '/nonexistent/\\033[2J\\n== Forged.jpg')\"");
+    EXPECT_NE(missing.status, 0);
+    EXPECT_EQ(missing.output.find('\x1b'), std::string::npos) << missing.output;
+    EXPECT_EQ(missing.output.find("\n== Forged"), std::string::npos) << missing.output;
+    EXPECT_NE(missing.output.find("\\e[2J\\n== Forged.jpg"), std::string::npos) << missing.output;
+}
+
+TEST(Command, saysSoWhenRowsOfDifferentValuesCopyNothing) {
+    // "EXIF:M" selects the camera's make and model rows, among others: the extension beeps rather than
+    // copy one of them.
+    const CommandRun several = run("--copy value --select EXIF:M");
+    EXPECT_EQ(several.status, 1) << several.output;
+    EXPECT_NE(several.output.find("nothing copied: the selected rows hold different values"),
+              std::string::npos)
+        << several.output;
+    EXPECT_EQ(several.output.find("pasteboard:"), std::string::npos) << several.output;
+}

@@ -11,6 +11,7 @@
 
 #include <ledgerine/engine/ExifToolEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/model/TagPasteboard.h>
 #include <ledgerine/tasks/TaskManager.h>
 
 #include <photos/ContentEditingInput.h>
@@ -134,5 +135,33 @@ TEST_F(PhotosHostTest, anUnreadableTagSetIsSetAsideAndTheBuiltInOneUsed) {
         EXPECT_TRUE(fs::is_regular_file(store)) << "the built-in set is stored in its place";
         const std::string backup = store.string() + (index ? ".bad." + std::to_string(index) : ".bad");
         EXPECT_TRUE(fs::exists(backup)) << backup;
+    }
+}
+
+// Dates as the file holds them: one before 1582 shows on its own day, one the display cannot read shows
+// empty, and copying either gives the text the file holds.
+TEST_F(PhotosHostTest, datesShowWithoutAShiftAndCopyAsTheFileHoldsThem) {
+    const fs::path photo = sample("dates.jpg");
+    using ledgerine::TagAssignment;
+    ASSERT_TRUE(engine
+                    ->write(photo, {TagAssignment::set("ExifIFD", "DateTimeOriginal", "1500:06:15 12:00:00",
+                                                       TagAssignment::Form::raw),
+                                    TagAssignment::set("ExifIFD", "CreateDate", "0000:00:00 00:00:00",
+                                                       TagAssignment::Form::raw)})
+                    .changed);
+    host::PhotosHost photos;
+    ASSERT_TRUE(photos.start(photo.string()));
+    const std::string table = photos.tableText();
+    EXPECT_NE(table.find("\nDate/Time Original: Jun 15, 1500,"), std::string::npos) << table;
+    EXPECT_NE(table.find("\nCreate Date: \n"), std::string::npos) << table;
+    struct Case {
+        const char* tag;
+        const char* copied;
+    } cases[] = {{"EXIF:DateTimeOriginal", "1500:06:15 12:00:00"},
+                 {"EXIF:CreateDate", "0000:00:00 00:00:00"}};
+    for (const Case& c : cases) {
+        photos.selectRows(c.tag);
+        ASSERT_TRUE(photos.perform("copySelectedTableValue:"));
+        EXPECT_EQ(ledgerine::TagPasteboard::shared().string(), c.copied) << c.tag;
     }
 }

@@ -15,8 +15,9 @@ namespace ledgerine {
 // case, trim, sort); copy another tag's value; use a custom value; search and replace. The cases are in
 // that order, and the custom actions are numbered 0 to 7 in the order of their enumeration.
 //
-// Applying an edition to a file is the tag editor's; this is the value that presets store and the display
-// rules read.
+// Applying an edition to a file is the tag editors' (applyPresetEntries in TagEditorEditions.h, with
+// the meanings in PresetEditionApplication.h); this is the value that presets store and the display rules
+// read.
 class PresetEdition {
 public:
     enum class Kind { keep, customAction, copyTagValue, customValue, searchAndReplace };
@@ -53,8 +54,9 @@ public:
         using Insertion = PresetEdition::Insertion;
 
         tagwright::TagName tagName;
-        // The value as the user reads it, unless raw is asked for.
-        Formatter formatter{Formatter::pretty};
+        // The value as stored unless the shown (pretty) one is asked for: a copy into another tag of the
+        // same kind then keeps the value exactly.
+        Formatter formatter{Formatter::raw};
         Insertion insertion{Insertion::replace};
 
         CopyTagValueSettings(tagwright::TagName tagName, Insertion insertion = Insertion::replace)

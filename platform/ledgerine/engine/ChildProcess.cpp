@@ -81,6 +81,7 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
 void ChildProcess::adopt(pid_t pid, const PipeEnds& ends) {
     kill();
     m_pid = pid;
+    rememberChild(pid);
     m_input = ends.input;
     m_output = ends.output;
     m_errors = ends.errors;
@@ -93,6 +94,7 @@ bool ChildProcess::hasExited() {
     int status = 0;
     const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
     if (result == m_pid || (result < 0 && errno == ECHILD)) {
+        forgetChild(m_pid);
         m_pid = -1;
         closeAll();
         return true;

@@ -1,6 +1,5 @@
 #include "EngineHandoff.h"
 
-#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <fcntl.h>
@@ -86,9 +85,14 @@ Slot& slot() {
 
 void claim() {
     const char* value = std::getenv(environmentName);
-    if (!value) return;
-    const std::optional<Process> process = parsed(value);
+    const char* pending = std::getenv(pendingName);
+    std::optional<Process> process = value ? parsed(value) : std::nullopt;
+    if (process && pending) {
+        process->greeted = true;
+        process->pendingRequest = pending;
+    }
     ::unsetenv(environmentName);
+    ::unsetenv(pendingName);
     if (!process || process->pid <= 0) return;
     const PipeEnds& ends = process->ends;
     const bool distinct =
@@ -109,14 +113,18 @@ void claim() {
         return;
     for (int fd : {ends.input, ends.output, ends.errors})
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    rememberChild(process->pid);
     slot().replace(process);
+}
+
+std::vector<std::string> arguments() {
+    char path[4096];
+    return {serverPath(path, sizeof path) ? std::string(path) : std::string(serverName)};
 }
 
 std::optional<Process> take(const std::string& requestedProgram,
                             const std::vector<std::string>& requestedArguments) {
-    if (requestedProgram != program || !std::equal(requestedArguments.begin(), requestedArguments.end(),
-                                                   std::begin(arguments), std::end(arguments)))
-        return std::nullopt;
+    if (requestedProgram != program || requestedArguments != arguments()) return std::nullopt;
     return slot().take();
 }
 

@@ -2,6 +2,7 @@
 
 #include "PipedSpawn.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -15,22 +16,41 @@ namespace ledgerine::EngineHandoff {
 
 // Holds "PID INPUT OUTPUT ERRORS": the engine process and this side's ends of its three pipes.
 inline constexpr char environmentName[] = "VELLORAN_ENGINE_PROCESS";
+// Set when the launcher has sent the server its start check: then holds the one request it sent after
+// it (a read of the photo it was given), or nothing. Their answers wait in the pipe, in that order.
+inline constexpr char pendingName[] = "VELLORAN_ENGINE_PENDING";
 
-// What the launcher starts: exactly what the engine starts by default, which alone is taken over.
-inline constexpr char program[] = "exiftool";
-inline constexpr const char* arguments[] = {"-stay_open", "True", "-@", "-"};
+// What the launcher starts: exactly what the engine starts by default, which alone is taken over: the
+// engine's server, run by the system's Perl.
+inline constexpr char program[] = "perl";
+inline constexpr char serverName[] = "engine-server.pl";
 
-// Launcher side: starts the engine program with its three pipes, leaves this side's ends open across
-// exec and names them in the environment. False, with nothing left behind, when it cannot; the viewer
-// then starts the engine itself and reports what goes wrong.
-bool launch();
+// The server script: beside the running program, in its ../share/velloran folder once installed, or in
+// the source tree the program was built from, the first that is a regular file. False when none is.
+bool serverPath(char* path, size_t size);
+// The program's arguments: the server script's path (or its bare name when none is found, so that the
+// start fails with a clear error).
+std::vector<std::string> arguments();
+
+// Launcher side: starts the engine program with its three pipes, sends it its start check and, given
+// a photo (an absolute, clean path), the read the viewer will ask for first, so that the photo is read
+// while the viewer loads; leaves this side's ends open across exec and names them in the environment.
+// False, with nothing left behind, when it cannot; the viewer then starts the engine itself and reports
+// what goes wrong.
+bool launch(const char* photo = nullptr);
 // Launcher side: ends a launched process when the viewer cannot be started after all.
 void abandon();
 
 struct Process {
     pid_t pid{-1};
     PipeEnds ends;
+    bool greeted{false};          // the start check was sent
+    std::string pendingRequest{}; // what was sent after it, if anything
 };
+
+// The body of the read request the engine sends first for one photo with the default options; the
+// launcher sends the same bytes. Writes it into `request` (C library only); false when it does not fit.
+bool readRequest(const char* absolutePath, char* request, size_t size);
 
 // Viewer side, first thing in main (before any thread or child starts): takes over the process the
 // environment names and removes the name, so that no later child inherits it. The process is accepted

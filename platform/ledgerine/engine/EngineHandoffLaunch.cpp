@@ -3,9 +3,13 @@
 #include "EngineHandoff.h"
 #include "PipedSpawn.h"
 
+#include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace ledgerine::EngineHandoff {
@@ -14,15 +18,95 @@ namespace {
 
 pid_t launched = -1;
 
+bool isRegularFile(const char* path) {
+    struct stat info {};
+    return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool join(char* path, size_t size, const char* folder, const char* rest) {
+    const int length = std::snprintf(path, size, "%s/%s", folder, rest);
+    return length > 0 && static_cast<size_t>(length) < size && isRegularFile(path);
+}
+
 } // namespace
 
-bool launch() {
-    constexpr size_t count = sizeof arguments / sizeof arguments[0];
-    char* argv[count + 2];
-    argv[0] = const_cast<char*>(program);
-    for (size_t index = 0; index < count; ++index)
-        argv[index + 1] = const_cast<char*>(arguments[index]);
-    argv[count + 1] = nullptr;
+bool serverPath(char* path, size_t size) {
+    char folder[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", folder, sizeof folder - 1);
+    if (length > 0) {
+        folder[length] = '\0';
+        if (char* slash = std::strrchr(folder, '/')) {
+            *slash = '\0';
+            if (join(path, size, folder, serverName)) return true;
+            char shared[PATH_MAX];
+            const int written = std::snprintf(shared, sizeof shared, "%s/../share/velloran", folder);
+            if (written > 0 && static_cast<size_t>(written) < sizeof shared &&
+                join(path, size, shared, serverName))
+                return true;
+        }
+    }
+    // A program run from its build folder: the script in the source tree.
+    const int written = std::snprintf(path, size, "%s", VL_ENGINE_SERVER_SOURCE);
+    return written > 0 && static_cast<size_t>(written) < size && isRegularFile(path);
+}
+
+bool readRequest(const char* absolutePath, char* request, size_t size) {
+    static const char hex[] = "0123456789abcdef";
+    const char head[] = R"({"op":"read","binary":1,"composite":0,"unknown":0,"files":[")";
+    const char tail[] = R"("]})";
+    size_t used = 0;
+    const auto put = [&](char c) {
+        if (used + 1 >= size) return false;
+        request[used++] = c;
+        return true;
+    };
+    for (const char* c = head; *c; ++c)
+        if (!put(*c)) return false;
+    for (const char* c = absolutePath; *c; ++c) {
+        const auto byte = static_cast<unsigned char>(*c);
+        if (byte == '"' || byte == '\\') {
+            if (!put('\\') || !put(*c)) return false;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            if (!put('\\') || !put('u') || !put('0') || !put('0') || !put(hex[byte >> 4]) ||
+                !put(hex[byte & 15]))
+                return false;
+        } else if (!put(*c)) {
+            return false;
+        }
+    }
+    for (const char* c = tail; *c; ++c)
+        if (!put(*c)) return false;
+    request[used] = '\0';
+    return true;
+}
+
+namespace {
+
+bool writeFrame(int fd, const char* body) {
+    char header[24];
+    const int length = std::snprintf(header, sizeof header, "%zu\n", std::strlen(body));
+    if (length <= 0) return false;
+    const char* parts[] = {header, body};
+    for (const char* part : parts) {
+        size_t left = std::strlen(part);
+        while (left > 0) {
+            const ssize_t written = ::write(fd, part, left);
+            if (written <= 0) return false;
+            part += written;
+            left -= static_cast<size_t>(written);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool launch(const char* photo) {
+    char server[PATH_MAX];
+    if (!serverPath(server, sizeof server)) return false;
+    static char request[PATH_MAX * 6 + 128];
+    if (!photo || !readRequest(photo, request, sizeof request)) request[0] = '\0';
+    char* argv[] = {const_cast<char*>(program), server, nullptr};
 
     pid_t pid = -1;
     PipeEnds ends;
@@ -34,6 +118,17 @@ bool launch() {
     const bool kept = length > 0 && static_cast<size_t>(length) < sizeof value &&
                       ::fcntl(ends.input, F_SETFD, 0) == 0 && ::fcntl(ends.output, F_SETFD, 0) == 0 &&
                       ::fcntl(ends.errors, F_SETFD, 0) == 0 && ::setenv(environmentName, value, 1) == 0;
+    // Small enough for the pipe's buffer: written now, answered while the viewer loads. A server that is
+    // already gone must not end the launcher through SIGPIPE.
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &previous);
+    const bool sent = kept && writeFrame(ends.input, R"({"op":"hello"})") &&
+                      (request[0] == '\0' || writeFrame(ends.input, request));
+    ::sigaction(SIGPIPE, &previous, nullptr);
+    if (kept) ::setenv(pendingName, sent ? request : "", 1);
+    if (kept && !sent) ::unsetenv(pendingName);
     if (!kept) {
         closeEnds(ends);
         killAndCollect(pid);
@@ -48,6 +143,7 @@ void abandon() {
     killAndCollect(launched);
     launched = -1;
     ::unsetenv(environmentName);
+    ::unsetenv(pendingName);
 }
 
 } // namespace ledgerine::EngineHandoff

@@ -2,9 +2,13 @@
 
 #include "EngineError.h"
 
+#include <tagwright/TagItem.h>
+
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace ledgerine {
 
@@ -15,6 +19,10 @@ using json = nlohmann::ordered_json;
 
 [[noreturn]] void malformed(const std::string& what) {
     throw EngineError(EngineError::Code::malformedOutput, {}, {what});
+}
+
+[[noreturn]] void tooLarge(const std::string& what) {
+    throw EngineError(EngineError::Code::outputTooLarge, {}, {what});
 }
 
 // Builds the document like nlohmann's own parser, except that a number with a fraction or an exponent is
@@ -89,92 +97,6 @@ private:
     std::string m_key;
 };
 
-std::string scalarText(const json& value) {
-    switch (value.type()) {
-    case json::value_t::string:
-        return value.get<std::string>();
-    case json::value_t::number_integer:
-        return std::to_string(value.get<std::int64_t>());
-    case json::value_t::number_unsigned:
-        return std::to_string(value.get<std::uint64_t>());
-    case json::value_t::number_float:
-        return value.dump();
-    case json::value_t::boolean:
-        // The engine prints a tag whose text is True or False as a JSON boolean; XMP, where such values
-        // live, spells them capitalised.
-        return value.get<bool>() ? "True" : "False";
-    case json::value_t::null:
-        return {};
-    case json::value_t::object:
-    case json::value_t::array:
-    case json::value_t::binary:
-    case json::value_t::discarded:
-        break;
-    }
-    // A structure where a value belongs (a structured tag): kept as its compact JSON text.
-    return value.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-
-EngineValue engineValue(const json& value, size_t maximumListItems) {
-    if (!value.is_array()) return EngineValue::single(scalarText(value));
-    if (value.size() > maximumListItems)
-        throw EngineError(EngineError::Code::outputTooLarge, {}, {"a list holds too many items"});
-    std::vector<std::string> items;
-    items.reserve(value.size());
-    for (const json& item : value)
-        items.push_back(scalarText(item));
-    return EngineValue::list(std::move(items));
-}
-
-FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& limits) {
-    if (!object.is_object()) malformed("a file entry is not an object");
-    if (object.size() > limits.maximumTagsPerFile + 1)
-        throw EngineError(EngineError::Code::outputTooLarge, {}, {"a file holds too many tags"});
-
-    FileMetadata metadata;
-    metadata.tags.reserve(object.size());
-    for (const auto& [key, entry] : object.items()) {
-        if (key == "SourceFile") {
-            if (!entry.is_string()) malformed("SourceFile is not a string");
-            metadata.path = entry.get<std::string>();
-            continue;
-        }
-        const size_t colon = key.find(':');
-        if (colon == std::string::npos || colon == 0 || colon + 1 == key.size())
-            malformed("tag name without group: " + key);
-
-        EngineTag tag;
-        tag.group = key.substr(0, colon);
-        tag.name = key.substr(colon + 1);
-        if (entry.is_object()) {
-            const auto val = entry.find("val");
-            if (val == entry.end()) malformed("tag without value: " + key);
-            tag.display = engineValue(*val, limits.maximumListItems);
-            const auto num = entry.find("num");
-            tag.raw = num == entry.end() ? tag.display : engineValue(*num, limits.maximumListItems);
-            const auto desc = entry.find("desc");
-            if (desc != entry.end()) {
-                if (!desc->is_string()) malformed("tag description is not a string: " + key);
-                tag.description = desc->get<std::string>();
-            }
-        } else {
-            tag.display = engineValue(entry, limits.maximumListItems);
-            tag.raw = tag.display;
-        }
-
-        if (tag.group == "ExifTool") {
-            // The engine's own entries: what it found wrong with the file, and its version.
-            if (tag.name == "Error")
-                metadata.errors.push_back(tag.display.text);
-            else if (tag.name == "Warning")
-                metadata.warnings.push_back(tag.display.text);
-            continue;
-        }
-        metadata.tags.push_back(std::move(tag));
-    }
-    return metadata;
-}
-
 // Length of the UTF-8 sequence at the start of `text`, or 0 when it is not one.
 size_t validSequenceLength(std::string_view text) {
     const auto byte = [&](size_t index) { return static_cast<unsigned char>(text[index]); };
@@ -203,6 +125,128 @@ size_t validSequenceLength(std::string_view text) {
     return length;
 }
 
+// The bytes a wire text stands for: each code point up to U+00FF is one byte. A larger one (which the
+// server does not send) keeps its UTF-8 form.
+std::string wireBytes(const std::string& text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (size_t index = 0; index < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[index]);
+        if ((lead == 0xC2 || lead == 0xC3) && index + 1 < text.size()) {
+            const auto next = static_cast<unsigned char>(text[index + 1]);
+            bytes += static_cast<char>(((lead & 0x03) << 6) | (next & 0x3F));
+            index += 2;
+        } else {
+            bytes += text[index];
+            ++index;
+        }
+    }
+    return bytes;
+}
+
+const std::string& stringAt(const json& value, const char* what) {
+    if (!value.is_string()) malformed(std::string(what) + " is not a text");
+    return value.get_ref<const std::string&>();
+}
+
+std::string textAt(const json& value, const char* what) {
+    return EngineOutputParser::replacingInvalidUTF8(wireBytes(stringAt(value, what)));
+}
+
+std::vector<std::string> textsAt(const json& object, const char* key, size_t maximum) {
+    std::vector<std::string> texts;
+    const auto found = object.find(key);
+    if (found == object.end()) return texts;
+    if (!found->is_array()) malformed(std::string(key) + " is not a list");
+    if (found->size() > maximum) tooLarge(std::string(key) + " holds too many entries");
+    for (const json& item : *found)
+        texts.push_back(textAt(item, key));
+    return texts;
+}
+
+EngineValue engineValue(const json& value, size_t maximumListItems) {
+    if (!value.is_array()) return EngineValue::single(textAt(value, "a value"));
+    if (value.size() > maximumListItems) tooLarge("a list holds too many items");
+    std::vector<std::string> items;
+    items.reserve(value.size());
+    for (const json& item : value)
+        items.push_back(textAt(item, "a list item"));
+    return EngineValue::list(std::move(items));
+}
+
+// A later copy of a tag already read from another place reads as that tag (its group), unless its own
+// place and name are a tag the catalogue knows on its own.
+void groupCopies(std::vector<EngineTag>& tags, const std::vector<std::string>& tables) {
+    std::unordered_map<std::string, size_t> mains;
+    for (size_t index = 0; index < tags.size(); ++index) {
+        EngineTag& tag = tags[index];
+        if (tables[index].empty()) continue;
+        std::string identity = tables[index];
+        identity.append(1, '\0').append(tag.name);
+        const auto [found, isNew] = mains.emplace(std::move(identity), index);
+        if (isNew) continue;
+        const EngineTag& main = tags[found->second];
+        if (main.location != tag.location && tagwright::TagItem::itemForEngineTag(tag.location, tag.name))
+            continue;
+        tag.group = main.group;
+    }
+}
+
+FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& limits) {
+    FileMetadata metadata;
+    const auto tags = object.find("tags");
+    if (tags == object.end() || !tags->is_array()) malformed("a file entry has no tag list");
+    if (tags->size() > limits.maximumTagsPerFile) tooLarge("a file holds too many tags");
+    metadata.tags.reserve(tags->size());
+    std::vector<std::string> tables;
+    tables.reserve(tags->size());
+    for (const json& entry : *tags) {
+        if (!entry.is_array() || entry.size() < 5 || entry.size() > 6) malformed("a tag is not a tag entry");
+        EngineTag tag;
+        tag.location = textAt(entry[0], "a tag's location");
+        tag.name = textAt(entry[1], "a tag's name");
+        if (tag.location.empty() || tag.name.empty() || tag.location.find(':') != std::string::npos ||
+            tag.name.find(':') != std::string::npos)
+            malformed("a tag without a plain location and name");
+        tag.group = tag.location;
+        tables.push_back(textAt(entry[2], "a tag's table"));
+        tag.description = textAt(entry[3], "a tag's description");
+        tag.display = engineValue(entry[4], limits.maximumListItems);
+        tag.raw = entry.size() == 6 ? engineValue(entry[5], limits.maximumListItems) : tag.display;
+        metadata.tags.push_back(std::move(tag));
+    }
+    groupCopies(metadata.tags, tables);
+    metadata.errors = textsAt(object, "errors", limits.maximumTagsPerFile);
+    metadata.warnings = textsAt(object, "warnings", limits.maximumTagsPerFile);
+    return metadata;
+}
+
+EngineAnswer::File fileAnswer(const json& object, const EngineOutputParser::Limits& limits) {
+    if (!object.is_object()) malformed("a file entry is not an object");
+    EngineAnswer::File file;
+    if (const auto failure = object.find("failure"); failure != object.end()) {
+        if (!failure->is_object()) malformed("a file's failure is not an object");
+        file.failureKind = textAt(failure->value("kind", json("unreadable")), "a failure's kind");
+        file.failureMessage = textAt(failure->value("message", json("")), "a failure's message");
+        return file;
+    }
+    file.metadata = fileMetadata(object, limits);
+    return file;
+}
+
+bool flagAt(const json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end()) return false;
+    if (found->is_boolean()) return found->get<bool>();
+    if (found->is_number_integer() || found->is_number_unsigned()) return found->get<long long>() != 0;
+    malformed(std::string(key) + " is not a flag");
+}
+
+std::string optionalText(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? std::string() : textAt(*found, key);
+}
+
 } // namespace
 
 std::string EngineOutputParser::replacingInvalidUTF8(std::string_view text) {
@@ -221,24 +265,82 @@ std::string EngineOutputParser::replacingInvalidUTF8(std::string_view text) {
     return result;
 }
 
-std::vector<FileMetadata> EngineOutputParser::parse(std::string_view output) const {
-    if (output.size() > m_limits.maximumBytes)
-        throw EngineError(EngineError::Code::outputTooLarge, {}, {std::to_string(output.size()) + " bytes"});
+std::optional<std::string> EngineOutputParser::decodedBase64(std::string_view text) {
+    static constexpr std::string_view alphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string result;
+    unsigned buffer = 0;
+    int bits = 0;
+    size_t padding = 0;
+    for (char c : text) {
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (c == '\n' || c == '\r' || c == ' ') continue;
+        const size_t value = alphabet.find(c);
+        if (value == std::string_view::npos || padding > 0) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(value);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            result += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    if (padding > 2) return std::nullopt;
+    return result;
+}
 
-    // JSON's structure is ASCII, so replacing what is not UTF-8 only changes the texts inside strings.
-    const std::string text = replacingInvalidUTF8(output);
+std::string EngineOutputParser::wireString(std::string_view bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() + 2);
+    text += '"';
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+            text += c;
+        } else if (byte < 0x20 || byte >= 0x7F) {
+            text += "\\u00";
+            text += hex[byte >> 4];
+            text += hex[byte & 15];
+        } else {
+            text += c;
+        }
+    }
+    text += '"';
+    return text;
+}
+
+EngineAnswer EngineOutputParser::parse(std::string_view text) const {
+    if (text.size() > m_limits.maximumBytes) tooLarge(std::to_string(text.size()) + " bytes");
     Builder builder(m_limits.maximumDepth);
     json::sax_parse(text, &builder, json::input_format_t::json, true, true);
     const json document = builder.takeResult();
+    if (!document.is_object()) malformed("the answer is not an object");
 
-    if (!document.is_array()) malformed("the answer is not a list");
-    if (document.size() > m_limits.maximumFiles)
-        throw EngineError(EngineError::Code::outputTooLarge, {}, {"too many files"});
-    std::vector<FileMetadata> files;
-    files.reserve(document.size());
-    for (const json& object : document)
-        files.push_back(fileMetadata(object, m_limits));
-    return files;
+    EngineAnswer answer;
+    answer.ok = flagAt(document, "ok");
+    answer.kind = optionalText(document, "kind");
+    answer.message = optionalText(document, "message");
+    answer.warnings = textsAt(document, "warnings", m_limits.maximumTagsPerFile);
+    answer.changed = flagAt(document, "changed");
+    answer.server = optionalText(document, "server");
+    answer.version = optionalText(document, "version");
+    if (const auto content = document.find("content"); content != document.end()) {
+        std::optional<std::string> bytes = EngineOutputParser::decodedBase64(stringAt(*content, "content"));
+        if (!bytes) malformed("the content is not base64");
+        answer.content = std::move(*bytes);
+    }
+    if (const auto files = document.find("files"); files != document.end()) {
+        if (!files->is_array()) malformed("the file list is not a list");
+        if (files->size() > m_limits.maximumFiles) tooLarge("too many files");
+        answer.files.reserve(files->size());
+        for (const json& file : *files)
+            answer.files.push_back(fileAnswer(file, m_limits));
+    }
+    return answer;
 }
 
 } // namespace ledgerine

@@ -3,16 +3,38 @@
 #include "FileMetadata.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ledgerine {
 
-// Reads the engine's JSON answer to a read (a list with one object per file, each member "Group:Name"
-// holding {"val", "num", "desc"} or a plain value). The answer is outside input: its size, nesting and
-// counts are bounded, every type is checked, and anything unexpected is an EngineError
-// (malformedOutput or outputTooLarge), never a crash. Numbers keep the exact text the engine wrote.
+// One answer of the engine's server, read. A failed request says what kind of failure it was and gives
+// the engine's own words; a read gives one entry per file asked for, in order.
+struct EngineAnswer {
+    // What a read gave for one file: its metadata, or why the server could not read it at all.
+    struct File {
+        std::optional<FileMetadata> metadata;
+        std::string failureKind; // "notFound", "notRegular", "unreadable"
+        std::string failureMessage;
+    };
+
+    bool ok{false};
+    std::string kind;    // of a failure: "invalidAssignment", "writeFailed", "missing", ...
+    std::string message; // the engine's own words about it
+    std::vector<std::string> warnings;
+    bool changed{false}; // a write changed the file
+    std::string content; // an export's bytes
+    std::string server;  // the start check: who answers, and the engine's version
+    std::string version;
+    std::vector<File> files;
+};
+
+// Reads the server's answers. An answer is outside input: its size, nesting and counts are bounded,
+// every type is checked, and anything unexpected is an EngineError (malformedOutput or outputTooLarge),
+// never a crash. Each text in an answer stands for bytes (code points up to U+00FF are bytes); tag texts
+// come out as UTF-8, with what is not UTF-8 replaced by U+FFFD.
 class EngineOutputParser {
 public:
     struct Limits {
@@ -26,10 +48,14 @@ public:
     EngineOutputParser() = default;
     explicit EngineOutputParser(Limits limits) : m_limits(limits) {}
 
-    std::vector<FileMetadata> parse(std::string_view output) const;
+    EngineAnswer parse(std::string_view answer) const;
 
     // The text with every byte sequence that is not UTF-8 replaced by U+FFFD.
     static std::string replacingInvalidUTF8(std::string_view text);
+    // The bytes standard base64 stands for; none when it is not base64.
+    static std::optional<std::string> decodedBase64(std::string_view text);
+    // The bytes as a JSON string the server reads back as the same bytes.
+    static std::string wireString(std::string_view bytes);
 
 private:
     Limits m_limits;

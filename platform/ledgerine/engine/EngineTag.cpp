@@ -49,7 +49,8 @@ void to_json(nlohmann::json& json, const EngineTag& tag) {
                           {"name", tag.name},
                           {"raw", tag.raw},
                           {"display", tag.display},
-                          {"description", tag.description}};
+                          {"description", tag.description},
+                          {"location", tag.location}};
 }
 
 void from_json(const nlohmann::json& json, EngineTag& tag) {
@@ -58,6 +59,7 @@ void from_json(const nlohmann::json& json, EngineTag& tag) {
     tag.raw = json.at("raw").get<EngineValue>();
     tag.display = json.at("display").get<EngineValue>();
     tag.description = json.value("description", std::string());
+    tag.location = json.value("location", tag.group);
 }
 
 const EngineTag* FileMetadata::find(std::string_view group, std::string_view name) const {

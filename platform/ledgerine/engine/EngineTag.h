@@ -26,12 +26,22 @@ struct EngineValue {
 
 // One tag of a file: its engine group (family 1, such as "IFD0", "XMP-dc", "System"), its engine tag
 // name, the stored value (as with the engine's numeric output) and the displayed value (printed).
+//
+// A file may hold the same tag in several places (the thumbnail's directory repeats the main one's, a
+// second IPTC block repeats the first). The location is the place this copy was read from, as the
+// engine names it ("IFD1", "IPTC2"); the first copy is the main one, whose group is its location. A
+// further copy keeps the main copy's group and name, so that it reads as the same tag, and comes after
+// it; only a copy that names a tag of its own in the catalogue keeps its own group.
 struct EngineTag {
     std::string group;
     std::string name;
     EngineValue raw;
     EngineValue display;
     std::string description;
+    std::string location{}; // empty where the engine gave none: the same as the group
+
+    // Whether this is a further copy of a tag read from another place.
+    bool isCopy() const { return !location.empty() && location != group; }
 
     // "Group:Name", the engine's own way to name the tag.
     std::string qualifiedName() const;

@@ -6,9 +6,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,26 +18,31 @@
 
 namespace ledgerine {
 
-// The engine that drives ExifTool. It keeps a small pool of `exiftool -stay_open True -@ -` processes,
-// one per worker, so that reads of many files run side by side without paying the program's start-up
-// each time. Arguments travel through each process's argument stream, never a shell. Every request has a
-// time limit: a process that ends or hangs during a request is killed, its request fails with an
-// EngineError, and the next request gets a fresh process. Several files read together share one
-// request; when that request fails, each of its files is read again on its own, so that a failure stays
-// with the file that caused it.
+struct EngineAnswer;
+
+// The engine that drives ExifTool's library. It keeps a small pool of our engine server processes
+// (engine-server.pl, run by Perl), one per worker, so that reads of many files run side by side without
+// paying the library's start-up each time. Requests and answers are framed JSON messages: file names,
+// tag names and values travel as data, never as arguments or through a shell. Every request has a time
+// limit that grows with the size of its files: a process that ends, hangs or answers garbage during a
+// request is killed, its request fails with an EngineError that says why, and the next request gets a
+// fresh process. Several files read together share one request; when that request fails, each of its
+// files is read again on its own, so that a failure stays with the file that caused it. The engine
+// keeps no files of its own.
 class ExifToolEngine final : public MetadataEngine {
 public:
     struct Options {
         std::string program{EngineHandoff::program};
-        std::vector<std::string> programArguments{std::begin(EngineHandoff::arguments),
-                                                  std::end(EngineHandoff::arguments)};
+        std::vector<std::string> programArguments{EngineHandoff::arguments()};
         size_t poolSize{defaultPoolSize()};
+        // A request's time limit: this, and as much again as timePerMebibyte for each MiB of its files,
+        // up to the largest limit.
         std::chrono::milliseconds requestTimeout{std::chrono::seconds(10)};
-        // Time for a new process to load and answer its first request.
+        std::chrono::milliseconds timePerMebibyte{std::chrono::seconds(1)};
+        std::chrono::milliseconds largestRequestTimeout{std::chrono::minutes(10)};
+        // Time for a new process to load and answer its start check.
         std::chrono::milliseconds startTimeout{std::chrono::seconds(20)};
         size_t maximumOutputBytes{256u << 20};
-        // Where the engine keeps its private working folder; empty for the system's temporary folder.
-        std::filesystem::path temporaryFolder;
         // Called with the process id once a request has been handed to a process (for diagnostics and
         // for tests that need to act on a process in the middle of a request).
         std::function<void(pid_t)> didSendRequest;
@@ -65,50 +70,39 @@ public:
     size_t concurrency() const override { return m_options.poolSize; }
     // Starts every process of the pool now rather than on first use.
     void warmUp();
-    // The engine program's version text, as it reports it.
+    // The engine library's version, as its server reports it.
     std::string version();
     // The ids of the processes running now.
     std::vector<pid_t> processIDs() const;
+    // The time limit of a request over files of that many bytes in all.
+    std::chrono::milliseconds requestTimeout(std::uintmax_t bytes) const;
 
     const Options& options() const { return m_options; }
 
-    struct Response {
-        std::string output;
-        std::vector<std::string> messages; // the error stream, line by line
-        int status{0};
-    };
-
 private:
     struct Worker;
-    struct Request;
     class WorkerLease;
-    class PathArgument;
 
-    Response run(const std::vector<std::string>& arguments, const std::filesystem::path& file);
-    Response runOn(Worker& worker, const std::vector<std::string>& arguments,
-                   const std::filesystem::path& file, std::chrono::milliseconds timeout);
-    Request send(Worker& worker, const std::vector<std::string>& arguments, const std::filesystem::path& file,
-                 std::chrono::steady_clock::time_point deadline);
-    Response receive(Worker& worker, const Request& request);
-    // A process that answers: started now, or one started earlier whose first answer is awaited here.
+    EngineAnswer run(const std::string& request, const std::filesystem::path& file,
+                     std::chrono::milliseconds timeout);
+    void send(Worker& worker, const std::string& request, const std::filesystem::path& file,
+              std::chrono::steady_clock::time_point deadline);
+    EngineAnswer receive(Worker& worker, const std::filesystem::path& file,
+                         std::chrono::steady_clock::time_point deadline);
+    // A process that answers: started now, or one started earlier whose start check is awaited here.
     void ensureStarted(Worker& worker);
-    // A running process, its first answer not yet awaited.
+    // A running process, its start check not yet awaited.
     void ensureLaunched(Worker& worker);
     void launch(Worker& worker);
     void finishStart(Worker& worker);
     // Ends the process that did not start and says why, as the engine's start failure.
     [[noreturn]] void failStart(Worker& worker, const EngineError& error);
-    std::vector<std::string> readArguments(const ReadOptions& options) const;
-    std::vector<FileMetadata> parsedFiles(std::string_view output, const std::filesystem::path& file) const;
-    std::filesystem::path privateFile(const std::string& stem);
 
     Options m_options;
-    std::filesystem::path m_workFolder;
     mutable std::mutex m_mutex;
     std::condition_variable m_idle;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<Worker*> m_idleWorkers;
-    unsigned long long m_fileCounter{0};
 };
 
 } // namespace ledgerine

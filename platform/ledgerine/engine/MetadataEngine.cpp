@@ -1,7 +1,10 @@
 #include "MetadataEngine.h"
 
 #include "EngineError.h"
+#include "EngineOutputParser.h"
 #include "SidecarFiles.h"
+
+#include <unordered_set>
 
 namespace ledgerine {
 
@@ -75,12 +78,26 @@ std::filesystem::path MetadataEngine::exportSidecar(const std::filesystem::path&
                                                     const std::filesystem::path& folder) {
     std::string content;
     if (type == SidecarType::csv || type == SidecarType::json) {
-        const FileMetadata metadata = read(file);
-        std::vector<SidecarFiles::Row> rows;
-        rows.reserve(metadata.tags.size());
-        for (const EngineTag& tag : metadata.tags)
-            rows.emplace_back(tag.qualifiedName(), tag.display.text);
-        content = type == SidecarType::csv ? SidecarFiles::csvText(rows) : SidecarFiles::jsonText(rows);
+        // As the engine's own command exports a file (with -G1 -a -b): every tag under the place it was
+        // read from, derived ones too, binary data as base64; a name held twice in one place once.
+        ReadOptions options;
+        options.includeComposite = true;
+        const FileMetadata metadata = read(file, options);
+        std::vector<std::pair<std::string, EngineValue>> tags;
+        std::unordered_set<std::string> names;
+        for (const EngineTag& tag : metadata.tags) {
+            std::string name = (tag.location.empty() ? tag.group : tag.location) + ":" + tag.name;
+            if (names.insert(name).second) tags.emplace_back(std::move(name), tag.display);
+        }
+        const std::string source = EngineOutputParser::replacingInvalidUTF8(file.native());
+        if (type == SidecarType::csv) {
+            std::vector<SidecarFiles::Row> rows;
+            for (const auto& [name, value] : tags)
+                rows.emplace_back(name, value.text);
+            content = SidecarFiles::engineCSVText(source, rows);
+        } else {
+            content = SidecarFiles::engineJSONText(source, tags);
+        }
     } else {
         content = containerSidecar(file, type);
     }

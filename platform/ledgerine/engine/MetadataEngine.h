@@ -84,8 +84,8 @@ public:
     virtual std::string containerSidecar(const std::filesystem::path& file, SidecarType type) = 0;
 
     // Writes a sidecar of any type for the file into the folder, named after the file, and returns its
-    // path. An existing file is never replaced: the name gets a counter. csv and json hold the values of
-    // one read, keyed by the engine's qualified tag names.
+    // path. An existing file is never replaced: the name gets a counter. csv and json take the shape the
+    // engine's own command gives them: one read's printed values, keyed by place and tag name.
     std::filesystem::path exportSidecar(const std::filesystem::path& file, SidecarType type,
                                         const std::filesystem::path& folder);
 };

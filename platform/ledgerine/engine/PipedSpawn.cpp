@@ -51,6 +51,7 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
         return result;
     }
     ends = {input, output, errors};
+    rememberChild(pid);
     return 0;
 }
 
@@ -64,6 +65,52 @@ void killAndCollect(pid_t pid) {
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
     }
+    forgetChild(pid);
+}
+
+namespace {
+
+// Plain slots rather than a container: a signal handler reads them.
+constexpr int childSlots = 64;
+volatile sig_atomic_t rememberedChildren[childSlots];
+
+void endOnSignal(int signal) {
+    const int saved = errno;
+    killRememberedChildren();
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+    errno = saved;
+}
+
+} // namespace
+
+void rememberChild(pid_t pid) {
+    for (const volatile sig_atomic_t& slot : rememberedChildren) {
+        if (slot == pid) return;
+    }
+    for (volatile sig_atomic_t& slot : rememberedChildren) {
+        if (__sync_bool_compare_and_swap(&slot, 0, pid)) return;
+    }
+}
+
+void forgetChild(pid_t pid) {
+    for (volatile sig_atomic_t& slot : rememberedChildren)
+        __sync_bool_compare_and_swap(&slot, pid, 0);
+}
+
+void killRememberedChildren() {
+    for (volatile sig_atomic_t& slot : rememberedChildren) {
+        if (const pid_t pid = slot; pid > 0) ::kill(pid, SIGKILL);
+    }
+}
+
+void endChildrenOnTermination() {
+    struct sigaction action {};
+    action.sa_handler = endOnSignal;
+    sigemptyset(&action.sa_mask);
+    const int signals[] = {SIGTERM, SIGHUP, SIGINT};
+    for (int signal : signals)
+        ::sigaction(signal, &action, nullptr);
 }
 
 } // namespace ledgerine

@@ -22,4 +22,14 @@ void closeEnds(const PipeEnds& ends);
 // Kills the child and collects it, so that it leaves no zombie behind.
 void killAndCollect(pid_t pid);
 
+// The children started here (and a handed-over one once claimed) are remembered until they are
+// collected, so that a signal that ends the program ends them too instead of leaving them behind.
+void rememberChild(pid_t pid);
+void forgetChild(pid_t pid);
+// Kills every remembered child; safe to call from a signal handler.
+void killRememberedChildren();
+// Makes SIGTERM, SIGHUP and SIGINT kill the remembered children, then end the program as the signal
+// would have.
+void endChildrenOnTermination();
+
 } // namespace ledgerine

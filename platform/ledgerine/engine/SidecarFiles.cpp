@@ -5,9 +5,11 @@
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <regex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -76,6 +78,21 @@ mode_t currentUmask() {
     return mask;
 }
 
+// The longest name a folder takes; the base name gives way so that the counter and the extension stay.
+std::string fittingName(const std::string& baseName, std::string_view suffix, std::string_view extension) {
+    const std::size_t fixed = suffix.size() + 1 + extension.size();
+    std::size_t length = baseName.size();
+    if (fixed + length > NAME_MAX) {
+        length = NAME_MAX > fixed ? NAME_MAX - fixed : 0;
+        // Cut between characters: continuation bytes are 10xxxxxx.
+        while (length > 0 && (static_cast<unsigned char>(baseName[length]) & 0xC0) == 0x80)
+            --length;
+    }
+    std::string name = baseName.substr(0, length);
+    name.append(suffix).append(".").append(extension);
+    return name;
+}
+
 } // namespace
 
 std::string csvField(std::string_view field) {
@@ -108,6 +125,55 @@ std::string jsonText(const std::vector<Row>& rows) {
     return text;
 }
 
+std::string engineCSVText(std::string_view sourceFile, const std::vector<Row>& rows) {
+    const auto field = [](std::string_view text) {
+        const auto isSpace = [](char c) {
+            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+        };
+        const bool quoted = !text.empty() && (isSpace(text.front()) || isSpace(text.back()) ||
+                                              text.find_first_of("\",\r\n") != std::string_view::npos);
+        if (!quoted) return std::string(text);
+        std::string written = "\"";
+        for (char c : text) {
+            if (c == '"') written += '"';
+            written += c;
+        }
+        return written + "\"";
+    };
+    std::string header = "SourceFile", values = field(sourceFile);
+    for (const auto& [name, value] : rows) {
+        header += "," + field(name);
+        values += "," + field(value);
+    }
+    return header + "\n" + values + "\n";
+}
+
+std::string engineJSONText(std::string_view sourceFile,
+                           const std::vector<std::pair<std::string, EngineValue>>& tags) {
+    const auto scalar = [](const std::string& text) {
+        static const std::regex number(R"(-?(\d|[1-9]\d{1,14})(\.\d{1,16})?([eE][-+]?\d{1,3})?)");
+        std::string lower;
+        for (char c : text.substr(0, 6))
+            lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+        if (lower == "true" || lower == "false") return lower;
+        if (std::regex_match(text, number)) return text;
+        return sanitizedUTF8(text);
+    };
+    std::string text = "[{\n  \"SourceFile\": " + sanitizedUTF8(sourceFile);
+    for (const auto& [name, value] : tags) {
+        text += ",\n  " + sanitizedUTF8(name) + ": ";
+        if (!value.isList) {
+            text += scalar(value.text);
+            continue;
+        }
+        text += '[';
+        for (size_t index = 0; index < value.items.size(); ++index)
+            text += (index > 0 ? "," : "") + scalar(value.items[index]);
+        text += ']';
+    }
+    return text + "\n}]\n";
+}
+
 std::filesystem::path install(std::string_view content, const std::filesystem::path& folder,
                               const std::string& baseName, std::string_view extension) {
     std::error_code error;
@@ -133,9 +199,7 @@ std::filesystem::path install(std::string_view content, const std::filesystem::p
         for (int counter = 1; counter <= maximumCounter; ++counter) {
             char suffix[16] = "";
             if (counter > 1) std::snprintf(suffix, sizeof suffix, "-%d", counter);
-            std::string name = baseName;
-            name.append(suffix).append(".").append(extension);
-            const std::filesystem::path destination = folder / name;
+            const std::filesystem::path destination = folder / fittingName(baseName, suffix, extension);
             if (moveWithoutReplacing(temporary, destination)) return destination;
         }
     } catch (...) {

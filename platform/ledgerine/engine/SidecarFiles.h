@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EngineTag.h"
+
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,9 +23,20 @@ std::string csvField(std::string_view field);
 // An object keyed by tag name, in the rows' order, with string values.
 std::string jsonText(const std::vector<Row>& rows);
 
+// The engine command's own csv form: a header of "SourceFile" and the tag names, then the file's row;
+// a field is quoted when it holds a quote, a comma, a line break or surrounding white space.
+std::string engineCSVText(std::string_view sourceFile, const std::vector<Row>& rows);
+
+// The engine command's own json form: a list of one object, "SourceFile" first, then each tag; a list
+// value is an array, and a value that reads as a JSON number or as true or false is written bare.
+std::string engineJSONText(std::string_view sourceFile,
+                           const std::vector<std::pair<std::string, EngineValue>>& tags);
+
 // Writes `content` into `folder` as "<baseName>.<extension>", or "<baseName>-2.<extension>" and so on
 // when that name is taken, through a temporary file that only appears under its final name once it is
-// complete. Never replaces an existing file. Returns the path written; throws EngineError.
+// complete; a base name too long for the folder (a photo's name of 255 bytes) is shortened, between
+// characters, so that the counter and the extension stay whole. Never replaces an existing file. Returns
+// the path written; throws EngineError.
 std::filesystem::path install(std::string_view content, const std::filesystem::path& folder,
                               const std::string& baseName, std::string_view extension);
 

@@ -162,6 +162,8 @@ void LocationManager::save() const {
         text = encode(m_items, selection);
     }
     try {
+        if (m_storeIsUnopenable)
+            throw Error(Error::Code::fileWriteFailed, m_path + " could not be read, and is not replaced");
         const auto folder = std::filesystem::path(m_path).parent_path();
         if (folder.empty() || folder.string() == foundation::AppFolders::dataFolder())
             foundation::AppFolders::createdDataFolder();
@@ -189,20 +191,31 @@ void LocationManager::load() {
     post(Reloaded{});
 }
 
-LocationManager::Contents LocationManager::readStore() const {
-    if (!foundation::FileManager::fileExists(m_path)) return {};
+LocationManager::Contents LocationManager::readStore() {
+    m_storeIsUnopenable = false;
+    std::optional<foundation::Data> data;
     try {
-        const auto data = foundation::FileManager::contents(m_path, kMaxStoreBytes);
-        return decode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+        data = foundation::FileManager::contents(m_path, kMaxStoreBytes);
+        return decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     } catch (const Error& error) {
-        // Kept aside rather than overwritten by the next save, so the user's places can still be recovered.
-        const std::string backup = m_path + ".bad";
+        if (error.code() == Error::Code::fileNotFound) return {};
+        // A store that could not be opened (permissions, something other than a file in its place) may
+        // hold the user's places: it is neither moved nor saved over.
+        if (!data && error.code() != Error::Code::fileTooLarge) {
+            m_storeIsUnopenable = true;
+            DebugLogger::shared().log([&] {
+                return "Favourite places store " + m_path + " could not be opened (" + error.description() +
+                       "); the list starts empty and is not saved over it";
+            });
+            return {};
+        }
+        // Its content is bad: kept aside under a name of its own rather than overwritten by the next save,
+        // so the user's places can still be recovered.
         std::string outcome;
         try {
-            if (foundation::FileManager::fileExists(backup)) foundation::FileManager::removeItem(backup);
-            foundation::FileManager::moveItem(m_path, backup);
-            outcome = "kept as " + backup;
+            outcome = "kept as " + foundation::FileManager::moveAside(m_path);
         } catch (const Error& moveError) {
+            m_storeIsUnopenable = true;
             outcome = "could not be set aside: " + moveError.description();
         }
         DebugLogger::shared().log([&] {

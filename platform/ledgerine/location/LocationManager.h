@@ -6,6 +6,7 @@
 #include <foundation/Notification.h>
 #include <foundation/Object.h>
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -17,8 +18,10 @@
 namespace ledgerine {
 
 // The favourite places, in the user's order, and which one is selected. Stored under the data folder
-// ("LocationFavorites.json"), written atomically by save(); a store that cannot be read is kept aside as
-// "<name>.bad" and the list starts empty, so nothing the user had is overwritten.
+// ("LocationFavorites.json"), written atomically by save(). A store whose content cannot be read is kept
+// aside as "<name>.bad" (or ".bad.N", the first number free) and the list starts empty; a store that cannot
+// even be opened also gives an empty list, and save() then refuses to replace it. Nothing the user had is
+// overwritten.
 //
 // Row indexes come from the interface and may be stale: an edit with an index outside the list changes
 // nothing and answers false. Every change posts didChangeItemsNotification with the manager as object and
@@ -65,7 +68,8 @@ public:
     // the end). The edition reports the indexes and the row as asked.
     bool moveItems(const foundation::IndexSet& indexes, std::size_t row);
 
-    // Writes the list and the selection. Throws foundation::Error when writing fails.
+    // Writes the list and the selection. Throws foundation::Error when writing fails, or when the store was
+    // there but could not be opened.
     void save() const;
     // Replaces the list by the store's (empty when there is none) and posts Reloaded.
     void load();
@@ -90,12 +94,14 @@ protected:
 private:
     void post(ItemEdition edition);
     // The store's contents; a store that cannot be read is set aside and reads as empty.
-    Contents readStore() const;
+    Contents readStore();
     void replaceContents(Contents contents);
 
     std::string m_path;
     // The shared manager's store moves with the data folder when it loads.
     bool m_followsDataFolder{false};
+    // The last read found a store it could not open, which save() must not replace.
+    std::atomic<bool> m_storeIsUnopenable{false};
     mutable std::mutex m_saveMutex;
     mutable std::mutex m_mutex;
     std::vector<foundation::Ref<LocationItem>> m_items;

@@ -4,10 +4,15 @@
 #include <ledgerine/engine/MetadataEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/TagEditor.h>
+#include <ledgerine/model/TagWriteRules.h>
+#include <ledgerine/values/ValueConverters.h>
 
 #include <foundation/NotificationCenter.h>
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <thread>
 
 namespace ledgerine {
 
@@ -15,21 +20,119 @@ namespace {
 
 constexpr const char* historyKey = "history";
 
-std::vector<std::string> listItems(const std::string& text) {
-    // Lists travel as one text, items joined by ", " (the converters' form).
-    std::vector<std::string> items;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(',', start);
-        if (end == std::string::npos) end = text.size();
-        std::string item = text.substr(start, end - start);
-        const size_t first = item.find_first_not_of(' ');
-        const size_t last = item.find_last_not_of(' ');
-        item = first == std::string::npos ? std::string() : item.substr(first, last - first + 1);
-        if (!item.empty()) items.push_back(std::move(item));
-        start = end + 1;
+using Values = std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>;
+
+// What writing one editor's file came to.
+struct FileWrite {
+    Values written;
+    std::vector<std::string> errors;
+    // The file still has values to write: the engine failed, or left some values as they were.
+    bool keepsPending{false};
+};
+
+// The same value as the file gives it: a list by its items.
+bool holdsValue(const TagStorage& file, const tagwright::TagName& name,
+                const std::optional<std::string>& value, bool isList) {
+    const std::optional<std::string> held = file.currentValue(name);
+    if (!value) return !held;
+    if (!held) return false;
+    if (isList) return ListValueConverter::elements(*held) == ListValueConverter::elements(*value);
+    return *held == *value;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines)
+        text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
+FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
+    FileWrite outcome;
+    const std::filesystem::path& url = editor.storageSource().url;
+    const Values values = editor.unwrittenValues();
+    if (values.empty()) return outcome;
+    const TagStorage before = editor.storage();
+    if (isReadOnlyFile(url)) {
+        outcome.errors.push_back(url.string() + ": the file is read-only and was not written");
+        return outcome;
     }
-    return items;
+
+    std::vector<TagAssignment> assignments;
+    Values assigned;
+    std::vector<bool> lists;
+    for (const auto& [name, value] : values) {
+        std::optional<std::string> refusal;
+        if (!writableTagItem(name))
+            refusal = "cannot be written";
+        else
+            refusal = valueRefusal(name, value);
+        if (refusal) {
+            outcome.errors.push_back(url.string() + ": " + name.rawValue() + " " + *refusal);
+            continue;
+        }
+        const std::string group(name.streamText());
+        const std::string key(name.keyText());
+        const bool isList = editor.isList(name);
+        if (!value) {
+            assignments.push_back(TagAssignment::remove(group, key));
+        } else if (isList) {
+            std::vector<std::string> items = ListValueConverter::elements(*value);
+            assignments.push_back(items.empty() ? TagAssignment::remove(group, key)
+                                                : TagAssignment::setList(group, key, std::move(items),
+                                                                         TagAssignment::Form::raw));
+        } else {
+            assignments.push_back(TagAssignment::set(group, key, *value, TagAssignment::Form::raw));
+        }
+        assigned.emplace_back(name, value);
+        lists.push_back(isList);
+    }
+    if (assignments.empty()) return outcome;
+
+    WriteResult result;
+    try {
+        result = engine.write(url, assignments);
+    } catch (const EngineError& error) {
+        outcome.errors.push_back(error.what());
+        outcome.keepsPending = true;
+        return outcome;
+    }
+    if (result.warnings.empty()) {
+        outcome.written = std::move(assigned);
+        return outcome;
+    }
+
+    // The engine writes what it accepts and warns about the rest: only what the file now holds counts
+    // as written.
+    TagStorage file;
+    try {
+        file = TagStorage::fromMetadata(engine.read(url));
+    } catch (const EngineError& error) {
+        outcome.errors.push_back(url.string() + ": the write could not be checked (" + error.what() + ")");
+        outcome.keepsPending = true;
+        return outcome;
+    }
+    std::vector<std::string> missed;
+    for (std::size_t index = 0; index < assigned.size(); ++index) {
+        const auto& [name, value] = assigned[index];
+        if (holdsValue(file, name, value, lists[index])) {
+            outcome.written.emplace_back(name, value);
+        } else if (value && file.currentValue(name) && file.currentValue(name) != before.writtenValue(name)) {
+            // Taken in the engine's own form of it ("1.50" stored as "1.5").
+            outcome.written.emplace_back(name, file.currentValue(name));
+        } else {
+            missed.push_back(name.rawValue());
+        }
+    }
+    if (!missed.empty()) {
+        std::string names;
+        for (const std::string& name : missed)
+            names += (names.empty() ? "" : ", ") + name;
+        outcome.errors.push_back(url.string() + ": " + names + " not written (" + joined(result.warnings) +
+                                 ")");
+        outcome.keepsPending = true;
+    }
+    return outcome;
 }
 
 } // namespace
@@ -75,47 +178,64 @@ std::vector<std::string> EditionManager::flush() {
         pending.swap(m_pending);
     }
 
+    // Editors of one file are written one after another, in the order they changed; files are written
+    // side by side, as many at once as the engine serves.
+    std::vector<std::vector<foundation::Ref<TagEditor>>> files;
+    std::map<std::filesystem::path, std::size_t> fileIndex;
+    for (const auto& weakEditor : pending) {
+        foundation::Ref<TagEditor> editor = weakEditor.lock();
+        if (!editor) continue;
+        const auto [found, isNew] = fileIndex.try_emplace(editor->storageSource().url, files.size());
+        if (isNew) files.emplace_back();
+        files[found->second].push_back(std::move(editor));
+    }
+
+    const std::shared_ptr<MetadataEngine> engine = files.empty() ? nullptr : sharedEngine();
+    std::vector<std::vector<FileWrite>> writes(files.size());
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t index = next++; index < files.size(); index = next++) {
+            for (const auto& editor : files[index])
+                writes[index].push_back(writeEditor(*engine, *editor));
+        }
+    };
+    const std::size_t threads = std::min<std::size_t>(
+        files.size(), engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1);
+    std::vector<std::thread> workers;
+    for (std::size_t index = 1; index < threads; ++index)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+
     auto history = std::make_shared<EditionHistory>();
     std::vector<std::string> errors;
-    for (const auto& weakEditor : pending) {
-        const foundation::Ref<TagEditor> editor = weakEditor.lock();
-        if (!editor) continue;
-        const auto values = editor->unwrittenValues();
-        if (values.empty()) continue;
-        const TagStorage storage = editor->storage();
-        std::vector<TagAssignment> assignments;
-        std::vector<tagwright::TagName> names;
-        std::vector<std::string> refused;
-        for (const auto& [name, value] : values) {
-            // Writing the file's name or folder moves the file; a name must not reach another folder.
-            if (name.streamText() == "File" &&
-                (name.keyText() == "Directory" ||
-                 (name.keyText() == "FileName" &&
-                  (!value || value->find('/') != std::string::npos || *value == "." || *value == "..")))) {
-                refused.push_back(name.rawValue());
-                continue;
+    std::vector<foundation::Ref<TagEditor>> failed;
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        for (std::size_t position = 0; position < files[index].size(); ++position) {
+            const foundation::Ref<TagEditor>& editor = files[index][position];
+            FileWrite& write = writes[index][position];
+            if (!write.written.empty()) {
+                editor->didWriteValues(write.written);
+                std::vector<tagwright::TagName> names;
+                for (const auto& [name, value] : write.written)
+                    names.push_back(name);
+                history->add(editor, std::move(names));
             }
-            names.push_back(name);
-            const std::string group(name.streamText());
-            const std::string key(name.keyText());
-            if (!value)
-                assignments.push_back(TagAssignment::remove(group, key));
-            else if (storage.isList(name))
-                assignments.push_back(
-                    TagAssignment::setList(group, key, listItems(*value), TagAssignment::Form::raw));
-            else
-                assignments.push_back(TagAssignment::set(group, key, *value, TagAssignment::Form::raw));
+            errors.insert(errors.end(), write.errors.begin(), write.errors.end());
+            if (write.keepsPending) failed.push_back(editor);
         }
-        for (const std::string& name : refused)
-            errors.push_back(editor->storageSource().url.string() + ": " + name + " cannot be written");
-        if (assignments.empty()) continue;
-        try {
-            sharedEngine()->write(editor->storageSource().url, assignments);
-            editor->didWriteValues(names);
-            history->add(editor, names);
-        } catch (const EngineError& error) {
-            errors.push_back(error.what());
-        }
+    }
+    // A file that failed keeps its edits to write, first in line for the next flush.
+    for (const auto& editor : failed)
+        editorDidChange(editor);
+    if (!failed.empty()) {
+        std::lock_guard lock(m_mutex);
+        std::stable_partition(m_pending.begin(), m_pending.end(),
+                              [&](const foundation::Weak<TagEditor>& weak) {
+                                  const auto editor = weak.lock();
+                                  return std::find(failed.begin(), failed.end(), editor) != failed.end();
+                              });
     }
     foundation::NotificationCenter::defaultCenter().post(
         didFlushHistoryNotification, nullptr,

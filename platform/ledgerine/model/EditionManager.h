@@ -32,6 +32,13 @@ private:
 // Writes edits to files. Editors report each change; a flush writes every editor whose values changed
 // since its last write, then posts didFlushHistoryNotification with the history. The host that must
 // never write a file (the extension) turns writing off: flushes then keep the edits in memory only.
+//
+// A flush writes files side by side, as many at once as the engine serves, and the editors of one file
+// one after another. It writes only tags an edit may write (TagWriteRules.h), lists as lists of their
+// elements (the catalogue says a tag is a list when the file did not), and nothing to a read-only file.
+// A value counts as written only when the file holds it: when the engine warns that it left values out,
+// the file is read back and the values it does not hold stay to be written. A file whose write failed
+// keeps its edits for the next flush, first in line, and each failure is one error of the flush.
 class EditionManager {
 public:
     static inline const foundation::NotificationName didFlushHistoryNotification =
@@ -44,7 +51,8 @@ public:
     bool writesDisabled() const { return m_writesDisabled; }
 
     void editorDidChange(const foundation::Ref<TagEditor>& editor);
-    // Writes the pending editors through the shared engine; returns one error text per file that failed.
+    // Writes the pending editors through the shared engine; returns one error text per failure (a file,
+    // or a tag that cannot be written).
     std::vector<std::string> flush();
 
 private:

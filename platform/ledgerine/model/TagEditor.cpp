@@ -1,6 +1,9 @@
 #include "TagEditor.h"
 
+#include <ledgerine/editions/DateEditing.h>
 #include <ledgerine/model/EditionManager.h>
+#include <ledgerine/model/EditionReport.h>
+#include <ledgerine/model/TagWriteRules.h>
 
 #include <foundation/NotificationCenter.h>
 
@@ -36,7 +39,7 @@ int orientation(const std::optional<std::string>& text) {
 } // namespace
 
 TagEditor::TagEditor(TagStorageSource source, TagStorage storage)
-    : m_source(std::move(source)), m_storage(std::move(storage)) {}
+    : m_source(std::move(source)), m_readOnly(isReadOnlyFile(m_source.url)), m_storage(std::move(storage)) {}
 
 TagStorage TagEditor::storage() const {
     std::lock_guard lock(m_mutex);
@@ -67,6 +70,25 @@ bool TagEditor::isValueEdited(const tagwright::TagName& name) const {
     return m_storage.isValueEdited(name);
 }
 
+std::optional<std::string> TagEditor::originalValue(const tagwright::TagName& name) const {
+    std::lock_guard lock(m_mutex);
+    return m_storage.originalValue(name);
+}
+
+bool TagEditor::isList(const tagwright::TagName& name) const {
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_storage.isList(name)) return true;
+    }
+    const tagwright::TagItem* item = tagwright::TagItem::item(name);
+    return item && item->isInSequence();
+}
+
+std::vector<std::pair<tagwright::TagName, std::string>> TagEditor::currentValues() const {
+    std::lock_guard lock(m_mutex);
+    return m_storage.currentValues();
+}
+
 std::optional<std::string> TagEditor::displayValue(const tagwright::TagName& name) const {
     std::lock_guard lock(m_mutex);
     return m_storage.displayValue(name);
@@ -84,10 +106,7 @@ void TagEditor::setValues(
         for (const auto& [name, value] : values)
             changed = m_storage.setCurrentValue(name, value) || changed;
     }
-    if (changed) {
-        EditionManager::shared().editorDidChange(selfRef<TagEditor>());
-        postChange();
-    }
+    if (changed) didChange();
 }
 
 void TagEditor::restoreOriginalValue(const tagwright::TagName& name) {
@@ -96,10 +115,76 @@ void TagEditor::restoreOriginalValue(const tagwright::TagName& name) {
         std::lock_guard lock(m_mutex);
         changed = m_storage.restoreOriginalValue(name);
     }
-    if (changed) {
-        EditionManager::shared().editorDidChange(selfRef<TagEditor>());
-        postChange();
+    if (changed) didChange();
+}
+
+bool TagEditor::refusesEdits() const {
+    if (!m_readOnly) return false;
+    EditionReport::error(m_source.url.string() + ": the file is read-only and is left as it is");
+    return true;
+}
+
+void TagEditor::applyValues(const std::vector<std::pair<tagwright::TagName, TagEditValue>>& values) {
+    if (values.empty() || refusesEdits()) return;
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const auto& [name, value] : values) {
+            if (!writableTagItem(name)) continue;
+            if (std::holds_alternative<TagValueRestore>(value)) {
+                changed = m_storage.restoreOriginalValue(name) || changed;
+                continue;
+            }
+            std::optional<std::string> newValue;
+            if (const auto* text = std::get_if<std::string>(&value)) newValue = *text;
+            if (valueRefusal(name, newValue)) continue;
+            changed = m_storage.setCurrentValue(name, std::move(newValue)) || changed;
+        }
     }
+    if (changed) didChange();
+}
+
+void TagEditor::forceValues(const std::vector<tagwright::TagName>& names) {
+    if (names.empty() || refusesEdits()) return;
+    bool changed = false;
+    {
+        std::lock_guard lock(m_mutex);
+        for (const tagwright::TagName& name : names) {
+            if (writableTagItem(name)) changed = m_storage.forceValue(name) || changed;
+        }
+    }
+    // Nothing a table shows has changed, but the editor has something to write.
+    if (changed) EditionManager::shared().editorDidChange(selfRef<TagEditor>());
+}
+
+void TagEditor::editDate(const DateEdition& edition, const std::vector<tagwright::TagName>& names) {
+    if (names.empty() || refusesEdits()) return;
+    std::vector<std::pair<tagwright::TagName, TagEditValue>> values;
+    for (const tagwright::TagName& name : names) {
+        const tagwright::TagItem* item = writableTagItem(name);
+        if (!item) {
+            EditionReport::error(m_source.url.string() + ": " + name.rawValue() + " cannot be written");
+            continue;
+        }
+        const DateEditingResult result = editedDate(edition, *item, currentValue(name));
+        switch (result.kind) {
+        case DateEditingResult::Kind::unchanged:
+            break;
+        case DateEditingResult::Kind::value:
+            values.emplace_back(name, result.text);
+            break;
+        case DateEditingResult::Kind::remove:
+            values.emplace_back(name, TagValueClear{});
+            break;
+        case DateEditingResult::Kind::restore:
+            values.emplace_back(name, TagValueRestore{});
+            break;
+        case DateEditingResult::Kind::refused:
+            EditionReport::error(m_source.url.string() + ": " + name.rawValue() + ": " + result.text);
+            break;
+        }
+    }
+    applyValues(values);
 }
 
 std::optional<Coordinate> TagEditor::gpsCoordinate() const {
@@ -200,11 +285,17 @@ std::vector<std::pair<tagwright::TagName, std::optional<std::string>>> TagEditor
     return values;
 }
 
-void TagEditor::didWriteValues(const std::vector<tagwright::TagName>& names) {
+void TagEditor::didWriteValues(
+    const std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>& values) {
     {
         std::lock_guard lock(m_mutex);
-        m_storage.acceptCurrentValues(names);
+        m_storage.acceptWrittenValues(values);
     }
+    postChange();
+}
+
+void TagEditor::didChange() {
+    EditionManager::shared().editorDidChange(selfRef<TagEditor>());
     postChange();
 }
 

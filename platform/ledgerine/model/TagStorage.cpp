@@ -1,5 +1,7 @@
 #include "TagStorage.h"
 
+#include <ledgerine/values/ValueConverters.h>
+
 #include <tagwright/TagItem.h>
 
 namespace ledgerine {
@@ -13,8 +15,10 @@ TagStorage TagStorage::fromMetadata(const FileMetadata& metadata) {
         // as it is the one the engine writes first.
         if (storage.m_entries.contains(name)) continue;
         storage.m_order.push_back(name);
-        storage.m_entries[name] =
-            Entry{tag.raw.text, tag.raw.text, tag.display.text, tag.raw.text, tag.raw.isList};
+        // A list keeps the commas inside its items through the one-string form.
+        const std::string raw =
+            tag.raw.isList ? ListValueConverter::joinedString(tag.raw.items) : tag.raw.text;
+        storage.m_entries[name] = Entry{raw, raw, tag.display.text, raw, tag.raw.isList};
     }
     return storage;
 }
@@ -26,6 +30,17 @@ std::vector<tagwright::TagName> TagStorage::tagNames() const {
 std::optional<std::string> TagStorage::currentValue(const tagwright::TagName& name) const {
     const auto found = m_entries.find(name);
     return found == m_entries.end() ? std::nullopt : found->second.current;
+}
+
+std::vector<std::pair<tagwright::TagName, std::string>> TagStorage::currentValues() const {
+    std::vector<std::pair<tagwright::TagName, std::string>> values;
+    values.reserve(m_order.size());
+    for (const tagwright::TagName& name : m_order) {
+        const auto found = m_entries.find(name);
+        if (found != m_entries.end() && found->second.current)
+            values.emplace_back(name, *found->second.current);
+    }
+    return values;
 }
 
 std::optional<std::string> TagStorage::originalValue(const tagwright::TagName& name) const {
@@ -63,9 +78,14 @@ std::vector<tagwright::TagName> TagStorage::unwrittenTagNames() const {
     std::vector<tagwright::TagName> names;
     for (const tagwright::TagName& name : m_order) {
         const Entry& entry = m_entries.at(name);
-        if (entry.current != entry.written) names.push_back(name);
+        if (entry.current != entry.written || entry.forced) names.push_back(name);
     }
     return names;
+}
+
+std::optional<std::string> TagStorage::writtenValue(const tagwright::TagName& name) const {
+    const auto found = m_entries.find(name);
+    return found == m_entries.end() ? std::nullopt : found->second.written;
 }
 
 bool TagStorage::isList(const tagwright::TagName& name) const {
@@ -93,12 +113,34 @@ bool TagStorage::restoreOriginalValue(const tagwright::TagName& name) {
     return true;
 }
 
+bool TagStorage::forceValue(const tagwright::TagName& name) {
+    auto found = m_entries.find(name);
+    if (found == m_entries.end() || found->second.forced) return false;
+    found->second.forced = true;
+    return true;
+}
+
 void TagStorage::acceptCurrentValues(const std::vector<tagwright::TagName>& names) {
     for (const tagwright::TagName& name : names) {
         auto found = m_entries.find(name);
         if (found == m_entries.end()) continue;
         found->second.written = found->second.current;
         found->second.display = found->second.current;
+        found->second.forced = false;
+    }
+}
+
+void TagStorage::acceptWrittenValues(
+    const std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>& values) {
+    for (const auto& [name, value] : values) {
+        auto found = m_entries.find(name);
+        if (found == m_entries.end()) continue;
+        Entry& entry = found->second;
+        entry.written = value;
+        if (entry.current == value) {
+            entry.display = value;
+            entry.forced = false;
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ledgerine {
@@ -28,21 +29,33 @@ public:
     bool isList(const tagwright::TagName& name) const;
 
     std::optional<std::string> currentValue(const tagwright::TagName& name) const;
+    // The tags that hold a value, with their values, in the order of tagNames().
+    std::vector<std::pair<tagwright::TagName, std::string>> currentValues() const;
     std::optional<std::string> originalValue(const tagwright::TagName& name) const;
     // The displayed (printed) form as read; the current value when the tag was edited.
     std::optional<std::string> displayValue(const tagwright::TagName& name) const;
     bool isValueEdited(const tagwright::TagName& name) const;
     bool hasEdits() const;
     std::vector<tagwright::TagName> editedTagNames() const;
-    // Tags whose current value differs from what the file holds now (as read, or as last written).
+    // Tags whose current value differs from what the file holds now (as read, or as last written), and
+    // tags forced to be written again.
     std::vector<tagwright::TagName> unwrittenTagNames() const;
+    // What the file holds now, as far as the storage knows: the value as read or as last written.
+    std::optional<std::string> writtenValue(const tagwright::TagName& name) const;
 
     // Sets the current value (none removes it); true when it changed.
     bool setCurrentValue(const tagwright::TagName& name, std::optional<std::string> value);
     // Back to the value as read; true when it changed.
     bool restoreOriginalValue(const tagwright::TagName& name);
+    // Has the tag written again at the next write even when its value did not change (a file whose copy
+    // of it went wrong elsewhere); false for a tag the storage does not hold.
+    bool forceValue(const tagwright::TagName& name);
     // After a write: the written values are what the file holds (they stay edited against the original).
     void acceptCurrentValues(const std::vector<tagwright::TagName>& names);
+    // After a write of these values: each is what the file holds now. A value changed again since it was
+    // taken stays unwritten.
+    void
+    acceptWrittenValues(const std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>& values);
 
     friend bool operator==(const TagStorage&, const TagStorage&) = default;
 
@@ -53,6 +66,7 @@ private:
         std::optional<std::string> display;
         std::optional<std::string> written;
         bool isList{false};
+        bool forced{false};
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 

@@ -30,6 +30,8 @@ public:
     std::vector<std::string> errors() const;
     double progress() const { return m_progress.load(); }
     virtual std::string description() const = 0;
+    // Whether the task runs in the task manager's edition lane, one such task at a time.
+    virtual bool runsInEditionLane() const { return false; }
 
     // Asks the running task to stop; it ends as stopped at its next check.
     void cancel() { m_cancelled = true; }

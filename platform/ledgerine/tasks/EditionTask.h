@@ -10,12 +10,34 @@ namespace ledgerine {
 
 // Runs an edit (a closure holding its own copies of what it needs), then has the edition manager write
 // what changed to the files.
+//
+// Edition tasks run in one lane of the task manager: one at a time, in the order they were added, so
+// that two of them never write one file at once and edits land in the order they were made. What the
+// editing operations refuse while the edit runs (EditionReport) becomes the task's errors, as do the
+// files the write could not change.
 class EditionTask : public AbstractTask {
     VL_OBJECT(EditionTask, AbstractTask)
 public:
     using Edition = std::function<void()>;
 
+    // Marks the task as running on the calling thread for the scope: the threads an edit spreads over
+    // count as the task's own.
+    class Scope {
+    public:
+        explicit Scope(const EditionTask* task);
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+
+    private:
+        const EditionTask* m_previous;
+    };
+
+    // The edition task running on this thread, if any.
+    static const EditionTask* current();
+
     std::string description() const override;
+    bool runsInEditionLane() const override { return true; }
 
 protected:
     EditionTask(std::optional<std::string> label, Edition edition)

@@ -71,9 +71,14 @@ void ImportTagEditorsTask::run() {
                     errors[index] = EngineError(EngineError::Code::unreadableFile, source.url).what();
                 else if (!outcome.metadata->errors.empty() && outcome.metadata->tags.empty())
                     errors[index] = source.url.string() + ": " + outcome.metadata->errors.front();
-                else
+                else {
+                    // A damaged file still shows what could be read, and what the engine found wrong
+                    // with it is kept.
+                    if (!outcome.metadata->errors.empty())
+                        errors[index] = source.url.string() + ": " + outcome.metadata->errors.front();
                     editors[index] =
                         foundation::make<TagEditor>(source, TagStorage::fromMetadata(*outcome.metadata));
+                }
             }
             finished += end - begin;
             setProgress(static_cast<double>(finished) / static_cast<double>(count));
@@ -88,10 +93,8 @@ void ImportTagEditorsTask::run() {
 
     std::vector<foundation::Ref<TagEditor>> result;
     for (size_t index = 0; index < count; ++index) {
-        if (editors[index])
-            result.push_back(editors[index]);
-        else if (!errors[index].empty())
-            addError(errors[index]);
+        if (editors[index]) result.push_back(editors[index]);
+        if (!errors[index].empty()) addError(errors[index]);
     }
     std::lock_guard lock(m_resultMutex);
     m_result = std::move(result);

@@ -15,6 +15,9 @@ namespace ledgerine {
 // Runs tasks on its own worker threads, first added first started. Adding only queues a task; runNow()
 // runs what is queued on the calling thread and waits for the tasks that workers already started, so it
 // never depends on the main queue. A finished task is removed from the list.
+//
+// Tasks that run in the edition lane (edition tasks) run one at a time, in the order they were added: the
+// next one starts only when the one before it has ended, while other tasks go on beside them.
 class TaskManager : public foundation::Object {
     VL_OBJECT(TaskManager, foundation::Object)
 public:
@@ -41,6 +44,10 @@ private:
     friend struct foundation::Access;
     void workerLoop();
     void runTask(const foundation::Ref<AbstractTask>& task);
+    // The first queued task that may start now; end when none may. Called with the mutex held.
+    std::deque<foundation::Ref<AbstractTask>>::iterator nextRunnableLocked();
+    bool hasRunnableLocked() { return nextRunnableLocked() != m_queue.end(); }
+    foundation::Ref<AbstractTask> takeRunnableLocked();
 
     size_t m_workerCount{0};
     mutable std::mutex m_mutex;
@@ -48,6 +55,7 @@ private:
     std::deque<foundation::Ref<AbstractTask>> m_queue;
     std::vector<foundation::Ref<AbstractTask>> m_tasks;
     size_t m_running{0};
+    bool m_editionLaneBusy{false};
     bool m_stopping{false};
     std::vector<std::thread> m_workers;
 };

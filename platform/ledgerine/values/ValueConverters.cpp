@@ -198,36 +198,61 @@ CountryCodeValueConverter::stringValueFromTypedValue(const std::optional<TypedVa
     return std::nullopt;
 }
 
+std::string ListValueConverter::joinedString(const std::vector<std::string>& elements) {
+    std::string joined;
+    for (const auto& element : elements) {
+        const std::string_view text = trimmed(element);
+        if (text.empty()) continue;
+        if (!joined.empty()) joined += separator;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c == ',') {
+                joined += "\\,";
+            } else if (c == '\\' && (i + 1 == text.size() || text[i + 1] == ',' || text[i + 1] == '\\')) {
+                joined += "\\\\";
+            } else {
+                joined += c;
+            }
+        }
+    }
+    return joined;
+}
+
+std::vector<std::string> ListValueConverter::elements(std::string_view text) {
+    std::vector<std::string> result;
+    std::string element;
+    const auto finish = [&] {
+        const std::string_view kept = trimmed(element);
+        if (!kept.empty()) result.emplace_back(kept);
+        element.clear();
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == ',' || text[i + 1] == '\\')) {
+            element += text[++i];
+        } else if (c == ',') {
+            finish();
+        } else {
+            element += c;
+        }
+    }
+    finish();
+    return result;
+}
+
 std::optional<TypedValue>
 ListValueConverter::typedValueFromStringValue(std::optional<std::string_view> value) const {
     if (!value) return std::nullopt;
-    std::vector<std::string> elements;
-    std::string_view rest = *value;
-    while (true) {
-        auto comma = rest.find(',');
-        auto element = trimmed(rest.substr(0, comma));
-        if (!element.empty()) elements.emplace_back(element);
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
-    return TypedValue(std::move(elements));
+    return TypedValue(elements(*value));
 }
 
 std::optional<std::string>
 ListValueConverter::stringValueFromTypedValue(const std::optional<TypedValue>& value) const {
     if (!value) return std::nullopt;
-    if (auto* text = std::get_if<std::string>(&*value))
-        return stringValueFromTypedValue(typedValueFromStringValue(*text));
-    auto* elements = std::get_if<std::vector<std::string>>(&*value);
-    if (!elements) return std::nullopt;
-    std::string joined;
-    for (const auto& element : *elements) {
-        auto text = trimmed(element);
-        if (text.empty()) continue;
-        if (!joined.empty()) joined += separator;
-        joined += text;
-    }
-    return joined;
+    if (auto* text = std::get_if<std::string>(&*value)) return joinedString(elements(*text));
+    auto* list = std::get_if<std::vector<std::string>>(&*value);
+    if (!list) return std::nullopt;
+    return joinedString(*list);
 }
 
 } // namespace ledgerine

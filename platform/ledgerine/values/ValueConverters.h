@@ -59,11 +59,19 @@ public:
     stringValueFromTypedValue(const std::optional<TypedValue>& value) const override;
 };
 
-// A list held in one string: elements joined by ", ". Reading splits at commas and trims
-// each element, so an element that holds a comma does not survive the trip.
+// A list held in one string: elements joined by ", ". A comma inside an element is written "\,", so that
+// it survives the trip, and a backslash that would otherwise read as the start of one ("a\" before the
+// separator, "\," inside) is doubled. Reading splits at the other commas, undoes the two escapes, trims
+// each element and drops empty ones; any other backslash is kept as it is ("C:\photos").
+//
+// This one-string form is only for what must be a single string (an editor's text, a pasteboard, a
+// preset value); lists go to the engine as lists of their elements.
 class ListValueConverter final : public TypedValueConverter {
 public:
     static constexpr std::string_view separator = ", ";
+
+    static std::string joinedString(const std::vector<std::string>& elements);
+    static std::vector<std::string> elements(std::string_view text);
 
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
     std::optional<std::string>

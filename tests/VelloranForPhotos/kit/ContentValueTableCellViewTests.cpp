@@ -160,6 +160,59 @@ TEST(ContentValueTableCellView, laysItsColumnsOutAtTheWidthsItMeasured) {
     }
 }
 
+// A value of megabytes (one word with no space, or many words) once took minutes and gigabytes to measure.
+// A row now measures and draws what it can show, the value's beginning and an ellipsis, so that twice the
+// text makes the row no taller; the value itself stays whole for copies and exports.
+TEST(ContentValueTableCellView, aHugeValueIsMeasuredAndDrawnByItsBeginning) {
+    const std::string ellipsis = "\u2026";
+    auto words = [](int count) {
+        std::vector<std::string> list;
+        for (int i = 0; i < count; ++i)
+            list.push_back("w" + std::to_string(i));
+        return list;
+    };
+    struct Case {
+        const char* name;
+        ContentValue value;
+        ContentValue twice;
+    };
+    ContentValue title = row(std::string(1 << 20, 'T'));
+    ContentValue titleTwice = row(std::string(2 << 20, 'T'));
+    const Case cases[] = {
+        {"a text without spaces", row("Comment", ContentValue::text(std::string(1 << 20, 'x'))),
+         row("Comment", ContentValue::text(std::string(2 << 20, 'x')))},
+        {"a text of words", row("Comment", ContentValue::text(manyWords(100000))),
+         row("Comment", ContentValue::text(manyWords(200000)))},
+        {"an action", row("Edit", ContentValue::action(std::string(1 << 20, 'h'), std::string(1 << 20, 'a'))),
+         row("Edit", ContentValue::action(std::string(2 << 20, 'h'), std::string(2 << 20, 'a')))},
+        {"a list of words", row("Keywords", ContentValue::words(std::nullopt, words(100000))),
+         row("Keywords", ContentValue::words(std::nullopt, words(200000)))},
+        {"a title", title, titleTwice},
+    };
+    auto cell = cellFromInterfaceFile();
+    ASSERT_TRUE(cell);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double height = ContentValueTableCellView::cellHeight(600, c.value);
+        EXPECT_EQ(ContentValueTableCellView::cellHeight(600, c.twice), height);
+        EXPECT_LT(height, 5000);
+
+        layOut(*cell, 600, c.value);
+        graphics::RecordingContext context;
+        cell->displayHierarchy(context);
+        std::size_t drawnBytes = 0;
+        bool endsWithEllipsis = false;
+        for (const auto& text : context.texts()) {
+            drawnBytes += text.size();
+            endsWithEllipsis = endsWithEllipsis || text.ends_with(ellipsis);
+        }
+        EXPECT_LT(drawnBytes, 20000u);
+        EXPECT_TRUE(endsWithEllipsis);
+        EXPECT_EQ(cell->contentValue()->searchDescription(), c.value.searchDescription())
+            << "the row's value stays whole";
+    }
+}
+
 TEST(ContentValueTableCellView, followsItsObjectValue) {
     auto cell = make<CountingCell>(Rect(0, 0, 600, 49));
     cell->awakeFromNib();

@@ -5,6 +5,8 @@
 
 #include <tagwright/Catalogue.h>
 
+#include <testkit/Gate.h>
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -24,37 +26,10 @@ using velloran::TagStreamSearchEngine;
 
 namespace {
 
-// Holds the worker inside the catalogue read until the test lets it go, so that a test can request
-// searches while one is running. Every wait is bounded.
-class Gate {
-public:
-    void enterAndWait() {
-        std::unique_lock lock(m_mutex);
-        ++m_entered;
-        m_changed.notify_all();
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_open; });
-    }
-    bool waitUntilEntered() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_entered > 0; });
-    }
-    void open() {
-        std::lock_guard lock(m_mutex);
-        m_open = true;
-        m_changed.notify_all();
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_entered{0};
-    bool m_open{false};
-};
-
 // A catalogue the test controls: it counts its reads and holds the first one at the gate when asked.
 template <class Element> struct ControlledCatalogue {
     std::vector<Element> elements;
-    std::shared_ptr<Gate> gate;
+    std::shared_ptr<testkit::Gate> gate;
     std::shared_ptr<std::atomic<int>> reads = std::make_shared<std::atomic<int>>(0);
 
     std::function<std::vector<Element>()> function() const {
@@ -198,7 +173,7 @@ TYPED_TEST(SearchEngineSequencing, aNewRequestDropsPendingSearchesAndTheRunningO
     // The user types while a search runs: the running search still publishes, the one typed in
     // between never runs, and the last one publishes after it.
     ControlledCatalogue<typename TypeParam::Element> catalogue{TypeParam::elements(),
-                                                               std::make_shared<Gate>()};
+                                                               std::make_shared<testkit::Gate>()};
     auto engine = TypeParam::make(catalogue.function());
     Recorder<TypeParam> recorder;
     recorder.attach(engine);
@@ -229,7 +204,7 @@ TYPED_TEST(SearchEngineSequencing, aNewRequestDropsPendingSearchesAndTheRunningO
 
 TYPED_TEST(SearchEngineSequencing, anEngineReleasedDuringASearchPublishesNothing) {
     ControlledCatalogue<typename TypeParam::Element> catalogue{TypeParam::elements(),
-                                                               std::make_shared<Gate>()};
+                                                               std::make_shared<testkit::Gate>()};
     auto engine = TypeParam::make(catalogue.function());
     auto published = std::make_shared<bool>(false);
     engine->registerOnTagItemChange([published] { *published = true; });

@@ -13,6 +13,7 @@
 
 #include <quillet/ui/DynamicTouchBar.h>
 
+#include <testkit/Gate.h>
 #include <testkit/UITest.h>
 
 #include <appkit/Button.h>
@@ -68,25 +69,14 @@ class GateTask : public AbstractTask {
     VL_OBJECT(GateTask, AbstractTask)
 public:
     std::string description() const override { return "Gate"; }
-    void open() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
+    void open() { m_gate.open(); }
 
 protected:
     GateTask() = default;
-    void run() override {
-        std::unique_lock lock(m_mutex);
-        m_changed.wait_for(lock, std::chrono::seconds(10), [&] { return m_open; });
-    }
+    void run() override { m_gate.enterAndWait(); }
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_open{false};
+    testkit::Gate m_gate;
 };
 
 Ref<ProbeTask> finishedTask(Status status) {

@@ -31,6 +31,7 @@
 
 #include <avkit/PlayerView.h>
 
+#include <ledgerine/model/EditionManager.h>
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/model/TagPasteboard.h>
 #include <ledgerine/tagsets/TagSet.h>
@@ -132,6 +133,11 @@ TEST_F(PhotoEditingViewControllerTest, loadsThePhotosTagsIntoSectionsWithItsPlac
     EXPECT_TRUE(controller->noLocationView->isHidden());
     EXPECT_GE(controller->mapView()->region().span.latitudeDelta, 0.2);
     EXPECT_FALSE(controller->shouldShowCancelConfirmation());
+}
+
+// The extension never writes a photo: from its start, edits stay in memory.
+TEST_F(PhotoEditingViewControllerTest, turnsWritingOffFromItsStart) {
+    EXPECT_TRUE(ledgerine::EditionManager::shared().writesDisabled());
 }
 
 TEST_F(PhotoEditingViewControllerTest, aFileWithoutGPSShowsTheNoLocationView) {

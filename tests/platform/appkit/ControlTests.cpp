@@ -267,7 +267,13 @@ TEST_F(Controls, valuesReadAsTheyWouldOnThePlatform) {
     EXPECT_FALSE(control->objectValue().has_value());
 
     auto tokens = make<TokenField>();
+    // Tokens stay as typed: a leading space, and an empty token, are the user's.
     tokens->setStringValue(" sky , sea,,sand ");
-    EXPECT_EQ(tokens->stringValue(), "sky,sea,sand");
-    EXPECT_EQ(tokens->tokens(), (std::vector<std::string>{"sky", "sea", "sand"}));
+    EXPECT_EQ(tokens->stringValue(), " sky , sea,,sand ");
+    EXPECT_EQ(tokens->tokens(), (std::vector<std::string>{" sky ", " sea", "", "sand "}));
+    tokens->setTokens({" Photos", "Raw"});
+    EXPECT_EQ(tokens->stringValue(), " Photos,Raw");
+    tokens->setTokens({""});
+    EXPECT_EQ(tokens->stringValue(), "");
+    EXPECT_TRUE(tokens->tokens().empty());
 }

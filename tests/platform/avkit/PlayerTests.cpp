@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -97,4 +100,93 @@ TEST(PlayerView, drawsADarkFrameWithAPlaySignAndTheFileName) {
     ASSERT_EQ(fills.size(), 3u) << "frame and two pause bars";
     EXPECT_EQ(fills[1].shapeKind(), graphics::Path::ShapeKind::rect);
     EXPECT_TRUE(appkit::InterfaceRegistry::findProperty("PlayerView", "controlsStyle"));
+}
+
+namespace {
+
+void put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+    for (int shift : {24, 16, 8, 0})
+        out.push_back(std::uint8_t(value >> shift));
+}
+
+// An MPEG-4 file of a file-type box and a movie box holding only its header: `duration` in
+// thousandths of a second. Enough for the player to know how long the movie runs.
+std::string writeMovie(const std::string& name, std::uint32_t duration) {
+    std::vector<std::uint8_t> bytes;
+    put32(bytes, 16);
+    for (char c : std::string("ftypisom"))
+        bytes.push_back(std::uint8_t(c));
+    put32(bytes, 0x200);
+    std::vector<std::uint8_t> header = {0, 0, 0, 0};
+    put32(header, 0); // created
+    put32(header, 0); // modified
+    put32(header, 1000);
+    put32(header, duration);
+    header.resize(100, 0);
+    put32(bytes, std::uint32_t(8 + 8 + header.size()));
+    for (char c : std::string("moov"))
+        bytes.push_back(std::uint8_t(c));
+    put32(bytes, std::uint32_t(8 + header.size()));
+    for (char c : std::string("mvhd"))
+        bytes.push_back(std::uint8_t(c));
+    bytes.insert(bytes.end(), header.begin(), header.end());
+    auto path = std::string(VL_TEST_TMP) + "/" + name;
+    std::filesystem::create_directories(VL_TEST_TMP);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return path;
+}
+
+} // namespace
+
+TEST(Player, playsOnTheRunLoopClockAndPausesAtTheEndOfItsItem) {
+    foundation::RunLoop::main().resetWithVirtualClock();
+    auto path = writeMovie("short clip.mp4", 2500);
+    EXPECT_DOUBLE_EQ(PlayerItem::movieDuration(path), 2.5);
+    auto player = make<Player>(foundation::URL::fileURL(path, false));
+    auto item = player->currentItem();
+    int ends = 0;
+    auto& center = foundation::NotificationCenter::defaultCenter();
+    // A looping listener, as the Quick Look panel is: back to the start and on again.
+    bool loop = true;
+    auto token = center.addObserver(PlayerItem::didPlayToEndTimeNotification, item, nullptr,
+                                    [&](const foundation::Notification&) {
+                                        ++ends;
+                                        if (!loop) return;
+                                        player->seek(0);
+                                        player->play();
+                                    });
+    player->play();
+    foundation::RunLoop::main().advance(1);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 1);
+    player->pause();
+    foundation::RunLoop::main().advance(5);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 1) << "paused, the place stays";
+    EXPECT_EQ(ends, 0);
+    player->play();
+    foundation::RunLoop::main().advance(1.6);
+    EXPECT_EQ(ends, 1);
+    EXPECT_EQ(player->rate(), 1) << "the listener played it again";
+    EXPECT_NEAR(player->currentTime(), 0.1, 1e-9);
+    loop = false;
+    foundation::RunLoop::main().advance(3);
+    EXPECT_EQ(ends, 2);
+    EXPECT_EQ(player->rate(), 0) << "the player pauses at the end";
+    EXPECT_DOUBLE_EQ(player->currentTime(), 2.5);
+    center.removeObserver(token);
+}
+
+TEST(Player, aFileWithoutAMovieHeaderPlaysUntilStopped) {
+    foundation::RunLoop::main().resetWithVirtualClock();
+    auto path = std::string(VL_TEST_TMP) + "/not a movie.mov";
+    std::filesystem::create_directories(VL_TEST_TMP);
+    std::ofstream(path) << "no boxes here";
+    EXPECT_TRUE(std::isnan(PlayerItem::movieDuration(path)));
+    EXPECT_TRUE(std::isnan(PlayerItem::movieDuration("/no/such/file.mp4")));
+    auto player = make<Player>(foundation::URL::fileURL(path, false));
+    player->play();
+    foundation::RunLoop::main().advance(100);
+    EXPECT_DOUBLE_EQ(player->currentTime(), 100);
+    player->replaceCurrentItem(nullptr);
+    foundation::RunLoop::main().advance(1);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using foundation::Date;
 using foundation::DateFormatter;
 using foundation::Locale;
@@ -66,6 +68,36 @@ TEST(DateFormatter, FixedPatternFormatsAndParsesStrictly) {
     for (const char* bad :
          {"", "2006:01:02", "2006:13:02 15:04:05Z", "2006:01:02 15:04:05Z trailing", "garbage"})
         EXPECT_EQ(formatter->date(bad), std::nullopt) << bad;
+}
+
+// Dates before the 1582 reform are shown and read in the Gregorian calendar, as the tags hold them: no
+// Julian shift of ten days (1500) or five (1000), and no jump at the reform itself.
+TEST(DateFormatter, DatesBeforeTheReformStayGregorian) {
+    struct Case {
+        int year;
+        unsigned month;
+        unsigned day;
+        const char* pattern;
+        const char* medium;
+    };
+    const Case cases[] = {
+        {1500, 6, 15, "1500-06-15", "Jun 15, 1500"},  {1000, 1, 1, "1000-01-01", "Jan 1, 1000"},
+        {1582, 10, 10, "1582-10-10", "Oct 10, 1582"}, {1582, 10, 15, "1582-10-15", "Oct 15, 1582"},
+        {1, 1, 1, "0001-01-01", "Jan 1, 1"},          {2006, 1, 2, "2006-01-02", "Jan 2, 2006"},
+    };
+    auto pattern = makeFormatter(Style::none, Style::none);
+    pattern->setLocale(Locale::posix());
+    pattern->setDateFormat("yyyy-MM-dd");
+    auto medium = makeFormatter(Style::medium, Style::none);
+    for (const Case& c : cases) {
+        using namespace std::chrono;
+        const auto days = sys_days(year_month_day{year(c.year), month(c.month), day(c.day)});
+        const Date date = Date::fromTimeIntervalSince1970(86400.0 * days.time_since_epoch().count());
+        EXPECT_EQ(pattern->string(date), c.pattern);
+        EXPECT_EQ(medium->string(date), c.medium);
+        EXPECT_EQ(pattern->date(c.pattern), date) << c.pattern;
+        EXPECT_EQ(medium->date(c.medium), date) << c.medium;
+    }
 }
 
 TEST(DateFormatter, FormattersOfOneFormStayIndependent) {

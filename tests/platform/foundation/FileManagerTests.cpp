@@ -84,6 +84,20 @@ TEST(FileManager, FailedAtomicWriteKeepsTheOldFile) {
     EXPECT_EQ(FileManager::contentsOfDirectory(folder.path()), (std::vector<std::string>{"settings.json"}));
 }
 
+// An unusable file set aside never replaces one set aside before.
+TEST(FileManager, MoveAsideNeverReplacesAnEarlierBackup) {
+    TempFolder folder;
+    const std::string path = folder.file("store.json");
+    for (int round = 0; round < 3; ++round) {
+        FileManager::writeAtomically(path, "round " + std::to_string(round));
+        EXPECT_EQ(FileManager::moveAside(path),
+                  path + (round == 0 ? ".bad" : ".bad." + std::to_string(round)));
+    }
+    EXPECT_FALSE(FileManager::fileExists(path));
+    EXPECT_EQ(FileManager::contents(path + ".bad").size(), 7u);
+    EXPECT_THROW(FileManager::moveAside(path), Error) << "nothing to set aside";
+}
+
 TEST(FileManager, WriteIntoAMissingFolderThrows) {
     TempFolder folder;
     EXPECT_THROW(FileManager::writeAtomically(folder.file("missing/x.json"), std::string_view("x")), Error);

@@ -106,4 +106,6 @@ TEST(Text, BlankAndTrimming) {
     EXPECT_EQ(Text::nonBlank(" \n\t"), std::nullopt);
     EXPECT_EQ(Text::nonBlank(" a "), " a ");
     EXPECT_EQ(Text::uppercased("straße"), "STRASSE");
+    EXPECT_EQ(Text::capitalized("hELLO wORLD, ça va"), "Hello World, Ça Va");
+    EXPECT_EQ(Text::capitalized(""), "");
 }

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using foundation::Data;
 using foundation::Date;
@@ -123,6 +126,62 @@ TEST_F(UserDefaultsTest, AnUnreadableFileReadsAsDefaultsAndIsKeptAsideOnTheNextW
     EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad"))), broken);
     EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad.1"))),
               "[1, 2]");
+}
+
+// A second, third or hundredth failure never replaces an earlier backup: the next free number is taken.
+TEST_F(UserDefaultsTest, EveryBadFileGetsABackupOfItsOwn) {
+    FileManager::createDirectory(m_folder.file("velloran"));
+    FileManager::writeAtomically(settingsFile("standard.json.bad"), std::string_view("first"));
+    for (int n = 1; n <= 99; ++n)
+        FileManager::writeAtomically(settingsFile("standard.json.bad." + std::to_string(n)),
+                                     "backup " + std::to_string(n));
+    FileManager::writeAtomically(settingsFile("standard.json"), std::string_view("not json"));
+    UserDefaults::standard()->set("k", 1);
+    EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad.100"))),
+              "not json");
+    EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad"))), "first");
+    EXPECT_EQ(foundation::stringFromData(FileManager::contents(settingsFile("standard.json.bad.99"))),
+              "backup 99");
+}
+
+// A settings file that is there but cannot be opened may be perfectly good: it is neither set aside nor
+// replaced by the next write, which stays in memory.
+TEST_F(UserDefaultsTest, AFileThatCannotBeOpenedIsNeverMovedOrReplaced) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"a link that loops", [](const std::string& path) { ::symlink(path.c_str(), path.c_str()); }},
+        {"a FIFO", [](const std::string& path) { ::mkfifo(path.c_str(), 0644); }},
+        {"a file without read permission",
+         [](const std::string& path) {
+             FileManager::writeAtomically(path, std::string_view("{\"mine\": true}"));
+             ::chmod(path.c_str(), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Permissions do not stop the superuser.
+        if (std::string(c.name).find("permission") != std::string::npos && ::geteuid() == 0) continue;
+        UserDefaults::resetForTesting();
+        FileManager::removeItem(m_folder.path());
+        FileManager::createDirectory(m_folder.file("velloran"));
+        const std::string path = settingsFile("standard.json");
+        c.make(path);
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+        auto defaults = UserDefaults::standard();
+        EXPECT_EQ(defaults->boolValue("mine"), std::nullopt);
+        defaults->set("k", 1);
+        EXPECT_EQ(defaults->integer("k"), 1);
+        EXPECT_FALSE(defaults->synchronize());
+        EXPECT_EQ(settingsFiles(), (std::vector<std::string>{"standard.json"}));
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
 }
 
 TEST_F(UserDefaultsTest, SuitesAreSeparateFilesAndBadNamesAreRefused) {

@@ -2,10 +2,17 @@
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 
+#include "platform/graphics/TiffFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace graphics;
 
@@ -215,6 +222,42 @@ TEST(ImageCodec, FilesRoundTrip) {
         << "no temporary file is left";
 }
 
+// A snapshot's target may have been prepared by someone else: a link, a FIFO or a folder there is refused
+// and left as it was, and a link planted where a temporary file used to be named is never followed.
+TEST(ImageCodec, WritingRefusesATargetThatIsNotAFile) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(VL_TEST_TMP) / "graphics-codec-targets";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "folder.png");
+    const fs::path victim = folder / "victim";
+    std::ofstream(victim) << "mine";
+    fs::create_symlink(victim, folder / "link.png");
+    ASSERT_EQ(::mkfifo((folder / "fifo.png").c_str(), 0644), 0);
+    const std::vector<std::uint8_t> png = encodePNG(numbered());
+    for (const char* name : {"link.png", "fifo.png", "folder.png"}) {
+        try {
+            writeImageData((folder / name).string(), png);
+            ADD_FAILURE() << name << " was written";
+        } catch (const ImageError& error) {
+            EXPECT_EQ(error.code(), ImageError::Code::fileWriteFailed) << name;
+        }
+    }
+    EXPECT_TRUE(fs::is_symlink(folder / "link.png"));
+    EXPECT_TRUE(fs::is_fifo(folder / "fifo.png"));
+    EXPECT_TRUE(fs::is_directory(folder / "folder.png"));
+
+    // The names the temporary file once had, planted as links to the victim.
+    const std::string target = (folder / "out.png").string();
+    fs::create_symlink(victim, target + ".tmp-" + std::to_string(::getpid()));
+    writeImageData(target, png);
+    EXPECT_EQ(decodeImageFile(target), numbered());
+    std::ifstream in(victim);
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "mine");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 6)
+        << "no temporary file is left";
+}
+
 TEST(ImageCodec, DamagedFilesNeverCrash) {
     // Deterministic damage at spread positions: every outcome is an image or an ImageError.
     for (const std::vector<std::uint8_t>& original :
@@ -231,4 +274,25 @@ TEST(ImageCodec, DamagedFilesNeverCrash) {
             }
         }
     }
+}
+
+TEST(ImageCodec, TiffComesBackInStoredOrientation) {
+    // A TIFF tagged with Orientation 3 (turned by 180°) decodes to the pixels as stored; whoever shows
+    // it turns it. libtiff would otherwise turn it once, and the viewer a second time.
+    for (int orientation : {1, 3, 6, 8}) {
+        auto data = tiff_fixtures::rgbTIFF(numbered(), orientation);
+        EXPECT_EQ(numbers(decodeImage(data)), numbers(numbered())) << "orientation " << orientation;
+    }
+}
+
+TEST(ImageCodec, HeadersTellThePixelSize) {
+    auto bitmap = blocks(40, 24);
+    using Size = std::optional<std::pair<int, int>>;
+    EXPECT_EQ(imagePixelSize(encodeJPEG(bitmap)), (Size{{40, 24}}));
+    EXPECT_EQ(imagePixelSize(encodePNG(bitmap)), (Size{{40, 24}}));
+    EXPECT_EQ(imagePixelSize(tiff_fixtures::rgbTIFF(bitmap, 6)), (Size{{40, 24}}));
+    auto jpeg = encodeJPEG(bitmap);
+    for (std::size_t size = 0; size < 200 && size < jpeg.size(); ++size)
+        (void)imagePixelSize(std::span<const std::uint8_t>(jpeg.data(), size));
+    EXPECT_EQ(imagePixelSize(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
 }

@@ -18,16 +18,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::vector<std::string> defaultArguments{std::begin(EngineHandoff::arguments),
-                                                std::end(EngineHandoff::arguments)};
+const std::vector<std::string> defaultArguments = EngineHandoff::arguments();
 
 bool isOpen(int fd) {
     return ::fcntl(fd, F_GETFD) != -1;
 }
 
 // Launches as the launcher does and returns what it named.
-EngineHandoff::Process launched() {
-    EXPECT_TRUE(EngineHandoff::launch());
+EngineHandoff::Process launched(const char* photo = nullptr) {
+    EXPECT_TRUE(EngineHandoff::launch(photo));
     const char* value = std::getenv(EngineHandoff::environmentName);
     EngineHandoff::Process process;
     if (value)
@@ -60,11 +59,38 @@ TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt) {
     EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << "taken once only";
 }
 
+TEST(EngineHandoff, thePhotoTheLauncherReadAheadIsServedFromThatRead) {
+    // The launcher asks for the photo's tags at once; the viewer's own first read of it takes that
+    // answer, and a read of another file first drops it.
+    const fs::path folder = fixtures::freshFolder("engine-handoff-ahead");
+    const fs::path first = folder / "first \"1\".jpg";
+    const fs::path second = folder / "second.png";
+    fixtures::writeFile(first, fixtures::bytes(fixtures::jpeg8x8));
+    fixtures::writeFile(second, fixtures::bytes(fixtures::png1x1));
+
+    for (const bool sameFile : {true, false}) {
+        SCOPED_TRACE(sameFile ? "the same photo" : "another photo");
+        const EngineHandoff::Process process = launched(first.c_str());
+        EngineHandoff::claim();
+        int requests = 0;
+        ExifToolEngine::Options options;
+        options.poolSize = 1;
+        options.didSendRequest = [&](pid_t) { ++requests; };
+        ExifToolEngine engine(options);
+        const fs::path asked = sameFile ? first : second;
+        EXPECT_EQ(engine.read(asked).find("System:FileName")->raw.text, asked.filename().string());
+        EXPECT_EQ(requests, sameFile ? 0 : 1);
+        EXPECT_EQ(engine.processIDs(), std::vector<pid_t>{process.pid});
+        EXPECT_EQ(engine.read(first).find("File:FileType")->raw.text, "JPEG")
+            << "later requests go on as usual";
+    }
+}
+
 TEST(EngineHandoff, onlyTheEngineItWasStartedAsTakesTheProcess) {
     const EngineHandoff::Process process = launched();
     EngineHandoff::claim();
-    EXPECT_FALSE(EngineHandoff::take("/usr/bin/exiftool", defaultArguments));
-    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, {"-stay_open", "True", "-@", "-", "-fast"}));
+    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, {"/elsewhere/engine-server.pl"}));
+    EXPECT_FALSE(EngineHandoff::take("/usr/bin/perl", defaultArguments));
     const auto taken = EngineHandoff::take(EngineHandoff::program, defaultArguments);
     ASSERT_TRUE(taken);
     EXPECT_EQ(taken->pid, process.pid);

@@ -9,102 +9,180 @@ using namespace ledgerine;
 
 namespace {
 
-FileMetadata parseOne(const std::string& output) {
-    const std::vector<FileMetadata> files = EngineOutputParser().parse(output);
-    EXPECT_EQ(files.size(), 1u);
-    return files.empty() ? FileMetadata{} : files.front();
+std::string readAnswer(const std::string& tags, const std::string& extra = "") {
+    return R"({"ok":1,"files":[{"tags":[)" + tags + "]" + extra + "}]}";
 }
 
-EngineError::Code failure(const std::string& output, EngineOutputParser::Limits limits = {}) {
+FileMetadata parseOne(const std::string& answer) {
+    EngineAnswer parsed = EngineOutputParser().parse(answer);
+    EXPECT_TRUE(parsed.ok);
+    EXPECT_EQ(parsed.files.size(), 1u);
+    if (parsed.files.empty() || !parsed.files.front().metadata) return {};
+    return *parsed.files.front().metadata;
+}
+
+EngineError::Code failure(const std::string& answer, EngineOutputParser::Limits limits = {}) {
     try {
-        EngineOutputParser(limits).parse(output);
+        EngineOutputParser(limits).parse(answer);
     } catch (const EngineError& error) {
         return error.code();
     }
-    ADD_FAILURE() << "no error for: " << output;
+    ADD_FAILURE() << "no error for: " << answer;
     return EngineError::Code::failedBySetup;
 }
 
 } // namespace
 
-TEST(EngineOutputParser, readsStoredAndDisplayedValuesOfEachTag) {
-    // A long-form answer gives each tag its printed value and, when it differs, the stored one.
-    const FileMetadata file = parseOne(R"([{
-        "SourceFile": "/photos/a.jpg",
-        "ExifTool:ExifToolVersion": {"desc": "ExifTool Version Number", "val": 12.57},
-        "IFD0:Orientation": {"desc": "Orientation", "num": 6, "val": "Rotate 90 CW"},
-        "ExifIFD:ExposureTime": {"desc": "Exposure Time", "num": 0.004, "val": "1/250"},
-        "ExifIFD:FNumber": {"desc": "F Number", "val": 2.80},
-        "IFD0:Artist": {"desc": "Artist", "val": "Ann"},
-        "XMP-dc:Subject": {"desc": "Subject", "val": ["a", "b, c", 3]},
-        "IFD1:ThumbnailImage": {"desc": "Thumbnail Image", "val": "base64:/9j/4A=="}
-    }])");
+TEST(EngineOutputParser, readsEachTagsPlaceNameDescriptionAndBothValues) {
+    const FileMetadata file =
+        parseOne(readAnswer(R"(
+        ["IFD0", "Orientation", "Exif::Main", "Orientation", "Rotate 90 CW", "6"],
+        ["ExifIFD", "FNumber", "Exif::Main", "F Number", "2.80"],
+        ["XMP-dc", "Subject", "XMP::dc", "Subject", ["a", "b, c", "3"]],
+        ["IFD1", "ThumbnailImage", "Exif::Main", "Thumbnail Image", "base64:/9j/4A=="])",
+                            R"(, "errors": ["File format error"], "warnings": ["Bad IFD1"])"));
 
-    EXPECT_EQ(file.path, "/photos/a.jpg");
-    ASSERT_EQ(file.tags.size(), 6u) << "the engine's own version entry is not a tag of the file";
+    ASSERT_EQ(file.tags.size(), 4u);
     EXPECT_EQ(file.tags.front().qualifiedName(), "IFD0:Orientation") << "tags keep the engine's order";
-    EXPECT_EQ(file.tags.back().qualifiedName(), "IFD1:ThumbnailImage");
-
     const EngineTag* orientation = file.find("IFD0", "Orientation");
     ASSERT_NE(orientation, nullptr);
+    EXPECT_EQ(orientation->location, "IFD0");
     EXPECT_EQ(orientation->raw.text, "6");
     EXPECT_EQ(orientation->display.text, "Rotate 90 CW");
     EXPECT_EQ(orientation->description, "Orientation");
-
-    EXPECT_EQ(file.find("ExifIFD:ExposureTime")->raw.text, "0.004");
-    EXPECT_EQ(file.find("ExifIFD:ExposureTime")->display.text, "1/250");
-    EXPECT_EQ(file.find("ExifIFD:FNumber")->raw.text, "2.80") << "a number keeps the digits the engine wrote";
-    EXPECT_EQ(file.find("IFD0:Artist")->raw, file.find("IFD0:Artist")->display);
-
+    EXPECT_EQ(file.find("ExifIFD:FNumber")->raw, file.find("ExifIFD:FNumber")->display)
+        << "no stored value: the same as the printed one";
     const EngineTag* subject = file.find("XMP-dc:Subject");
-    ASSERT_NE(subject, nullptr);
     EXPECT_TRUE(subject->display.isList);
     EXPECT_EQ(subject->display.items, (std::vector<std::string>{"a", "b, c", "3"}));
+    EXPECT_EQ(subject->display.text, "a, b, c, 3");
     EXPECT_TRUE(file.find("IFD1:ThumbnailImage")->display.isBinary());
-}
-
-TEST(EngineOutputParser, separatesTheFilesErrorsAndWarningsFromItsTags) {
-    const FileMetadata file = parseOne(R"([{"SourceFile": "x.jpg",
-        "ExifTool:Error": {"val": "File format error"},
-        "ExifTool:Warning": "JPEG format error",
-        "System:FileName": "x.jpg"}])");
     EXPECT_EQ(file.errors, std::vector<std::string>{"File format error"});
-    EXPECT_EQ(file.warnings, std::vector<std::string>{"JPEG format error"});
-    ASSERT_EQ(file.tags.size(), 1u);
-    EXPECT_EQ(file.tags[0].qualifiedName(), "System:FileName");
+    EXPECT_EQ(file.warnings, std::vector<std::string>{"Bad IFD1"});
 }
 
-TEST(EngineOutputParser, turnsEveryKindOfValueIntoText) {
+TEST(EngineOutputParser, readsACopyOfATagAsThatTagWithItsOwnPlace) {
+    // A tag read from a second place is the same tag, after the main copy; a place that the catalogue
+    // names on its own (a movie's second track) keeps its own tags.
+    const FileMetadata file = parseOne(readAnswer(R"(
+        ["IFD0", "XResolution", "Exif::Main", "X Resolution", "300"],
+        ["JFIF", "XResolution", "JFIF::Main", "X Resolution", "1"],
+        ["IPTC", "City", "IPTC::ApplicationRecord", "City", "Paris"],
+        ["IFD1", "XResolution", "Exif::Main", "X Resolution", "72"],
+        ["IPTC2", "City", "IPTC::ApplicationRecord", "City", "Lyons"],
+        ["IPTC", "City", "IPTC::ApplicationRecord", "City", "Nice"],
+        ["Track1", "TrackCreateDate", "QuickTime::TrackHeader", "Track Create Date", "2020"],
+        ["Track2", "TrackCreateDate", "QuickTime::TrackHeader", "Track Create Date", "2021"])"));
+
+    std::vector<std::string> read;
+    for (const EngineTag& tag : file.tags)
+        read.push_back(tag.qualifiedName() + "@" + tag.location + (tag.isCopy() ? " copy" : ""));
+    EXPECT_EQ(read, (std::vector<std::string>{
+                        "IFD0:XResolution@IFD0", "JFIF:XResolution@JFIF", "IPTC:City@IPTC",
+                        "IFD0:XResolution@IFD1 copy", "IPTC:City@IPTC2 copy", "IPTC:City@IPTC",
+                        "Track1:TrackCreateDate@Track1", "Track2:TrackCreateDate@Track2"}));
+    EXPECT_EQ(file.find("IFD0:XResolution")->display.text, "300") << "the main copy is found first";
+    EXPECT_EQ(file.find("IPTC:City")->display.text, "Paris");
+}
+
+TEST(EngineOutputParser, readsTextsAsTheBytesTheyStandFor) {
     struct Case {
-        const char* json;
-        const char* text;
+        const char* label;
+        std::string wire;
+        std::string text;
     };
     const Case cases[] = {
-        {R"("text")", "text"},
-        {"42", "42"},
-        {"-7", "-7"},
-        {"18446744073709551615", "18446744073709551615"},
-        {"1.50", "1.50"},
-        {"1e+20", "1e+20"},
-        {"true", "True"},
-        {"false", "False"},
-        {"null", ""},
-        {R"("caf\u00e9 \"q\"\n")", "caf\xC3\xA9 \"q\"\n"},
-        {R"({"Name": "x", "Role": 2})", R"({"Name":"x","Role":2})"},
+        {"plain", R"("plain")", "plain"},
+        {"UTF-8 as bytes", R"("caf\u00c3\u00a9")", "caf\xC3\xA9"},
+        {"not UTF-8", R"("a\u00ffb\u00c3")",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"},
+        {"escapes", R"("q\"\n\\")", "q\"\n\\"},
+        {"a character past the bytes", R"("\u20ac")", "\xE2\x82\xAC"},
     };
     for (const Case& row : cases) {
-        const FileMetadata file = parseOne(std::string(R"([{"G:T": {"val": )") + row.json + "}}]");
-        ASSERT_EQ(file.tags.size(), 1u) << row.json;
-        EXPECT_EQ(file.tags[0].display.text, row.text) << row.json;
+        const FileMetadata file = parseOne(readAnswer(R"(["G", "T", "", "", )" + row.wire + "]"));
+        ASSERT_EQ(file.tags.size(), 1u) << row.label;
+        EXPECT_EQ(file.tags[0].display.text, row.text) << row.label;
     }
+    for (const std::string& bytes : {std::string("plain"), std::string("line\nbreak \"q\" \\"),
+                                     std::string("\xFF\xFE\x01\x7F", 4), std::string("nul\0byte", 8)}) {
+        const EngineAnswer answer =
+            EngineOutputParser().parse(R"({"ok":1,"content":")" + std::string("Zm9v") + R"(","message":)" +
+                                       EngineOutputParser::wireString(bytes) + "}");
+        EXPECT_EQ(answer.message, EngineOutputParser::replacingInvalidUTF8(bytes));
+        EXPECT_EQ(answer.content, "foo");
+    }
+    EXPECT_EQ(EngineOutputParser::wireString("\xC3\xA9\n\""), R"("\u00c3\u00a9\u000a\"")");
+}
+
+TEST(EngineOutputParser, readsFailuresAndTheOtherAnswers) {
+    const EngineAnswer read = EngineOutputParser().parse(
+        R"({"ok":1,"files":[{"failure":{"kind":"notRegular","message":"a folder"}},{"tags":[]}]})");
+    ASSERT_EQ(read.files.size(), 2u);
+    EXPECT_FALSE(read.files[0].metadata);
+    EXPECT_EQ(read.files[0].failureKind, "notRegular");
+    EXPECT_EQ(read.files[0].failureMessage, "a folder");
+    EXPECT_TRUE(read.files[1].metadata);
+
+    const EngineAnswer refused = EngineOutputParser().parse(
+        R"({"ok":0,"kind":"writeFailed","message":"Not a valid JPEG","warnings":["w"]})");
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.kind, "writeFailed");
+    EXPECT_EQ(refused.message, "Not a valid JPEG");
+    EXPECT_EQ(refused.warnings, std::vector<std::string>{"w"});
+    EXPECT_TRUE(EngineOutputParser().parse(R"({"ok":1,"changed":1})").changed);
+    const EngineAnswer hello =
+        EngineOutputParser().parse(R"({"ok":1,"server":"ledgerine-engine","version":"12.57"})");
+    EXPECT_EQ(hello.server, "ledgerine-engine");
+    EXPECT_EQ(hello.version, "12.57");
+}
+
+TEST(EngineOutputParser, rejectsAnswersOfTheWrongShape) {
+    const char* cases[] = {
+        "",
+        "[]",
+        R"({"ok":1)",
+        R"({"ok":"yes"})",
+        R"({"ok":1,"files":{}})",
+        R"({"ok":1,"files":[1]})",
+        R"({"ok":1,"files":[{}]})",
+        R"({"ok":1,"files":[{"tags":[["G","T","","",1]]}]})",
+        R"({"ok":1,"files":[{"tags":[["G","T",""]]}]})",
+        R"({"ok":1,"files":[{"tags":[["","T","","","x"]]}]})",
+        R"({"ok":1,"files":[{"tags":[["G:H","T","","","x"]]}]})",
+        R"({"ok":1,"files":[{"tags":[["G","T","","",{"a":1}]]}]})",
+        R"({"ok":1,"files":[{"tags":[["G","T","","",[["nested"]]]]}]})",
+        R"({"ok":1,"files":[{"tags":[],"errors":"one"}]})",
+        R"({"ok":1,"files":[{"failure":"x"}]})",
+        R"({"ok":1,"content":"not base64!"})",
+        R"({"ok":1} trailing)",
+        R"({"a":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",
+    };
+    for (const char* answer : cases)
+        EXPECT_EQ(failure(answer), EngineError::Code::malformedOutput) << answer;
+}
+
+TEST(EngineOutputParser, boundsSizesAndCounts) {
+    EngineOutputParser::Limits small;
+    small.maximumBytes = 64;
+    EXPECT_EQ(failure(readAnswer(R"(["G","T","","",")" + std::string(100, 'x') + "\"]"), small),
+              EngineError::Code::outputTooLarge);
+    EngineOutputParser::Limits fewTags;
+    fewTags.maximumTagsPerFile = 1;
+    EXPECT_EQ(failure(readAnswer(R"(["G","A","","","1"],["G","B","","","2"])"), fewTags),
+              EngineError::Code::outputTooLarge);
+    EngineOutputParser::Limits fewItems;
+    fewItems.maximumListItems = 2;
+    EXPECT_EQ(failure(readAnswer(R"(["G","A","","",["1","2","3"]])"), fewItems),
+              EngineError::Code::outputTooLarge);
+    EngineOutputParser::Limits fewFiles;
+    fewFiles.maximumFiles = 1;
+    EXPECT_EQ(failure(R"({"ok":1,"files":[{"tags":[]},{"tags":[]}]})", fewFiles),
+              EngineError::Code::outputTooLarge);
 }
 
 TEST(EngineOutputParser, replacesBytesThatAreNotUTF8) {
-    const FileMetadata file = parseOne("[{\"G:T\": \"a\xFF"
-                                       "b\xC3\"}]");
-    EXPECT_EQ(file.tags.at(0).display.text, "a\xEF\xBF\xBD"
-                                            "b\xEF\xBF\xBD");
-
     struct Case {
         std::string input;
         std::string output;
@@ -120,47 +198,4 @@ TEST(EngineOutputParser, replacesBytesThatAreNotUTF8) {
     };
     for (const Case& row : cases)
         EXPECT_EQ(EngineOutputParser::replacingInvalidUTF8(row.input), row.output);
-}
-
-TEST(EngineOutputParser, rejectsAnswersOfTheWrongShape) {
-    struct Case {
-        const char* output;
-        EngineError::Code code;
-    };
-    const Case cases[] = {
-        {"", EngineError::Code::malformedOutput},
-        {"[{", EngineError::Code::malformedOutput},
-        {R"({"G:T": 1})", EngineError::Code::malformedOutput},
-        {"[1]", EngineError::Code::malformedOutput},
-        {R"([{"SourceFile": 3}])", EngineError::Code::malformedOutput},
-        {R"([{"NoGroup": "x"}])", EngineError::Code::malformedOutput},
-        {R"([{":T": "x"}])", EngineError::Code::malformedOutput},
-        {R"([{"G:T": {"num": 1}}])", EngineError::Code::malformedOutput},
-        {R"([{"G:T": {"val": 1, "desc": 2}}])", EngineError::Code::malformedOutput},
-        {R"([{"G:T": "x"}] trailing)", EngineError::Code::malformedOutput},
-        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
-         EngineError::Code::malformedOutput},
-    };
-    for (const Case& row : cases)
-        EXPECT_EQ(failure(row.output), row.code) << row.output;
-}
-
-TEST(EngineOutputParser, boundsSizesAndCounts) {
-    EngineOutputParser::Limits small;
-    small.maximumBytes = 64;
-    EXPECT_EQ(failure(R"([{"G:T": ")" + std::string(100, 'x') + "\"}]", small),
-              EngineError::Code::outputTooLarge);
-
-    EngineOutputParser::Limits fewTags;
-    fewTags.maximumTagsPerFile = 2;
-    EXPECT_EQ(failure(R"([{"G:A": 1, "G:B": 2, "G:C": 3, "G:D": 4}])", fewTags),
-              EngineError::Code::outputTooLarge);
-
-    EngineOutputParser::Limits fewItems;
-    fewItems.maximumListItems = 2;
-    EXPECT_EQ(failure(R"([{"G:A": [1, 2, 3]}])", fewItems), EngineError::Code::outputTooLarge);
-
-    EngineOutputParser::Limits fewFiles;
-    fewFiles.maximumFiles = 1;
-    EXPECT_EQ(failure(R"([{}, {}])", fewFiles), EngineError::Code::outputTooLarge);
 }

@@ -388,10 +388,10 @@ TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites)
     EXPECT_EQ(exv.find("XMP-dc:Subject")->display.items, (std::vector<std::string>{"tower", "night sky"}));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::icc]), fixtures::bytes(fixtures::iccProfile));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::vrd]), fixtures::bytes(fixtures::canonRecipe));
-    EXPECT_NE(fixtures::readFile(written[SidecarType::csv]).find("\r\nIFD0:Artist,Ann\r\n"),
-              std::string::npos);
-    EXPECT_EQ(nlohmann::json::parse(fixtures::readFile(written[SidecarType::json])).at("GPS:GPSLatitudeRef"),
-              "North");
+    EXPECT_TRUE(fixtures::readFile(written[SidecarType::csv]).starts_with("SourceFile,System:FileName,"));
+    EXPECT_EQ(
+        nlohmann::json::parse(fixtures::readFile(written[SidecarType::json])).at(0).at("GPS:GPSLatitudeRef"),
+        "North");
 
     // A second export beside the first keeps both.
     const std::string firstICC = fixtures::readFile(written[SidecarType::icc]);

@@ -138,3 +138,58 @@ inline std::filesystem::path freshFolder(const std::string& name) {
 }
 
 } // namespace ledgerine::fixtures
+
+namespace ledgerine::fixtures {
+
+// A 1x1 grey TIFF, uncompressed, little-endian: the header, one directory of eight entries, one pixel.
+inline std::string tiff1x1() {
+    std::string data("II*\0\x08\0\0\0", 8);
+    const auto u16 = [&](unsigned value) {
+        data += static_cast<char>(value & 0xFF);
+        data += static_cast<char>((value >> 8) & 0xFF);
+    };
+    const auto u32 = [&](unsigned value) {
+        u16(value & 0xFFFF);
+        u16(value >> 16);
+    };
+    const unsigned entries = 8;
+    const unsigned pixelOffset = 8 + 2 + entries * 12 + 4;
+    u16(entries);
+    const unsigned table[entries][4] = {
+        {256, 3, 1, 1}, {257, 3, 1, 1},           {258, 3, 1, 8}, {259, 3, 1, 1},
+        {262, 3, 1, 1}, {273, 4, 1, pixelOffset}, {278, 3, 1, 1}, {279, 4, 1, 1},
+    };
+    for (const auto& entry : table) {
+        u16(entry[0]);
+        u16(entry[1]);
+        u32(entry[2]);
+        u32(entry[3]);
+    }
+    u32(0);
+    data += '\x80';
+    return data;
+}
+
+// The JPEG with its Photoshop (IPTC) segment given twice, the second with `from` replaced by `to`: a
+// file that holds its IPTC block in two places.
+inline std::string withSecondIPTCBlock(const std::string& jpeg, const std::string& from,
+                                       const std::string& to) {
+    size_t position = 2;
+    while (position + 4 <= jpeg.size() && static_cast<unsigned char>(jpeg[position]) == 0xFF) {
+        const auto marker = static_cast<unsigned char>(jpeg[position + 1]);
+        const size_t length = (static_cast<unsigned char>(jpeg[position + 2]) << 8) |
+                              static_cast<unsigned char>(jpeg[position + 3]);
+        if (marker == 0xDA) break;
+        if (marker == 0xED) {
+            std::string segment = jpeg.substr(position, length + 2);
+            const size_t found = segment.find(from);
+            if (found != std::string::npos && to.size() == from.size())
+                segment.replace(found, from.size(), to);
+            return jpeg.substr(0, position + length + 2) + segment + jpeg.substr(position + length + 2);
+        }
+        position += length + 2;
+    }
+    return jpeg;
+}
+
+} // namespace ledgerine::fixtures

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using foundation::IndexSet;
@@ -341,26 +343,28 @@ TEST_F(LocationManagerTest, defaultStoreIsInTheDataFolderWhichSavingCreates) {
     EXPECT_EQ(defaultManager->count(), 0u);
 }
 
-// An unreadable store is kept aside (over an older one) and the list starts empty; a missing one is
-// simply empty. Either way the next save writes a good store.
+// An unreadable store is kept aside under a name of its own, never over an earlier backup, and the list
+// starts empty; a missing one is simply empty. Either way the next save writes a good store.
 TEST_F(LocationManagerTest, unreadableStoreIsKeptAsBadAndTheListStartsEmpty) {
     std::vector<std::string> lines;
     DebugLogger::shared().setSink([&](std::string_view line) { lines.emplace_back(line); });
-    const std::string bad = storePath() + ".bad";
     std::filesystem::create_directories(std::filesystem::path(storePath()).parent_path());
 
-    for (const char* stored :
-         {"{not json", R"({"version":1,"items":[{"id":"nope","name":"A","location":{}}]})",
-          R"({"version":7,"items":[]})"}) {
-        SCOPED_TRACE(stored);
+    const std::vector<std::string> stored = {
+        "{not json", R"({"version":1,"items":[{"id":"nope","name":"A","location":{}}]})",
+        R"({"version":7,"items":[]})"};
+    const std::vector<std::string> backups = {".bad", ".bad.1", ".bad.2"};
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        SCOPED_TRACE(stored[i]);
         fill({"A"});
         lines.clear();
-        ScratchFolder::write(storePath(), stored);
+        ScratchFolder::write(storePath(), stored[i]);
         manager->load();
         EXPECT_EQ(manager->count(), 0u);
         EXPECT_EQ(editions, std::vector<std::string>{"reloaded"});
         EXPECT_FALSE(std::filesystem::exists(storePath()));
-        EXPECT_EQ(ScratchFolder::read(bad), stored);
+        for (std::size_t j = 0; j <= i; ++j)
+            EXPECT_EQ(ScratchFolder::read(storePath() + backups[j]), stored[j]) << backups[j];
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(storePath()), std::string::npos);
     }
@@ -377,7 +381,29 @@ TEST_F(LocationManagerTest, unreadableStoreIsKeptAsBadAndTheListStartsEmpty) {
     auto restarted = makeManager();
     restarted->load();
     EXPECT_EQ(names(restarted->items()), std::vector<std::string>{"B"});
-    EXPECT_TRUE(std::filesystem::exists(bad));
+    EXPECT_EQ(ScratchFolder::read(storePath() + ".bad"), stored[0]);
+}
+
+// A store that is there but cannot be opened may hold the user's places: it is not set aside, and saving
+// refuses to replace it until a later load can read it.
+TEST_F(LocationManagerTest, aStoreThatCannotBeOpenedIsNeverMovedOrSavedOver) {
+    std::filesystem::create_directories(std::filesystem::path(storePath()).parent_path());
+    const std::string path = storePath();
+    ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0) << "a link that loops";
+    manager->load();
+    EXPECT_EQ(manager->count(), 0u);
+    fill({"A"});
+    EXPECT_THROW(manager->save(), foundation::Error);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+
+    std::filesystem::remove(path);
+    manager->load();
+    fill({"B"});
+    manager->save();
+    auto restarted = makeManager();
+    restarted->load();
+    EXPECT_EQ(names(restarted->items()), std::vector<std::string>{"B"});
 }
 
 TEST_F(LocationManagerTest, failedSaveIsLoggedAndThrown) {

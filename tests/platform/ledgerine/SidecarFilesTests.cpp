@@ -33,6 +33,30 @@ TEST(SidecarFiles, quotesExactlyTheCSVFieldsThatNeedIt) {
               "Tag,Value\r\nIFD0:Artist,\"Ann, Bo\"\r\nIPTC:City,Paris\r\n");
 }
 
+TEST(SidecarFiles, writesTheEngineCommandsCSVAndJSONForms) {
+    // As the engine's own command writes them, so that other tools read both alike.
+    EXPECT_EQ(SidecarFiles::engineCSVText("/p/a \"1\".jpg", {{"IFD0:Artist", "Ann, Bo"},
+                                                             {"IFD0:Make", " padded"},
+                                                             {"XMP-dc:Title", "two\nlines"},
+                                                             {"IPTC:City", "Paris"}}),
+              "SourceFile,IFD0:Artist,IFD0:Make,XMP-dc:Title,IPTC:City\n"
+              "\"/p/a \"\"1\"\".jpg\",\"Ann, Bo\",\" padded\",\"two\nlines\",Paris\n");
+
+    const std::string text =
+        SidecarFiles::engineJSONText("/p/a.jpg", {{"ExifIFD:FNumber", EngineValue::single("2.80")},
+                                                  {"ExifIFD:ExifVersion", EngineValue::single("0232")},
+                                                  {"XMP-xmpRights:Marked", EngineValue::single("True")},
+                                                  {"XMP-dc:Subject", EngineValue::list({"a", "12"})},
+                                                  {"X:Bad", EngineValue::single("\xFF")}});
+    EXPECT_NE(text.find("\"ExifIFD:FNumber\": 2.80"), std::string::npos)
+        << "a number is written bare, as it was";
+    const nlohmann::json json = nlohmann::json::parse(text);
+    ASSERT_TRUE(json.is_array());
+    EXPECT_EQ(json[0], nlohmann::json::parse(R"({"SourceFile": "/p/a.jpg", "ExifIFD:FNumber": 2.80,
+        "ExifIFD:ExifVersion": "0232", "XMP-xmpRights:Marked": true, "XMP-dc:Subject": ["a", 12],
+        "X:Bad": "\ufffd"})"));
+}
+
 TEST(SidecarFiles, writesJSONKeyedByTagNameInRowOrder) {
     const std::string text =
         SidecarFiles::jsonText({{"IFD0:Make", "Cam"}, {"IFD0:Artist", "A \"B\"\n"}, {"X:Bad", "\xFF"}});
@@ -103,10 +127,10 @@ TEST(InMemoryEngine, exportsTheSevenSidecarTypes) {
     engine.setContainerSidecar("/photos/a.jpg", SidecarType::icc, "profile");
 
     EXPECT_EQ(fixtures::readFile(engine.exportSidecar("/photos/a.jpg", SidecarType::csv, folder)),
-              "Tag,Value\r\nIFD0:Artist,\"Ann, Bo\"\r\n");
+              "SourceFile,IFD0:Artist\n/photos/a.jpg,\"Ann, Bo\"\n");
     EXPECT_EQ(nlohmann::json::parse(
                   fixtures::readFile(engine.exportSidecar("/photos/a.jpg", SidecarType::json, folder))),
-              (nlohmann::json{{"IFD0:Artist", "Ann, Bo"}}));
+              nlohmann::json::parse(R"([{"SourceFile": "/photos/a.jpg", "IFD0:Artist": "Ann, Bo"}])"));
     EXPECT_EQ(engine.exportSidecar("/photos/a.jpg", SidecarType::icc, folder), folder / "a.icc");
     try {
         engine.exportSidecar("/photos/a.jpg", SidecarType::vrd, folder);

@@ -1,3 +1,5 @@
+#include <ledgerine/editions/PresetEdition.h>
+#include <ledgerine/editions/PresetItemEntry.h>
 #include <ledgerine/engine/FileMetadata.h>
 #include <ledgerine/model/MediaType.h>
 #include <ledgerine/model/TagEditor.h>
@@ -189,17 +191,55 @@ TEST(TagEditorCopies, putTheCoordinateOrTheTagsOfTheFirstEditorThatHasThemOnTheP
     copyGPSCoordinate({without, with});
     EXPECT_TRUE(TagPasteboard::shared().hasItems());
     EXPECT_EQ(TagPasteboard::shared().items().size(), 4u);
-    EXPECT_FALSE(TagPasteboard::shared().string().empty());
+    ASSERT_TRUE(TagPasteboard::shared().itemsText().has_value());
+    EXPECT_FALSE(TagPasteboard::shared().itemsText()->empty());
 
     copyTags({without, with}, {TagName("IPTC", "City"), TagName("IPTC", "Sub-location")});
     EXPECT_EQ(TagPasteboard::shared().items(),
               (std::vector<TagPasteboard::Item>{{TagName("IPTC", "City"), "Paris"}}));
-    EXPECT_EQ(TagPasteboard::shared().string(), "IPTC:City\tParis\n");
+    EXPECT_EQ(TagPasteboard::shared().itemsText(), "IPTC:City\tParis\n");
+    EXPECT_EQ(TagPasteboard::shared().string(), std::nullopt)
+        << "the text of copied tags is no value to paste";
 
     TagPasteboard::shared().setString("plain");
     EXPECT_FALSE(TagPasteboard::shared().hasItems());
     copyGPSCoordinate({without});
     EXPECT_EQ(TagPasteboard::shared().string(), "plain") << "nothing to copy leaves the pasteboard alone";
+}
+
+// A cleared pasteboard must never paste "" into every file, while a copied empty value is a real "".
+TEST(TagPasteboard, holdsNothingAStringOrItemsAndGivesItemsAsPresetEntries) {
+    auto& pasteboard = TagPasteboard::shared();
+    pasteboard.setString("");
+    EXPECT_EQ(pasteboard.string(), "");
+    pasteboard.clear();
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+    EXPECT_FALSE(pasteboard.hasItems());
+    EXPECT_TRUE(pasteboard.presetEntries().empty());
+
+    using Action = PresetEdition::UseCustomActionSettings::Action;
+    pasteboard.setItems({{TagName("IPTC", "City"), "Paris"},
+                         {TagName("EXIF", "Artist"), std::nullopt},
+                         {TagName("EXIF", "DateTimeOriginal"), "2021:06:05 14:03:02"},
+                         {TagName("EXIF", "CreateDate"), "not a date"},
+                         {TagName("IPTC", "ObjectPreviewData"), "base64:AAAA"},
+                         {TagName("File", "FilePermissions"), "777"},
+                         {TagName("IFD0", "VendorThing"), "x"}},
+                        "text");
+    EXPECT_EQ(pasteboard.string(), std::nullopt);
+    EXPECT_EQ(
+        pasteboard.presetEntries(),
+        (std::vector<PresetItemEntry>{
+            {TagName("IPTC", "City"),
+             PresetEdition::customValue(PresetEdition::UseCustomValueSettings("Paris"))},
+            {TagName("EXIF", "Artist"),
+             PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::removeCurrentValue))},
+            {TagName("EXIF", "DateTimeOriginal"),
+             PresetEdition::customValue(PresetEdition::UseCustomValueSettings(
+                 "date-edition:select day=5 month=6 year=2021 hour=14 minute=3 second=2"))},
+        }))
+        << "uncatalogued, unwritable, binary and unreadable dates are left out";
+    pasteboard.clear();
 }
 
 TEST(MediaType, tellsTheKindOfAFileByItsName) {
@@ -221,4 +261,18 @@ TEST(MediaType, tellsTheKindOfAFileByItsName) {
         const auto type = MediaType::type(row.path);
         EXPECT_EQ(type ? std::optional(type->kind) : std::nullopt, row.kind) << row.path;
     }
+}
+
+TEST(TagEditor, currentValuesAreTheNamesThatHoldAValueWithTheirValuesInOrder) {
+    auto editor =
+        editorWith({tag("IFD0", "Artist", "Ann"), tag("IFD0", "Make", "Cam"), tag("IFD0", "Model", "X")});
+    editor->setValue({"EXIF", "Make"}, std::nullopt);
+    editor->setValue({"IPTC", "City"}, "Paris");
+    std::vector<std::pair<TagName, std::string>> oneByOne;
+    for (const TagName& name : editor->tagNames())
+        oneByOne.emplace_back(name, *editor->currentValue(name));
+    EXPECT_EQ(editor->currentValues(), oneByOne);
+    EXPECT_EQ(editor->currentValues(),
+              (std::vector<std::pair<TagName, std::string>>{
+                  {artist, "Ann"}, {{"EXIF", "Model"}, "X"}, {{"IPTC", "City"}, "Paris"}}));
 }

@@ -9,6 +9,8 @@
 #include <ledgerine/tasks/ImportTagEditorsTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
+#include <testkit/Gate.h>
+
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
 #include <foundation/RunLoop.h>
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 
 using namespace ledgerine;
@@ -62,36 +66,19 @@ class GateTask : public AbstractTask {
 public:
     std::string description() const override { return "gate"; }
 
-    void open() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_open = true;
-        }
-        m_changed.notify_all();
-    }
-
-    bool waitUntilRunning() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_running; });
-    }
+    void open() { m_gate.open(); }
+    bool waitUntilRunning() { return m_gate.waitUntilEntered(); }
 
 protected:
     GateTask() = default;
 
     void run() override {
-        std::unique_lock lock(m_mutex);
-        m_running = true;
-        m_changed.notify_all();
-        m_changed.wait_for(lock, std::chrono::seconds(30), [&] { return m_open || isCancelled(); });
+        m_gate.enterAndWait([this] { return isCancelled(); });
         addError("gate error");
     }
 
 private:
-    friend struct foundation::Access;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_running{false};
-    bool m_open{false};
+    testkit::Gate m_gate{std::chrono::seconds(30)};
 };
 
 } // namespace
@@ -282,4 +269,60 @@ TEST_F(Tasks, exportWritesOneSidecarPerEditorAndReportsMissingData) {
 
     auto unknown = exportAs("tiff");
     EXPECT_EQ(unknown->errors().size(), 1u);
+}
+
+// A photo whose name takes all 255 bytes a folder allows still exports: the sidecar's name is shortened,
+// between characters, so that the counter and the extension stay whole.
+TEST_F(Tasks, aPhotoNameOfTheLongestLengthStillExports) {
+    std::string stem = "a";
+    while (stem.size() + 2 <= 251)
+        stem += "\u00e9"; // two bytes each, so that the cut falls inside a character
+    const std::string photo = "/photos/" + stem + ".jpg";
+    ASSERT_EQ(fs::path(photo).filename().string().size(), 255u);
+    m_engine->setTags(photo,
+                      {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), {}}});
+    m_engine->setContainerSidecar(photo, SidecarType::icc, "profile");
+    const auto editors = import({TagStorageSource(photo)});
+    ASSERT_EQ(editors.size(), 1u);
+    const fs::path folder = fixtures::freshFolder("Tasks-long-name");
+
+    for (const char* type : {"json", "json", "icc"}) {
+        ExportTagValuesTask::Settings settings(editors);
+        settings.destinationFolder = folder;
+        settings.fileType = type;
+        auto task = foundation::make<ExportTagValuesTask>(settings);
+        TaskManager::shared().add(task);
+        TaskManager::shared().runNow();
+        ASSERT_TRUE(task->errors().empty()) << type << ": " << task->errors().front();
+        ASSERT_EQ(task->writtenFiles().size(), 1u);
+        const std::string name = task->writtenFiles()[0].filename().string();
+        EXPECT_LE(name.size(), 255u) << name;
+        EXPECT_TRUE(name.ends_with(std::string(".") + type)) << name;
+        const std::string base = name.substr(0, name.find_first_of("-."));
+        EXPECT_TRUE(stem.starts_with(base)) << name;
+        EXPECT_EQ(base.size() % 2, 1u) << "cut between characters: " << name;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 3);
+}
+
+// Edition tasks keep one lane: the next one waits until the one before it has ended, while other tasks
+// go on beside it.
+TEST_F(Tasks, editionTasksRunOneAtATimeWhileOtherTasksGoOn) {
+    testkit::Gate gate(std::chrono::seconds(30));
+    std::atomic<bool> secondStarted = false;
+    auto first = foundation::make<EditionTask>(std::nullopt, [&] { gate.enterAndWait(); });
+    auto second = foundation::make<EditionTask>(std::nullopt, [&] { secondStarted = true; });
+    TaskManager::shared().add(first);
+    ASSERT_TRUE(gate.waitUntilEntered());
+    TaskManager::shared().add(second);
+    auto reading = foundation::make<ImportTagEditorsTask>(
+        ImportTagEditorsTask::Settings({TagStorageSource("/photos/a.jpg")}));
+    TaskManager::shared().add(reading);
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return reading->isFinished(); }, 30));
+    EXPECT_FALSE(secondStarted) << "the second edition waits for the first";
+    gate.open();
+    TaskManager::shared().runNow();
+    EXPECT_TRUE(secondStarted);
+    EXPECT_EQ(first->status(), AbstractTask::Status::done);
+    EXPECT_EQ(second->status(), AbstractTask::Status::done);
 }

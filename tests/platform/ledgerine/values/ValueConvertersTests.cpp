@@ -163,6 +163,35 @@ TEST(ValueConvertersTests, listsAndCountries) {
     EXPECT_EQ(std::get<CountryCode>(*twoLetters).code, "DE");
 }
 
+// A list that must travel as one string keeps the commas inside its elements: "\\," stands for one, and
+// a backslash that would read as the start of one is doubled; any other backslash is kept as typed.
+TEST(ValueConvertersTests, listElementsKeepTheirCommasThroughTheOneStringForm) {
+    struct Case {
+        std::vector<std::string> elements;
+        const char* joined;
+    };
+    const Case cases[] = {
+        {{"sea", "sun"}, "sea, sun"},   {{"Paris, France", "night"}, "Paris\\, France, night"},
+        {{"C:\\photos"}, "C:\\photos"}, {{"ends with \\", "b"}, "ends with \\\\, b"},
+        {{"a\\,b"}, "a\\\\\\,b"},       {{"\\\\"}, "\\\\\\\\"},
+        {{",", ","}, "\\,, \\,"},       {{}, ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.joined);
+        EXPECT_EQ(ListValueConverter::joinedString(row.elements), row.joined);
+        EXPECT_EQ(ListValueConverter::elements(row.joined), row.elements);
+    }
+    EXPECT_EQ(ListValueConverter::elements(" a ,, b\\ , c\\d"),
+              (std::vector<std::string>{"a", "b\\", "c\\d"}))
+        << "typed text: a lone backslash is kept, empty elements are dropped";
+    const TagItem& keywords = item("XMP-dc:Subject");
+    EXPECT_EQ(stringValueFromTypedValue(keywords, TypedValue(std::vector<std::string>{"x, y", "z"})),
+              "x\\, y, z");
+    EXPECT_EQ(std::get<std::vector<std::string>>(
+                  *typedValueFromStringValue(keywords, std::string_view("x\\, y, z"))),
+              (std::vector<std::string>{"x, y", "z"}));
+}
+
 // Garbage never throws and never passes for a value.
 TEST(ValueConvertersTests, garbageGivesNone) {
     struct Case {

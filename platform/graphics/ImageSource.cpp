@@ -1,0 +1,103 @@
+#include "graphics/ImageSource_p.h"
+
+#include "graphics/ImageError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace graphics {
+
+std::size_t ImageSource::read(std::uint64_t offset, void* buffer, std::size_t count) const {
+    if (offset >= m_size || count == 0) return 0;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_size - offset));
+    if (isMemory()) {
+        std::memcpy(buffer, m_bytes.data() + offset, count);
+        return count;
+    }
+    std::size_t done = 0;
+    while (done < count) {
+        ssize_t got = ::pread(m_fd, static_cast<std::uint8_t*>(buffer) + done, count - done,
+                              static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+int reductionFactor(std::int64_t width, std::int64_t height, int maxPixelSize) {
+    if (maxPixelSize <= 0) return 1;
+    std::int64_t larger = std::max(width, height);
+    return static_cast<int>(std::max<std::int64_t>(1, larger / maxPixelSize));
+}
+
+namespace {
+
+std::int64_t reduced(std::int64_t length, int factor) {
+    return (length + factor - 1) / factor;
+}
+
+} // namespace
+
+std::uint64_t RowReducer::memoryNeeded(std::int64_t width, std::int64_t height, int factor) {
+    std::uint64_t outputWidth = static_cast<std::uint64_t>(reduced(width, factor));
+    std::uint64_t pixels = outputWidth * static_cast<std::uint64_t>(reduced(height, factor));
+    return pixels * 4 + (factor > 1 ? outputWidth * 4 * sizeof(std::uint64_t) : 0);
+}
+
+RowReducer::RowReducer(int width, int height, int factor)
+    : m_width(width), m_height(height), m_factor(std::max(1, factor)),
+      m_result(static_cast<int>(reduced(width, m_factor)), static_cast<int>(reduced(height, m_factor))) {
+    if (m_factor > 1) m_sums.assign(static_cast<std::size_t>(m_result.width) * 4, 0);
+}
+
+void RowReducer::addRow(const std::uint8_t* rgba) {
+    if (m_rows >= static_cast<std::size_t>(m_height)) return;
+    if (m_factor == 1) {
+        std::memcpy(m_result.pixel(0, static_cast<int>(m_rows)), rgba, static_cast<std::size_t>(m_width) * 4);
+        ++m_rows;
+        return;
+    }
+    std::uint64_t* sums = m_sums.data();
+    for (int x = 0; x < m_width; ++x) {
+        const std::uint8_t* pixel = rgba + static_cast<std::size_t>(x) * 4;
+        std::uint64_t* sum = sums + static_cast<std::size_t>(x / m_factor) * 4;
+        std::uint64_t alpha = pixel[3];
+        sum[0] += pixel[0] * alpha;
+        sum[1] += pixel[1] * alpha;
+        sum[2] += pixel[2] * alpha;
+        sum[3] += alpha;
+    }
+    ++m_rows;
+    if (++m_rowsInBlock == m_factor) emitRow();
+}
+
+void RowReducer::emitRow() {
+    if (m_rowsInBlock == 0) return;
+    int y = static_cast<int>((m_rows - 1) / static_cast<std::size_t>(m_factor));
+    for (int x = 0; x < m_result.width; ++x) {
+        std::uint64_t* sum = m_sums.data() + static_cast<std::size_t>(x) * 4;
+        std::uint64_t columns = static_cast<std::uint64_t>(std::min(m_factor, m_width - x * m_factor));
+        std::uint64_t count = columns * static_cast<std::uint64_t>(m_rowsInBlock);
+        std::uint8_t* out = m_result.pixel(x, y);
+        if (sum[3] == 0) {
+            std::memset(out, 0, 4);
+        } else {
+            for (int c = 0; c < 3; ++c)
+                out[c] = static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]);
+            out[3] = static_cast<std::uint8_t>((sum[3] + count / 2) / count);
+        }
+        std::fill(sum, sum + 4, 0);
+    }
+    m_rowsInBlock = 0;
+}
+
+Bitmap RowReducer::finish() && {
+    if (m_factor > 1) emitRow();
+    return std::move(m_result);
+}
+
+} // namespace graphics

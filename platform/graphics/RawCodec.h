@@ -1,0 +1,25 @@
+#pragma once
+
+#include "graphics/Bitmap.h"
+
+#include <string>
+
+namespace graphics {
+
+// A picture of a camera raw file, read through libraw: the preview the camera embedded when there is
+// one, else the raw data developed (at half size when that still covers maxPixelSize). Outside input:
+// failures throw ImageError, nothing is printed.
+struct RawImage {
+    Bitmap bitmap;
+    // The EXIF orientation (1 to 8) that turns the bitmap as the file should be shown: an embedded
+    // preview comes in stored orientation, a developed picture comes already turned.
+    int orientation{1};
+};
+
+RawImage decodeRawFile(const std::string& path, int maxPixelSize = 0);
+
+// libraw's flip value as an EXIF orientation: 3 (half turn) is 3, 5 (quarter turn left) is 8, 6
+// (quarter turn right) is 6; anything else is 1.
+int exifOrientationOfRawFlip(int flip);
+
+} // namespace graphics

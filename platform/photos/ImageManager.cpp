@@ -1,0 +1,254 @@
+#include <photos/ImageManager.h>
+
+#include <photos/Asset.h>
+#include <photos/PhotoLibrary.h>
+
+#include <foundation/Dispatch.h>
+
+#include <graphics/ExifReader.h>
+#include <graphics/ImageCodec.h>
+#include <graphics/ImageError.h>
+#include <graphics/RawCodec.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace photos {
+
+namespace {
+
+bool isRawPath(const std::string& path) {
+    auto dot = path.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    static const std::set<std::string> raw = {"dng", "cr2", "cr3", "crw", "nef", "nrw",
+                                              "arw", "orf", "rw2", "raf", "pef", "srw"};
+    return raw.count(extension) != 0;
+}
+
+// The larger side in pixels that a picture of `size` needs to meet the target.
+int neededPixels(graphics::Size size, graphics::Size target, ImageContentMode mode) {
+    if (size.width <= 0 || size.height <= 0 || target.width <= 0 || target.height <= 0)
+        return std::max(1, int(std::max(target.width, target.height)));
+    double scaleX = target.width / size.width, scaleY = target.height / size.height;
+    double scale = mode == ImageContentMode::aspectFill ? std::max(scaleX, scaleY) : std::min(scaleX, scaleY);
+    return std::max(1, int(std::ceil(std::max(size.width, size.height) * scale)));
+}
+
+} // namespace
+
+CachingImageManager::CacheKey CachingImageManager::keyFor(const Asset& asset, graphics::Size targetSize,
+                                                          ImageContentMode contentMode) {
+    return {asset.localIdentifier(), asset.record().modificationNanoseconds,
+            int(std::lround(targetSize.width)), int(std::lround(targetSize.height)), int(contentMode)};
+}
+
+std::optional<graphics::Image> CachingImageManager::makeImage(const std::string& path,
+                                                              graphics::Size targetSize,
+                                                              ImageContentMode contentMode,
+                                                              const ImageRequestOptions& options) {
+    bool exact = options.resizeMode == ImageRequestResizeMode::exact;
+    try {
+        graphics::Bitmap bitmap;
+        int orientation = 1;
+        if (isRawPath(path)) {
+            auto raw = graphics::decodeRawFile(
+                path, std::min(kMaxPixelSize, int(std::max(targetSize.width, targetSize.height))));
+            bitmap = std::move(raw.bitmap);
+            orientation = raw.orientation;
+        } else {
+            auto bytes = graphics::readImageData(path);
+            auto format = graphics::detectImageFormat(bytes);
+            if (format == graphics::ImageFormat::jpeg || format == graphics::ImageFormat::tiff)
+                orientation = graphics::readExif(bytes).orientation;
+            graphics::DecodeOptions decode;
+            // The stored size, upright, tells how large the picture must be.
+            auto stored = graphics::imagePixelSize(bytes);
+            graphics::Size upright =
+                stored ? graphics::Size{double(stored->first), double(stored->second)} : graphics::Size{};
+            if (orientation >= 5) std::swap(upright.width, upright.height);
+            decode.maxPixelSize = std::min(kMaxPixelSize, neededPixels(upright, targetSize, contentMode));
+            decode.exactFit = exact;
+            bitmap = graphics::decodeImage(bytes, decode);
+        }
+        bitmap = std::move(bitmap).oriented(orientation);
+        if (exact) {
+            int needed = std::min(kMaxPixelSize, neededPixels(bitmap.size(), targetSize, contentMode));
+            bitmap = std::move(bitmap).fitted(needed);
+        } else if (std::max(bitmap.width, bitmap.height) > kMaxPixelSize) {
+            bitmap = std::move(bitmap).fitted(kMaxPixelSize);
+        }
+        return graphics::Image(std::move(bitmap));
+    } catch (const graphics::ImageError&) {
+        return std::nullopt;
+    }
+}
+
+ImageRequestID CachingImageManager::requestImage(const Ref<Asset>& asset, graphics::Size targetSize,
+                                                 ImageContentMode contentMode,
+                                                 const ImageRequestOptions& options,
+                                                 ResultHandler resultHandler) {
+    ImageRequestID id = m_nextID++;
+    {
+        std::lock_guard lock(m_mutex);
+        m_counters.requests += 1;
+    }
+    if (!asset || !resultHandler) return id;
+    auto key = keyFor(*asset, targetSize, contentMode);
+    bool fast = options.deliveryMode == ImageRequestDeliveryMode::fastFormat;
+    auto library = PhotoLibrary::shared();
+    auto url = asset->mediaType() == AssetMediaType::image ? library->fileURL(*asset) : std::nullopt;
+    auto path = url ? url->path() : std::string();
+
+    if (options.isSynchronous) {
+        std::optional<graphics::Image> image = fast ? cached(key) : std::nullopt;
+        if (!image && !path.empty()) image = makeImage(path, targetSize, contentMode, options);
+        {
+            std::lock_guard lock(m_mutex);
+            m_counters.delivered += 1;
+        }
+        resultHandler(image);
+        return id;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.insert(id);
+    }
+    auto self = selfRef<CachingImageManager>();
+    if (fast) {
+        if (auto image = cached(key)) {
+            foundation::DispatchQueue::main()->async(
+                [self, id, resultHandler, image] { self->deliver(id, resultHandler, image); });
+            return id;
+        }
+    }
+    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
+        ->async([self, id, key, fast, path, targetSize, contentMode, options, resultHandler] {
+            {
+                std::lock_guard lock(self->m_mutex);
+                if (self->m_cancelled.erase(id)) {
+                    self->m_pending.erase(id);
+                    return;
+                }
+            }
+            std::optional<graphics::Image> image;
+            if (!path.empty()) {
+                image = makeImage(path, targetSize, contentMode, options);
+                std::lock_guard lock(self->m_mutex);
+                self->m_counters.decodes += 1;
+            }
+            if (image && fast) self->store(key, *image);
+            foundation::DispatchQueue::main()->async(
+                [self, id, resultHandler, image] { self->deliver(id, resultHandler, image); });
+        });
+    return id;
+}
+
+void CachingImageManager::deliver(ImageRequestID id, const ResultHandler& handler,
+                                  const std::optional<graphics::Image>& image) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_pending.erase(id);
+        if (m_cancelled.erase(id)) return;
+        m_counters.delivered += 1;
+    }
+    handler(image);
+}
+
+void CachingImageManager::cancelImageRequest(ImageRequestID requestID) {
+    std::lock_guard lock(m_mutex);
+    // Only a request still on its way can be cancelled; its delivery then finds the mark and drops it.
+    if (!m_pending.count(requestID)) return;
+    m_cancelled.insert(requestID);
+    m_counters.cancelled += 1;
+}
+
+std::optional<graphics::Image> CachingImageManager::cached(const CacheKey& key) {
+    std::lock_guard lock(m_mutex);
+    auto found = m_cache.find(key);
+    if (found == m_cache.end()) return std::nullopt;
+    m_recency.splice(m_recency.begin(), m_recency, found->second.second);
+    m_counters.cacheHits += 1;
+    return found->second.first;
+}
+
+void CachingImageManager::store(const CacheKey& key, const graphics::Image& image) {
+    std::lock_guard lock(m_mutex);
+    if (m_cache.count(key)) return;
+    m_recency.push_front(key);
+    m_cache.emplace(key, std::make_pair(image, m_recency.begin()));
+    while (m_cache.size() > kCacheCapacity) {
+        m_cache.erase(m_recency.back());
+        m_recency.pop_back();
+    }
+}
+
+void CachingImageManager::startCachingImages(const std::vector<Ref<Asset>>& assets, graphics::Size targetSize,
+                                             ImageContentMode contentMode,
+                                             const ImageRequestOptions& options) {
+    auto library = PhotoLibrary::shared();
+    auto self = selfRef<CachingImageManager>();
+    for (const auto& asset : assets) {
+        if (!asset || asset->mediaType() != AssetMediaType::image) continue;
+        auto key = keyFor(*asset, targetSize, contentMode);
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_cache.count(key) || !m_caching.insert(key).second) continue;
+        }
+        auto url = library->fileURL(*asset);
+        if (!url) continue;
+        auto fastOptions = options;
+        fastOptions.resizeMode = ImageRequestResizeMode::fast;
+        foundation::DispatchQueue::global(foundation::QualityOfService::utility)
+            ->async([self, key, path = url->path(), targetSize, contentMode, fastOptions] {
+                {
+                    std::lock_guard lock(self->m_mutex);
+                    // Stopped before it began.
+                    if (!self->m_caching.count(key)) return;
+                }
+                auto image = makeImage(path, targetSize, contentMode, fastOptions);
+                bool wanted;
+                {
+                    std::lock_guard lock(self->m_mutex);
+                    self->m_counters.decodes += 1;
+                    wanted = self->m_caching.erase(key) != 0;
+                }
+                if (image && wanted) self->store(key, *image);
+            });
+    }
+}
+
+void CachingImageManager::stopCachingImages(const std::vector<Ref<Asset>>& assets, graphics::Size targetSize,
+                                            ImageContentMode contentMode, const ImageRequestOptions&) {
+    std::lock_guard lock(m_mutex);
+    for (const auto& asset : assets) {
+        if (!asset) continue;
+        auto key = keyFor(*asset, targetSize, contentMode);
+        m_caching.erase(key);
+        auto found = m_cache.find(key);
+        if (found == m_cache.end()) continue;
+        m_recency.erase(found->second.second);
+        m_cache.erase(found);
+    }
+}
+
+void CachingImageManager::stopCachingImagesForAllAssets() {
+    std::lock_guard lock(m_mutex);
+    m_caching.clear();
+    m_cache.clear();
+    m_recency.clear();
+}
+
+CachingImageManager::Counters CachingImageManager::counters() const {
+    std::lock_guard lock(m_mutex);
+    return m_counters;
+}
+
+std::size_t CachingImageManager::cachedImageCount() const {
+    std::lock_guard lock(m_mutex);
+    return m_cache.size();
+}
+
+} // namespace photos

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <quicklook/ThumbnailGenerationRequest.h>
+
+#include <foundation/Error.h>
+
+#include <functional>
+#include <optional>
+
+namespace quicklook {
+
+// Makes thumbnails and icons of files, over the graphics codecs. A thumbnail is the file's picture,
+// decoded at a reduced scale, fitted into the request's box and turned by its EXIF orientation, as
+// the platform's generator shows it. Camera raw files and videos get no thumbnail here (their own
+// renderers and players serve them), only an icon.
+//
+// Each request is answered once, on a worker thread: with the best representation among those asked
+// for, or with an error when none can be made (also when the request was cancelled first).
+class ThumbnailGenerator : public foundation::Object {
+    VL_OBJECT(ThumbnailGenerator, foundation::Object)
+public:
+    using UpdateHandler =
+        std::function<void(const Ref<ThumbnailRepresentation>& representation, RepresentationType type,
+                           const std::optional<foundation::Error>& error)>;
+
+    static Ref<ThumbnailGenerator> sharedGenerator();
+
+    void generateRepresentations(const Ref<ThumbnailGenerationRequest>& request, UpdateHandler updateHandler);
+    // A request not started yet is answered with a cancelled error instead.
+    void cancelRequest(const Ref<ThumbnailGenerationRequest>& request);
+
+    // What generateRepresentations() runs, on the calling thread.
+    static Ref<ThumbnailRepresentation> makeRepresentation(const ThumbnailGenerationRequest& request,
+                                                           std::optional<foundation::Error>& error);
+
+protected:
+    ThumbnailGenerator() = default;
+};
+
+} // namespace quicklook

@@ -1,0 +1,136 @@
+#include <ledgerine/editions/DateEditing.h>
+
+#include <tagwright/TagItem.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace ledgerine;
+using Kind = DateEditingResult::Kind;
+
+namespace {
+
+const tagwright::TagItem& item(const char* raw) {
+    const tagwright::TagItem* found = tagwright::TagItem::item(raw);
+    if (!found) throw std::runtime_error(std::string("no catalogue item ") + raw);
+    return *found;
+}
+
+DateValues components(std::optional<int> year, std::optional<int> month, std::optional<int> day,
+                      std::optional<int> hour = {}, std::optional<int> minute = {},
+                      std::optional<int> second = {}) {
+    DateValues values;
+    values.year = year;
+    values.month = month;
+    values.day = day;
+    values.hour = hour;
+    values.minute = minute;
+    values.second = second;
+    return values;
+}
+
+DateEditingResult value(const char* text) {
+    return DateEditingResult::newValue(text);
+}
+
+// The reason is the code's own text; the cases pin only that the edition was refused.
+DateEditingResult refused() {
+    return DateEditingResult::refused("");
+}
+
+} // namespace
+
+namespace ledgerine {
+void PrintTo(const DateEditingResult& result, std::ostream* out) {
+    *out << "kind " << static_cast<int>(result.kind) << " \"" << result.text << "\"";
+}
+} // namespace ledgerine
+
+// Each kind of date edition on each kind of date tag, through the tag's own stored form. An impossible
+// date is refused for the file, never rolled over into another one.
+TEST(DateEditing, editsEachKindOfDateTagThroughItsOwnForm) {
+    const foundation::TimeZone paris = *foundation::TimeZone::named("Europe/Paris");
+    struct Case {
+        const char* label;
+        const char* tag;
+        std::optional<std::string> value;
+        DateEdition edition;
+        DateEditingResult expected;
+    };
+    const std::optional<std::string> june = "2021:06:05 14:03:02";
+    const Case cases[] = {
+        {"select a whole date", "EXIF:DateTimeOriginal", june,
+         DateEdition::select(components(2020, 1, 2, 3, 4, 5)), value("2020:01:02 03:04:05")},
+        {"select on a tag without value", "EXIF:DateTimeOriginal", std::nullopt,
+         DateEdition::select(components(2020, 1, 2)), value("2020:01:02 00:00:00")},
+        {"select 31 February", "EXIF:DateTimeOriginal", june, DateEdition::select(components(2021, 2, 31)),
+         refused()},
+        {"select without components", "EXIF:DateTimeOriginal", june, DateEdition::select(DateValues()),
+         refused()},
+        {"select a time only", "EXIF:DateTimeOriginal", june, DateEdition::select(components({}, {}, {}, 10)),
+         refused()},
+        {"update the hour", "EXIF:DateTimeOriginal", june, DateEdition::update(components({}, {}, {}, 10)),
+         value("2021:06:05 10:03:02")},
+        {"update to 31 June", "EXIF:DateTimeOriginal", june, DateEdition::update(components({}, {}, 31)),
+         refused()},
+        {"update to day 0", "EXIF:DateTimeOriginal", june, DateEdition::update(components({}, {}, 0)),
+         refused()},
+        {"update to hour 24", "EXIF:DateTimeOriginal", june, DateEdition::update(components({}, {}, {}, 24)),
+         refused()},
+        {"update to 29 February of a leap year", "EXIF:DateTimeOriginal", "2020:06:05 14:03:02",
+         DateEdition::update(components({}, 2, 29)), value("2020:02:29 14:03:02")},
+        {"update to 29 February of another year", "EXIF:DateTimeOriginal", june,
+         DateEdition::update(components({}, 2, 29)), refused()},
+        {"update a value that does not read", "EXIF:DateTimeOriginal", "sometime",
+         DateEdition::update(components(2020, {}, {})), DateEditingResult::unchanged()},
+        {"update an absent value", "EXIF:DateTimeOriginal", std::nullopt,
+         DateEdition::update(components(2020, {}, {})), DateEditingResult::unchanged()},
+        {"update to the same date", "EXIF:DateTimeOriginal", june,
+         DateEdition::update(components(2021, {}, {})), DateEditingResult::unchanged()},
+        {"shift by an hour", "EXIF:DateTimeOriginal", june, DateEdition::shift(components({}, {}, {}, 1)),
+         value("2021:06:05 15:03:02")},
+        {"shift past midnight", "EXIF:DateTimeOriginal", june, DateEdition::shift(components({}, {}, {}, 10)),
+         value("2021:06:06 00:03:02")},
+        {"shift back a day and on 90 minutes", "EXIF:DateTimeOriginal", june,
+         DateEdition::shift(components({}, {}, -1, {}, 90)), value("2021:06:04 15:33:02")},
+        {"shift 31 January by a month", "EXIF:DateTimeOriginal", "2021:01:31 10:00:00",
+         DateEdition::shift(components({}, 1, {})), value("2021:02:28 10:00:00")},
+        {"shift 29 February by a year", "EXIF:DateTimeOriginal", "2020:02:29 10:00:00",
+         DateEdition::shift(components(1, {}, {})), value("2021:02:28 10:00:00")},
+        {"shift beyond the year 4000", "EXIF:DateTimeOriginal", june,
+         DateEdition::shift(components(5000, {}, {})), refused()},
+        {"shift by the most days an edition holds", "EXIF:DateTimeOriginal", june,
+         DateEdition::shift(components({}, {}, 2147483647)), refused()},
+        {"shift a value that does not read", "EXIF:DateTimeOriginal", "0000:00:00 00:00:00",
+         DateEdition::shift(components({}, {}, {}, 1)), DateEditingResult::unchanged()},
+        {"remove", "EXIF:DateTimeOriginal", june, DateEdition::remove(), {Kind::remove, {}}},
+        {"restore", "EXIF:DateTimeOriginal", june, DateEdition::restore(), {Kind::restore, {}}},
+        {"shift keeps the zone", "XMP-xmp:CreateDate", "2021:06:05 14:03:02+09:00",
+         DateEdition::shift(components({}, {}, {}, 1)), value("2021:06:05 15:03:02+09:00")},
+        {"select writes the zone of the wall clock", "XMP-xmp:CreateDate", "2021:06:05 14:03:02+09:00",
+         DateEdition::select(components(2020, 7, 1, 10)), value("2020:07:01 10:00:00+02:00")},
+        {"select in winter", "XMP-xmp:CreateDate", std::nullopt,
+         DateEdition::select(components(2020, 1, 1, 10)), value("2020:01:01 10:00:00+01:00")},
+        {"a date tag moves by days only", "IPTC:DateCreated", "2021:06:05",
+         DateEdition::shift(components({}, {}, 1, 30)), value("2021:06:06")},
+        {"a date tag takes no time", "IPTC:DateCreated", "2021:06:05",
+         DateEdition::update(components({}, {}, {}, 5)), refused()},
+        {"a time tag wraps round the day", "IPTC:TimeCreated", "23:30:00+01:00",
+         DateEdition::shift(components({}, {}, 3, 1)), value("00:30:00+01:00")},
+        {"a time tag takes a time", "GPS:GPSTimeStamp", "10:00:00",
+         DateEdition::select(components(2020, 1, 1, 8, 15)), value("08:15:00")},
+        {"no date tag", "EXIF:Artist", "Ann", DateEdition::select(components(2020, 1, 2)), refused()},
+        {"removing no date tag", "EXIF:Artist", "Ann", DateEdition::remove(), refused()},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.label);
+        DateEditingResult result = editedDate(row.edition, item(row.tag), row.value, paris);
+        if (row.expected.kind == Kind::refused) {
+            EXPECT_EQ(result.kind, Kind::refused) << result.text;
+            EXPECT_FALSE(result.text.empty()) << "a refusal says why";
+        } else {
+            EXPECT_EQ(result, row.expected);
+        }
+    }
+}

@@ -1,0 +1,138 @@
+#include "EditingTestSupport.h"
+#include "LedgerineTestSupport.h"
+
+#include <ledgerine/model/TagEditorEditions.h>
+
+using namespace ledgerine;
+using namespace ledgerine::testing;
+
+namespace {
+
+bool mentions(const std::vector<std::string>& errors, std::string_view text) {
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](const std::string& error) { return error.find(text) != std::string::npos; });
+}
+
+class EditionFlush : public EditingTest {
+protected:
+    void SetUp() override {
+        EditingTest::SetUp();
+        for (const char* path : {"/photos/a.jpg", "/photos/b.jpg"})
+            m_engine->memory().setTags(path, {engineTag("IFD0", "Artist", "Ann"),
+                                              engineList("XMP-dc", "Subject", {"sea", "Paris, France"})});
+        editors = import({"/photos/a.jpg", "/photos/b.jpg"});
+        ASSERT_EQ(editors.size(), 2u);
+    }
+
+    TagEditors editors;
+};
+
+// A file the engine serves with several requests at once.
+class ParallelEditionFlush : public EditingTest {
+protected:
+    size_t engineConcurrency() const override { return 3; }
+};
+
+} // namespace
+
+// Edits queued one after another land in that order, each written before the next one starts, even with
+// several workers free to run them.
+TEST_F(EditionFlush, queuedEditsOfOneFileLandInTheOrderTheyWereMade) {
+    const auto editor = editors[0];
+    constexpr int count = 20;
+    for (int index = 0; index < count; ++index)
+        TaskManager::shared().add(foundation::make<EditionTask>(std::nullopt, [editor, index] {
+            setValue({editor}, TagEditValue(std::to_string(index)), tag("EXIF:Artist"));
+        }));
+    TaskManager::shared().runNow();
+
+    const auto writes = m_engine->writes();
+    ASSERT_EQ(writes.size(), static_cast<size_t>(count));
+    for (int index = 0; index < count; ++index) {
+        ASSERT_EQ(writes[static_cast<size_t>(index)].assignments.size(), 1u);
+        EXPECT_EQ(writes[static_cast<size_t>(index)].assignments[0].value,
+                  EngineValue::single(std::to_string(index)));
+    }
+    EXPECT_EQ(m_engine->mostWritesOfOneFileAtOnce(), 1u);
+    EXPECT_EQ(stored("/photos/a.jpg", "EXIF:Artist"), std::to_string(count - 1));
+}
+
+// The engine warns about a value it leaves out and still writes the rest: only what the file holds counts
+// as written, the rest stays to be written and is the task's error.
+TEST_F(EditionFlush, aValueTheEngineLeftOutStaysToWriteAndIsReported) {
+    m_engine->reject("Artist");
+    auto task = edit([editors = editors] {
+        setValues(editors,
+                  {{tag("EXIF:Artist"), TagEditValue("Bo")}, {tag("IPTC:City"), TagEditValue("Nice")}});
+    });
+    EXPECT_EQ(stored("/photos/a.jpg", "IPTC:City"), "Nice");
+    EXPECT_EQ(stored("/photos/a.jpg", "EXIF:Artist"), "Ann");
+    ASSERT_EQ(task->errors().size(), 2u);
+    EXPECT_TRUE(mentions(task->errors(), "/photos/a.jpg: EXIF:Artist not written"));
+    EXPECT_EQ(
+        editors[0]->unwrittenValues(),
+        (std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>{{tag("EXIF:Artist"), "Bo"}}));
+
+    m_engine->acceptAll();
+    task = edit([] {});
+    EXPECT_TRUE(task->errors().empty());
+    EXPECT_EQ(stored("/photos/b.jpg", "EXIF:Artist"), "Bo") << "the next flush writes it";
+    EXPECT_TRUE(editors[1]->unwrittenValues().empty());
+}
+
+TEST_F(EditionFlush, aFileWhoseWriteFailedKeepsItsEditsForTheNextFlush) {
+    m_engine->memory().failWith(EngineError::Code::writeFailed, "/photos/a.jpg");
+    auto task = edit([editors = editors] { setValue(editors, TagEditValue("Cy"), tag("EXIF:Artist")); });
+    ASSERT_EQ(task->errors().size(), 1u);
+    EXPECT_TRUE(mentions(task->errors(), "/photos/a.jpg"));
+    EXPECT_EQ(stored("/photos/b.jpg", "EXIF:Artist"), "Cy");
+    EXPECT_FALSE(editors[0]->unwrittenValues().empty());
+
+    m_engine->memory().stopFailing();
+    task = edit([] {});
+    EXPECT_TRUE(task->errors().empty());
+    EXPECT_EQ(stored("/photos/a.jpg", "EXIF:Artist"), "Cy");
+}
+
+// A list goes to the engine as its elements, commas inside them kept; a tag new to the file is a list
+// when the catalogue says so, and a list emptied is removed.
+TEST_F(EditionFlush, listsTravelAsListsOfTheirElements) {
+    EXPECT_EQ(editors[0]->currentValue(tag("XMP-dc:Subject")), "sea, Paris\\, France");
+    edit([editors = editors] {
+        setValues(editors, {{tag("XMP-dc:Subject"), TagEditValue("sea, Paris\\, France, night")},
+                            {tag("IPTC:Keywords"), TagEditValue("one, two")}});
+    });
+    const auto writes = m_engine->writes();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0].assignments,
+              (std::vector<TagAssignment>{
+                  TagAssignment::setList("XMP-dc", "Subject", {"sea", "Paris, France", "night"},
+                                         TagAssignment::Form::raw),
+                  TagAssignment::setList("IPTC", "Keywords", {"one", "two"}, TagAssignment::Form::raw)}));
+
+    edit([editors = editors] { setValue(editors, TagEditValue(""), tag("IPTC:Keywords")); });
+    EXPECT_EQ(m_engine->writes().back().assignments,
+              std::vector<TagAssignment>{TagAssignment::remove("IPTC", "Keywords")});
+    EXPECT_EQ(stored("/photos/a.jpg", "IPTC:Keywords"), std::nullopt);
+}
+
+// Files are written side by side, as many at once as the engine serves and no more, and two editors of one
+// file are never written at the same time.
+TEST_F(ParallelEditionFlush, writesFilesSideBySideUpToTheEnginesConcurrency) {
+    std::vector<std::string> paths;
+    for (int index = 0; index < 7; ++index) {
+        paths.push_back("/photos/many-" + std::to_string(index) + ".jpg");
+        m_engine->memory().setTags(paths.back(), {engineTag("IFD0", "Artist", "Ann")});
+    }
+    TagEditors editors = import(paths);
+    const TagEditors twice = import({paths[0]});
+    editors.push_back(twice[0]);
+    m_engine->gatherWrites(3);
+    auto task = edit([editors] { setValue(editors, TagEditValue("Bo"), tag("EXIF:Artist")); });
+    EXPECT_TRUE(task->errors().empty());
+    EXPECT_EQ(m_engine->writes().size(), 8u);
+    EXPECT_EQ(m_engine->mostWritesAtOnce(), 3u);
+    EXPECT_EQ(m_engine->mostWritesOfOneFileAtOnce(), 1u);
+    for (const std::string& path : paths)
+        EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
+}

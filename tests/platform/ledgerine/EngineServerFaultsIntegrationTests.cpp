@@ -1,0 +1,308 @@
+// What the engine does when its server misbehaves, and what hostile names and values can do to it.
+#include "Fixtures.h"
+
+#include <ledgerine/engine/ChildProcess.h>
+#include <ledgerine/engine/EngineError.h>
+#include <ledgerine/engine/EngineOutputParser.h>
+#include <ledgerine/engine/ExifToolEngine.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace ledgerine;
+namespace fs = std::filesystem;
+
+namespace {
+
+EngineError failureOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const EngineError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "the operation did not fail";
+    return EngineError(EngineError::Code::failedBySetup);
+}
+
+std::string serverPath() {
+    return EngineHandoff::arguments().front();
+}
+
+// A server that answers its start check, then misbehaves once in the given way; the next process
+// started is the real server.
+const char* const fakeServer = R"(
+my ($marker, $server, $mode) = @ARGV;
+exec 'perl', $server if -e $marker;
+open(my $m, '>', $marker); close($m);
+$| = 1; binmode STDOUT;
+sub request { my $h = <STDIN>; defined $h or exit 0; read(STDIN, my $b, $h); }
+sub frame { my $b = shift; print length($b), "\n", $b; }
+request();
+frame('{"ok":1,"server":"ledgerine-engine","protocol":1,"version":"fake"}');
+request();
+if ($mode eq 'garbage') { print "garbage!\n"; }
+elsif ($mode eq 'long') { print "99\n{\"ok\":1}"; }
+elsif ($mode eq 'short') { print "2\n{}{\"ok\":1}"; }
+elsif ($mode eq 'json') { print "5\n{nope"; }
+elsif ($mode eq 'shape') { frame('{"ok":1,"files":[{"tags":[[1,2]]}]}'); }
+elsif ($mode eq 'noLength') { print "{\"ok\":1}\n"; }
+elsif ($mode eq 'huge') { print "9999999999\n"; }
+elsif ($mode eq 'exit') { print STDERR "out of memory!\n"; exit 3; }
+sleep 30;
+)";
+
+class EngineServerFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = fixtures::freshFolder(std::string("faults-") +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_photo = m_folder / "a.jpg";
+        fixtures::writeFile(m_photo, fixtures::bytes(fixtures::jpeg8x8));
+    }
+
+    ExifToolEngine::Options fake(const std::string& mode) {
+        ExifToolEngine::Options options;
+        options.poolSize = 1;
+        options.requestTimeout = std::chrono::milliseconds(500);
+        options.program = "perl";
+        options.programArguments = {"-e", fakeServer, (m_folder / ("started-" + mode)).string(), serverPath(),
+                                    mode};
+        return options;
+    }
+
+    fs::path m_folder;
+    fs::path m_photo;
+};
+
+} // namespace
+
+TEST_F(EngineServerFaults, aServerThatAnswersWronglyFailsThatRequestAndIsReplaced) {
+    const struct {
+        const char* mode;
+        EngineError::Code code;
+    } rows[] = {
+        {"garbage", EngineError::Code::malformedOutput}, {"long", EngineError::Code::timedOut},
+        {"short", EngineError::Code::malformedOutput},   {"json", EngineError::Code::malformedOutput},
+        {"shape", EngineError::Code::malformedOutput},   {"noLength", EngineError::Code::malformedOutput},
+        {"huge", EngineError::Code::outputTooLarge},     {"exit", EngineError::Code::engineDied},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.mode);
+        ExifToolEngine engine(fake(row.mode));
+        engine.warmUp();
+        const pid_t faulty = engine.processIDs().at(0);
+        const std::string before = fixtures::readFile(m_photo);
+
+        const EngineError error =
+            failureOf([&] { engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}); });
+        EXPECT_EQ(error.code(), row.code) << error.what();
+        EXPECT_EQ(error.path(), m_photo);
+        EXPECT_FALSE(error.details().empty()) << "the cause is kept";
+        EXPECT_NE(::kill(faulty, 0), 0) << "the faulty process was ended";
+        EXPECT_EQ(fixtures::readFile(m_photo), before) << "nothing was written";
+
+        EXPECT_EQ(engine.read(m_photo).find("File:FileType")->raw.text, "JPEG") << "a fresh process serves";
+        EXPECT_NE(engine.processIDs().at(0), faulty);
+    }
+    EXPECT_NE(failureOf([] {
+                  ExifToolEngine::Options options;
+                  options.programArguments = {"/nonexistent/engine-server.pl"};
+                  options.startTimeout = std::chrono::milliseconds(2000);
+                  ExifToolEngine(options).version();
+              })
+                  .details()
+                  .size(),
+              0u);
+}
+
+TEST_F(EngineServerFaults, aServerKilledDuringAWriteLeavesTheFileAsItWas) {
+    std::atomic<bool> armed{false};
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    options.didSendRequest = [&](pid_t pid) {
+        if (armed.exchange(false)) ::kill(pid, SIGKILL);
+    };
+    ExifToolEngine engine(options);
+    engine.warmUp();
+    const std::string before = fixtures::readFile(m_photo);
+
+    armed = true;
+    EXPECT_EQ(failureOf([&] { engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}); }).code(),
+              EngineError::Code::engineDied);
+    EXPECT_EQ(fixtures::readFile(m_photo), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1)
+        << "no temporary left";
+    EXPECT_TRUE(engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}).changed);
+}
+
+TEST_F(EngineServerFaults, aRequestsTimeLimitGrowsWithItsFilesSize) {
+    ExifToolEngine::Options options;
+    options.requestTimeout = std::chrono::seconds(10);
+    options.timePerMebibyte = std::chrono::seconds(2);
+    options.largestRequestTimeout = std::chrono::minutes(5);
+    const ExifToolEngine engine(options);
+    EXPECT_EQ(engine.requestTimeout(0), std::chrono::seconds(10));
+    EXPECT_EQ(engine.requestTimeout(3u << 20), std::chrono::seconds(16));
+    EXPECT_EQ(engine.requestTimeout(std::uintmax_t(1) << 40), std::chrono::minutes(5));
+
+    // A hung read of a 1 MiB file waited for the limit of its size, and says so.
+    ExifToolEngine::Options hanging;
+    hanging.poolSize = 1;
+    hanging.requestTimeout = std::chrono::milliseconds(200);
+    hanging.timePerMebibyte = std::chrono::milliseconds(300);
+    std::atomic<bool> armed{false};
+    hanging.didSendRequest = [&](pid_t pid) {
+        if (armed.exchange(false)) ::kill(pid, SIGSTOP);
+    };
+    ExifToolEngine hung(hanging);
+    hung.warmUp();
+    armed = true;
+    const fs::path large = m_folder / "large.jpg";
+    fixtures::writeFile(large, std::string(fixtures::bytes(fixtures::jpeg8x8)) + std::string(1u << 20, '\0'));
+    const EngineError error = failureOf([&] { hung.read(large); });
+    EXPECT_EQ(error.code(), EngineError::Code::timedOut);
+    ASSERT_FALSE(error.details().empty());
+    EXPECT_EQ(error.details().front(), "no answer within 0.5 s");
+}
+
+TEST_F(EngineServerFaults, hostileNamesAndValuesReachTheLibraryIntactAndFakeNothing) {
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    ExifToolEngine engine(options);
+    // What the old argument stream read as its end, as options or as comments: now only text.
+    const std::string values[] = {
+        "{ready123}\n",         "{ready4567 0}}\n-execute\n", "-execute\n-all=\n", "#[CSTR]\\n$x",
+        "${status} $HOME @foo", "-TagsFromFile=/etc/passwd",  "\n\n-ver",          "@/etc/passwd",
+    };
+    const std::string names[] = {"new\nline.jpg", "-starts-with-dash.jpg", "-execute",  "cost $5.jpg",
+                                 "@args.jpg",     "bad\xFF\xFE.jpg",       "{ready9}\n"};
+    for (const std::string& name : names) {
+        const fs::path path = m_folder / name;
+        fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+        ASSERT_TRUE(engine.write(path, {TagAssignment::set("IPTC", "City", "Paris")}).changed);
+        for (const std::string& value : values) {
+            SCOPED_TRACE(EngineOutputParser::replacingInvalidUTF8(name + " / " + value));
+            ASSERT_TRUE(engine.write(path, {TagAssignment::set("XMP-dc", "Title", value)}).changed);
+            const FileMetadata file = engine.read(path);
+            ASSERT_NE(file.find("XMP-dc:Title"), nullptr);
+            EXPECT_EQ(file.find("XMP-dc:Title")->raw.text, value);
+            EXPECT_EQ(file.find("IPTC:City")->raw.text, "Paris") << "nothing else changed";
+            EXPECT_EQ(file.find("System:FileName")->raw.text, EngineOutputParser::replacingInvalidUTF8(name));
+            EXPECT_TRUE(file.errors.empty());
+        }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 8) << "no file made";
+}
+
+TEST_F(EngineServerFaults, refusesWritesThatWouldMoveLinkOrReadAnotherFile) {
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    ExifToolEngine engine(options);
+    const std::string before = fixtures::readFile(m_photo);
+    const TagAssignment refused[] = {
+        TagAssignment::set("File", "Directory", m_folder.parent_path().string()),
+        TagAssignment::set("", "Directory", "/tmp"),
+        TagAssignment::set("System", "FileName", "../moved.jpg"),
+        TagAssignment::set("File", "FileName", ".."),
+        TagAssignment::remove("File", "FileName"),
+        TagAssignment::set("File", "HardLink", (m_folder / "link.jpg").string()),
+        TagAssignment::set("", "SymLink", (m_folder / "sym.jpg").string()),
+        TagAssignment::set("", "TestName", (m_folder / "test.jpg").string()),
+        TagAssignment::set("", "Geotag", "/etc/passwd"),
+        TagAssignment::set("IFD0", "Artist<", "/etc/passwd"),
+        TagAssignment::set("-IFD0", "Artist", "x"),
+        TagAssignment::set("IFD0", "All", "x"),
+    };
+    for (const TagAssignment& assignment : refused) {
+        SCOPED_TRACE(assignment.group + ":" + assignment.name);
+        EXPECT_EQ(failureOf([&] { engine.write(m_photo, {assignment}); }).code(),
+                  EngineError::Code::invalidAssignment);
+    }
+    EXPECT_EQ(fixtures::readFile(m_photo), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+
+    // A new name in the same folder is a rename the user asked for.
+    ASSERT_NO_THROW(engine.write(m_photo, {TagAssignment::set("File", "FileName", "renamed.jpg")}));
+    EXPECT_TRUE(fs::exists(m_folder / "renamed.jpg"));
+}
+
+TEST_F(EngineServerFaults, worksWithoutAUsableTemporaryFolder) {
+    // The engine keeps no files of its own, so a missing or read-only TMPDIR stops nothing.
+    const char* previous = std::getenv("TMPDIR");
+    const std::string saved = previous ? previous : "";
+    for (const fs::path& folder : {m_folder / "absent", fs::path("/proc")}) {
+        ::setenv("TMPDIR", folder.c_str(), 1);
+        ExifToolEngine::Options options;
+        options.poolSize = 1;
+        ExifToolEngine engine(options);
+        EXPECT_TRUE(engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}).changed);
+        EXPECT_EQ(engine.read(m_photo).find("IFD0:Artist")->raw.text, "Ann");
+        EXPECT_FALSE(engine.exportSidecar(m_photo, SidecarType::exif, m_folder).empty());
+    }
+    if (previous)
+        ::setenv("TMPDIR", saved.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+}
+
+TEST_F(EngineServerFaults, theServerEndsWithTheProgramItServes) {
+    // Its input closing ends it at once.
+    ChildProcess server;
+    server.start("perl", {serverPath()});
+    std::string output, errors;
+    ASSERT_TRUE(
+        server.writeInput("14\n{\"op\":\"hello\"}", ChildProcess::Clock::now() + std::chrono::seconds(20)));
+    server.readUntil(
+        output, errors, 1u << 20, ChildProcess::Clock::now() + std::chrono::seconds(20),
+        [](const std::string& out, const std::string&) { return out.find('}') != std::string::npos; });
+    ASSERT_NE(output.find("ledgerine-engine"), std::string::npos);
+    server.stop(ChildProcess::Clock::now() + std::chrono::seconds(5));
+    EXPECT_TRUE(server.hasExited());
+
+    // Its parent dying ends it, even while its input stays open: a shell starts it and is killed; the
+    // server's output (shared with the shell) closes when the server is gone.
+    ChildProcess shell;
+    shell.start("sh", {"-c", "perl \"$0\" & echo $!; wait", serverPath()});
+    output.clear();
+    shell.readUntil(
+        output, errors, 1u << 20, ChildProcess::Clock::now() + std::chrono::seconds(20),
+        [](const std::string& out, const std::string&) { return out.find('\n') != std::string::npos; });
+    const pid_t orphan = std::atoi(output.c_str());
+    ASSERT_GT(orphan, 0);
+    ::kill(shell.pid(), SIGKILL);
+    const auto result =
+        shell.readUntil(output, errors, 1u << 20, ChildProcess::Clock::now() + std::chrono::seconds(20),
+                        [](const std::string&, const std::string&) { return false; });
+    EXPECT_EQ(result, ChildProcess::WaitResult::closed) << "the orphaned server " << orphan << " ended";
+}
+
+TEST_F(EngineServerFaults, aTerminationSignalEndsTheEngineProcessesWithTheProgram) {
+    // The engine process (a stand-in) holds the write end of a pipe; the read end sees its end only when
+    // both the program and the engine process are gone.
+    int watch[2];
+    ASSERT_EQ(::pipe(watch), 0);
+    const pid_t program = ::fork();
+    if (program == 0) {
+        ::close(watch[0]);
+        ChildProcess engine;
+        engine.start("sleep", {"30"});
+        endChildrenOnTermination();
+        ::raise(SIGTERM);
+        ::_exit(1);
+    }
+    ::close(watch[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(program, &status, 0), program);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the program ended as the signal says";
+    pollfd entry{watch[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&entry, 1, 10000), 1) << "the engine process outlived the program";
+    char byte = 0;
+    EXPECT_EQ(::read(watch[0], &byte, 1), 0);
+    ::close(watch[0]);
+}

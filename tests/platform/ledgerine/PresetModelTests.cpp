@@ -1,0 +1,180 @@
+#include "LedgerineTestSupport.h"
+
+#include <ledgerine/presets/PresetFile.h>
+#include <ledgerine/presets/PresetGroup.h>
+#include <ledgerine/presets/PresetItem.h>
+#include <ledgerine/presets/PresetManager.h>
+
+#include <foundation/Error.h>
+#include <foundation/NotificationCenter.h>
+
+#include <gtest/gtest.h>
+
+using namespace ledgerine;
+using namespace ledgerine::testing;
+using foundation::IndexSet;
+using foundation::make;
+using foundation::Ref;
+
+namespace {
+
+PresetItem::Entry entry(std::string_view name, std::string value) {
+    return PresetItem::Entry(
+        tag(name), PresetEdition::customValue(PresetEdition::UseCustomValueSettings(std::move(value))));
+}
+
+// The notifications of one name posted while the recorder lives, in order.
+class NoteRecorder {
+public:
+    explicit NoteRecorder(foundation::NotificationName name) {
+        m_token = foundation::NotificationCenter::defaultCenter().addObserver(
+            std::move(name), nullptr, nullptr,
+            [this](const foundation::Notification& note) { notes.push_back(note); });
+    }
+    ~NoteRecorder() { foundation::NotificationCenter::defaultCenter().removeObserver(m_token); }
+
+    std::vector<PresetManager::GroupsEdition> groupEditions() const {
+        std::vector<PresetManager::GroupsEdition> editions;
+        for (const auto& note : notes)
+            editions.push_back(PresetManager::groupEdition(note).value());
+        return editions;
+    }
+
+    std::vector<foundation::Notification> notes;
+
+private:
+    Ref<foundation::ObserverToken> m_token;
+};
+
+using Kind = PresetManager::GroupsEdition::Kind;
+
+class PresetModel : public ::testing::Test {
+protected:
+    void SetUp() override { manager()->load(); }
+    void TearDown() override { manager()->load(); }
+
+    static const Ref<PresetManager>& manager() { return PresetManager::shared(); }
+
+    ScratchFolder folder;
+};
+
+} // namespace
+
+TEST_F(PresetModel, aPresetPostsOnlyRealChangesAndRefusesRowsThatDoNotExist) {
+    auto preset = make<PresetItem>("Trip", "", std::vector{entry("IPTC:City", "Paris")});
+    NoteRecorder info(PresetItem::didChangeInfoNotification);
+    NoteRecorder entries(PresetItem::didChangeEntriesNotification);
+
+    preset->setName("Trip");
+    preset->setName("Holiday");
+    preset->setDetail("Summer");
+    EXPECT_EQ(info.notes.size(), 2u);
+
+    EXPECT_FALSE(preset->insertEntries({entry("IPTC:City", "Nice")}, 2)) << "past the end";
+    EXPECT_TRUE(preset->insertEntries({entry("IPTC:City", "Lyon"), entry("EXIF:Artist", "Ann")}, 1));
+    preset->removeEntries(IndexSet{7});
+    EXPECT_TRUE(preset->moveEntries(IndexSet{2}, 0));
+    EXPECT_FALSE(preset->moveEntries(IndexSet{5}, 0));
+    EXPECT_EQ(preset->entries(), (std::vector{entry("EXIF:Artist", "Ann"), entry("IPTC:City", "Paris"),
+                                              entry("IPTC:City", "Lyon")}));
+    EXPECT_EQ(entries.notes.size(), 2u);
+    for (const auto& note : entries.notes)
+        EXPECT_EQ(note.object, preset);
+
+    const auto copy = make<PresetItem>(preset);
+    EXPECT_NE(copy, preset);
+    EXPECT_EQ(copy->name(), "Holiday");
+    EXPECT_EQ(copy->entries(), preset->entries());
+}
+
+// Copies of a group are deep: deleting a preset of the copy, found by identity, leaves the original whole.
+TEST_F(PresetModel, aGroupCopiesItsPresetsAndTellsWhereTheyChanged) {
+    auto paris = make<PresetItem>("Paris", "", std::vector{entry("IPTC:City", "Paris")});
+    auto group = make<PresetGroup>("Places", "", std::vector{paris});
+    const auto copy = make<PresetGroup>(group);
+    ASSERT_EQ(copy->presets().size(), 1u);
+    EXPECT_NE(copy->presets()[0], paris);
+    EXPECT_EQ(copy->presets()[0]->entries(), paris->entries());
+    copy->removePresets(IndexSet{0});
+    EXPECT_EQ(group->presets(), std::vector{paris});
+
+    NoteRecorder presets(PresetGroup::didChangePresetsNotification);
+    EXPECT_TRUE(group->insertPresets({make<PresetItem>(), make<PresetItem>()}, 0));
+    EXPECT_FALSE(group->insertPresets({make<PresetItem>()}, 9));
+    group->removePresets(IndexSet{1, 5});
+    ASSERT_EQ(presets.notes.size(), 2u);
+    EXPECT_EQ(PresetGroup::presetEdition(presets.notes[0]),
+              (PresetGroup::PresetsEdition{PresetGroup::PresetsEdition::Kind::inserted, IndexSet{0, 1}}));
+    EXPECT_EQ(PresetGroup::presetEdition(presets.notes[1]),
+              (PresetGroup::PresetsEdition{PresetGroup::PresetsEdition::Kind::removed, IndexSet{1}}));
+    EXPECT_EQ(group->presets().size(), 2u);
+}
+
+// The groups pane writes back the selection it shows: an unchanged selection must post nothing, or the two
+// would call each other without end. A removed group or preset leaves the selection at once.
+TEST_F(PresetModel, theSelectionPostsOnlyChangesAndLosesWhatIsRemoved) {
+    auto paris = make<PresetItem>("Paris");
+    auto nice = make<PresetItem>("Nice");
+    auto places = make<PresetGroup>("Places", "", std::vector{paris, nice});
+    auto people = make<PresetGroup>("People");
+    NoteRecorder notes(PresetManager::didChangeGroupsNotification);
+    ASSERT_TRUE(manager()->insertGroups({places, people}, 0));
+    EXPECT_FALSE(manager()->insertGroups({make<PresetGroup>()}, 3));
+
+    manager()->setSelectedItems({paris, people, make<PresetItem>("not the manager's")});
+    manager()->setSelectedItems({paris, people});
+    EXPECT_EQ(manager()->selectedItems(), (std::vector<Ref<EquatableObject>>{paris, people}));
+
+    places->removePresets(IndexSet{0});
+    EXPECT_EQ(manager()->selectedItems(), std::vector<Ref<EquatableObject>>{people});
+    manager()->setSelectedItems({nice, places});
+    manager()->removeGroups(IndexSet{0});
+    EXPECT_TRUE(manager()->selectedItems().empty())
+        << "a removed group takes its presets out of the selection";
+
+    const std::vector<PresetManager::GroupsEdition> expected{
+        {Kind::inserted, IndexSet{0, 1}}, {Kind::selection, {}}, {Kind::selection, {}}, {Kind::selection, {}},
+        {Kind::removed, IndexSet{0}},     {Kind::selection, {}}};
+    EXPECT_EQ(notes.groupEditions(), expected);
+    EXPECT_EQ(manager()->groups(), std::vector{people});
+}
+
+TEST_F(PresetModel, savesAtomicallyAndLoadsWhatItSaved) {
+    EXPECT_FALSE(manager()->hasUnsavedChanges());
+    auto preset = make<PresetItem>("Paris", "Where we stayed", std::vector{entry("IPTC:City", "Paris")});
+    manager()->insertGroups({make<PresetGroup>("Places", "", std::vector{preset})}, 0);
+    preset->insertEntries({entry("EXIF:Artist", "Ann")}, 1);
+    EXPECT_TRUE(manager()->hasUnsavedChanges());
+    manager()->save();
+    EXPECT_FALSE(manager()->hasUnsavedChanges());
+    manager()->saveIfNeeded();
+
+    NoteRecorder notes(PresetManager::didChangeGroupsNotification);
+    manager()->load();
+    const std::vector<PresetManager::GroupsEdition> reloaded{{Kind::reloaded, {}}};
+    EXPECT_EQ(notes.groupEditions(), reloaded);
+    ASSERT_EQ(manager()->groups().size(), 1u);
+    ASSERT_EQ(manager()->groups()[0]->presets().size(), 1u);
+    const auto loaded = manager()->groups()[0]->presets()[0];
+    EXPECT_NE(loaded, preset);
+    EXPECT_EQ(loaded->name(), "Paris");
+    EXPECT_EQ(loaded->detail(), "Where we stayed");
+    EXPECT_EQ(loaded->entries(), preset->entries());
+}
+
+// A store that cannot be read is kept aside, never written over by the next save of an empty manager.
+TEST_F(PresetModel, anUnreadableStoreIsKeptAsideAndNeverWrittenOver) {
+    const std::string path = manager()->storagePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    for (const std::string& aside : {path + ".bad", path + ".bad.1"}) {
+        ScratchFolder::write(path, "{ not presets");
+        EXPECT_THROW(manager()->load(), foundation::Error);
+        EXPECT_TRUE(manager()->groups().empty());
+        EXPECT_EQ(ScratchFolder::read(aside), "{ not presets");
+        manager()->insertGroups({make<PresetGroup>("New")}, 0);
+        manager()->save();
+        EXPECT_EQ(ScratchFolder::read(aside), "{ not presets");
+    }
+    manager()->load();
+    EXPECT_EQ(manager()->groups().size(), 1u) << "what was saved after reads again";
+}

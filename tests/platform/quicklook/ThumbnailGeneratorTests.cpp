@@ -1,0 +1,145 @@
+#include <quicklook/ThumbnailGenerationRequest.h>
+#include <quicklook/ThumbnailGenerator.h>
+#include <quicklook/ThumbnailRepresentation.h>
+
+#include <foundation/Dispatch.h>
+#include <foundation/RunLoop.h>
+
+#include <graphics/Bitmap.h>
+#include <graphics/ImageCodec.h>
+
+#include "platform/foundation/TempFolder.h"
+#include "platform/graphics/TiffFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace quicklook;
+using foundation::make;
+
+namespace {
+
+// 2 x 3 pixels in four solid colours that survive JPEG: the top row red, the rest blue.
+graphics::Bitmap marked(int width, int height) {
+    graphics::Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.setRGBA(x, y, y < height / 3 ? 0xFF0000FF : 0x0000FFFF);
+    return bitmap;
+}
+
+struct Answer {
+    Ref<ThumbnailRepresentation> representation;
+    std::optional<foundation::Error> error;
+    int calls{0};
+    bool onMainThread{false};
+};
+
+// Waits, with a limit, for the generator's one answer.
+Answer generate(const Ref<ThumbnailGenerationRequest>& request, bool cancelFirst = false) {
+    auto answer = std::make_shared<Answer>();
+    auto done = std::make_shared<foundation::DispatchSemaphore>(0);
+    if (cancelFirst) ThumbnailGenerator::sharedGenerator()->cancelRequest(request);
+    ThumbnailGenerator::sharedGenerator()->generateRepresentations(
+        request, [answer, done](const Ref<ThumbnailRepresentation>& representation, RepresentationType,
+                                const std::optional<foundation::Error>& error) {
+            answer->representation = representation;
+            answer->error = error;
+            answer->calls += 1;
+            answer->onMainThread = foundation::RunLoop::isMainThread();
+            done->signal();
+        });
+    EXPECT_TRUE(done->wait(20)) << "no answer";
+    // A second answer would come right after the first; the settle lets it show.
+    foundation::RunLoop::main().settle(5);
+    return *answer;
+}
+
+Ref<ThumbnailGenerationRequest> request(const std::string& path, double side, double scale,
+                                        RepresentationTypes types) {
+    return make<ThumbnailGenerationRequest>(foundation::URL::fileURL(path), graphics::Size{side, side}, scale,
+                                            types);
+}
+
+class ThumbnailGeneratorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        foundation::RunLoop::main().bindToCurrentThread();
+        foundation::RunLoop::main().resetWithVirtualClock();
+    }
+    TempFolder folder;
+};
+
+} // namespace
+
+TEST_F(ThumbnailGeneratorTest, aPhotoComesDecodedFittedAndTurnedAsShownOnAWorkerThread) {
+    auto path = folder.file("turned.jpg");
+    graphics::writeImageData(
+        path, tiff_fixtures::withExif(graphics::encodeJPEG(marked(300, 600)), tiff_fixtures::exifFields(6)));
+
+    auto answer = generate(request(path, 100, 2, representationTypes::thumbnail));
+    ASSERT_TRUE(answer.representation) << (answer.error ? answer.error->description() : "");
+    EXPECT_EQ(answer.calls, 1);
+    EXPECT_FALSE(answer.onMainThread);
+    EXPECT_EQ(answer.representation->type(), RepresentationType::thumbnail);
+    const auto* bitmap = answer.representation->cgImage().bitmap();
+    ASSERT_TRUE(bitmap);
+    // 300 x 600 fitted into 200 px, then turned a quarter clockwise: 200 wide, 100 high, with the
+    // stored top row (red) now on the right.
+    EXPECT_EQ(bitmap->width, 200);
+    EXPECT_EQ(bitmap->height, 100);
+    EXPECT_GT(bitmap->rgba(bitmap->width - 2, 50) >> 24, 0xC0u);
+    EXPECT_LT(bitmap->rgba(10, 50) >> 24, 0x40u);
+}
+
+TEST_F(ThumbnailGeneratorTest, previewsAreCappedAt4096Pixels) {
+    auto path = folder.file("wide.png");
+    graphics::writeImageData(path, graphics::encodePNG(marked(4400, 9)));
+    auto answer = generate(request(path, 10000, 2, representationTypes::thumbnail));
+    ASSERT_TRUE(answer.representation);
+    EXPECT_EQ(answer.representation->cgImage().bitmap()->width, 4096);
+    EXPECT_EQ(request(path, 10000, 2, representationTypes::thumbnail)->maxPixelSize(), 4096);
+    EXPECT_EQ(request(path, 400, 2, representationTypes::thumbnail)->maxPixelSize(), 800);
+}
+
+TEST_F(ThumbnailGeneratorTest, rawFilesAndVideosGetNoThumbnailButAnIcon) {
+    // A DNG is a TIFF inside; the codecs would find its first directory, not its picture.
+    auto dng = folder.file("camera.DNG");
+    graphics::writeImageData(dng, tiff_fixtures::rgbTIFF(marked(30, 30), 1));
+    auto movie = folder.file("clip.mov");
+    graphics::writeImageData(movie, std::vector<std::uint8_t>(64, 0));
+    for (const auto& path : {dng, movie}) {
+        auto thumbnail = generate(request(path, 400, 2, representationTypes::thumbnail));
+        EXPECT_FALSE(thumbnail.representation) << path;
+        EXPECT_TRUE(thumbnail.error) << path;
+        EXPECT_EQ(thumbnail.calls, 1);
+        auto icon = generate(request(path, 400, 2, representationTypes::icon));
+        ASSERT_TRUE(icon.representation) << path;
+        EXPECT_EQ(icon.representation->type(), RepresentationType::icon);
+        EXPECT_EQ(icon.representation->cgImage().bitmap()->width, 800);
+    }
+}
+
+TEST_F(ThumbnailGeneratorTest, failuresAndCancelsAnswerOnceWithAnError) {
+    auto broken = folder.file("broken.jpg");
+    graphics::writeImageData(broken, std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 1});
+    auto answer = generate(request(broken, 400, 2, representationTypes::thumbnail));
+    EXPECT_FALSE(answer.representation);
+    EXPECT_EQ(answer.calls, 1);
+    ASSERT_TRUE(answer.error);
+
+    auto missing = generate(request(folder.file("missing.png"), 400, 2, representationTypes::icon));
+    EXPECT_FALSE(missing.representation);
+    ASSERT_TRUE(missing.error);
+    EXPECT_EQ(missing.error->code(), foundation::Error::Code::fileNotFound);
+
+    auto path = folder.file("fine.png");
+    graphics::writeImageData(path, graphics::encodePNG(marked(4, 4)));
+    auto cancelled = generate(request(path, 400, 2, representationTypes::thumbnail), true);
+    EXPECT_FALSE(cancelled.representation);
+    EXPECT_EQ(cancelled.calls, 1);
+    ASSERT_TRUE(cancelled.error);
+    EXPECT_EQ(cancelled.error->code(), foundation::Error::Code::cancelled);
+}
