@@ -198,14 +198,14 @@ TEST_F(ViewerActionsTest, eachCopyCommandAddsOneTaskThatCopies) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.menuTitle);
         added.clear();
-        ledgerine::TagPasteboard::shared().setString("");
+        ledgerine::TagPasteboard::shared().clear();
         ASSERT_TRUE(driver().choosePopUpItem(controller->actionsPopUpButton.get(), c.menuTitle));
         settle();
         ASSERT_EQ(added.size(), 1u);
         EXPECT_TRUE(foundation::dynamicCast<ledgerine::EditionTask>(added[0]));
         ledgerine::TaskManager::shared().runNow();
-        EXPECT_NE(ledgerine::TagPasteboard::shared().string().find(c.copied), std::string::npos)
-            << ledgerine::TagPasteboard::shared().string();
+        const std::string copied = viewer_test::pasteboardText();
+        EXPECT_NE(copied.find(c.copied), std::string::npos) << copied;
     }
     foundation::NotificationCenter::defaultCenter().removeObserver(observer);
 }
@@ -217,7 +217,7 @@ TEST_F(ViewerActionsTest, aQueuedCopyCopiesTheTagsSelectedWhenTheCommandRan) {
     ASSERT_TRUE(driver().clickRow(controller->valueTableView.get(), rowOf("IPTC:City")));
     filterNames(controller->filterButton.get(), "City");
     ledgerine::TaskManager::shared().runNow();
-    const auto copied = ledgerine::TagPasteboard::shared().string();
+    const std::string copied = viewer_test::pasteboardText();
     EXPECT_NE(copied.find("Make"), std::string::npos) << copied;
     EXPECT_EQ(copied.find("City"), std::string::npos) << copied;
 }

@@ -484,7 +484,7 @@ TEST_F(PhotoEditingViewControllerTest, finishingDoesNotWaitForAQueuedCopy) {
     EXPECT_EQ(ledgerine::TagPasteboard::shared().string(), "before");
     gate->open();
     manager.runNow();
-    EXPECT_NE(ledgerine::TagPasteboard::shared().string().find("EXIF:Make"), std::string::npos);
+    EXPECT_NE(viewer_test::pasteboardText().find("EXIF:Make"), std::string::npos);
 }
 
 TEST_F(PhotoEditingViewControllerTest, theTableInsetsFollowItsFirstEntry) {

@@ -14,6 +14,7 @@
 #include <appkit/PopUpButton.h>
 #include <appkit/Window.h>
 
+#include <ledgerine/model/TagPasteboard.h>
 #include <ledgerine/tasks/TaskManager.h>
 
 #include <photos/ContentEditingInput.h>
@@ -31,6 +32,12 @@ namespace viewer_test {
 using namespace velloran;
 namespace fs = std::filesystem;
 namespace fixtures = ledgerine::fixtures;
+
+// What a copy left on the tag pasteboard: a copied value, or the text of copied tags.
+inline std::string pasteboardText() {
+    const auto& pasteboard = ledgerine::TagPasteboard::shared();
+    return pasteboard.string().value_or(pasteboard.itemsText().value_or(""));
+}
 
 class PhotoEditingViewControllerTest : public testkit::UITest {
 protected:
