@@ -2,6 +2,8 @@
 
 #include <appkit/Button.h>
 #include <appkit/ImageView.h>
+#include <appkit/MenuItem.h>
+#include <appkit/PopUpButton.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 
@@ -75,6 +77,18 @@ void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
                           isEnabled() ? 1 : 0.5, m_tintColor);
     if (!m_title.empty() && m_imagePosition != ImagePosition::imageOnly)
         context.drawString(attributedTitle(), b.insetBy(4, 2));
+}
+
+void PopUpButton::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto shown = m_pullsDown ? item(0) : selectedItem();
+    if (!shown) return;
+    graphics::AttributedString title = shown->attributedTitle().value_or(graphics::AttributedString());
+    if (title.string().empty()) {
+        graphics::TextAttributes attributes;
+        attributes.font = font();
+        title = graphics::AttributedString(shown->title(), attributes);
+    }
+    if (!title.string().empty()) context.drawString(title, bounds().insetBy(4, 2));
 }
 
 void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
