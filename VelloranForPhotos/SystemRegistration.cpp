@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
 #include <VelloranForPhotos/maps/MapRegistration.h>
@@ -22,6 +23,7 @@ void registerSystemClasses() {
     registerTaskMonitorClasses();
     registerLocationSearchClasses();
     registerTagPanelClasses();
+    registerKeywordManagerClasses();
     registerViewerClasses();
 }
 
