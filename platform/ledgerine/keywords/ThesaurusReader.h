@@ -25,8 +25,9 @@ namespace ledgerine {
 //     	@Ada Lovelace
 //     	#@Family
 //
-// - Lines end with LF; the writer writes LF and no byte order mark, the reader also takes CRLF and a
-//   leading byte order mark. Empty lines are skipped.
+// - Lines end with LF; the writer writes LF and no byte order mark (unless the first name starts with
+//   one, which the reader would take for the file's), the reader also takes CRLF and one leading byte
+//   order mark. Empty lines are skipped.
 // - The leading tabs of a line give its depth. The first keyword has none, and each keyword is at most
 //   one tab deeper than the keyword line before it: it is a child of the last keyword one tab less deep.
 // - After the tabs a keyword line may start with "#" (a header keyword) and then "@" (a person keyword),

@@ -77,6 +77,10 @@ void appendItem(std::string& out, const KeywordItem& item, std::size_t depth) {
 
 std::string ThesaurusWriter::encode(const std::vector<foundation::Ref<KeywordItem>>& items) const {
     std::string out;
+    // The reader drops one mark at the start of the file; a first name that starts with one keeps it.
+    if (!items.empty() && items.front() && !items.front()->isHeader() && !items.front()->isPerson() &&
+        std::string_view(items.front()->name()).starts_with(format::byteOrderMark))
+        out += format::byteOrderMark;
     for (const auto& item : items) {
         if (!item) throw Error(Error::Code::invalidArgument, "keyword file: no keyword");
         appendItem(out, *item, 0);

@@ -31,7 +31,7 @@ Items awkwardTree() {
                      keyword("=not a synonym"), keyword(std::string("nul\0byte", 8)), keyword("")},
                     true),
             keyword("People", {keyword("Ada Lovelace", {}, false, true), keyword("@Family", {}, true, true)}),
-            keyword("\\e"), keyword("日本")};
+            keyword("\\e"), keyword("日本"), keyword("\xEF\xBB\xBFstarts with a byte order mark")};
 }
 
 } // namespace
@@ -51,11 +51,15 @@ TEST(ThesaurusFile, readsBackExactlyWhatItWrites) {
     const std::string text = ThesaurusWriter().encode(items);
     const auto read = ThesaurusReader().read(text);
     EXPECT_EQ(describe(read), describe(items));
-    ASSERT_EQ(read.size(), 4u);
+    ASSERT_EQ(read.size(), 5u);
     EXPECT_EQ(read[0]->children()[8]->name(), std::string("nul\0byte", 8));
     EXPECT_EQ(read[0]->children()[9]->name(), "");
     EXPECT_EQ(read[0]->children()[0]->synonyms(), (std::vector<std::string>{"Old World", ""}));
     EXPECT_EQ(ThesaurusWriter().encode(read), text);
+
+    // Found by the fuzzer: a first name that starts with a byte order mark.
+    const Items marked{keyword("\xEF\xBB\xBF")};
+    EXPECT_EQ(describe(ThesaurusReader().read(ThesaurusWriter().encode(marked))), "\xEF\xBB\xBF");
 }
 
 TEST(ThesaurusFile, readsTheDeepestTreeTheModelHolds) {
@@ -133,7 +137,7 @@ TEST(ThesaurusFile, readingPostsNothing) {
     auto read = ThesaurusReader().read(ThesaurusWriter().encode(awkwardTree()));
     center.removeObserver(token);
     EXPECT_EQ(notices, 0);
-    EXPECT_EQ(read.size(), 4u);
+    EXPECT_EQ(read.size(), 5u);
 }
 
 TEST(ThesaurusFileOnDisk, writesReplaceAFileAndLeaveAFolderAlone) {
