@@ -90,9 +90,10 @@ void ProgressOverlay::show(const foundation::Ref<appkit::Window>& window) {
 void ProgressOverlay::hide() {
     if (!isShown()) return;
     auto shownIn = window();
+    // Asked before leaving the window, which takes the first-responder role back from a view it loses.
+    const bool hadTheKeys = shownIn && shownIn->firstResponder().get() == this;
     removeFromSuperview();
-    if (shownIn && shownIn->firstResponder().get() == this)
-        shownIn->makeFirstResponder(m_previousFirstResponder.lock());
+    if (hadTheKeys) shownIn->makeFirstResponder(m_previousFirstResponder.lock());
     m_previousFirstResponder.reset();
 }
 

@@ -2,7 +2,9 @@
 
 #include <testkit/UITest.h>
 
+#include <appkit/Application.h>
 #include <appkit/Button.h>
+#include <appkit/Event.h>
 #include <appkit/Registration.h>
 #include <appkit/TableView.h>
 #include <appkit/Window.h>
@@ -54,13 +56,23 @@ protected:
     Ref<appkit::TableView> list;
     Ref<Clicks> clicks;
     Ref<ProgressOverlay> overlay;
+
+    // A click at the button's place, routed by the window as the user's would be.
+    void clickWhereTheButtonIs() {
+        auto point = button->convertPointTo({50, 15}, nullptr);
+        for (auto type : {appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp}) {
+            auto event = appkit::Event::mouse(type, point);
+            event.window = window;
+            appkit::Application::shared()->sendEvent(event);
+        }
+    }
 };
 
 } // namespace
 
 // While the work runs the window's content cannot be used; afterwards it is as it was.
 TEST_F(ProgressOverlayTest, coversTheContentWhileShownAndGivesItBackWhenHidden) {
-    ASSERT_TRUE(driver().click(button));
+    clickWhereTheButtonIs();
     EXPECT_EQ(clicks->count, 1);
     ASSERT_TRUE(window->makeFirstResponder(list));
 
@@ -71,7 +83,7 @@ TEST_F(ProgressOverlayTest, coversTheContentWhileShownAndGivesItBackWhenHidden) 
     EXPECT_EQ(window->contentView()->subviews().back(), overlay);
     EXPECT_EQ(overlay->frame(), window->contentView()->bounds());
     EXPECT_EQ(window->contentView()->hitTest({70, 35}), overlay);
-    driver().click(button);
+    clickWhereTheButtonIs();
     EXPECT_EQ(clicks->count, 1) << "the click stops at the veil";
     EXPECT_EQ(window->firstResponder(), overlay) << "and so do the keys";
 
@@ -82,7 +94,7 @@ TEST_F(ProgressOverlayTest, coversTheContentWhileShownAndGivesItBackWhenHidden) 
     EXPECT_FALSE(overlay->isShown());
     EXPECT_FALSE(overlay->isAnimating());
     EXPECT_EQ(window->firstResponder(), list);
-    ASSERT_TRUE(driver().click(button));
+    clickWhereTheButtonIs();
     EXPECT_EQ(clicks->count, 2);
     overlay->hide(); // hiding twice is harmless
 }
