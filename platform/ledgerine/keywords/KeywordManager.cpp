@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <utility>
 
 namespace ledgerine {
@@ -156,6 +157,8 @@ bool KeywordManager::removeItem(const Ref<KeywordItem>& item) {
 void KeywordManager::save() const {
     const std::string text = encode(m_items);
     try {
+        if (m_storeIsUnopenable)
+            throw Error(Error::Code::fileWriteFailed, m_path + " could not be read, and is not replaced");
         if (text.size() > maximumStoreBytes)
             throw Error(Error::Code::fileTooLarge, m_path + " (" + std::to_string(text.size()) + " bytes)");
         const auto folder = std::filesystem::path(m_path).parent_path();
@@ -177,20 +180,31 @@ void KeywordManager::load() {
     post(Reloaded{});
 }
 
-std::vector<Ref<KeywordItem>> KeywordManager::readStore() const {
-    if (!foundation::FileManager::fileExists(m_path)) return {};
+std::vector<Ref<KeywordItem>> KeywordManager::readStore() {
+    m_storeIsUnopenable = false;
+    std::optional<foundation::Data> data;
     try {
-        const auto data = foundation::FileManager::contents(m_path, maximumStoreBytes);
-        return decode(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+        data = foundation::FileManager::contents(m_path, maximumStoreBytes);
+        return decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
     } catch (const Error& error) {
-        // Kept aside rather than overwritten by the next save, so the user's keywords can be recovered.
-        const std::string backup = m_path + ".bad";
+        if (error.code() == Error::Code::fileNotFound) return {};
+        // A store that could not be opened (permissions, something other than a file in its place) may
+        // hold the user's keywords: it is neither moved nor saved over.
+        if (!data && error.code() != Error::Code::fileTooLarge) {
+            m_storeIsUnopenable = true;
+            DebugLogger::shared().log([&] {
+                return "Keyword store " + m_path + " could not be opened (" + error.description() +
+                       "); the keywords start empty and are not saved over it";
+            });
+            return {};
+        }
+        // Its content is bad: kept aside under a name of its own rather than overwritten by the next save,
+        // so the user's keywords can still be recovered.
         std::string outcome;
         try {
-            if (foundation::FileManager::fileExists(backup)) foundation::FileManager::removeItem(backup);
-            foundation::FileManager::moveItem(m_path, backup);
-            outcome = "kept as " + backup;
+            outcome = "kept as " + foundation::FileManager::moveAside(m_path);
         } catch (const Error& moveError) {
+            m_storeIsUnopenable = true;
             outcome = "could not be set aside: " + moveError.description();
         }
         DebugLogger::shared().log([&] {

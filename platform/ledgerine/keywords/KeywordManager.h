@@ -17,8 +17,9 @@ namespace ledgerine {
 
 // The keyword hierarchy: the top-level keywords in the user's order, and the one keyword that is
 // selected. Stored under the data folder ("Keywords.json", encode() below), written atomically by
-// save(); a store that cannot be read is kept aside as "<name>.bad" and the tree starts empty, so
-// nothing the user had is overwritten.
+// save(). A store whose content cannot be read is kept aside ("<name>.bad", never over an earlier
+// backup) and the tree starts empty; one that cannot even be opened is left where it is and not saved
+// over. Either way nothing the user had is overwritten.
 //
 // A main-thread model, as its keywords are. Changes of the top level post didChangeItemsNotification
 // with the manager as object and the edition in the user info; changes below the top are the keywords'
@@ -86,11 +87,13 @@ protected:
 
 private:
     void post(ItemEdition edition);
-    std::vector<foundation::Ref<KeywordItem>> readStore() const;
+    std::vector<foundation::Ref<KeywordItem>> readStore();
     void replaceItems(std::vector<foundation::Ref<KeywordItem>> items);
 
     std::string m_path;
     bool m_followsDataFolder{false};
+    // Set when the store is there but cannot be opened: saving then refuses to replace it.
+    bool m_storeIsUnopenable{false};
     std::vector<foundation::Ref<KeywordItem>> m_items;
     foundation::Ref<KeywordItem> m_selected;
 };

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -344,12 +346,13 @@ TEST_F(KeywordManagerTest, defaultStoreIsInTheDataFolderWhichSavingCreates) {
     EXPECT_EQ(stored["items"][0]["children"][0]["name"], "B");
 }
 
-// An unreadable store is kept aside (over an older one) and the tree starts empty; a missing one is
-// simply empty. Either way the next save writes a good store.
+// An unreadable store is kept aside under a name of its own, never over an earlier backup, and the tree
+// starts empty; a missing one is simply empty. Either way the next save writes a good store.
 TEST_F(KeywordManagerTest, unreadableStoreIsKeptAsBadAndTheTreeStartsEmpty) {
     std::vector<std::string> lines;
     DebugLogger::shared().setSink([&](std::string_view line) { lines.emplace_back(line); });
     const std::string bad = storePath() + ".bad";
+    std::vector<std::string> backups;
     std::filesystem::create_directories(std::filesystem::path(storePath()).parent_path());
     std::string deep = R"({"name":"x"})";
     for (std::size_t n = 0; n < KeywordItem::maximumDepth; ++n)
@@ -369,7 +372,9 @@ TEST_F(KeywordManagerTest, unreadableStoreIsKeptAsBadAndTheTreeStartsEmpty) {
         EXPECT_TRUE(manager->items().empty());
         EXPECT_EQ(log.take(), std::vector<std::string>{"manager: reloaded"});
         EXPECT_FALSE(std::filesystem::exists(storePath()));
-        EXPECT_EQ(ScratchFolder::read(bad), stored);
+        backups.push_back(stored);
+        for (std::size_t n = 0; n < backups.size(); ++n)
+            EXPECT_EQ(ScratchFolder::read(n == 0 ? bad : bad + "." + std::to_string(n)), backups[n]);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(storePath()), std::string::npos);
     }
@@ -380,7 +385,29 @@ TEST_F(KeywordManagerTest, unreadableStoreIsKeptAsBadAndTheTreeStartsEmpty) {
     auto restarted = makeManager();
     restarted->load();
     EXPECT_EQ(describe(restarted->items()), "Places(France(Paris),Spain),People(Ada)");
-    EXPECT_TRUE(std::filesystem::exists(bad));
+    EXPECT_EQ(ScratchFolder::read(bad), backups.front());
+}
+
+// A store that is there but cannot be opened may hold the user's keywords: it is not set aside, and
+// saving refuses to replace it until a later load can read it.
+TEST_F(KeywordManagerTest, aStoreThatCannotBeOpenedIsNeverMovedOrSavedOver) {
+    std::filesystem::create_directories(std::filesystem::path(storePath()).parent_path());
+    const std::string path = storePath();
+    ASSERT_EQ(::symlink(path.c_str(), path.c_str()), 0) << "a link that loops";
+    manager->load();
+    EXPECT_TRUE(manager->items().empty());
+    fill();
+    EXPECT_THROW(manager->save(), foundation::Error);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+
+    std::filesystem::remove(path);
+    manager->load();
+    fill();
+    manager->save();
+    auto restarted = makeManager();
+    restarted->load();
+    EXPECT_EQ(describe(restarted->items()), "Places(France(Paris),Spain),People(Ada)");
 }
 
 // The deepest tree the model takes is one the store reads back.
