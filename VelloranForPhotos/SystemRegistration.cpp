@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
 #include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
+#include <VelloranForPhotos/files/FilesRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
 #include <VelloranForPhotos/maps/MapRegistration.h>
@@ -24,6 +25,7 @@ void registerSystemClasses() {
     registerLocationSearchClasses();
     registerTagPanelClasses();
     registerKeywordManagerClasses();
+    registerFilesClasses();
     registerViewerClasses();
 }
 

@@ -12,6 +12,7 @@
 #include <ledgerine/model/TagPasteboard.h>
 
 #include <foundation/Bundle.h>
+#include <foundation/Log.h>
 #include <foundation/RunLoop.h>
 
 #include <cstdio>
@@ -217,6 +218,15 @@ int main(int argc, char** argv) {
     ledgerine::EngineHandoff::claim();
     // Ended by a signal, the program takes the engine's processes with it.
     ledgerine::endChildrenOnTermination();
+    // Warnings quote file names and values too, so they reach the terminal escaped like the table.
+    foundation::Log::setSink([](foundation::Log::Level level, std::string_view message) {
+        using Level = foundation::Log::Level;
+        const char* name = level == Level::error     ? "error"
+                           : level == Level::warning ? "warning"
+                           : level == Level::info    ? "info"
+                                                     : "debug";
+        std::cerr << "[" << name << "] " << host::printable(message) << "\n";
+    });
     int status = 0;
     auto options = parse(argc, argv, status);
     if (!options) return status;

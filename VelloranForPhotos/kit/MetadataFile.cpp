@@ -12,12 +12,22 @@ foundation::URL MetadataFile::url() const {
     return foundation::URL::fileURL(m_editor->storageSource().url.string());
 }
 
+namespace {
+
+// The name and its extension do not depend on whether the path names a folder, so they need no look
+// at the disk: a filter over thousands of files asks for them once per file.
+foundation::URL pathURL(const ledgerine::TagEditor& editor) {
+    return foundation::URL::fileURL(editor.storageSource().url.string(), false);
+}
+
+} // namespace
+
 std::string MetadataFile::filename() const {
-    return url().lastPathComponent();
+    return pathURL(*m_editor).lastPathComponent();
 }
 
 bool MetadataFile::isFolderReference() const {
-    return url().pathExtension().empty();
+    return pathURL(*m_editor).pathExtension().empty();
 }
 
 std::size_t MetadataFile::hashValue() const {

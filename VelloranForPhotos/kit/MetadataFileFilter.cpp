@@ -1,21 +1,29 @@
 #include <VelloranForPhotos/kit/MetadataFileFilter.h>
 
 #include <VelloranForPhotos/kit/CaseKeyCoding_p.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
+#include <VelloranForPhotos/kit/StringSearch.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
+
+#include <ledgerine/model/TagEditor.h>
 
 #include <foundation/JSONCoding.h>
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace velloran {
+
+using Kind = MetadataFileFilter::StringConstraint::Kind;
 
 namespace {
 
 using Filter = MetadataFileFilter;
-using Kind = Filter::StringConstraint::Kind;
 
 constexpr std::array kStringCases{std::pair{std::string_view("none"), Kind::none},
                                   std::pair{std::string_view("contains"), Kind::contains},
@@ -54,6 +62,127 @@ Filter::StringConstraint decodeStringConstraint(const nlohmann::json& object, st
 
 bool MetadataFileFilter::isEmpty() const {
     return *this == MetadataFileFilter{};
+}
+
+bool MetadataFileFilter::filter(const MetadataFile& file) const {
+    return Matcher(*this).filter(file);
+}
+
+// A file name or tag value test: the words of `contains`, or the compiled pattern of `matches`.
+class MetadataFileFilter::Matcher::StringTest {
+public:
+    StringTest(const StringConstraint& constraint, double timeLimitSeconds) : m_kind(constraint.kind) {
+        switch (m_kind) {
+        case Kind::none:
+            break;
+        case Kind::contains:
+            m_words = searchWords(constraint.text);
+            break;
+        case Kind::matches:
+            // The platform's string search finds nothing for an empty pattern, and a pattern the engine
+            // refuses is a search that fails.
+            if (constraint.text.empty()) break;
+            try {
+                m_pattern.emplace(constraint.text, foundation::RegularExpression::none, timeLimitSeconds);
+                m_searcher.emplace(*m_pattern);
+            } catch (const foundation::Error&) {
+                m_pattern.reset();
+            }
+            break;
+        }
+    }
+
+    bool passes(std::string_view text) {
+        switch (m_kind) {
+        case Kind::none:
+            return true;
+        case Kind::contains:
+            return search(text, m_words);
+        case Kind::matches: {
+            if (!m_searcher) return false;
+            if (m_searcher->hasMatch(text)) return true;
+            if (foundation::RegularExpression::lastOperationTimedOut()) m_searcher.reset();
+            return false;
+        }
+        }
+        return false;
+    }
+
+private:
+    Kind m_kind;
+    std::vector<std::string> m_words;
+    std::optional<foundation::RegularExpression> m_pattern;
+    // Searches m_pattern; none once the pattern failed to compile or ran out of time.
+    std::optional<foundation::RegularExpression::Searcher> m_searcher;
+};
+
+MetadataFileFilter::Matcher::Matcher(const MetadataFileFilter& filter, double timeLimitSeconds)
+    : m_filter(filter),
+      m_filenameTest(std::make_unique<StringTest>(filter.filenameConstraint, timeLimitSeconds)),
+      m_tagValueTest(std::make_unique<StringTest>(filter.tagValueConstraint, timeLimitSeconds)) {}
+
+MetadataFileFilter::Matcher::~Matcher() = default;
+
+bool MetadataFileFilter::Matcher::filter(const MetadataFile& file) {
+    const ledgerine::TagEditor& editor = *file.editor();
+
+    if (m_filter.filenameConstraint.kind != Kind::none && !m_filenameTest->passes(file.filename()))
+        return false;
+
+    switch (m_filter.fileEditionConstraint) {
+    case FileEditionConstraint::ignore:
+        break;
+    case FileEditionConstraint::edited:
+        if (!editor.hasEdits()) return false;
+        break;
+    case FileEditionConstraint::unedited:
+        if (editor.hasEdits()) return false;
+        break;
+    }
+
+    switch (m_filter.fileMediaConstraint) {
+    case FileMediaConstraint::ignore:
+        break;
+    case FileMediaConstraint::files:
+        if (file.isFolderReference()) return false;
+        break;
+    case FileMediaConstraint::folders:
+        if (!file.isFolderReference()) return false;
+        break;
+    }
+
+    if (m_filter.tagValueConstraint.kind != Kind::none) {
+        // The tags that hold a value, in the editor's order, read at once: a tag without a value is
+        // skipped, and a file without tag values fails.
+        const auto values = editor.currentValues();
+        const bool qualifies = std::any_of(values.begin(), values.end(), [this](const auto& value) {
+            return m_tagValueTest->passes(value.second);
+        });
+        if (!qualifies) return false;
+    }
+
+    switch (m_filter.gpsEditionConstraint) {
+    case GpsEditionConstraint::ignore:
+        break;
+    case GpsEditionConstraint::edited:
+        if (!editor.oneOrMoreExifGPSTagsAreEdited()) return false;
+        break;
+    case GpsEditionConstraint::unedited:
+        if (editor.oneOrMoreExifGPSTagsAreEdited()) return false;
+        break;
+    }
+
+    switch (m_filter.gpsValueConstraint) {
+    case GpsValueConstraint::ignore:
+        break;
+    case GpsValueConstraint::with:
+        if (!editor.hasOneOrMoreExifGPSLocationValues()) return false;
+        break;
+    case GpsValueConstraint::without:
+        if (editor.hasOneOrMoreExifGPSLocationValues()) return false;
+        break;
+    }
+    return true;
 }
 
 std::string localizedTitle(MetadataFileFilter::FileEditionConstraint constraint) {
@@ -114,7 +243,13 @@ void from_json(const nlohmann::json& json, MetadataFileFilter::StringConstraint&
     auto [kind, payload] = detail::decodeCaseKey<Kind>(json, kStringCases);
     MetadataFileFilter::StringConstraint decoded;
     decoded.kind = kind;
-    if (kind != Kind::none) decoded.text = foundation::JSONCoding::decodeField<std::string>(payload, "_0");
+    if (kind != Kind::none) {
+        // The reader's standard failures: a missing key, or a value of another type.
+        auto text = payload.find("_0");
+        if (text == payload.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, "_0");
+        if (!text->is_string()) throw foundation::Error(foundation::Error::Code::typeMismatch, "_0");
+        decoded.text = text->get<std::string>();
+    }
     constraint = std::move(decoded);
 }
 

@@ -1,14 +1,19 @@
 #pragma once
 
+#include <foundation/RegularExpression.h>
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 #include <type_traits>
 
 namespace velloran {
+
+class MetadataFile;
 
 // Which files of the file list pass a filter: six independent constraints, each letting every file
 // through at its default. Stored in the settings in its JSON form (one key per field, one key per case).
@@ -46,7 +51,36 @@ struct MetadataFileFilter {
     // True for the default filter only; a `contains` or `matches` constraint counts even with no text.
     bool isEmpty() const;
 
+    // True when the file passes every constraint, tested in field order up to the first that fails. A
+    // failed search (a pattern that does not compile or runs out of time) is a failed test. For many
+    // files use one Matcher, which prepares the constraints once.
+    bool filter(const MetadataFile& file) const;
+
+    class Matcher;
+
     bool operator==(const MetadataFileFilter&) const = default;
+};
+
+// One run of a filter over a list of files. The words of the texts are split and the patterns compiled
+// once for the run. Every search of a pattern has the time limit; a pattern that ran out of time fails
+// every later file of the run without being searched again, so a hostile pattern costs one time limit
+// per run instead of one per file and tag value.
+class MetadataFileFilter::Matcher {
+public:
+    explicit Matcher(const MetadataFileFilter& filter,
+                     double timeLimitSeconds = foundation::RegularExpression::defaultTimeLimit);
+    ~Matcher();
+    Matcher(const Matcher&) = delete;
+    Matcher& operator=(const Matcher&) = delete;
+
+    bool filter(const MetadataFile& file);
+
+private:
+    class StringTest;
+
+    MetadataFileFilter m_filter;
+    std::unique_ptr<StringTest> m_filenameTest;
+    std::unique_ptr<StringTest> m_tagValueTest;
 };
 
 // The constraints shown as a choice of three, and their cases in order.

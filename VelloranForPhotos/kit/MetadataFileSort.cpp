@@ -1,7 +1,11 @@
 #include <VelloranForPhotos/kit/MetadataFileSort.h>
 
 #include <VelloranForPhotos/kit/CaseKeyCoding_p.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
+
+#include <ledgerine/model/TagEditor.h>
+#include <ledgerine/values/TagwrightExtensions.h>
 
 #include <foundation/JSONCoding.h>
 
@@ -20,9 +24,56 @@ constexpr std::array kOrderCases{
     std::pair{std::string_view("ascending"), MetadataFileSort::SortOrder::ascending},
     std::pair{std::string_view("descending"), MetadataFileSort::SortOrder::descending}};
 
+using Value = std::optional<ledgerine::TypedValue>;
+
+Value sortValue(const MetadataFile& file, const tagwright::TagName& name,
+                const ledgerine::TypedValueConverter& converter) {
+    auto text = file.editor()->stringValue(name);
+    if (!text) return std::nullopt;
+    return converter.typedValueFromStringValue(std::string_view(*text));
+}
+
+// Files without a value come first, in whatever order the sort leaves them.
+bool before(const Value& a, const Value& b, bool descending) {
+    if (!a) return true;
+    if (!b) return false;
+    const bool lessOrEqual = ledgerine::isLessThanOrEqualTo(*a, *b);
+    return descending ? !lessOrEqual : lessOrEqual;
+}
+
 } // namespace
 
 MetadataFileSort::MetadataFileSort() : tagName(tagwright::TagItem::itemFileFileName().tagName()) {}
+
+bool MetadataFileSort::sort(const MetadataFile& a, const MetadataFile& b) const {
+    const tagwright::TagItem* item = ledgerine::item(tagName);
+    if (!item) return false;
+    const auto converter = ledgerine::converter(*item);
+    const Value first = sortValue(a, tagName, *converter);
+    if (!first) return true;
+    return before(first, sortValue(b, tagName, *converter), order == SortOrder::descending);
+}
+
+MetadataFileSort::Prepared
+MetadataFileSort::prepare(std::span<const foundation::Ref<MetadataFile>> files) const {
+    Prepared prepared;
+    prepared.m_descending = order == SortOrder::descending;
+    const tagwright::TagItem* item = ledgerine::item(tagName);
+    prepared.m_knownTag = item != nullptr;
+    if (!item) {
+        prepared.m_values.resize(files.size());
+        return prepared;
+    }
+    const auto converter = ledgerine::converter(*item);
+    prepared.m_values.reserve(files.size());
+    for (const auto& file : files)
+        prepared.m_values.push_back(sortValue(*file, tagName, *converter));
+    return prepared;
+}
+
+bool MetadataFileSort::Prepared::before(std::size_t a, std::size_t b) const {
+    return m_knownTag && velloran::before(m_values[a], m_values[b], m_descending);
+}
 
 std::string localizedTitle(MetadataFileSort::SortOrder order) {
     switch (order) {

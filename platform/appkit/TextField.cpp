@@ -63,6 +63,12 @@ graphics::AttributedString TextField::attributedStringValue() const {
     graphics::TextAttributes attributes;
     attributes.font = font();
     attributes.foregroundColor = m_textColor;
+    // The field's alignment travels with its text, as the platform's attributed value carries it.
+    if (alignment() != TextAlignment::natural) {
+        graphics::ParagraphStyle style;
+        style.alignment = alignment();
+        attributes.paragraphStyle = style;
+    }
     return graphics::AttributedString(text, attributes);
 }
 
@@ -77,6 +83,8 @@ std::any TextField::objectValue() const {
 }
 
 void TextField::setObjectValue(std::any value) {
+    // A plain value replaces the attributed one, also when its text is the same.
+    m_attributedValue.reset();
     Control::setObjectValue(std::move(value));
     if (auto editor = currentEditor()) editor->setString(Control::stringValue());
 }

@@ -7,6 +7,7 @@
 #include <unicode/regex.h>
 
 #include <chrono>
+#include <optional>
 
 namespace foundation {
 
@@ -140,6 +141,75 @@ std::optional<RegularExpression::Match> RegularExpression::firstMatch(std::strin
         return std::nullopt;
     }
     return currentMatch(*matcher.get(), OffsetMap(text, unicode));
+}
+
+bool RegularExpression::hasMatch(std::string_view text) const {
+    t_timedOut = false;
+    // The matcher reads the text in place: it lives as long as the matcher.
+    const auto unicode = toUnicode(text);
+    TimedMatcher matcher(*m_compiled->pattern, unicode, m_timeLimit);
+    if (!matcher.get()) return false;
+    UErrorCode status = U_ZERO_ERROR;
+    if (matcher.find(status)) return true;
+    if (matcher.timedOut()) noteTimeout(m_pattern);
+    return false;
+}
+
+namespace {
+
+// A deadline that starts at the engine's first call back: most searches of a filter end before it
+// calls, and then they need no look at the clock.
+struct StartingDeadline {
+    Clock::duration budget{};
+    std::optional<Clock::time_point> end;
+    static UBool check(const void* context, int32_t) {
+        auto* deadline = const_cast<StartingDeadline*>(static_cast<const StartingDeadline*>(context));
+        const auto now = Clock::now();
+        if (!deadline->end) deadline->end = now + deadline->budget;
+        return now < *deadline->end;
+    }
+};
+
+} // namespace
+
+struct RegularExpression::Searcher::State {
+    const RegularExpression* expression{nullptr};
+    std::unique_ptr<icu::RegexMatcher> matcher;
+    StartingDeadline deadline;
+    // The matcher reads the text in place, so it lives here between searches.
+    icu::UnicodeString text;
+};
+
+RegularExpression::Searcher::Searcher(const RegularExpression& expression)
+    : m_state(std::make_unique<State>()) {
+    m_state->expression = &expression;
+    UErrorCode status = U_ZERO_ERROR;
+    m_state->matcher.reset(expression.m_compiled->pattern->matcher(status));
+    if (U_FAILURE(status)) {
+        m_state->matcher.reset();
+        return;
+    }
+    const double seconds = expression.m_timeLimit;
+    m_state->deadline.budget =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds > 0 ? seconds : 0));
+    m_state->matcher->setMatchCallback(&StartingDeadline::check, &m_state->deadline, status);
+    m_state->matcher->setTimeLimit(static_cast<int32_t>(std::min(seconds * 1000.0 * 20 + 10, 2.0e9)), status);
+}
+
+RegularExpression::Searcher::~Searcher() = default;
+
+bool RegularExpression::Searcher::hasMatch(std::string_view text) {
+    t_timedOut = false;
+    if (!m_state->matcher) return false;
+    m_state->text = toUnicode(text);
+    m_state->matcher->reset(m_state->text);
+    m_state->deadline.end.reset();
+    UErrorCode status = U_ZERO_ERROR;
+    const bool found = m_state->matcher->find(status);
+    if (found && U_SUCCESS(status)) return true;
+    if (status == U_REGEX_TIME_OUT || status == U_REGEX_STOPPED_BY_CALLER)
+        noteTimeout(m_state->expression->m_pattern);
+    return false;
 }
 
 std::vector<RegularExpression::Match> RegularExpression::matches(std::string_view text) const {

@@ -47,12 +47,30 @@ public:
     std::optional<Match> firstMatch(std::string_view text) const;
     // Every match, or none at all when the time runs out part way.
     std::vector<Match> matches(std::string_view text) const;
-    bool hasMatch(std::string_view text) const { return firstMatch(text).has_value(); }
+    // Whether there is a match, without working out where: cheaper than firstMatch() for filters.
+    bool hasMatch(std::string_view text) const;
     // Replaces every match by the template ("$1" names a group, "\$" a dollar); the text comes back unchanged
     // when the time runs out or the template is malformed.
     std::string replacingMatches(std::string_view text, std::string_view replacementTemplate) const;
     // True when the last operation on this thread ran out of time.
     static bool lastOperationTimedOut();
+
+    // Many searches with one expression on one thread (a filter over many texts): the engine's matcher
+    // is made once and reset for each text. Each search has the expression's time limit and, like the
+    // expression's own, sets lastOperationTimedOut(). It reads the expression, which must outlive it.
+    class Searcher {
+    public:
+        explicit Searcher(const RegularExpression& expression);
+        ~Searcher();
+        Searcher(const Searcher&) = delete;
+        Searcher& operator=(const Searcher&) = delete;
+
+        bool hasMatch(std::string_view text);
+
+    private:
+        struct State;
+        std::unique_ptr<State> m_state;
+    };
 
 private:
     std::string m_pattern;

@@ -26,6 +26,32 @@ Font make(Font::Design design, double size, FontWeight weight) {
     return font;
 }
 
+// The faces a name can ask for: the pinned files under their own names, and the monospaced family of
+// the other platform's documents under its, drawn with the pinned monospaced face.
+struct NamedFace {
+    std::string_view name;
+    std::string_view family;
+    Font::Design design;
+    FontWeight weight;
+    bool italic;
+};
+
+constexpr NamedFace kNamedFaces[] = {
+    {"DejaVuSans", "", Font::Design::system, FontWeight::regular, false},
+    {"DejaVuSans-Bold", "", Font::Design::system, FontWeight::bold, false},
+    {"DejaVuSans-Oblique", "", Font::Design::system, FontWeight::regular, true},
+    {"DejaVuSans-BoldOblique", "", Font::Design::system, FontWeight::bold, true},
+    {"DejaVuSansMono", "", Font::Design::monospaced, FontWeight::regular, false},
+    {"DejaVuSansMono-Bold", "", Font::Design::monospaced, FontWeight::bold, false},
+    {"DejaVuSansMono-Oblique", "", Font::Design::monospaced, FontWeight::regular, true},
+    {"DejaVuSansMono-BoldOblique", "", Font::Design::monospaced, FontWeight::bold, true},
+    {"Menlo", "Menlo", Font::Design::monospaced, FontWeight::regular, false},
+    {"Menlo-Regular", "Menlo", Font::Design::monospaced, FontWeight::regular, false},
+    {"Menlo-Bold", "Menlo", Font::Design::monospaced, FontWeight::bold, false},
+    {"Menlo-Italic", "Menlo", Font::Design::monospaced, FontWeight::regular, true},
+    {"Menlo-BoldItalic", "Menlo", Font::Design::monospaced, FontWeight::bold, true},
+};
+
 } // namespace
 
 double fontWeightValue(FontWeight weight) {
@@ -79,6 +105,43 @@ Font Font::userFixedPitchFont(double size) {
     return make(Design::userFixedPitch, size > 0 ? size : 11, FontWeight::regular);
 }
 
+Font Font::preferredFont(FontTextStyle style) {
+    switch (style) {
+    case FontTextStyle::largeTitle:
+        return systemFont(26);
+    case FontTextStyle::title1:
+        return systemFont(22);
+    case FontTextStyle::title2:
+        return systemFont(17);
+    case FontTextStyle::title3:
+        return systemFont(15);
+    case FontTextStyle::headline:
+        return boldSystemFont(13);
+    case FontTextStyle::subheadline:
+        return systemFont(11);
+    case FontTextStyle::body:
+        return systemFont(13);
+    case FontTextStyle::callout:
+        return systemFont(12);
+    case FontTextStyle::footnote:
+    case FontTextStyle::caption1:
+    case FontTextStyle::caption2:
+        return systemFont(10);
+    }
+    return systemFont(13);
+}
+
+std::optional<Font> Font::named(std::string_view name, double size) {
+    for (const auto& face : kNamedFaces) {
+        if (face.name != name) continue;
+        Font font = make(face.design, size, face.weight);
+        font.italic = face.italic;
+        font.family = std::string(face.family);
+        return font;
+    }
+    return std::nullopt;
+}
+
 double Font::systemFontSize(ControlSize controlSize) {
     switch (controlSize) {
     case ControlSize::regular:
@@ -128,10 +191,17 @@ bool Font::isFixedPitch() const {
 }
 
 std::string Font::familyName() const {
+    if (!family.empty()) return family;
     return isFixedPitch() ? "DejaVu Sans Mono" : "DejaVu Sans";
 }
 
 std::string Font::fontName() const {
+    if (!family.empty()) {
+        if (isBold() && italic) return family + "-BoldItalic";
+        if (isBold()) return family + "-Bold";
+        if (italic) return family + "-Italic";
+        return family + "-Regular";
+    }
     std::string name = isFixedPitch() ? "DejaVuSansMono" : "DejaVuSans";
     if (isBold() && italic) return name + "-BoldOblique";
     if (isBold()) return name + "-Bold";
@@ -151,6 +221,7 @@ std::size_t hashValue(const Font& font) {
     std::size_t seed = std::hash<double>{}(font.pointSize);
     seed ^= (static_cast<std::size_t>(font.design) << 8) ^ (static_cast<std::size_t>(font.weight) << 16) ^
             (static_cast<std::size_t>(font.italic) << 24);
+    if (!font.family.empty()) seed ^= std::hash<std::string>{}(font.family);
     return seed;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace graphics {
 
@@ -12,6 +14,21 @@ enum class FontWeight { ultraLight, thin, light, regular, medium, semibold, bold
 // The platform's numeric weight (-0.8 ultra light ... 0.62 black) and back to the nearest case.
 double fontWeightValue(FontWeight weight);
 FontWeight fontWeightFromValue(double value);
+
+// The text styles of the platform's preferred fonts, in its order.
+enum class FontTextStyle {
+    largeTitle,
+    title1,
+    title2,
+    title3,
+    headline,
+    subheadline,
+    body,
+    callout,
+    footnote,
+    caption1,
+    caption2
+};
 
 enum class FontTrait : unsigned { none = 0, bold = 1u << 1, italic = 1u << 0 };
 constexpr FontTrait operator|(FontTrait a, FontTrait b) {
@@ -40,6 +57,10 @@ struct Font {
     double pointSize{13};
     FontWeight weight{FontWeight::regular};
     bool italic{false};
+    // The family a font was asked for by name when it stands in for a face we do not ship ("Menlo" is
+    // drawn with DejaVu Sans Mono); empty for the pinned family's own fonts. Names and files that are
+    // written out (rich text) carry it, so another reader can pick the face that was meant.
+    std::string family{};
 
     static Font systemFont(double size, FontWeight weight = FontWeight::regular);
     static Font boldSystemFont(double size);
@@ -50,6 +71,10 @@ struct Font {
     // A size of 0 or less gives the user's default size (12 and 11).
     static Font userFont(double size);
     static Font userFixedPitchFont(double size);
+    // The font of a text style at the platform's default sizes (body 13 points, headline bold).
+    static Font preferredFont(FontTextStyle style);
+    // A font by its PostScript name ("Menlo-Bold", "DejaVuSansMono"); none for a name we cannot draw.
+    static std::optional<Font> named(std::string_view name, double size);
 
     static double systemFontSize() { return 13; }
     static double smallSystemFontSize() { return 11; }
@@ -65,7 +90,8 @@ struct Font {
     bool isBold() const;
     bool isFixedPitch() const;
 
-    // PostScript-like name of the face, e.g. "DejaVuSans-Bold" or "DejaVuSansMono-Oblique".
+    // PostScript-like name of the face, e.g. "DejaVuSans-Bold", "DejaVuSansMono-Oblique" or, for a font
+    // asked for by name, "Menlo-Bold".
     std::string fontName() const;
     std::string familyName() const;
     // The file the face comes from.

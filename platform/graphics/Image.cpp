@@ -53,9 +53,25 @@ FontWeight Image::symbolWeight() const {
     return m_symbol ? m_symbol->weight : FontWeight::regular;
 }
 
+SymbolScale Image::symbolScale() const {
+    return m_symbol ? m_symbol->scale : SymbolScale::unspecified;
+}
+
 Image Image::withSymbolConfiguration(double pointSize, FontWeight weight) const {
     if (!m_symbol) return *this;
     return *systemSymbol(m_symbol->name, pointSize, weight);
+}
+
+Image Image::withSymbolConfiguration(FontTextStyle style, SymbolScale scale) const {
+    if (!m_symbol) return *this;
+    const Font font = Font::preferredFont(style);
+    Image image = withSymbolConfiguration(font.pointSize, font.weight);
+    const double factor = scale == SymbolScale::small ? 0.8 : scale == SymbolScale::large ? 1.3 : 1.0;
+    image.m_symbol =
+        std::make_shared<const Symbol>(Symbol{m_symbol->name, font.pointSize, font.weight, scale});
+    const double side = symbolSide(font.pointSize) * factor;
+    image.m_size = {side, side};
+    return image;
 }
 
 Bitmap Image::rasterized(double scale, std::optional<Color> tint) const {
@@ -73,7 +89,7 @@ bool Image::operator==(const Image& other) const {
     if (m_bitmap || other.m_bitmap) return m_bitmap == other.m_bitmap;
     if (!m_symbol || !other.m_symbol) return m_symbol == other.m_symbol;
     return m_symbol->name == other.m_symbol->name && m_symbol->pointSize == other.m_symbol->pointSize &&
-           m_symbol->weight == other.m_symbol->weight;
+           m_symbol->weight == other.m_symbol->weight && m_symbol->scale == other.m_symbol->scale;
 }
 
 } // namespace graphics

@@ -13,6 +13,9 @@
 
 namespace graphics {
 
+// How large a symbol is drawn beside text of its point size, with the platform's values.
+enum class SymbolScale : int { unspecified = -1, small = 1, medium = 2, large = 3 };
+
 // An image to draw: decoded pixels, or one of the system symbols drawn as vectors at any size.
 // Copies share their pixels; two images are equal when they share them (or are the same symbol in the
 // same configuration) and have the same size.
@@ -44,8 +47,12 @@ public:
     std::string symbolName() const;
     double symbolPointSize() const;
     FontWeight symbolWeight() const;
+    SymbolScale symbolScale() const;
     // The same symbol at another configuration; a bitmap image comes back unchanged.
     Image withSymbolConfiguration(double pointSize, FontWeight weight) const;
+    // The same symbol sized for text of the style (its font's size and weight), at the scale: small,
+    // medium or large symbols are drawn at 0.8, 1 and 1.3 times the side of that size.
+    Image withSymbolConfiguration(FontTextStyle style, SymbolScale scale) const;
 
     // Null for symbols.
     const Bitmap* bitmap() const { return m_bitmap.get(); }
@@ -59,6 +66,7 @@ private:
         std::string name;
         double pointSize{13};
         FontWeight weight{FontWeight::regular};
+        SymbolScale scale{SymbolScale::unspecified};
     };
 
     std::shared_ptr<const Bitmap> m_bitmap;

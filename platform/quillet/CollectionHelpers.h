@@ -72,6 +72,12 @@ template <class T> std::vector<T> at(const std::vector<T>& items, const foundati
     return result;
 }
 
+// The one index of a set that holds exactly one; none for an empty set or a set of several.
+inline std::optional<std::size_t> single(const foundation::IndexSet& indexes) {
+    if (indexes.count() != 1) return std::nullopt;
+    return indexes.first();
+}
+
 // The positions of the elements that satisfy the rule.
 template <class T, class Predicate>
 foundation::IndexSet indexes(const std::vector<T>& items, Predicate&& rule) {

@@ -2,6 +2,7 @@
 
 #include <foundation/URL.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,5 +15,16 @@ std::optional<std::string> nonBlank(std::string_view text);
 // The path with the user's home folder written as "~" ("/home/me/x" -> "~/x").
 std::string abreviatingTildeInPath(std::string_view path);
 std::string abreviatingTildeInPath(const foundation::URL& url);
+
+// Lengths below count characters as a reader sees them (grapheme clusters: "é" is one, composed or
+// not, and so is a flag or a CJK ideograph), never bytes.
+std::size_t characterCount(std::string_view text);
+
+// The text when it has at most `length` characters; otherwise its first `length` - 1 characters
+// followed by "…", so the result never has more than `length` characters and never splits one.
+std::string reducedStringAtEnd(std::string_view text, std::size_t length);
+
+// The text padded at its end with spaces to at least `length` characters; a longer text comes back whole.
+std::string minPadding(std::string_view text, std::size_t length);
 
 } // namespace quillet

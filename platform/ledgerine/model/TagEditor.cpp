@@ -84,6 +84,11 @@ bool TagEditor::isList(const tagwright::TagName& name) const {
     return item && item->isInSequence();
 }
 
+std::vector<std::pair<tagwright::TagName, std::string>> TagEditor::currentValues() const {
+    std::lock_guard lock(m_mutex);
+    return m_storage.currentValues();
+}
+
 std::optional<std::string> TagEditor::displayValue(const tagwright::TagName& name) const {
     std::lock_guard lock(m_mutex);
     return m_storage.displayValue(name);

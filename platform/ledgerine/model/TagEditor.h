@@ -37,6 +37,9 @@ public:
     std::vector<tagwright::TagName> tagNames() const override;
     std::optional<std::string> currentValue(const tagwright::TagName& name) const override;
     bool isValueEdited(const tagwright::TagName& name) const override;
+    // The tags that hold a value, with their values, in the order of tagNames(): what tagNames() and
+    // currentValue() give one by one, read under one lock (filters read every value of many files).
+    virtual std::vector<std::pair<tagwright::TagName, std::string>> currentValues() const;
     std::optional<std::string> displayValue(const tagwright::TagName& name) const;
     std::optional<std::string> stringValue(const tagwright::TagName& name) const {
         return currentValue(name);

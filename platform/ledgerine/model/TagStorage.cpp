@@ -32,6 +32,17 @@ std::optional<std::string> TagStorage::currentValue(const tagwright::TagName& na
     return found == m_entries.end() ? std::nullopt : found->second.current;
 }
 
+std::vector<std::pair<tagwright::TagName, std::string>> TagStorage::currentValues() const {
+    std::vector<std::pair<tagwright::TagName, std::string>> values;
+    values.reserve(m_order.size());
+    for (const tagwright::TagName& name : m_order) {
+        const auto found = m_entries.find(name);
+        if (found != m_entries.end() && found->second.current)
+            values.emplace_back(name, *found->second.current);
+    }
+    return values;
+}
+
 std::optional<std::string> TagStorage::originalValue(const tagwright::TagName& name) const {
     const auto found = m_entries.find(name);
     return found == m_entries.end() ? std::nullopt : found->second.original;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ledgerine {
@@ -28,6 +29,8 @@ public:
     bool isList(const tagwright::TagName& name) const;
 
     std::optional<std::string> currentValue(const tagwright::TagName& name) const;
+    // The tags that hold a value, with their values, in the order of tagNames().
+    std::vector<std::pair<tagwright::TagName, std::string>> currentValues() const;
     std::optional<std::string> originalValue(const tagwright::TagName& name) const;
     // The displayed (printed) form as read; the current value when the tag was edited.
     std::optional<std::string> displayValue(const tagwright::TagName& name) const;

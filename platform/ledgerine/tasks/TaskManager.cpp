@@ -22,8 +22,9 @@ TaskManager::TaskManager(size_t workerCount)
 
 TaskManager& TaskManager::shared() {
     // Lives as long as the program: its workers may still run at exit.
-    // Kept in a static so that it stays reachable and leak checks do not count it.
-    static auto* manager = new foundation::Ref<TaskManager>(foundation::make<TaskManager>());
+    // Its owning reference stays in a static, so that leak checks see it held.
+    static const foundation::Ref<TaskManager>* manager =
+        new foundation::Ref<TaskManager>(foundation::make<TaskManager>());
     return **manager;
 }
 
@@ -48,12 +49,12 @@ void TaskManager::add(const foundation::Ref<AbstractTask>& task) {
 }
 
 void TaskManager::runNow() {
-    const auto settled = [&] { return m_running == 0 || !m_queue.empty(); };
+    const auto settled = [&] { return m_running == 0 || hasRunnableLocked(); };
     for (;;) {
         foundation::Ref<AbstractTask> task;
         {
             std::unique_lock lock(m_mutex);
-            if (m_queue.empty()) {
+            if (!hasRunnableLocked()) {
                 if (t_runningTasks > 0) return;
                 if (foundation::RunLoop::isMainThread()) {
                     // A worker's task may be posting to an observer on the main queue: keep serving it.
@@ -68,17 +69,33 @@ void TaskManager::runNow() {
                 } else {
                     m_changed.wait(lock, settled);
                 }
-                if (m_queue.empty()) {
+                if (!hasRunnableLocked()) {
                     if (m_running == 0) return;
                     continue;
                 }
             }
-            task = m_queue.front();
-            m_queue.pop_front();
-            ++m_running;
+            task = takeRunnableLocked();
         }
         runTask(task);
     }
+}
+
+std::deque<foundation::Ref<AbstractTask>>::iterator TaskManager::nextRunnableLocked() {
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if (!(*it)->runsInEditionLane()) return it;
+        // The lane keeps its order: a later edition never overtakes an earlier one.
+        if (!m_editionLaneBusy) return it;
+    }
+    return m_queue.end();
+}
+
+foundation::Ref<AbstractTask> TaskManager::takeRunnableLocked() {
+    const auto it = nextRunnableLocked();
+    foundation::Ref<AbstractTask> task = *it;
+    m_queue.erase(it);
+    if (task->runsInEditionLane()) m_editionLaneBusy = true;
+    ++m_running;
+    return task;
 }
 
 std::vector<foundation::Ref<AbstractTask>> TaskManager::tasks() const {
@@ -91,11 +108,9 @@ void TaskManager::workerLoop() {
         foundation::Ref<AbstractTask> task;
         {
             std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stopping || !m_queue.empty(); });
+            m_changed.wait(lock, [&] { return m_stopping || hasRunnableLocked(); });
             if (m_stopping) return;
-            task = m_queue.front();
-            m_queue.pop_front();
-            ++m_running;
+            task = takeRunnableLocked();
         }
         runTask(task);
     }
@@ -113,6 +128,7 @@ void TaskManager::runTask(const foundation::Ref<AbstractTask>& task) {
     {
         std::lock_guard lock(m_mutex);
         --m_running;
+        if (task->runsInEditionLane()) m_editionLaneBusy = false;
     }
     foundation::RunLoop::main().backgroundWorkEnded();
     m_changed.notify_all();

@@ -6,7 +6,12 @@
 #include <graphics/Geometry.h>
 #include <graphics/GraphicsContext.h>
 #include <graphics/Path.h>
+#include <graphics/RichText.h>
 
+#include <foundation/Data.h>
+
+#include <algorithm>
+#include <optional>
 #include <string_view>
 
 // Small drawing helpers shared by the system's views: attribute dictionaries, rectangle arithmetic in
@@ -36,6 +41,24 @@ inline graphics::Rect shrunkBy(const graphics::Rect& rect, double delta) {
 // The band of the given height along the top edge of an unflipped rectangle, full width.
 inline graphics::Rect withTopHeight(const graphics::Rect& rect, double height) {
     return {rect.x(), rect.maxY() - height, rect.width(), height};
+}
+
+// The strip `th` points thick along the rectangle's minimum-y edge, full width: the top edge of a flipped
+// view such as a table row, the bottom of an unflipped one.
+inline graphics::Rect with(const graphics::Rect& rect, double th) {
+    return {rect.x(), rect.y(), rect.width(), std::min(th, rect.height())};
+}
+
+// The paragraph style of wrapped labels: lines break between words.
+inline graphics::ParagraphStyle wordWrappingStyle() {
+    graphics::ParagraphStyle style;
+    style.lineBreakMode = graphics::LineBreakMode::byWordWrapping;
+    return style;
+}
+
+// The string as rich text, or none when it cannot be written as such.
+inline std::optional<foundation::Data> rtf(const graphics::AttributedString& string) {
+    return foundation::dataFromString(graphics::rtfDocument(string));
 }
 
 // A rectangle at the origin.

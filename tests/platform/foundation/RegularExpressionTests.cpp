@@ -62,3 +62,22 @@ TEST(RegularExpression, ARunawayPatternEndsAsNoMatch) {
     EXPECT_FALSE(RegularExpression::lastOperationTimedOut());
     foundation::Log::setLevel(foundation::Log::Level::warning);
 }
+
+TEST(RegularExpression, ASearcherAnswersAsTheExpressionForEveryTextAndKeepsTheTimeLimit) {
+    foundation::Log::setLevel(foundation::Log::Level::off);
+    RegularExpression expression("(a+)+$", RegularExpression::none, 0.05);
+    RegularExpression::Searcher searcher(expression);
+    std::string runaway(40, 'a');
+    runaway += 'b';
+    for (const std::string& text : {std::string("aaa"), std::string("b"), std::string(""),
+                                    std::string("caf\u00e9 a"), std::string(200, 'a')}) {
+        EXPECT_EQ(searcher.hasMatch(text), expression.hasMatch(text)) << text;
+        EXPECT_FALSE(RegularExpression::lastOperationTimedOut()) << text;
+    }
+    EXPECT_FALSE(searcher.hasMatch(runaway));
+    EXPECT_TRUE(RegularExpression::lastOperationTimedOut());
+    // Each search has its own limit: the next one starts afresh.
+    EXPECT_TRUE(searcher.hasMatch("xaa"));
+    EXPECT_FALSE(RegularExpression::lastOperationTimedOut());
+    foundation::Log::setLevel(foundation::Log::Level::warning);
+}

@@ -127,6 +127,25 @@ TEST(SymbolImages, KnownAndUnknownNames) {
               15);
 }
 
+TEST(SymbolImages, ConfigurationByTextStyleTakesTheStylesFontAndTheScale) {
+    const Image heart = *Image::systemSymbol("heart.fill");
+    const Image body = heart.withSymbolConfiguration(FontTextStyle::body, SymbolScale::large);
+    EXPECT_EQ(body.symbolName(), "heart.fill");
+    EXPECT_EQ(body.symbolPointSize(), 13);
+    EXPECT_EQ(body.symbolScale(), SymbolScale::large);
+    EXPECT_NEAR(body.size().width, 13 * 1.2 * 1.3, 1e-9);
+    const Image medium = heart.withSymbolConfiguration(FontTextStyle::body, SymbolScale::medium);
+    EXPECT_EQ(medium.size(), heart.withSymbolConfiguration(13, FontWeight::regular).size());
+    EXPECT_NE(medium, body);
+    EXPECT_LT(heart.withSymbolConfiguration(FontTextStyle::body, SymbolScale::small).size().width,
+              medium.size().width);
+    EXPECT_EQ(heart.withSymbolConfiguration(FontTextStyle::headline, SymbolScale::medium).symbolWeight(),
+              FontWeight::bold);
+    EXPECT_EQ(heart.withSymbolConfiguration(FontTextStyle::largeTitle, SymbolScale::medium).symbolPointSize(),
+              26);
+    EXPECT_GT(body.rasterized(2).width, medium.rasterized(2).width);
+}
+
 TEST(CairoContext, RendersFillsUprightAndWritesPng) {
     auto context = CairoContext::createImageSurface(40, 30, 2);
     ASSERT_EQ(context->pixelWidth(), 80);

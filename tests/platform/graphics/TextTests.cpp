@@ -41,6 +41,35 @@ TEST(Font, SystemSizesWeightsAndTraits) {
     EXPECT_EQ(fontWeightFromValue(fontWeightValue(FontWeight::heavy)), FontWeight::heavy);
 }
 
+TEST(Font, NamedFontsDrawWithThePinnedFacesAndKeepTheirNames) {
+    struct Row {
+        const char* name;
+        const char* fontName;
+        const char* file;
+        bool bold;
+    };
+    const Row rows[] = {
+        {"Menlo", "Menlo-Regular", "DejaVuSansMono.ttf", false},
+        {"Menlo-Bold", "Menlo-Bold", "DejaVuSansMono-Bold.ttf", true},
+        {"DejaVuSansMono-Bold", "DejaVuSansMono-Bold", "DejaVuSansMono-Bold.ttf", true},
+        {"DejaVuSans", "DejaVuSans", "DejaVuSans.ttf", false},
+    };
+    for (const auto& row : rows) {
+        auto font = Font::named(row.name, 12);
+        ASSERT_TRUE(font) << row.name;
+        EXPECT_EQ(font->fontName(), row.fontName) << row.name;
+        EXPECT_EQ(font->pointSize, 12) << row.name;
+        EXPECT_EQ(font->isBold(), row.bold) << row.name;
+        EXPECT_TRUE(font->filePath().ends_with(row.file)) << row.name << ": " << font->filePath();
+    }
+    EXPECT_TRUE(Font::named("Menlo-Bold", 12)->isFixedPitch());
+    EXPECT_EQ(Font::named("Menlo", 12)->familyName(), "Menlo");
+    EXPECT_NE(Font::named("Menlo", 12), Font::monospacedSystemFont(12)); // the name is part of the value
+    EXPECT_EQ(Font::named("Menlo", 12)->lineHeight(), Font::monospacedSystemFont(12).lineHeight());
+    EXPECT_EQ(Font::named("Comic Sans", 12), std::nullopt);
+    EXPECT_EQ(Font::named("menlo-bold", 12), std::nullopt); // names are exact
+}
+
 TEST(Font, MetricsComeFromThePinnedFile) {
     Font font = Font::systemFont(13);
     EXPECT_EQ(font.filePath(), "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");

@@ -262,3 +262,17 @@ TEST(MediaType, tellsTheKindOfAFileByItsName) {
         EXPECT_EQ(type ? std::optional(type->kind) : std::nullopt, row.kind) << row.path;
     }
 }
+
+TEST(TagEditor, currentValuesAreTheNamesThatHoldAValueWithTheirValuesInOrder) {
+    auto editor =
+        editorWith({tag("IFD0", "Artist", "Ann"), tag("IFD0", "Make", "Cam"), tag("IFD0", "Model", "X")});
+    editor->setValue({"EXIF", "Make"}, std::nullopt);
+    editor->setValue({"IPTC", "City"}, "Paris");
+    std::vector<std::pair<TagName, std::string>> oneByOne;
+    for (const TagName& name : editor->tagNames())
+        oneByOne.emplace_back(name, *editor->currentValue(name));
+    EXPECT_EQ(editor->currentValues(), oneByOne);
+    EXPECT_EQ(editor->currentValues(),
+              (std::vector<std::pair<TagName, std::string>>{
+                  {artist, "Ann"}, {{"EXIF", "Model"}, "X"}, {{"IPTC", "City"}, "Paris"}}));
+}

@@ -16,6 +16,12 @@ TEST(CollectionHelpers, safeGivesTheElementOrNoneOutsideTheList) {
     EXPECT_EQ(quillet::safe(Letters{}, 0), std::nullopt);
 }
 
+TEST(CollectionHelpers, singleIsTheOneIndexOfASetOfOne) {
+    EXPECT_EQ(quillet::single(IndexSet{4}), 4u);
+    EXPECT_EQ(quillet::single(IndexSet{}), std::nullopt);
+    EXPECT_EQ(quillet::single(IndexSet{1, 2}), std::nullopt);
+}
+
 TEST(CollectionHelpers, removeDropsThePositionsKeepsTheOrderAndIgnoresPositionsPastTheEnd) {
     struct Row {
         const char* name;

@@ -1,0 +1,20 @@
+#include <VelloranForPhotos/files/FilesRegistration.h>
+
+#include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
+#include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
+#include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
+#include <VelloranForPhotos/files/TagComparisonValueTableRowView.h>
+
+#include <appkit/InterfaceRegistry.h>
+
+namespace velloran {
+
+void registerFilesClasses() {
+    using appkit::InterfaceRegistry;
+    InterfaceRegistry::registerClass<TagComparisonGroupTableCellView>();
+    InterfaceRegistry::registerClass<TagComparisonValueTableCellView>();
+    InterfaceRegistry::registerClass<TagComparisonGroupTableRowView>();
+    InterfaceRegistry::registerClass<TagComparisonValueTableRowView>();
+}
+
+} // namespace velloran
