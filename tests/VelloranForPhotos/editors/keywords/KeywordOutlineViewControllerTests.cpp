@@ -9,6 +9,7 @@
 #include <VelloranForPhotos/editors/keywords/KeywordSynonymsTableCellView.h>
 
 #include <appkit/DraggingSession.h>
+#include <appkit/Event.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/MenuItem.h>
 #include <appkit/Pasteboard.h>
@@ -247,6 +248,9 @@ TEST_F(KeywordOutlineTest, keysAndDoubleClicksReachTheWindow) {
     auto sheet = editSheet();
     ASSERT_TRUE(sheet);
     EXPECT_EQ(sheet->keywordItem(), at({0}));
+    // The window under the sheet takes no keys: the delete key removes nothing while the sheet is open.
+    window->sendEvent(appkit::Event::key(51, "\x7f"));
+    EXPECT_EQ(describe(keywords().items()), "Places(France(Paris),Spain)");
     driver().endSheet(sheet->window(), appkit::modalResponseCancel);
 }
 
