@@ -247,6 +247,26 @@ TEST_F(Controls, checkBoxesToggleAndRadioButtonsTurnTheirGroupOff) {
     EXPECT_EQ(b->integerValue(), 1);
 }
 
+// A person must see whether a box is ticked in a rendered window.
+TEST_F(Controls, aCheckBoxDrawsItsBoxTickedWhenOn) {
+    auto box = Button::checkbox("Header", nullptr, {});
+    box->setFrame({0, 0, 200, 22});
+    auto drawn = [&] {
+        graphics::RecordingContext context;
+        box->displayHierarchy(context);
+        return context.drawingItems();
+    };
+    auto off = drawn();
+    box->setState(ControlStateValue::on);
+    auto on = drawn();
+    ASSERT_FALSE(off.empty());
+    EXPECT_EQ(off.front().color, graphics::Color::controlBackgroundColor());
+    EXPECT_EQ(on.front().color, graphics::Color::controlAccentColor());
+    EXPECT_EQ(on.size(), off.size() + 2) << "the two strokes of the tick";
+    EXPECT_EQ(on.back().kind, graphics::DisplayItem::Kind::text);
+    EXPECT_GE(on.back().rect.origin.x, 14.0) << "the title beside the box";
+}
+
 TEST_F(Controls, valuesReadAsTheyWouldOnThePlatform) {
     auto control = make<Control>();
     control->setStringValue("  12.5 apples");
