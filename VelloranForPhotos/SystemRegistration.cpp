@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
 #include <VelloranForPhotos/editors/EditorsRegistration.h>
+#include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/files/FilesRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
@@ -25,6 +26,7 @@ void registerSystemClasses() {
     registerLocationSearchClasses();
     registerTagPanelClasses();
     registerEditorClasses();
+    registerKeywordManagerClasses();
     registerFilesClasses();
     registerViewerClasses();
 }

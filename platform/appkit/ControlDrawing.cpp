@@ -2,6 +2,7 @@
 #include "ControlDrawing_p.h"
 
 #include <appkit/DatePicker.h>
+#include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/ScrollView.h>
 #include <appkit/SearchField.h>
@@ -209,8 +210,13 @@ void PopUpButton::draw(graphics::GraphicsContext& context, const graphics::Rect&
         drawing::triangle(context, {arrows.x, arrows.y + 3.5}, 6, true, color);
         drawing::triangle(context, {arrows.x, arrows.y - 3.5}, 6, false, color);
     }
-    drawing::centredLine(context, displayedTitle(), {b.x() + 8, b.y(), b.width() - 28, b.height()}, font(),
-                         color);
+    // An item's styled title is drawn as it is styled.
+    const graphics::Rect titleRect{b.x() + 8, b.y(), b.width() - 28, b.height()};
+    auto shown = m_pullsDown ? item(0) : selectedItem();
+    if (shown && shown->attributedTitle() && !shown->attributedTitle()->string().empty())
+        context.drawString(*shown->attributedTitle(), titleRect.insetBy(0, 2));
+    else if (auto title = displayedTitle(); !title.empty())
+        drawing::centredLine(context, title, titleRect, font(), color);
 }
 
 void SearchField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {

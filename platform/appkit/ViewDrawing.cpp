@@ -4,10 +4,14 @@
 
 #include <appkit/Button.h>
 #include <appkit/ImageView.h>
+#include <appkit/MenuItem.h>
+#include <appkit/PopUpButton.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 
 #include <graphics/GraphicsContext.h>
+
+#include <algorithm>
 
 namespace appkit {
 
@@ -77,39 +81,45 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
 void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds();
     const bool enabled = isEnabled();
-    if (m_type == ButtonType::switchButton || m_type == ButtonType::radio) {
-        // The box (or circle) at the leading edge, the title after it.
+    if (m_type == ButtonType::switchButton) {
+        // A check box: the box at the leading edge, ticked when on, and the title beside it.
+        const double side = 14;
+        const graphics::Rect box(b.origin.x + 1, b.origin.y + (b.size.height - side) / 2, side, side);
+        const bool on = m_state == ControlStateValue::on;
+        context.setFillColor(on ? graphics::Color::controlAccentColor()
+                                : graphics::Color::controlBackgroundColor());
+        context.fillRoundedRect(box, 3, 3);
+        context.setStrokeColor(graphics::Color::separatorColor());
+        context.strokeRoundedRect(box, 3, 3);
+        if (on) {
+            const double x = box.origin.x;
+            const double mid = box.origin.y + side / 2;
+            const double down = isFlipped() ? 1 : -1;
+            context.setStrokeColor(graphics::Color::whiteColor());
+            context.setLineWidth(2);
+            context.strokeLine({x + 3, mid}, {x + 6, mid + 3 * down});
+            context.strokeLine({x + 6, mid + 3 * down}, {x + 11, mid - 4 * down});
+        }
+        const double textLeft = side + 6;
+        if (!m_title.empty())
+            context.drawString(attributedTitle(),
+                               graphics::Rect(b.origin.x + textLeft, b.origin.y + 2,
+                                              std::max(0.0, b.size.width - textLeft), b.size.height - 4));
+        return;
+    }
+    if (m_type == ButtonType::radio) {
+        // The circle at the leading edge, the title after it.
         constexpr double side = 14;
         graphics::Rect box{b.x() + 1, b.midY() - side / 2, side, side};
         const bool on = m_state != ControlStateValue::off;
         const auto accent = graphics::Color::controlAccentColor();
-        if (m_type == ButtonType::radio) {
-            context.setFillColor(on ? accent : graphics::Color::controlColor());
-            context.fillEllipse(box.insetBy(0.5, 0.5));
-            context.setStrokeColor(drawing::bezelBorderColor());
-            context.strokeEllipse(box.insetBy(0.5, 0.5));
-            if (on) {
-                context.setFillColor(graphics::Color::whiteColor());
-                context.fillEllipse(box.insetBy(4.5, 4.5));
-            }
-        } else if (on) {
-            context.setFillColor(enabled ? accent : graphics::Color::lightGrayColor());
-            context.fillRoundedRect(box, 3, 3);
-            graphics::Path mark;
-            bool up = !context.isFlipped();
-            auto y = [&](double fromTop) { return up ? box.maxY() - fromTop : box.minY() + fromTop; };
-            if (m_state == ControlStateValue::mixed) {
-                mark.moveTo({box.minX() + 3.5, y(7)});
-                mark.lineTo({box.maxX() - 3.5, y(7)});
-            } else {
-                mark.moveTo({box.minX() + 3, y(7.5)});
-                mark.lineTo({box.minX() + 6, y(10.5)});
-                mark.lineTo({box.maxX() - 3, y(3.5)});
-            }
-            context.setStrokeColor(graphics::Color::whiteColor());
-            context.strokePath(mark, 2);
-        } else {
-            drawing::bezel(context, box, 3);
+        context.setFillColor(on ? accent : graphics::Color::controlColor());
+        context.fillEllipse(box.insetBy(0.5, 0.5));
+        context.setStrokeColor(drawing::bezelBorderColor());
+        context.strokeEllipse(box.insetBy(0.5, 0.5));
+        if (on) {
+            context.setFillColor(graphics::Color::whiteColor());
+            context.fillEllipse(box.insetBy(4.5, 4.5));
         }
         drawing::centredLine(context, m_title, {box.maxX() + 5, b.y(), b.maxX() - box.maxX() - 5, b.height()},
                              font(), drawing::textColor(enabled));

@@ -378,8 +378,22 @@ bool Window::refusesEvents() const {
 
 void Window::sendEvent(const Event& event) {
     auto self = selfRef<Window>();
-    // A sheet is modal for its window: clicks, scrolls and keys aimed at the content go nowhere.
-    if (refusesEvents()) return;
+    // A window that shows a sheet is blocked until the sheet ends: its content takes no clicks, wheel
+    // or keys, which the sheet answers instead.
+    if (m_attachedSheet) {
+        switch (event.type) {
+        case EventType::leftMouseDown:
+        case EventType::rightMouseDown:
+            m_mouseDownView.reset();
+            return;
+        case EventType::scrollWheel:
+        case EventType::keyDown:
+        case EventType::keyUp:
+            return;
+        default:
+            break;
+        }
+    }
     switch (event.type) {
     case EventType::leftMouseDown:
     case EventType::rightMouseDown: {
