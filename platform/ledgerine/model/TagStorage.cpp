@@ -46,6 +46,9 @@ TagStorage TagStorage::fromMetadata(const FileMetadata& metadata) {
                 entry->second.copies.push_back(TagValueCopy{location, std::move(raw)});
                 continue;
             }
+            // No rule of ours reads the stored form of a tag outside the catalogue, and it is never
+            // written: it keeps the engine's printed form ("None", not "0").
+            raw = tag.display.isList ? ListValueConverter::joinedString(tag.display.items) : tag.display.text;
         }
         const tagwright::TagName name = item ? item->name() : tagwright::TagName(tag.group, tag.name);
         // The same tag in two places of a file (a copy, or a catalogue name over several groups): the first

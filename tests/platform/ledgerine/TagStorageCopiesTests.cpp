@@ -11,9 +11,10 @@ namespace {
 
 // A tag as the engine reads it from a place; a copy keeps its main copy's group.
 EngineTag placedTag(std::string group, std::string location, std::string name, std::string raw,
-                    std::string description = {}) {
-    return {std::move(group),         std::move(name),        EngineValue::single(raw),
-            EngineValue::single(raw), std::move(description), std::move(location)};
+                    std::string description = {}, std::string display = {}) {
+    return {std::move(group),         std::move(name),
+            EngineValue::single(raw), EngineValue::single(display.empty() ? raw : display),
+            std::move(description),   std::move(location)};
 }
 
 const TagName city{"IPTC", "City"};
@@ -27,6 +28,7 @@ TEST(TagStorageCopies, keepsTheFirstCopyAsTheValueAndTheOthersToShow) {
                      placedTag("IFD1", "IFD1", "Compression", "6"),
                      placedTag("IPTC", "IPTC2", "City", "Lyons"),
                      placedTag("File", "File", "CurrentIPTCDigest", "abc", "Current IPTC Digest"),
+                     placedTag("JFIF", "JFIF", "ResolutionUnit", "0", "Resolution Unit", "None"),
                      placedTag("IFD0", "IFD0", "Compression", "1")};
     TagStorage storage = TagStorage::fromMetadata(metadata);
 
@@ -42,6 +44,8 @@ TEST(TagStorageCopies, keepsTheFirstCopyAsTheValueAndTheOthersToShow) {
     EXPECT_EQ(storage.tagItem(digest)->displayName(), "Current IPTC Digest");
     EXPECT_FALSE(storage.tagItem(digest)->isWritable());
     EXPECT_EQ(storage.tagItem(city), tagwright::TagItem::item(city));
+    // Nothing of ours reads its stored form: it keeps the engine's printed one.
+    EXPECT_EQ(storage.currentValue(TagName("JFIF", "ResolutionUnit")), "None");
 
     // A write goes to the tag's own place: the copies are never written.
     EXPECT_TRUE(storage.unwrittenTagNames().empty());

@@ -85,7 +85,7 @@ TEST_F(TagValueTableCopiesIntegration, showsEveryTagWithAValueThatTheEngineRepor
          {{"IPTC:City@IPTC2", "Lyons"}, {"IPTC:Keywords@IPTC2", "tower, iron"}}},
         {"a movie with two tracks",
          file("two-tracks.mov", fixtures::movieWithTwoTracks()),
-         {{"Track1:HandlerType@Track2", "soun"}, {"Track1:HandlerDescription@Track2", "Sound"}}},
+         {{"Track1:HandlerType@Track2", "Audio Track"}, {"Track1:HandlerDescription@Track2", "Sound"}}},
         {"the bundled sample",
          fs::path(VL_SOURCE_DIR) / "VelloranForPhotos" / "resources" / "Sample.jpg",
          {}},
@@ -100,10 +100,9 @@ TEST_F(TagValueTableCopiesIntegration, showsEveryTagWithAValueThatTheEngineRepor
         request.editors = {editor};
         auto table = foundation::make<TagValueTable>(request);
 
-        // Each tag's engine name and value, as the engine gives them and as the rows show them.
-        std::multiset<std::string> reported, shown;
-        for (const EngineTag& tag : metadata.tags)
-            reported.insert(tag.name + "=" + storedForm(tag.raw));
+        // Each tag's engine name and value as the rows show them: each tag the engine reports must be
+        // there, in its stored form or (outside the catalogue) its printed one, and nothing else.
+        std::multiset<std::string> shown;
         std::map<std::string, std::string> rows;
         for (const auto& entry : table->content().entries) {
             const auto* row = entry.rowValue();
@@ -113,7 +112,16 @@ TEST_F(TagValueTableCopiesIntegration, showsEveryTagWithAValueThatTheEngineRepor
             EXPECT_EQ(row->isEditable, !row->isCopy() && row->tagItem->isWritable())
                 << row->tagName.rawValue();
         }
-        EXPECT_EQ(shown, reported);
+        for (const EngineTag& tag : metadata.tags) {
+            auto found = shown.find(tag.name + "=" + storedForm(tag.raw));
+            if (found == shown.end()) found = shown.find(tag.name + "=" + storedForm(tag.display));
+            if (found == shown.end())
+                ADD_FAILURE() << "not shown: " << tag.location << ":" << tag.name << "="
+                              << storedForm(tag.raw);
+            else
+                shown.erase(found);
+        }
+        EXPECT_TRUE(shown.empty()) << "shown but not reported: " << *shown.begin();
         for (const auto& [key, value] : c.copies)
             EXPECT_EQ(rows[key], value) << key;
     }
