@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/files/FilesRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
 #include <VelloranForPhotos/location/LocationSearchRegistration.h>
@@ -23,6 +24,7 @@ void registerSystemClasses() {
     registerTaskMonitorClasses();
     registerLocationSearchClasses();
     registerTagPanelClasses();
+    registerKeywordManagerClasses();
     registerFilesClasses();
     registerViewerClasses();
 }

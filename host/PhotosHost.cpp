@@ -7,6 +7,7 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
 #include <VelloranForPhotos/kit/ContentValue.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
 
@@ -108,10 +109,8 @@ PhotosHost::PhotosHost() {
     auto object = foundation::ClassRegistry::create(principalClassName());
     m_controller = foundation::dynamicCast<velloran::PhotoEditingViewController>(object);
     if (!m_controller) throw std::runtime_error("the principal class is not a photo editing controller");
-    m_window = appkit::Window::withContentViewController(m_controller);
-    m_window->setTitle("Velloran for Photos");
-    m_window->makeKeyAndOrderFront();
-
+    // Loading the view may already ask a question (a stored tag set it cannot read): someone must be there
+    // to answer it.
     appkit::Application::shared()->setModalAnswerer([this](const appkit::ModalRequest& request) {
         if (auto panel = foundation::dynamicCast<appkit::OpenPanel>(request.source)) {
             if (m_panelFolder)
@@ -125,9 +124,15 @@ PhotosHost::PhotosHost() {
             if (auto strings = foundation::dynamicCast<quillet::StringsAlert>(alert))
                 record.strings = strings->strings();
             m_alerts.push_back(std::move(record));
-            alert->respond(appkit::alertFirstButtonReturn);
+            // Nobody is there to choose: the run goes on with the built-in tag set rather than quitting.
+            bool offersReset =
+                alert->messageText() == velloran::localized("TagSetLoadingFailedAlertMessageText");
+            alert->respond(offersReset ? appkit::alertSecondButtonReturn : appkit::alertFirstButtonReturn);
         }
     });
+    m_window = appkit::Window::withContentViewController(m_controller);
+    m_window->setTitle("Velloran for Photos");
+    m_window->makeKeyAndOrderFront();
 
     // The manager forgets finished tasks; the host keeps the export tasks to report how they ended.
     m_taskObserver = foundation::NotificationCenter::defaultCenter().addObserver(

@@ -34,6 +34,7 @@ const std::map<std::string, std::set<std::string>>& platformArrows() {
         {"quillet", {"foundation"}},
         {"quillet/ui", {"quillet", "appkit", "graphics", "foundation"}},
         {"ledgerine", {"tagwright", "mapkit", "quillet", "foundation"}},
+        {"veilcraft", {"appkit", "graphics", "foundation"}},
         {"testkit", {"photos", "appkit", "foundation"}},
     };
     return arrows;

@@ -84,6 +84,9 @@ void ContentHeaderTableCellView::addComponentsToView() {
     stack->addArrangedSubview(field);
     stack->addArrangedSubview(button);
     stack->setSpacing(stackSpacing);
+    // The title is as high as the stack: made from the cell's bounds, it would stand out above the stack
+    // and show only the lower half of its text.
+    stack->setAlignment(appkit::LayoutAttributeAlignment::height);
     addSubview(stack);
     appkit::LayoutConstraint::activate({
         leadingAnchor().constraintEqualTo(stack->leadingAnchor(), -rowMarginX),

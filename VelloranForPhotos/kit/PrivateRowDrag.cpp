@@ -15,7 +15,7 @@ const std::string& privateRowDragRunIdentifier() {
 }
 
 appkit::PasteboardType privateRowDragType(std::string_view base) {
-    return std::string(base) + "." + privateRowDragRunIdentifier();
+    return std::string(base) + foundation::UUID::random().uuidString();
 }
 
 bool writePrivateRowDrag(appkit::Pasteboard& pasteboard, const foundation::IndexSet& rows,

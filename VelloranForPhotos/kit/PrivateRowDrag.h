@@ -16,13 +16,14 @@ class TableView;
 } // namespace appkit
 
 // Row drags inside one table: the rows travel as one pasteboard item under a private type, holding the
-// keyed archive of their index set. The type carries an identifier made once per run, so a drag never
-// matches anything outside this run of the program.
+// keyed archive of their index set. The type carries a random identifier, so a drag never matches
+// anything outside this run of the program.
 namespace velloran {
 
-// The base ("private.pairsTableViewRow") followed by "." and this run's identifier.
+// The base ("private.pairsTableViewRow") followed directly by a new identifier in its 36-character text
+// form: each call makes another type, so a table keeps the one it made for the whole run.
 appkit::PasteboardType privateRowDragType(std::string_view base);
-// The identifier shared by every private type of this run.
+// One identifier made for the whole run, for a type that its owner builds itself.
 const std::string& privateRowDragRunIdentifier();
 
 // Puts the rows on the pasteboard as its one item. False when there are no rows.

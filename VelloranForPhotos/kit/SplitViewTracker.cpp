@@ -76,12 +76,16 @@ void SplitViewTracker::viewWillResizeSubviews() {
         return;
     }
     m_isResizingSplitView = dragging;
-    // Only the start is announced here; the end always comes from the end check.
-    if (m_isResizingSplitView) post(willStartResizingNotification());
+    // Only the start is announced here; the end always comes from the end check. A drag that resumes
+    // before the end of the one this resize cut short was announced already.
+    if (m_isResizingSplitView && !m_isEndPending) post(willStartResizingNotification());
+    if (m_isResizingSplitView) m_isEndPending = true;
 }
 
 void SplitViewTracker::viewDidResizeSubviews(const foundation::Notification& notification) {
-    if (!m_isResizingSplitView) return;
+    // A resize right after a drag (by code, or once the button is up) still counts as the drag's last:
+    // its check announces the end.
+    if (!m_isResizingSplitView && !m_isEndPending) return;
     m_lastResizeTime = foundation::RunLoop::main().now();
     auto resize = ++m_resizeCount;
     foundation::DispatchQueue::main()->asyncAfter(
@@ -90,13 +94,14 @@ void SplitViewTracker::viewDidResizeSubviews(const foundation::Notification& not
 }
 
 void SplitViewTracker::endCheck(std::uint64_t resize, const foundation::Notification& notification) {
-    // A later resize armed a later check; a drag the will-resize handler already ended has nothing to end.
-    if (resize != m_resizeCount || !m_isResizingSplitView) return;
-    if (isDragging()) {
+    // A later resize armed a later check.
+    if (resize != m_resizeCount || !m_isEndPending) return;
+    if (m_isResizingSplitView && isDragging()) {
         viewDidResizeSubviews(notification);
         return;
     }
     m_isResizingSplitView = false;
+    m_isEndPending = false;
     post(didEndResizingNotification());
 }
 

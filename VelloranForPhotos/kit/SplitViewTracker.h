@@ -53,6 +53,9 @@ private:
 
     foundation::Ref<appkit::SplitView> m_splitView;
     bool m_isResizingSplitView{false};
+    // From the will-start notice until its did-end: the will-resize handler may clear the flag before
+    // the end check runs, and the drag must still be announced as ended, once.
+    bool m_isEndPending{false};
     double m_lastResizeTime{0};
     // Tells resizes apart even when the clock reads the same for two of them, so that only the check
     // armed by the last resize ends the drag.

@@ -229,8 +229,13 @@ void TagManageOptionsWindowController::insertNewSection(const foundation::Ref<fo
 
 void TagManageOptionsWindowController::deleteSelectedEntries(const foundation::Ref<foundation::Object>&) {
     if (!canDeleteSelectedEntries()) return;
-    manager().removeEntries(m_selectedDomain, m_displayedEntriesTableView->selectedRowIndexes());
+    bool removed =
+        manager().removeEntries(m_selectedDomain, m_displayedEntriesTableView->selectedRowIndexes());
     commit();
+    // The reload keeps the old indexes, which now name the entries that moved up into their place: a
+    // second Delete must not remove what the user never selected.
+    if (removed) m_displayedEntriesTableView->deselectAll();
+    reloadButtons();
 }
 
 void TagManageOptionsWindowController::moveUpSelectedEntry(const foundation::Ref<foundation::Object>&) {
@@ -397,15 +402,13 @@ bool TagManageOptionsWindowController::acceptDrop(appkit::TableView& table, appk
         return true;
     }
     if (auto rows = readPrivateRowDrag(info, displayedEntryTableViewRowPBType(), table, count)) {
-        std::size_t above = 0;
-        for (auto index : *rows)
-            if (index < destination) ++above;
         manager().moveEntries(m_selectedDomain, *rows, destination);
         commit();
-        foundation::IndexSet moved;
-        for (std::size_t i = 0; i < rows->count(); ++i)
-            moved.insert(destination - above + i);
-        quillet::selectOnlyRows(*m_displayedEntriesTableView, moved);
+        // One row is selected, also after moving several: the one before the gap when the drag came
+        // from above it, the drop row otherwise.
+        bool fromAbove = rows->first().value_or(0) < destination;
+        quillet::selectOnlyRow(*m_displayedEntriesTableView,
+                               static_cast<int>(fromAbove ? destination - 1 : destination));
         return true;
     }
     return false;

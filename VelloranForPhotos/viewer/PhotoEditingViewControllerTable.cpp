@@ -220,8 +220,9 @@ void PhotoEditingViewController::focusContent() {
 }
 
 void PhotoEditingViewController::scrollToContent() {
-    int row = valueTableView->selectedRow();
-    if (row >= 0) quillet::centreRow(*valueTableView, row, true);
+    // The table's selected row is the last one clicked; the user looks for the first of the selection.
+    if (auto first = valueTableView->selectedRowIndexes().first())
+        quillet::centreRow(*valueTableView, static_cast<int>(*first), true);
 }
 
 } // namespace velloran

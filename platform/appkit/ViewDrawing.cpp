@@ -2,10 +2,14 @@
 
 #include <appkit/Button.h>
 #include <appkit/ImageView.h>
+#include <appkit/MenuItem.h>
+#include <appkit/PopUpButton.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 
 #include <graphics/GraphicsContext.h>
+
+#include <algorithm>
 
 namespace appkit {
 
@@ -70,11 +74,49 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
 
 void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds();
+    if (m_type == ButtonType::switchButton) {
+        // A check box: the box at the leading edge, ticked when on, and the title beside it.
+        const double side = 14;
+        const graphics::Rect box(b.origin.x + 1, b.origin.y + (b.size.height - side) / 2, side, side);
+        const bool on = m_state == ControlStateValue::on;
+        context.setFillColor(on ? graphics::Color::controlAccentColor()
+                                : graphics::Color::controlBackgroundColor());
+        context.fillRoundedRect(box, 3, 3);
+        context.setStrokeColor(graphics::Color::separatorColor());
+        context.strokeRoundedRect(box, 3, 3);
+        if (on) {
+            const double x = box.origin.x;
+            const double mid = box.origin.y + side / 2;
+            const double down = isFlipped() ? 1 : -1;
+            context.setStrokeColor(graphics::Color::whiteColor());
+            context.setLineWidth(2);
+            context.strokeLine({x + 3, mid}, {x + 6, mid + 3 * down});
+            context.strokeLine({x + 6, mid + 3 * down}, {x + 11, mid - 4 * down});
+        }
+        const double textLeft = side + 6;
+        if (!m_title.empty())
+            context.drawString(attributedTitle(),
+                               graphics::Rect(b.origin.x + textLeft, b.origin.y + 2,
+                                              std::max(0.0, b.size.width - textLeft), b.size.height - 4));
+        return;
+    }
     if (m_image)
         context.drawImage(*m_image, graphics::Rect({0, 0}, m_image->size()).centered(b),
                           isEnabled() ? 1 : 0.5, m_tintColor);
     if (!m_title.empty() && m_imagePosition != ImagePosition::imageOnly)
         context.drawString(attributedTitle(), b.insetBy(4, 2));
+}
+
+void PopUpButton::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto shown = m_pullsDown ? item(0) : selectedItem();
+    if (!shown) return;
+    graphics::AttributedString title = shown->attributedTitle().value_or(graphics::AttributedString());
+    if (title.string().empty()) {
+        graphics::TextAttributes attributes;
+        attributes.font = font();
+        title = graphics::AttributedString(shown->title(), attributes);
+    }
+    if (!title.string().empty()) context.drawString(title, bounds().insetBy(4, 2));
 }
 
 void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {

@@ -374,6 +374,22 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
 
 void Window::sendEvent(const Event& event) {
     auto self = selfRef<Window>();
+    // A window that shows a sheet is blocked until the sheet ends: its content takes no clicks, wheel
+    // or keys, which the sheet answers instead.
+    if (m_attachedSheet) {
+        switch (event.type) {
+        case EventType::leftMouseDown:
+        case EventType::rightMouseDown:
+            m_mouseDownView.reset();
+            return;
+        case EventType::scrollWheel:
+        case EventType::keyDown:
+        case EventType::keyUp:
+            return;
+        default:
+            break;
+        }
+    }
     switch (event.type) {
     case EventType::leftMouseDown:
     case EventType::rightMouseDown: {

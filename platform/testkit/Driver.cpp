@@ -92,6 +92,8 @@ bool Driver::reachable(const Ref<appkit::View>& view, const std::string& verb) {
         return refuse("cannot " + verb + " a hidden " + std::string(view->className()), view);
     if (auto* control = dynamic_cast<appkit::Control*>(view.get()); control && !control->isEnabled())
         return refuse("cannot " + verb + " a disabled " + std::string(view->className()), view);
+    if (auto window = view->window(); window && window->attachedSheet())
+        return refuse("cannot " + verb + " a view of a window that shows a sheet", view);
     return true;
 }
 
@@ -123,6 +125,8 @@ Ref<appkit::View> Driver::view(const Ref<appkit::View>& root, const std::string&
 bool Driver::sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up,
                        graphics::Point point, appkit::ModifierFlags flags, int clickCount) {
     auto window = view->window();
+    if (window && window->attachedSheet())
+        return refuse("cannot click a view of a window that shows a sheet", view);
     auto location = view->convertPointTo(point, nullptr);
     auto app = appkit::Application::shared();
     for (int click = 1; click <= clickCount; ++click) {
@@ -297,6 +301,7 @@ bool Driver::clickOutlet(const Ref<foundation::Object>& owner, const std::string
 
 bool Driver::sendKey(const Ref<appkit::Window>& window, const appkit::Event& event) {
     if (!window) return refuse("cannot press a key without a window");
+    if (window->attachedSheet()) return refuse("cannot press a key in a window that shows a sheet");
     auto keyed = event;
     keyed.window = window;
     appkit::Application::shared()->sendEvent(keyed);

@@ -1,11 +1,14 @@
 // The command as a user runs it: the launcher that starts the engine, then the viewer it becomes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -14,9 +17,13 @@ struct CommandRun {
     std::string output;
 };
 
-CommandRun run(const std::string& arguments) {
-    // Settings and data of its own, and a bound so that a stuck run cannot hold the suite.
-    const std::string folder = VL_TEST_TMP "/command";
+// Settings and data of the command's own.
+std::string commandFolder(const std::string& name = "command") {
+    return VL_TEST_TMP "/" + name;
+}
+
+CommandRun run(const std::string& arguments, const std::string& folder = commandFolder()) {
+    // A bound, so that a stuck run cannot hold the suite.
     std::filesystem::create_directories(folder);
     std::string command = "XDG_CONFIG_HOME='" + folder + "/config' XDG_DATA_HOME='" + folder +
                           "/data' timeout 60 '" VL_HOST_COMMAND "' " + arguments + " 2>&1";
@@ -30,6 +37,19 @@ CommandRun run(const std::string& arguments) {
     const int status = ::pclose(pipe);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+// The processes still running with this data folder in their environment: what a run left behind.
+std::vector<std::string> processesUsing(const std::string& dataFolder) {
+    const std::string marker = "XDG_DATA_HOME=" + dataFolder;
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream environ(entry.path() / "environ", std::ios::binary);
+        std::string variable;
+        while (std::getline(environ, variable, '\0'))
+            if (variable == marker) found.push_back(entry.path().filename().string());
+    }
+    return found;
 }
 
 } // namespace
@@ -50,6 +70,21 @@ TEST(Command, reportsAFileThatCannotBeReadAndHelpsWithoutTheEngine) {
     const CommandRun help = run("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.output.rfind("usage: velloran-photos", 0), 0u) << help.output;
+}
+
+TEST(Command, anUnreadableTagSetNeitherAbortsNorLeavesTheEngineBehind) {
+    const std::string folder = commandFolder("command-bad-tag-set");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/data/velloran/TagSets/images.json");
+    // What an earlier run of this test left is not this run's.
+    const auto before = processesUsing(folder + "/data");
+    const CommandRun result = run("", folder);
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("\nMake: Velloran\n"), std::string::npos) << result.output;
+    EXPECT_TRUE(std::filesystem::is_directory(folder + "/data/velloran/TagSets/images.json.bad"));
+    auto left = processesUsing(folder + "/data");
+    std::erase_if(left, [&](const std::string& pid) { return std::ranges::count(before, pid) > 0; });
+    EXPECT_EQ(left, std::vector<std::string>{}) << "processes of the run outlived it";
 }
 
 TEST(Command, refusesAnEmptyExportFolder) {

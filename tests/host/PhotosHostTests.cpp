@@ -1,5 +1,5 @@
 // The host's start as the command runs it: the engine the extension gets ready before the read, the
-// placeholder decoded for the preview, and a file that cannot be read.
+// placeholder decoded for the preview, a file that cannot be read, and a stored tag set that cannot be.
 #include "host/PhotosHost.h"
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
@@ -20,7 +20,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 namespace fs = std::filesystem;
 namespace fixtures = ledgerine::fixtures;
@@ -99,6 +102,40 @@ TEST_F(PhotosHostTest, aFileThatCannotBeReadFailsWithTheExtensionsAlert) {
     EXPECT_FALSE(photos.start((testFolder() / "gone.jpg").string()));
     ASSERT_EQ(photos.alerts().size(), 1u);
     EXPECT_EQ(photos.alerts()[0].messageText, "The tags of this file could not be read.");
+}
+
+TEST_F(PhotosHostTest, anUnreadableTagSetIsSetAsideAndTheBuiltInOneUsed) {
+    // Regression: the question the view load asks came before the host could answer it, and every run
+    // aborted. With nobody to ask, the run resets to the built-in set.
+    const fs::path store = testFolder() / "data/velloran/TagSets/images.json";
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    auto file = [&](std::string bytes) { return [&store, bytes] { fixtures::writeFile(store, bytes); }; };
+    const Case cases[] = {
+        {"empty", file("")},
+        {"garbage", file("\x7f"
+                         "ELF garbage")},
+        {"folder", [&] { fs::create_directory(store); }},
+        {"wrongTypes", file(R"({"format":"velloran.tagset","version":"one","entries":{}})")},
+        {"tooLarge", file(std::string(5 * 1024 * 1024, '['))},
+    };
+    fs::create_directories(store.parent_path());
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.name);
+        fs::remove(store);
+        c.make();
+        host::PhotosHost photos;
+        ASSERT_EQ(photos.alerts().size(), 1u);
+        EXPECT_EQ(photos.alerts()[0].messageText, "The tag set could not be loaded.");
+        ASSERT_TRUE(photos.start(sample().string()));
+        EXPECT_EQ(photos.tableText().rfind("== EXIF\n", 0), 0u);
+        EXPECT_TRUE(fs::is_regular_file(store)) << "the built-in set is stored in its place";
+        const std::string backup = store.string() + (index ? ".bad." + std::to_string(index) : ".bad");
+        EXPECT_TRUE(fs::exists(backup)) << backup;
+    }
 }
 
 // Dates as the file holds them: one before 1582 shows on its own day, one the display cannot read shows

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 
+#include <foundation/Data.h>
 #include <tagwright/TagItem.h>
 
 #include <nlohmann/json.hpp>
@@ -265,32 +266,6 @@ std::string EngineOutputParser::replacingInvalidUTF8(std::string_view text) {
     return result;
 }
 
-std::optional<std::string> EngineOutputParser::decodedBase64(std::string_view text) {
-    static constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string result;
-    unsigned buffer = 0;
-    int bits = 0;
-    size_t padding = 0;
-    for (char c : text) {
-        if (c == '=') {
-            ++padding;
-            continue;
-        }
-        if (c == '\n' || c == '\r' || c == ' ') continue;
-        const size_t value = alphabet.find(c);
-        if (value == std::string_view::npos || padding > 0) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<unsigned>(value);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            result += static_cast<char>((buffer >> bits) & 0xFF);
-        }
-    }
-    if (padding > 2) return std::nullopt;
-    return result;
-}
-
 std::string EngineOutputParser::wireString(std::string_view bytes) {
     static constexpr char hex[] = "0123456789abcdef";
     std::string text;
@@ -329,9 +304,9 @@ EngineAnswer EngineOutputParser::parse(std::string_view text) const {
     answer.server = optionalText(document, "server");
     answer.version = optionalText(document, "version");
     if (const auto content = document.find("content"); content != document.end()) {
-        std::optional<std::string> bytes = EngineOutputParser::decodedBase64(stringAt(*content, "content"));
+        const auto bytes = foundation::base64Decoded(stringAt(*content, "content"));
         if (!bytes) malformed("the content is not base64");
-        answer.content = std::move(*bytes);
+        answer.content = foundation::stringFromData(*bytes);
     }
     if (const auto files = document.find("files"); files != document.end()) {
         if (!files->is_array()) malformed("the file list is not a list");

@@ -52,8 +52,6 @@ public:
 
     // The text with every byte sequence that is not UTF-8 replaced by U+FFFD.
     static std::string replacingInvalidUTF8(std::string_view text);
-    // The bytes standard base64 stands for; none when it is not base64.
-    static std::optional<std::string> decodedBase64(std::string_view text);
     // The bytes as a JSON string the server reads back as the same bytes.
     static std::string wireString(std::string_view bytes);
 

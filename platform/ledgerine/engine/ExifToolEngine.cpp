@@ -5,6 +5,8 @@
 #include "EngineHandoff.h"
 #include "EngineOutputParser.h"
 
+#include <foundation/Data.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -479,10 +481,11 @@ WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAss
         for (size_t item = 0; item < items.size(); ++item) {
             if (item > 0) request += ',';
             // Binary data goes to the engine as the bytes it stands for.
-            std::optional<std::string> bytes;
+            std::optional<foundation::Data> bytes;
             if (items[item].starts_with("base64:"))
-                bytes = EngineOutputParser::decodedBase64(std::string_view(items[item]).substr(7));
-            request += EngineOutputParser::wireString(bytes ? *bytes : items[item]);
+                bytes = foundation::base64Decoded(std::string_view(items[item]).substr(7));
+            request +=
+                EngineOutputParser::wireString(bytes ? foundation::stringFromData(*bytes) : items[item]);
         }
         request += "]}";
     }

@@ -74,7 +74,6 @@ TagSet TagSetFile::decode(const nlohmann::json& json, const Limits& limits) {
                                 "tag set file version " + version->dump());
     auto entries = json.find("entries");
     if (entries == json.end() || !entries->is_array()) refuse("no list of entries");
-    if (entries->empty()) refuse("no entries");
     if (entries->size() > limits.maxEntries) refuse("too many entries");
     TagSet tagSet;
     tagSet.entries.reserve(entries->size());

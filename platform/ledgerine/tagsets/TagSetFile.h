@@ -37,8 +37,9 @@ namespace ledgerine {
 //
 // A file comes from outside: reading it is bounded (file size, nesting depth, entry count, text lengths),
 // every field is type-checked, and any fault (not JSON, wrong type, unknown entry kind, a malformed tag
-// name, no entries at all) fails the whole file with foundation::Error, so that a partial set is never
-// applied. A well-formed tag name the catalogue does not know is kept.
+// name) fails the whole file with foundation::Error, so that a partial set is never applied. An empty list
+// of entries is a set like any other: it is what a user who deleted every entry commits and exports. A
+// well-formed tag name the catalogue does not know is kept.
 // Bounds on a tag set file read from outside.
 struct TagSetFileLimits {
     std::size_t maxBytes{4 * 1024 * 1024};

@@ -15,7 +15,12 @@
 #include <foundation/URL.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 
 namespace ledgerine {
 
@@ -30,6 +35,34 @@ bool fitsFileLimits(const std::vector<TagSet::FlatEntry>& entries) {
         return (section ? section->name.size() : entry.tagNameValue()->rawValue().size()) <=
                limits.maxTextLength;
     });
+}
+
+// Renames without replacing anything at the new name; false when something is there already.
+bool moveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno == EEXIST) return false;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        throw foundation::Error(foundation::Error::Code::fileWriteFailed, from + " -> " + to, errno);
+    // A file system without the no-replace rename: only a free name is taken.
+    if (foundation::FileManager::fileExists(to)) return false;
+    foundation::FileManager::moveItem(from, to);
+    return true;
+}
+
+// Moves what stands at the path to the first free name of "<path>.bad", "<path>.bad.1", "<path>.bad.2"…,
+// so that an earlier backup is never replaced. Returns the name it took.
+std::string setAside(const std::string& path) {
+    std::string backup = path + ".bad";
+    for (unsigned n = 1; !moveWithoutReplacing(path, backup); ++n)
+        backup = path + ".bad." + std::to_string(n);
+    return backup;
+}
+
+bool storeExists(const std::string& path, bool& isRegularFile) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return false;
+    isRegularFile = S_ISREG(info.st_mode);
+    return true;
 }
 
 } // namespace
@@ -111,11 +144,28 @@ void TagSetManager::setTagSet(Domain domain, TagSet tagSet) {
 
 void TagSetManager::loadTagSet(Domain domain) {
     const std::string path = storagePath(domain);
-    if (!foundation::FileManager::fileExists(path)) return;
-    TagSet stored = TagSetFile::from(foundation::URL::fileURL(path, false)).tagSet;
+    bool isRegularFile = false;
+    if (!storeExists(path, isRegularFile)) {
+        std::lock_guard lock(m_mutex);
+        m_states[domain].storeFailedToLoad = false;
+        return;
+    }
+    TagSet stored;
+    try {
+        // A folder or a pipe is no tag set, and a pipe would block the read.
+        if (!isRegularFile)
+            throw foundation::Error(foundation::Error::Code::corruptData, path + " is not a tag set file");
+        stored = TagSetFile::from(foundation::URL::fileURL(path, false)).tagSet;
+    } catch (const foundation::Error&) {
+        std::lock_guard lock(m_mutex);
+        m_states[domain].storeFailedToLoad = true;
+        throw;
+    }
     bool changed = false;
     {
         std::lock_guard lock(m_mutex);
+        auto& state = m_states[domain];
+        state.storeFailedToLoad = false;
         auto& current = currentLocked(domain);
         changed = current != stored;
         current = std::move(stored);
@@ -141,6 +191,7 @@ void TagSetManager::commitTagSet(Domain domain) {
     const std::string path = storagePath(domain);
     try {
         foundation::FileManager::createDirectory(foundation::AppFolders::dataFolder() + "/TagSets");
+        setAsideStoreThatFailedToLoad(domain, path);
         foundation::FileManager::writeAtomically(path, TagSetFile::encode(current));
     } catch (const foundation::Error& error) {
         // The sheet goes on without a word, so the log is the only trace that the arrangement was not kept.
@@ -150,6 +201,25 @@ void TagSetManager::commitTagSet(Domain domain) {
         });
         throw;
     }
+}
+
+void TagSetManager::setAsideStoreThatFailedToLoad(Domain domain, const std::string& path) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_states[domain].storeFailedToLoad) return;
+    }
+    // The user may still want what the unreadable store held: it is kept, never written over. When it
+    // cannot be moved, the throw keeps the write from replacing it.
+    bool isRegularFile = false;
+    if (storeExists(path, isRegularFile)) {
+        const std::string backup = setAside(path);
+        DebugLogger::shared().log([&] {
+            return "Unreadable tag set of domain \"" + std::string(domainName(domain)) + "\" kept as " +
+                   backup;
+        });
+    }
+    std::lock_guard lock(m_mutex);
+    m_states[domain].storeFailedToLoad = false;
 }
 
 TagSet TagSetManager::tagSet(Domain domain) const {

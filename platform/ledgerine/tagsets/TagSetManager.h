@@ -45,12 +45,16 @@ public:
     // Makes the set the domain's default (what reset restores) and its current set.
     void setTagSet(Domain domain, TagSet tagSet);
     // Reads the domain's stored set, when there is one, into its current set. Throws foundation::Error
-    // when the stored set is unusable; the current set is then left as it was.
+    // when the stored set is unusable (not a file, not a tag set, too large, unreadable); the current set
+    // is then left as it was.
     void loadTagSet(Domain domain);
-    // Replaces the current set by the default and stores it, so that an unusable stored set is gone too.
-    // Throws when storing fails; the current set is the default either way.
+    // Replaces the current set by the default and stores it. Throws when storing fails; the current set
+    // is the default either way.
     void resetTagSet(Domain domain);
-    // Writes the current set to the store. A failure is logged and thrown.
+    // Writes the current set to the store. A store that failed to load is first set aside as
+    // "<name>.bad" (then ".bad.1", ".bad.2"…, never replacing an earlier one), so that what the user had
+    // is never written over; when it cannot be set aside nothing is written. A failure is logged and
+    // thrown.
     void commitTagSet(Domain domain);
 
     TagSet tagSet(Domain domain) const;
@@ -80,6 +84,7 @@ private:
     struct DomainState {
         std::optional<TagSet> defaultSet;
         std::optional<TagSet> current;
+        bool storeFailedToLoad{false};
     };
 
     static TagSet builtInDefault(Domain domain);
@@ -88,6 +93,7 @@ private:
     // Runs the edit on the current set under the lock; posts when it reports a change.
     bool edit(Domain domain, const std::function<bool(std::vector<TagSet::FlatEntry>&)>& change);
     void postDidEdit(Domain domain);
+    void setAsideStoreThatFailedToLoad(Domain domain, const std::string& path);
 
     mutable std::mutex m_mutex;
     std::map<Domain, DomainState> m_states;

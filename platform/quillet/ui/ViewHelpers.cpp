@@ -5,6 +5,8 @@
 #include <appkit/ProgressIndicator.h>
 #include <appkit/View.h>
 
+#include <foundation/Dispatch.h>
+
 namespace quillet {
 
 namespace {
@@ -50,6 +52,13 @@ void setAnimating(appkit::ProgressIndicator& indicator, bool animating) {
         indicator.startAnimation();
     else
         indicator.stopAnimation();
+}
+
+void asyncNeedsDiplay(appkit::View& view) {
+    foundation::Weak<appkit::View> weak = view.weakSelf<appkit::View>();
+    foundation::DispatchQueue::main()->async([weak] {
+        if (auto strong = weak.lock()) strong->setNeedsDisplay(true);
+    });
 }
 
 } // namespace quillet

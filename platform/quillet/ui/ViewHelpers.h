@@ -25,6 +25,10 @@ void addFilledSubview(appkit::View& container, const foundation::Ref<appkit::Vie
 // The event's location in the view's own coordinates.
 graphics::Point location(const appkit::View& view, const appkit::Event& event);
 
+// Marks the view for display on the next turn of the main queue, after the changes of this turn have
+// settled (rows inserted inside an update block, for instance).
+void asyncNeedsDiplay(appkit::View& view);
+
 // Starts or stops the indicator's animation.
 void setAnimating(appkit::ProgressIndicator& indicator, bool animating);
 

@@ -112,16 +112,18 @@ const std::vector<std::string> untouched{"a", "b", "c", "d"};
 
 } // namespace
 
-TEST(PrivateRowDragType, isTheBaseAndOneIdentifierMadeForTheRun) {
-    const std::string base = "private.pairsTableViewRow";
-    auto type = velloran::privateRowDragType(base);
-    ASSERT_EQ(type.substr(0, base.size() + 1), base + ".");
-    auto identifier = type.substr(base.size() + 1);
+TEST(PrivateRowDragType, isTheBaseFollowedDirectlyByANewIdentifierForEachType) {
+    const std::string pairs = "private.pairsTableViewRow";
+    const std::string locations = "private.locationsTableViewRow";
+    auto first = velloran::privateRowDragType(pairs);
+    auto second = velloran::privateRowDragType(locations);
+    ASSERT_EQ(first.size(), pairs.size() + 36);
+    ASSERT_EQ(first.substr(0, pairs.size()), pairs);
+    ASSERT_EQ(second.substr(0, locations.size()), locations);
+    auto identifier = first.substr(pairs.size());
     EXPECT_TRUE(foundation::UUID::parse(identifier).has_value()) << identifier;
-    EXPECT_EQ(identifier, velloran::privateRowDragRunIdentifier());
-    EXPECT_EQ(velloran::privateRowDragType(base), type) << "the same type for the whole run";
-    EXPECT_EQ(velloran::privateRowDragType("private.locationsTableViewRow"),
-              "private.locationsTableViewRow." + identifier);
+    EXPECT_NE(identifier, second.substr(locations.size())) << "each type has an identifier of its own";
+    EXPECT_NE(velloran::privateRowDragType(pairs), first) << "a type is made once and kept by its owner";
 }
 
 TEST_F(PrivateRowDragTest, rowsDraggedWithinTheTableMoveToTheGap) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,45 @@ TEST_F(SplitViewTrackerTest, resizesMadeByCodePostNothing) {
     splitView->setPosition(100, 0);
     advance(1);
     EXPECT_TRUE(notices.empty());
+}
+
+TEST_F(SplitViewTrackerTest, aResizeWithNoDragRightAfterADragStillEndsIt) {
+    // Regression: a resize with no drag in progress within 0.3 s of a drag's last resize turned the
+    // drag off without a word, and its did-end never came.
+    struct Case {
+        const char* name;
+        std::optional<appkit::Event> event;
+    };
+    const Case cases[] = {
+        {"byCode", std::nullopt},
+        {"afterMouseUp", appkit::Event::mouse(appkit::EventType::leftMouseUp, {0, 0})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notices.clear();
+        dragTo(150);
+        advance(0.1);
+        appkit::Application::shared()->setCurrentEvent(c.event);
+        splitView->setPosition(120, 0);
+        advance(0.29);
+        EXPECT_EQ(notices, std::vector<std::string>{"will-start"});
+        advance(0.02);
+        EXPECT_EQ(notices, (std::vector<std::string>{"will-start", "did-end"}))
+            << "the end comes 0.3 s after the last resize";
+        EXPECT_FALSE(tracker->isResizingSplitView());
+        advance(1);
+        EXPECT_EQ(notices.size(), 2u);
+    }
+    // A drag that resumes before the end of the one it interrupted is the same drag: one notice each.
+    notices.clear();
+    dragTo(150);
+    releaseMouse();
+    splitView->setPosition(140, 0);
+    dragTo(130);
+    advance(0.1);
+    releaseMouse();
+    advance(0.31);
+    EXPECT_EQ(notices, (std::vector<std::string>{"will-start", "did-end"}));
 }
 
 TEST_F(SplitViewTrackerTest, aPendingCheckKeepsTheTrackerUntilItHasRun) {

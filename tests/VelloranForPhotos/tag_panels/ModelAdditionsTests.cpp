@@ -58,8 +58,14 @@ TEST(CountryCodeSearch, findsACountryByItsNameAndByItsCode) {
     EXPECT_FALSE(velloran::searches(*france, other));
 }
 
-TEST(TableEntryRowValue, isNoneForASectionHeader) {
+TEST(TableEntryRowValue, isTheRowOfATagAndNoneForASectionHeader) {
     EXPECT_FALSE(velloran::rowValue(ledgerine::TagValueTableEntry::section("EXIF")));
+    auto entry = ledgerine::TagValueTableEntry::row(
+        ledgerine::TagValueTableRowValue(TagItem::itemEXIFOrientation(), {}));
+    auto row = velloran::rowValue(entry);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->tagName, TagItem::itemEXIFOrientation().name());
+    EXPECT_TRUE(row->hasSameValues(*entry.rowValue()));
 }
 
 TEST(FilterConstraintTitles, readTheSegmentTexts) {

@@ -3,6 +3,10 @@
 
 #include "SheetTestSupport.h"
 
+#include <appkit/SearchField.h>
+
+#include <algorithm>
+
 using foundation::IndexSet;
 using foundation::make;
 using foundation::Ref;
@@ -24,6 +28,8 @@ struct NamesPicker {
     static std::string key(Element e) { return e->name().rawValue(); }
     static constexpr const char* addAction = "addSelectedItems:";
     static constexpr const char* removeAction = "removeSelectedItems:";
+    static constexpr const char* availableDragBase = "private.availableItemsTableViewRow";
+    static constexpr const char* chosenDragBase = "private.chosenItemsTableViewRow";
 };
 
 struct StreamsPicker {
@@ -39,6 +45,8 @@ struct StreamsPicker {
     static std::string key(const Element& e) { return e.rawValue(); }
     static constexpr const char* addAction = "addSelectedStreams:";
     static constexpr const char* removeAction = "removeSelectedStreams:";
+    static constexpr const char* availableDragBase = "private.availableStreamsTableViewRow";
+    static constexpr const char* chosenDragBase = "private.chosenStreamsTableViewRow";
 };
 
 template <class Picker> class MultiplePickerTest : public tagpanels_test::SheetTest {
@@ -176,15 +184,35 @@ TYPED_TEST(MultiplePickerTest, anEmptyListCannotBeApplied) {
     this->open({});
     EXPECT_FALSE(this->applyButton()->isEnabled());
     EXPECT_FALSE(this->controller->validateAction("applySheet:"));
+    // Neither the sheet nor the search being typed ends.
+    auto search = this->template viewIn<appkit::SearchField>("search");
+    ASSERT_TRUE(this->driver().type(search, "x", testkit::Driver::Editing::keepEditing));
     this->controller->applySheet(nullptr);
     ASSERT_TRUE(this->settle());
     EXPECT_FALSE(this->result);
+    EXPECT_TRUE(search->isEditing());
+    this->sheet->makeFirstResponder(this->available);
+    ASSERT_TRUE(this->settle());
     ASSERT_TRUE(this->driver().doubleClickRow(this->available, 0));
     EXPECT_EQ(this->chosenTitles(), std::vector<std::string>{this->availableKey(0)});
     EXPECT_TRUE(this->applyButton()->isEnabled());
     ASSERT_TRUE(this->driver().clickControl(this->sheet, "applySheet:"));
     ASSERT_TRUE(this->settle());
     EXPECT_EQ(this->result, appkit::modalResponseOK);
+}
+
+TYPED_TEST(MultiplePickerTest, anEqualListReloadsNothingAndEachTableHasItsOwnDragType) {
+    this->open(TypeParam::seeds());
+    auto generation = this->chosen->contentGeneration();
+    TypeParam::seed(*this->controller, TypeParam::seeds());
+    EXPECT_EQ(this->chosen->contentGeneration(), generation);
+    auto reversed = TypeParam::seeds();
+    std::reverse(reversed.begin(), reversed.end());
+    TypeParam::seed(*this->controller, reversed);
+    EXPECT_GT(this->chosen->contentGeneration(), generation);
+
+    this->expectPrivateDragType(&TypeParam::Controller::availableRowType, TypeParam::availableDragBase);
+    this->expectPrivateDragType(&TypeParam::Controller::chosenRowType, TypeParam::chosenDragBase);
 }
 
 } // namespace

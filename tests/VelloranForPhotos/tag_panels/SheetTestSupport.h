@@ -14,8 +14,11 @@
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
 
+#include <foundation/UUID.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -68,6 +71,18 @@ protected:
             texts.push_back(text ? *text : std::string("?"));
         }
         return texts;
+    }
+
+    // A private drag type: the base followed directly by an identifier of its own, the same on every
+    // read for the whole run.
+    static void expectPrivateDragType(const std::function<const std::string&()>& type,
+                                      const std::string& base) {
+        SCOPED_TRACE(base);
+        const std::string first = type();
+        ASSERT_EQ(first.size(), base.size() + 36);
+        EXPECT_EQ(first.substr(0, base.size()), base);
+        EXPECT_TRUE(foundation::UUID::parse(first.substr(base.size())).has_value()) << first;
+        EXPECT_EQ(type(), first);
     }
 
     static std::vector<std::size_t> selected(const appkit::TableView& table) {

@@ -5,6 +5,8 @@
 
 #include <appkit/SearchField.h>
 
+#include <algorithm>
+
 using foundation::make;
 using foundation::Ref;
 using tagwright::TagItem;
@@ -89,13 +91,30 @@ TYPED_TEST(SinglePickerTest, aFreshSheetListsEverythingWithNothingPicked) {
     EXPECT_FALSE(this->markShown(0));
 }
 
-TYPED_TEST(SinglePickerTest, aPreselectedElementIsSelectedAndMarkedWhenTheListArrives) {
+TYPED_TEST(SinglePickerTest, aPreselectedElementIsSelectedMarkedAndCentredWhenTheListArrives) {
     this->open(TypeParam::sample());
     auto row = rowIn<TypeParam>(*this->table, TypeParam::sample());
     ASSERT_GE(row, 0);
     EXPECT_EQ(this->selected(*this->table), std::vector<std::size_t>{static_cast<std::size_t>(row)});
     EXPECT_TRUE(this->markShown(row));
     EXPECT_TRUE(this->applyButton()->isEnabled());
+    // In the middle, as far as the list's ends allow.
+    auto visible = this->table->visibleRect();
+    double highest = std::max(0.0, this->table->bounds().height() - visible.height());
+    EXPECT_NEAR(visible.minY(),
+                std::clamp(this->table->rectOfRow(row).midY() - visible.height() / 2, 0.0, highest), 1.0);
+}
+
+TYPED_TEST(SinglePickerTest, anEqualPickChangesNothingShown) {
+    this->open(TypeParam::sample());
+    // The user empties the table's selection; the pick stays, and picking it again must not reselect.
+    this->table->deselectAll();
+    TypeParam::preselect(*this->controller, TypeParam::sample());
+    EXPECT_TRUE(this->table->selectedRowIndexes().isEmpty());
+    TypeParam::preselect(*this->controller, TypeParam::other());
+    auto rows = this->selected(*this->table);
+    ASSERT_EQ(rows.size(), 1u) << "another pick is shown";
+    EXPECT_TRUE(this->markShown(static_cast<int>(rows[0])));
 }
 
 TYPED_TEST(SinglePickerTest, aSearchThatHidesThePickKeepsItPicked) {

@@ -157,12 +157,22 @@ TEST_F(TagFilterSheetTest, theTouchBarCancelsAndApplies) {
 }
 
 TEST_F(TagFilterSheetTest, withoutASheetParentApplyAndCancelDoNothing) {
+    // Shown as a window of its own: apply neither ends the editing nor takes the typed text, and
+    // neither button closes the window.
     auto loose = make<TagFilterOptionsWindowController>();
-    loose->window();
-    loose->validateSheet(nullptr);
-    loose->cancelSheet(nullptr);
+    loose->setTagFilter(filter(Constraint::contains("seed"), Constraint::none()));
+    auto window = loose->window();
+    window->makeKeyAndOrderFront();
+    auto field =
+        std::dynamic_pointer_cast<appkit::TextField>(driver().view(window->contentView(), "tagName"));
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(driver().type(field, "typed", testkit::Driver::Editing::keepEditing));
+    ASSERT_TRUE(driver().clickControl(window, "validateSheet:"));
+    ASSERT_TRUE(driver().clickControl(window, "cancelSheet:"));
     settle();
-    EXPECT_FALSE(result);
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_EQ(loose->tagFilter(), filter(Constraint::contains("seed"), Constraint::none()));
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(TagFilterSheetTest, aConfirmedFilterStoredInTheSettingsSeedsTheNextSheet) {

@@ -179,6 +179,20 @@ TEST_F(TagSetSheetTest, deleteAndMoveKeepTheSelectionInsideTheSet) {
     EXPECT_EQ(entries().size(), fixture.size() - 2);
 }
 
+TEST_F(TagSetSheetTest, aSecondDeleteRemovesNothingTheUserDidNotSelect) {
+    // Regression: the reload after a Delete kept the old selected rows, which then named the entries
+    // that moved up into their place.
+    open();
+    ASSERT_TRUE(driver().clickRow(displayed, 1));
+    ASSERT_TRUE(driver().pressKey(sheet, 51, "\x7f"));
+    auto afterFirst = entries();
+    ASSERT_EQ(afterFirst.size(), fixtureSet().count() - 1);
+    EXPECT_TRUE(displayed->selectedRowIndexes().isEmpty());
+    EXPECT_FALSE(viewIn<appkit::Button>("delete")->isEnabled());
+    ASSERT_TRUE(driver().pressKey(sheet, 51, "\x7f"));
+    EXPECT_EQ(entries(), afterFirst);
+}
+
 TEST_F(TagSetSheetTest, theDeleteKeyDeletesOnlyFromTheSetTable) {
     open();
     displayed->selectRowIndexes(IndexSet(1), false);
@@ -248,6 +262,70 @@ TEST_F(TagSetSheetTest, movedEntriesAreSelectedWhereTheyLand) {
     EXPECT_EQ(selected(*displayed), std::vector<std::size_t>{2});
 }
 
+TEST_F(TagSetSheetTest, movingSeveralEntriesSelectsOneRow) {
+    // The row before the gap when they came from above it, the drop row when from below.
+    struct Case {
+        const char* name;
+        IndexSet rows;
+        int dropRow;
+        std::vector<std::size_t> order; // fixture indexes
+        std::size_t selectedAfter;
+    };
+    const Case cases[] = {
+        {"downwards", IndexSet{1, 2}, 5, {0, 3, 4, 1, 2, 5, 6}, 4},
+        {"upwards", IndexSet{4, 5}, 1, {0, 4, 5, 1, 2, 3, 6}, 1},
+        {"toTheEnd", IndexSet{0, 6}, 7, {1, 2, 3, 4, 5, 0, 6}, 6},
+    };
+    open();
+    auto fixture = fixtureSet().entries;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TagSetManager::shared()->setTagSet(domain, fixtureSet());
+        settle();
+        ASSERT_TRUE(driver().dragRows(displayed, c.rows, displayed, c.dropRow,
+                                      appkit::TableViewDropOperation::above));
+        settle();
+        std::vector<Entry> expected;
+        for (auto index : c.order)
+            expected.push_back(fixture.at(index));
+        EXPECT_EQ(entries(), expected);
+        EXPECT_EQ(selected(*displayed), std::vector<std::size_t>{c.selectedAfter});
+    }
+}
+
+TEST_F(TagSetSheetTest, anEmptySetIsCommittedExportedAndImportedBack) {
+    // Regression: a set whose every entry was deleted was written, but refused when read back.
+    open();
+    IndexSet all;
+    all.insert(foundation::Range{0, fixtureSet().count()});
+    displayed->selectRowIndexes(all, false);
+    ASSERT_TRUE(click("deleteSelectedEntries:"));
+    ASSERT_TRUE(entries().empty());
+    auto restarted = make<TagSetManager>();
+    EXPECT_NO_THROW(restarted->loadTagSet(domain)) << "the committed empty set loads at the next start";
+    EXPECT_TRUE(restarted->tagSet(domain).entries.empty());
+
+    auto path = testFolder() / "Empty.vltagset";
+    driver().chooseInNextPanel(path.string());
+    ASSERT_TRUE(click("exportTagSetFile:"));
+    ASSERT_TRUE(click("restoreTagSet:"));
+    ASSERT_EQ(entries(), fixtureSet().entries);
+    driver().chooseInNextPanel(path.string());
+    ASSERT_TRUE(click("importTagSetFile:"));
+    EXPECT_TRUE(entries().empty());
+    EXPECT_EQ(displayed->numberOfRows(), 0);
+}
+
+TEST_F(TagSetSheetTest, eachTableDragsUnderATypeOfItsOwn) {
+    const std::string availableBase = "private.availableTagTableViewRow";
+    const std::string displayedBase = "private.displayedEntryTableViewRow";
+    expectPrivateDragType(&TagManageOptionsWindowController::availableTagTableViewRowPBType, availableBase);
+    expectPrivateDragType(&TagManageOptionsWindowController::displayedEntryTableViewRowPBType, displayedBase);
+    EXPECT_NE(
+        TagManageOptionsWindowController::availableTagTableViewRowPBType().substr(availableBase.size()),
+        TagManageOptionsWindowController::displayedEntryTableViewRowPBType().substr(displayedBase.size()));
+}
+
 TEST_F(TagSetSheetTest, aDropFromAnotherSheetIsRefused) {
     open();
     auto other = make<TagManageOptionsWindowController>();
@@ -290,7 +368,6 @@ TEST_F(TagSetSheetTest, aBadFileShowsTheImportAlertAndKeepsTheSet) {
         {"tooDeep", deep},
         {"unknownKind", R"({"format":"velloran.tagset","version":1,"entries":[{"keyword":{"_0":"x"}}]})"},
         {"empty", ""},
-        {"noEntries", R"({"format":"velloran.tagset","version":1,"entries":[]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

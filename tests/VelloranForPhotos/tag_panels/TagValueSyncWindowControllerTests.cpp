@@ -140,6 +140,8 @@ TEST_F(TagValueSyncSheetTest, draggingReordersThePairsAndTheSelectionFollowsThem
     auto c = pair("IPTC:City", "XMP-photoshop:City");
     auto d = pair("IPTC:Keywords", "XMP-dc:Subject");
     open({a, b, c, d});
+    expectPrivateDragType(&TagValueSyncWindowController::pairsTableViewRowPBType,
+                          "private.pairsTableViewRow");
     EXPECT_FALSE(driver().dragRows(table, IndexSet(0), table, 2, appkit::TableViewDropOperation::on));
     EXPECT_EQ(controller->tagCopies(), (std::vector<TagSyncPair>{a, b, c, d}));
     IndexSet rows;
@@ -174,8 +176,24 @@ TEST_F(TagValueSyncSheetTest, theEllipsisMenuDeletesThePairOfItsRow) {
         table->viewAt(table->column("TagValueSyncMoreTableColumn"), 1, true));
     ASSERT_TRUE(more);
     EXPECT_TRUE(more->canDeletePairs());
-    ASSERT_TRUE(more->perform("deletePairs:"));
+    // The row is not selected: the menu's delete reaches the row's cell before the sheet.
+    ASSERT_TRUE(table->selectedRowIndexes().isEmpty());
+    ASSERT_TRUE(driver().click(more->selectionButton()));
+    ASSERT_TRUE(driver().openContextMenu());
+    ASSERT_TRUE(driver().chooseContextMenuItemWithAction("deletePairs:"));
     EXPECT_EQ(controller->tagCopies(), std::vector<TagSyncPair>{a});
+    EXPECT_EQ(table->numberOfRows(), 1);
+}
+
+TEST_F(TagValueSyncSheetTest, anEqualListReloadsNothing) {
+    auto a = pair("EXIF:Artist", "XMP-dc:Creator");
+    auto b = pair("EXIF:Copyright", "XMP-dc:Rights");
+    open({a, b});
+    auto generation = table->contentGeneration();
+    controller->setTagCopies({a, b});
+    EXPECT_EQ(table->contentGeneration(), generation);
+    controller->setTagCopies({b, a});
+    EXPECT_GT(table->contentGeneration(), generation) << "the same pairs in another order are another list";
 }
 
 TEST_F(TagValueSyncSheetTest, clearingEmptiesTheListButKeepsTheChoices) {

@@ -1,9 +1,12 @@
 // The extension's main road with the real engine: start with a file, the table, map, buttons, copies,
 // export and validation, as the photo library and the user drive them.
 #include <VelloranForPhotos/SystemRegistration.h>
+#include <VelloranForPhotos/kit/ContentHeaderTableCellView.h>
 #include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/maps/SyncRegionMapView.h>
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
+
+#include "ViewerTestSupport.h"
 
 #include <platform/ledgerine/Fixtures.h>
 
@@ -15,8 +18,12 @@
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/Button.h>
+#include <appkit/ClipView.h>
+#include <appkit/InterfaceLoader.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
+#include <appkit/ScrollView.h>
+#include <appkit/StackView.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
@@ -27,7 +34,14 @@
 #include <ledgerine/model/EditionManager.h>
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/model/TagPasteboard.h>
+#include <ledgerine/tagsets/TagSet.h>
+#include <ledgerine/tagsets/TagSetManager.h>
+#include <ledgerine/tasks/EditionTask.h>
 #include <ledgerine/tasks/TaskManager.h>
+
+#include <graphics/Bitmap.h>
+#include <graphics/Image.h>
+#include <graphics/RecordingContext.h>
 
 #include <photos/ContentEditingInput.h>
 
@@ -36,81 +50,53 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 
 using namespace velloran;
 namespace fs = std::filesystem;
 namespace fixtures = ledgerine::fixtures;
 
+using viewer_test::PhotoEditingViewControllerTest;
+
 namespace {
 
-class PhotoEditingViewControllerTest : public testkit::UITest {
+// The images tag set stored by an earlier run, which this run cannot read.
+class PhotoEditingTagSetFailureTest : public PhotoEditingViewControllerTest {
 protected:
     void SetUp() override {
         testkit::UITest::SetUp();
         registerSystemClasses();
-        controller = foundation::dynamicCast<PhotoEditingViewController>(
-            foundation::ClassRegistry::create("PhotoEditingViewController"));
-        ASSERT_TRUE(controller);
-        window = appkit::Window::withContentViewController(controller);
-        window->makeKeyAndOrderFront();
     }
-    void TearDown() override {
-        ledgerine::TaskManager::shared().runNow();
-        testkit::UITest::TearDown();
+    fs::path store() const { return testFolder() / "data/velloran/TagSets/images.json"; }
+    void writeStore(const std::string& bytes) const {
+        fs::create_directories(store().parent_path());
+        fixtures::writeFile(store(), bytes);
     }
+    // The alert the view load shows, answered with its button at the index.
+    void answerTagSetAlert(int button) {
+        driver().answerNext([this, button](const appkit::ModalRequest& request) {
+            auto alert = foundation::dynamicCast<appkit::Alert>(request.source);
+            ASSERT_TRUE(alert);
+            EXPECT_EQ(request.kind, appkit::ModalRequest::Kind::applicationModal);
+            shownAlert = alert->messageText();
+            for (auto& each : alert->buttons())
+                shownButtons.push_back(each->title());
+            alert->respond(appkit::alertFirstButtonReturn + button);
+        });
+    }
+    static std::string read(const fs::path& path) { return fixtures::readFile(path); }
 
-    fs::path sample() const {
-        auto path = testFolder() / "Sample.jpg";
-        fs::copy_file(fs::path(VL_SOURCE_DIR) / "VelloranForPhotos/resources/Sample.jpg", path,
-                      fs::copy_options::overwrite_existing);
-        return path;
-    }
-    fs::path plainJPEG() const {
-        auto path = testFolder() / "plain.jpg";
-        fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
-        return path;
-    }
-
-    void start(const fs::path& file, bool video = false) {
-        photos::ContentEditingInput::Contents contents;
-        if (video) {
-            contents.mediaType = photos::AssetMediaType::video;
-            contents.audiovisualURL = foundation::URL::fileURL(file.string());
-        } else {
-            contents.mediaType = photos::AssetMediaType::image;
-            contents.fullSizeImageURL = foundation::URL::fileURL(file.string());
-        }
-        controller->startContentEditing(foundation::make<photos::ContentEditingInput>(contents),
-                                        std::nullopt);
-        settle();
-    }
-
-    std::vector<std::string> jumpTitles() const {
-        std::vector<std::string> titles;
-        for (auto& item : controller->jumpPopUpButton->itemArray())
-            titles.push_back(item->attributedTitle() ? item->attributedTitle()->string() : item->title());
-        return titles;
-    }
-
-    int rowOf(const std::string& rawName) const {
-        auto content = controller->valueTable()->content();
-        for (std::size_t i = 0; i < content.entries.size(); ++i)
-            if (auto* row = content.entries[i].rowValue(); row && row->tagName.rawValue() == rawName)
-                return static_cast<int>(i);
-        return -1;
-    }
-
-    bool validates(const char* action) const {
-        auto item = foundation::make<appkit::MenuItem>();
-        item->setAction(action);
-        return controller->validateMenuItem(item);
-    }
-
-    foundation::Ref<PhotoEditingViewController> controller;
-    foundation::Ref<appkit::Window> window;
+    std::string shownAlert;
+    std::vector<std::string> shownButtons;
 };
+
+const std::string unreadableStore = "{\"format\":\"velloran.tagset\",\"version\":1,\"entries\":7}";
 
 } // namespace
 
@@ -386,4 +372,229 @@ TEST_F(PhotoEditingViewControllerTest, jumpingToTheNthSectionTargetsItsHeader) {
     // The header is the first row shown.
     auto visible = controller->valueTableView->visibleRect();
     EXPECT_EQ(controller->valueTableView->rowAt(graphics::Point{visible.minX() + 1, visible.minY()}), second);
+}
+
+TEST_F(PhotoEditingTagSetFailureTest, quittingLeavesTheUnreadableSetAsItWas) {
+    writeStore(unreadableStore);
+    answerTagSetAlert(0);
+    open();
+    EXPECT_EQ(shownAlert, "The tag set could not be loaded.");
+    EXPECT_EQ(shownButtons, (std::vector<std::string>{"Quit", "Reset Tag Set"}));
+    EXPECT_TRUE(appkit::Application::shared()->isTerminated());
+    EXPECT_EQ(read(store()), unreadableStore);
+    EXPECT_FALSE(fs::exists(store().string() + ".bad"));
+}
+
+TEST_F(PhotoEditingTagSetFailureTest, resettingSetsTheUnreadableSetAsideAndShowsTheBuiltInOne) {
+    writeStore(unreadableStore);
+    answerTagSetAlert(1);
+    open();
+    EXPECT_FALSE(appkit::Application::shared()->isTerminated());
+    EXPECT_EQ(read(store().string() + ".bad"), unreadableStore);
+    start(sample());
+    EXPECT_GE(rowOf("EXIF:Make"), 0);
+    EXPECT_EQ(jumpTitles().at(1), "EXIF");
+    // The next start finds the built-in set stored and asks nothing.
+    controller = nullptr;
+    window = nullptr;
+    open();
+    EXPECT_EQ(driver().pendingAnswers(), 0u);
+}
+
+TEST_F(PhotoEditingTagSetFailureTest, aResetThatFailsStillShowsTheTags) {
+    // A data folder so deep that the backup's name would be too long for the system: the unreadable set
+    // cannot be set aside, so the reset writes nothing and fails; the run goes on with the built-in set.
+    std::string deep = (testFolder() / "d").string();
+    const std::string tail = "/velloran/TagSets/images.json";
+    while (deep.size() + tail.size() < PATH_MAX - 4)
+        deep += deep.size() + tail.size() + 101 < PATH_MAX - 4 ? "/" + std::string(100, 'd') : "/d";
+    ASSERT_LT(deep.size() + tail.size(), static_cast<std::size_t>(PATH_MAX));
+    ASSERT_GE(deep.size() + tail.size() + 4, static_cast<std::size_t>(PATH_MAX));
+    fs::create_directories(deep + "/velloran/TagSets");
+    struct DataHomeGuard {
+        std::string old = std::getenv("XDG_DATA_HOME");
+        explicit DataHomeGuard(const std::string& home) { setenv("XDG_DATA_HOME", home.c_str(), 1); }
+        ~DataHomeGuard() { setenv("XDG_DATA_HOME", old.c_str(), 1); }
+    } guard(deep);
+    fixtures::writeFile(deep + tail, unreadableStore);
+
+    answerTagSetAlert(1);
+    open();
+    EXPECT_FALSE(appkit::Application::shared()->isTerminated());
+    EXPECT_EQ(read(deep + tail), unreadableStore) << "never written over";
+    start(sample());
+    EXPECT_GE(rowOf("EXIF:Make"), 0);
+}
+
+TEST_F(PhotoEditingViewControllerTest, aStartWithoutASourceFileReadsNothing) {
+    photos::ContentEditingInput::Contents contents;
+    contents.mediaType = photos::AssetMediaType::image;
+    auto placeholder = graphics::Image(graphics::Bitmap(4, 3));
+    controller->startContentEditing(foundation::make<photos::ContentEditingInput>(contents), placeholder);
+    settle();
+    EXPECT_FALSE(controller->metadataFile());
+    EXPECT_TRUE(controller->imageView->image().has_value()) << "the placeholder is still shown";
+    EXPECT_FALSE(controller->imageView->isHidden());
+    EXPECT_FALSE(controller->placeholderTextField->isHidden());
+    EXPECT_TRUE(controller->valueTableView->isHidden());
+    for (const auto& button :
+         {controller->copyCoordinateButton.get(), controller->copyLocationButton.get()}) {
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_DOUBLE_EQ(button->alphaValue(), 0.2);
+    }
+    EXPECT_FALSE(controller->shouldShowCancelConfirmation());
+}
+
+TEST_F(PhotoEditingViewControllerTest, finishingDoesNotWaitForAQueuedCopy) {
+    start(sample());
+    // Every worker of the task manager is busy, so the viewer's copy waits in the queue.
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool isOpen{false};
+        void open() {
+            std::lock_guard lock(mutex);
+            isOpen = true;
+            opened.notify_all();
+        }
+    };
+    auto gate = std::make_shared<Gate>();
+    struct Opener {
+        std::shared_ptr<Gate> gate;
+        ~Opener() { gate->open(); }
+    } opener{gate};
+    auto& manager = ledgerine::TaskManager::shared();
+    for (std::size_t worker = 0; worker < manager.workerCount(); ++worker)
+        manager.add(foundation::make<ledgerine::EditionTask>(std::nullopt, [gate] {
+            std::unique_lock lock(gate->mutex);
+            gate->opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate->isOpen; });
+        }));
+    ledgerine::TagPasteboard::shared().setString("before");
+    controller->perform("copyDisplayedTags:");
+    auto copy = manager.tasks().back();
+    ASSERT_EQ(manager.tasks().size(), manager.workerCount() + 1);
+
+    bool called = false;
+    controller->finishContentEditing([&](const foundation::Ref<photos::ContentEditingOutput>& output) {
+        called = true;
+        EXPECT_FALSE(output);
+    });
+    EXPECT_TRUE(called);
+    EXPECT_EQ(copy->status(), ledgerine::AbstractTask::Status::notStarted);
+    EXPECT_EQ(ledgerine::TagPasteboard::shared().string(), "before");
+    gate->open();
+    manager.runNow();
+    EXPECT_NE(viewer_test::pasteboardText().find("EXIF:Make"), std::string::npos);
+}
+
+TEST_F(PhotoEditingViewControllerTest, theTableInsetsFollowItsFirstEntry) {
+    auto clip = [&] { return controller->scrollTableView->contentView()->contentInsets(); };
+    // Empty: as for a header first.
+    EXPECT_EQ(clip(), (graphics::EdgeInsets{-4, 4, 6, 4}));
+    EXPECT_FALSE(controller->scrollTableView->automaticallyAdjustsContentInsets());
+    start(sample());
+    ASSERT_TRUE(controller->valueTable()->content().entries.front().isSection());
+    EXPECT_EQ(clip(), (graphics::EdgeInsets{-4, 4, 6, 4}));
+    // A set that lists a tag before its first section: the table starts with a value row.
+    auto set = ledgerine::TagSet::forImages();
+    set.entries.insert(set.entries.begin(),
+                       ledgerine::TagSet::FlatEntry::tagName(*tagwright::TagName::fromRawValue("EXIF:Make")));
+    ledgerine::TagSetManager::shared()->updateTagSet(ledgerine::TagSetManager::Domain::images,
+                                                     [&](const ledgerine::TagSet&) { return set; });
+    settle();
+    ASSERT_TRUE(controller->valueTable()->content().entries.front().isRow());
+    EXPECT_EQ(clip(), (graphics::EdgeInsets{6, 4, 6, 4}));
+}
+
+TEST_F(PhotoEditingViewControllerTest, aRowsReloadWithoutItsRowsReloadsEverything) {
+    start(sample());
+    auto generation = controller->valueTableView->contentGeneration();
+    auto jumpItems = controller->jumpPopUpButton->itemArray();
+    foundation::NotificationCenter::defaultCenter().post(
+        ledgerine::TagValueTable::didReloadNotification, controller->valueTable(),
+        {{std::string(ledgerine::TagValueTable::reloadTypeUserInfoKey),
+          ledgerine::TagValueTable::ReloadType::rows(std::nullopt)}});
+    EXPECT_GT(controller->valueTableView->contentGeneration(), generation) << "the table reloaded its data";
+    EXPECT_NE(controller->jumpPopUpButton->itemArray(), jumpItems) << "the jump menu was rebuilt";
+    EXPECT_EQ(jumpTitles().size(), jumpItems.size());
+}
+
+TEST_F(PhotoEditingViewControllerTest, anInterfaceWithoutTheCellPrototypesGivesRowsNoView) {
+    // The shipped interface file without its cell prototypes, found before the bundle's.
+    auto folder = testFolder() / "interface";
+    fs::create_directories(folder);
+    std::string text = fixtures::readFile(fs::path(VL_SOURCE_DIR) /
+                                          "VelloranForPhotos/resources/PhotoEditingViewController.ui.json");
+    // Only the row view's prototype stays: the cells have nothing to be made from.
+    for (const char* prototype :
+         {"\"class\": \"ContentHeaderTableCellView\"", "\"class\": \"ContentValueTableCellView\""}) {
+        auto at = text.find(prototype);
+        ASSERT_NE(at, std::string::npos) << prototype;
+        auto begin = text.rfind('{', at);
+        auto end = text.find("},", at);
+        ASSERT_NE(end, std::string::npos);
+        text.erase(begin, end + 2 - begin);
+    }
+    fixtures::writeFile(folder / "PhotoEditingViewController.ui.json", text);
+    struct SearchFolderGuard {
+        explicit SearchFolderGuard(const fs::path& folder) {
+            appkit::InterfaceLoader::setSearchFolderForTesting(folder.string());
+        }
+        ~SearchFolderGuard() { appkit::InterfaceLoader::setSearchFolderForTesting({}); }
+    } guard(folder);
+    this->open();
+    start(sample());
+    auto& table = *controller->valueTableView;
+    ASSERT_TRUE(controller->valueTable()->content().entries.at(0).isSection());
+    ASSERT_TRUE(controller->valueTable()->content().entries.at(1).isRow());
+    EXPECT_EQ(table.viewAt(0, 0, true), nullptr) << "a header";
+    EXPECT_EQ(table.viewAt(0, 1, true), nullptr) << "a value row";
+    EXPECT_TRUE(table.rowViewAt(1, true)) << "the row itself is still there";
+}
+
+TEST_F(PhotoEditingViewControllerTest, theFirstSectionTitleShowsWhole) {
+    // Regression: the title stood out above its cell's stack, which showed only its lower half.
+    start(sample());
+    auto& table = *controller->valueTableView;
+    auto clip = controller->scrollTableView->contentView();
+    auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        // As a display pass does before drawing.
+        window->contentView()->layoutSubtreeIfNeeded();
+        auto header = foundation::dynamicCast<ContentHeaderTableCellView>(table.viewAt(0, 0, false));
+        ASSERT_TRUE(header);
+        auto title = header->headerTextField();
+        auto stack = header->stackView();
+        auto frame = title->frame();
+        EXPECT_GE(frame.minY(), 0);
+        EXPECT_LE(frame.maxY(), stack->bounds().height());
+        EXPECT_GE(frame.height(), title->attributedStringValue().size().height) << "room for the text";
+        auto shown = clip->convertRectFrom(title->bounds(), title.get());
+        EXPECT_GE(shown.minY(), clip->bounds().minY()) << "not under the top edge";
+        EXPECT_LE(shown.maxY(), clip->bounds().maxY());
+    };
+    check("loaded");
+    // Jumping back to the first section scrolls as far up as the top inset lets it.
+    controller->jumpToSection(controller->jumpPopUpButton->itemArray().back());
+    controller->jumpToSection(controller->jumpPopUpButton->itemArray().at(1));
+    check("jumped to it");
+}
+
+TEST_F(PhotoEditingViewControllerTest, noLocationIsWrittenInTheMiddleOfTheMap) {
+    // Regression: the text was drawn at the map's left edge, over its latitude labels.
+    start(plainJPEG());
+    ASSERT_FALSE(controller->noLocationView->isHidden());
+    window->contentView()->layoutSubtreeIfNeeded();
+    graphics::RecordingContext context;
+    window->contentView()->displayHierarchy(context);
+    std::optional<graphics::DisplayItem> text;
+    for (const auto& item : context.items(graphics::DisplayItem::Kind::text))
+        if (item.text() == "No location") text = item;
+    ASSERT_TRUE(text);
+    ASSERT_TRUE(text->paragraphStyle());
+    EXPECT_EQ(text->paragraphStyle()->alignment, graphics::TextAlignment::center);
+    auto map = controller->mapContainerView->convertRectTo(controller->mapContainerView->bounds(), nullptr);
+    auto drawn = text->baseRect();
+    EXPECT_NEAR(drawn.midX(), map.midX(), 1.0);
+    EXPECT_NEAR(drawn.midY(), map.midY(), 12.0);
 }

@@ -6,12 +6,17 @@
 #include <appkit/PopUpButton.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/Stepper.h>
+#include <appkit/TextField.h>
 #include <appkit/TokenField.h>
 #include <appkit/Window.h>
 
 #include <foundation/NumberFormatter.h>
 
+#include <graphics/AttributedString.h>
+#include <graphics/RecordingContext.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace appkit;
@@ -86,6 +91,40 @@ TEST_F(Controls, aPullDownShowsItsFirstItemAsTitleAndNeverChoosesIt) {
     EXPECT_TRUE(pullDown->chooseItemAt(2));
     EXPECT_EQ(pullDown->displayedTitle(), "Actions");
     EXPECT_EQ(receiver->received, std::vector<std::string>{"popUpChanged"});
+}
+
+TEST_F(Controls, aPopUpDrawsTheTitleItShows) {
+    // Regression: pop-ups drew nothing, so a window's menus of actions could not be seen.
+    auto pullDown = make<PopUpButton>(graphics::Rect(0, 0, 160, 22), true);
+    pullDown->addItem("");
+    pullDown->lastItem()->setAttributedTitle(graphics::AttributedString("Jump to Section", {}));
+    pullDown->addItems({"EXIF", "GPS"});
+    auto popUp = make<PopUpButton>(graphics::Rect(0, 0, 160, 22), false);
+    popUp->addItems({"Contains", "Matches"});
+    popUp->selectItemAt(1);
+    auto nothing = make<PopUpButton>(graphics::Rect(0, 0, 160, 22), false);
+    for (auto& [button, expected] : {std::pair{pullDown, std::vector<std::string>{"Jump to Section"}},
+                                     std::pair{popUp, std::vector<std::string>{"Matches"}},
+                                     std::pair{nothing, std::vector<std::string>{}}}) {
+        graphics::RecordingContext context;
+        button->draw(context, button->bounds());
+        EXPECT_EQ(context.texts(), expected);
+    }
+}
+
+TEST_F(Controls, aLabelIsDrawnWhereItsAlignmentPutsIt) {
+    // Regression: every label was drawn from its left edge, whatever its alignment.
+    for (auto alignment : {graphics::TextAlignment::center, graphics::TextAlignment::right}) {
+        auto label = make<TextField>(graphics::Rect(0, 0, 300, 24));
+        label->setStringValue("No location");
+        label->setAlignment(alignment);
+        graphics::RecordingContext context;
+        label->draw(context, label->bounds());
+        auto texts = context.items(graphics::DisplayItem::Kind::text);
+        ASSERT_EQ(texts.size(), 1u);
+        ASSERT_TRUE(texts[0].paragraphStyle());
+        EXPECT_EQ(texts[0].paragraphStyle()->alignment, alignment);
+    }
 }
 
 TEST_F(Controls, aPopUpItemWhoseActionNobodyAnswersCannotBeChosen) {
@@ -206,6 +245,26 @@ TEST_F(Controls, checkBoxesToggleAndRadioButtonsTurnTheirGroupOff) {
     EXPECT_EQ(a->state(), S::off);
     EXPECT_EQ(b->state(), S::on);
     EXPECT_EQ(b->integerValue(), 1);
+}
+
+// A person must see whether a box is ticked in a rendered window.
+TEST_F(Controls, aCheckBoxDrawsItsBoxTickedWhenOn) {
+    auto box = Button::checkbox("Header", nullptr, {});
+    box->setFrame({0, 0, 200, 22});
+    auto drawn = [&] {
+        graphics::RecordingContext context;
+        box->displayHierarchy(context);
+        return context.drawingItems();
+    };
+    auto off = drawn();
+    box->setState(ControlStateValue::on);
+    auto on = drawn();
+    ASSERT_FALSE(off.empty());
+    EXPECT_EQ(off.front().color, graphics::Color::controlBackgroundColor());
+    EXPECT_EQ(on.front().color, graphics::Color::controlAccentColor());
+    EXPECT_EQ(on.size(), off.size() + 2) << "the two strokes of the tick";
+    EXPECT_EQ(on.back().kind, graphics::DisplayItem::Kind::text);
+    EXPECT_GE(on.back().rect.origin.x, 14.0) << "the title beside the box";
 }
 
 TEST_F(Controls, valuesReadAsTheyWouldOnThePlatform) {

@@ -8,6 +8,7 @@
 #include <foundation/Fatal.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 using namespace appkit;
@@ -21,9 +22,47 @@ Ref<Window> makeWindow() {
     return window;
 }
 
+// Writes down every event that reaches it.
+class EventRecordingView : public View {
+    VL_OBJECT(EventRecordingView, View)
+public:
+    std::vector<std::string> events;
+    bool acceptsFirstResponder() const override { return true; }
+    void mouseDown(const Event&) override { events.emplace_back("down"); }
+    void mouseUp(const Event&) override { events.emplace_back("up"); }
+    void rightMouseDown(const Event&) override { events.emplace_back("right"); }
+    void scrollWheel(const Event&) override { events.emplace_back("wheel"); }
+    void keyDown(const Event&) override { events.emplace_back("key"); }
+
+protected:
+    using View::View;
+};
+
 } // namespace
 
 using Sheets = AppKitTest;
+
+// Regression: the window under a sheet still took clicks and keys, so its content could change what
+// the sheet was editing.
+TEST_F(Sheets, aWindowThatShowsASheetTakesNoClicksWheelOrKeys) {
+    auto host = makeWindow();
+    auto content = make<EventRecordingView>(graphics::Rect(0, 0, 400, 300));
+    host->setContentView(content);
+    auto sendAll = [&] {
+        for (auto type : {EventType::leftMouseDown, EventType::leftMouseUp, EventType::rightMouseDown,
+                          EventType::scrollWheel})
+            host->sendEvent(Event::mouse(type, {50, 50}));
+        host->sendEvent(Event::key(keycode::returnKey, "\r"));
+    };
+    auto sheet = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    host->beginSheet(sheet);
+    sendAll();
+    EXPECT_TRUE(content->events.empty());
+
+    host->endSheet(sheet);
+    sendAll();
+    EXPECT_EQ(content->events, (std::vector<std::string>{"down", "up", "right", "wheel", "key"}));
+}
 
 TEST_F(Sheets, endingASheetCallsItsCompletionOnceWithTheReturnCode) {
     auto host = makeWindow();

@@ -7,6 +7,8 @@
 #include <ledgerine/engine/EngineOutputParser.h>
 #include <ledgerine/engine/ExifToolEngine.h>
 
+#include <foundation/Data.h>
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -101,8 +103,8 @@ bool sameScalar(const json& oracle, const std::string& ours) {
     const std::string& text = oracle.get_ref<const std::string&>();
     if (text == ours) return true;
     if (text.starts_with("base64:") && !ours.starts_with("base64:")) {
-        const auto bytes = EngineOutputParser::decodedBase64(std::string_view(text).substr(7));
-        return bytes && EngineOutputParser::replacingInvalidUTF8(*bytes) == ours;
+        const auto bytes = foundation::base64Decoded(std::string_view(text).substr(7));
+        return bytes && EngineOutputParser::replacingInvalidUTF8(foundation::stringFromData(*bytes)) == ours;
     }
     return false;
 }

@@ -65,7 +65,6 @@ TEST(TagSetFile, badFilesAreRefusedWholeAndLeaveTheSetAlone) {
         {"version as text",
          R"({"format":"velloran.tagset","version":"1","entries":[{"tagName":{"_0":"EXIF:Make"}}]})"},
         {"entries not a list", fileWith(R"({"tagName":{"_0":"EXIF:Make"}})")},
-        {"no entries", fileWith("[]")},
         {"entry not an object", fileWith("[1]")},
         {"unknown entry kind", fileWith(R"([{"tagName":{"_0":"EXIF:Make"}},{"group":{"_0":"EXIF"}}])")},
         {"two kinds in one entry",
@@ -121,8 +120,8 @@ TEST(TagSetFile, largeFilesAreRefusedBeforeTheyAreRead) {
     EXPECT_THROW(TagSetFile::from(url(scratch.path())), foundation::Error);
 }
 
-// What is exported reads back equal, under either extension, and a name from a newer catalogue survives
-// the trip (the sheet shows it as unknown).
+// What is exported reads back equal, under either extension, empty or not, and a name from a newer
+// catalogue survives the trip (the sheet shows it as unknown).
 TEST(TagSetFile, exportedSetReadsBackWithUnknownTagNamesKept) {
     ScratchFolder scratch;
     auto set =
@@ -131,6 +130,11 @@ TEST(TagSetFile, exportedSetReadsBackWithUnknownTagNamesKept) {
     EXPECT_EQ(TagSetFile::from(url(scratch.file("mine.vltagset"))).tagSet, set);
     fs::copy_file(scratch.file("mine.vltagset"), scratch.file("old.vltagsset"));
     EXPECT_EQ(TagSetFile::from(url(scratch.file("old.vltagsset"))).tagSet, set);
+
+    // A set with no entries left is a set too (regression: it was written but refused when read back).
+    TagSet{}.exportTo(url(scratch.file("empty.vltagset")));
+    EXPECT_EQ(TagSetFile::from(url(scratch.file("empty.vltagset"))).tagSet, TagSet{});
+    EXPECT_EQ(TagSetFile::fromData(fileWith("[]")).tagSet, TagSet{});
 
     // The documented form, so that other tools can write it.
     auto hand =

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
+#include <utility>
+
+#include <sys/stat.h>
 
 using namespace ledgerine;
 using namespace ledgerine::testing;
@@ -177,25 +181,72 @@ TEST_F(TagSetManagerTest, committedSetIsLoadedBackFromTheDataFolder) {
 }
 
 // A damaged store fails the load (the viewer then offers quit or reset); reset brings back the default and
-// replaces the store, so the next start loads cleanly.
-TEST_F(TagSetManagerTest, corruptStoreFailsTheLoadUntilReset) {
-    auto defaultSet = manager->tagSet(Domain::images);
-    std::filesystem::create_directories(
-        std::filesystem::path(manager->storagePath(Domain::images)).parent_path());
-    for (const char* stored :
-         {"{not json", R"({"format":"velloran.tagset","version":1,"entries":[{"tagName":{"_0":3}}]})"}) {
-        SCOPED_TRACE(stored);
-        ScratchFolder::write(manager->storagePath(Domain::images), stored);
+// writes a new store, so the next start loads cleanly. What the user had is set aside, each bad store under
+// a name of its own: no backup is ever written over.
+TEST_F(TagSetManagerTest, anUnusableStoreFailsTheLoadAndTheResetSetsItAside) {
+    namespace fs = std::filesystem;
+    const fs::path store = manager->storagePath(Domain::images);
+    fs::create_directories(store.parent_path());
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        std::function<void(const fs::path& backup)> check;
+    };
+    auto file = [&](std::string bytes) {
+        return Case{"", [&store, bytes] { ScratchFolder::write(store, bytes); },
+                    [bytes](const fs::path& backup) { EXPECT_EQ(ScratchFolder::read(backup), bytes); }};
+    };
+    auto named = [](const char* name, Case c) {
+        c.name = name;
+        return c;
+    };
+    const Case cases[] = {
+        named("empty", file("")),
+        named("garbage", file(std::string("\x89PNG\r\n\x1a\n\0\xff", 10))),
+        named("notJSON", file("{not json")),
+        named("wrongTypes",
+              file(R"({"format":"velloran.tagset","version":1,"entries":[{"tagName":{"_0":3}}]})")),
+        named("entriesNotAList", file(R"({"format":"velloran.tagset","version":1,"entries":"EXIF:Make"})")),
+        named("tooLarge", file("[" + std::string(TagSetFile::Limits{}.maxBytes, ' ') + "]")),
+        {"folder",
+         [&] {
+             fs::create_directory(store);
+             ScratchFolder::write(store / "inside.txt", "kept");
+         },
+         [](const fs::path& backup) { EXPECT_EQ(ScratchFolder::read(backup / "inside.txt"), "kept"); }},
+        {"pipe", [&] { ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0); },
+         [](const fs::path& backup) { EXPECT_TRUE(fs::is_fifo(backup)); }},
+    };
+    const auto defaultSet = manager->tagSet(Domain::images);
+    std::vector<std::pair<fs::path, const Case*>> backups;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
         EXPECT_THROW(manager->loadTagSet(Domain::images), foundation::Error);
         EXPECT_EQ(manager->tagSet(Domain::images), defaultSet);
-    }
+        // Quitting instead of resetting leaves it where it was.
+        auto again = foundation::make<TagSetManager>();
+        EXPECT_THROW(again->loadTagSet(Domain::images), foundation::Error);
 
-    ASSERT_TRUE(manager->removeEntries(Domain::images, IndexSet{0}));
-    manager->resetTagSet(Domain::images);
-    EXPECT_EQ(manager->tagSet(Domain::images), defaultSet);
-    auto restarted = foundation::make<TagSetManager>();
-    EXPECT_NO_THROW(restarted->loadTagSet(Domain::images));
-    EXPECT_EQ(restarted->tagSet(Domain::images), defaultSet);
+        ASSERT_TRUE(manager->removeEntries(Domain::images, IndexSet{0}));
+        manager->resetTagSet(Domain::images);
+        EXPECT_EQ(manager->tagSet(Domain::images), defaultSet);
+        auto restarted = foundation::make<TagSetManager>();
+        restarted->setTagSet(Domain::images, TagSet::forImages());
+        EXPECT_NO_THROW(restarted->loadTagSet(Domain::images));
+        EXPECT_EQ(restarted->tagSet(Domain::images), defaultSet);
+        backups.emplace_back(
+            store.string() + (backups.empty() ? ".bad" : ".bad." + std::to_string(backups.size())), &c);
+        fs::remove(store);
+    }
+    for (const auto& [backup, c] : backups) {
+        SCOPED_TRACE(c->name);
+        ASSERT_TRUE(fs::exists(fs::symlink_status(backup))) << backup;
+        c->check(backup);
+    }
+    // A later commit of a good load writes in place: nothing more is set aside.
+    manager->commitTagSet(Domain::images);
+    EXPECT_FALSE(fs::exists(store.string() + ".bad." + std::to_string(backups.size())));
 }
 
 // A commit that cannot write leaves a trace in the debug log and reports the error.

@@ -12,6 +12,7 @@
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -206,4 +207,24 @@ TEST_F(SampleSheetTest, theFolderComesFromTheOpenPanel) {
     settle();
     EXPECT_EQ(controller->folder(), folder);
     EXPECT_FALSE(result);
+}
+
+// The window under the sheet is out of the user's reach until the sheet ends, so a test cannot drive it.
+TEST_F(SampleSheetTest, theDriverRefusesTheWindowUnderTheSheet) {
+    auto button = make<Button>(graphics::Rect{20, 20, 100, 28});
+    button->setTitle("Behind");
+    host->contentView()->addSubview(button);
+    static SampleSheetTest* test;
+    test = this;
+    static Ref<Button> behind;
+    behind = button;
+    EXPECT_NONFATAL_FAILURE(test->driver().click(behind), "shows a sheet");
+    EXPECT_NONFATAL_FAILURE(test->driver().rightClick(behind), "shows a sheet");
+    EXPECT_NONFATAL_FAILURE(test->driver().pressReturn(test->host), "shows a sheet");
+    behind = nullptr;
+
+    ASSERT_TRUE(driver().pressEscape(sheet));
+    settle();
+    EXPECT_EQ(result, modalResponseCancel);
+    EXPECT_TRUE(driver().click(button));
 }
