@@ -30,10 +30,9 @@ std::string findMainResources() {
              {folder / "resources", folder / ".." / "share" / "velloran" / "resources"})
             if (isFolder(candidate)) return fs::weakly_canonical(candidate, error).string();
     }
-    // This file sits at <tree>/platform/foundation/Bundle.cpp.
-    fs::path tree = fs::path(__FILE__).parent_path().parent_path().parent_path();
-    fs::path resources = tree / "VelloranForPhotos" / "resources";
-    if (isFolder(resources)) return resources.string();
+#ifdef VL_RESOURCES_SOURCE
+    if (isFolder(VL_RESOURCES_SOURCE)) return VL_RESOURCES_SOURCE;
+#endif
     Log::warning("No resources folder found; texts show their keys");
     return {};
 }

@@ -25,8 +25,10 @@ std::string commandFolder(const std::string& name = "command") {
 CommandRun run(const std::string& arguments, const std::string& folder = commandFolder()) {
     // A bound, so that a stuck run cannot hold the suite.
     std::filesystem::create_directories(folder);
-    std::string command = "XDG_CONFIG_HOME='" + folder + "/config' XDG_DATA_HOME='" + folder +
-                          "/data' timeout 60 '" VL_HOST_COMMAND "' " + arguments + " 2>&1";
+    // From elsewhere and without the tests' resources folder, the command must find its own.
+    std::string command = "cd / && env -u VL_RESOURCES_DIR XDG_CONFIG_HOME='" + folder +
+                          "/config' XDG_DATA_HOME='" + folder + "/data' timeout 60 '" VL_HOST_COMMAND "' " +
+                          arguments + " 2>&1";
     CommandRun result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -60,6 +62,7 @@ TEST(Command, printsTheSamplesTableThroughTheLaunchedEngine) {
     EXPECT_EQ(result.output.rfind("== EXIF\n", 0), 0u) << result.output;
     EXPECT_NE(result.output.find("\nMake: Velloran\n"), std::string::npos);
     EXPECT_NE(result.output.find("\n== GPS\n"), std::string::npos);
+    EXPECT_EQ(result.output.find("No resources folder"), std::string::npos) << result.output;
 }
 
 TEST(Command, reportsAFileThatCannotBeReadAndHelpsWithoutTheEngine) {
