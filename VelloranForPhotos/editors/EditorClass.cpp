@@ -101,7 +101,9 @@ bool EditorClass::isSubclass(const EditorClass& of) const {
 
 ContentValue EditorClass::contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const {
     const auto& item = *rowValue.tagItem;
-    ContentValue content(item.displayName());
+    // A copy from another place of the file names that place, so that the rows of one tag tell apart.
+    ContentValue content(rowValue.isCopy() ? item.displayName() + " (" + rowValue.location + ")"
+                                           : item.displayName());
     content.alternateTitle = item.tagName().rawValue();
     content.notes = notes(item);
     // Without the row's earlier content, so that contents rebuilt on every reload never nest.

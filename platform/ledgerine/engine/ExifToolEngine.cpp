@@ -160,6 +160,9 @@ struct ExifToolEngine::Worker {
     std::optional<Clock::time_point> pendingStart;
     // A request the launcher sent after the start check, whose answer is not yet read.
     std::string pendingRequest;
+    // Output read past the last answer: the answer to that request, when it came in the same read as the
+    // start check's.
+    std::string unread;
     // The process id as others may read it while a request runs (-1 when none runs).
     std::atomic<pid_t> publishedPID{-1};
 
@@ -236,6 +239,7 @@ std::chrono::milliseconds ExifToolEngine::requestTimeout(std::uintmax_t bytes) c
 void ExifToolEngine::launch(Worker& worker) {
     worker.pendingStart.reset();
     worker.pendingRequest.clear();
+    worker.unread.clear();
     if (auto handed = EngineHandoff::take(m_options.program, m_options.programArguments)) {
         worker.process.adopt(handed->pid, handed->ends);
         if (handed->greeted) {
@@ -360,7 +364,7 @@ void ExifToolEngine::send(Worker& worker, const std::string& request, const fs::
 }
 
 EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock::time_point deadline) {
-    std::string output, errors;
+    std::string output = std::exchange(worker.unread, {}), errors;
     ChildProcess::WaitResult result;
     std::optional<std::pair<size_t, size_t>> body;
     const size_t maximumBytes = m_options.maximumOutputBytes;
@@ -370,8 +374,15 @@ EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock
                                               if (!body) body = frameOf(out, maximumBytes);
                                               return body && out.size() >= body->first + body->second;
                                           });
-        if (result == ChildProcess::WaitResult::ready && output.size() != body->first + body->second)
-            throw EngineError(EngineError::Code::malformedOutput, {}, {"more than one answer to a request"});
+        const size_t end = body ? body->first + body->second : 0;
+        if (result == ChildProcess::WaitResult::ready && output.size() != end) {
+            // Only the answer to a request sent ahead may follow; anything else was never asked for.
+            if (worker.pendingRequest.empty())
+                throw EngineError(EngineError::Code::malformedOutput, {},
+                                  {"more than one answer to a request"});
+            worker.unread = output.substr(end);
+            output.resize(end);
+        }
     } catch (const EngineError& error) {
         // The rest of the answer may still be on its way; only a new process gives a clean stream.
         worker.process.kill();

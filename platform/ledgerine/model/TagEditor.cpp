@@ -84,6 +84,24 @@ bool TagEditor::isList(const tagwright::TagName& name) const {
     return item && item->isInSequence();
 }
 
+std::vector<tagwright::TagName> TagEditor::shownTagNames() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<tagwright::TagName> names;
+    for (const tagwright::TagName& name : m_storage.tagNames())
+        if (m_storage.currentValue(name) || !m_storage.copies(name).empty()) names.push_back(name);
+    return names;
+}
+
+std::vector<TagValueCopy> TagEditor::valueCopies(const tagwright::TagName& name) const {
+    std::lock_guard lock(m_mutex);
+    return m_storage.copies(name);
+}
+
+const tagwright::TagItem* TagEditor::tagItem(const tagwright::TagName& name) const {
+    std::lock_guard lock(m_mutex);
+    return m_storage.tagItem(name);
+}
+
 std::vector<std::pair<tagwright::TagName, std::string>> TagEditor::currentValues() const {
     std::lock_guard lock(m_mutex);
     return m_storage.currentValues();

@@ -51,6 +51,9 @@ public:
 
     bool isReadOnly() const { return m_readOnly; }
     bool canWriteValue(const tagwright::TagName& name) const override { return !m_readOnly; }
+    std::vector<tagwright::TagName> shownTagNames() const override;
+    std::vector<TagValueCopy> valueCopies(const tagwright::TagName& name) const override;
+    const tagwright::TagItem* tagItem(const tagwright::TagName& name) const override;
 
     // Sets one value (none removes the tag) and marks it edited.
     void setValue(const tagwright::TagName& name, std::optional<std::string> value);

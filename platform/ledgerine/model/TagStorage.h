@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ledgerine/engine/FileMetadata.h>
+#include <ledgerine/tables/TagValueSource.h>
 
 #include <tagwright/TagName.h>
 
@@ -19,14 +20,20 @@ namespace ledgerine {
 class TagStorage {
 public:
     TagStorage() = default;
-    // Names every engine tag by its catalogue name (or "group:name" for a tag outside the catalogue).
+    // Names every engine tag by its catalogue name (or "group:name" for a tag outside the catalogue). A
+    // tag read from several places keeps its first copy as its value, and the others as its copies.
     static TagStorage fromMetadata(const FileMetadata& metadata);
 
-    // Tags that hold or held a value, in the file's order, then tags added by edits.
+    // Tags that hold or held a value (or are held only in a further place), in the file's order, then tags
+    // added by edits.
     std::vector<tagwright::TagName> tagNames() const;
     bool contains(const tagwright::TagName& name) const { return m_entries.contains(name); }
     // Whether the engine gave the tag as a list of values.
     bool isList(const tagwright::TagName& name) const;
+    // The further copies of the tag as read, in the file's order: shown, never written.
+    std::vector<TagValueCopy> copies(const tagwright::TagName& name) const;
+    // The item of a tag as read: the catalogue's, or the one made for a tag outside it.
+    const tagwright::TagItem* tagItem(const tagwright::TagName& name) const;
 
     std::optional<std::string> currentValue(const tagwright::TagName& name) const;
     // The tags that hold a value, with their values, in the order of tagNames().
@@ -67,6 +74,8 @@ private:
         std::optional<std::string> written;
         bool isList{false};
         bool forced{false};
+        std::vector<TagValueCopy> copies{};
+        const tagwright::TagItem* uncatalogued{nullptr};
         friend bool operator==(const Entry&, const Entry&) = default;
     };
 

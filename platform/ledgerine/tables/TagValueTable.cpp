@@ -114,14 +114,15 @@ void TagValueTable::refresh() {
         return;
     }
 
-    // Rows moved: keep the same tags selected where they now stand.
-    std::unordered_set<tagwright::TagName> selectedNames;
-    for (const auto& name : m_content.names(m_content.selectedRows))
-        selectedNames.insert(name);
+    // Rows moved: keep the same rows (tags, and the places of copies) selected where they now stand.
+    std::unordered_set<std::string> selectedKeys;
+    for (auto row : m_content.selectedRows)
+        if (const auto* rowValue = m_content.entries[row].rowValue())
+            selectedKeys.insert(TagValueTableBuilder::rowKey(*rowValue));
     foundation::IndexSet selection;
     for (std::size_t row = 0; row < content.entries.size(); ++row)
         if (const auto* rowValue = content.entries[row].rowValue();
-            rowValue && selectedNames.contains(rowValue->tagName))
+            rowValue && selectedKeys.contains(TagValueTableBuilder::rowKey(*rowValue)))
             selection.insert(row);
     m_request.selectedRows = selection;
     content.request.selectedRows = selection;

@@ -4,6 +4,7 @@
 
 #include <tagwright/TagItem.h>
 
+#include <algorithm>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -60,7 +61,24 @@ private:
     std::unordered_map<std::string, std::size_t> m_byFamily;
 };
 
+// The places of a tag's further copies over the files, each once, in the order the files give.
+std::vector<std::string> copyLocations(const std::vector<foundation::Ref<TagValueSource>>& editors,
+                                       const tagwright::TagName& name) {
+    std::vector<std::string> locations;
+    for (const auto& editor : editors)
+        for (auto& copy : editor->valueCopies(name))
+            if (std::find(locations.begin(), locations.end(), copy.location) == locations.end())
+                locations.push_back(std::move(copy.location));
+    return locations;
+}
+
 } // namespace
+
+std::string TagValueTableBuilder::rowKey(const TagValueTableRowValue& rowValue) {
+    std::string key = rowValue.tagName.rawValue();
+    if (rowValue.isCopy()) key.append(1, '@').append(rowValue.location);
+    return key;
+}
 
 std::string TagValueTableBuilder::streamFamily(std::string_view stream) {
     if (stream.starts_with("XMP")) return "XMP";
@@ -94,27 +112,26 @@ TagValueTableContent TagValueTableBuilder::build(const TagValueTableRequest& req
 
     SectionHomes homes(sections);
     for (const auto& editor : editors) {
-        for (const auto& name : editor->tagNames()) {
+        for (const auto& name : editor->shownTagNames()) {
             if (placed.contains(name)) continue;
-            const auto* item = tagwright::TagItem::item(name);
+            const auto* item = editor->tagItem(name);
             if (!item) continue;
             placed.insert(name);
             sections[homes.home(item->streamText())].items.push_back(item);
         }
     }
 
-    std::unordered_map<tagwright::TagName, const TagValueTableRowValue*> reusable;
+    std::unordered_map<std::string, const TagValueTableRowValue*> reusable;
     if (previous && previous->request.rowContentRule == request.rowContentRule)
         for (const auto& entry : previous->entries)
-            if (const auto* rowValue = entry.rowValue()) reusable.emplace(rowValue->tagName, rowValue);
+            if (const auto* rowValue = entry.rowValue()) reusable.emplace(rowKey(*rowValue), rowValue);
 
     TagValueTableFilter::Matcher matcher(request.filter);
     for (const auto& section : sections) {
         bool headerWritten = !section.title;
-        for (const auto* item : section.items) {
-            TagValueTableRowValue rowValue(*item, editors);
-            if (!matcher.accepts(rowValue)) continue;
-            auto old = reusable.find(rowValue.tagName);
+        const auto add = [&](TagValueTableRowValue rowValue) {
+            if (!matcher.accepts(rowValue)) return;
+            auto old = reusable.find(rowKey(rowValue));
             if (old != reusable.end() && old->second->hasSameValues(rowValue))
                 rowValue.content = old->second->content;
             else if (!request.rowContentRule.isEmpty() && request.rowContentRule.value())
@@ -124,6 +141,11 @@ TagValueTableContent TagValueTableBuilder::build(const TagValueTableRequest& req
                 headerWritten = true;
             }
             content.entries.push_back(TagValueTableEntry::row(std::move(rowValue)));
+        };
+        for (const auto* item : section.items) {
+            add(TagValueTableRowValue(*item, editors));
+            for (auto& location : copyLocations(editors, item->name()))
+                add(TagValueTableRowValue::copyRow(*item, editors, std::move(location)));
         }
     }
 
@@ -140,7 +162,8 @@ bool TagValueTableBuilder::haveSameLayout(const std::vector<TagValueTableEntry>&
         const auto* titleB = b[index].sectionTitle();
         if (titleA || titleB) {
             if (!titleA || !titleB || *titleA != *titleB) return false;
-        } else if (a[index].rowValue()->tagName != b[index].rowValue()->tagName) {
+        } else if (a[index].rowValue()->tagName != b[index].rowValue()->tagName ||
+                   a[index].rowValue()->location != b[index].rowValue()->location) {
             return false;
         }
     }

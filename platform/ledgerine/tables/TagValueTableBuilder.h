@@ -16,11 +16,14 @@ namespace ledgerine::detail {
 // 1. The tags of the tag set, in its order, under its sections: a listed tag the files hold no value for
 //    is a no-value row (so that "without value" finds something); a name the catalogue does not know is
 //    skipped, and a tag listed twice shows once.
-// 2. Every other tag a file holds, in the order the files give, after the listed tags of the section of
-//    its stream: the first section listing a tag of the same stream, else one listing a tag of the same
-//    family (the XMP streams, the QuickTime atoms), else one titled like the family, else a new section
-//    titled with the family at the end.
-// 3. The filter drops rows; a section left without rows drops its header.
+// 2. Every other tag a file holds (one outside the catalogue with the item its file gives for it), in
+//    the order the files give, after the listed tags of the section of its stream: the first section
+//    listing a tag of the same stream, else one listing a tag of the same family (the XMP streams, the
+//    QuickTime atoms), else one titled like the family, else a new section titled with the family at
+//    the end.
+// 3. After each tag's row, a read-only row for each further place a file holds the tag in, in the order
+//    the files give.
+// 4. The filter drops rows; a section left without rows drops its header.
 //
 // With no file at all there is nothing to show, not even the listed tags.
 class TagValueTableBuilder {
@@ -39,6 +42,9 @@ public:
                                           const foundation::IndexSet& within);
     static MultiValuedString selectionValue(const std::vector<TagValueTableEntry>& entries,
                                             const foundation::IndexSet& rows);
+
+    // Tells rows apart: the tag's raw name, and the place of a copy.
+    static std::string rowKey(const TagValueTableRowValue& rowValue);
 
     // "XMP" for every XMP stream, "QuickTime" for the movie atoms, the stream itself otherwise.
     static std::string streamFamily(std::string_view stream);

@@ -22,8 +22,8 @@ struct TagValueTableContent {
     // value, none when no selected row holds a value (or none is selected), several otherwise.
     MultiValuedString selectionValue;
 
-    // The tag names of the value rows among the indexes, in row order; headers and indexes past the end
-    // are skipped.
+    // The tag names of the value rows among the indexes, in row order, each once (a copy's row names its
+    // tag); headers and indexes past the end are skipped.
     std::vector<tagwright::TagName> names(const foundation::IndexSet& rows) const;
     const TagValueTableEntry* entry(std::size_t row) const {
         return row < entries.size() ? &entries[row] : nullptr;

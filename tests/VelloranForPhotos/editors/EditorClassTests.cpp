@@ -461,3 +461,21 @@ TEST_F(ContentRulesTest, aPresetEntryWithACustomValueShowsItByTheClassRule) {
     };
     expectPresetRows(rows);
 }
+
+TEST_F(ContentRulesTest, aCopyFromAnotherPlaceIsTitledWithThePlaceAndReadsLikeItsTag) {
+    // The thumbnail's compression beside the image's own: the rows of one tag must tell apart.
+    const auto& item = catalogueItem("EXIF:Compression");
+    const auto& editorClass = GenericEditionViewController::editionViewControllerType(item);
+    auto own = editorClass.contentFromTagValue(tagRow(item, MultiValuedString::one("1"), true));
+    auto copyRow = tagRow(item, MultiValuedString::one("6"), false);
+    copyRow.location = "IFD1";
+    auto copy = editorClass.contentFromTagValue(copyRow);
+
+    EXPECT_EQ(own.title, "Compression");
+    EXPECT_EQ(copy.title, "Compression (IFD1)");
+    EXPECT_EQ(copy.alternateTitle, own.alternateTitle);
+    EXPECT_EQ(copy.subtitle, "Cannot be edited");
+    // The copy's value reads by its tag's own rule.
+    auto sameValue = editorClass.contentFromTagValue(tagRow(item, MultiValuedString::one("6"), false));
+    EXPECT_EQ(describe(copy.item), describe(sameValue.item));
+}

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,16 @@ EngineHandoff::Process launched(const char* photo = nullptr) {
         std::sscanf(value, "%d %d %d %d", &process.pid, &process.ends.input, &process.ends.output,
                     &process.ends.errors);
     return process;
+}
+
+// Waits, a bounded while, until the process has written at least `bytes` that nobody has read yet.
+bool outputWaiting(int fd, int bytes) {
+    for (int attempt = 0; attempt < 2000; ++attempt) {
+        int available = 0;
+        if (::ioctl(fd, FIONREAD, &available) == 0 && available >= bytes) return true;
+        ::usleep(5000);
+    }
+    return false;
 }
 
 void end(const EngineHandoff::Process& process) {
@@ -72,6 +83,8 @@ TEST(EngineHandoff, thePhotoTheLauncherReadAheadIsServedFromThatRead) {
         SCOPED_TRACE(sameFile ? "the same photo" : "another photo");
         const EngineHandoff::Process process = launched(first.c_str());
         EngineHandoff::claim();
+        // Both answers already wait in the pipe, so the start check's read takes part of the next one.
+        ASSERT_TRUE(outputWaiting(process.ends.output, 1000));
         int requests = 0;
         ExifToolEngine::Options options;
         options.poolSize = 1;

@@ -156,13 +156,11 @@ TEST_F(EngineServerFaults, aRequestsTimeLimitGrowsWithItsFilesSize) {
     hanging.poolSize = 1;
     hanging.requestTimeout = std::chrono::milliseconds(200);
     hanging.timePerMebibyte = std::chrono::milliseconds(300);
-    std::atomic<bool> armed{false};
-    hanging.didSendRequest = [&](pid_t pid) {
-        if (armed.exchange(false)) ::kill(pid, SIGSTOP);
-    };
     ExifToolEngine hung(hanging);
     hung.warmUp();
-    armed = true;
+    // Stopped before the request is sent, so that it cannot answer first.
+    for (const pid_t pid : hung.processIDs())
+        ::kill(pid, SIGSTOP);
     const fs::path large = m_folder / "large.jpg";
     fixtures::writeFile(large, std::string(fixtures::bytes(fixtures::jpeg8x8)) + std::string(1u << 20, '\0'));
     const EngineError error = failureOf([&] { hung.read(large); });

@@ -193,3 +193,43 @@ inline std::string withSecondIPTCBlock(const std::string& jpeg, const std::strin
 }
 
 } // namespace ledgerine::fixtures
+
+namespace ledgerine::fixtures {
+
+// A QuickTime movie of two tracks, a video one (64x48) and a sound one, each with its header, media
+// header and handler: a movie that holds the track tags twice.
+inline std::string movieWithTwoTracks() {
+    const auto u32 = [](unsigned value) {
+        std::string bytes(4, '\0');
+        for (int index = 0; index < 4; ++index)
+            bytes[static_cast<size_t>(index)] = static_cast<char>((value >> (24 - 8 * index)) & 0xFF);
+        return bytes;
+    };
+    const auto atom = [&](std::string_view type, const std::string& body) {
+        return u32(static_cast<unsigned>(body.size() + 8)) + std::string(type) + body;
+    };
+    const std::string zero4(4, '\0');
+    // The identity matrix, in 16.16 and 2.30 fixed point.
+    const std::string matrix =
+        u32(0x10000) + zero4 + zero4 + zero4 + u32(0x10000) + zero4 + zero4 + zero4 + u32(0x40000000);
+    const auto track = [&](unsigned id, std::string_view handler, std::string_view name, unsigned width,
+                           unsigned height) {
+        const std::string header = zero4 + zero4 + zero4 + u32(id) + zero4 + u32(1200) +
+                                   std::string(8, '\0') + std::string(4, '\0') +
+                                   std::string(handler == "soun" ? "\x01\x00" : "\0\0", 2) +
+                                   std::string(2, '\0') + matrix + u32(width << 16) + u32(height << 16);
+        const std::string mediaHeader = zero4 + zero4 + zero4 + u32(600) + u32(1200) + std::string(4, '\0');
+        const std::string handlerBody = zero4 + "mhlr" + std::string(handler) + zero4 + zero4 + zero4 +
+                                        static_cast<char>(name.size()) + std::string(name);
+        return atom("trak", atom("tkhd", std::string("\0\0\0\x0f", 4) + header.substr(4)) +
+                                atom("mdia", atom("mdhd", mediaHeader) + atom("hdlr", handlerBody)));
+    };
+    const std::string movieHeader = zero4 + zero4 + zero4 + u32(600) + u32(1200) + u32(0x10000) +
+                                    std::string("\x01\x00", 2) + std::string(10, '\0') + matrix +
+                                    std::string(24, '\0') + u32(3);
+    return atom("ftyp", "qt  " + std::string("\0\0\x02\0", 4) + "qt  ") +
+           atom("moov", atom("mvhd", movieHeader) + track(1, "vide", "Video", 64, 48) +
+                            track(2, "soun", "Sound", 0, 0));
+}
+
+} // namespace ledgerine::fixtures

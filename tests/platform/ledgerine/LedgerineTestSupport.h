@@ -122,6 +122,16 @@ public:
         return false;
     }
     bool canWriteValue(const tagwright::TagName& name) const override { return !m_readOnly; }
+    std::vector<TagValueCopy> valueCopies(const tagwright::TagName& name) const override {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_copies.find(name.rawValue());
+        return found == m_copies.end() ? std::vector<TagValueCopy>{} : found->second;
+    }
+    // The tag's further copies; a source's change notice is for the caller to post.
+    void setCopies(const std::string& name, std::vector<TagValueCopy> copies) {
+        std::lock_guard lock(m_mutex);
+        m_copies[name] = std::move(copies);
+    }
 
     void set(std::string name, std::optional<std::string> value, bool edited = false) {
         {
@@ -146,6 +156,7 @@ protected:
 private:
     mutable std::mutex m_mutex;
     std::vector<Value> m_values;
+    std::map<std::string, std::vector<TagValueCopy>> m_copies;
     bool m_readOnly{false};
 };
 

@@ -11,8 +11,11 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <stdexcept>
 
 using namespace ledgerine;
@@ -160,6 +163,20 @@ TEST_F(TagEditorEditions, entriesThatCannotApplyChangeNothingAndAreTheTasksError
     edit([] {});
     const size_t writes = writeCount();
 
+    // A worker may end the task before the list could be read: it is caught as it is added.
+    std::mutex mutex;
+    std::condition_variable added;
+    foundation::Ref<AbstractTask> task;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        TaskManager::didAddTaskNotification, nullptr, nullptr, [&](const foundation::Notification& note) {
+            std::lock_guard lock(mutex);
+            task = TaskManager::task(note);
+            added.notify_all();
+        });
+    const struct Removal {
+        foundation::Ref<foundation::ObserverToken> token;
+        ~Removal() { foundation::NotificationCenter::defaultCenter().removeObserver(token); }
+    } removal{observer};
     applyPresetEntries(
         editors,
         {entry("EXIF:Artist", search("(", "x", true)),
@@ -168,10 +185,11 @@ TEST_F(TagEditorEditions, entriesThatCannotApplyChangeNothingAndAreTheTasksError
          entry("IFD0:VendorThing", PresetEdition::customValue(PresetEdition::UseCustomValueSettings("x"))),
          entry("EXIF:Copyright", PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
                                      tag("IPTC:Sub-location"), PresetEdition::Insertion::replace)))});
-    const auto tasks = TaskManager::shared().tasks();
-    ASSERT_FALSE(tasks.empty());
-    const auto task = tasks.back();
     TaskManager::shared().runNow();
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(added.wait_for(lock, std::chrono::seconds(30), [&] { return task != nullptr; }));
+    }
 
     EXPECT_EQ(writeCount(), writes);
     EXPECT_EQ(stored("/photos/a.jpg", "EXIF:Copyright"), "(c) Ann")

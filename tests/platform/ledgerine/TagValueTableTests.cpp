@@ -20,7 +20,8 @@ using ReloadType = TagValueTable::ReloadType;
 
 namespace {
 
-// "§Title", or "Raw name=value" with "*" for edited and "-" for no value, "+" for several.
+// "§Title", or "Raw name=value" ("Raw name@place=value" for a copy) with "*" for edited and "-" for no value,
+// "+" for several.
 std::vector<std::string> describe(const TagValueTable::Content& content) {
     std::vector<std::string> rows;
     for (const auto& entry : content.entries) {
@@ -29,7 +30,7 @@ std::vector<std::string> describe(const TagValueTable::Content& content) {
             continue;
         }
         const auto* row = entry.rowValue();
-        std::string text = row->tagName.rawValue() + "=";
+        std::string text = row->tagName.rawValue() + (row->isCopy() ? "@" + row->location : "") + "=";
         switch (row->value().kind()) {
         case MultiValuedString::Kind::one:
             text += *row->value().oneValue();
@@ -312,4 +313,61 @@ TEST_F(TagValueTableTest, rowsAreEditableOnlyWhenEveryFileCanWriteThem) {
     EXPECT_FALSE(row(1).isEditable);
     ASSERT_EQ(reloads.size(), 1u);
     EXPECT_EQ(reloads[0].kind(), ReloadType::Kind::rows);
+}
+
+// A tag held in several places: its own row, then a read-only row for each further place over the
+// files, in the order they give the places; selection and filters treat each copy like its tag.
+TEST_F(TagValueTableTest, copiesOfATagFollowItsRowReadOnly) {
+    auto second = foundation::make<FakeTagSource>(
+        std::vector<FakeTagSource::Value>{{"EXIF:Make", "Nikon"}, {"IPTC:City", "Nantes"}});
+    photo->setCopies("IPTC:City", {{"IPTC2", "Lyons"}});
+    second->setCopies("IPTC:City", {{"IPTC3", "Caen"}, {"IPTC2", "Lyons"}});
+    second->setCopies("EXIF:Model", {{"IFD1", "D5"}});
+    apply([&](auto& r) { r.editors = {photo, second}; });
+    EXPECT_EQ(
+        describe(table->content()),
+        (std::vector<std::string>{"§Camera", "EXIF:Make=+", "EXIF:Model=-", "EXIF:Model@IFD1=+",
+                                  "EXIF:Artist=+", "§Place", "GPS:GPSLatitude=-", "§XMP", "XMP-dc:Title=+",
+                                  "§IPTC", "IPTC:City=+*", "IPTC:City@IPTC2=Lyons", "IPTC:City@IPTC3=+"}));
+    const auto copy = *table->content().entries[11].rowValue();
+    EXPECT_FALSE(copy.isEditable);
+    EXPECT_FALSE(copy.isEdited);
+    EXPECT_EQ(copy.tagName, tag("IPTC:City"));
+
+    // One file shows its own copies only.
+    apply([&](auto& r) {
+        r.editors = {photo};
+        r.selectedRows = IndexSet{10};
+    });
+    auto content = table->content();
+    ASSERT_EQ(describe(content).back(), "IPTC:City@IPTC2=Lyons");
+    EXPECT_EQ(content.selectionValue, MultiValuedString::one("Lyons"));
+    EXPECT_EQ(content.names(IndexSet{9, 10}), std::vector<tagwright::TagName>{tag("IPTC:City")});
+
+    // Rows move: the copy stays selected, not its tag.
+    photo->set("EXIF:Software", std::string("Painter"));
+    foundation::RunLoop::main().drain();
+    content = table->content();
+    ASSERT_EQ(content.selectedRows.count(), 1u);
+    EXPECT_EQ(content.entries[*content.selectedRows.begin()].rowValue()->location, "IPTC2");
+
+    using Filter = TagValueTable::Filter;
+    Filter byName, byValue, edited;
+    byName.tagNameConstraint = Filter::StringConstraint::contains("city");
+    byValue.tagValueConstraint = Filter::StringConstraint::contains("lyons");
+    edited.valueEditionConstraint = Filter::ValueEditionConstraint::edited;
+    const struct {
+        const char* label;
+        Filter filter;
+        std::vector<std::string> rows;
+    } filters[] = {
+        {"by the tag's name", byName, {"§IPTC", "IPTC:City=Brest*", "IPTC:City@IPTC2=Lyons"}},
+        {"by the copy's own value", byValue, {"§IPTC", "IPTC:City@IPTC2=Lyons"}},
+        {"a copy is never edited", edited, {"§IPTC", "IPTC:City=Brest*"}},
+    };
+    for (const auto& row : filters) {
+        SCOPED_TRACE(row.label);
+        apply([&](auto& r) { r.filter = row.filter; });
+        EXPECT_EQ(describe(table->content()), row.rows);
+    }
 }
