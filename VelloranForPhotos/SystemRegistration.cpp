@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/editors/EditorsRegistration.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/files/FilesRegistration.h>
 #include <VelloranForPhotos/kit/KitRegistration.h>
@@ -24,6 +25,7 @@ void registerSystemClasses() {
     registerTaskMonitorClasses();
     registerLocationSearchClasses();
     registerTagPanelClasses();
+    registerEditorClasses();
     registerKeywordManagerClasses();
     registerFilesClasses();
     registerViewerClasses();

@@ -2,6 +2,7 @@
 // photo library would, and prints what it shows.
 #include "host/PhotosHost.h"
 #include "host/PrintableText.h"
+#include "host/WindowCommand.h"
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
@@ -40,6 +41,11 @@ options:
   --select TEXT         before copying, select the rows whose tag name contains TEXT
                         (default: the first value row for "value", every row for "selected")
   --help                show this text
+
+  --window NAME [FILE...] [--tag TAG] --snapshot PNG
+                        open the window, sheet or view of the interface file NAME
+                        (an editor view loaded with TAG's values across the files)
+                        and render it to a PNG file
 )";
 
 const std::map<std::string, std::string> exportSelectors{
@@ -227,6 +233,7 @@ int main(int argc, char** argv) {
                                                      : "debug";
         std::cerr << "[" << name << "] " << host::printable(message) << "\n";
     });
+    if (host::isWindowCommand(argc, argv)) return host::runWindowCommand(argc, argv);
     int status = 0;
     auto options = parse(argc, argv, status);
     if (!options) return status;

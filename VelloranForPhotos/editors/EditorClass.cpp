@@ -8,6 +8,8 @@
 
 #include <foundation/Fatal.h>
 
+#include <string>
+
 #include <algorithm>
 
 namespace velloran {
@@ -159,6 +161,10 @@ EditorClass::contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue&
 
 std::string_view EditorClass::defaultNibName() const {
     foundation::fatal("defaultNibName should be overridden");
+}
+
+foundation::Ref<GenericEditionViewController> EditorClass::make() const {
+    foundation::fatal(std::string(m_name) + " has no editor to make");
 }
 
 } // namespace velloran

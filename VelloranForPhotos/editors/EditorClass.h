@@ -4,6 +4,8 @@
 #include <VelloranForPhotos/editors/FlatPresetEdition.h>
 #include <VelloranForPhotos/kit/ContentValue.h>
 
+#include <foundation/Object.h>
+
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,8 @@ struct TagValueTableRowValue;
 } // namespace ledgerine
 
 namespace velloran {
+
+class GenericEditionViewController;
 
 // The class side of a value editor: what the tag table, the preset panes and the select-action pages ask of
 // a kind of value without making an editor. There is one object per editor class, handed out by
@@ -45,6 +49,10 @@ public:
     virtual ContentValue contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const;
     // The interface file the editor loads. Every concrete class names its own; the base's stops the program.
     virtual std::string_view defaultNibName() const;
+    // A new editor of this class, as a host makes one; its interface loads when its view is first asked
+    // for. The base class's stops the program (it has no interface file), as does a class whose editor
+    // is not built yet.
+    virtual foundation::Ref<GenericEditionViewController> make() const;
 
     friend bool operator==(const EditorClass& lhs, const EditorClass& rhs) { return &lhs == &rhs; }
 

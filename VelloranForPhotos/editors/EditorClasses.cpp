@@ -2,7 +2,19 @@
 
 #include "DisplayText_p.h"
 
+#include <VelloranForPhotos/editors/BooleanEditionViewController.h>
+#include <VelloranForPhotos/editors/CountryEditionViewController.h>
+#include <VelloranForPhotos/editors/DateTimeActionViewController.h>
+#include <VelloranForPhotos/editors/DateTimeEditionViewController.h>
+#include <VelloranForPhotos/editors/EnumEditionViewController.h>
+#include <VelloranForPhotos/editors/GenericEditionViewController.h>
+#include <VelloranForPhotos/editors/ImageB64EditionViewController.h>
+#include <VelloranForPhotos/editors/NotWritableEditionViewController.h>
+#include <VelloranForPhotos/editors/NumberEditionViewController.h>
+#include <VelloranForPhotos/editors/SpeedEditionViewController.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
+#include <VelloranForPhotos/editors/TextEditionViewController.h>
+#include <VelloranForPhotos/editors/UnknownEditionViewController.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/StringHelpers.h>
@@ -113,28 +125,46 @@ void applyInsertionRule(ContentValue& content, const PresetEdition::UseCustomVal
     content.mode = Mode();
 }
 
-// A class whose only differences are its name, its superclass and its interface file; the others
-// derive from it and override what differs.
+using Maker = foundation::Ref<::velloran::GenericEditionViewController> (*)();
+
+template <class Editor> foundation::Ref<::velloran::GenericEditionViewController> makeEditor() {
+    return foundation::make<Editor>();
+}
+
+// A class whose only differences are its name, its superclass, its interface file and the editor it
+// makes; the others derive from it and override what differs. Without a maker the class has no
+// editor yet (the keyword list, built with the keyword manager).
 class NamedClass : public EditorClass {
 public:
-    NamedClass(std::string_view name, const EditorClass* superclass, std::string_view nibName)
-        : EditorClass(name, superclass), m_nibName(nibName) {}
+    NamedClass(std::string_view name, const EditorClass* superclass, std::string_view nibName,
+               Maker maker = nullptr)
+        : EditorClass(name, superclass), m_nibName(nibName), m_maker(maker) {}
 
     std::string_view defaultNibName() const override { return m_nibName; }
+    foundation::Ref<::velloran::GenericEditionViewController> make() const override {
+        return m_maker ? m_maker() : EditorClass::make();
+    }
 
 private:
     std::string_view m_nibName;
+    Maker m_maker{nullptr};
 };
 
 class GenericClass final : public EditorClass {
 public:
     GenericClass() : EditorClass("GenericEditionViewController", nullptr) {}
+
+    // Dies in the editor's initializer, which asks this class for its interface file.
+    foundation::Ref<::velloran::GenericEditionViewController> make() const override {
+        return makeEditor<::velloran::GenericEditionViewController>();
+    }
 };
 
 class TextClass final : public NamedClass {
 public:
     TextClass()
-        : NamedClass("TextEditionViewController", &GenericEditionViewController(), "TextEditionView") {}
+        : NamedClass("TextEditionViewController", &GenericEditionViewController(), "TextEditionView",
+                     makeEditor<::velloran::TextEditionViewController>) {}
 
     ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);
@@ -222,7 +252,7 @@ class NumberClass final : public FormattedValueClass {
 public:
     NumberClass()
         : FormattedValueClass("NumberEditionViewController", &GenericEditionViewController(),
-                              "NumberEditionView") {}
+                              "NumberEditionView", makeEditor<::velloran::NumberEditionViewController>) {}
 
 protected:
     std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
@@ -234,7 +264,7 @@ class SpeedClass final : public FormattedValueClass {
 public:
     SpeedClass()
         : FormattedValueClass("SpeedEditionViewController", &GenericEditionViewController(),
-                              "SpeedEditionView") {}
+                              "SpeedEditionView", makeEditor<::velloran::SpeedEditionViewController>) {}
 
 protected:
     std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
@@ -246,7 +276,7 @@ class CountryClass final : public FormattedValueClass {
 public:
     CountryClass()
         : FormattedValueClass("CountryEditionViewController", &GenericEditionViewController(),
-                              "CountryEditionView") {}
+                              "CountryEditionView", makeEditor<::velloran::CountryEditionViewController>) {}
 
 protected:
     std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
@@ -257,8 +287,8 @@ protected:
 class EnumClass final : public FormattedValueClass {
 public:
     EnumClass()
-        : FormattedValueClass("EnumEditionViewController", &GenericEditionViewController(),
-                              "EnumEditionView") {}
+        : FormattedValueClass("EnumEditionViewController", &GenericEditionViewController(), "EnumEditionView",
+                              makeEditor<::velloran::EnumEditionViewController>) {}
 
 protected:
     std::string formattedValue(const tagwright::TagItem& item, const std::string& value) const override {
@@ -301,8 +331,8 @@ private:
 class DateTimeClass final : public DateClass {
 public:
     DateTimeClass()
-        : DateClass("DateTimeEditionViewController", &GenericEditionViewController(), "DateTimeEditionView") {
-    }
+        : DateClass("DateTimeEditionViewController", &GenericEditionViewController(), "DateTimeEditionView",
+                    makeEditor<::velloran::DateTimeEditionViewController>) {}
 
     std::vector<FlatActionEdition> supportedFlatActionEditions() const override {
         auto editions = DateClass::supportedFlatActionEditions();
@@ -314,13 +344,15 @@ public:
 class DateTimeActionClass final : public DateClass {
 public:
     DateTimeActionClass()
-        : DateClass("DateTimeActionViewController", &GenericEditionViewController(), "DateTimeActionView") {}
+        : DateClass("DateTimeActionViewController", &GenericEditionViewController(), "DateTimeActionView",
+                    makeEditor<::velloran::DateTimeActionViewController>) {}
 };
 
 class BooleanClass final : public NamedClass {
 public:
     BooleanClass()
-        : NamedClass("BooleanEditionViewController", &GenericEditionViewController(), "BooleanEditionView") {}
+        : NamedClass("BooleanEditionViewController", &GenericEditionViewController(), "BooleanEditionView",
+                     makeEditor<::velloran::BooleanEditionViewController>) {}
 
     std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
         return {FlatPresetEdition::keepCurrentValue,     FlatPresetEdition::removeCurrentValue,
@@ -343,8 +375,8 @@ public:
     static constexpr std::string_view b64ImagePrefix = "base64:";
 
     ImageB64Class()
-        : NamedClass("ImageB64EditionViewController", &GenericEditionViewController(),
-                     "ImageB64EditionView") {}
+        : NamedClass("ImageB64EditionViewController", &GenericEditionViewController(), "ImageB64EditionView",
+                     makeEditor<::velloran::ImageB64EditionViewController>) {}
 
     ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);
@@ -441,13 +473,15 @@ const EditorClass& ImageB64EditionViewController() {
 const EditorClass& NotWritableEditionViewController() {
     // The interface file's name does not follow the class's.
     static const KeepOnlyClass editorClass("NotWritableEditionViewController",
-                                           &GenericEditionViewController(), "NoWritableEditionView");
+                                           &GenericEditionViewController(), "NoWritableEditionView",
+                                           makeEditor<::velloran::NotWritableEditionViewController>);
     return editorClass;
 }
 
 const EditorClass& UnknownEditionViewController() {
     static const KeepOnlyClass editorClass("UnknownEditionViewController", &GenericEditionViewController(),
-                                           "UnknownEditionView");
+                                           "UnknownEditionView",
+                                           makeEditor<::velloran::UnknownEditionViewController>);
     return editorClass;
 }
 

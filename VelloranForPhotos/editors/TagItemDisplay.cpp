@@ -108,6 +108,8 @@ foundation::Ref<foundation::NumberFormatter> numberFormatter(const tagwright::Ta
     formatter->setNumberStyle(foundation::NumberFormatter::Style::decimal);
     formatter->setMinimumFractionDigits(allowsFloats ? 2 : 0);
     formatter->setMaximumFractionDigits(allowsFloats ? 8 : 0);
+    formatter->setMinimum(item.type().minimumNumberValue());
+    formatter->setMaximum(item.type().maximumNumberValue());
     return formatter;
 }
 

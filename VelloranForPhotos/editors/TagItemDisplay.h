@@ -49,7 +49,8 @@ void prepareDateFormatting();
 // user's zone; a zoned one shows in the user's zone.
 std::string dateString(const tagwright::TagItem& item, const ledgerine::ZonedDate& date);
 
-// Decimal style; two to eight fraction digits when the type allows floats, none otherwise.
+// Decimal style; two to eight fraction digits when the type allows floats, none otherwise; the type's
+// bounds, so that a field with this formatter refuses a number the tag cannot hold.
 foundation::Ref<foundation::NumberFormatter> numberFormatter(const tagwright::TagItem& item);
 std::optional<std::string> numberString(const tagwright::TagItem& item, std::string_view stringValue);
 

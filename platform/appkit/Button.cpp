@@ -73,6 +73,7 @@ void Button::setState(ControlStateValue state) {
     if (state == ControlStateValue::mixed && !m_allowsMixed) state = ControlStateValue::on;
     m_state = state;
     setNeedsDisplay();
+    didChangeValue(objectValueKeyPath);
 }
 
 std::any Button::objectValue() const {

@@ -7,8 +7,10 @@
 
 #include <foundation/Date.h>
 #include <foundation/DateFormatter.h>
+#include <foundation/Fatal.h>
 #include <foundation/NumberFormatter.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -59,9 +61,114 @@ void Control::registerOutlets(OutletTable& table) {
     });
 }
 
+void Control::setEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    setNeedsDisplay();
+    didChangeValue(isEnabledKeyPath);
+}
+
 void Control::setObjectValue(std::any value) {
     m_objectValue = std::move(value);
     setNeedsDisplay();
+    didChangeValue(objectValueKeyPath);
+}
+
+// MARK: Bindings
+
+namespace {
+
+bool isBinding(const std::string& name) {
+    return name == Control::valueBinding || name == Control::enabledBinding;
+}
+
+bool isKeyPath(const std::string& keyPath) {
+    return keyPath == Control::objectValueKeyPath || keyPath == Control::isEnabledKeyPath;
+}
+
+bool truthValue(const std::any& value) {
+    if (auto b = std::any_cast<bool>(&value)) return *b;
+    if (auto i = std::any_cast<std::int64_t>(&value)) return *i != 0;
+    if (auto d = std::any_cast<double>(&value)) return *d != 0;
+    return value.has_value();
+}
+
+std::any readKeyPath(const Control& control, const std::string& keyPath) {
+    if (keyPath == Control::isEnabledKeyPath) return control.isEnabled();
+    return control.objectValue();
+}
+
+void writeKeyPath(Control& control, const std::string& keyPath, const std::any& value) {
+    if (keyPath == Control::isEnabledKeyPath)
+        control.setEnabled(truthValue(value));
+    else if (value.has_value())
+        control.setObjectValue(value);
+}
+
+} // namespace
+
+void Control::bind(const std::string& binding, const Ref<Control>& object, const std::string& keyPath) {
+    if (!isBinding(binding)) foundation::fatal("\"" + binding + "\" is not a binding of a control");
+    if (!isKeyPath(keyPath))
+        foundation::fatal("\"" + keyPath + "\" is not a key path a control can be bound to");
+    if (!object || object.get() == this) foundation::fatal("a control is bound to another control");
+    unbind(binding);
+    Binding entry{binding, object, keyPath};
+    m_bindings.push_back(entry);
+    object->m_observers.emplace_back(weakSelf<Control>(), binding);
+    applyBinding(entry);
+}
+
+void Control::unbind(const std::string& binding) {
+    auto found = std::find_if(m_bindings.begin(), m_bindings.end(),
+                              [&](const Binding& entry) { return entry.name == binding; });
+    if (found == m_bindings.end()) return;
+    if (auto object = found->object.lock()) object->removeObserver(*this, binding);
+    m_bindings.erase(found);
+}
+
+void Control::removeObserver(const Control& observer, const std::string& binding) {
+    std::erase_if(m_observers, [&](const auto& entry) {
+        auto control = entry.first.lock();
+        return !control || (control.get() == &observer && entry.second == binding);
+    });
+}
+
+void Control::applyBinding(const Binding& binding) {
+    // The change started here and is coming back round: this control already shows it.
+    if (m_notifying) return;
+    auto object = binding.object.lock();
+    if (!object) return;
+    auto value = readKeyPath(*object, binding.keyPath);
+    writeKeyPath(*this, binding.name == enabledBinding ? isEnabledKeyPath : objectValueKeyPath, value);
+}
+
+void Control::didChangeValue(const std::string& keyPath) {
+    if (m_notifying || m_observers.empty()) return;
+    m_notifying = true;
+    auto observers = m_observers;
+    for (const auto& [weak, name] : observers) {
+        auto observer = weak.lock();
+        if (!observer) continue;
+        for (const auto& binding : observer->m_bindings) {
+            if (binding.name == name && binding.keyPath == keyPath && binding.object.lock().get() == this)
+                observer->applyBinding(binding);
+        }
+    }
+    m_notifying = false;
+}
+
+void Control::pushValueToBinding(const std::string& binding) {
+    auto found = std::find_if(m_bindings.begin(), m_bindings.end(),
+                              [&](const Binding& entry) { return entry.name == binding; });
+    if (found == m_bindings.end()) return;
+    auto object = found->object.lock();
+    if (!object) return;
+    auto value = readKeyPath(*this, binding == enabledBinding ? isEnabledKeyPath : objectValueKeyPath);
+    // The bound control's own notices would only come back here.
+    m_notifying = true;
+    writeKeyPath(*object, found->keyPath, value);
+    m_notifying = false;
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace appkit {
 
@@ -34,7 +36,7 @@ public:
     foundation::Selector action() const { return m_action; }
     void setAction(foundation::Selector action) { m_action = action; }
     bool isEnabled() const { return m_enabled; }
-    virtual void setEnabled(bool enabled) { m_enabled = enabled; }
+    virtual void setEnabled(bool enabled);
     long tag() const override { return m_tag; }
     void setTag(long tag) override { m_tag = tag; }
     bool isContinuous() const { return m_continuous; }
@@ -65,6 +67,20 @@ public:
     virtual void performClick(const Ref<foundation::Object>& sender = nullptr);
     void mouseDown(const Event& event) override;
 
+    // Bindings. bind() makes the binding ("value" or "enabled") of this control follow the key path
+    // ("objectValue" or "isEnabled") of the other control: at once, and on every later change there.
+    // A value the user changes here goes back to the other control (pushValueToBinding). Two controls
+    // bound to each other both ways thus always show the same. The bound control is held weakly.
+    static inline const std::string valueBinding{"value"};
+    static inline const std::string enabledBinding{"enabled"};
+    static inline const std::string objectValueKeyPath{"objectValue"};
+    static inline const std::string isEnabledKeyPath{"isEnabled"};
+    // An unknown binding or key path stops the program (a programming error).
+    void bind(const std::string& binding, const Ref<Control>& object, const std::string& keyPath);
+    void unbind(const std::string& binding);
+    // Writes this control's side of the binding to the bound control's key path; nothing when unbound.
+    void pushValueToBinding(const std::string& binding);
+
     // Appearance
     ControlSize controlSize() const { return m_controlSize; }
     void setControlSize(ControlSize size) { m_controlSize = size; }
@@ -85,8 +101,19 @@ protected:
     virtual void clickReaction() {}
     // Sends the action when the mask allows a click to send it.
     void sendActionForClick();
+    // Subclasses that keep their value apart from the object value call this after it changes, so that
+    // controls bound to it follow.
+    void didChangeValue(const std::string& keyPath);
 
 private:
+    struct Binding {
+        std::string name;
+        Weak<Control> object;
+        std::string keyPath;
+    };
+    void applyBinding(const Binding& binding);
+    void removeObserver(const Control& observer, const std::string& binding);
+
     Weak<foundation::Object> m_target;
     foundation::Selector m_action;
     bool m_enabled{true};
@@ -100,6 +127,10 @@ private:
     TextAlignment m_alignment{TextAlignment::natural};
     LineBreakMode m_lineBreakMode{LineBreakMode::byWordWrapping};
     bool m_highlighted{false};
+    std::vector<Binding> m_bindings;
+    // Controls whose bindings follow this one.
+    std::vector<std::pair<Weak<Control>, std::string>> m_observers;
+    bool m_notifying{false};
 };
 
 } // namespace appkit

@@ -16,6 +16,7 @@ void DatePicker::registerProperties(PropertyTable& table) {
 void DatePicker::setDateValue(foundation::Date date) {
     m_date = std::clamp(date, m_minDate, m_maxDate);
     setNeedsDisplay();
+    didChangeValue(objectValueKeyPath);
 }
 
 void DatePicker::setObjectValue(std::any value) {
@@ -25,6 +26,7 @@ void DatePicker::setObjectValue(std::any value) {
 void DatePicker::userSetDate(foundation::Date date) {
     if (!isEnabled()) return;
     setDateValue(date);
+    pushValueToBinding(valueBinding);
     sendActionForClick();
 }
 

@@ -50,6 +50,8 @@ public:
     // The user's change: the date (kept within the bounds), then the action.
     void userSetDate(foundation::Date date);
 
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+
 protected:
     DatePicker() = default;
     explicit DatePicker(const graphics::Rect& frame) : Control(frame) {}

@@ -25,6 +25,11 @@ struct InterfaceClassInfo {
     PropertyTable properties;
 };
 
+// The keys of a class from another module (foundation's formatters), which cannot list them itself:
+// a specialisation with `static void registerProperties(PropertyTable&)`, visible where the class is
+// registered.
+template <class T> struct ExternalInterfaceProperties {};
+
 // Classes that interface files name. Registering a class also registers it with foundation's
 // ClassRegistry, so the host can make it by name. Registration is explicit, at start-up.
 class InterfaceRegistry {
@@ -66,6 +71,8 @@ private:
                 T::registerOutlets(info.outlets);
             }
         }
+        if constexpr (requires(PropertyTable & t) { ExternalInterfaceProperties<T>::registerProperties(t); })
+            ExternalInterfaceProperties<T>::registerProperties(info.properties);
         if constexpr (requires(PropertyTable & t) { T::registerProperties(t); }) {
             if constexpr (requires(PropertyTable & t) { T::Super::registerProperties(t); }) {
                 if (&T::registerProperties != &T::Super::registerProperties)

@@ -88,6 +88,27 @@ bool Pasteboard::setString(std::string_view text, const PasteboardType& type) {
     return setData(foundation::dataFromString(text), type);
 }
 
+bool Pasteboard::writeFileURLs(const std::vector<foundation::URL>& urls) {
+    if (urls.empty()) return false;
+    for (const auto& url : urls) {
+        auto item = foundation::make<PasteboardItem>();
+        item->setString(url.absoluteString(), PasteboardTypes::fileURL);
+        m_items.push_back(std::move(item));
+    }
+    ++m_changeCount;
+    return true;
+}
+
+std::vector<foundation::URL> Pasteboard::fileURLs() const {
+    std::vector<foundation::URL> urls;
+    for (const auto& item : m_items) {
+        auto text = item->string(PasteboardTypes::fileURL);
+        if (!text) continue;
+        if (auto url = foundation::URL::fromString(*text)) urls.push_back(std::move(*url));
+    }
+    return urls;
+}
+
 std::vector<PasteboardType> Pasteboard::types() const {
     std::vector<PasteboardType> result;
     for (const auto& item : m_items) {

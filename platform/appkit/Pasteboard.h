@@ -4,6 +4,7 @@
 
 #include <foundation/Data.h>
 #include <foundation/Object.h>
+#include <foundation/URL.h>
 
 #include <optional>
 #include <string>
@@ -52,6 +53,13 @@ public:
     // The bytes of the first item that holds the type.
     std::optional<foundation::Data> data(const PasteboardType& type) const;
     std::optional<std::string> string(const PasteboardType& type) const;
+
+    // Files travel one item each, as the text of their file URL under "public.file-url". Adds to what
+    // is there, as writeObjects does; false for an empty list.
+    bool writeFileURLs(const std::vector<foundation::URL>& urls);
+    // The file URLs of the items in order; an item whose text is no file URL (another scheme, a NUL, a
+    // host) is left out, since a drop from outside may hold anything.
+    std::vector<foundation::URL> fileURLs() const;
 
 protected:
     explicit Pasteboard(std::string name) : m_name(std::move(name)) {}

@@ -6,6 +6,8 @@
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 
+#include <algorithm>
+
 namespace appkit {
 
 PopUpButton::PopUpButton() = default;
@@ -188,6 +190,15 @@ std::string PopUpButton::displayedTitle() const {
         return first ? first->title() : std::string();
     }
     return titleOfSelectedItem();
+}
+
+graphics::Size PopUpButton::intrinsicContentSize() const {
+    std::size_t longest = displayedTitle().size();
+    if (!m_pullsDown)
+        for (const auto& title : itemTitles())
+            longest = std::max(longest, title.size());
+    // The title's inset on the left and the arrows' on the right, as the button draws them.
+    return {36 + 7.0 * static_cast<double>(longest), Button::intrinsicContentSize().height};
 }
 
 bool PopUpButton::chooseItemAt(long index) {

@@ -63,8 +63,9 @@ public:
     std::any objectValue() const override { return static_cast<std::int64_t>(indexOfSelectedItem()); }
     void setObjectValue(std::any value) override;
     void performClick(const Ref<foundation::Object>& sender = nullptr) override;
-    // The title it shows: the pull-down's first item, or the selected item.
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+    // Wide enough for the title and the arrows: a pull-down's title, a pop-up's widest item.
+    graphics::Size intrinsicContentSize() const override;
 
 protected:
     PopUpButton();

@@ -37,6 +37,8 @@
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
 
+#include <appkit/FormatterProperties.h>
+
 #include <foundation/DateFormatter.h>
 #include <foundation/NumberFormatter.h>
 

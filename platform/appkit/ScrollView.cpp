@@ -83,7 +83,9 @@ void ScrollView::scrollToTop() {
 }
 
 void ScrollView::tile() {
-    if (m_clipView) m_clipView->setFrame(Rect({0, 0}, frame().size));
+    // A border takes a point on every side, as on the platform, so that the content never covers it.
+    double border = m_borderType == BorderType::none ? 0 : 1;
+    if (m_clipView) m_clipView->setFrame(Rect({0, 0}, frame().size).insetBy(border, border));
 }
 
 void ScrollView::setFrame(const Rect& frame) {

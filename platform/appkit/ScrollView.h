@@ -33,9 +33,14 @@ public:
     bool autohidesScrollers() const { return m_autohides; }
     void setAutohidesScrollers(bool flag) { m_autohides = flag; }
     BorderType borderType() const { return m_borderType; }
-    void setBorderType(BorderType type) { m_borderType = type; }
+    void setBorderType(BorderType type) {
+        m_borderType = type;
+        tile();
+    }
     bool drawsBackground() const { return m_drawsBackground; }
     void setDrawsBackground(bool flag) { m_drawsBackground = flag; }
+    // With a border: the background and the border around the content.
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
     // The document point at the top-left of the visible area.
     graphics::Point scrollPosition() const;

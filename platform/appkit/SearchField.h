@@ -47,6 +47,7 @@ public:
 
     void fieldEditorDidCancel() override;
     void fieldEditorTextDidChange() override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
 protected:
     SearchField() = default;

@@ -69,6 +69,8 @@ public:
 
     std::any objectValue() const override { return static_cast<std::int64_t>(selectedSegment()); }
     void setObjectValue(std::any value) override;
+    // The segments side by side in one bezel, each as wide as it says or an equal share of the rest.
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
 protected:
     SegmentedControl() = default;

@@ -22,6 +22,7 @@ void Stepper::setObjectValue(std::any value) {
 void Stepper::setDoubleValue(double value) {
     m_value = std::clamp(value, std::min(m_min, m_max), std::max(m_min, m_max));
     setNeedsDisplay();
+    didChangeValue(objectValueKeyPath);
 }
 
 void Stepper::stepUp() {
@@ -40,6 +41,16 @@ void Stepper::stepDown() {
     else
         m_value = std::max(m_value - m_increment, m_min);
     sendActionForClick();
+}
+
+void Stepper::mouseDown(const Event& event) {
+    auto point = convertPointFrom(event.locationInWindow, nullptr);
+    auto b = bounds();
+    bool upper = isFlipped() ? point.y < b.midY() : point.y >= b.midY();
+    if (upper)
+        stepUp();
+    else
+        stepDown();
 }
 
 } // namespace appkit

@@ -5,7 +5,8 @@
 namespace appkit {
 
 // Up: min(value + increment, max); down: max(value − increment, min). With valueWraps, going past an
-// end comes round to the other one.
+// end comes round to the other one. A click on the upper half is the up arrow, on the lower half the
+// down arrow.
 class Stepper : public Control {
     VL_OBJECT(Stepper, Control)
 public:
@@ -30,9 +31,12 @@ public:
     // The user's click on an arrow: the value steps, then the action goes out.
     void stepUp();
     void stepDown();
+    void mouseDown(const Event& event) override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
 protected:
     Stepper() = default;
+    explicit Stepper(const graphics::Rect& frame) : Control(frame) {}
 
 private:
     double m_min{0};

@@ -7,6 +7,8 @@
 #include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
+#include <foundation/NumberFormatter.h>
+#include <foundation/Text.h>
 
 namespace appkit {
 
@@ -139,7 +141,11 @@ void TextField::endSession(TextMovement movement, bool commit) {
     editor->endEditingSession();
     if (auto win = window(); win && win->firstResponder() == editor) win->handFirstResponderTo(nullptr);
     if (commit) {
-        setStringValue(text);
+        // Text the number formatter refuses (not a number, or outside its bounds) never becomes the
+        // value: the field keeps the one it had, as the platform keeps the user from leaving with it.
+        auto* numbers = dynamic_cast<foundation::NumberFormatter*>(formatter().get());
+        bool refused = numbers && foundation::Text::nonBlank(text) && !numbers->number(text);
+        if (!refused) setStringValue(text);
         if (auto d = textDelegate()) d->controlTextDidEndEditing(*this, movement);
         foundation::NotificationCenter::defaultCenter().post(
             textDidEndEditingNotification, selfRef(), {{"NSTextMovement", static_cast<int>(movement)}});
@@ -148,7 +154,10 @@ void TextField::endSession(TextMovement movement, bool commit) {
 }
 
 void TextField::commitFieldEditor() {
+    // Ending by a change of focus or by code ends the editing too: a field that sends on end sends.
+    const bool wasEditing = isEditing();
     endSession(TextMovement::other, true);
+    if (wasEditing && m_sendsActionOnEndEditing) sendAction(action(), target());
 }
 
 void TextField::abortEditing() {

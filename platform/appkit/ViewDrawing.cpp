@@ -1,5 +1,7 @@
 #include <appkit/View.h>
 
+#include "ControlDrawing_p.h"
+
 #include <appkit/Button.h>
 #include <appkit/ImageView.h>
 #include <appkit/MenuItem.h>
@@ -47,6 +49,10 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
     if (drawsBackground() && (isBezeled() || isBordered())) {
         context.setFillColor(backgroundColor().value_or(graphics::Color::textBackgroundColor()));
         context.fill(b);
+        // The field's edge, so that an empty field still shows where to type.
+        context.setStrokeColor(drawing::bezelBorderColor());
+        context.setLineWidth(1);
+        context.stroke(b.insetBy(0.5, 0.5));
     }
     auto inner = b.insetBy(2, 1);
     auto text = stringValue();
@@ -74,6 +80,7 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
 
 void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds();
+    const bool enabled = isEnabled();
     if (m_type == ButtonType::switchButton) {
         // A check box: the box at the leading edge, ticked when on, and the title beside it.
         const double side = 14;
@@ -100,30 +107,60 @@ void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
                                               std::max(0.0, b.size.width - textLeft), b.size.height - 4));
         return;
     }
+    if (m_type == ButtonType::radio) {
+        // The circle at the leading edge, the title after it.
+        constexpr double side = 14;
+        graphics::Rect box{b.x() + 1, b.midY() - side / 2, side, side};
+        const bool on = m_state != ControlStateValue::off;
+        const auto accent = graphics::Color::controlAccentColor();
+        context.setFillColor(on ? accent : graphics::Color::controlColor());
+        context.fillEllipse(box.insetBy(0.5, 0.5));
+        context.setStrokeColor(drawing::bezelBorderColor());
+        context.strokeEllipse(box.insetBy(0.5, 0.5));
+        if (on) {
+            context.setFillColor(graphics::Color::whiteColor());
+            context.fillEllipse(box.insetBy(4.5, 4.5));
+        }
+        drawing::centredLine(context, m_title, {box.maxX() + 5, b.y(), b.maxX() - box.maxX() - 5, b.height()},
+                             font(), drawing::textColor(enabled));
+        return;
+    }
+    // A bordered push button: a rounded bezel, the accent for the default (Return) button.
+    const bool bezeled = m_bordered && !m_transparent && m_imagePosition != ImagePosition::imageOnly;
+    const bool isDefault = bezeled && m_keyEquivalent == "\r" && enabled;
+    if (bezeled)
+        drawing::bezel(context, b.insetBy(1, 2), 5,
+                       isDefault ? graphics::Color::controlAccentColor() : graphics::Color::controlColor());
     if (m_image)
-        context.drawImage(*m_image, graphics::Rect({0, 0}, m_image->size()).centered(b),
-                          isEnabled() ? 1 : 0.5, m_tintColor);
-    if (!m_title.empty() && m_imagePosition != ImagePosition::imageOnly)
+        context.drawImage(*m_image, graphics::Rect({0, 0}, m_image->size()).centered(b), enabled ? 1 : 0.5,
+                          m_tintColor);
+    if (m_title.empty() || m_imagePosition == ImagePosition::imageOnly) return;
+    if (bezeled && !m_attributedTitle)
+        drawing::centredLine(context, m_title, b.insetBy(6, 0), font(),
+                             isDefault ? graphics::Color::whiteColor() : drawing::textColor(enabled),
+                             graphics::TextAlignment::center);
+    else
         context.drawString(attributedTitle(), b.insetBy(4, 2));
 }
 
-void PopUpButton::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    auto shown = m_pullsDown ? item(0) : selectedItem();
-    if (!shown) return;
-    graphics::AttributedString title = shown->attributedTitle().value_or(graphics::AttributedString());
-    if (title.string().empty()) {
-        graphics::TextAttributes attributes;
-        attributes.font = font();
-        title = graphics::AttributedString(shown->title(), attributes);
-    }
-    if (!title.string().empty()) context.drawString(title, bounds().insetBy(4, 2));
-}
-
 void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_frameStyle != ImageFrameStyle::none) {
+        // A well the image sits in, shown also when there is none.
+        auto well = bounds().insetBy(0.5, 0.5);
+        context.setFillColor(graphics::Color::controlBackgroundColor());
+        context.fill(well);
+        context.setStrokeColor(drawing::bezelBorderColor());
+        context.setLineWidth(1);
+        context.stroke(well);
+    }
     if (m_image) context.drawImage(*m_image, imageRect(), 1, m_tint);
 }
 
 void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_drawsBackground && !m_fieldEditor) {
+        context.setFillColor(graphics::Color::textBackgroundColor());
+        context.fill(bounds());
+    }
     auto area = bounds().insetBy(m_inset.width, m_inset.height);
     if (m_text.empty()) {
         if (auto placeholder = placeholderAttributedString()) context.drawString(*placeholder, area);

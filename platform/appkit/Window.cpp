@@ -372,6 +372,10 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
 
 // Events
 
+bool Window::refusesEvents() const {
+    return m_attachedSheet != nullptr;
+}
+
 void Window::sendEvent(const Event& event) {
     auto self = selfRef<Window>();
     // A window that shows a sheet is blocked until the sheet ends: its content takes no clicks, wheel

@@ -194,8 +194,10 @@ public:
     bool isSheet() const { return !m_sheetParent.expired(); }
 
     // Events. A key press goes first to the buttons' key equivalents (Return, Escape, …), then to the
-    // first responder.
+    // first responder. While a sheet is attached the window refuses every event to its content, as the
+    // sheet is modal for it.
     virtual void sendEvent(const Event& event);
+    bool refusesEvents() const;
     bool performKeyEquivalent(const Event& event);
     // Draws the content view's tree into the context (the window's base space).
     void display(graphics::GraphicsContext& context);

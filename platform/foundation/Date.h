@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <functional>
+#include <optional>
 
 namespace foundation {
 
@@ -12,7 +13,10 @@ struct Date {
 
     double timeIntervalSinceReferenceDate{0};
 
+    // The wall clock, unless a test has set it.
     static Date now();
+    // Tests: the date now() answers from here on; none gives the system's clock back.
+    static void setNowForTesting(std::optional<Date> date);
     static Date fromTimeIntervalSince1970(double seconds) {
         return Date{seconds - intervalBetween1970AndReferenceDate};
     }

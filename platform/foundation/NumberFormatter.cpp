@@ -110,6 +110,7 @@ std::optional<double> NumberFormatter::number(std::string_view text) const {
     UErrorCode status = U_ZERO_ERROR;
     double value = result.getDouble(status);
     if (U_FAILURE(status) || !std::isfinite(value)) return std::nullopt;
+    if ((m_minimum && value < *m_minimum) || (m_maximum && value > *m_maximum)) return std::nullopt;
     return value;
 }
 

@@ -11,7 +11,8 @@
 namespace foundation {
 
 // Numbers to text and back through ICU, in the formatter's locale. `none` writes digits only (no grouping);
-// `decimal` groups thousands as the locale does. number(from:) accepts only text it reads in full.
+// `decimal` groups thousands as the locale does. number(from:) accepts only text it reads in full, and
+// only a number within the minimum and maximum when they are set; writing a number ignores them.
 class NumberFormatter : public Object {
     VL_OBJECT(NumberFormatter, Object)
 
@@ -30,6 +31,11 @@ public:
     void setUsesGroupingSeparator(bool uses);
     const Locale& locale() const { return m_locale; }
     void setLocale(Locale locale);
+    // None leaves that side unbounded.
+    std::optional<double> minimum() const { return m_minimum; }
+    void setMinimum(std::optional<double> minimum) { m_minimum = minimum; }
+    std::optional<double> maximum() const { return m_maximum; }
+    void setMaximum(std::optional<double> maximum) { m_maximum = maximum; }
 
     std::string string(double number) const;
     std::string string(std::int64_t number) const;
@@ -50,6 +56,8 @@ private:
     int m_maximumFractionDigits{0};
     int m_minimumIntegerDigits{1};
     std::optional<bool> m_grouping;
+    std::optional<double> m_minimum;
+    std::optional<double> m_maximum;
     Locale m_locale{Locale::current()};
     mutable std::unique_ptr<Engine> m_engine;
 };

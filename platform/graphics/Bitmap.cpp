@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -95,6 +96,45 @@ void Bitmap::fill(std::uint32_t value) {
         for (int x = 0; x < width; ++x)
             setRGBA(x, y, value);
     }
+}
+
+namespace {
+
+// The canvas size in whole pixels, or none when a side cuts to less than a pixel or cannot be held.
+std::optional<std::pair<int, int>> wholePixels(Size canvas) {
+    if (!std::isfinite(canvas.width) || !std::isfinite(canvas.height)) return std::nullopt;
+    if (canvas.width < 1 || canvas.height < 1) return std::nullopt;
+    double width = std::trunc(canvas.width);
+    double height = std::trunc(canvas.height);
+    if (width * height > static_cast<double>(Bitmap::kMaxPixelCount)) return std::nullopt;
+    return std::pair{static_cast<int>(width), static_cast<int>(height)};
+}
+
+} // namespace
+
+Bitmap Bitmap::centredInCanvas(Size canvas) const {
+    auto pixels = wholePixels(canvas);
+    if (!pixels || isEmpty()) return *this;
+    auto [newWidth, newHeight] = *pixels;
+    Bitmap result(newWidth, newHeight);
+    // Where the bitmap's left and top edges fall in the canvas; an odd difference puts the extra pixel
+    // at the right and bottom.
+    int left = (newWidth - width) / 2;
+    int top = (newHeight - height) / 2;
+    int firstX = std::max(0, -left);
+    int lastX = std::min(width, newWidth - left);
+    for (int y = std::max(0, -top); y < std::min(height, newHeight - top); ++y) {
+        if (lastX <= firstX) break;
+        std::copy(pixel(firstX, y), pixel(firstX, y) + static_cast<std::ptrdiff_t>(lastX - firstX) * 4,
+                  result.pixel(firstX + left, y + top));
+    }
+    return result;
+}
+
+Bitmap Bitmap::scaledToCanvas(Size canvas) const {
+    auto pixels = wholePixels(canvas);
+    if (!pixels || isEmpty()) return *this;
+    return scaled(pixels->first, pixels->second);
 }
 
 Bitmap Bitmap::scaled(int newWidth, int newHeight) const {

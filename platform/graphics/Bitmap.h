@@ -34,6 +34,16 @@ struct Bitmap {
 
     // A resized copy: area averaging when shrinking, bilinear when growing. Sizes below 1 become 1.
     Bitmap scaled(int newWidth, int newHeight) const;
+
+    // New canvases of a size cut (truncated) to whole pixels. A size that cuts to less than one pixel
+    // on a side, or is not finite, or is too large, gives the bitmap unchanged: an edit the bitmap
+    // cannot take leaves it as it was.
+    //
+    // The bitmap at its own size, centred in a transparent canvas: a smaller canvas cuts the bitmap
+    // evenly on both sides (its centre remains), a larger one leaves transparent margins.
+    Bitmap centredInCanvas(Size canvas) const;
+    // The bitmap scaled into the whole canvas (its proportions are the caller's).
+    Bitmap scaledToCanvas(Size canvas) const;
     // Scaled down (never up) so that the larger side is at most `maxPixelSize`, proportions kept.
     Bitmap fitted(int maxPixelSize) const&;
     // The same, handing on a bitmap that already fits instead of copying it.

@@ -1,6 +1,7 @@
 #include "graphics/Image.h"
 
 #include "graphics/CairoContext.h"
+#include "graphics/ImageCodec.h"
 #include "graphics/SymbolImages_p.h"
 
 #include <cmath>
@@ -11,6 +12,10 @@ Image::Image(Bitmap bitmap, double scale) {
     double s = scale > 0 ? scale : 1;
     m_size = {bitmap.width / s, bitmap.height / s};
     m_bitmap = std::make_shared<const Bitmap>(std::move(bitmap));
+}
+
+const std::vector<std::string>& Image::imageTypes() {
+    return readableImageFileTypes();
 }
 
 std::optional<Image> Image::systemSymbol(std::string_view name, double pointSize, FontWeight weight) {

@@ -31,6 +31,8 @@ public:
     static std::optional<Image> systemSymbol(std::string_view name, double pointSize = 13,
                                              FontWeight weight = FontWeight::regular);
     static bool isSystemSymbolName(std::string_view name);
+    // The file types images are read from (the codecs' extensions), for open panels.
+    static const std::vector<std::string>& imageTypes();
     static const std::vector<std::string>& systemSymbolNames();
 
     bool isEmpty() const { return !m_bitmap && !m_symbol; }

@@ -172,6 +172,27 @@ Bitmap decodeImageFile(const std::string& path, const DecodeOptions& options) {
     return decodeSource(ImageSource(file.fd, size), options);
 }
 
+std::optional<Bitmap> imageFromData(std::span<const std::uint8_t> data) {
+    try {
+        return decodeImage(data);
+    } catch (const ImageError&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Bitmap> imageFromFile(const std::string& path) {
+    try {
+        return decodeImageFile(path);
+    } catch (const ImageError&) {
+        return std::nullopt;
+    }
+}
+
+const std::vector<std::string>& readableImageFileTypes() {
+    static const std::vector<std::string> types{"jpg", "jpeg", "png", "tif", "tiff"};
+    return types;
+}
+
 void writeImageData(const std::string& path, std::span<const std::uint8_t> data) {
     // Whatever is at the target must be a file this replaces: a link, a FIFO, a device or a folder there
     // is refused rather than written through or swapped for a file.

@@ -47,6 +47,14 @@ Bitmap decodeTIFF(std::span<const std::uint8_t> data, const DecodeOptions& optio
 std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, double quality = 0.9);
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap);
 
+// The same decoding for callers that only need to know whether there is an image: none for data or
+// a file that holds no readable image, whatever the reason.
+std::optional<Bitmap> imageFromData(std::span<const std::uint8_t> data);
+std::optional<Bitmap> imageFromFile(const std::string& path);
+
+// The file extensions of the formats above, lowercase, for panels that offer image files.
+const std::vector<std::string>& readableImageFileTypes();
+
 // The whole file, up to 1 GiB.
 std::vector<std::uint8_t> readImageData(const std::string& path);
 // The first `count` bytes (the whole file when it is shorter): enough for what a header says.

@@ -10,9 +10,12 @@
 #include <appkit/InterfaceRegistry.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/Pasteboard.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/SavePanel.h>
 #include <appkit/Slider.h>
+#include <appkit/Stepper.h>
+#include <appkit/TableColumn.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
@@ -297,6 +300,22 @@ bool Driver::clickOutlet(const Ref<foundation::Object>& owner, const std::string
     return click(view);
 }
 
+bool Driver::stepUp(const Ref<appkit::Stepper>& stepper) {
+    if (!reachable(stepper, "step up")) return false;
+    auto b = stepper->bounds();
+    double upper = stepper->isFlipped() ? b.minY() + b.height() / 4 : b.maxY() - b.height() / 4;
+    return sendMouse(stepper, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
+                     {b.midX(), upper}, 0, 1);
+}
+
+bool Driver::stepDown(const Ref<appkit::Stepper>& stepper) {
+    if (!reachable(stepper, "step down")) return false;
+    auto b = stepper->bounds();
+    double lower = stepper->isFlipped() ? b.maxY() - b.height() / 4 : b.minY() + b.height() / 4;
+    return sendMouse(stepper, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
+                     {b.midX(), lower}, 0, 1);
+}
+
 // MARK: Keys
 
 bool Driver::sendKey(const Ref<appkit::Window>& window, const appkit::Event& event) {
@@ -463,6 +482,38 @@ bool Driver::dragRows(const Ref<appkit::TableView>& source, const foundation::In
     auto session = source->beginDraggingRows(rows);
     if (!session) return refuse("the source table wrote nothing to drag", source);
     session->moveOver(destination, destination->dropLocationInWindow(row, operation));
+    return session->drop();
+}
+
+bool Driver::editTableCell(const Ref<appkit::TableView>& table, const std::string& columnIdentifier, int row,
+                           std::any value) {
+    if (!reachable(table, "edit a cell of")) return false;
+    int column = table->column(columnIdentifier);
+    if (column < 0) return refuse("the table has no column \"" + columnIdentifier + "\"", table);
+    if (row < 0 || row >= table->numberOfRows())
+        return refuse("the table has no row " + std::to_string(row), table);
+    table->scrollRowToVisible(row);
+    if (!table->editColumn(column, row))
+        return refuse("the cell of row " + std::to_string(row) + " in \"" + columnIdentifier +
+                          "\" cannot be edited",
+                      table);
+    table->commitEditing(std::move(value));
+    return true;
+}
+
+bool Driver::dropFiles(const std::vector<std::string>& paths, const Ref<appkit::View>& view) {
+    if (!reachable(view, "drop files on")) return false;
+    if (!view->window()) return refuse("cannot drop files on a view outside a window", view);
+    std::vector<foundation::URL> urls;
+    for (const auto& path : paths)
+        urls.push_back(foundation::URL::fileURL(path, false));
+    auto pasteboard = appkit::Pasteboard::drag();
+    pasteboard->clearContents();
+    pasteboard->writeFileURLs(urls);
+    // From outside the application: no source object, and a copy is all a file manager offers.
+    auto session =
+        appkit::DraggingSession::begin(nullptr, pasteboard, appkit::maskOf(appkit::DragOperation::copy));
+    session->moveOver(view, view->convertPointTo(view->bounds().center(), nullptr));
     return session->drop();
 }
 

@@ -8,6 +8,7 @@
 #include <foundation/Object.h>
 #include <foundation/Selector.h>
 
+#include <any>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -22,6 +23,7 @@ class Control;
 class Menu;
 class MenuItem;
 class PopUpButton;
+class Stepper;
 class TableView;
 class TextField;
 class View;
@@ -70,6 +72,10 @@ public:
     bool clickControlTitled(const Ref<appkit::View>& root, const std::string& title);
     bool clickOutlet(const Ref<foundation::Object>& owner, const std::string& name);
 
+    // A click on the stepper's up or down arrow (the upper or lower half of the control).
+    bool stepUp(const Ref<appkit::Stepper>& stepper);
+    bool stepDown(const Ref<appkit::Stepper>& stepper);
+
     // Keys go to the window's first responder.
     bool pressKey(const Ref<appkit::Window>& window, std::uint16_t keyCode, std::string characters = {},
                   appkit::ModifierFlags flags = 0);
@@ -104,6 +110,15 @@ public:
     bool dragRows(const Ref<appkit::TableView>& source, const foundation::IndexSet& rows,
                   const Ref<appkit::TableView>& destination, int row,
                   appkit::TableViewDropOperation operation);
+
+    // Edits the cell in place as a double click and typing would, and ends the edit with the value:
+    // false (and a failure) when the column or the table's delegate refuses the edit.
+    bool editTableCell(const Ref<appkit::TableView>& table, const std::string& columnIdentifier, int row,
+                       std::any value);
+
+    // Drags the files from outside the application (the file manager) and drops them on the view:
+    // true when the view took them. A view that does not take files answers false; that is no failure.
+    bool dropFiles(const std::vector<std::string>& paths, const Ref<appkit::View>& view);
 
     // Collection views: the item scrolled into view and clicked in its middle (Shift or Command as
     // flags), double-clicked, or a rubber band dragged between two points of the view.

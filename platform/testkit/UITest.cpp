@@ -5,6 +5,7 @@
 #include <appkit/Registration.h>
 #include <appkit/TableView.h>
 
+#include <foundation/Date.h>
 #include <foundation/RunLoop.h>
 #include <foundation/UserDefaults.h>
 
@@ -43,6 +44,7 @@ void UITest::SetUp() {
 
     foundation::RunLoop::main().bindToCurrentThread();
     foundation::RunLoop::main().resetWithVirtualClock();
+    foundation::Date::setNowForTesting(std::nullopt);
     appkit::Application::resetForTesting();
     appkit::Pasteboard::resetAllForTesting();
     appkit::registerClasses();
@@ -57,6 +59,7 @@ void UITest::TearDown() {
     appkit::Application::resetForTesting();
     appkit::Pasteboard::resetAllForTesting();
     foundation::RunLoop::main().resetWithVirtualClock();
+    foundation::Date::setNowForTesting(std::nullopt);
     foundation::UserDefaults::resetForTesting();
     for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
         if (it->value)

@@ -23,9 +23,10 @@ inline std::string defaultTestTemporaryRoot() {
 
 // Base of the tests that drive the user interface. Each test starts with a fresh main run loop on a
 // virtual clock at zero, fresh, empty settings and data folders of its own (XDG_CONFIG_HOME and
-// XDG_DATA_HOME, with the cached user-defaults suites dropped), a fresh application and empty
-// pasteboards, and a driver that answers alerts and panels from its script. At the end the loop must
-// settle and every scripted answer must have been used; the environment is put back.
+// XDG_DATA_HOME, with the cached user-defaults suites dropped), the system's wall clock (a test may set
+// it with Date::setNowForTesting), a fresh application and empty pasteboards, and a driver that answers
+// alerts and panels from its script. At the end the loop must settle and every scripted answer must have been
+// used; the environment is put back.
 class UITest : public ::testing::Test {
 public:
     Driver& driver() { return *m_driver; }

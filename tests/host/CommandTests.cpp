@@ -75,6 +75,44 @@ TEST(Command, reportsAFileThatCannotBeReadAndHelpsWithoutTheEngine) {
     EXPECT_EQ(help.output.rfind("usage: velloran-photos", 0), 0u) << help.output;
 }
 
+TEST(Command, showsAnEditorViewLoadedWithATagOfTheSampleAsAPicture) {
+    const std::string png = VL_TEST_TMP "/command/date-editor.png";
+    std::filesystem::remove(png);
+    const CommandRun result =
+        run("--window DateTimeEditionView --tag EXIF:DateTimeOriginal --snapshot '" + png + "'");
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find("snapshot: " + png), std::string::npos) << result.output;
+    ASSERT_TRUE(std::filesystem::exists(png));
+    EXPECT_GT(std::filesystem::file_size(png), 1000u);
+}
+
+TEST(Command, aWindowItCannotShowIsAClearErrorWithoutAPicture) {
+    struct Row {
+        const char* arguments;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"--window NoSuchWindow", "no window, sheet or view has the interface \"NoSuchWindow\""},
+        {"--window TextEditionView /nonexistent/photo.jpg --tag EXIF:Make",
+         "no such file: /nonexistent/photo.jpg"},
+        {"--window TextEditionView --tag EXIF:NoSuchTag",
+         "the tag \"EXIF:NoSuchTag\" is not in the catalogue"},
+        {"--window TextEditionView", "give it with --tag TAG"},
+        {"--window NumberEditionView --tag EXIF:Make", "EXIF:Make is edited in TextEditionView"},
+        // A file name that would drive the terminal is quoted escaped.
+        {"--window TextEditionView \"$(printf '/nonexistent/\\033[2J')\" --tag EXIF:Make",
+         "no such file: /nonexistent/\\e[2J"},
+    };
+    const std::string png = VL_TEST_TMP "/command/refused.png";
+    for (const auto& row : rows) {
+        std::filesystem::remove(png);
+        const CommandRun result = run(std::string(row.arguments) + " --snapshot '" + png + "'");
+        EXPECT_NE(result.status, 0) << row.arguments;
+        EXPECT_NE(result.output.find(row.message), std::string::npos) << result.output;
+        EXPECT_FALSE(std::filesystem::exists(png)) << row.arguments;
+    }
+}
+
 TEST(Command, anUnreadableTagSetNeitherAbortsNorLeavesTheEngineBehind) {
     const std::string folder = commandFolder("command-bad-tag-set");
     std::filesystem::remove_all(folder);

@@ -58,6 +58,10 @@ void selectOnlyRow(appkit::TableView& table, int row) {
     table.selectRowIndexes(foundation::IndexSet(static_cast<std::size_t>(row)), false);
 }
 
+void scrollToFirstSelectedRow(appkit::TableView& table) {
+    if (auto first = table.selectedRowIndexes().first()) table.scrollRowToVisible(static_cast<int>(*first));
+}
+
 void scrollTopRow(appkit::TableView& table, int row, bool animated) {
     scrollRow(table, row, animated, false);
 }

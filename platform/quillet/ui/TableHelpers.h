@@ -14,6 +14,8 @@ void selectOnlyRows(appkit::TableView& table, const foundation::IndexSet& rows);
 // A negative row clears the selection.
 void selectOnlyRow(appkit::TableView& table, int row);
 
+// Brings the first selected row into view; nothing without a selection.
+void scrollToFirstSelectedRow(appkit::TableView& table);
 // Scrolls the enclosing scroll view so that the row is the first one shown.
 void scrollTopRow(appkit::TableView& table, int row, bool animated);
 // Scrolls the enclosing scroll view so that the row is in the middle of what is shown.

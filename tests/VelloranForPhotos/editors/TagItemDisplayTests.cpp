@@ -80,7 +80,15 @@ TEST_F(TagItemDisplayTest, numbersGetFractionDigitsOnlyWhenTheTypeAllowsFloats) 
     EXPECT_EQ(whole->numberStyle(), foundation::NumberFormatter::Style::decimal);
     EXPECT_EQ(whole->string(3.7), "4");
 
+    // The type's bounds: a field refuses what the tag cannot hold, while every stored value still shows.
+    EXPECT_EQ(whole->minimum(), 0);
+    EXPECT_EQ(whole->maximum(), 65535);
+    EXPECT_EQ(whole->number("70000"), std::nullopt);
+    EXPECT_EQ(whole->string(70000.0), "70,000");
+
     auto real = numberFormatter(catalogueItem("XMP-xmp:Rating"));
+    EXPECT_EQ(real->minimum(), std::nullopt);
+    EXPECT_EQ(real->maximum(), std::nullopt);
     EXPECT_EQ(real->minimumFractionDigits(), 2);
     EXPECT_EQ(real->maximumFractionDigits(), 8);
     EXPECT_EQ(real->string(1.0), "1.00");

@@ -1,6 +1,7 @@
 #include "AppKitFixture.h"
 
 #include <appkit/Button.h>
+#include <appkit/DatePicker.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
@@ -91,6 +92,17 @@ TEST_F(Controls, aPullDownShowsItsFirstItemAsTitleAndNeverChoosesIt) {
     EXPECT_TRUE(pullDown->chooseItemAt(2));
     EXPECT_EQ(pullDown->displayedTitle(), "Actions");
     EXPECT_EQ(receiver->received, std::vector<std::string>{"popUpChanged"});
+}
+
+TEST_F(Controls, aPopUpIsWideEnoughForItsTitleAndArrowsAsAPullDownForItsTitleAlone) {
+    // A stack view sizes its pop-ups by this: too narrow, the title is cut to its first letter.
+    auto popUp = make<PopUpButton>(graphics::Rect(0, 0, 10, 22), false);
+    popUp->addItems({"No", "Not applicable"});
+    auto pullDown = make<PopUpButton>(graphics::Rect(0, 0, 10, 22), true);
+    pullDown->addItems({"1 to 1/10", "1/2 and a much longer entry"});
+    EXPECT_EQ(popUp->intrinsicContentSize().width, 36 + 7 * 14);
+    EXPECT_EQ(pullDown->intrinsicContentSize().width, 36 + 7 * 9);
+    EXPECT_EQ(popUp->intrinsicContentSize().height, 21);
 }
 
 TEST_F(Controls, aPopUpDrawsTheTitleItShows) {
@@ -296,4 +308,74 @@ TEST_F(Controls, valuesReadAsTheyWouldOnThePlatform) {
     tokens->setTokens({""});
     EXPECT_EQ(tokens->stringValue(), "");
     EXPECT_TRUE(tokens->tokens().empty());
+}
+
+TEST_F(Controls, twoControlsBoundBothWaysShowTheSameValueAndEnabledState) {
+    // A calendar and a text picker bound to each other, as the date editor binds them: a change of
+    // either, by code or by the user, shows in the other.
+    auto calendar = make<DatePicker>();
+    auto text = make<DatePicker>();
+    text->setDateValue(foundation::Date{100});
+    text->bind(Control::valueBinding, calendar, Control::objectValueKeyPath);
+    EXPECT_EQ(text->dateValue(), calendar->dateValue()) << "a binding takes the other's value at once";
+    calendar->bind(Control::valueBinding, text, Control::objectValueKeyPath);
+    text->bind(Control::enabledBinding, calendar, Control::isEnabledKeyPath);
+    calendar->bind(Control::enabledBinding, text, Control::isEnabledKeyPath);
+
+    text->setDateValue(foundation::Date{2000});
+    EXPECT_EQ(calendar->dateValue(), foundation::Date{2000});
+    calendar->userSetDate(foundation::Date{3000});
+    EXPECT_EQ(text->dateValue(), foundation::Date{3000});
+    text->setEnabled(false);
+    EXPECT_FALSE(calendar->isEnabled());
+    calendar->setEnabled(true);
+    EXPECT_TRUE(text->isEnabled());
+
+    text->unbind(Control::valueBinding);
+    calendar->unbind(Control::valueBinding);
+    text->setDateValue(foundation::Date{4000});
+    EXPECT_EQ(calendar->dateValue(), foundation::Date{3000}) << "unbound controls go their own ways";
+}
+
+TEST_F(Controls, aUserChangeGoesBackToTheBoundControlOnlyOneWayBound) {
+    auto model = make<Control>();
+    model->setDoubleValue(1);
+    auto shown = make<DatePicker>();
+    auto field = make<Control>();
+    field->bind(Control::valueBinding, model, Control::objectValueKeyPath);
+    EXPECT_EQ(field->doubleValue(), 1);
+    model->setDoubleValue(2);
+    EXPECT_EQ(field->doubleValue(), 2) << "the bound control follows";
+    field->setDoubleValue(5);
+    EXPECT_EQ(model->doubleValue(), 2) << "code changing the bound control writes nothing back";
+    field->pushValueToBinding(Control::valueBinding);
+    EXPECT_EQ(model->doubleValue(), 5);
+    shown->pushValueToBinding(Control::valueBinding); // not bound: nothing
+}
+
+TEST_F(Controls, aClickOnAStepperStepsByTheArrowUnderTheMouseThenSends) {
+    auto receiver = make<Receiver>();
+    auto window = make<Window>(graphics::Rect(0, 0, 100, 100), windowStyle::standard);
+    auto stepper = make<Stepper>();
+    stepper->setFrame({10, 10, 20, 40});
+    stepper->setMaxValue(10);
+    stepper->setDoubleValue(5);
+    stepper->setTarget(receiver);
+    stepper->setAction("clicked:");
+    window->contentView()->addSubview(stepper);
+    window->makeKeyAndOrderFront();
+    auto click = [&](double y) {
+        window->sendEvent(Event::mouse(EventType::leftMouseDown, {20, y}, 0, 1));
+        window->sendEvent(Event::mouse(EventType::leftMouseUp, {20, y}, 0, 1));
+    };
+    click(45); // the upper half: the up arrow
+    EXPECT_EQ(stepper->doubleValue(), 6);
+    click(15);
+    click(15);
+    EXPECT_EQ(stepper->doubleValue(), 4);
+    EXPECT_EQ(receiver->received.size(), 3u) << "every click sends after stepping";
+    stepper->setEnabled(false);
+    click(45);
+    EXPECT_EQ(stepper->doubleValue(), 4);
+    EXPECT_EQ(receiver->received.size(), 3u);
 }

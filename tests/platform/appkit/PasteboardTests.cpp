@@ -78,3 +78,23 @@ TEST_F(PasteboardTest, namesGiveTheSamePasteboardAndRunTypesDiffer) {
     EXPECT_EQ(a.rfind("private.availableTagTableViewRow", 0), 0u);
     EXPECT_EQ(a.size(), std::string("private.availableTagTableViewRow").size() + 36);
 }
+
+TEST_F(PasteboardTest, fileURLsTravelOneItemEachAndOnlyFileURLsReadBack) {
+    // Files dragged from outside: each one an item; an item that holds anything but a file URL is not
+    // taken for a file.
+    auto board = Pasteboard::withUniqueName();
+    board->clearContents();
+    EXPECT_FALSE(board->writeFileURLs({}));
+    ASSERT_TRUE(board->writeFileURLs({foundation::URL::fileURL("/photos/a b.jpg", false),
+                                      foundation::URL::fileURL("/photos/c.png", false)}));
+    auto odd = foundation::make<PasteboardItem>();
+    odd->setString("https://example.org/d.jpg", PasteboardTypes::fileURL);
+    board->writeObjects({odd});
+    EXPECT_EQ(board->pasteboardItems().size(), 3u);
+    EXPECT_EQ(board->pasteboardItems()[0]->string(PasteboardTypes::fileURL), "file:///photos/a%20b.jpg");
+
+    auto urls = board->fileURLs();
+    ASSERT_EQ(urls.size(), 2u);
+    EXPECT_EQ(urls[0].path(), "/photos/a b.jpg");
+    EXPECT_EQ(urls[1].path(), "/photos/c.png");
+}

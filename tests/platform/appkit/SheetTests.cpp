@@ -3,6 +3,7 @@
 #include <appkit/Alert.h>
 #include <appkit/Button.h>
 #include <appkit/SavePanel.h>
+#include <appkit/TextField.h>
 #include <appkit/Window.h>
 
 #include <foundation/Fatal.h>
@@ -223,4 +224,30 @@ TEST_F(SheetsDeathTest, runModalWithNobodyToAnswerStopsTheProgramInsteadOfHangin
     Application::shared()->setModalAnswerer([](const ModalRequest&) {});
     auto silent = make<Alert>();
     EXPECT_DEATH(silent->runModal(), "ended with no answer");
+}
+
+TEST_F(Sheets, aWindowShowingASheetRefusesClicksAndKeysToItsContent) {
+    // The sheet is modal for its window: the content behind it takes nothing until the sheet ends.
+    auto host = makeWindow();
+    auto button = Button::checkbox("Behind", nullptr, {});
+    button->setFrame({10, 10, 100, 20});
+    auto field = TextField::textFieldWithString("");
+    field->setFrame({10, 50, 100, 22});
+    host->contentView()->addSubview(button);
+    host->contentView()->addSubview(field);
+    auto sheet = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    host->beginSheet(sheet);
+    EXPECT_TRUE(host->refusesEvents());
+    host->sendEvent(Event::mouse(EventType::leftMouseDown, {20, 20}, 0, 1));
+    host->sendEvent(Event::mouse(EventType::leftMouseUp, {20, 20}, 0, 1));
+    EXPECT_EQ(button->state(), ControlStateValue::off);
+    host->makeFirstResponder(field);
+    host->sendEvent(Event::key(0, "x"));
+    EXPECT_EQ(field->stringValue(), "");
+
+    host->endSheet(sheet, modalResponseOK);
+    EXPECT_FALSE(host->refusesEvents());
+    host->sendEvent(Event::mouse(EventType::leftMouseDown, {20, 20}, 0, 1));
+    host->sendEvent(Event::mouse(EventType::leftMouseUp, {20, 20}, 0, 1));
+    EXPECT_EQ(button->state(), ControlStateValue::on);
 }

@@ -7,6 +7,7 @@
 #include <appkit/TextView.h>
 #include <appkit/Window.h>
 
+#include <foundation/NumberFormatter.h>
 #include <foundation/UndoManager.h>
 #include <foundation/UserDefaults.h>
 
@@ -95,7 +96,9 @@ TEST_F(TextEditing, returnCommitsAndSendsTheActionAndTheFieldStaysFocused) {
     EXPECT_TRUE(field->isEditing());
 
     // Another field taking focus commits the first.
+    // The field the focus passes through reports nothing of its own.
     auto other = addField<TextField>();
+    other->setDelegate(nullptr);
     window->makeFirstResponder(field);
     type(window, "y");
     window->makeFirstResponder(other);
@@ -187,4 +190,47 @@ TEST_F(TextEditing, aTextViewUndoesAndRedoesTypingWithItsOwnUndoManager) {
     plain->setEditable(false);
     plain->insertText("y");
     EXPECT_EQ(plain->string(), "x");
+}
+
+TEST_F(TextEditing, textTheNumberFormatterRefusesNeverBecomesTheValue) {
+    // A field that takes 1 to 31: out-of-range or unreadable text leaves the number the field had, so
+    // that leaving the field never blanks it or stores what the field cannot hold. Clearing it is allowed.
+    auto field = addField<TextField>();
+    auto formatter = make<foundation::NumberFormatter>();
+    formatter->setMinimum(1);
+    formatter->setMaximum(31);
+    field->setFormatter(formatter);
+    field->setDoubleValue(12);
+    struct Row {
+        const char* typed;
+        std::string kept;
+    };
+    const Row rows[] = {{"40", "12"}, {"0", "12"}, {"soon", "12"}, {"31", "31"}, {"", ""}};
+    for (const auto& row : rows) {
+        ASSERT_TRUE(window->makeFirstResponder(field));
+        field->currentEditor()->setString(row.typed);
+        window->endEditingFor(nullptr);
+        EXPECT_EQ(field->stringValue(), row.kept) << row.typed;
+    }
+}
+
+TEST_F(TextEditing, aFieldThatSendsOnEndEditingSendsHoweverTheEditingEnds) {
+    auto field = addField<TextField>();
+    field->setSendsActionOnEndEditing(true);
+    // The field the focus passes through reports nothing of its own.
+    auto other = addField<TextField>();
+    other->setDelegate(nullptr);
+    window->makeFirstResponder(field);
+    type(window, "a");
+    window->makeFirstResponder(other);
+    window->makeFirstResponder(field);
+    type(window, "b");
+    window->endEditingFor(nullptr);
+    EXPECT_EQ(watcher->events, (std::vector<std::string>{"begin", "change a", "end a", "action a", "begin",
+                                                         "change b", "end b", "action b"}));
+    field->setSendsActionOnEndEditing(false);
+    window->makeFirstResponder(field);
+    type(window, "c");
+    window->endEditingFor(nullptr);
+    EXPECT_EQ(watcher->events.back(), "end c");
 }

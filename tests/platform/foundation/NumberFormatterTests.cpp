@@ -34,3 +34,20 @@ TEST(NumberFormatter, ParsesOnlyWholeNumbers) {
         EXPECT_EQ(formatter->number(bad), std::nullopt) << bad;
     EXPECT_EQ(decimal("de_DE", 0, 3)->number("1.234,5"), 1234.5);
 }
+
+TEST(NumberFormatter, RefusesTextOutsideItsBoundsButWritesAnyNumber) {
+    auto formatter = decimal("en_US", 0, 3);
+    formatter->setMinimum(0);
+    formatter->setMaximum(255);
+    struct Row {
+        const char* text;
+        std::optional<double> number;
+    };
+    const Row rows[] = {{"0", 0}, {"255", 255}, {"-1", std::nullopt}, {"255.5", std::nullopt}, {"12", 12}};
+    for (const auto& row : rows)
+        EXPECT_EQ(formatter->number(row.text), row.number) << row.text;
+    // The bounds only judge what is read: a stored value out of range still shows as it is.
+    EXPECT_EQ(formatter->string(300.0), "300");
+    formatter->setMinimum(std::nullopt);
+    EXPECT_EQ(formatter->number("-1"), -1);
+}

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -274,6 +275,51 @@ TEST(ImageCodec, DamagedFilesNeverCrash) {
             }
         }
     }
+}
+
+TEST(Bitmap, ACentredCanvasCutsEvenlyAroundTheCentreOrLeavesMargins) {
+    // 4 x 3 pixels numbered row by row, in a 2 x 3 canvas: the middle two columns remain.
+    Bitmap bitmap(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            bitmap.setRGBA(x, y, (std::uint32_t(y * 4 + x) << 24) | 0x000000FF);
+    auto cut = bitmap.centredInCanvas({2.9, 3});
+    EXPECT_EQ(numbers(cut), (std::vector<std::vector<int>>{{1, 2}, {5, 6}, {9, 10}}));
+    // A larger canvas keeps every pixel, with transparent margins.
+    auto wide = bitmap.centredInCanvas({6, 3});
+    EXPECT_EQ(wide.width, 6);
+    EXPECT_EQ(wide.rgba(0, 0) & 0xFF, 0u);
+    EXPECT_EQ(wide.rgba(1, 0) >> 24, 0u);
+    EXPECT_EQ(wide.rgba(4, 2) >> 24, 11u);
+}
+
+TEST(Bitmap, ACanvasSizeThatCutsToNothingLeavesTheBitmapAsItWas) {
+    Bitmap bitmap = numbered();
+    struct Row {
+        const char* name;
+        Size canvas;
+    };
+    const Row rows[] = {{"less than a pixel wide", {0.9, 3}},
+                        {"no height", {2, 0}},
+                        {"not finite", {std::nan(""), 3}},
+                        {"beyond any bitmap", {1e9, 1e9}}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(bitmap.centredInCanvas(row.canvas), bitmap) << row.name;
+        EXPECT_EQ(bitmap.scaledToCanvas(row.canvas), bitmap) << row.name;
+    }
+    EXPECT_EQ(bitmap.scaledToCanvas({4.7, 6.2}).size(), (Size{4, 6}));
+}
+
+TEST(ImageCodec, ReadingWhatIsNoImageAnswersNone) {
+    auto png = encodePNG(numbered());
+    ASSERT_TRUE(imageFromData(png).has_value());
+    EXPECT_EQ(*imageFromData(png), numbered());
+    std::vector<std::uint8_t> text{'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'};
+    EXPECT_FALSE(imageFromData(text).has_value());
+    png.resize(png.size() / 2);
+    EXPECT_FALSE(imageFromData(png).has_value()) << "a truncated image";
+    EXPECT_FALSE(imageFromFile("/nonexistent/photo.png").has_value());
+    EXPECT_EQ(readableImageFileTypes(), (std::vector<std::string>{"jpg", "jpeg", "png", "tif", "tiff"}));
 }
 
 TEST(ImageCodec, TiffComesBackInStoredOrientation) {

@@ -39,6 +39,10 @@ public:
     bool shouldSelectRow(TableView&, int row) override {
         return std::find(headers.begin(), headers.end(), row) == headers.end();
     }
+    void setObjectValue(TableView&, const std::any& value, const Ref<TableColumn>&, int row) override {
+        if (const auto* text = std::any_cast<std::string>(&value))
+            rows.at(static_cast<std::size_t>(row)) = *text;
+    }
     bool writeRowsWith(TableView&, const IndexSet& indexes, Pasteboard& pasteboard) override {
         return TableRowDrag::write(pasteboard, indexes, rowType());
     }
@@ -183,4 +187,18 @@ TEST_F(DriverTableTest, theDriverRefusesTargetsTheUserCannotReach) {
     test = this;
     EXPECT_NONFATAL_FAILURE(test->driver().clickRow(test->table, 1), "hidden");
     EXPECT_EQ(table->selectedRow(), -1);
+}
+
+TEST_F(DriverTableTest, aCellEditedInPlaceHandsItsNewValueToTheDataSource) {
+    ASSERT_TRUE(driver().editTableCell(table, "Name", 2, std::string("bêta")));
+    EXPECT_EQ(controller->rows[2], "bêta");
+    EXPECT_EQ(table->selectedRow(), 2) << "editing a cell selects its row";
+
+    // A column the user cannot edit refuses, and the row keeps its value.
+    table->tableColumn("Name")->setEditable(false);
+    static DriverTableTest* test;
+    test = this;
+    EXPECT_NONFATAL_FAILURE(test->driver().editTableCell(test->table, "Name", 3, std::string("x")),
+                            "cannot be edited");
+    EXPECT_EQ(controller->rows[3], "gamma");
 }

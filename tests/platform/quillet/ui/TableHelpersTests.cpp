@@ -98,3 +98,14 @@ TEST_F(TableHelpersTest, resizingRowHeightsAsksTheDelegateAgain) {
     EXPECT_DOUBLE_EQ(table->rectOfRow(1).y(), 40);
     EXPECT_DOUBLE_EQ(table->frame().height(), 50 * 40);
 }
+
+TEST_F(TableHelpersTest, scrollingToTheFirstSelectedRowShowsItAndNothingMovesWithoutASelection) {
+    table->selectRowIndexes(IndexSet{30, 45}, false);
+    quillet::scrollToFirstSelectedRow(*table);
+    auto shown = table->visibleRows();
+    EXPECT_TRUE(shown.location <= 30 && 30 < shown.location + shown.length);
+    table->deselectAll();
+    auto before = scrollTop();
+    quillet::scrollToFirstSelectedRow(*table);
+    EXPECT_DOUBLE_EQ(scrollTop(), before);
+}

@@ -1,0 +1,179 @@
+#include <VelloranForPhotos/editors/DateTimeEditionViewController.h>
+
+#include <VelloranForPhotos/editors/EditorClasses.h>
+#include <VelloranForPhotos/editors/TagDates.h>
+#include <VelloranForPhotos/kit/VlDateFormatter.h>
+#include <VelloranForPhotos/kit/VlDatePicker.h>
+
+#include <ledgerine/editions/PresetEditionTableRowValue.h>
+#include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/values/DateTimeValueConverter.h>
+
+#include <quillet/DateHelpers.h>
+
+#include <appkit/Button.h>
+#include <appkit/OutletTable.h>
+#include <appkit/TextField.h>
+#include <appkit/Window.h>
+
+#include <foundation/TimeZone.h>
+
+#include <algorithm>
+#include <variant>
+
+namespace velloran {
+
+namespace {
+
+namespace Elements = appkit::datePickerElement;
+constexpr appkit::DatePickerElements dateElements = Elements::yearMonthDay;     // 224
+constexpr appkit::DatePickerElements timeElements = Elements::hourMinuteSecond; // 14
+constexpr appkit::DatePickerElements bothElements =
+    Elements::yearMonthDay | Elements::hourMinuteSecond; // 238
+
+bool hasDateKind(const std::vector<const tagwright::TagItem*>& items) {
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto* item) { return item->type().isDate() || item->type().isDateTime(); });
+}
+
+bool hasTimeKind(const std::vector<const tagwright::TagItem*>& items) {
+    return std::any_of(items.begin(), items.end(),
+                       [](const auto* item) { return item->type().isTime() || item->type().isDateTime(); });
+}
+
+const ledgerine::DateTimeValueConverter& tagDateConverter() {
+    static const ledgerine::DateTimeValueConverter converter(DateTimeEditionViewController::tagDateFormat);
+    return converter;
+}
+
+} // namespace
+
+DateTimeEditionViewController::DateTimeEditionViewController()
+    : GenericEditionViewController(EditorClasses::DateTimeEditionViewController()) {}
+
+void DateTimeEditionViewController::registerOutlets(appkit::OutletTable& table) {
+    using Self = DateTimeEditionViewController;
+    table.add("graphicalDatePicker", &Self::m_graphicalDatePicker);
+    table.add("textDatePicker", &Self::m_textDatePicker);
+    table.add("resultTextField", &Self::m_resultTextField);
+    table.add("setTodayButton", &Self::m_setTodayButton);
+}
+
+void DateTimeEditionViewController::registerActions(foundation::ActionTable& table) {
+    using Self = DateTimeEditionViewController;
+    table.add("setTodayDate:", &Self::setTodayDate, &Self::canSetTodayDate);
+    table.add("changeDatePickerValue:", &Self::changeDatePickerValue, &Self::canChangeDatePickerValue);
+}
+
+void DateTimeEditionViewController::setupComponents() {
+    auto graphical = m_graphicalDatePicker.ifConnected();
+    auto text = m_textDatePicker.ifConnected();
+    if (!graphical || !text) return;
+    using appkit::Control;
+    text->bind(Control::valueBinding, graphical, Control::objectValueKeyPath);
+    graphical->bind(Control::valueBinding, text, Control::objectValueKeyPath);
+    text->bind(Control::enabledBinding, graphical, Control::isEnabledKeyPath);
+    graphical->bind(Control::enabledBinding, text, Control::isEnabledKeyPath);
+}
+
+void DateTimeEditionViewController::resetComponents() {
+    m_tagItems.clear();
+    m_graphicalDatePicker->setDatePickerElements(0);
+    m_textDatePicker->setEnabled(true);
+    m_textDatePicker->setDatePickerElements(bothElements);
+    m_textDatePicker->setObjectValue(foundation::Date::now());
+}
+
+void DateTimeEditionViewController::focusComponents() {
+    if (!isViewLoaded() || !m_textDatePicker) return;
+    if (auto window = view()->window()) window->makeFirstResponder(m_textDatePicker.ifConnected());
+}
+
+void DateTimeEditionViewController::setShouldShrinkContent(bool shrink) {
+    m_graphicalDatePicker->setHidden(shrink);
+}
+
+void DateTimeEditionViewController::updateDatePickerElements(
+    const std::vector<const tagwright::TagItem*>& items) {
+    const bool date = hasDateKind(items);
+    const bool time = hasTimeKind(items);
+    appkit::DatePickerElements graphical = date ? dateElements : time ? timeElements : 0;
+    appkit::DatePickerElements text = date && time ? bothElements
+                                      : date       ? dateElements
+                                      : time       ? timeElements
+                                                   : 0;
+    m_graphicalDatePicker->setDatePickerElements(graphical);
+    m_textDatePicker->setDatePickerElements(text);
+}
+
+std::string
+DateTimeEditionViewController::previewFormat(const std::vector<const tagwright::TagItem*>& items) {
+    auto every = [&](auto test) { return std::all_of(items.begin(), items.end(), test); };
+    if (items.empty()) return "yyyy:MM:dd HH:mm:ss";
+    if (every([](const auto* item) { return item->type().isDateTime(); })) return "yyyy:MM:dd HH:mm:ss";
+    if (every([](const auto* item) { return item->type().isDate(); })) return "yyyy:MM:dd";
+    if (every([](const auto* item) { return item->type().rawValue() == "partialtime"; })) return "HH:mm:ss";
+    if (every([](const auto* item) { return item->type().rawValue() == "digitstime"; }))
+        return "HH:mm:ssZZZZZ";
+    return "yyyy:MM:dd HH:mm:ss HH:mm:ssZZZZZ";
+}
+
+void DateTimeEditionViewController::updateResultPreview(foundation::Date date) {
+    m_textDatePicker->setObjectValue(date);
+    if (!m_resultTextField) return;
+    auto formatter = quillet::dateFormatter<VlDateFormatter>(previewFormat(m_tagItems));
+    m_resultTextField->setStringValue(formatter->string(m_textDatePicker->dateValue()));
+}
+
+std::optional<foundation::Date>
+DateTimeEditionViewController::dateValueFromString(const std::string& value) const {
+    auto date = tagDateConverter().dateFromString(value);
+    if (!date) return std::nullopt;
+    return editableDate(*date);
+}
+
+std::optional<std::string>
+DateTimeEditionViewController::stringFromDateValue(std::optional<foundation::Date> date) const {
+    if (!date) return tagDateConverter().stringValueFromTypedValue(std::nullopt);
+    // The user's zone at that date, so that the stored offset is the one the user sees.
+    ledgerine::ZonedDate zoned{*date, foundation::TimeZone::current().secondsFromGMT(*date)};
+    return tagDateConverter().stringFromDate(zoned);
+}
+
+void DateTimeEditionViewController::loadTagValueSet(const ledgerine::ValueSet* valueSet) {
+    resetComponents();
+    if (!valueSet) return;
+    m_tagItems = valueSet->tagItems;
+    m_textDatePicker->setEnabled(valueSet->isEditable);
+    updateDatePickerElements(m_tagItems);
+    auto value = valueSet->value.oneValue();
+    auto date = value ? dateValueFromString(*value) : std::nullopt;
+    updateResultPreview(date.value_or(foundation::Date::now()));
+}
+
+void DateTimeEditionViewController::loadPresetRowValue(
+    const ledgerine::PresetEditionTableRowValue* rowValue) {
+    resetComponents();
+    const auto* settings = rowValue ? rowValue->edition.customValueSettings() : nullptr;
+    if (!settings) return;
+    m_tagItems = {rowValue->tagItem};
+    updateDatePickerElements(m_tagItems);
+    updateResultPreview(dateValueFromString(settings->value).value_or(foundation::Date::now()));
+}
+
+std::optional<std::string> DateTimeEditionViewController::editedStringValue() const {
+    return stringFromDateValue(m_textDatePicker->dateValue()).value_or(std::string());
+}
+
+void DateTimeEditionViewController::setTodayDate(const foundation::Ref<foundation::Object>&) {
+    if (!canSetTodayDate()) return;
+    updateResultPreview(foundation::Date::now());
+    userDidEditValue();
+}
+
+void DateTimeEditionViewController::changeDatePickerValue(const foundation::Ref<foundation::Object>&) {
+    updateResultPreview(m_textDatePicker->dateValue());
+    userDidEditValue();
+}
+
+} // namespace velloran

@@ -1,0 +1,87 @@
+#include <VelloranForPhotos/editors/TextEditionViewController.h>
+
+#include <VelloranForPhotos/editors/EditorClasses.h>
+#include <VelloranForPhotos/kit/PlaceholderTextView.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
+
+#include <ledgerine/editions/PresetEditionTableRowValue.h>
+#include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/values/TagwrightExtensions.h>
+
+#include <appkit/OutletTable.h>
+#include <appkit/Window.h>
+
+#include <graphics/Font.h>
+
+#include <foundation/UndoManager.h>
+
+namespace velloran {
+
+TextEditionViewController::TextEditionViewController()
+    : GenericEditionViewController(EditorClasses::TextEditionViewController()),
+      m_localEditionUndoManager(foundation::make<foundation::UndoManager>()) {}
+
+void TextEditionViewController::registerOutlets(appkit::OutletTable& table) {
+    table.add("customValueTextView", &TextEditionViewController::m_customValueTextView);
+}
+
+void TextEditionViewController::setupComponents() {
+    m_customValueTextView->setPlaceholderString(localized("EditionViewEnterValueHereTitle"));
+    m_customValueTextView->setAllowsUndo(true);
+    m_customValueTextView->setFont(graphics::Font::userFont(13));
+    m_customValueTextView->setDelegate(selfRef());
+}
+
+void TextEditionViewController::resetComponents() {
+    m_customValueTextView->setString("");
+    m_customValueTextView->setPlaceholderString(localized("EditionViewEnterValueHereTitle"));
+    m_customValueTextView->setEditable(true);
+    m_customValueTextView->setFocusRingType(appkit::FocusRingType::exterior);
+}
+
+void TextEditionViewController::focusComponents() {
+    if (!isViewLoaded() || !m_customValueTextView) return;
+    if (auto window = view()->window()) window->makeFirstResponder(m_customValueTextView.ifConnected());
+}
+
+std::string TextEditionViewController::shownText(const std::string& value) const {
+    if (!m_tagItem) return value;
+    return ledgerine::converter(*m_tagItem)->normalizedStringValue(value).value_or(std::string());
+}
+
+void TextEditionViewController::loadTagValueSet(const ledgerine::ValueSet* valueSet) {
+    resetComponents();
+    if (!valueSet || valueSet->tagItems.empty()) return;
+    const bool editable = valueSet->isEditable;
+    m_tagItem = valueSet->tagItems.front();
+    auto& textView = *m_customValueTextView;
+    textView.setPlaceholderString(
+        localized(editable ? "EditionViewEnterValueHereTitle" : "EditionViewTagCannotBeEditedTitle"));
+    textView.setEditable(editable);
+    textView.setFocusRingType(editable ? appkit::FocusRingType::exterior : appkit::FocusRingType::none);
+    if (auto value = valueSet->value.oneValue()) textView.setString(shownText(*value));
+}
+
+void TextEditionViewController::loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) {
+    resetComponents();
+    const auto* settings = rowValue ? rowValue->edition.customValueSettings() : nullptr;
+    if (!settings) return;
+    m_tagItem = rowValue->tagItem;
+    m_customValueTextView->setString(shownText(settings->value));
+}
+
+std::optional<std::string> TextEditionViewController::editedStringValue() const {
+    if (!m_tagItem) return std::string();
+    return shownText(m_customValueTextView->string());
+}
+
+foundation::Ref<foundation::UndoManager>
+TextEditionViewController::undoManagerForTextView(appkit::TextView&) {
+    return m_localEditionUndoManager;
+}
+
+void TextEditionViewController::textDidChange(appkit::TextView&) {
+    userDidEditValue();
+}
+
+} // namespace velloran

@@ -1,0 +1,188 @@
+#include "host/WindowCommand.h"
+
+#include "host/PrintableText.h"
+#include "host/WindowOpeners.h"
+
+#include <VelloranForPhotos/SystemRegistration.h>
+
+#include <tagwright/TagItem.h>
+
+#include <appkit/Alert.h>
+#include <appkit/Application.h>
+#include <appkit/SavePanel.h>
+#include <appkit/TableView.h>
+#include <appkit/View.h>
+#include <appkit/Window.h>
+
+#include <graphics/CairoContext.h>
+#include <graphics/Color.h>
+
+#include <foundation/Bundle.h>
+#include <foundation/RunLoop.h>
+#include <foundation/URL.h>
+
+#include <exception>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// Long enough for the engine to read a few large files, short enough that a stuck run ends.
+constexpr double settleLimitSeconds = 60;
+
+struct WindowOptions {
+    std::string name;
+    std::vector<std::string> files;
+    std::optional<std::string> tag;
+    std::optional<std::string> snapshot;
+};
+
+// Callers quote what was given (names, tags, file names) through printable(), so that it reaches the
+// terminal escaped.
+int usageError(const std::string& message) {
+    std::cerr << "velloran-photos: " << message << "\n";
+    return 2;
+}
+
+std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& status) {
+    WindowOptions options;
+    bool named = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        auto value = [&](const char* option) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                status = usageError(std::string(option) + " needs a value");
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (arg == "--window") {
+            auto name = value("--window");
+            if (!name) return std::nullopt;
+            options.name = *name;
+            named = true;
+        } else if (arg == "--tag") {
+            if (!(options.tag = value("--tag"))) return std::nullopt;
+        } else if (arg == "--snapshot") {
+            if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
+        } else if (arg == "--") {
+            for (++i; i < argc; ++i)
+                options.files.emplace_back(argv[i]);
+        } else if (!arg.empty() && arg[0] == '-') {
+            status = usageError("unknown option " + printable(arg) + " with --window (see --help)");
+            return std::nullopt;
+        } else {
+            options.files.push_back(arg);
+        }
+    }
+    if (!named || options.name.empty()) {
+        status = usageError("--window needs the name of an interface file");
+        return std::nullopt;
+    }
+    if (!options.snapshot) {
+        status = usageError("--window needs --snapshot PNG");
+        return std::nullopt;
+    }
+    return options;
+}
+
+std::string knownNames() {
+    std::string names;
+    for (const auto& opener : windowOpeners())
+        names += "\n  " + opener.name;
+    return names;
+}
+
+// A display pass: the layout, then every table filled with its visible rows, before anything draws.
+void prepareForDisplay(const foundation::Ref<appkit::View>& view) {
+    if (!view) return;
+    if (auto table = foundation::dynamicCast<appkit::TableView>(view)) table->tile();
+    for (const auto& subview : view->subviews())
+        prepareForDisplay(subview);
+}
+
+void render(appkit::Window& window, const std::string& pngPath) {
+    auto view = window.contentView();
+    view->layoutSubtreeIfNeeded();
+    prepareForDisplay(view);
+    auto size = view->bounds().size;
+    // Two pixels a point, as a person looks at these small windows on a high-density screen.
+    auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 2);
+    context->clear(graphics::Color::windowBackgroundColor());
+    window.display(*context);
+    context->writePNG(pngPath);
+}
+
+int run(const WindowOptions& options) {
+    const auto* opener = findWindowOpener(options.name);
+    if (!opener)
+        return usageError("no window, sheet or view has the interface \"" + printable(options.name) +
+                          "\"; these do:" + knownNames());
+    const tagwright::TagItem* tag = nullptr;
+    if (options.tag) {
+        tag = tagwright::TagItem::item(std::string_view(*options.tag));
+        if (!tag) return usageError("the tag \"" + printable(*options.tag) + "\" is not in the catalogue");
+    } else if (opener->needsTag) {
+        return usageError(printable(options.name) + " edits a tag: give it with --tag TAG");
+    }
+    auto files = options.files;
+    if (files.empty()) {
+        auto sample = foundation::Bundle::main()->url("Sample", "jpg");
+        if (!sample) return usageError("no file given and the bundled sample photo is missing");
+        files.push_back(sample->path());
+    }
+    for (const auto& file : files) {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(file, error))
+            return usageError("no such file: " + printable(file));
+    }
+
+    velloran::registerSystemClasses();
+    // Nobody answers for the user: panels are cancelled, alerts take their first button.
+    appkit::Application::shared()->setModalAnswerer([](const appkit::ModalRequest& request) {
+        if (auto panel = foundation::dynamicCast<appkit::SavePanel>(request.source)) panel->cancel();
+        if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source))
+            alert->respond(appkit::alertFirstButtonReturn);
+    });
+    WindowOpenerContext context(files, tag);
+    OpenedWindow opened;
+    try {
+        opened = opener->open(context);
+    } catch (const WindowOpenerError& error) {
+        std::cerr << "velloran-photos: " << printable(error.what()) << "\n";
+        return 1;
+    }
+    foundation::RunLoop::main().settle(settleLimitSeconds);
+    render(*opened.window, *options.snapshot);
+    std::cout << "snapshot: " << printable(*options.snapshot) << "\n";
+    appkit::Application::shared()->setModalAnswerer({});
+    return 0;
+}
+
+} // namespace
+
+bool isWindowCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == "--window") return true;
+    return false;
+}
+
+int runWindowCommand(int argc, char** argv) {
+    int status = 0;
+    auto options = parseWindowOptions(argc, argv, status);
+    if (!options) return status;
+    foundation::RunLoop::main().bindToCurrentThread();
+    try {
+        return run(*options);
+    } catch (const std::exception& error) {
+        std::cerr << "velloran-photos: " << printable(error.what()) << "\n";
+        return 1;
+    }
+}
+
+} // namespace host

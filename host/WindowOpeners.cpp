@@ -1,0 +1,171 @@
+#include "host/WindowOpeners.h"
+
+#include <VelloranForPhotos/editors/EditorClasses.h>
+#include <VelloranForPhotos/editors/GenericEditionViewController.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+#include <VelloranForPhotos/location/SearchLocationWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagFilterOptionsWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagNamePickerWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagNamesPickerWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagStreamPickerWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagStreamsPickerWindowController.h>
+#include <VelloranForPhotos/tag_panels/TagValueSyncWindowController.h>
+#include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
+
+#include <ledgerine/model/TagEditor.h>
+#include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/tagsets/TagSetManager.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <quillet/TypedUserDefaults.h>
+
+#include <tagwright/TagItem.h>
+
+#include <appkit/View.h>
+#include <appkit/Window.h>
+#include <appkit/WindowController.h>
+
+#include <filesystem>
+
+namespace host {
+
+using foundation::make;
+using foundation::Ref;
+
+const std::vector<Ref<ledgerine::TagEditor>>& WindowOpenerContext::editors() {
+    if (m_editors) return *m_editors;
+    std::vector<ledgerine::TagStorageSource> sources;
+    for (const auto& file : m_files)
+        sources.emplace_back(std::filesystem::path(file));
+    auto task = make<ledgerine::ImportTagEditorsTask>(ledgerine::ImportTagEditorsTask::Settings(sources));
+    auto& manager = ledgerine::TaskManager::shared();
+    manager.add(task);
+    manager.runNow();
+    auto editors = task->result();
+    if (editors.size() != m_files.size()) {
+        std::string message = "the tags of these files could not be read:";
+        for (const auto& error : task->errors())
+            message += "\n  " + error;
+        throw WindowOpenerError(message);
+    }
+    m_editors = std::move(editors);
+    return *m_editors;
+}
+
+namespace {
+
+// The sheet on a plain window, as its opener shows it; the opener keeps the controller.
+OpenedWindow asSheet(const Ref<appkit::WindowController>& controller) {
+    auto parent = make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
+    parent->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));
+    parent->makeKeyAndOrderFront();
+    auto sheet = controller->window();
+    parent->beginSheet(sheet);
+    return {sheet, controller, parent};
+}
+
+template <class Controller>
+WindowOpener sheetOpener(std::string name, std::function<void(Controller&)> setUp = {}) {
+    return {std::move(name), false, [setUp](WindowOpenerContext&) {
+                auto controller = make<Controller>();
+                if (setUp) setUp(*controller);
+                return asSheet(controller);
+            }};
+}
+
+// Whether the editor class is the one the system gives the tag: the factory's, or for date and time
+// tags the action editor's. The not-writable editor is named by hosts for any tag.
+bool editsTag(const velloran::EditorClass& editorClass, const tagwright::TagItem& item) {
+    using velloran::GenericEditionViewController;
+    if (editorClass == velloran::EditorClasses::NotWritableEditionViewController()) return true;
+    return editorClass == GenericEditionViewController::editionViewControllerType(item) ||
+           editorClass == GenericEditionViewController::actionViewControllerType(item);
+}
+
+// An editor as a host sheet embeds it: made from its class, its view in a window, loaded with the value
+// set of the tag across the files.
+WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
+    return {
+        std::string(editorClass.defaultNibName()), true, [&editorClass](WindowOpenerContext& context) {
+            const auto& item = *context.tag();
+            if (!editsTag(editorClass, item)) {
+                auto expected =
+                    velloran::GenericEditionViewController::editionViewControllerType(item).defaultNibName();
+                throw WindowOpenerError(item.name().rawValue() + " is edited in " + std::string(expected) +
+                                        ", not in " + std::string(editorClass.defaultNibName()));
+            }
+            std::vector<Ref<ledgerine::TagValueSource>> sources;
+            for (const auto& editor : context.editors())
+                sources.push_back(editor);
+            ledgerine::ValueSet valueSet(std::move(sources), {&item});
+            auto editor = editorClass.make();
+            auto window = appkit::Window::withContentViewController(editor);
+            window->setTitle(std::string(editorClass.name()));
+            window->makeKeyAndOrderFront();
+            editor->setTagValueSet(&valueSet);
+            return OpenedWindow{window, editor, nullptr};
+        }};
+}
+
+std::vector<WindowOpener> makeOpeners() {
+    namespace Editors = velloran::EditorClasses;
+    namespace Keys = quillet::UserDefaultsKeys;
+    std::vector<WindowOpener> openers;
+    // The value editors. The keyword list editor joins with the keyword manager.
+    for (const auto* editorClass :
+         {&Editors::TextEditionViewController(), &Editors::BooleanEditionViewController(),
+          &Editors::UnknownEditionViewController(), &Editors::NotWritableEditionViewController(),
+          &Editors::NumberEditionViewController(), &Editors::EnumEditionViewController(),
+          &Editors::CountryEditionViewController(), &Editors::SpeedEditionViewController(),
+          &Editors::DateTimeEditionViewController(), &Editors::DateTimeActionViewController(),
+          &Editors::ImageB64EditionViewController()})
+        openers.push_back(editorOpener(*editorClass));
+
+    // The tag panels, seeded as the viewer seeds them.
+    openers.push_back(sheetOpener<velloran::TagFilterOptionsWindowController>(
+        velloran::TagFilterOptionsWindowController::defaultNibName,
+        [](auto& sheet) { sheet.setTagFilter(quillet::standardUserDefaults().get(Keys::lastTagFilter())); }));
+    openers.push_back(sheetOpener<velloran::TagManageOptionsWindowController>(
+        velloran::TagManageOptionsWindowController::defaultNibName,
+        [](auto& sheet) { sheet.setTagSetDomain(ledgerine::TagSetManager::Domain::images); }));
+    openers.push_back(sheetOpener<velloran::TagNamePickerWindowController>(
+        velloran::TagNamePickerWindowController::defaultNibName,
+        [](auto& sheet) { sheet.setInstructions(velloran::localized("SelectOneTagNamePickerTitle")); }));
+    openers.push_back(sheetOpener<velloran::TagNamesPickerWindowController>(
+        velloran::TagNamesPickerWindowController::defaultNibName));
+    openers.push_back(sheetOpener<velloran::TagStreamPickerWindowController>(
+        velloran::TagStreamPickerWindowController::defaultNibName));
+    openers.push_back(sheetOpener<velloran::TagStreamsPickerWindowController>(
+        velloran::TagStreamsPickerWindowController::defaultNibName));
+    openers.push_back(sheetOpener<velloran::TagValueSyncWindowController>(
+        velloran::TagValueSyncWindowController::defaultNibName));
+
+    // The location search and the task monitor.
+    openers.push_back(sheetOpener<velloran::SearchLocationWindowController>(
+        velloran::SearchLocationWindowController::defaultNibName));
+    openers.push_back(
+        {velloran::TaskManagerWindowController::defaultNibName, false, [](WindowOpenerContext&) {
+             const auto& monitor = velloran::TaskManagerWindowController::shared();
+             monitor->showWindow();
+             return OpenedWindow{monitor->window(), monitor, nullptr};
+         }});
+    return openers;
+}
+
+} // namespace
+
+std::span<const WindowOpener> windowOpeners() {
+    static const std::vector<WindowOpener> openers = makeOpeners();
+    return openers;
+}
+
+const WindowOpener* findWindowOpener(std::string_view name) {
+    for (const auto& opener : windowOpeners())
+        if (opener.name == name) return &opener;
+    return nullptr;
+}
+
+} // namespace host

@@ -1,0 +1,133 @@
+#include "EditorTestSupport.h"
+
+#include <VelloranForPhotos/editors/DateTimeEditionViewController.h>
+#include <VelloranForPhotos/editors/EditorClasses.h>
+#include <VelloranForPhotos/kit/VlDatePicker.h>
+
+#include <appkit/TextField.h>
+
+#include <foundation/Date.h>
+
+#include <string>
+#include <vector>
+
+using namespace editors_test;
+using velloran::DateTimeEditionViewController;
+
+namespace {
+
+// 2024-06-21 19:14:05 UTC: 21:14:05 in Paris, in summer time.
+const foundation::Date summerEvening = foundation::Date::fromTimeIntervalSince1970(1718997245);
+
+class DateTimeEditorTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        foundation::Date::setNowForTesting(summerEvening);
+        editor =
+            open<DateTimeEditionViewController>(velloran::EditorClasses::DateTimeEditionViewController());
+        graphical = editor->graphicalDatePicker();
+        text = editor->textDatePicker();
+    }
+    std::string preview() const { return editor->resultTextField()->stringValue(); }
+
+    Ref<DateTimeEditionViewController> editor;
+    Ref<velloran::VlDatePicker> graphical;
+    Ref<velloran::VlDatePicker> text;
+};
+
+} // namespace
+
+TEST_F(DateTimeEditorTest, thePickersAndThePreviewFollowTheKindsOfTheTags) {
+    const auto& dateTime = catalogueItem("EXIF:ModifyDate");
+    const auto& date = catalogueItem("IPTC:DateCreated");
+    const auto& digitsTime = catalogueItem("IPTC:TimeCreated");
+    const auto& partialTime = catalogueItem("GPS:GPSTimeStamp");
+    struct Row {
+        const char* name;
+        std::vector<const tagwright::TagItem*> items;
+        appkit::DatePickerElements graphical;
+        appkit::DatePickerElements text;
+        const char* preview;
+    };
+    const Row rows[] = {
+        {"date and time", {&dateTime}, 224, 238, "2024:06:21 21:14:05"},
+        {"date", {&date}, 224, 224, "2024:06:21"},
+        {"time without zone", {&partialTime}, 14, 14, "21:14:05"},
+        {"time with zone", {&digitsTime}, 14, 14, "21:14:05+02:00"},
+        {"date and a time", {&date, &digitsTime}, 224, 238, "2024:06:21 21:14:05 21:14:05+02:00"},
+    };
+    for (const auto& row : rows) {
+        auto set = valueSet(row.items, {std::nullopt});
+        editor->setTagValueSet(&set);
+        EXPECT_EQ(graphical->datePickerElements(), row.graphical) << row.name;
+        EXPECT_EQ(text->datePickerElements(), row.text) << row.name;
+        EXPECT_EQ(preview(), row.preview) << row.name << ": no value starts from now";
+    }
+}
+
+TEST_F(DateTimeEditorTest, aStoredDateShowsInTheUsersZoneAndAZonelessOneAsItsWallClock) {
+    const auto& dateTime = catalogueItem("EXIF:ModifyDate");
+    // A zoneless winter date is that wall clock in Paris; writing it back gives Paris's offset.
+    auto winter = oneValue(dateTime, "2024:01:02 10:00:00");
+    editor->setTagValueSet(&winter);
+    EXPECT_EQ(preview(), "2024:01:02 10:00:00");
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt) << "untouched, nothing is written";
+    editor->changeDatePickerValue(text);
+    EXPECT_EQ(editor->getEditedStringValue(), "2024:01:02 10:00:00+01:00");
+
+    auto zoned = oneValue(dateTime, "2024:06:21 12:00:00-05:00");
+    editor->setTagValueSet(&zoned);
+    EXPECT_EQ(preview(), "2024:06:21 19:00:00");
+    EXPECT_EQ(graphical->dateValue(), text->dateValue());
+}
+
+TEST_F(DateTimeEditorTest, severalValuesOrAValueThatIsNoDateStartFromNow) {
+    const auto& dateTime = catalogueItem("EXIF:ModifyDate");
+    for (const auto& set : {severalValues(dateTime, "2020:01:01 00:00:00", "2021:01:01 00:00:00"),
+                            oneValue(dateTime, "soon")}) {
+        editor->setTagValueSet(&set);
+        EXPECT_EQ(text->dateValue(), summerEvening);
+    }
+}
+
+TEST_F(DateTimeEditorTest, aSetThatCannotBeEditedDisablesBothPickers) {
+    auto set = oneValue(catalogueItem("EXIF:ModifyDate"), "2024:01:02 10:00:00", false);
+    editor->setTagValueSet(&set);
+    EXPECT_FALSE(text->isEnabled());
+    EXPECT_FALSE(graphical->isEnabled());
+}
+
+TEST_F(DateTimeEditorTest, thePickersAreBoundAndEitherChangesTheEditedDate) {
+    auto set = valueSet({&catalogueItem("IPTC:DateCreated")}, {"2024:01:02"});
+    editor->setTagValueSet(&set);
+    auto picked = foundation::Date::fromTimeIntervalSince1970(1704279600); // 2024-01-03 12:00 in Paris
+    graphical->userSetDate(picked);
+    EXPECT_EQ(text->dateValue(), picked);
+    EXPECT_EQ(preview(), "2024:01:03");
+    EXPECT_EQ(editor->getEditedStringValue(), "2024:01:03 12:00:00+01:00")
+        << "the full form, even for a date";
+}
+
+TEST_F(DateTimeEditorTest, setTodayNeedsATagAndSetsTheCurrentDate) {
+    EXPECT_FALSE(editor->canSetTodayDate());
+    auto before = text->dateValue();
+    editor->setTodayDate(nullptr);
+    EXPECT_EQ(text->dateValue(), before);
+
+    auto set = oneValue(catalogueItem("EXIF:ModifyDate"), "2024:01:02 10:00:00");
+    editor->setTagValueSet(&set);
+    ASSERT_TRUE(driver().clickControl(window, "setTodayDate:"));
+    EXPECT_EQ(text->dateValue(), summerEvening);
+    EXPECT_EQ(editor->getEditedStringValue(), "2024:06:21 21:14:05+02:00");
+}
+
+TEST_F(DateTimeEditorTest, aPresetRowShowsItsDateAndACompactLayoutHidesTheCalendar) {
+    auto row = customValueRow(catalogueItem("EXIF:ModifyDate"), "2023:05:01 14:30:00+02:00");
+    editor->setPresetRowValue(&row);
+    EXPECT_EQ(preview(), "2023:05:01 14:30:00");
+    EXPECT_EQ(editor->getEditedStringValue(), "2023:05:01 14:30:00+02:00");
+    editor->setShouldShrinkContent(true);
+    EXPECT_TRUE(graphical->isHidden());
+    EXPECT_FALSE(text->isHidden());
+}

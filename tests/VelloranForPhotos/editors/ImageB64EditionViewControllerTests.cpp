@@ -1,0 +1,212 @@
+#include "EditorTestSupport.h"
+
+#include <VelloranForPhotos/editors/DropFilesView.h>
+#include <VelloranForPhotos/editors/EditorClasses.h>
+#include <VelloranForPhotos/editors/ImageB64EditionViewController.h>
+
+#include <graphics/Bitmap.h>
+#include <graphics/ImageCodec.h>
+
+#include <appkit/Alert.h>
+#include <appkit/ImageView.h>
+#include <appkit/MenuItem.h>
+
+#include <foundation/Data.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace editors_test;
+using graphics::Bitmap;
+using velloran::ImageB64EditionViewController;
+
+namespace {
+
+constexpr std::uint32_t red = 0xFF0000FF;
+constexpr std::uint32_t blue = 0x0000FFFF;
+
+// A solid picture with one blue pixel, so that a test can tell where its centre went.
+Bitmap picture(int width, int height) {
+    Bitmap bitmap(width, height);
+    bitmap.fill(red);
+    bitmap.setRGBA(width / 2, height / 2, blue);
+    return bitmap;
+}
+
+std::string base64Value(const std::vector<std::uint8_t>& bytes, const std::string& prefix = "base64:") {
+    return prefix + foundation::base64Encoded(bytes);
+}
+
+class ImageEditorTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        editor =
+            open<ImageB64EditionViewController>(velloran::EditorClasses::ImageB64EditionViewController());
+    }
+    // A custom value, which the editor gives back as it shows it.
+    void load(const std::string& value) {
+        auto row = customValueRow(item, value);
+        editor->setPresetRowValue(&row);
+    }
+    void load(const Bitmap& bitmap) { load(base64Value(graphics::encodePNG(bitmap))); }
+    std::string file(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+        auto path = (testFolder() / name).string();
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
+    graphics::Size imageSize() const { return editor->image() ? editor->image()->size() : graphics::Size{}; }
+    bool enabled(const char* action) const {
+        auto menuItem = foundation::make<appkit::MenuItem>(action);
+        menuItem->setAction(action);
+        return editor->validateMenuItem(menuItem);
+    }
+
+    const tagwright::TagItem& item = catalogueItem("File:EmbeddedJPG");
+    Ref<ImageB64EditionViewController> editor;
+};
+
+const char* editActions[] = {
+    "deleteImage:",   "crop1_1:",       "crop16_10:",     "crop16_9:",       "crop8_10:",
+    "crop5_7:",       "crop4_3:",       "crop3_5:",       "crop3_2:",        "resizeTo100px:",
+    "resizeTo200px:", "resizeTo300px:", "resizeTo400px:", "resizeTo500px:",  "resizeTo600px:",
+    "resizeTo700px:", "resizeTo800px:", "resizeTo900px:", "resizeTo1000px:",
+};
+
+} // namespace
+
+TEST_F(ImageEditorTest, aCropKeepsTheCentreAndAResizeFitsTheSquare) {
+    struct Row {
+        const char* name;
+        int width;
+        int height;
+        const char* action;
+        graphics::Size result;
+    };
+    const Row rows[] = {
+        {"square", 4000, 3000, "crop1_1:", {3000, 3000}},
+        {"wide", 4000, 3000, "crop16_9:", {4000, 2250}},
+        {"portrait, cut to whole pixels", 4000, 3000, "crop5_7:", {2142, 3000}},
+        {"landscape to 500", 4000, 3000, "resizeTo500px:", {500, 375}},
+        {"portrait to 500", 3000, 4000, "resizeTo500px:", {375, 500}},
+        {"a height that cuts to nothing", 1000, 1, "resizeTo100px:", {1000, 1}},
+        {"one pixel", 1, 1, "crop16_9:", {1, 1}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        load(picture(row.width, row.height));
+        ASSERT_TRUE(editor->perform(foundation::Selector(row.action), nullptr));
+        EXPECT_EQ(imageSize(), row.result);
+        if (std::string(row.action).starts_with("crop") && row.width > 1) {
+            const auto& image = *editor->image();
+            EXPECT_EQ(image.rgba(image.width / 2, image.height / 2), blue) << "the centre remains";
+        }
+    }
+}
+
+TEST_F(ImageEditorTest, theImageComesBackAsAJpegThatDecodesAgain) {
+    load(picture(3, 2));
+    auto value = editor->getEditedStringValue();
+    ASSERT_TRUE(value && value->starts_with("base64:"));
+    auto bytes = foundation::base64Decoded(value->substr(7));
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(graphics::detectImageFormat(*bytes), graphics::ImageFormat::jpeg);
+    auto decoded = graphics::imageFromData(*bytes);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), (graphics::Size{3, 2}));
+
+    // A file's own image, untouched, is never written back (a PNG would lose its alpha as a JPEG).
+    auto set = oneValue(item, base64Value(graphics::encodePNG(picture(3, 2))));
+    editor->setTagValueSet(&set);
+    EXPECT_TRUE(editor->image());
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt);
+}
+
+TEST_F(ImageEditorTest, aValueIsReadWithOrWithoutItsPrefixButOnlyAsStrictBase64) {
+    auto png = graphics::encodePNG(picture(4, 4));
+    struct Row {
+        const char* name;
+        std::string value;
+        bool image;
+    };
+    std::string broken = base64Value(png);
+    broken.insert(20, "\n");
+    const Row rows[] = {
+        {"with the prefix", base64Value(png), true},
+        {"without the prefix", base64Value(png, ""), true},
+        {"with a line break", broken, false},
+        {"a prefix in other letter case", base64Value(png, "Base64:"), false},
+        {"no image inside", base64Value({1, 2, 3}), false},
+    };
+    for (const auto& row : rows) {
+        load(row.value);
+        EXPECT_EQ(editor->image().has_value(), row.image) << row.name;
+    }
+    load("");
+    EXPECT_EQ(editor->getEditedStringValue(), "") << "no image, an empty value";
+}
+
+TEST_F(ImageEditorTest, withoutAnImageEveryEditIsDisabledAndChoosingStaysOpen) {
+    auto set = severalValues(item, base64Value(graphics::encodePNG(picture(2, 2))), "base64:");
+    editor->setTagValueSet(&set);
+    EXPECT_FALSE(editor->image());
+    EXPECT_FALSE(editor->imageView()->image());
+    for (const char* action : editActions)
+        EXPECT_FALSE(enabled(action)) << action;
+    EXPECT_TRUE(enabled("chooseImage:"));
+    load(picture(2, 2));
+    for (const char* action : editActions)
+        EXPECT_TRUE(enabled(action)) << action;
+    ASSERT_TRUE(driver().clickControl(window, "deleteImage:"));
+    EXPECT_FALSE(editor->image());
+    EXPECT_EQ(editor->getEditedStringValue(), "");
+}
+
+TEST_F(ImageEditorTest, aDropTakesTheFirstImageFileAndRefusesOneThatIsNoImage) {
+    auto set = noValue(item);
+    editor->setTagValueSet(&set);
+    auto first = file("first.png", graphics::encodePNG(picture(5, 4)));
+    auto second = file("second.png", graphics::encodePNG(picture(7, 7)));
+    auto third = file("third.png", graphics::encodePNG(picture(9, 9)));
+    ASSERT_TRUE(driver().dropFiles({first, second, third}, editor->dropFilesView()));
+    EXPECT_EQ(imageSize(), (graphics::Size{5, 4}));
+    EXPECT_TRUE(editor->getEditedStringValue().has_value()) << "a drop is the user's edit";
+
+    auto broken = file("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
+    EXPECT_FALSE(driver().dropFiles({broken}, editor->dropFilesView()));
+    EXPECT_EQ(imageSize(), (graphics::Size{5, 4}));
+}
+
+TEST_F(ImageEditorTest, beforeALoadTheDropViewRefusesEverything) {
+    auto path = file("photo.png", graphics::encodePNG(picture(2, 2)));
+    EXPECT_FALSE(driver().dropFiles({path}, editor->dropFilesView()));
+    EXPECT_FALSE(editor->image());
+}
+
+TEST_F(ImageEditorTest, aChosenFileThatIsNoImageKeepsTheImageAndSaysWhy) {
+    load(picture(6, 6));
+    auto broken = file("holiday.jpg", {0xFF, 0xD8, 0xFF, 0, 1});
+    driver().chooseInNextPanel(broken);
+    std::string message;
+    std::string informative;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        auto alert = foundation::dynamicCast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        message = alert->messageText();
+        informative = alert->informativeText();
+        alert->respond(appkit::alertFirstButtonReturn);
+    });
+    ASSERT_TRUE(driver().clickControl(window, "chooseImage:"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(imageSize(), (graphics::Size{6, 6}));
+    EXPECT_EQ(message, "The image could not be read.");
+    EXPECT_NE(informative.find("holiday.jpg"), std::string::npos) << informative;
+
+    auto good = file("good.png", graphics::encodePNG(picture(8, 3)));
+    driver().chooseInNextPanel(good);
+    ASSERT_TRUE(driver().clickControl(window, "chooseImage:"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(imageSize(), (graphics::Size{8, 3}));
+}

@@ -1,0 +1,106 @@
+#include "EditorTestSupport.h"
+
+#include <VelloranForPhotos/editors/EditorClasses.h>
+#include <VelloranForPhotos/editors/TextEditionViewController.h>
+#include <VelloranForPhotos/kit/PlaceholderTextView.h>
+
+#include <foundation/UndoManager.h>
+
+#include <string>
+
+using namespace editors_test;
+using velloran::TextEditionViewController;
+
+namespace {
+
+class TextEditorTest : public EditorTest {
+protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        editor = open<TextEditionViewController>(velloran::EditorClasses::TextEditionViewController());
+        text = editor->customValueTextView();
+    }
+    void type(const std::string& typed) {
+        window->makeFirstResponder(text);
+        text->setSelectedRange({text->string().size(), 0});
+        text->insertText(typed);
+    }
+
+    Ref<TextEditionViewController> editor;
+    Ref<velloran::PlaceholderTextView> text;
+};
+
+} // namespace
+
+TEST_F(TextEditorTest, aLoadShowsTheValueOrAPlaceholderAndLocksWhatCannotBeEdited) {
+    const auto& caption = catalogueItem("EXIF:ImageDescription");
+    const auto& numbers = catalogueItem("XMP-xmp:PageImageHeight"); // a list of numbers, in sequence
+    struct Row {
+        const char* name;
+        ledgerine::ValueSet set;
+        std::string shown;
+        std::string placeholder;
+        bool editable;
+    };
+    const Row rows[] = {
+        {"one value", oneValue(caption, "abc"), "abc", "Enter a value", true},
+        {"a list, in the converter's form", oneValue(numbers, "1,2"), "1, 2", "Enter a value", true},
+        {"several values", severalValues(caption, "a", "b"), "", "Enter a value", true},
+        {"no value", noValue(caption), "", "Enter a value", true},
+        {"not editable", oneValue(caption, "abc", false), "abc", "Cannot be edited", false},
+    };
+    for (const auto& row : rows) {
+        editor->setTagValueSet(&row.set);
+        EXPECT_EQ(text->string(), row.shown) << row.name;
+        EXPECT_EQ(text->placeholderString(), row.placeholder) << row.name;
+        EXPECT_EQ(text->isEditable(), row.editable) << row.name;
+        EXPECT_EQ(text->focusRingType(),
+                  row.editable ? appkit::FocusRingType::exterior : appkit::FocusRingType::none)
+            << row.name;
+        EXPECT_EQ(editor->getEditedStringValue(), std::nullopt) << row.name << ": untouched";
+    }
+}
+
+TEST_F(TextEditorTest, whatTheUserTypesIsTheValueInTheConvertersForm) {
+    const auto& numbers = catalogueItem("XMP-xmp:PageImageHeight");
+    auto set = severalValues(numbers, "1", "2");
+    editor->setTagValueSet(&set);
+    type("3,4");
+    EXPECT_EQ(editor->getEditedStringValue(), "3, 4");
+    EXPECT_TRUE(editor->isEdited());
+}
+
+TEST_F(TextEditorTest, beforeAnyLoadAndAfterAnEmptySetTheEditorIsResetAndGivesEmptyText) {
+    EXPECT_EQ(editor->getEditedStringValue(), "");
+    ledgerine::ValueSet empty;
+    editor->setTagValueSet(&empty);
+    EXPECT_EQ(text->string(), "");
+    EXPECT_TRUE(text->isEditable());
+    EXPECT_EQ(editor->getEditedStringValue(), "");
+}
+
+TEST_F(TextEditorTest, aPresetRowShowsItsCustomValueAndGivesItBack) {
+    const auto& caption = catalogueItem("EXIF:ImageDescription");
+    auto row = customValueRow(caption, "x");
+    editor->setPresetRowValue(&row);
+    EXPECT_EQ(text->string(), "x");
+    EXPECT_EQ(editor->getEditedStringValue(), "x") << "a preset row gives what the editor shows";
+
+    // Another edition resets the editor and keeps the tag it had.
+    auto copy = copyTagRow(catalogueItem("XMP-xmp:PageImageHeight"));
+    editor->setPresetRowValue(&copy);
+    EXPECT_EQ(text->string(), "");
+    EXPECT_EQ(editor->tagItem(), &caption);
+}
+
+TEST_F(TextEditorTest, undoingTypingStaysInTheEditor) {
+    auto set = oneValue(catalogueItem("EXIF:ImageDescription"), "abc");
+    editor->setTagValueSet(&set);
+    type("d");
+    EXPECT_EQ(text->string(), "abcd");
+    EXPECT_EQ(text->undoManager(), editor->localEditionUndoManager());
+    EXPECT_TRUE(editor->localEditionUndoManager()->canUndo());
+    text->undo();
+    EXPECT_EQ(text->string(), "abc");
+    EXPECT_FALSE(window->undoManager() && window->undoManager()->canUndo());
+}
