@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
@@ -114,7 +115,7 @@ std::vector<WindowOpener> makeOpeners() {
     namespace Editors = velloran::EditorClasses;
     namespace Keys = quillet::UserDefaultsKeys;
     std::vector<WindowOpener> openers;
-    // The value editors. The keyword list editor joins with the keyword manager.
+    // The value editors. The keyword list editor is still to come.
     for (const auto* editorClass :
          {&Editors::TextEditionViewController(), &Editors::BooleanEditionViewController(),
           &Editors::UnknownEditionViewController(), &Editors::NotWritableEditionViewController(),
@@ -142,6 +143,14 @@ std::vector<WindowOpener> makeOpeners() {
         velloran::TagStreamsPickerWindowController::defaultNibName));
     openers.push_back(sheetOpener<velloran::TagValueSyncWindowController>(
         velloran::TagValueSyncWindowController::defaultNibName));
+
+    // The keyword manager, on the user's keywords.
+    openers.push_back(
+        {velloran::KeywordManagerWindowController::defaultNibName, false, [](WindowOpenerContext&) {
+             const auto& manager = velloran::KeywordManagerWindowController::shared();
+             manager->showWindow();
+             return OpenedWindow{manager->window(), manager, nullptr};
+         }});
 
     // The location search and the task monitor.
     openers.push_back(sheetOpener<velloran::SearchLocationWindowController>(
