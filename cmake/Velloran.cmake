@@ -24,7 +24,9 @@ if(VL_FUZZ)
 endif()
 
 # Parsing the standard library and the JSON library is most of a file's compile time; with VL_PCH each
-# target compiles them once.
+# target compiles them once. CI leaves it off: under the sanitizers each target's precompiled header is
+# large enough that loading it in every file cost more (a cold build took 94 CPU-minutes with it, 55
+# without).
 set(VL_PCH_HEADERS
   <algorithm> <any> <array> <atomic> <chrono> <cstddef> <cstdint> <filesystem> <functional> <map> <memory>
   <mutex> <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
