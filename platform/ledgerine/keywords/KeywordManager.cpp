@@ -1,6 +1,7 @@
 #include <ledgerine/keywords/KeywordManager.h>
 
 #include <ledgerine/DebugLogger.h>
+#include <ledgerine/StoreFile.h>
 
 #include <quillet/CollectionHelpers.h>
 
@@ -181,38 +182,10 @@ void KeywordManager::load() {
 }
 
 std::vector<Ref<KeywordItem>> KeywordManager::readStore() {
-    m_storeIsUnopenable = false;
-    std::optional<foundation::Data> data;
-    try {
-        data = foundation::FileManager::contents(m_path, maximumStoreBytes);
-        return decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    } catch (const Error& error) {
-        if (error.code() == Error::Code::fileNotFound) return {};
-        // A store that could not be opened (permissions, something other than a file in its place) may
-        // hold the user's keywords: it is neither moved nor saved over.
-        if (!data && error.code() != Error::Code::fileTooLarge) {
-            m_storeIsUnopenable = true;
-            DebugLogger::shared().log([&] {
-                return "Keyword store " + m_path + " could not be opened (" + error.description() +
-                       "); the keywords start empty and are not saved over it";
-            });
-            return {};
-        }
-        // Its content is bad: kept aside under a name of its own rather than overwritten by the next save,
-        // so the user's keywords can still be recovered.
-        std::string outcome;
-        try {
-            outcome = "kept as " + foundation::FileManager::moveAside(m_path);
-        } catch (const Error& moveError) {
-            m_storeIsUnopenable = true;
-            outcome = "could not be set aside: " + moveError.description();
-        }
-        DebugLogger::shared().log([&] {
-            return "Keyword store " + m_path + " is unreadable (" + error.description() + ") and " + outcome +
-                   "; the keywords start empty";
-        });
-        return {};
-    }
+    static constexpr StoreFileTexts texts{
+        "Keyword store", "the keywords start empty and are not saved over it", "the keywords start empty"};
+    return readStoreFile<std::vector<Ref<KeywordItem>>>(m_path, maximumStoreBytes, texts, m_storeIsUnopenable,
+                                                        [](std::string_view text) { return decode(text); });
 }
 
 void KeywordManager::replaceItems(std::vector<Ref<KeywordItem>> items) {

@@ -1,6 +1,7 @@
 #include <ledgerine/location/LocationManager.h>
 
 #include <ledgerine/DebugLogger.h>
+#include <ledgerine/StoreFile.h>
 
 #include <quillet/CollectionHelpers.h>
 
@@ -192,38 +193,13 @@ void LocationManager::load() {
 }
 
 LocationManager::Contents LocationManager::readStore() {
-    m_storeIsUnopenable = false;
-    std::optional<foundation::Data> data;
-    try {
-        data = foundation::FileManager::contents(m_path, kMaxStoreBytes);
-        return decode(std::string_view(reinterpret_cast<const char*>(data->data()), data->size()));
-    } catch (const Error& error) {
-        if (error.code() == Error::Code::fileNotFound) return {};
-        // A store that could not be opened (permissions, something other than a file in its place) may
-        // hold the user's places: it is neither moved nor saved over.
-        if (!data && error.code() != Error::Code::fileTooLarge) {
-            m_storeIsUnopenable = true;
-            DebugLogger::shared().log([&] {
-                return "Favourite places store " + m_path + " could not be opened (" + error.description() +
-                       "); the list starts empty and is not saved over it";
-            });
-            return {};
-        }
-        // Its content is bad: kept aside under a name of its own rather than overwritten by the next save,
-        // so the user's places can still be recovered.
-        std::string outcome;
-        try {
-            outcome = "kept as " + foundation::FileManager::moveAside(m_path);
-        } catch (const Error& moveError) {
-            m_storeIsUnopenable = true;
-            outcome = "could not be set aside: " + moveError.description();
-        }
-        DebugLogger::shared().log([&] {
-            return "Favourite places store " + m_path + " is unreadable (" + error.description() + ") and " +
-                   outcome + "; the list starts empty";
-        });
-        return {};
-    }
+    static constexpr StoreFileTexts texts{
+        "Favourite places store", "the list starts empty and is not saved over it", "the list starts empty"};
+    bool unopenable = false;
+    Contents contents = readStoreFile<Contents>(m_path, kMaxStoreBytes, texts, unopenable,
+                                                [](std::string_view text) { return decode(text); });
+    m_storeIsUnopenable = unopenable;
+    return contents;
 }
 
 void LocationManager::replaceContents(Contents contents) {
