@@ -1,5 +1,8 @@
 #include <VelloranForPhotos/files/FilesRegistration.h>
 
+#include <VelloranForPhotos/files/ClickTextField.h>
+#include <VelloranForPhotos/files/FileSelectionTableCellView.h>
+#include <VelloranForPhotos/files/GridSliderView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -15,6 +18,9 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<TagComparisonValueTableCellView>();
     InterfaceRegistry::registerClass<TagComparisonGroupTableRowView>();
     InterfaceRegistry::registerClass<TagComparisonValueTableRowView>();
+    InterfaceRegistry::registerClass<GridSliderView>();
+    InterfaceRegistry::registerClass<FileSelectionTableCellView>();
+    InterfaceRegistry::registerClass<ClickTextField>();
 }
 
 } // namespace velloran
