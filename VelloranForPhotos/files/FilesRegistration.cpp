@@ -3,6 +3,7 @@
 #include <VelloranForPhotos/files/ClickTextField.h>
 #include <VelloranForPhotos/files/FileSelectionTableCellView.h>
 #include <VelloranForPhotos/files/GridSliderView.h>
+#include <VelloranForPhotos/files/ImageCollectionView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -21,6 +22,7 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<GridSliderView>();
     InterfaceRegistry::registerClass<FileSelectionTableCellView>();
     InterfaceRegistry::registerClass<ClickTextField>();
+    InterfaceRegistry::registerClass<ImageCollectionView>();
 }
 
 } // namespace velloran
