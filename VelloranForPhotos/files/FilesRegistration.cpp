@@ -1,9 +1,12 @@
 #include <VelloranForPhotos/files/FilesRegistration.h>
 
 #include <VelloranForPhotos/files/ClickTextField.h>
+#include <VelloranForPhotos/files/FileCollectionView.h>
+#include <VelloranForPhotos/files/FileCollectionViewItem.h>
 #include <VelloranForPhotos/files/FileSelectionTableCellView.h>
 #include <VelloranForPhotos/files/GridSliderView.h>
 #include <VelloranForPhotos/files/ImageCollectionView.h>
+#include <VelloranForPhotos/files/ImageCollectionViewItem.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -23,6 +26,9 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<FileSelectionTableCellView>();
     InterfaceRegistry::registerClass<ClickTextField>();
     InterfaceRegistry::registerClass<ImageCollectionView>();
+    InterfaceRegistry::registerClass<FileCollectionView>();
+    InterfaceRegistry::registerAbstractClass<ImageCollectionViewItem>();
+    InterfaceRegistry::registerClass<FileCollectionViewItem>();
 }
 
 } // namespace velloran
