@@ -7,6 +7,8 @@
 #include <VelloranForPhotos/files/GridSliderView.h>
 #include <VelloranForPhotos/files/ImageCollectionView.h>
 #include <VelloranForPhotos/files/ImageCollectionViewItem.h>
+#include <VelloranForPhotos/files/PhotoCollectionView.h>
+#include <VelloranForPhotos/files/PhotoCollectionViewItem.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -29,6 +31,8 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<FileCollectionView>();
     InterfaceRegistry::registerAbstractClass<ImageCollectionViewItem>();
     InterfaceRegistry::registerClass<FileCollectionViewItem>();
+    InterfaceRegistry::registerClass<PhotoCollectionView>();
+    InterfaceRegistry::registerClass<PhotoCollectionViewItem>();
 }
 
 } // namespace velloran
