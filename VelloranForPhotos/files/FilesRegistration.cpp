@@ -7,6 +7,7 @@
 #include <VelloranForPhotos/files/GridSliderView.h>
 #include <VelloranForPhotos/files/ImageCollectionView.h>
 #include <VelloranForPhotos/files/ImageCollectionViewItem.h>
+#include <VelloranForPhotos/files/OpenPhotosWindowController.h>
 #include <VelloranForPhotos/files/PhotoCollectionView.h>
 #include <VelloranForPhotos/files/PhotoCollectionViewItem.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
@@ -33,6 +34,7 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<FileCollectionViewItem>();
     InterfaceRegistry::registerClass<PhotoCollectionView>();
     InterfaceRegistry::registerClass<PhotoCollectionViewItem>();
+    InterfaceRegistry::registerClass<OpenPhotosWindowController>();
 }
 
 } // namespace velloran
