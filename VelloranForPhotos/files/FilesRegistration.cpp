@@ -10,10 +10,14 @@
 #include <VelloranForPhotos/files/OpenPhotosWindowController.h>
 #include <VelloranForPhotos/files/PhotoCollectionView.h>
 #include <VelloranForPhotos/files/PhotoCollectionViewItem.h>
+#include <VelloranForPhotos/files/QuickLookWindow.h>
+#include <VelloranForPhotos/files/QuickLookWindowController.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableRowView.h>
+
+#include <avkit/Registration.h>
 
 #include <appkit/InterfaceRegistry.h>
 
@@ -35,6 +39,11 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<PhotoCollectionView>();
     InterfaceRegistry::registerClass<PhotoCollectionViewItem>();
     InterfaceRegistry::registerClass<OpenPhotosWindowController>();
+    // The panel's player view derives from the player view, which must be known first.
+    avkit::registerClasses();
+    InterfaceRegistry::registerClass<QuickLookWindow>();
+    InterfaceRegistry::registerClass<QuickLookPlayerView>();
+    InterfaceRegistry::registerAbstractClass<QuickLookWindowController>();
 }
 
 } // namespace velloran
