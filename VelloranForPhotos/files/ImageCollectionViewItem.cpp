@@ -129,6 +129,8 @@ bool ImageCollectionViewItem::intersectsWindowRect(const graphics::Rect& rect) {
 
 void ImageCollectionViewItem::setRepresentedObject(const foundation::Ref<foundation::Object>& object) {
     appkit::CollectionViewItem::setRepresentedObject(object);
+    // The reload fills the interface's views: they must exist first.
+    view();
     reloadComponents();
 }
 

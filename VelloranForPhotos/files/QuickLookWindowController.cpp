@@ -75,6 +75,10 @@ void QuickLookWindowController::registerActions(foundation::ActionTable& table) 
     table.add("revealFileInFinder:", &Self::revealFileInFinder, &Self::canRevealFileInFinder);
 }
 
+Ref<avkit::PlayerView> QuickLookWindowController::playerView() const {
+    return m_playerView.get();
+}
+
 QuickLookWindowController::QuickLookWindowController(Ref<MetadataFileList> fileList)
     : appkit::WindowController(defaultNibName), m_fileList(std::move(fileList)) {}
 

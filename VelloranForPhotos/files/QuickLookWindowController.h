@@ -57,7 +57,7 @@ public:
     const std::optional<FileThumbnailer::Content>& orientedContent() const { return m_orientedContent; }
     const foundation::Ref<appkit::Layer>& imageLayer() const { return m_imageLayer; }
     const foundation::Ref<foundation::OperationQueue>& loadingQueue() const { return m_loadingQueue; }
-    foundation::Ref<avkit::PlayerView> playerView() const { return m_playerView.get(); }
+    foundation::Ref<avkit::PlayerView> playerView() const;
     // How previews are made, on the loading queue; the file thumbnailer unless a test says otherwise.
     void setPreviewMaker(PreviewMaker maker) { m_previewMaker = std::move(maker); }
 

@@ -11,6 +11,7 @@
 #include <appkit/Window.h>
 
 #include <graphics/Color.h>
+#include <graphics/RecordingContext.h>
 
 #include <gtest/gtest.h>
 
@@ -269,4 +270,25 @@ TEST_F(ImageCollectionViewTest, theBaseItemHasNoPictureOfItsOwn) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(make<BareItem>()->displayedContents(), "Should be overwriten by subclasses");
     EXPECT_DEATH(make<BareItem>()->displayedContentsSize(), "Should be overwriten by subclasses");
+}
+
+TEST_F(ImageCollectionViewTest, theItemDrawsItsPictureAndSelectionFrameFromItsLayers) {
+    auto cell = item(1);
+    cell->picture = graphics::Image(graphics::Bitmap(20, 10));
+    cell->updateLayerContents(false);
+    struct Case {
+        bool selected;
+        std::size_t strokes;
+    };
+    for (const auto& test : std::vector<Case>{{false, 0}, {true, 1}}) {
+        SCOPED_TRACE(test.selected);
+        cell->setSelected(test.selected);
+        graphics::RecordingContext context;
+        cell->view()->displayHierarchy(context);
+        auto images = context.items(graphics::DisplayItem::Kind::image);
+        ASSERT_EQ(images.size(), 1u);
+        // The layer's translation holds the picture's origin; the picture fills the layer.
+        EXPECT_EQ(images[0].rect.size, (graphics::Size{92, 46}));
+        EXPECT_EQ(context.items(graphics::DisplayItem::Kind::stroke).size(), test.strokes);
+    }
 }
