@@ -155,7 +155,9 @@ bool KeywordEditionViewController::canAddKeywords() const {
 
 void KeywordEditionViewController::addKeyword(const Ref<foundation::Object>&) {
     if (!canAddKeywords()) return;
-    std::string text = m_valueTokenField->stringValue();
+    // Written again in the escaped form first, so that a backslash typed at the end reads the same once a
+    // comma follows it, instead of escaping that comma.
+    std::string text = fieldText(ListValueConverter::unescapedParts(m_valueTokenField->stringValue()));
     for (auto row : m_keywordsOutlineView->selectedRowIndexes())
         if (auto keyword = keywordOf(m_keywordsOutlineView->itemAtRow(static_cast<int>(row))))
             text += "," + ListValueConverter::escapedElement(keyword->name());

@@ -193,6 +193,12 @@ TEST_F(KeywordEditorTest, theSelectedKeywordsAreAppendedInRowOrder) {
     load("a");
     editor->addKeyword(nullptr);
     EXPECT_EQ(field->stringValue(), "a") << "nothing selected, nothing added";
+
+    // A backslash typed at the end stays the typed keyword's, not an escape of the comma added after it.
+    ASSERT_TRUE(driver().type(field, "x\\"));
+    select({3});
+    ASSERT_TRUE(driver().click(add));
+    EXPECT_EQ(editor->getEditedStringValue(), "x\\\\, lake");
 }
 
 TEST_F(KeywordEditorTest, aPresetRowShowsItsCustomValueAndAnyOtherRowNothing) {
