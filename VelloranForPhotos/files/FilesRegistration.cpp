@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/files/FilesRegistration.h>
 
+#include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -15,6 +16,7 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<TagComparisonValueTableCellView>();
     InterfaceRegistry::registerClass<TagComparisonGroupTableRowView>();
     InterfaceRegistry::registerClass<TagComparisonValueTableRowView>();
+    InterfaceRegistry::registerClass<FileFilterOptionsWindowController>();
 }
 
 } // namespace velloran
