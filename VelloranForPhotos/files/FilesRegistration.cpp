@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/files/FilesRegistration.h>
 
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
+#include <VelloranForPhotos/files/FolderSettingsWindowController.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -17,6 +18,7 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<TagComparisonGroupTableRowView>();
     InterfaceRegistry::registerClass<TagComparisonValueTableRowView>();
     InterfaceRegistry::registerClass<FileFilterOptionsWindowController>();
+    InterfaceRegistry::registerClass<FolderSettingsWindowController>();
 }
 
 } // namespace velloran
