@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/files/FilesRegistration.h>
 
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
+#include <VelloranForPhotos/files/FileImportOptionsViewController.h>
 #include <VelloranForPhotos/files/FolderSettingsWindowController.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
@@ -19,6 +20,7 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<TagComparisonValueTableRowView>();
     InterfaceRegistry::registerClass<FileFilterOptionsWindowController>();
     InterfaceRegistry::registerClass<FolderSettingsWindowController>();
+    InterfaceRegistry::registerClass<FileImportOptionsViewController>();
 }
 
 } // namespace velloran
