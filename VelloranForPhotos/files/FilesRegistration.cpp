@@ -3,6 +3,7 @@
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
 #include <VelloranForPhotos/files/FileImportOptionsViewController.h>
 #include <VelloranForPhotos/files/FolderSettingsWindowController.h>
+#include <VelloranForPhotos/files/GeotagsSyncViewController.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -21,6 +22,7 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<FileFilterOptionsWindowController>();
     InterfaceRegistry::registerClass<FolderSettingsWindowController>();
     InterfaceRegistry::registerClass<FileImportOptionsViewController>();
+    InterfaceRegistry::registerClass<GeotagsSyncViewController>();
 }
 
 } // namespace velloran
