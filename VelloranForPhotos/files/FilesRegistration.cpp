@@ -2,6 +2,8 @@
 
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
 #include <VelloranForPhotos/files/FileImportOptionsViewController.h>
+#include <VelloranForPhotos/files/FileSortOptionsTableCellView.h>
+#include <VelloranForPhotos/files/FileSortOptionsWindowController.h>
 #include <VelloranForPhotos/files/FolderSettingsWindowController.h>
 #include <VelloranForPhotos/files/GeotagsSyncViewController.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
@@ -20,6 +22,8 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<TagComparisonGroupTableRowView>();
     InterfaceRegistry::registerClass<TagComparisonValueTableRowView>();
     InterfaceRegistry::registerClass<FileFilterOptionsWindowController>();
+    InterfaceRegistry::registerClass<FileSortOptionsWindowController>();
+    InterfaceRegistry::registerClass<FileSortOptionsTableCellView>();
     InterfaceRegistry::registerClass<FolderSettingsWindowController>();
     InterfaceRegistry::registerClass<FileImportOptionsViewController>();
     InterfaceRegistry::registerClass<GeotagsSyncViewController>();
