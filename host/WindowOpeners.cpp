@@ -176,8 +176,14 @@ std::vector<WindowOpener> makeOpeners() {
     openers.push_back(sheetOpener<velloran::FileSortOptionsWindowController>(
         velloran::FileSortOptionsWindowController::defaultNibName,
         [](auto& sheet) { sheet.setFileSort(quillet::standardUserDefaults().get(Keys::lastFileSort())); }));
-    openers.push_back(sheetOpener<velloran::FolderSettingsWindowController>(
-        velloran::FolderSettingsWindowController::defaultNibName));
+    // The folder sheet filters by the files given, one token each.
+    openers.push_back(
+        {velloran::FolderSettingsWindowController::defaultNibName, false, [](WindowOpenerContext& context) {
+             auto controller = make<velloran::FolderSettingsWindowController>();
+             if (!context.files().empty())
+                 controller->setFilePathFilter(tagwright::TagFilePathFilter{context.files()});
+             return asSheet(controller);
+         }});
     openers.push_back(
         {velloran::FileImportOptionsViewController::defaultNibName, false, [](WindowOpenerContext&) {
              auto controller = make<velloran::FileImportOptionsViewController>();
