@@ -1,11 +1,7 @@
 #include <appkit/TokenField.h>
 
-#include "ControlDrawing_p.h"
-
 #include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
-
-#include <graphics/GraphicsContext.h>
 
 namespace appkit {
 
@@ -39,42 +35,6 @@ void TokenField::setTokens(const std::vector<std::string>& tokens) {
         joined += tokens[i];
     }
     TextField::setStringValue(joined);
-}
-
-void TokenField::draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
-    auto list = tokens();
-    if (isEditing() || list.empty()) {
-        TextField::draw(context, dirtyRect);
-        return;
-    }
-    auto b = bounds();
-    if (drawsBackground() && (isBezeled() || isBordered())) {
-        context.setFillColor(backgroundColor().value_or(graphics::Color::textBackgroundColor()));
-        context.fill(b);
-        context.setStrokeColor(drawing::bezelBorderColor());
-        context.setLineWidth(1);
-        context.stroke(b.insetBy(0.5, 0.5));
-    }
-    constexpr double padding = 6;
-    constexpr double gap = 4;
-    const auto textFont = font();
-    const auto color = drawing::textColor(isEnabled());
-    const double height = std::min(b.height() - 4, textFont.lineHeight() + 4);
-    double x = b.x() + 3;
-    for (const auto& token : list) {
-        graphics::TextAttributes attributes;
-        attributes.font = textFont;
-        // What does not fit is cut at the field's end, as a long line of text is.
-        double room = b.maxX() - 3 - x;
-        if (room <= 2 * padding) break;
-        double width =
-            std::min(graphics::AttributedString(token, attributes).size().width + 2 * padding, room);
-        graphics::Rect bubble{x, b.midY() - height / 2, width, height};
-        drawing::bezel(context, bubble, height / 2,
-                       graphics::Color::controlAccentColor().withAlphaComponent(0.18));
-        drawing::centredLine(context, token, bubble.insetBy(padding, 0), textFont, color);
-        x += width + gap;
-    }
 }
 
 } // namespace appkit

@@ -21,9 +21,6 @@ public:
     double completionDelay() const { return m_completionDelay; }
     void setCompletionDelay(double delay) { m_completionDelay = delay; }
 
-    // Each token in a rounded bubble of its own; while the text is edited, the text as typed.
-    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
-
 protected:
     TokenField() = default;
 

@@ -310,21 +310,6 @@ TEST_F(Controls, valuesReadAsTheyWouldOnThePlatform) {
     EXPECT_TRUE(tokens->tokens().empty());
 }
 
-TEST_F(Controls, aTokenFieldDrawsEachTokenInABubbleAsTyped) {
-    auto field = make<TokenField>();
-    field->setFrame(graphics::Rect(0, 0, 300, 28));
-    field->setStringValue(" Photos,,Raw");
-    graphics::RecordingContext context;
-    field->draw(context, field->bounds());
-    EXPECT_EQ(context.texts(), (std::vector<std::string>{" Photos", "Raw"}));
-    std::vector<double> bubbles;
-    for (const auto& item : context.items(graphics::DisplayItem::Kind::fill))
-        if (item.shapeKind() == graphics::Path::ShapeKind::roundedRect) bubbles.push_back(item.rect.x());
-    ASSERT_EQ(bubbles.size(), 3u) << "the empty token has its bubble too";
-    EXPECT_LT(bubbles[0], bubbles[1]);
-    EXPECT_LT(bubbles[1], bubbles[2]);
-}
-
 TEST_F(Controls, twoControlsBoundBothWaysShowTheSameValueAndEnabledState) {
     // A calendar and a text picker bound to each other, as the date editor binds them: a change of
     // either, by code or by the user, shows in the other.
