@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/edit_actions/PresetsRegistration.h>
 #include <VelloranForPhotos/editors/EditorsRegistration.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/files/FilesRegistration.h>
@@ -27,6 +28,7 @@ void registerSystemClasses() {
     registerTagPanelClasses();
     registerEditorClasses();
     registerKeywordManagerClasses();
+    registerPresetClasses();
     registerFilesClasses();
     registerViewerClasses();
 }
