@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/edit_actions/EditActionsRegistration.h>
 #include <VelloranForPhotos/edit_actions/PresetsRegistration.h>
 #include <VelloranForPhotos/editors/EditorsRegistration.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
@@ -28,6 +29,7 @@ void registerSystemClasses() {
     registerTagPanelClasses();
     registerEditorClasses();
     registerKeywordManagerClasses();
+    registerEditActionsClasses();
     registerPresetClasses();
     registerFilesClasses();
     registerViewerClasses();
