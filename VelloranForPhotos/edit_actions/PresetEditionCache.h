@@ -1,5 +1,6 @@
 #pragma once
 
+#include <VelloranForPhotos/edit_actions/PresetEditEditionInterfaceController.h>
 #include <VelloranForPhotos/editors/FlatPresetEdition.h>
 
 #include <ledgerine/editions/PresetEdition.h>
@@ -22,7 +23,7 @@ namespace velloran {
 // place of the loaded one or after the last; nothing is written before that, so a wizard that is
 // cancelled leaves the preset as it was. A copy of the cache writes into the same preset.
 struct PresetEditionCache {
-    enum class Step { tagSelection, actionSelection, actionEdition };
+    using Step = PresetEditionStep;
 
     foundation::Ref<ledgerine::PresetItem> presetItem;
     std::optional<long long> entryRow;

@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/edit_actions/PresetManagerWindowController.h>
 
+#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditPropertyWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditableProperty.h>
 #include <VelloranForPhotos/edit_actions/PresetEditionsViewController.h>
@@ -315,8 +316,13 @@ bool PresetManagerWindowController::canEditPresetEntry() const {
     return !m_editWindowController && foundation::dynamicCast<PresetItem>(firstSelected()) != nullptr;
 }
 
-void PresetManagerWindowController::editPresetEntry(std::optional<long long>) {
+void PresetManagerWindowController::editPresetEntry(std::optional<long long> row) {
     if (!canEditPresetEntry() || !isWindowLoaded()) return;
+    auto wizard = foundation::make<PresetEditEditionWindowController>();
+    quillet::forceLoadIfNeeded(*wizard);
+    wizard->setCache(PresetEditionCache(foundation::dynamicCast<PresetItem>(firstSelected()), row));
+    wizard->setPresetManagerWindowController(selfRef<PresetManagerWindowController>());
+    beginEditSheet(wizard);
 }
 
 // MARK: Actions

@@ -2,14 +2,18 @@
 
 #include <VelloranForPhotos/edit_actions/PresetCountTableCellView.h>
 #include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditPropertyWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditStepSelectActionViewController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditStepSelectTagsViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditionsViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetGroupsViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetManagerWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetMoreTableCellView.h>
 #include <VelloranForPhotos/edit_actions/PresetNameTableCellView.h>
 #include <VelloranForPhotos/edit_actions/PresetPopUpMenu.h>
+#include <VelloranForPhotos/edit_actions/PresetSelectActionTableCellView.h>
 
 #include <appkit/InterfaceRegistry.h>
 
@@ -28,6 +32,11 @@ void registerPresetClasses() {
     InterfaceRegistry::registerClass<PresetCountTableCellView>();
     InterfaceRegistry::registerClass<PresetMoreTableCellView>();
     InterfaceRegistry::registerClass<PresetPopUpMenu>();
+    InterfaceRegistry::registerClass<PresetEditEditionWindowController>();
+    // The wizard makes its pages with init(), never from an interface file.
+    InterfaceRegistry::registerAbstractClass<PresetEditStepSelectTagsViewController>();
+    InterfaceRegistry::registerAbstractClass<PresetEditStepSelectActionViewController>();
+    InterfaceRegistry::registerClass<PresetSelectActionTableCellView>();
 }
 
 } // namespace velloran
