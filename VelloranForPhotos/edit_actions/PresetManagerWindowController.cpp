@@ -171,6 +171,9 @@ void PresetManagerWindowController::setupWindow() {
     shown->setTitlebarSeparatorStyle(appkit::TitlebarSeparatorStyle::line);
     shown->setTitle(localized("PresetManagerWindowTitle"));
     shown->setDelegate(selfRef());
+    // The outline keeps the width the interface file gives it; the entries take the rest.
+    if (const auto& split = m_splitView.ifConnected())
+        split->setPosition(m_mainLeftContainerView.get()->frame().minX() + groupsPaneWidth, 0);
     quillet::setFilledSubview(*m_mainLeftContainerView.get(), groupsViewController()->view());
     quillet::setFilledSubview(*m_mainRightContainerView.get(), editionsViewController()->view());
     const auto& outline = groupsViewController()->outlineView();

@@ -40,6 +40,7 @@ class PresetManagerWindowController : public appkit::WindowController, public ap
 public:
     static constexpr const char* defaultNibName = "PresetManagerWindow";
     static constexpr double placeholderAnimationDuration = 0.3;
+    static constexpr double groupsPaneWidth = 300;
     static void registerOutlets(appkit::OutletTable& table);
 
     static const foundation::Ref<PresetManagerWindowController>& shared();

@@ -52,7 +52,7 @@ const foundation::Ref<quillet::NoteSubscriber>& PresetNameTableCellView::presetI
 
 void PresetNameTableCellView::addComponentsToView() {
     FileTextTableCellView::addComponentsToView();
-    stackView()->insertArrangedSubview(leadingButton(), 0);
+    stackView()->insertView(leadingButton(), 0, appkit::StackViewGravity::leading);
     quillet::disableInteraction(*leadingButton());
 }
 

@@ -25,6 +25,14 @@ public:
 
     std::optional<FlatPresetEdition> presetEdition() const { return element(); }
 
+    // The mark goes before the text, in the text's gravity: inserted among the arranged views it would
+    // land after the text, past the cell's end.
+    void addComponentsToView() override {
+        FileTextTableCellView::addComponentsToView();
+        stackView()->insertView(trailingButton(), 0, appkit::StackViewGravity::leading);
+        quillet::disableInteraction(*trailingButton());
+    }
+
 protected:
     PresetSelectActionTableCellView() = default;
     explicit PresetSelectActionTableCellView(const graphics::Rect& frame) : PickerNameTableCellView(frame) {}
