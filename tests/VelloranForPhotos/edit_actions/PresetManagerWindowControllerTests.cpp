@@ -149,6 +149,19 @@ TEST_F(PresetManagerTest, pasteAppendsThePasteboardsEntriesToASelectedPreset) {
     EXPECT_FALSE(controller->canPasteMultipleTags()) << "an empty pasteboard";
     controller->pasteMultipleTags(nullptr);
     EXPECT_TRUE(presetAt(0, 0)->entries().empty());
+
+    // Copied tags become entries after the preset's own; a tag outside the catalogue is left out.
+    ASSERT_TRUE(presetAt(0, 0)->insertEntries({{tagName("EXIF:Make"), PresetEdition::keep()}}, 0));
+    auto& pasteboard = ledgerine::TagPasteboard::shared();
+    pasteboard.setItems({{tagName("EXIF:Artist"), "Ann"}, {tagName("Unknown:Tag"), "x"}}, "");
+    EXPECT_TRUE(controller->canPasteMultipleTags());
+    controller->pasteMultipleTags(nullptr);
+    ASSERT_EQ(presetAt(0, 0)->entries().size(), 2u);
+    EXPECT_EQ(presetAt(0, 0)->entries()[1],
+              PresetItem::Entry(tagName("EXIF:Artist"),
+                                PresetEdition::customValue(PresetEdition::UseCustomValueSettings("Ann"))));
+    EXPECT_FALSE(presets().hasUnsavedChanges());
+    pasteboard.clear();
 }
 
 TEST_F(PresetManagerTest, aPropertySheetEditsTheFirstSelectedItemAndSavesOnOK) {

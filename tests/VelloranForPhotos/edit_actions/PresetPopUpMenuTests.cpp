@@ -134,9 +134,11 @@ TEST_F(PresetPopUpMenuTest, aChosenPresetEditsRealPhotos) {
         paths.push_back(testFolder() / name);
         ledgerine::fixtures::writeFile(paths.back(),
                                        ledgerine::fixtures::bytes(ledgerine::fixtures::jpeg8x8));
-        ledgerine::ExifToolEngine().write(paths.back(),
-                                          {ledgerine::TagAssignment::set("IFD0", "Artist", "ann lee"),
-                                           ledgerine::TagAssignment::set("IFD0", "Make", " Maker ")});
+        ledgerine::ExifToolEngine().write(
+            paths.back(),
+            {ledgerine::TagAssignment::set("IFD0", "Artist", "ann lee"),
+             ledgerine::TagAssignment::set("IFD0", "Make", " Maker "),
+             ledgerine::TagAssignment::set("ExifIFD", "DateTimeOriginal", "2021:06:05 14:03:02")});
     }
     std::vector<ledgerine::TagStorageSource> sources(paths.begin(), paths.end());
     auto import = make<ledgerine::ImportTagEditorsTask>(ledgerine::ImportTagEditorsTask::Settings(sources));
@@ -153,6 +155,9 @@ TEST_F(PresetPopUpMenuTest, aChosenPresetEditsRealPhotos) {
                      PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::capitalize))},
                     {tagName("EXIF:Make"), PresetEdition::customAction(PresetEdition::UseCustomActionSettings(
                                                Action::trimWhitespaces))},
+                    // From a file: an action the date's editor never offers.
+                    {tagName("EXIF:DateTimeOriginal"),
+                     PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::uppercase))},
                     {tagName("IPTC:City"),
                      PresetEdition::customValue(PresetEdition::UseCustomValueSettings("Paris"))}})})},
         0));
@@ -172,6 +177,8 @@ TEST_F(PresetPopUpMenuTest, aChosenPresetEditsRealPhotos) {
         EXPECT_EQ(stored.currentValue(tagName("EXIF:Artist")), "Ann Lee");
         EXPECT_EQ(stored.currentValue(tagName("EXIF:Make")), "Maker");
         EXPECT_EQ(stored.currentValue(tagName("IPTC:City")), "Paris");
+        EXPECT_EQ(stored.currentValue(tagName("EXIF:DateTimeOriginal")), "2021:06:05 14:03:02")
+            << "the engine refuses a text action on a date";
     }
     host->editors.clear();
     ledgerine::setSharedEngine(nullptr);
