@@ -3,7 +3,13 @@
 #include <VelloranForPhotos/files/ClickTextField.h>
 #include <VelloranForPhotos/files/FileCollectionView.h>
 #include <VelloranForPhotos/files/FileCollectionViewItem.h>
+#include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
+#include <VelloranForPhotos/files/FileImportOptionsViewController.h>
 #include <VelloranForPhotos/files/FileSelectionTableCellView.h>
+#include <VelloranForPhotos/files/FileSortOptionsTableCellView.h>
+#include <VelloranForPhotos/files/FileSortOptionsWindowController.h>
+#include <VelloranForPhotos/files/FolderSettingsWindowController.h>
+#include <VelloranForPhotos/files/GeotagsSyncViewController.h>
 #include <VelloranForPhotos/files/GridSliderView.h>
 #include <VelloranForPhotos/files/ImageCollectionView.h>
 #include <VelloranForPhotos/files/ImageCollectionViewItem.h>
@@ -44,6 +50,12 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<QuickLookWindow>();
     InterfaceRegistry::registerClass<QuickLookPlayerView>();
     InterfaceRegistry::registerAbstractClass<QuickLookWindowController>();
+    InterfaceRegistry::registerClass<FileFilterOptionsWindowController>();
+    InterfaceRegistry::registerClass<FileSortOptionsWindowController>();
+    InterfaceRegistry::registerClass<FileSortOptionsTableCellView>();
+    InterfaceRegistry::registerClass<FolderSettingsWindowController>();
+    InterfaceRegistry::registerClass<FileImportOptionsViewController>();
+    InterfaceRegistry::registerClass<GeotagsSyncViewController>();
 }
 
 } // namespace velloran
