@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/EditionEditStepViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepActionSettingsViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepDateDistributionViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditRawViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditValueViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepSelectActionViewController.h>
@@ -33,6 +34,7 @@ void registerEditActionsClasses() {
     InterfaceRegistry::registerAbstractClass<EditorEditStepEditRawViewController>();
     InterfaceRegistry::registerAbstractClass<EditorEditStepSelectActionViewController>();
     InterfaceRegistry::registerAbstractClass<EditorEditStepActionSettingsViewController>();
+    InterfaceRegistry::registerAbstractClass<EditorEditStepDateDistributionViewController>();
     InterfaceRegistry::registerClass<EditorSelectActionTableCellView>();
 }
 

@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
 
 #include <VelloranForPhotos/edit_actions/EditorEditStepActionSettingsViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepDateDistributionViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditRawViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditValueViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepSelectActionViewController.h>
@@ -35,6 +36,8 @@ foundation::Ref<EditionEditStepViewController> makePage(Step step, const EditorE
     case Step::actionSelection:
         return foundation::make<EditorEditStepSelectActionViewController>();
     case Step::actionEdition:
+        if (cache.flatEdition.isDateDistribution())
+            return foundation::make<EditorEditStepDateDistributionViewController>();
         return foundation::make<EditorEditStepActionSettingsViewController>();
     }
     return nullptr;

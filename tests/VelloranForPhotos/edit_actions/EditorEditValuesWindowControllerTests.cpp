@@ -1,6 +1,7 @@
 #include "EditActionsTestSupport.h"
 
 #include <VelloranForPhotos/edit_actions/EditorEditStepActionSettingsViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepDateDistributionViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditRawViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditValueViewController.h>
 #include <VelloranForPhotos/edit_actions/EditorEditStepSelectActionViewController.h>
@@ -288,4 +289,26 @@ TEST_F(EditValuesSheetTest, valueActionsEndTheSheetAndTheTouchBarFollowsTheButto
     EXPECT_EQ(ledgerine::TagPasteboard::shared().string(), "Cy");
     runTasks();
     EXPECT_EQ(stored(paths[2], "EXIF:Artist"), std::nullopt);
+}
+
+// Dates offer their distribution, which continues to its own page and, on Apply, gives each photo its date.
+TEST_F(EditValuesSheetTest, theDateDistributionHasItsOwnPage) {
+    open({item("EXIF:DateTimeOriginal")});
+    sheet->useQuickActions(nullptr);
+    auto actions = page<velloran::EditorEditStepSelectActionViewController>();
+    const auto& list = actions->actionEditions();
+    auto found = std::find(list.begin(), list.end(), FlatActionEdition::dateDistribution());
+    ASSERT_NE(found, list.end());
+    ASSERT_TRUE(driver().clickRow(actions->tableView(), static_cast<int>(found - list.begin())));
+    EXPECT_EQ(sheet->continueButton()->title(), "Continue");
+    ASSERT_TRUE(clickContinue());
+    auto dates = page<velloran::EditorEditStepDateDistributionViewController>();
+    dates->distributeStartPicker()->setDateValue(foundation::Date::now());
+    dates->distributeEndPicker()->setDateValue(foundation::Date::now().addingTimeInterval(7200));
+    ASSERT_TRUE(clickContinue());
+    EXPECT_EQ(response, appkit::modalResponseOK);
+    runTasks();
+    EXPECT_NE(stored(paths[0], "EXIF:DateTimeOriginal"), "2021:06:05 14:03:02");
+    EXPECT_NE(stored(paths[0], "EXIF:DateTimeOriginal"), stored(paths[2], "EXIF:DateTimeOriginal"));
+    EXPECT_TRUE(stored(paths[2], "EXIF:DateTimeOriginal")) << "a photo without the date takes one too";
 }
