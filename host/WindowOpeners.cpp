@@ -1,5 +1,6 @@
 #include "host/WindowOpeners.h"
 
+#include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
@@ -111,6 +112,38 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
         }};
 }
 
+// The edit-values sheet on the tag (and, for the tag selection, tags of other kinds) across the files,
+// moved to the step that shows the named page.
+WindowOpener editValuesOpener(std::string name,
+                              std::function<void(velloran::EditorEditValuesWindowController&)> setUp,
+                              bool severalKinds = false) {
+    return {std::move(name), true, [setUp, severalKinds](WindowOpenerContext& context) {
+                std::vector<const tagwright::TagItem*> items{context.tag()};
+                if (severalKinds)
+                    for (const char* other : {"EXIF:DateTimeOriginal", "EXIF:ISO", "EXIF:Artist"})
+                        if (const auto* item = tagwright::TagItem::item(std::string_view(other));
+                            item && *item != *context.tag())
+                            items.push_back(item);
+                std::vector<Ref<ledgerine::TagValueSource>> sources;
+                for (const auto& editor : context.editors())
+                    sources.push_back(editor);
+                auto sheet = make<velloran::EditorEditValuesWindowController>();
+                sheet->setCache(
+                    velloran::EditorEditionCache(ledgerine::ValueSet(std::move(sources), std::move(items))));
+                auto opened = asSheet(sheet);
+                if (setUp) setUp(*sheet);
+                return opened;
+            }};
+}
+
+// The sheet on the settings page of an action.
+WindowOpener actionPageOpener(std::string name, velloran::FlatActionEdition action) {
+    return editValuesOpener(std::move(name), [action](velloran::EditorEditValuesWindowController& sheet) {
+        sheet.cache().flatEdition = action;
+        sheet.reloadEditContent(velloran::EditorEditionCache::Step::actionEdition, false);
+    });
+}
+
 std::vector<WindowOpener> makeOpeners() {
     namespace Editors = velloran::EditorClasses;
     namespace Keys = quillet::UserDefaultsKeys;
@@ -151,6 +184,31 @@ std::vector<WindowOpener> makeOpeners() {
              manager->showWindow();
              return OpenedWindow{manager->window(), manager, nullptr};
          }});
+
+    // The edit-values sheet and its pages.
+    using velloran::FlatActionEdition;
+    using velloran::FlatPresetEdition;
+    openers.push_back(editValuesOpener("EditorEditValuesWindow", {}));
+    openers.push_back(editValuesOpener("EditorEditStepEditValueView", {}));
+    openers.push_back(editValuesOpener("EditorEditStepSelectTagsView", {}, true));
+    openers.push_back(editValuesOpener("EditorEditStepSelectActionView",
+                                       [](auto& sheet) { sheet.showQuickActionSelection(); }));
+    openers.push_back(
+        editValuesOpener("EditorEditStepEditRawView", [](auto& sheet) { sheet.showRawEditingStep(); }));
+    openers.push_back(
+        actionPageOpener("EditorEditStepActionSettingsView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepSearchAndReplaceView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepCopyOtherValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::copyOtherTagValue)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepEditCurrentValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::editCurrentValue)));
+    openers.push_back(
+        actionPageOpener("EditorEditStepDateDistributionView", FlatActionEdition::dateDistribution()));
 
     // The location search and the task monitor.
     openers.push_back(sheetOpener<velloran::SearchLocationWindowController>(

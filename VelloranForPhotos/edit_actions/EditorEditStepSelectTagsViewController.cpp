@@ -8,6 +8,8 @@
 
 #include <appkit/OutletTable.h>
 
+#include <algorithm>
+
 namespace velloran {
 
 void EditorEditStepSelectTagsViewController::registerOutlets(appkit::OutletTable& table) {
@@ -95,6 +97,39 @@ void EditorEditStepSelectTagsViewController::reloadTagKinds() {
         }
         component.field->setStringValue(lines);
         if (auto box = component.field->superview()) box->setHidden(items.empty());
+    }
+    layoutShownKinds();
+}
+
+// The shown boxes stack from the top, each as tall as its lines, so that no hidden kind leaves a gap.
+void EditorEditStepSelectTagsViewController::layoutShownKinds() {
+    constexpr double lineHeight = 20, margin = 8, buttonHeight = 28;
+    auto componentView = m_componentView.get();
+    const double width = m_scrollView->contentSize().width;
+    std::vector<std::pair<foundation::Ref<appkit::View>, double>> shown;
+    double total = 0;
+    for (const auto& component : components()) {
+        auto box = component.field->superview();
+        if (!box || box->isHidden()) continue;
+        const auto text = component.field->stringValue();
+        const double lines = 1 + static_cast<double>(std::count(text.begin(), text.end(), '\n'));
+        const double height = std::max(buttonHeight, lines * lineHeight) + 2 * margin;
+        shown.emplace_back(box, height);
+        total += height;
+    }
+    const double documentHeight = std::max(total, m_scrollView->contentSize().height);
+    componentView->setFrameSize({width, documentHeight});
+    double top = documentHeight;
+    for (const auto& [box, height] : shown) {
+        top -= height;
+        box->setFrame({{0, top}, {width, height}});
+    }
+    for (const auto& component : components()) {
+        auto box = component.field->superview();
+        if (!box || box->isHidden()) continue;
+        const double height = box->frame().size.height;
+        component.field->setFrame({{margin, margin}, {width - 200, height - 2 * margin}});
+        component.button->setFrame({{width - 180, height - margin - buttonHeight}, {170, buttonHeight}});
     }
 }
 

@@ -56,6 +56,7 @@ protected:
 
 private:
     std::vector<const tagwright::TagItem*> itemsOfKind(const EditorClass& editorClass) const;
+    void layoutShownKinds();
 
     appkit::Outlet<appkit::ScrollView> m_scrollView;
     appkit::Outlet<appkit::View> m_componentView;
