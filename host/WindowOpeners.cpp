@@ -148,14 +148,14 @@ std::vector<WindowOpener> makeOpeners() {
     namespace Editors = velloran::EditorClasses;
     namespace Keys = quillet::UserDefaultsKeys;
     std::vector<WindowOpener> openers;
-    // The value editors. The keyword list editor is still to come.
+    // The value editors.
     for (const auto* editorClass :
          {&Editors::TextEditionViewController(), &Editors::BooleanEditionViewController(),
           &Editors::UnknownEditionViewController(), &Editors::NotWritableEditionViewController(),
           &Editors::NumberEditionViewController(), &Editors::EnumEditionViewController(),
           &Editors::CountryEditionViewController(), &Editors::SpeedEditionViewController(),
           &Editors::DateTimeEditionViewController(), &Editors::DateTimeActionViewController(),
-          &Editors::ImageB64EditionViewController()})
+          &Editors::ImageB64EditionViewController(), &Editors::KeywordEditionViewController()})
         openers.push_back(editorOpener(*editorClass));
 
     // The tag panels, seeded as the viewer seeds them.
