@@ -1,17 +1,14 @@
 #pragma once
 
 #include <VelloranForPhotos/editors/EditorClass.h>
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 
 #include <quillet/ui/WindowHelpers.h>
 
 namespace velloran::detail {
 
-// A new editor of the class with its view loaded; none for the keyword-list class, whose editor is not
-// built yet and would stop the program: the page then shows no editor and writes nothing.
+// A new editor of the class, its view loaded at once so that the page can embed it.
 inline foundation::Ref<GenericEditionViewController> makeLoadedEditor(const EditorClass& editorClass) {
-    if (editorClass == EditorClasses::KeywordEditionViewController()) return nullptr;
     auto editor = editorClass.make();
     quillet::forceLoadIfNeeded(*editor);
     return editor;
