@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
+#include <VelloranForPhotos/edit_actions/EditActionsRegistration.h>
+#include <VelloranForPhotos/edit_actions/PresetsRegistration.h>
 #include <VelloranForPhotos/editors/EditorsRegistration.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/files/FilesRegistration.h>
@@ -27,6 +29,8 @@ void registerSystemClasses() {
     registerTagPanelClasses();
     registerEditorClasses();
     registerKeywordManagerClasses();
+    registerEditActionsClasses();
+    registerPresetClasses();
     registerFilesClasses();
     registerViewerClasses();
 }

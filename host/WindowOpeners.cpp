@@ -1,5 +1,11 @@
 #include "host/WindowOpeners.h"
 
+#include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditionsViewController.h>
+#include <VelloranForPhotos/edit_actions/PresetGroupsViewController.h>
+#include <VelloranForPhotos/edit_actions/PresetManagerWindowController.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
@@ -16,6 +22,7 @@
 #include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
 #include <ledgerine/model/TagEditor.h>
+#include <ledgerine/presets/PresetManager.h>
 #include <ledgerine/tables/ValueSet.h>
 #include <ledgerine/tagsets/TagSetManager.h>
 #include <ledgerine/tasks/ImportTagEditorsTask.h>
@@ -111,18 +118,54 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
         }};
 }
 
+// The first preset of the user's presets, selected as the manager window selects it; none without one.
+Ref<ledgerine::PresetItem> firstUserPreset() {
+    const auto& manager = ledgerine::PresetManager::shared();
+    for (const auto& group : manager->groups())
+        if (!group->presets().empty()) {
+            manager->setSelectedItems({group->presets().front()});
+            return group->presets().front();
+        }
+    return nullptr;
+}
+
+// A pane of a preset manager window of its own, in a plain window, on the first of the user's presets.
+template <class Pane>
+WindowOpener presetPaneOpener(std::string name,
+                              const Ref<Pane>& (velloran::PresetManagerWindowController::*pane)()) {
+    return {std::move(name), false, [pane](WindowOpenerContext&) {
+                firstUserPreset();
+                auto manager = make<velloran::PresetManagerWindowController>();
+                manager->window();
+                auto controller = ((*manager).*pane)();
+                auto window = appkit::Window::withContentViewController(controller);
+                window->makeKeyAndOrderFront();
+                return OpenedWindow{window, manager, nullptr};
+            }};
+}
+
+// A sheet of the preset manager on the first of the user's presets.
+template <class Sheet> WindowOpener presetPropertyOpener(std::string name) {
+    return {std::move(name), false, [](WindowOpenerContext&) {
+                auto sheet = make<Sheet>();
+                sheet->window();
+                sheet->setItem(firstUserPreset());
+                return asSheet(sheet);
+            }};
+}
+
 std::vector<WindowOpener> makeOpeners() {
     namespace Editors = velloran::EditorClasses;
     namespace Keys = quillet::UserDefaultsKeys;
     std::vector<WindowOpener> openers;
-    // The value editors. The keyword list editor is still to come.
+    // The value editors.
     for (const auto* editorClass :
          {&Editors::TextEditionViewController(), &Editors::BooleanEditionViewController(),
           &Editors::UnknownEditionViewController(), &Editors::NotWritableEditionViewController(),
           &Editors::NumberEditionViewController(), &Editors::EnumEditionViewController(),
           &Editors::CountryEditionViewController(), &Editors::SpeedEditionViewController(),
           &Editors::DateTimeEditionViewController(), &Editors::DateTimeActionViewController(),
-          &Editors::ImageB64EditionViewController()})
+          &Editors::ImageB64EditionViewController(), &Editors::KeywordEditionViewController()})
         openers.push_back(editorOpener(*editorClass));
 
     // The tag panels, seeded as the viewer seeds them.
@@ -151,6 +194,36 @@ std::vector<WindowOpener> makeOpeners() {
              manager->showWindow();
              return OpenedWindow{manager->window(), manager, nullptr};
          }});
+
+    // The preset manager on the user's presets, its panes and sheets on the first preset. The wizard edits
+    // the preset's first entry, or makes a new one when it has none; with --tag, a new entry for the tag.
+    openers.push_back(
+        {velloran::PresetManagerWindowController::defaultNibName, false, [](WindowOpenerContext&) {
+             const auto& manager = velloran::PresetManagerWindowController::shared();
+             manager->showWindow();
+             firstUserPreset();
+             return OpenedWindow{manager->window(), manager, nullptr};
+         }});
+    openers.push_back(presetPaneOpener(velloran::PresetGroupsViewController::defaultNibName,
+                                       &velloran::PresetManagerWindowController::groupsViewController));
+    openers.push_back(presetPaneOpener(velloran::PresetEditionsViewController::defaultNibName,
+                                       &velloran::PresetManagerWindowController::editionsViewController));
+    openers.push_back(presetPropertyOpener<velloran::PresetEditNameWindowController>(
+        velloran::PresetEditNameWindowController::defaultNibName));
+    openers.push_back(presetPropertyOpener<velloran::PresetEditDescriptionWindowController>(
+        velloran::PresetEditDescriptionWindowController::defaultNibName));
+    openers.push_back({velloran::PresetEditEditionWindowController::defaultNibName, false,
+                       [](WindowOpenerContext& context) {
+                           auto preset = firstUserPreset();
+                           auto wizard = make<velloran::PresetEditEditionWindowController>();
+                           wizard->window();
+                           const bool editsFirst = preset && !preset->entries().empty() && !context.tag();
+                           velloran::PresetEditionCache cache(preset,
+                                                              editsFirst ? std::optional(0LL) : std::nullopt);
+                           if (context.tag()) cache.tagItem = context.tag();
+                           wizard->setCache(cache);
+                           return asSheet(wizard);
+                       }});
 
     // The location search and the task monitor.
     openers.push_back(sheetOpener<velloran::SearchLocationWindowController>(

@@ -15,6 +15,7 @@
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
 #include <VelloranForPhotos/editors/TextEditionViewController.h>
 #include <VelloranForPhotos/editors/UnknownEditionViewController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordEditionViewController.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/StringHelpers.h>
@@ -132,8 +133,7 @@ template <class Editor> foundation::Ref<::velloran::GenericEditionViewController
 }
 
 // A class whose only differences are its name, its superclass, its interface file and the editor it
-// makes; the others derive from it and override what differs. Without a maker the class has no
-// editor yet (the keyword list, built with the keyword manager).
+// makes; the others derive from it and override what differs.
 class NamedClass : public EditorClass {
 public:
     NamedClass(std::string_view name, const EditorClass* superclass, std::string_view nibName,
@@ -195,7 +195,8 @@ public:
 class KeywordClass final : public NamedClass {
 public:
     KeywordClass()
-        : NamedClass("KeywordEditionViewController", &GenericEditionViewController(), "KeywordEditionView") {}
+        : NamedClass("KeywordEditionViewController", &GenericEditionViewController(), "KeywordEditionView",
+                     makeEditor<::velloran::KeywordEditionViewController>) {}
 
     ContentValue contentFromTagValue(const TagValueTableRowValue& rowValue) const override {
         auto content = NamedClass::contentFromTagValue(rowValue);

@@ -15,6 +15,8 @@
 #include <VelloranForPhotos/editors/SpeedEditionViewController.h>
 #include <VelloranForPhotos/editors/TextEditionViewController.h>
 #include <VelloranForPhotos/editors/UnknownEditionViewController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordEditionKeywordTableCellView.h>
+#include <VelloranForPhotos/editors/keywords/KeywordEditionViewController.h>
 
 #include <appkit/InterfaceRegistry.h>
 
@@ -35,10 +37,12 @@ void registerEditorClasses() {
     InterfaceRegistry::registerAbstractClass<DateTimeEditionViewController>();
     InterfaceRegistry::registerAbstractClass<DateTimeActionViewController>();
     InterfaceRegistry::registerAbstractClass<ImageB64EditionViewController>();
+    InterfaceRegistry::registerAbstractClass<KeywordEditionViewController>();
     InterfaceRegistry::registerClass<IncrementStepper>();
     InterfaceRegistry::registerClass<EnumDescriptionTableCellView>();
     InterfaceRegistry::registerClass<CountryNameTableCellView>();
     InterfaceRegistry::registerClass<DropFilesView>();
+    InterfaceRegistry::registerClass<KeywordEditionKeywordTableCellView>();
 }
 
 } // namespace velloran

@@ -198,45 +198,54 @@ CountryCodeValueConverter::stringValueFromTypedValue(const std::optional<TypedVa
     return std::nullopt;
 }
 
+std::string ListValueConverter::escapedElement(std::string_view element) {
+    std::string escaped;
+    for (std::size_t i = 0; i < element.size(); ++i) {
+        const char c = element[i];
+        if (c == ',') {
+            escaped += "\\,";
+        } else if (c == '\\' &&
+                   (i + 1 == element.size() || element[i + 1] == ',' || element[i + 1] == '\\')) {
+            escaped += "\\\\";
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::vector<std::string> ListValueConverter::unescapedParts(std::string_view text) {
+    std::vector<std::string> parts(1);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == ',' || text[i + 1] == '\\')) {
+            parts.back() += text[++i];
+        } else if (c == ',') {
+            parts.emplace_back();
+        } else {
+            parts.back() += c;
+        }
+    }
+    return parts;
+}
+
 std::string ListValueConverter::joinedString(const std::vector<std::string>& elements) {
     std::string joined;
     for (const auto& element : elements) {
         const std::string_view text = trimmed(element);
         if (text.empty()) continue;
         if (!joined.empty()) joined += separator;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (c == ',') {
-                joined += "\\,";
-            } else if (c == '\\' && (i + 1 == text.size() || text[i + 1] == ',' || text[i + 1] == '\\')) {
-                joined += "\\\\";
-            } else {
-                joined += c;
-            }
-        }
+        joined += escapedElement(text);
     }
     return joined;
 }
 
 std::vector<std::string> ListValueConverter::elements(std::string_view text) {
     std::vector<std::string> result;
-    std::string element;
-    const auto finish = [&] {
-        const std::string_view kept = trimmed(element);
+    for (const auto& part : unescapedParts(text)) {
+        const std::string_view kept = trimmed(part);
         if (!kept.empty()) result.emplace_back(kept);
-        element.clear();
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\' && i + 1 < text.size() && (text[i + 1] == ',' || text[i + 1] == '\\')) {
-            element += text[++i];
-        } else if (c == ',') {
-            finish();
-        } else {
-            element += c;
-        }
     }
-    finish();
     return result;
 }
 

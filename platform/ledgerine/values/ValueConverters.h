@@ -72,6 +72,11 @@ public:
 
     static std::string joinedString(const std::vector<std::string>& elements);
     static std::vector<std::string> elements(std::string_view text);
+    // The two halves of that form, for a text that joins elements by "," of its own and keeps them as
+    // written: one element with its commas and backslashes escaped, and the parts of a text split at its
+    // unescaped commas with the escapes undone, neither trimmed nor dropped when empty.
+    static std::string escapedElement(std::string_view element);
+    static std::vector<std::string> unescapedParts(std::string_view text);
 
     std::optional<TypedValue> typedValueFromStringValue(std::optional<std::string_view> value) const override;
     std::optional<std::string>

@@ -43,6 +43,10 @@ void addFilledSubview(appkit::View& container, const foundation::Ref<appkit::Vie
     container.addSubview(view);
 }
 
+void removeAllSubviews(appkit::View& container) {
+    container.setSubviews({});
+}
+
 graphics::Point location(const appkit::View& view, const appkit::Event& event) {
     return view.convertPointFrom(event.locationInWindow, nullptr);
 }

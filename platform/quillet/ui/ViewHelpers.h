@@ -22,6 +22,9 @@ void setFilledSubview(appkit::View& container, const foundation::Ref<appkit::Vie
 // Adds the view on top of the container's subviews, filling it and following its size.
 void addFilledSubview(appkit::View& container, const foundation::Ref<appkit::View>& view);
 
+// Takes every subview out of the container.
+void removeAllSubviews(appkit::View& container);
+
 // The event's location in the view's own coordinates.
 graphics::Point location(const appkit::View& view, const appkit::Event& event);
 

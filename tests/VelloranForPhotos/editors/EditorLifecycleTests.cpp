@@ -119,7 +119,7 @@ TEST_F(EditorLifecycleTest, everyEditorLoadsTheInterfaceFileItsClassNames) {
         &EditorClasses::NumberEditionViewController(),   &EditorClasses::EnumEditionViewController(),
         &EditorClasses::CountryEditionViewController(),  &EditorClasses::SpeedEditionViewController(),
         &EditorClasses::DateTimeEditionViewController(), &EditorClasses::DateTimeActionViewController(),
-        &EditorClasses::ImageB64EditionViewController(),
+        &EditorClasses::ImageB64EditionViewController(), &EditorClasses::KeywordEditionViewController(),
     };
     for (const auto* editorClass : classes) {
         SCOPED_TRACE(std::string(editorClass->name()));
@@ -235,9 +235,7 @@ TEST_F(EditorLifecycleTest, outsideAHostSheetCancelAndContinueDoNothing) {
 
 using EditorLifecycleDeathTest = EditorLifecycleTest;
 
-TEST_F(EditorLifecycleDeathTest, theBaseClassAndAClassWithoutAnEditorCannotBeMade) {
+TEST_F(EditorLifecycleDeathTest, theBaseClassCannotBeMade) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(EditorClasses::GenericEditionViewController().make(), "defaultNibName should be overridden");
-    EXPECT_DEATH(EditorClasses::KeywordEditionViewController().make(),
-                 "KeywordEditionViewController has no editor to make");
 }

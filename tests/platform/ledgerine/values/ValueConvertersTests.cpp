@@ -184,6 +184,10 @@ TEST(ValueConvertersTests, listElementsKeepTheirCommasThroughTheOneStringForm) {
     EXPECT_EQ(ListValueConverter::elements(" a ,, b\\ , c\\d"),
               (std::vector<std::string>{"a", "b\\", "c\\d"}))
         << "typed text: a lone backslash is kept, empty elements are dropped";
+    EXPECT_EQ(ListValueConverter::unescapedParts(" a ,,b\\,c,d\\\\,"),
+              (std::vector<std::string>{" a ", "", "b,c", "d\\", ""}))
+        << "the parts as written, for a text that keeps them so";
+    EXPECT_EQ(ListValueConverter::escapedElement(" Smith, John \\"), " Smith\\, John \\\\");
     const TagItem& keywords = item("XMP-dc:Subject");
     EXPECT_EQ(stringValueFromTypedValue(keywords, TypedValue(std::vector<std::string>{"x, y", "z"})),
               "x\\, y, z");

@@ -32,6 +32,10 @@ TEST_F(ViewHelpersTest, theFilledSubviewIsTheOnlyOneAndFollowsTheContainer) {
     quillet::addFilledSubview(*container, overlay);
     EXPECT_EQ(container->subviews().size(), 2u);
     EXPECT_EQ(overlay->frame(), (graphics::Rect{0, 0, 300, 150}));
+
+    quillet::removeAllSubviews(*container);
+    EXPECT_TRUE(container->subviews().empty());
+    EXPECT_EQ(pane->superview(), nullptr);
 }
 
 TEST_F(ViewHelpersTest, showingAndHidingWithAnimationEndsInTheFinalState) {

@@ -1,0 +1,116 @@
+#include <VelloranForPhotos/edit_actions/PresetEditStepSearchAndReplaceViewController.h>
+
+#include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
+
+#include <ledgerine/editions/PresetItemEntry.h>
+#include <ledgerine/model/TagEditorEditions.h>
+#include <ledgerine/tables/ValueSet.h>
+
+#include <tagwright/TagItem.h>
+
+#include <appkit/Button.h>
+#include <appkit/OutletTable.h>
+#include <appkit/TextField.h>
+
+#include <vector>
+
+namespace velloran {
+
+namespace {
+
+appkit::ControlStateValue stateOf(bool flag) {
+    return flag ? appkit::ControlStateValue::on : appkit::ControlStateValue::off;
+}
+
+// A mixed box is off.
+bool isOn(const appkit::Button& button) {
+    return button.state() == appkit::ControlStateValue::on;
+}
+
+} // namespace
+
+void PresetEditStepSearchAndReplaceViewController::registerOutlets(appkit::OutletTable& table) {
+    using Self = PresetEditStepSearchAndReplaceViewController;
+    table.add("findTextField", &Self::m_findTextField);
+    table.add("replaceTextField", &Self::m_replaceTextField);
+    table.add("ignoreCaseButton", &Self::m_ignoreCaseButton);
+    table.add("ignoreDiacriticButton", &Self::m_ignoreDiacriticButton);
+    table.add("ignoreWidthButton", &Self::m_ignoreWidthButton);
+    table.add("useRegexButton", &Self::m_useRegexButton);
+}
+
+void PresetEditStepSearchAndReplaceViewController::registerActions(foundation::ActionTable& table) {
+    using Self = PresetEditStepSearchAndReplaceViewController;
+    table.add("selectAndContinue:", &Self::selectAndContinue);
+    table.add("changeSettings:", &Self::changeSettings);
+}
+
+void PresetEditStepSearchAndReplaceViewController::reloadSettingsComponents() {
+    if (!isViewLoaded()) return;
+    m_findTextField->setStringValue(m_settings.search);
+    m_replaceTextField->setStringValue(m_settings.value);
+    m_ignoreCaseButton->setState(stateOf(m_settings.ignoreCase));
+    m_ignoreDiacriticButton->setState(stateOf(m_settings.ignoreDiacritics));
+    m_ignoreWidthButton->setState(stateOf(m_settings.ignoreWidth));
+    m_useRegexButton->setState(stateOf(m_settings.regex));
+}
+
+void PresetEditStepSearchAndReplaceViewController::setup(
+    const foundation::Ref<PresetEditEditionInterfaceController>& presetEditEditionindowController) {
+    PresetEditStepViewController::setup(presetEditEditionindowController);
+    if (auto wizard = presetWindowController())
+        if (auto settings = wizard->cacheSearchAndReplaceSettings()) m_settings = *settings;
+    reloadSettingsComponents();
+    focusEditorComponents();
+}
+
+void PresetEditStepSearchAndReplaceViewController::setup(
+    const foundation::Ref<EditorEditValuesInterfaceController>& valuesInterfaceController) {
+    PresetEditStepViewController::setup(valuesInterfaceController);
+    reloadSettingsComponents();
+}
+
+void PresetEditStepSearchAndReplaceViewController::focusEditorComponents() {
+    if (isViewLoaded()) focus(m_findTextField.get());
+}
+
+void PresetEditStepSearchAndReplaceViewController::changeSettings(
+    const foundation::Ref<foundation::Object>&) {
+    if (!isViewLoaded()) return;
+    m_settings.search = m_findTextField->stringValue();
+    m_settings.value = m_replaceTextField->stringValue();
+    m_settings.ignoreCase = isOn(*m_ignoreCaseButton);
+    m_settings.ignoreDiacritics = isOn(*m_ignoreDiacriticButton);
+    m_settings.ignoreWidth = isOn(*m_ignoreWidthButton);
+    m_settings.regex = isOn(*m_useRegexButton);
+    if (auto wizard = presetWindowController()) wizard->setCacheSearchAndReplaceSettings(m_settings);
+    reloadSettingsComponents();
+}
+
+void PresetEditStepSearchAndReplaceViewController::saveChangesToPresetEditionCache(bool apply) {
+    auto wizard = presetWindowController();
+    if (!wizard) return;
+    wizard->setCacheSearchAndReplaceSettings(m_settings);
+    if (apply) wizard->saveCacheEdition();
+}
+
+void PresetEditStepSearchAndReplaceViewController::saveChangesToEditorEditionCache(bool apply) {
+    auto sheet = valuesInterfaceController();
+    if (!apply || !sheet) return;
+    const auto* set = sheet->cache().currentValueSet();
+    if (!set) return;
+    auto edition = ledgerine::PresetEdition::searchAndReplace(m_settings);
+    std::vector<ledgerine::PresetItemEntry> entries;
+    for (const auto* item : set->tagItems)
+        entries.emplace_back(item->name(), edition);
+    ledgerine::applyPresetEntries(ledgerine::tagEditors(*set), entries);
+}
+
+void PresetEditStepSearchAndReplaceViewController::selectAndContinue(
+    const foundation::Ref<foundation::Object>&) {}
+
+void PresetEditStepSearchAndReplaceViewController::keyDown(const appkit::Event& event) {
+    interpretKeyEvents({event});
+}
+
+} // namespace velloran
