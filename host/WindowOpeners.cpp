@@ -9,6 +9,11 @@
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
+#include <VelloranForPhotos/files/FileImportOptionsViewController.h>
+#include <VelloranForPhotos/files/FileSortOptionsWindowController.h>
+#include <VelloranForPhotos/files/FolderSettingsWindowController.h>
+#include <VelloranForPhotos/files/GeotagsSyncViewController.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
@@ -234,6 +239,42 @@ std::vector<WindowOpener> makeOpeners() {
              monitor->showWindow();
              return OpenedWindow{monitor->window(), monitor, nullptr};
          }});
+
+    // The file sheets, seeded as the file window seeds them; the import options on a sheet of their own
+    // and the time offset in a plain window, as their hosts show them.
+    openers.push_back(sheetOpener<velloran::FileFilterOptionsWindowController>(
+        velloran::FileFilterOptionsWindowController::defaultNibName, [](auto& sheet) {
+            sheet.setFileFilter(quillet::standardUserDefaults().get(Keys::lastFileFilter()));
+        }));
+    openers.push_back(sheetOpener<velloran::FileSortOptionsWindowController>(
+        velloran::FileSortOptionsWindowController::defaultNibName,
+        [](auto& sheet) { sheet.setFileSort(quillet::standardUserDefaults().get(Keys::lastFileSort())); }));
+    // The folder sheet filters by the files given, one token each.
+    openers.push_back(
+        {velloran::FolderSettingsWindowController::defaultNibName, false, [](WindowOpenerContext& context) {
+             auto controller = make<velloran::FolderSettingsWindowController>();
+             if (!context.files().empty())
+                 controller->setFilePathFilter(tagwright::TagFilePathFilter{context.files()});
+             return asSheet(controller);
+         }});
+    openers.push_back(
+        {velloran::FileImportOptionsViewController::defaultNibName, false, [](WindowOpenerContext&) {
+             auto controller = make<velloran::FileImportOptionsViewController>();
+             auto parent =
+                 make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
+             parent->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));
+             parent->makeKeyAndOrderFront();
+             auto sheet = appkit::Window::withContentViewController(controller);
+             parent->beginSheet(sheet);
+             return OpenedWindow{sheet, controller, parent};
+         }});
+    openers.push_back({velloran::GeotagsSyncViewController::defaultNibName, false, [](WindowOpenerContext&) {
+                           auto controller = make<velloran::GeotagsSyncViewController>();
+                           auto window = appkit::Window::withContentViewController(controller);
+                           window->setTitle(velloran::GeotagsSyncViewController::defaultNibName);
+                           window->makeKeyAndOrderFront();
+                           return OpenedWindow{window, controller, nullptr};
+                       }});
     return openers;
 }
 
