@@ -32,6 +32,21 @@ set(VL_PCH_HEADERS
   <mutex> <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
   <nlohmann/json.hpp>)
 
+# Unity builds: a target compiles its files in batches of VL_UNITY_BATCH (one unit includes the batch's
+# .cpp files), so that the standard library, GoogleTest and the platform's headers are parsed, and their
+# inline code generated, once a batch instead of once a file: a cold build takes less than half the CPU.
+# The price is that the files of one target share a unit, and the rule every file keeps is in the
+# comment above vl_glob_tests. A collision fails the build as a "redefinition of" or "is ambiguous" error
+# whose include trail starts at .../Unity/unity_N_cxx.cxx; configure with -DVL_UNITY=OFF to build file by
+# file. GCC's subobject-linkage warning is meant for headers and takes every file of a batch for one, so
+# it is off in these targets.
+function(vl_unity target)
+  if(VL_UNITY)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VL_UNITY_BATCH})
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # vl_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
 # A module library whose public headers are included as <module/Header.h> from platform/ or VelloranForPhotos/.
 function(vl_library name)
@@ -42,6 +57,7 @@ function(vl_library name)
     ${PROJECT_SOURCE_DIR}/platform
     ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  vl_unity(${name})
   if(VL_PCH)
     target_precompile_headers(${name} PRIVATE ${VL_PCH_HEADERS})
   endif()
@@ -59,6 +75,7 @@ function(vl_test name)
   target_compile_options(${name} PRIVATE ${VL_WARNINGS})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  vl_unity(${name})
   if(VL_PCH)
     target_precompile_headers(${name} PRIVATE ${VL_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
@@ -98,7 +115,16 @@ endfunction()
 
 # vl_glob_tests(PREFIX DIR [DEPS ...] [SUPPORT ...] [TIMEOUT s] [NO_RECURSE] [SEPARATE file ...])
 # One test binary (PREFIX_tests) of every *Tests.cpp below DIR, linked with SUPPORT sources. Test files
-# of one binary share a process: keep file-level helpers in an anonymous namespace and suite names unique.
+# of one binary share a process, and with VL_UNITY a compilation unit with up to VL_UNITY_BATCH other files
+# of the binary (which ones moves as files are added). So every test file (and every library file, the
+# same way) keeps to this:
+# - file-level helpers (functions, types, constants, aliases) live in an anonymous namespace, under names
+#   no other file of the binary uses: a second `freshFolder` or `Kind` is an error, or worse, an overload
+#   that another file's call silently picks;
+# - no `using namespace` at file scope in a new file: a directive there (or in the anonymous namespace,
+#   which every file of the unit shares) reaches the files after it; put it in a function, or in a named
+#   namespace of the file's own that holds its tests;
+# - suite and fixture names are unique in the binary, as before.
 # A file named in SEPARATE needs a process of its own (PREFIX_<stem>), for state that lives once a process.
 function(vl_glob_tests prefix dir)
   cmake_parse_arguments(ARG "NO_RECURSE" "TIMEOUT" "DEPS;SUPPORT;SEPARATE" ${ARGN})

@@ -22,17 +22,17 @@
 
 namespace velloran {
 
-using Settings = PresetEditStepEditCurrentValueViewController::Settings;
+using CurrentValueSettings = PresetEditStepEditCurrentValueViewController::Settings;
 
 namespace {
 
-std::string insertionTitle(const Settings::Insertion& insertion) {
+std::string currentValueInsertionTitle(const CurrentValueSettings::Insertion& insertion) {
     switch (insertion) {
-    case Settings::Insertion::replace:
+    case CurrentValueSettings::Insertion::replace:
         return localized("PresetEditionUseCustomValueInsertionReplace");
-    case Settings::Insertion::prepend:
+    case CurrentValueSettings::Insertion::prepend:
         return localized("PresetEditionUseCustomValueInsertionPrepend");
-    case Settings::Insertion::append:
+    case CurrentValueSettings::Insertion::append:
         return localized("PresetEditionUseCustomValueInsertionAppend");
     }
     return {};
@@ -58,11 +58,13 @@ void PresetEditStepEditCurrentValueViewController::reloadInsertionComponents() {
     if (!m_sourceTagItems.empty()) {
         const auto& editor =
             GenericEditionViewController::actionViewControllerType(*m_sourceTagItems.front());
-        if (!editor.supportsAppendPrependAction()) m_allInsertions = {Settings::Insertion::replace};
+        if (!editor.supportsAppendPrependAction())
+            m_allInsertions = {CurrentValueSettings::Insertion::replace};
     }
     if (!isViewLoaded()) return;
     m_insertionPopUpButton->setHidden(m_allInsertions.size() < 2);
-    quillet::setCaseList<Settings::Insertion>(*m_insertionPopUpButton, m_allInsertions, insertionTitle);
+    quillet::setCaseList<CurrentValueSettings::Insertion>(*m_insertionPopUpButton, m_allInsertions,
+                                                          currentValueInsertionTitle);
 }
 
 void PresetEditStepEditCurrentValueViewController::selectInsertion() {
@@ -136,7 +138,7 @@ void PresetEditStepEditCurrentValueViewController::changeInsertion(
     const foundation::Ref<foundation::Object>&) {
     if (!isViewLoaded()) return;
     m_settings.insertion = quillet::selectedCase(*m_insertionPopUpButton, m_allInsertions)
-                               .value_or(Settings::Insertion::replace);
+                               .value_or(CurrentValueSettings::Insertion::replace);
     selectInsertion();
 }
 

@@ -23,7 +23,7 @@ appkit::ControlStateValue stateOf(bool flag) {
 }
 
 // A mixed box is off.
-bool isOn(const appkit::Button& button) {
+bool isChecked(const appkit::Button& button) {
     return button.state() == appkit::ControlStateValue::on;
 }
 
@@ -79,10 +79,10 @@ void PresetEditStepSearchAndReplaceViewController::changeSettings(
     if (!isViewLoaded()) return;
     m_settings.search = m_findTextField->stringValue();
     m_settings.value = m_replaceTextField->stringValue();
-    m_settings.ignoreCase = isOn(*m_ignoreCaseButton);
-    m_settings.ignoreDiacritics = isOn(*m_ignoreDiacriticButton);
-    m_settings.ignoreWidth = isOn(*m_ignoreWidthButton);
-    m_settings.regex = isOn(*m_useRegexButton);
+    m_settings.ignoreCase = isChecked(*m_ignoreCaseButton);
+    m_settings.ignoreDiacritics = isChecked(*m_ignoreDiacriticButton);
+    m_settings.ignoreWidth = isChecked(*m_ignoreWidthButton);
+    m_settings.regex = isChecked(*m_useRegexButton);
     if (auto wizard = presetWindowController()) wizard->setCacheSearchAndReplaceSettings(m_settings);
     reloadSettingsComponents();
 }

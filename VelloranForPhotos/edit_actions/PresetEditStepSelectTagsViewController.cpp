@@ -31,7 +31,7 @@ using foundation::Ref;
 namespace {
 
 // The wizard behind the page, when it is the preset wizard.
-PresetEditEditionWindowController* wizardOf(const Ref<PresetEditEditionInterfaceController>& host) {
+PresetEditEditionWindowController* selectTagsWizardOf(const Ref<PresetEditEditionInterfaceController>& host) {
     return dynamic_cast<PresetEditEditionWindowController*>(host.get());
 }
 
@@ -129,7 +129,7 @@ void PresetEditStepSelectTagsViewController::setup(
 }
 
 void PresetEditStepSelectTagsViewController::commitSelectedTag() {
-    auto* wizard = wizardOf(presetWindowController());
+    auto* wizard = selectTagsWizardOf(presetWindowController());
     if (!wizard) return;
     auto& cache = wizard->cache();
     const auto* tagItem = m_selectedTagName ? ledgerine::item(*m_selectedTagName) : nullptr;
@@ -165,7 +165,7 @@ void PresetEditStepSelectTagsViewController::saveChangesToEditorEditionCache(boo
 }
 
 void PresetEditStepSelectTagsViewController::selectAndContinue(const Ref<foundation::Object>&) {
-    if (auto* wizard = wizardOf(presetWindowController())) wizard->continueEdition(selfRef());
+    if (auto* wizard = selectTagsWizardOf(presetWindowController())) wizard->continueEdition(selfRef());
 }
 
 void PresetEditStepSelectTagsViewController::searchString(const Ref<foundation::Object>&) {
@@ -220,7 +220,7 @@ void PresetEditStepSelectTagsViewController::tableViewSelectionDidChange(const f
     m_selectedTagName = item ? std::optional(item->name()) : std::nullopt;
     reloadSelection();
     commitSelectedTag();
-    if (auto* wizard = wizardOf(presetWindowController())) wizard->reloadEditionComponents();
+    if (auto* wizard = selectTagsWizardOf(presetWindowController())) wizard->reloadEditionComponents();
 }
 
 } // namespace velloran

@@ -34,7 +34,7 @@ using ledgerine::PresetGroup;
 using ledgerine::PresetItem;
 using ledgerine::PresetManager;
 
-PresetManager& manager() {
+PresetManager& groupsManager() {
     return *PresetManager::shared();
 }
 
@@ -134,7 +134,7 @@ void PresetGroupsViewController::setupComponents() {
 
 void PresetGroupsViewController::reloadSelection() {
     const auto& outline = m_outlineView.get();
-    const auto selected = manager().selectedItems();
+    const auto selected = groupsManager().selectedItems();
     foundation::IndexSet rows;
     for (int row = 0; row < outline->numberOfRows(); ++row) {
         const auto item = outline->itemAtRow(row);
@@ -142,7 +142,7 @@ void PresetGroupsViewController::reloadSelection() {
             rows.insert(static_cast<std::size_t>(row));
     }
     // A selection the outline cannot show is dropped; writing back the same selection posts nothing.
-    manager().setSelectedItems(rows.isEmpty() ? std::vector<Ref<EquatableObject>>{} : selected);
+    groupsManager().setSelectedItems(rows.isEmpty() ? std::vector<Ref<EquatableObject>>{} : selected);
     quillet::selectOnlyRows(*outline, rows);
 }
 
@@ -192,7 +192,7 @@ void PresetGroupsViewController::presetGroupDidChangePresets(const foundation::N
 int PresetGroupsViewController::numberOfChildrenOfItem(appkit::OutlineView&,
                                                        const appkit::OutlineItem& item) {
     if (auto group = groupOf(item)) return static_cast<int>(group->presets().size());
-    return static_cast<int>(manager().groups().size());
+    return static_cast<int>(groupsManager().groups().size());
 }
 
 appkit::OutlineItem PresetGroupsViewController::child(appkit::OutlineView&, int index,
@@ -201,7 +201,7 @@ appkit::OutlineItem PresetGroupsViewController::child(appkit::OutlineView&, int 
         if (index < 0 || static_cast<std::size_t>(index) >= group->presets().size()) return nullptr;
         return group->presets()[static_cast<std::size_t>(index)];
     }
-    const auto& groups = manager().groups();
+    const auto& groups = groupsManager().groups();
     if (index < 0 || static_cast<std::size_t>(index) >= groups.size()) return nullptr;
     return groups[static_cast<std::size_t>(index)];
 }
@@ -258,13 +258,13 @@ bool PresetGroupsViewController::acceptDrop(appkit::OutlineView& outline, appkit
         return true;
     }
     if (auto group = groupOf(dragged); group && !item) {
-        const auto oldIndex = indexOf(manager().groups(), group);
+        const auto oldIndex = indexOf(groupsManager().groups(), group);
         if (!oldIndex) return false;
         long long index = childIndex;
         if (childIndex >= 0 && static_cast<std::size_t>(childIndex) > *oldIndex) --index;
-        manager().removeGroups(foundation::IndexSet(*oldIndex));
-        const auto count = static_cast<long long>(manager().groups().size());
-        manager().insertGroups({group}, static_cast<std::size_t>(std::clamp(index, 0LL, count)));
+        groupsManager().removeGroups(foundation::IndexSet(*oldIndex));
+        const auto count = static_cast<long long>(groupsManager().groups().size());
+        groupsManager().insertGroups({group}, static_cast<std::size_t>(std::clamp(index, 0LL, count)));
         return true;
     }
     return false;
@@ -331,7 +331,7 @@ void PresetGroupsViewController::outlineViewSelectionDidChange(const foundation:
     for (auto row : outline->selectedRowIndexes())
         if (auto item = foundation::dynamicCast<EquatableObject>(outline->itemAtRow(static_cast<int>(row))))
             items.push_back(item);
-    manager().setSelectedItems(std::move(items));
+    groupsManager().setSelectedItems(std::move(items));
 }
 
 void PresetGroupsViewController::outlineViewItemDidExpand(const foundation::Notification&) {

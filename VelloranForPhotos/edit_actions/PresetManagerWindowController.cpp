@@ -50,12 +50,12 @@ using ledgerine::PresetGroup;
 using ledgerine::PresetItem;
 using ledgerine::PresetManager;
 
-PresetManager& manager() {
+PresetManager& presetManager() {
     return *PresetManager::shared();
 }
 
 Ref<EquatableObject> firstSelected() {
-    const auto& selected = manager().selectedItems();
+    const auto& selected = presetManager().selectedItems();
     return selected.empty() ? nullptr : selected.front();
 }
 
@@ -152,7 +152,7 @@ void PresetManagerWindowController::windowDidLoad() {
     m_applicationWillTerminateSubscriber->setName(appkit::Application::willTerminateNotification);
     using Self = PresetManagerWindowController;
     m_applicationWillTerminateSubscriber->start<Self>(
-        selfRef<Self>(), [](Self&, const foundation::Notification&) { manager().saveIfNeeded(); });
+        selfRef<Self>(), [](Self&, const foundation::Notification&) { presetManager().saveIfNeeded(); });
     reloadComponents();
     setTouchBar(nullptr);
 }
@@ -216,12 +216,12 @@ void PresetManagerWindowController::setupTouchBar() {
 void PresetManagerWindowController::reloadComponents() {
     if (!isWindowLoaded()) return;
     long long count = 0;
-    for (const auto& group : manager().groups())
+    for (const auto& group : presetManager().groups())
         count += static_cast<long long>(group->presets().size());
     auto shown = window();
     shown->setSubtitle(localized("PresetManagerPresetCount", {count}));
     quillet::setWithAnimation(*m_placeholderView.get(), shown->isVisible() ? placeholderAnimationDuration : 0,
-                              !manager().groups().empty());
+                              !presetManager().groups().empty());
     m_dynamicToolbar->reloadDisplayedItems();
     m_dynamicTouchBar->reloadDisplayedItems();
 }
@@ -233,7 +233,7 @@ Ref<appkit::TouchBar> PresetManagerWindowController::makeTouchBar() {
 void PresetManagerWindowController::save() {
     // A failure keeps the presets marked unsaved; closing the window or ending the program tries again.
     try {
-        manager().save();
+        presetManager().save();
     } catch (const foundation::Error&) {
     }
 }
@@ -241,35 +241,36 @@ void PresetManagerWindowController::save() {
 // MARK: Groups and presets
 
 void PresetManagerWindowController::performCreatePresetGroup() {
-    manager().insertGroups({foundation::make<PresetGroup>(std::string(), std::string())},
-                           manager().groups().size());
+    presetManager().insertGroups({foundation::make<PresetGroup>(std::string(), std::string())},
+                                 presetManager().groups().size());
     save();
 }
 
 void PresetManagerWindowController::performCreatePresetItem(const Ref<foundation::Object>& item) {
     auto group = foundation::dynamicCast<PresetGroup>(item);
     if (!group) {
-        if (auto preset = foundation::dynamicCast<PresetItem>(item)) group = manager().groupHolding(preset);
+        if (auto preset = foundation::dynamicCast<PresetItem>(item))
+            group = presetManager().groupHolding(preset);
     }
     auto preset = foundation::make<PresetItem>(std::string(), std::string());
     // A group that is no longer the manager's would hide the new preset; it then gets a group of its own.
-    if (group &&
-        std::find(manager().groups().begin(), manager().groups().end(), group) != manager().groups().end())
+    if (group && std::find(presetManager().groups().begin(), presetManager().groups().end(), group) !=
+                     presetManager().groups().end())
         group->insertPresets({preset}, group->presets().size());
     else
-        manager().insertGroups({foundation::make<PresetGroup>(std::string(), std::string(),
-                                                              std::vector<Ref<PresetItem>>{preset})},
-                               manager().groups().size());
-    manager().setSelectedItems({preset});
+        presetManager().insertGroups({foundation::make<PresetGroup>(std::string(), std::string(),
+                                                                    std::vector<Ref<PresetItem>>{preset})},
+                                     presetManager().groups().size());
+    presetManager().setSelectedItems({preset});
     save();
 }
 
 void PresetManagerWindowController::performDuplicatePresetItem(const Ref<foundation::Object>& item) {
     if (auto group = foundation::dynamicCast<PresetGroup>(item)) {
-        const auto positions = positionsOf(manager().groups(), group);
-        manager().insertGroups({foundation::make<PresetGroup>(group)}, positions.first().value_or(0));
+        const auto positions = positionsOf(presetManager().groups(), group);
+        presetManager().insertGroups({foundation::make<PresetGroup>(group)}, positions.first().value_or(0));
     } else if (auto preset = foundation::dynamicCast<PresetItem>(item)) {
-        for (const auto& holder : manager().groups())
+        for (const auto& holder : presetManager().groups())
             if (auto first = positionsOf(holder->presets(), preset).first())
                 holder->insertPresets({foundation::make<PresetItem>(preset)}, *first);
     }
@@ -278,11 +279,11 @@ void PresetManagerWindowController::performDuplicatePresetItem(const Ref<foundat
 
 void PresetManagerWindowController::performDeletePresetItem(const Ref<foundation::Object>& item) {
     if (foundation::dynamicCast<PresetGroup>(item)) {
-        const auto positions = positionsOf(manager().groups(), item);
-        if (!positions.isEmpty()) manager().removeGroups(positions);
+        const auto positions = positionsOf(presetManager().groups(), item);
+        if (!positions.isEmpty()) presetManager().removeGroups(positions);
     } else if (foundation::dynamicCast<PresetItem>(item)) {
         // A copy of the list: removing changes the groups' presets, never the list of groups.
-        const auto groups = manager().groups();
+        const auto groups = presetManager().groups();
         for (const auto& group : groups) {
             const auto positions = positionsOf(group->presets(), item);
             if (!positions.isEmpty()) group->removePresets(positions);
@@ -331,15 +332,15 @@ void PresetManagerWindowController::editPresetEntry(std::optional<long long> row
 // MARK: Actions
 
 bool PresetManagerWindowController::canDuplicateItem() const {
-    return !manager().selectedItems().empty();
+    return !presetManager().selectedItems().empty();
 }
 
 bool PresetManagerWindowController::canDeleteItem() const {
-    return !manager().selectedItems().empty();
+    return !presetManager().selectedItems().empty();
 }
 
 bool PresetManagerWindowController::canExportPresets() const {
-    return !manager().selectedItems().empty();
+    return !presetManager().selectedItems().empty();
 }
 
 bool PresetManagerWindowController::canPasteMultipleTags() const {
@@ -361,7 +362,7 @@ void PresetManagerWindowController::duplicateItem(const Ref<foundation::Object>&
 
 void PresetManagerWindowController::deleteItem(const Ref<foundation::Object>&) {
     // The selection as it was: each removal drops the removed item from the manager's selection.
-    const auto selected = manager().selectedItems();
+    const auto selected = presetManager().selectedItems();
     for (auto item = selected.rbegin(); item != selected.rend(); ++item)
         performDeletePresetItem(*item);
 }
@@ -393,7 +394,7 @@ void PresetManagerWindowController::importPresets(const Ref<foundation::Object>&
 void PresetManagerWindowController::importPresets(const foundation::URL& url) {
     try {
         auto file = ledgerine::PresetFile::from(url);
-        manager().insertGroups(file.groups(), manager().groups().size());
+        presetManager().insertGroups(file.groups(), presetManager().groups().size());
     } catch (const foundation::Error& error) {
         showPresetFileError({"PresetManagerImportDidFailMessageText",
                              "PresetManagerImportDidFailInformativeText",
@@ -405,7 +406,7 @@ void PresetManagerWindowController::importPresets(const foundation::URL& url) {
 }
 
 void PresetManagerWindowController::exportPresets(const Ref<foundation::Object>&) {
-    if (manager().selectedItems().empty() || !isWindowLoaded()) return;
+    if (presetManager().selectedItems().empty() || !isWindowLoaded()) return;
     auto panel = appkit::SavePanel::savePanel();
     panel->setNameFieldStringValue(localized("PresetManagerDefaultExportFilename"));
     panel->setAllowedFileTypes({std::string(ledgerine::PresetFile::fileExtension)});
@@ -420,7 +421,7 @@ void PresetManagerWindowController::exportPresets(const Ref<foundation::Object>&
 void PresetManagerWindowController::exportPresets(const foundation::URL& url) {
     std::vector<Ref<PresetGroup>> groups;
     std::vector<Ref<PresetItem>> presets;
-    for (const auto& item : manager().selectedItems()) {
+    for (const auto& item : presetManager().selectedItems()) {
         if (auto group = foundation::dynamicCast<PresetGroup>(item))
             groups.push_back(group);
         else if (auto preset = foundation::dynamicCast<PresetItem>(item))
@@ -456,7 +457,7 @@ void PresetManagerWindowController::showPresetFileError(const AlertKeys& keys,
 // MARK: Saving and validation
 
 void PresetManagerWindowController::windowWillClose(appkit::Window&) {
-    manager().saveIfNeeded();
+    presetManager().saveIfNeeded();
 }
 
 bool PresetManagerWindowController::validateUserInterfaceItem(

@@ -26,8 +26,8 @@ namespace velloran {
 namespace {
 
 namespace Elements = appkit::datePickerElement;
-constexpr appkit::DatePickerElements dateElements = Elements::yearMonthDay;     // 224
-constexpr appkit::DatePickerElements timeElements = Elements::hourMinuteSecond; // 14
+constexpr appkit::DatePickerElements editionDateElements = Elements::yearMonthDay;     // 224
+constexpr appkit::DatePickerElements editionTimeElements = Elements::hourMinuteSecond; // 14
 constexpr appkit::DatePickerElements bothElements =
     Elements::yearMonthDay | Elements::hourMinuteSecond; // 238
 
@@ -97,10 +97,10 @@ void DateTimeEditionViewController::updateDatePickerElements(
     const std::vector<const tagwright::TagItem*>& items) {
     const bool date = hasDateKind(items);
     const bool time = hasTimeKind(items);
-    appkit::DatePickerElements graphical = date ? dateElements : time ? timeElements : 0;
+    appkit::DatePickerElements graphical = date ? editionDateElements : time ? editionTimeElements : 0;
     appkit::DatePickerElements text = date && time ? bothElements
-                                      : date       ? dateElements
-                                      : time       ? timeElements
+                                      : date       ? editionDateElements
+                                      : time       ? editionTimeElements
                                                    : 0;
     m_graphicalDatePicker->setDatePickerElements(graphical);
     m_textDatePicker->setDatePickerElements(text);

@@ -7,7 +7,7 @@ namespace velloran {
 
 namespace {
 
-bool isASCII(std::string_view text) {
+bool isASCIIText(std::string_view text) {
     for (unsigned char c : text)
         if (c >= 0x80) return false;
     return true;
@@ -18,7 +18,7 @@ bool isASCII(std::string_view text) {
 bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
     if (!a || !b) return !a && !b;
     if (*a == *b) return true;
-    if (isASCII(*a) && isASCII(*b)) return false;
+    if (isASCIIText(*a) && isASCIIText(*b)) return false;
     return foundation::Text::equals(*a, *b, foundation::CompareOptions::none);
 }
 

@@ -16,8 +16,8 @@ namespace velloran {
 
 namespace {
 
-constexpr double rowHeight = 38;
-constexpr double stackSpacing = 4;
+constexpr double groupRowHeight = 38;
+constexpr double groupStackSpacing = 4;
 
 // One image for every group cell, made at its first use.
 const std::optional<graphics::Image>& tagImage() {
@@ -29,7 +29,7 @@ const std::optional<graphics::Image>& tagImage() {
 } // namespace
 
 double TagComparisonGroupTableCellView::height(double, const std::any&) {
-    return rowHeight;
+    return groupRowHeight;
 }
 
 void TagComparisonGroupTableCellView::didInit() {
@@ -46,7 +46,7 @@ const foundation::Ref<appkit::StackView>& TagComparisonGroupTableCellView::stack
         m_stackView = foundation::make<appkit::StackView>(bounds());
         m_stackView->setOrientation(appkit::LayoutOrientation::horizontal);
         m_stackView->setAlignment(appkit::LayoutAttributeAlignment::centerY);
-        m_stackView->setSpacing(stackSpacing);
+        m_stackView->setSpacing(groupStackSpacing);
     }
     return m_stackView;
 }

@@ -13,8 +13,8 @@ namespace velloran {
 
 namespace {
 
-constexpr double stackSpacing = 12;
-constexpr double bottomMargin = 6;
+constexpr double headerStackSpacing = 12;
+constexpr double headerBottomMargin = 6;
 constexpr double stackHeight = 18;
 constexpr double titleSize = 14;
 
@@ -83,7 +83,7 @@ void ContentHeaderTableCellView::addComponentsToView() {
     quillet::setContentHuggingPriority(*button, appkit::layoutPriority::defaultHigh);
     stack->addArrangedSubview(field);
     stack->addArrangedSubview(button);
-    stack->setSpacing(stackSpacing);
+    stack->setSpacing(headerStackSpacing);
     // The title is as high as the stack: made from the cell's bounds, it would stand out above the stack
     // and show only the lower half of its text.
     stack->setAlignment(appkit::LayoutAttributeAlignment::height);
@@ -91,7 +91,7 @@ void ContentHeaderTableCellView::addComponentsToView() {
     appkit::LayoutConstraint::activate({
         leadingAnchor().constraintEqualTo(stack->leadingAnchor(), -rowMarginX),
         trailingAnchor().constraintEqualTo(stack->trailingAnchor()),
-        bottomAnchor().constraintEqualTo(stack->bottomAnchor(), bottomMargin),
+        bottomAnchor().constraintEqualTo(stack->bottomAnchor(), headerBottomMargin),
         stack->heightAnchor().constraintEqualToConstant(stackHeight),
         stack->trailingAnchor().constraintEqualTo(button->trailingAnchor()),
     });

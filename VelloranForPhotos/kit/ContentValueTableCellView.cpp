@@ -23,7 +23,7 @@ using graphics::Rect;
 
 namespace {
 
-constexpr double measuringHeight = 1000000;
+constexpr double valueMeasuringHeight = 1000000;
 constexpr double labelSpacing = 8;
 constexpr double notesWidth = 400;
 constexpr double notesInset = 12;
@@ -85,14 +85,14 @@ double ContentValueTableCellView::valueViewWidth(double width) {
 double ContentValueTableCellView::labelCellHeight(double, const ContentValue& value) {
     auto& view = sizingLabelView();
     view.setContentValue(value);
-    double height = view.contentSize(Rect(0, 0, labelViewWidth(value), measuringHeight)).height;
+    double height = view.contentSize(Rect(0, 0, labelViewWidth(value), valueMeasuringHeight)).height;
     return std::max(height + 2 * rowMarginY, minimumRowHeight);
 }
 
 double ContentValueTableCellView::valueCellHeight(double width, const ContentValue& value) {
     auto& view = sizingValueView();
     view.setContentValue(value);
-    double height = view.contentSize(Rect(0, 0, valueViewWidth(width), measuringHeight)).height;
+    double height = view.contentSize(Rect(0, 0, valueViewWidth(width), valueMeasuringHeight)).height;
     return std::max(height + 2 * rowMarginY, minimumRowHeight);
 }
 
@@ -190,11 +190,11 @@ void ContentValueTableCellView::showNotes(const foundation::Ref<foundation::Obje
 
     graphics::TextAttributes attributes;
     attributes.font = font;
-    double textHeight =
-        quillet::format(attributes, *value->notes)
-            .boundingRect({notesWidth, measuringHeight}, graphics::DrawingOptions::usesLineFragmentOrigin |
-                                                             graphics::DrawingOptions::usesFontLeading)
-            .height();
+    double textHeight = quillet::format(attributes, *value->notes)
+                            .boundingRect({notesWidth, valueMeasuringHeight},
+                                          graphics::DrawingOptions::usesLineFragmentOrigin |
+                                              graphics::DrawingOptions::usesFontLeading)
+                            .height();
     container->heightAnchor()
         .constraintEqualToConstant(std::min(textHeight + 2 * notesInset + 18, notesMaximumHeight))
         ->setActive(true);

@@ -22,7 +22,7 @@ namespace velloran {
 
 namespace {
 
-ledgerine::LocationManager& manager() {
+ledgerine::LocationManager& locationManager() {
     return *ledgerine::LocationManager::shared();
 }
 
@@ -45,11 +45,11 @@ SearchLocationWindowController::managerDidChangeProfilesSubscriber() {
 }
 
 foundation::IndexSet SearchLocationWindowController::managerSelectionRows() const {
-    auto selected = manager().selectedItem();
+    auto selected = locationManager().selectedItem();
     if (!selected) return {};
-    return quillet::indexes(manager().items(), [&](const foundation::Ref<ledgerine::LocationItem>& item) {
-        return *item == *selected;
-    });
+    return quillet::indexes(
+        locationManager().items(),
+        [&](const foundation::Ref<ledgerine::LocationItem>& item) { return *item == *selected; });
 }
 
 void SearchLocationWindowController::selectManagerSelection() {
@@ -68,7 +68,7 @@ void SearchLocationWindowController::setupFavoritesTableView() {
 }
 
 int SearchLocationWindowController::numberOfRows(appkit::TableView&) {
-    return static_cast<int>(manager().count());
+    return static_cast<int>(locationManager().count());
 }
 
 foundation::Ref<appkit::View>
@@ -83,7 +83,7 @@ foundation::Ref<appkit::View> SearchLocationWindowController::makeNameTableCellV
     auto view = m_favoritesTableView->makeView(LocationItemNameTableCellView::defaultIdentifier(), selfRef());
     if (auto cell = foundation::dynamicCast<LocationItemNameTableCellView>(view)) {
         // A row past the list can be asked for while a change notification is on its way.
-        const auto items = manager().items();
+        const auto items = locationManager().items();
         if (row >= 0 && static_cast<std::size_t>(row) < items.size())
             cell->setObjectValue(foundation::Ref<foundation::Object>(items[static_cast<std::size_t>(row)]));
     }
@@ -100,10 +100,10 @@ double SearchLocationWindowController::heightOfRow(appkit::TableView&, int) {
 }
 
 void SearchLocationWindowController::tableViewSelectionDidChange(const foundation::Notification&) {
-    const auto items = manager().items();
+    const auto items = locationManager().items();
     const auto selected = quillet::at(items, m_favoritesTableView->selectedRowIndexes());
-    manager().setSelectedItem(selected.empty() ? nullptr : selected.front());
-    if (auto item = manager().selectedItem()) {
+    locationManager().setSelectedItem(selected.empty() ? nullptr : selected.front());
+    if (auto item = locationManager().selectedItem()) {
         m_location = item->location();
         reloadAnnotations(true);
         reloadComponents();
@@ -127,20 +127,20 @@ bool SearchLocationWindowController::acceptDrop(appkit::TableView& table, appkit
                                                 appkit::TableViewDropOperation) {
     if (row < 0) return false;
     // The archive is outside input: its rows are checked against the list before anything moves.
-    auto rows = readPrivateRowDrag(info, locationsTableViewRowPBType(), table, manager().count());
+    auto rows = readPrivateRowDrag(info, locationsTableViewRowPBType(), table, locationManager().count());
     if (!rows) return false;
-    return manager().moveItems(*rows, static_cast<std::size_t>(row));
+    return locationManager().moveItems(*rows, static_cast<std::size_t>(row));
 }
 
 void SearchLocationWindowController::addToFavorites(const foundation::Ref<foundation::Object>&) {
     if (!m_location) return;
     auto item =
         foundation::make<ledgerine::LocationItem>(m_location->name.value_or(std::string()), *m_location);
-    if (manager().insertItems({item}, manager().count())) saveLocationFavorites();
+    if (locationManager().insertItems({item}, locationManager().count())) saveLocationFavorites();
 }
 
 void SearchLocationWindowController::renameFavorite(const foundation::Ref<foundation::Object>&) {
-    if (!manager().selectedItem()) return;
+    if (!locationManager().selectedItem()) return;
     const int row = m_favoritesTableView->selectedRow();
     if (row < 0) return;
     if (auto cell = foundation::dynamicCast<LocationItemNameTableCellView>(
@@ -149,8 +149,8 @@ void SearchLocationWindowController::renameFavorite(const foundation::Ref<founda
 }
 
 void SearchLocationWindowController::deleteFavorite(const foundation::Ref<foundation::Object>&) {
-    if (!manager().selectedItem()) return;
-    if (manager().removeItems(m_favoritesTableView->selectedRowIndexes())) saveLocationFavorites();
+    if (!locationManager().selectedItem()) return;
+    if (locationManager().removeItems(m_favoritesTableView->selectedRowIndexes())) saveLocationFavorites();
 }
 
 void SearchLocationWindowController::managerDidChangeItems(const foundation::Notification& note) {

@@ -20,55 +20,55 @@ namespace velloran {
 
 namespace {
 
-using Filter = ledgerine::TagValueTableFilter;
-using StringConstraint = Filter::StringConstraint;
+using TableFilter = ledgerine::TagValueTableFilter;
+using TableStringConstraint = TableFilter::StringConstraint;
 
 // The pop-up items of a text criterion.
 constexpr long plainSearchItem = 0;
-constexpr long regularExpressionItem = 1;
+constexpr long tableRegularExpressionItem = 1;
 
-std::vector<Filter::ValueEditionConstraint> editionCases() {
-    return {Filter::allValueEditionConstraints.begin(), Filter::allValueEditionConstraints.end()};
+std::vector<TableFilter::ValueEditionConstraint> editionCases() {
+    return {TableFilter::allValueEditionConstraints.begin(), TableFilter::allValueEditionConstraints.end()};
 }
 
-std::vector<Filter::ValueStateConstraint> stateCases() {
-    return {Filter::allValueStateConstraints.begin(), Filter::allValueStateConstraints.end()};
+std::vector<TableFilter::ValueStateConstraint> stateCases() {
+    return {TableFilter::allValueStateConstraints.begin(), TableFilter::allValueStateConstraints.end()};
 }
 
-void fillMatchPopUp(appkit::PopUpButton& popUp) {
+void fillTableMatchPopUp(appkit::PopUpButton& popUp) {
     popUp.removeAllItems();
     popUp.addItem(localized("EditionFileFilterSearchValueTitle"));
     popUp.addItem(localized("EditionFileFilterUseRegexTitle"));
 }
 
-void showConstraint(const StringConstraint& constraint, appkit::TextField& field,
-                    appkit::PopUpButton& popUp) {
+void showTableConstraint(const TableStringConstraint& constraint, appkit::TextField& field,
+                         appkit::PopUpButton& popUp) {
     switch (constraint.kind()) {
-    case StringConstraint::Kind::contains:
+    case TableStringConstraint::Kind::contains:
         field.setStringValue(constraint.text());
         popUp.selectItemAt(plainSearchItem);
         return;
-    case StringConstraint::Kind::matches:
+    case TableStringConstraint::Kind::matches:
         field.setStringValue(constraint.text());
-        popUp.selectItemAt(regularExpressionItem);
+        popUp.selectItemAt(tableRegularExpressionItem);
         return;
-    case StringConstraint::Kind::none:
+    case TableStringConstraint::Kind::none:
         field.setStringValue({});
         popUp.selectItemAt(plainSearchItem);
         return;
     }
 }
 
-StringConstraint readConstraint(const appkit::TextField& field, const appkit::PopUpButton& popUp) {
+TableStringConstraint readTableConstraint(const appkit::TextField& field, const appkit::PopUpButton& popUp) {
     auto text = quillet::nonBlank(field.stringValue());
-    if (!text) return StringConstraint::none();
+    if (!text) return TableStringConstraint::none();
     switch (popUp.indexOfSelectedItem()) {
-    case regularExpressionItem:
-        return StringConstraint::matches(*text);
+    case tableRegularExpressionItem:
+        return TableStringConstraint::matches(*text);
     case plainSearchItem:
-        return StringConstraint::contains(*text);
+        return TableStringConstraint::contains(*text);
     default:
-        return StringConstraint::none();
+        return TableStringConstraint::none();
     }
 }
 
@@ -112,12 +112,12 @@ foundation::Ref<appkit::TouchBar> TagFilterOptionsWindowController::makeTouchBar
 }
 
 void TagFilterOptionsWindowController::setupComponents() {
-    fillMatchPopUp(*m_tagNameMatchPopUp);
-    fillMatchPopUp(*m_tagValueMatchPopUp);
-    quillet::setCaseList<Filter::ValueEditionConstraint>(*m_valueEditionSegmentControl, editionCases(),
-                                                         [](auto c) { return localizedTitle(c); });
-    quillet::setCaseList<Filter::ValueStateConstraint>(*m_valueStateSegmentControl, stateCases(),
-                                                       [](auto c) { return localizedTitle(c); });
+    fillTableMatchPopUp(*m_tagNameMatchPopUp);
+    fillTableMatchPopUp(*m_tagValueMatchPopUp);
+    quillet::setCaseList<TableFilter::ValueEditionConstraint>(*m_valueEditionSegmentControl, editionCases(),
+                                                              [](auto c) { return localizedTitle(c); });
+    quillet::setCaseList<TableFilter::ValueStateConstraint>(*m_valueStateSegmentControl, stateCases(),
+                                                            [](auto c) { return localizedTitle(c); });
 }
 
 void TagFilterOptionsWindowController::setupTouchBar() {
@@ -131,19 +131,19 @@ void TagFilterOptionsWindowController::setupTouchBar() {
 
 void TagFilterOptionsWindowController::reloadComponents() {
     m_dynamicTouchBar->reloadDisplayedItems();
-    showConstraint(m_tagFilter.tagNameConstraint, *m_tagNameTextField, *m_tagNameMatchPopUp);
-    showConstraint(m_tagFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
+    showTableConstraint(m_tagFilter.tagNameConstraint, *m_tagNameTextField, *m_tagNameMatchPopUp);
+    showTableConstraint(m_tagFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
     quillet::selectCase(*m_valueEditionSegmentControl, editionCases(), m_tagFilter.valueEditionConstraint);
     quillet::selectCase(*m_valueStateSegmentControl, stateCases(), m_tagFilter.valueStateConstraint);
 }
 
 void TagFilterOptionsWindowController::saveComponents() {
-    m_tagFilter.tagNameConstraint = readConstraint(*m_tagNameTextField, *m_tagNameMatchPopUp);
-    m_tagFilter.tagValueConstraint = readConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
+    m_tagFilter.tagNameConstraint = readTableConstraint(*m_tagNameTextField, *m_tagNameMatchPopUp);
+    m_tagFilter.tagValueConstraint = readTableConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
     m_tagFilter.valueEditionConstraint = quillet::selectedCase(*m_valueEditionSegmentControl, editionCases())
-                                             .value_or(Filter::ValueEditionConstraint::ignore);
+                                             .value_or(TableFilter::ValueEditionConstraint::ignore);
     m_tagFilter.valueStateConstraint = quillet::selectedCase(*m_valueStateSegmentControl, stateCases())
-                                           .value_or(Filter::ValueStateConstraint::ignore);
+                                           .value_or(TableFilter::ValueStateConstraint::ignore);
 }
 
 void TagFilterOptionsWindowController::setTagFilter(const ledgerine::TagValueTableFilter& filter) {

@@ -11,19 +11,19 @@
 
 namespace {
 
-struct CommandRun {
+struct EngineCommandRun {
     int status{-1};
     std::string output;
     std::string errors;
 };
 
-CommandRun run(const std::string& file) {
+EngineCommandRun runOnFile(const std::string& file) {
     const std::string folder = VL_TEST_TMP "/command-engine";
     std::filesystem::create_directories(folder);
     const std::string errors = folder + "/errors.txt";
     std::string command = "XDG_CONFIG_HOME='" + folder + "/config' XDG_DATA_HOME='" + folder +
                           "/data' timeout 60 '" VL_HOST_COMMAND "' '" + file + "' 2>'" + errors + "'";
-    CommandRun result;
+    EngineCommandRun result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
     std::array<char, 4096> buffer{};
@@ -46,13 +46,13 @@ TEST(CommandEngine, saysWhyAFileCouldNotBeReadAndStillShowsWhatWasRead) {
     const std::string damaged = folder + "/damaged.tif";
     std::ofstream(damaged, std::ios::binary) << std::string("II*\0\xff\xff\xff\x7f", 8);
 
-    const CommandRun bad = run(damaged);
+    const EngineCommandRun bad = runOnFile(damaged);
     EXPECT_EQ(bad.status, 1) << bad.output << bad.errors;
     EXPECT_NE(bad.errors.find("File format error"), std::string::npos) << bad.errors;
     EXPECT_NE(bad.output.find("File Name: damaged.tif"), std::string::npos)
         << "the file's own rows are shown: " << bad.output;
 
-    const CommandRun notAFile = run(folder);
+    const EngineCommandRun notAFile = runOnFile(folder);
     EXPECT_EQ(notAFile.status, 1);
     EXPECT_NE(notAFile.errors.find("The item is not a regular file"), std::string::npos) << notAFile.errors;
     EXPECT_NE(notAFile.errors.find("a folder"), std::string::npos) << notAFile.errors;

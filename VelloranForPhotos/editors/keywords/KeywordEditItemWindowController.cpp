@@ -34,7 +34,7 @@ namespace {
 using foundation::Ref;
 using ledgerine::KeywordItem;
 
-bool isOn(const appkit::Button& button) {
+bool isButtonOn(const appkit::Button& button) {
     return button.state() == appkit::ControlStateValue::on;
 }
 
@@ -169,8 +169,8 @@ void KeywordEditItemWindowController::saveKeywordItemValues() {
     // Every field is read before the first is written: each write posts the keyword's info notice, and
     // the fields must not be reloaded from the half-written keyword in between.
     std::string name = m_valueTextField->stringValue();
-    const bool isHeader = isOn(*m_isHeaderButton);
-    const bool isPerson = isOn(*m_isPersonButton);
+    const bool isHeader = isButtonOn(*m_isHeaderButton);
+    const bool isPerson = isButtonOn(*m_isPersonButton);
     std::vector<std::string> synonyms = m_synonyms;
     m_isSaving = true;
     m_keywordItem->setName(std::move(name));

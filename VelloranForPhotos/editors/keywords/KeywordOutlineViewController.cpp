@@ -33,11 +33,11 @@ using foundation::Ref;
 using ledgerine::KeywordItem;
 using ledgerine::KeywordManager;
 
-Ref<KeywordItem> keywordOf(const appkit::OutlineItem& item) {
+Ref<KeywordItem> outlineKeywordOf(const appkit::OutlineItem& item) {
     return foundation::dynamicCast<KeywordItem>(item);
 }
 
-KeywordManager& manager() {
+KeywordManager& sharedManager() {
     return *KeywordManager::shared();
 }
 
@@ -119,14 +119,14 @@ void KeywordOutlineViewController::setupComponents() {
 
 void KeywordOutlineViewController::reloadSelection() {
     const auto& outline = m_outlineView.get();
-    const auto current = manager().selectedItem();
+    const auto current = sharedManager().selectedItem();
     foundation::IndexSet rows;
     for (int row = 0; row < outline->numberOfRows(); ++row) {
-        auto item = keywordOf(outline->itemAtRow(row));
+        auto item = outlineKeywordOf(outline->itemAtRow(row));
         if (current ? item == current : !item) rows.insert(static_cast<std::size_t>(row));
     }
     // Collapsed away or gone: the keyword is no longer selected. Setting the keyword it holds posts nothing.
-    manager().setSelectedItem(rows.isEmpty() ? nullptr : current);
+    sharedManager().setSelectedItem(rows.isEmpty() ? nullptr : current);
     quillet::selectOnlyRows(*outline, rows);
 }
 
@@ -148,7 +148,7 @@ void KeywordOutlineViewController::keywordManagerDidChangeItems(const foundation
 
 void KeywordOutlineViewController::keywordItemDidChangeChildren(const foundation::Notification& note) {
     const auto& outline = m_outlineView.get();
-    auto parent = keywordOf(note.object);
+    auto parent = outlineKeywordOf(note.object);
     outline->beginUpdates();
     const auto edition = KeywordItem::childrenEdition(note);
     const auto* inserted = edition ? std::get_if<KeywordItem::Inserted>(&*edition) : nullptr;
@@ -168,14 +168,14 @@ void KeywordOutlineViewController::keywordItemDidChangeChildren(const foundation
 
 int KeywordOutlineViewController::numberOfChildrenOfItem(appkit::OutlineView&,
                                                          const appkit::OutlineItem& item) {
-    if (auto keyword = keywordOf(item)) return static_cast<int>(keyword->children().size());
-    return static_cast<int>(manager().items().size());
+    if (auto keyword = outlineKeywordOf(item)) return static_cast<int>(keyword->children().size());
+    return static_cast<int>(sharedManager().items().size());
 }
 
 appkit::OutlineItem KeywordOutlineViewController::child(appkit::OutlineView&, int index,
                                                         const appkit::OutlineItem& ofItem) {
-    const auto keyword = keywordOf(ofItem);
-    const auto& list = keyword ? keyword->children() : manager().items();
+    const auto keyword = outlineKeywordOf(ofItem);
+    const auto& list = keyword ? keyword->children() : sharedManager().items();
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return nullptr;
     return list[static_cast<std::size_t>(index)];
 }
@@ -200,7 +200,7 @@ Ref<KeywordItem> KeywordOutlineViewController::draggedItem(appkit::DraggingInfo&
     auto rows = readPrivateRowDrag(info, keywordOutlineViewRowPBType(), *outline,
                                    static_cast<std::size_t>(outline->numberOfRows()));
     if (!rows) return nullptr;
-    return keywordOf(outline->itemAtRow(static_cast<int>(*rows->first())));
+    return outlineKeywordOf(outline->itemAtRow(static_cast<int>(*rows->first())));
 }
 
 bool KeywordOutlineViewController::canMove(const KeywordItem& dragged, const Ref<KeywordItem>& target) {
@@ -216,7 +216,7 @@ appkit::DragOperation KeywordOutlineViewController::validateDrop(appkit::Outline
     auto dragged = draggedItem(info);
     if (!dragged) return appkit::DragOperation::none;
     if (!proposedItem) return appkit::DragOperation::generic;
-    auto target = keywordOf(proposedItem);
+    auto target = outlineKeywordOf(proposedItem);
     if (!target || !canMove(*dragged, target)) return appkit::DragOperation::none;
     return appkit::DragOperation::generic;
 }
@@ -226,12 +226,12 @@ bool KeywordOutlineViewController::acceptDrop(appkit::OutlineView& outline, appk
     auto dragged = draggedItem(info);
     if (!dragged) return false;
     const auto oldParent = outline.parentForItem(dragged);
-    auto target = keywordOf(item);
+    auto target = outlineKeywordOf(item);
     if ((item && !target) || !canMove(*dragged, target)) return false;
-    if (oldParent && !keywordOf(oldParent)) return false;
+    if (oldParent && !outlineKeywordOf(oldParent)) return false;
 
-    const auto oldKeywordParent = keywordOf(oldParent);
-    const auto& oldList = oldKeywordParent ? oldKeywordParent->children() : manager().items();
+    const auto oldKeywordParent = outlineKeywordOf(oldParent);
+    const auto& oldList = oldKeywordParent ? oldKeywordParent->children() : sharedManager().items();
     const auto found = std::find(oldList.begin(), oldList.end(), dragged);
     if (found == oldList.end()) return false;
     const auto oldIndex = static_cast<std::size_t>(found - oldList.begin());
@@ -245,16 +245,18 @@ bool KeywordOutlineViewController::acceptDrop(appkit::OutlineView& outline, appk
     if (oldKeywordParent)
         oldKeywordParent->removeChildren(foundation::IndexSet(oldIndex));
     else
-        manager().removeItems(foundation::IndexSet(oldIndex));
+        sharedManager().removeItems(foundation::IndexSet(oldIndex));
 
-    const auto count = static_cast<long long>(target ? target->children().size() : manager().items().size());
+    const auto count =
+        static_cast<long long>(target ? target->children().size() : sharedManager().items().size());
     const auto at = static_cast<std::size_t>(std::clamp(index, 0LL, count));
-    if (target ? target->insertChildren({dragged}, at) : manager().insertItems({dragged}, at)) return true;
+    if (target ? target->insertChildren({dragged}, at) : sharedManager().insertItems({dragged}, at))
+        return true;
     // Checked above, so never expected; the keyword goes back rather than being lost.
     if (oldKeywordParent)
         oldKeywordParent->insertChildren({dragged}, oldIndex);
     else
-        manager().insertItems({dragged}, oldIndex);
+        sharedManager().insertItems({dragged}, oldIndex);
     return false;
 }
 
@@ -264,7 +266,7 @@ Ref<appkit::View> KeywordOutlineViewController::viewFor(appkit::OutlineView&,
                                                         const Ref<appkit::TableColumn>& column,
                                                         const appkit::OutlineItem& item) {
     if (!column) return nullptr;
-    const auto keyword = keywordOf(item);
+    const auto keyword = outlineKeywordOf(item);
     const auto& id = column->identifier();
     if (id == KeywordNameTableCellView::columnIdentifier()) return makeNameTableCellView(keyword);
     if (id == KeywordHeaderTableCellView::columnIdentifier()) return makeHeaderTableCellView(keyword);
@@ -327,7 +329,8 @@ bool KeywordOutlineViewController::shouldCollapseItem(appkit::OutlineView&, cons
 void KeywordOutlineViewController::outlineViewSelectionDidChange(const foundation::Notification&) {
     const auto& outline = m_outlineView.get();
     const auto first = outline->selectedRowIndexes().first();
-    manager().setSelectedItem(first ? keywordOf(outline->itemAtRow(static_cast<int>(*first))) : nullptr);
+    sharedManager().setSelectedItem(first ? outlineKeywordOf(outline->itemAtRow(static_cast<int>(*first)))
+                                          : nullptr);
 }
 
 void KeywordOutlineViewController::outlineViewItemDidExpand(const foundation::Notification&) {

@@ -54,8 +54,8 @@ bool inRange(const std::optional<int>& value, int low, int high) {
 }
 
 // Dates are kept within the platform's distant past and future, so that the arithmetic never overflows.
-constexpr int minimumYear = 1;
-constexpr int maximumYear = 4000;
+constexpr int minimumValueYear = 1;
+constexpr int maximumValueYear = 4000;
 
 } // namespace
 
@@ -78,8 +78,8 @@ DateValues::DateValues(std::optional<foundation::Date> date, const foundation::T
 
 std::optional<foundation::Date> DateValues::date(const foundation::TimeZone& zone) const {
     if (!year || !month || !day) return std::nullopt;
-    if (!inRange(year, minimumYear, maximumYear) || !inRange(month, 1, 12) || !inRange(hour, 0, 23) ||
-        !inRange(minute, 0, 59) || !inRange(second, 0, 59))
+    if (!inRange(year, minimumValueYear, maximumValueYear) || !inRange(month, 1, 12) ||
+        !inRange(hour, 0, 23) || !inRange(minute, 0, 59) || !inRange(second, 0, 59))
         return std::nullopt;
     if (*day < 1 || static_cast<unsigned>(*day) > daysInMonth(*year, static_cast<unsigned>(*month)))
         return std::nullopt;

@@ -38,8 +38,8 @@ constexpr std::array<std::pair<std::string_view, Insertion>, 3> insertionCases{{
     {"append", Insertion::append},
 }};
 
-constexpr std::array<std::string_view, 5> kindNames{"keep", "customAction", "copyTagValue", "customValue",
-                                                    "searchAndReplace"};
+constexpr std::array<std::string_view, 5> presetKindNames{"keep", "customAction", "copyTagValue",
+                                                          "customValue", "searchAndReplace"};
 
 template <class Enum, std::size_t N>
 nlohmann::json encodeSimple(Enum value, const std::array<std::pair<std::string_view, Enum>, N>& cases) {
@@ -119,7 +119,7 @@ PresetEdition::UseCustomActionSettings::fromActionNumber(int number) {
 }
 
 void to_json(nlohmann::json& json, const PresetEdition& edition) {
-    auto name = kindNames[static_cast<std::size_t>(edition.kind())];
+    auto name = presetKindNames[static_cast<std::size_t>(edition.kind())];
     if (edition.isKeep())
         json = foundation::JSONCoding::encodeCase(name);
     else
@@ -128,8 +128,8 @@ void to_json(nlohmann::json& json, const PresetEdition& edition) {
 
 void from_json(const nlohmann::json& json, PresetEdition& edition) {
     auto [name, payload] = foundation::JSONCoding::decodeCase(json);
-    for (std::size_t index = 0; index < kindNames.size(); ++index) {
-        if (name != kindNames[index]) continue;
+    for (std::size_t index = 0; index < presetKindNames.size(); ++index) {
+        if (name != presetKindNames[index]) continue;
         auto kind = static_cast<PresetEdition::Kind>(index);
         if (kind == PresetEdition::Kind::keep) {
             edition = PresetEdition::keep();

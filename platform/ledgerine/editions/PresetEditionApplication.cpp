@@ -18,7 +18,7 @@ namespace {
 
 using Action = PresetEdition::UseCustomActionSettings::Action;
 using Insertion = PresetEdition::Insertion;
-using Kind = PresetEditionOutcome::Kind;
+using OutcomeKind = PresetEditionOutcome::Kind;
 
 bool isTextTag(const tagwright::TagItem& item) {
     return item.type() == tagwright::TagType::string;
@@ -141,9 +141,9 @@ PresetEditionOutcome PreparedPresetEdition::applyCustomAction(const PresetEditio
     const Action action = m_edition.customActionSettings()->action;
     switch (action) {
     case Action::removeCurrentValue:
-        return {Kind::clear, {}, {}};
+        return {OutcomeKind::clear, {}, {}};
     case Action::restoreOriginalValue:
-        return {Kind::restore, {}, {}};
+        return {OutcomeKind::restore, {}, {}};
     case Action::sortAscending:
     case Action::sortDescending: {
         if (!target.value || !target.isList) return PresetEditionOutcome::unchanged();
@@ -198,7 +198,7 @@ PresetEditionOutcome PreparedPresetEdition::applyCustomValue(const PresetEdition
     if (isDateTag(*target.item)) {
         std::optional<DateEdition> date = DateEdition::fromDescription(settings->value);
         if (!date) return PresetEditionOutcome::refused("a date tag takes a date edit, not a text");
-        return {Kind::dateEdition, {}, std::move(date)};
+        return {OutcomeKind::dateEdition, {}, std::move(date)};
     }
     if (isBinaryTag(*target.item) || isBinaryValue(settings->value))
         return PresetEditionOutcome::refused("a custom value is never binary data");

@@ -27,7 +27,7 @@ using foundation::Error;
 using foundation::Ref;
 
 constexpr const char* kStoreName = "Keywords.json";
-constexpr const char* kEditionKey = "edition";
+constexpr const char* kManagerEditionKey = "edition";
 constexpr const char* kFormatName = "velloran.keywords";
 constexpr int kStoreVersion = 1;
 
@@ -87,7 +87,7 @@ const Ref<KeywordManager>& KeywordManager::shared() {
 
 std::optional<KeywordManager::ItemEdition> KeywordManager::itemEdition(const foundation::Notification& note) {
     if (note.name != didChangeItemsNotification) return std::nullopt;
-    if (const auto* edition = note.value<ItemEdition>(kEditionKey)) return *edition;
+    if (const auto* edition = note.value<ItemEdition>(kManagerEditionKey)) return *edition;
     return std::nullopt;
 }
 
@@ -231,7 +231,7 @@ std::vector<Ref<KeywordItem>> KeywordManager::decode(std::string_view text) {
 
 void KeywordManager::post(ItemEdition edition) {
     foundation::NotificationCenter::defaultCenter().post(didChangeItemsNotification, selfRef(),
-                                                         {{kEditionKey, std::move(edition)}});
+                                                         {{kManagerEditionKey, std::move(edition)}});
 }
 
 } // namespace ledgerine

@@ -26,7 +26,7 @@ namespace {
 using foundation::Error;
 
 constexpr const char* kStoreName = "LocationFavorites.json";
-constexpr const char* kEditionKey = "edition";
+constexpr const char* kLocationEditionKey = "edition";
 constexpr int kStoreVersion = 1;
 // Far above what maximumItems favourites with long names take, so that the reader is never asked to
 // build a huge value from a file someone else put there.
@@ -74,7 +74,7 @@ const foundation::Ref<LocationManager>& LocationManager::shared() {
 std::optional<LocationManager::ItemEdition>
 LocationManager::itemEdition(const foundation::Notification& note) {
     if (note.name != didChangeItemsNotification) return std::nullopt;
-    if (const auto* edition = note.value<ItemEdition>(kEditionKey)) return *edition;
+    if (const auto* edition = note.value<ItemEdition>(kLocationEditionKey)) return *edition;
     return std::nullopt;
 }
 
@@ -267,7 +267,7 @@ LocationManager::Contents LocationManager::decode(std::string_view text) {
 
 void LocationManager::post(ItemEdition edition) {
     foundation::NotificationCenter::defaultCenter().post(didChangeItemsNotification, selfRef(),
-                                                         {{kEditionKey, std::move(edition)}});
+                                                         {{kLocationEditionKey, std::move(edition)}});
 }
 
 } // namespace ledgerine

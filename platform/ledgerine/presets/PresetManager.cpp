@@ -16,7 +16,7 @@ namespace ledgerine {
 
 namespace {
 
-constexpr const char* editionKey = "groupsEdition";
+constexpr const char* groupsEditionKey = "groupsEdition";
 
 } // namespace
 
@@ -37,7 +37,7 @@ const foundation::Ref<PresetManager>& PresetManager::shared() {
 std::optional<PresetManager::GroupsEdition>
 PresetManager::groupEdition(const foundation::Notification& note) {
     if (note.name != didChangeGroupsNotification) return std::nullopt;
-    if (const auto* edition = note.value<GroupsEdition>(editionKey)) return *edition;
+    if (const auto* edition = note.value<GroupsEdition>(groupsEditionKey)) return *edition;
     return std::nullopt;
 }
 
@@ -122,7 +122,7 @@ void PresetManager::pruneSelection() {
 
 void PresetManager::post(GroupsEdition edition) {
     foundation::NotificationCenter::defaultCenter().post(didChangeGroupsNotification, selfRef(),
-                                                         {{editionKey, std::move(edition)}});
+                                                         {{groupsEditionKey, std::move(edition)}});
 }
 
 std::string PresetManager::storagePath() const {

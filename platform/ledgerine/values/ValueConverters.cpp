@@ -38,7 +38,7 @@ std::optional<double> parseNumber(std::string_view text) {
     return *numerator / *denominator;
 }
 
-std::optional<double> numberOf(const TypedValue& value) {
+std::optional<double> convertibleNumberOf(const TypedValue& value) {
     if (auto* integer = std::get_if<std::int64_t>(&value)) return static_cast<double>(*integer);
     if (auto* real = std::get_if<double>(&value))
         return std::isfinite(*real) ? std::optional<double>(*real) : std::nullopt;
@@ -122,7 +122,7 @@ std::optional<std::string>
 NumberValueConverter::stringValueFromTypedValue(const std::optional<TypedValue>& value) const {
     if (!value) return std::nullopt;
     if (auto* integer = std::get_if<std::int64_t>(&*value)) return std::to_string(*integer);
-    auto number = numberOf(*value);
+    auto number = convertibleNumberOf(*value);
     if (!number) return std::nullopt;
     if (!m_type.allowsFloats()) {
         if (std::fabs(*number - std::round(*number)) > 1e-9) return std::nullopt;
@@ -144,7 +144,7 @@ SpeedValueConverter::typedValueFromStringValue(std::optional<std::string_view> v
 std::optional<std::string>
 SpeedValueConverter::stringValueFromTypedValue(const std::optional<TypedValue>& value) const {
     if (!value) return std::nullopt;
-    auto seconds = numberOf(*value);
+    auto seconds = convertibleNumberOf(*value);
     if (!seconds || *seconds < 0) return std::nullopt;
     if (*seconds == 0 || *seconds >= 1) return formatNumber(*seconds);
     auto inverse = 1 / *seconds;

@@ -9,8 +9,8 @@
 
 using namespace edit_actions_test;
 using velloran::PresetEditStepEditCurrentValueViewController;
-using Settings = PresetEditStepEditCurrentValueViewController::Settings;
-using Insertion = Settings::Insertion;
+using CurrentValueSettings = PresetEditStepEditCurrentValueViewController::Settings;
+using Insertion = CurrentValueSettings::Insertion;
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST_F(EditCurrentValueStepTest, theEditorAndTheModesFollowTheTag) {
 TEST_F(EditCurrentValueStepTest, theWizardShowsTheEntryAndKeepsItsValueWhenTheEditorGivesNone) {
     auto wizard = make<FakePresetWizard>();
     wizard->tagItem = item("EXIF:Artist");
-    wizard->valueSettings = Settings("Ann", Insertion::append);
+    wizard->valueSettings = CurrentValueSettings("Ann", Insertion::append);
     auto step = openInWizard(wizard);
     auto editor = foundation::dynamicCast<velloran::TextEditionViewController>(step->editionViewController());
     ASSERT_TRUE(editor);
@@ -84,12 +84,12 @@ TEST_F(EditCurrentValueStepTest, theWizardShowsTheEntryAndKeepsItsValueWhenTheEd
     EXPECT_EQ(wizard->valueSettings->insertion, Insertion::append) << "the mode reaches the cache on save";
     type(step, " Lee");
     step->saveChangesToPresetEditionCache(false);
-    EXPECT_EQ(*wizard->valueSettings, Settings("Ann Lee", Insertion::prepend));
+    EXPECT_EQ(*wizard->valueSettings, CurrentValueSettings("Ann Lee", Insertion::prepend));
     EXPECT_EQ(wizard->saves, 0);
 
     // A number editor cleared by hand gives no value: the stored one stays.
     wizard->tagItem = item("EXIF:ISO");
-    wizard->valueSettings = Settings("200");
+    wizard->valueSettings = CurrentValueSettings("200");
     auto number = openInWizard(wizard);
     number->editionViewController()->setPresetRowValue(nullptr);
     number->saveChangesToPresetEditionCache(true);

@@ -7,7 +7,7 @@
 
 using namespace edit_actions_test;
 using velloran::PresetEditStepSearchAndReplaceViewController;
-using Settings = PresetEditStepSearchAndReplaceViewController::Settings;
+using ReplaceSettings = PresetEditStepSearchAndReplaceViewController::Settings;
 
 namespace {
 
@@ -32,7 +32,7 @@ protected:
         return sheet;
     }
 
-    void applyInSheet(const Ref<FakeValuesSheet>& sheet, const Settings& settings) {
+    void applyInSheet(const Ref<FakeValuesSheet>& sheet, const ReplaceSettings& settings) {
         auto step = make<PresetEditStepSearchAndReplaceViewController>();
         show(step->view());
         step->setup(Ref<velloran::EditorEditValuesInterfaceController>(sheet));
@@ -61,7 +61,7 @@ TEST_F(SearchAndReplaceStepTest, showsTheWizardsSettingsOrEmptyOnes) {
     EXPECT_EQ(fresh->replaceTextField()->stringValue(), "");
     EXPECT_TRUE(fresh->findTextField()->currentEditor()) << "the find field has the focus";
 
-    Settings stored("cat", "dog");
+    ReplaceSettings stored("cat", "dog");
     stored.ignoreDiacritics = true;
     stored.regex = true;
     wizard->searchSettings = stored;
@@ -108,7 +108,7 @@ TEST_F(SearchAndReplaceStepTest, everyChangeReachesTheWizardAtOnceAndOnlyTheLast
 // In the sheet the search and replace lands in both tags of all three photos, read back from the files.
 TEST_F(SearchAndReplaceStepTest, appliesToEveryTagOfEveryFileInTheSheet) {
     auto sheet = sheetOverThreePhotos();
-    Settings settings("smith", "Jones");
+    ReplaceSettings settings("smith", "Jones");
     settings.ignoreCase = true;
     applyInSheet(sheet, settings);
     EXPECT_EQ(stored(paths[0], "EXIF:Artist"), "Ann Jones");
@@ -121,9 +121,9 @@ TEST_F(SearchAndReplaceStepTest, appliesToEveryTagOfEveryFileInTheSheet) {
 // Nothing to find, or a pattern that does not compile, changes nothing and ends nothing.
 TEST_F(SearchAndReplaceStepTest, anEmptySearchOrABrokenPatternChangesNothing) {
     auto sheet = sheetOverThreePhotos();
-    Settings empty("", "x");
+    ReplaceSettings empty("", "x");
     applyInSheet(sheet, empty);
-    Settings broken("(", "x");
+    ReplaceSettings broken("(", "x");
     broken.regex = true;
     applyInSheet(sheet, broken);
     EXPECT_EQ(stored(paths[0], "EXIF:Artist"), "Ann Smith");
@@ -131,7 +131,7 @@ TEST_F(SearchAndReplaceStepTest, anEmptySearchOrABrokenPatternChangesNothing) {
     EXPECT_EQ(stored(paths[0], "IPTC:City"), "Smithton");
 
     // A regular expression with a group in its template.
-    Settings regex("^(\\w+) (\\w+)$", "$2, $1");
+    ReplaceSettings regex("^(\\w+) (\\w+)$", "$2, $1");
     regex.regex = true;
     applyInSheet(sheet, regex);
     EXPECT_EQ(stored(paths[0], "EXIF:Artist"), "Smith, Ann");

@@ -17,13 +17,13 @@ using velloran::DateTimeEditionViewController;
 namespace {
 
 // 2024-06-21 19:14:05 UTC: 21:14:05 in Paris, in summer time.
-const foundation::Date summerEvening = foundation::Date::fromTimeIntervalSince1970(1718997245);
+const foundation::Date editionSummerEvening = foundation::Date::fromTimeIntervalSince1970(1718997245);
 
 class DateTimeEditorTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        foundation::Date::setNowForTesting(summerEvening);
+        foundation::Date::setNowForTesting(editionSummerEvening);
         editor =
             open<DateTimeEditionViewController>(velloran::EditorClasses::DateTimeEditionViewController());
         graphical = editor->graphicalDatePicker();
@@ -87,7 +87,7 @@ TEST_F(DateTimeEditorTest, severalValuesOrAValueThatIsNoDateStartFromNow) {
     for (const auto& set : {severalValues(dateTime, "2020:01:01 00:00:00", "2021:01:01 00:00:00"),
                             oneValue(dateTime, "soon")}) {
         editor->setTagValueSet(&set);
-        EXPECT_EQ(text->dateValue(), summerEvening);
+        EXPECT_EQ(text->dateValue(), editionSummerEvening);
     }
 }
 
@@ -118,7 +118,7 @@ TEST_F(DateTimeEditorTest, setTodayNeedsATagAndSetsTheCurrentDate) {
     auto set = oneValue(catalogueItem("EXIF:ModifyDate"), "2024:01:02 10:00:00");
     editor->setTagValueSet(&set);
     ASSERT_TRUE(driver().clickControl(window, "setTodayDate:"));
-    EXPECT_EQ(text->dateValue(), summerEvening);
+    EXPECT_EQ(text->dateValue(), editionSummerEvening);
     EXPECT_EQ(editor->getEditedStringValue(), "2024:06:21 21:14:05+02:00");
 }
 

@@ -6,6 +6,8 @@
 
 #include <ledgerine/tables/TagValueTableRowValue.h>
 
+#include "CatalogueItem.h"
+
 #include <tagwright/TagItem.h>
 
 #include <foundation/Locale.h>
@@ -43,11 +45,7 @@ private:
     std::optional<std::string> m_previousZone;
 };
 
-inline const tagwright::TagItem& catalogueItem(const char* rawName) {
-    const auto* item = tagwright::TagItem::item(std::string_view(rawName));
-    if (!item) ADD_FAILURE() << rawName << " is not in the catalogue";
-    return item ? *item : tagwright::TagItem::itemEXIFImageDescription();
-}
+using editors_test::catalogueItem;
 
 // A row as the table would hand it over, without files behind it.
 inline ledgerine::TagValueTableRowValue tagRow(const tagwright::TagItem& item,

@@ -11,6 +11,8 @@
 #include <ledgerine/tables/TagValueSource.h>
 #include <ledgerine/tables/ValueSet.h>
 
+#include "CatalogueItem.h"
+
 #include <tagwright/TagItem.h>
 
 #include <appkit/View.h>
@@ -55,12 +57,6 @@ public:
 protected:
     TagFile() = default;
 };
-
-inline const tagwright::TagItem& catalogueItem(const char* rawName) {
-    const auto* item = tagwright::TagItem::item(std::string_view(rawName));
-    if (!item) ADD_FAILURE() << rawName << " is not in the catalogue";
-    return item ? *item : tagwright::TagItem::itemEXIFImageDescription();
-}
 
 // The value set of the tags over one file per entry of `perFile` (none: a file without the tags), as
 // the edit-values sheet builds it; `writable` false makes every file read-only.

@@ -17,14 +17,14 @@ using velloran::EnumEditionViewController;
 
 namespace {
 
-class ContinuingHost : public appkit::WindowController, public velloran::EditorEditValuesHost {
-    VL_OBJECT(ContinuingHost, appkit::WindowController)
+class ContinuingValuesHost : public appkit::WindowController, public velloran::EditorEditValuesHost {
+    VL_OBJECT(ContinuingValuesHost, appkit::WindowController)
 public:
     int continued{0};
     void continueEdition(const Ref<foundation::Object>&) override { ++continued; }
 
 protected:
-    explicit ContinuingHost(const Ref<appkit::Window>& window) : appkit::WindowController(window) {}
+    explicit ContinuingValuesHost(const Ref<appkit::Window>& window) : appkit::WindowController(window) {}
 };
 
 class EnumEditorTest : public EditorTest {
@@ -129,7 +129,7 @@ TEST_F(EnumEditorTest, aSetThatCannotBeEditedShowsItsValueAndRefusesClicks) {
 }
 
 TEST_F(EnumEditorTest, aDoubleClickOnAChoiceContinuesTheHostSheet) {
-    auto host = make<ContinuingHost>(window);
+    auto host = make<ContinuingValuesHost>(window);
     auto set = alphaGamma(noValue(orientation));
     editor->setTagValueSet(&set);
     ASSERT_TRUE(driver().doubleClickRow(table, 1));

@@ -104,7 +104,7 @@ std::optional<std::string> commandOutput(const std::vector<std::string>& argumen
     return output;
 }
 
-std::string golden(const std::string& name) {
+std::string goldenText(const std::string& name) {
     return foundation::stringFromData(foundation::FileManager::contents(
         (fs::path(VL_SOURCE_DIR) / "tests/VelloranForPhotos/files/golden" / name).string()));
 }
@@ -310,7 +310,7 @@ TEST_F(TagComparisonIntegrationTest, theComparisonOfThreePhotosExportsToEveryFor
         const std::string name = "three-photos." + velloran::TagComparisonExporter::pathExtension(format);
         exporter.exportAs(format, foundation::URL::fileURL((out / name).string()));
         EXPECT_EQ(foundation::stringFromData(foundation::FileManager::contents((out / name).string())),
-                  golden(name))
+                  goldenText(name))
             << name;
     }
 

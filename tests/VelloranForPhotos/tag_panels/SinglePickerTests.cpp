@@ -79,8 +79,8 @@ template <class Picker> int rowIn(appkit::TableView& table, const typename Picke
     return -1;
 }
 
-using Pickers = ::testing::Types<NamePicker, StreamPicker>;
-TYPED_TEST_SUITE(SinglePickerTest, Pickers);
+using SinglePickers = ::testing::Types<NamePicker, StreamPicker>;
+TYPED_TEST_SUITE(SinglePickerTest, SinglePickers);
 
 TYPED_TEST(SinglePickerTest, aFreshSheetListsEverythingWithNothingPicked) {
     this->open();

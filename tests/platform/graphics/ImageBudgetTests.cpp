@@ -301,7 +301,7 @@ Bytes progressiveJPEG(const Bitmap& bitmap) {
     return result;
 }
 
-std::filesystem::path freshFolder(const std::string& name) {
+std::filesystem::path freshBudgetFolder(const std::string& name) {
     std::filesystem::path folder = std::filesystem::path(VL_TEST_TMP) / name;
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -452,7 +452,7 @@ TEST(ImageBudget, AJpegOfThousandsOfScansIsRefused) {
 // A file is read where the decoder asks, never whole: a photo followed by a gigabyte it never needs
 // decodes as the photo; anything but a regular file is refused at once.
 TEST(ImageBudget, FilesAreReadOnlyAsFarAsTheDecoderGoes) {
-    auto folder = freshFolder("image-budget-files");
+    auto folder = freshBudgetFolder("image-budget-files");
     const auto photo = folder / "photo.jpg";
     writeFile(photo, encodeJPEG(quartersBitmap(64, 48), 0.95));
     // Sparse: the gigabyte takes no room on the disk.

@@ -25,7 +25,7 @@ using Action = PresetEdition::UseCustomActionSettings::Action;
 
 namespace {
 
-TagName tag(std::string_view raw) {
+TagName rawTag(std::string_view raw) {
     return *TagName::fromRawValue(raw);
 }
 
@@ -88,7 +88,7 @@ protected:
 
     // The tag as a fresh read of the file gives it.
     std::optional<std::string> stored(const fs::path& path, std::string_view name) {
-        return TagStorage::fromMetadata(m_engine->read(path)).currentValue(tag(name));
+        return TagStorage::fromMetadata(m_engine->read(path)).currentValue(rawTag(name));
     }
 
     fs::path m_folder;
@@ -105,17 +105,17 @@ TEST_F(EditingIntegration, everyKindOfEditReadsBackFromTheFiles) {
     ASSERT_EQ(editors.size(), 2u);
 
     auto task = edit([editors] {
-        setValues(editors, {{tag("IPTC:City"), TagEditValue("Paris")},
-                            {tag("XMP-dc:Subject"), TagEditValue("tower, Paris\\, France")},
-                            {tag("IPTC:Keywords"), TagEditValue("one, two")}});
+        setValues(editors, {{rawTag("IPTC:City"), TagEditValue("Paris")},
+                            {rawTag("XMP-dc:Subject"), TagEditValue("tower, Paris\\, France")},
+                            {rawTag("IPTC:Keywords"), TagEditValue("one, two")}});
         applyPresetEntries(editors,
-                           {PresetItemEntry(tag("EXIF:Artist"),
+                           {PresetItemEntry(rawTag("EXIF:Artist"),
                                             PresetEdition::customAction(
                                                 PresetEdition::UseCustomActionSettings(Action::uppercase))),
-                            PresetItemEntry(tag("XMP-dc:Title"),
+                            PresetItemEntry(rawTag("XMP-dc:Title"),
                                             PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                                tag("IPTC:City"), PresetEdition::Insertion::replace))),
-                            PresetItemEntry(tag("EXIF:DateTimeOriginal"),
+                                                rawTag("IPTC:City"), PresetEdition::Insertion::replace))),
+                            PresetItemEntry(rawTag("EXIF:DateTimeOriginal"),
                                             PresetEdition::customValue(PresetEdition::UseCustomValueSettings(
                                                 "date-edition:shift hour=1")))});
     });
@@ -133,8 +133,8 @@ TEST_F(EditingIntegration, everyKindOfEditReadsBackFromTheFiles) {
         EXPECT_TRUE(editor->unwrittenValues().empty());
 
     edit([editors] {
-        setValues(editors, {{tag("IPTC:City"), TagEditValue(TagValueClear{})},
-                            {tag("EXIF:Artist"), TagEditValue(TagValueRestore{})}});
+        setValues(editors, {{rawTag("IPTC:City"), TagEditValue(TagValueClear{})},
+                            {rawTag("EXIF:Artist"), TagEditValue(TagValueRestore{})}});
     });
     EXPECT_EQ(stored(paths[1], "IPTC:City"), std::nullopt);
     EXPECT_EQ(stored(paths[1], "EXIF:Artist"), "Ann");
@@ -149,7 +149,7 @@ TEST_F(EditingIntegration, aValueTheEngineRejectsIsNotMarkedWritten) {
     const TagEditors editors = import({path});
     auto task = edit([editors] {
         setValues(editors,
-                  {{tag("EXIF:ISO"), TagEditValue("many")}, {tag("EXIF:Artist"), TagEditValue("Bo")}});
+                  {{rawTag("EXIF:ISO"), TagEditValue("many")}, {rawTag("EXIF:Artist"), TagEditValue("Bo")}});
     });
     EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
     EXPECT_EQ(stored(path, "EXIF:ISO"), std::nullopt);
@@ -164,13 +164,13 @@ TEST_F(EditingIntegration, queuedEditsOfOneFileLandInOrder) {
     const fs::path path = photo("a.jpg");
     const TagEditors editors = import({path});
     TaskManager::shared().add(foundation::make<EditionTask>(
-        std::nullopt, [editors] { setValue(editors, TagEditValue("first"), tag("EXIF:Artist")); }));
-    applyPresetEntries(
-        editors,
-        {PresetItemEntry(tag("XMP-dc:Title"), PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                                  tag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+        std::nullopt, [editors] { setValue(editors, TagEditValue("first"), rawTag("EXIF:Artist")); }));
+    applyPresetEntries(editors,
+                       {PresetItemEntry(rawTag("XMP-dc:Title"),
+                                        PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                            rawTag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
     TaskManager::shared().add(foundation::make<EditionTask>(
-        std::nullopt, [editors] { setValue(editors, TagEditValue("second"), tag("EXIF:Artist")); }));
+        std::nullopt, [editors] { setValue(editors, TagEditValue("second"), rawTag("EXIF:Artist")); }));
     TaskManager::shared().runNow();
     EXPECT_EQ(stored(path, "XMP-dc:Title"), "first");
     EXPECT_EQ(stored(path, "EXIF:Artist"), "second");
@@ -200,7 +200,7 @@ TEST_F(EditingIntegration, aWriteKilledHalfWayLeavesThePhotoWhole) {
     ASSERT_EQ(editors.size(), 1u);
 
     armed = true;
-    auto task = edit([editors] { setValue(editors, TagEditValue("Bo"), tag("EXIF:Artist")); });
+    auto task = edit([editors] { setValue(editors, TagEditValue("Bo"), rawTag("EXIF:Artist")); });
     const std::string after = fixtures::readFile(path);
     if (task->errors().empty()) {
         EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo") << "the write was done before the kill";

@@ -18,7 +18,7 @@ using foundation::Ref;
 
 namespace {
 
-PresetItem::Entry entry(std::string_view name, std::string value) {
+PresetItem::Entry presetEntry(std::string_view name, std::string value) {
     return PresetItem::Entry(
         tag(name), PresetEdition::customValue(PresetEdition::UseCustomValueSettings(std::move(value))));
 }
@@ -46,7 +46,7 @@ private:
     Ref<foundation::ObserverToken> m_token;
 };
 
-using Kind = PresetManager::GroupsEdition::Kind;
+using GroupsKind = PresetManager::GroupsEdition::Kind;
 
 class PresetModel : public ::testing::Test {
 protected:
@@ -61,7 +61,7 @@ protected:
 } // namespace
 
 TEST_F(PresetModel, aPresetPostsOnlyRealChangesAndRefusesRowsThatDoNotExist) {
-    auto preset = make<PresetItem>("Trip", "", std::vector{entry("IPTC:City", "Paris")});
+    auto preset = make<PresetItem>("Trip", "", std::vector{presetEntry("IPTC:City", "Paris")});
     NoteRecorder info(PresetItem::didChangeInfoNotification);
     NoteRecorder entries(PresetItem::didChangeEntriesNotification);
 
@@ -70,13 +70,15 @@ TEST_F(PresetModel, aPresetPostsOnlyRealChangesAndRefusesRowsThatDoNotExist) {
     preset->setDetail("Summer");
     EXPECT_EQ(info.notes.size(), 2u);
 
-    EXPECT_FALSE(preset->insertEntries({entry("IPTC:City", "Nice")}, 2)) << "past the end";
-    EXPECT_TRUE(preset->insertEntries({entry("IPTC:City", "Lyon"), entry("EXIF:Artist", "Ann")}, 1));
+    EXPECT_FALSE(preset->insertEntries({presetEntry("IPTC:City", "Nice")}, 2)) << "past the end";
+    EXPECT_TRUE(
+        preset->insertEntries({presetEntry("IPTC:City", "Lyon"), presetEntry("EXIF:Artist", "Ann")}, 1));
     preset->removeEntries(IndexSet{7});
     EXPECT_TRUE(preset->moveEntries(IndexSet{2}, 0));
     EXPECT_FALSE(preset->moveEntries(IndexSet{5}, 0));
-    EXPECT_EQ(preset->entries(), (std::vector{entry("EXIF:Artist", "Ann"), entry("IPTC:City", "Paris"),
-                                              entry("IPTC:City", "Lyon")}));
+    EXPECT_EQ(preset->entries(),
+              (std::vector{presetEntry("EXIF:Artist", "Ann"), presetEntry("IPTC:City", "Paris"),
+                           presetEntry("IPTC:City", "Lyon")}));
     EXPECT_EQ(entries.notes.size(), 2u);
     for (const auto& note : entries.notes)
         EXPECT_EQ(note.object, preset);
@@ -89,7 +91,7 @@ TEST_F(PresetModel, aPresetPostsOnlyRealChangesAndRefusesRowsThatDoNotExist) {
 
 // Copies of a group are deep: deleting a preset of the copy, found by identity, leaves the original whole.
 TEST_F(PresetModel, aGroupCopiesItsPresetsAndTellsWhereTheyChanged) {
-    auto paris = make<PresetItem>("Paris", "", std::vector{entry("IPTC:City", "Paris")});
+    auto paris = make<PresetItem>("Paris", "", std::vector{presetEntry("IPTC:City", "Paris")});
     auto group = make<PresetGroup>("Places", "", std::vector{paris});
     const auto copy = make<PresetGroup>(group);
     ASSERT_EQ(copy->presets().size(), 1u);
@@ -132,18 +134,22 @@ TEST_F(PresetModel, theSelectionPostsOnlyChangesAndLosesWhatIsRemoved) {
     EXPECT_TRUE(manager()->selectedItems().empty())
         << "a removed group takes its presets out of the selection";
 
-    const std::vector<PresetManager::GroupsEdition> expected{
-        {Kind::inserted, IndexSet{0, 1}}, {Kind::selection, {}}, {Kind::selection, {}}, {Kind::selection, {}},
-        {Kind::removed, IndexSet{0}},     {Kind::selection, {}}};
+    const std::vector<PresetManager::GroupsEdition> expected{{GroupsKind::inserted, IndexSet{0, 1}},
+                                                             {GroupsKind::selection, {}},
+                                                             {GroupsKind::selection, {}},
+                                                             {GroupsKind::selection, {}},
+                                                             {GroupsKind::removed, IndexSet{0}},
+                                                             {GroupsKind::selection, {}}};
     EXPECT_EQ(notes.groupEditions(), expected);
     EXPECT_EQ(manager()->groups(), std::vector{people});
 }
 
 TEST_F(PresetModel, savesAtomicallyAndLoadsWhatItSaved) {
     EXPECT_FALSE(manager()->hasUnsavedChanges());
-    auto preset = make<PresetItem>("Paris", "Where we stayed", std::vector{entry("IPTC:City", "Paris")});
+    auto preset =
+        make<PresetItem>("Paris", "Where we stayed", std::vector{presetEntry("IPTC:City", "Paris")});
     manager()->insertGroups({make<PresetGroup>("Places", "", std::vector{preset})}, 0);
-    preset->insertEntries({entry("EXIF:Artist", "Ann")}, 1);
+    preset->insertEntries({presetEntry("EXIF:Artist", "Ann")}, 1);
     EXPECT_TRUE(manager()->hasUnsavedChanges());
     manager()->save();
     EXPECT_FALSE(manager()->hasUnsavedChanges());
@@ -151,7 +157,7 @@ TEST_F(PresetModel, savesAtomicallyAndLoadsWhatItSaved) {
 
     NoteRecorder notes(PresetManager::didChangeGroupsNotification);
     manager()->load();
-    const std::vector<PresetManager::GroupsEdition> reloaded{{Kind::reloaded, {}}};
+    const std::vector<PresetManager::GroupsEdition> reloaded{{GroupsKind::reloaded, {}}};
     EXPECT_EQ(notes.groupEditions(), reloaded);
     ASSERT_EQ(manager()->groups().size(), 1u);
     ASSERT_EQ(manager()->groups()[0]->presets().size(), 1u);

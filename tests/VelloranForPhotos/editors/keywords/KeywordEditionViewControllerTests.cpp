@@ -29,11 +29,11 @@ namespace {
 
 using Items = std::vector<Ref<KeywordItem>>;
 
-Ref<KeywordItem> keyword(std::string name, Items children = {}) {
+Ref<KeywordItem> plainKeyword(std::string name, Items children = {}) {
     return make<KeywordItem>(std::move(name), false, false, std::vector<std::string>(), std::move(children));
 }
 
-KeywordManager& keywords() {
+KeywordManager& sharedKeywords() {
     return *KeywordManager::shared();
 }
 
@@ -58,10 +58,11 @@ class KeywordEditorTest : public EditorTest {
 protected:
     void SetUp() override {
         EditorTest::SetUp();
-        keywords().load();
-        ASSERT_TRUE(keywords().insertItems({keyword("Places", {keyword("France"), keyword("Smith, John")}),
-                                            keyword("lake"), keyword("dawn")},
-                                           0));
+        sharedKeywords().load();
+        ASSERT_TRUE(sharedKeywords().insertItems(
+            {plainKeyword("Places", {plainKeyword("France"), plainKeyword("Smith, John")}),
+             plainKeyword("lake"), plainKeyword("dawn")},
+            0));
         editor = open<KeywordEditionViewController>(velloran::EditorClasses::KeywordEditionViewController());
         field = editor->valueTokenField();
         outline = editor->keywordsOutlineView();
@@ -69,8 +70,9 @@ protected:
     }
     void TearDown() override {
         editor = nullptr;
-        if (!keywords().items().empty())
-            keywords().removeItems(foundation::IndexSet(foundation::Range{0, keywords().items().size()}));
+        if (!sharedKeywords().items().empty())
+            sharedKeywords().removeItems(
+                foundation::IndexSet(foundation::Range{0, sharedKeywords().items().size()}));
         EditorTest::TearDown();
     }
 
@@ -162,7 +164,7 @@ TEST_F(KeywordEditorTest, severalOrNoValuesOpenEmptyAndAReadOnlySetCannotBeEdite
 }
 
 TEST_F(KeywordEditorTest, theSelectedKeywordsAreAppendedInRowOrder) {
-    outline->expandItem(keywords().items()[0]);
+    outline->expandItem(sharedKeywords().items()[0]);
     ASSERT_EQ(rows(), (std::vector<std::string>{"Places", "  France", "  Smith, John", "lake", "dawn"}));
     const auto& add = editor->keywordsAddButton();
     struct Case {
@@ -224,7 +226,7 @@ TEST_F(KeywordEditorTest, beforeAnyLoadTheEditedValueIsEmpty) {
 TEST_F(KeywordEditorTest, whileObservingTheOutlineFollowsTheTreeAndTheTokensStay) {
     editor->startObservations();
     load("Places, lake");
-    outline->expandItem(keywords().items()[0]);
+    outline->expandItem(sharedKeywords().items()[0]);
     struct Case {
         const char* name;
         std::function<void()> change;
@@ -232,21 +234,21 @@ TEST_F(KeywordEditorTest, whileObservingTheOutlineFollowsTheTreeAndTheTokensStay
     };
     const Case cases[] = {
         {"a top-level keyword inserted",
-         [] { keywords().insertItems({keyword("sea")}, 1); },
+         [] { sharedKeywords().insertItems({plainKeyword("sea")}, 1); },
          {"Places", "  France", "  Smith, John", "sea", "lake", "dawn"}},
         {"a child removed",
-         [] { keywords().items()[0]->removeChildren(foundation::IndexSet(0)); },
+         [] { sharedKeywords().items()[0]->removeChildren(foundation::IndexSet(0)); },
          {"Places", "  Smith, John", "sea", "lake", "dawn"}},
         {"a child inserted",
-         [] { keywords().items()[0]->insertChildren({keyword("Spain")}, 1); },
+         [] { sharedKeywords().items()[0]->insertChildren({plainKeyword("Spain")}, 1); },
          {"Places", "  Smith, John", "  Spain", "sea", "lake", "dawn"}},
         {"a keyword renamed",
-         [] { keywords().items()[0]->setName("Countries"); },
+         [] { sharedKeywords().items()[0]->setName("Countries"); },
          {"Countries", "  Smith, John", "  Spain", "sea", "lake", "dawn"}},
         {"a top-level keyword removed",
-         [] { keywords().removeItems(foundation::IndexSet(2)); },
+         [] { sharedKeywords().removeItems(foundation::IndexSet(2)); },
          {"Countries", "  Smith, John", "  Spain", "sea", "dawn"}},
-        {"the store loaded again", [] { keywords().load(); }, {}},
+        {"the store loaded again", [] { sharedKeywords().load(); }, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,7 +259,7 @@ TEST_F(KeywordEditorTest, whileObservingTheOutlineFollowsTheTreeAndTheTokensStay
     }
 
     editor->stopObservations();
-    keywords().insertItems({keyword("late")}, 0);
+    sharedKeywords().insertItems({plainKeyword("late")}, 0);
     settle();
     EXPECT_EQ(outline->numberOfRows(), 0) << "stopped, it no longer follows";
 }
