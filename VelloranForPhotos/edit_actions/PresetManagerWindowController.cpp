@@ -220,8 +220,11 @@ void PresetManagerWindowController::reloadComponents() {
         count += static_cast<long long>(group->presets().size());
     auto shown = window();
     shown->setSubtitle(localized("PresetManagerPresetCount", {count}));
+    const bool hasGroups = !presetManager().groups().empty();
     quillet::setWithAnimation(*m_placeholderView.get(), shown->isVisible() ? placeholderAnimationDuration : 0,
-                              !presetManager().groups().empty());
+                              hasGroups);
+    // The placeholder draws no background of its own: the panes' texts would show through it.
+    if (const auto& split = m_splitView.ifConnected()) split->setHidden(!hasGroups);
     m_dynamicToolbar->reloadDisplayedItems();
     m_dynamicTouchBar->reloadDisplayedItems();
 }

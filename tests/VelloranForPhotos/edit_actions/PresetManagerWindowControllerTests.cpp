@@ -12,6 +12,7 @@
 #include <appkit/Application.h>
 #include <appkit/Button.h>
 #include <appkit/SavePanel.h>
+#include <appkit/SplitView.h>
 #include <appkit/TextField.h>
 
 #include <filesystem>
@@ -51,6 +52,7 @@ void writeFile(const fs::path& path, const std::string& text) {
 TEST_F(PresetManagerTest, createDuplicateAndDeleteLandWhereTheyShouldAndAreSaved) {
     open();
     EXPECT_FALSE(controller->placeholderView()->isHidden()) << "no group: the placeholder";
+    EXPECT_TRUE(controller->splitView()->isHidden()) << "alone, not over the panes";
     EXPECT_EQ(window->subtitle(), "Presets in all: 0");
 
     struct Case {
@@ -113,6 +115,7 @@ TEST_F(PresetManagerTest, createDuplicateAndDeleteLandWhereTheyShouldAndAreSaved
         EXPECT_FALSE(storeText().empty());
     }
     EXPECT_TRUE(controller->placeholderView()->isHidden());
+    EXPECT_FALSE(controller->splitView()->isHidden());
     EXPECT_TRUE(presets().selectedItems().empty()) << "deleted items leave the selection";
 }
 

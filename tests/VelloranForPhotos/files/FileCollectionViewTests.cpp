@@ -42,9 +42,7 @@ namespace fixtures = velloran::fixtures;
 
 namespace {
 
-std::string orientationTag() {
-    return tagwright::TagItem::itemEXIFOrientation().name().rawValue();
-}
+using velloran::fixtures::orientationTag;
 
 // 4 x 6 stored pixels, the top half red.
 graphics::Bitmap stored() {

@@ -30,9 +30,7 @@ using Kind = FileThumbnailer::Content::Kind;
 
 namespace {
 
-std::string orientationTag() {
-    return tagwright::TagItem::itemEXIFOrientation().name().rawValue();
-}
+using velloran::fixtures::orientationTag;
 
 // Four coloured quadrants, so that every turn and mirror shows: red, green above blue, white.
 graphics::Bitmap quadrants(int width, int height) {

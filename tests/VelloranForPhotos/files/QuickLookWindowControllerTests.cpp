@@ -47,9 +47,7 @@ namespace fixtures = velloran::fixtures;
 
 namespace {
 
-std::string orientationTag() {
-    return tagwright::TagItem::itemEXIFOrientation().name().rawValue();
-}
+using velloran::fixtures::orientationTag;
 
 // Previews made by hand: written down, and held at a gate for one file when the test says so.
 struct Previews {

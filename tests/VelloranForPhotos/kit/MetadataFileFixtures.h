@@ -25,6 +25,11 @@ inline tagwright::TagName tagName(const std::string& rawValue) {
     return *tagwright::TagName::fromRawValue(rawValue);
 }
 
+// The raw name of the EXIF orientation, as the values above name it.
+inline std::string orientationTag() {
+    return tagwright::TagItem::itemEXIFOrientation().name().rawValue();
+}
+
 // The storage the engine's read gives for these values ("stream:key" names; catalogue tags under the
 // engine group they are read from).
 inline ledgerine::TagStorage readStorage(const TagValues& values) {
