@@ -1,5 +1,6 @@
 #include "host/WindowOpeners.h"
 
+#include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
@@ -9,11 +10,17 @@
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/files/FileCollectionView.h>
+#include <VelloranForPhotos/files/FileCollectionViewItem.h>
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
 #include <VelloranForPhotos/files/FileImportOptionsViewController.h>
 #include <VelloranForPhotos/files/FileSortOptionsWindowController.h>
 #include <VelloranForPhotos/files/FolderSettingsWindowController.h>
 #include <VelloranForPhotos/files/GeotagsSyncViewController.h>
+#include <VelloranForPhotos/files/MetadataFileList.h>
+#include <VelloranForPhotos/files/OpenPhotosWindowController.h>
+#include <VelloranForPhotos/files/QuickLookWindowController.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
@@ -37,6 +44,8 @@
 
 #include <tagwright/TagItem.h>
 
+#include <appkit/CollectionViewFlowLayout.h>
+#include <appkit/ScrollView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
@@ -123,6 +132,97 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
         }};
 }
 
+// The files of the command line as a grid of thumbnails, as a host window shows its file list.
+class FileGridSource : public foundation::Object, public appkit::CollectionViewDataSource {
+    VL_OBJECT(FileGridSource, foundation::Object)
+public:
+    std::vector<Ref<velloran::MetadataFile>> files;
+    int numberOfItemsInSection(appkit::CollectionView&, int) override {
+        return static_cast<int>(files.size());
+    }
+    Ref<appkit::CollectionViewItem> itemForRepresentedObjectAt(appkit::CollectionView& view,
+                                                               const appkit::IndexPath& path) override {
+        auto item = view.makeItem(velloran::FileCollectionViewItem::defaultIdentifier(), path);
+        item->setRepresentedObject(
+            velloran::FileCollectionViewItem::representing(files.at(static_cast<std::size_t>(path.item))));
+        return item;
+    }
+
+protected:
+    FileGridSource() = default;
+};
+
+OpenedWindow openFileGrid(WindowOpenerContext& context) {
+    auto source = make<FileGridSource>();
+    for (const auto& editor : context.editors())
+        source->files.push_back(velloran::MetadataFile::make(editor));
+    auto grid = make<velloran::FileCollectionView>(graphics::Rect{0, 0, 860, 0});
+    grid->registerItemFactory(velloran::FileCollectionViewItem::defaultIdentifier(), [] {
+        return Ref<appkit::CollectionViewItem>(
+            make<velloran::FileCollectionViewItem>(velloran::FileCollectionViewItem::defaultIdentifier()));
+    });
+    auto layout = grid->collectionViewLayout();
+    layout->setItemSize({200, 200});
+    layout->setMinimumInteritemSpacing(10);
+    layout->setMinimumLineSpacing(10);
+    layout->setSectionInset({10, 10, 10, 10});
+    grid->setDataSource(source);
+    grid->setSelectable(true);
+    grid->setAllowsMultipleSelection(true);
+    auto scroll = make<appkit::ScrollView>(graphics::Rect{0, 0, 880, 660});
+    scroll->setDocumentView(grid);
+    auto window = make<appkit::Window>(graphics::Rect{0, 0, 880, 660}, appkit::windowStyle::standard);
+    window->setContentView(scroll);
+    window->makeKeyAndOrderFront();
+    grid->reloadData();
+    if (!source->files.empty()) grid->setSelectionIndexPaths({{0, 0}});
+    return {window, source, nullptr};
+}
+
+// The Quick Look panel over the command line's files, the first one selected.
+OpenedWindow openQuickLook(WindowOpenerContext& context) {
+    auto list = make<velloran::MetadataFileList>();
+    std::vector<velloran::MetadataFileList::Entry> entries;
+    for (const auto& editor : context.editors())
+        entries.push_back({entries.empty(), velloran::MetadataFile::make(editor)});
+    list->setFileEntries(entries);
+    auto controller = make<velloran::QuickLookWindowController>(list);
+    controller->enableQuickLook();
+    return {controller->window(), controller, nullptr};
+}
+
+// The edit-values sheet on the tag (and, for the tag selection, tags of other kinds) across the files,
+// moved to the step that shows the named page.
+WindowOpener editValuesOpener(std::string name,
+                              std::function<void(velloran::EditorEditValuesWindowController&)> setUp,
+                              bool severalKinds = false) {
+    return {std::move(name), true, [setUp, severalKinds](WindowOpenerContext& context) {
+                std::vector<const tagwright::TagItem*> items{context.tag()};
+                if (severalKinds)
+                    for (const char* other : {"EXIF:DateTimeOriginal", "EXIF:ISO", "EXIF:Artist"})
+                        if (const auto* item = tagwright::TagItem::item(std::string_view(other));
+                            item && *item != *context.tag())
+                            items.push_back(item);
+                std::vector<Ref<ledgerine::TagValueSource>> sources;
+                for (const auto& editor : context.editors())
+                    sources.push_back(editor);
+                auto sheet = make<velloran::EditorEditValuesWindowController>();
+                sheet->setCache(
+                    velloran::EditorEditionCache(ledgerine::ValueSet(std::move(sources), std::move(items))));
+                auto opened = asSheet(sheet);
+                if (setUp) setUp(*sheet);
+                return opened;
+            }};
+}
+
+// The sheet on the settings page of an action.
+WindowOpener actionPageOpener(std::string name, velloran::FlatActionEdition action) {
+    return editValuesOpener(std::move(name), [action](velloran::EditorEditValuesWindowController& sheet) {
+        sheet.cache().flatEdition = action;
+        sheet.reloadEditContent(velloran::EditorEditionCache::Step::actionEdition, false);
+    });
+}
+
 // The first preset of the user's presets, selected as the manager window selects it; none without one.
 Ref<ledgerine::PresetItem> firstUserPreset() {
     const auto& manager = ledgerine::PresetManager::shared();
@@ -200,6 +300,30 @@ std::vector<WindowOpener> makeOpeners() {
              return OpenedWindow{manager->window(), manager, nullptr};
          }});
 
+    // The edit-values sheet and its pages.
+    using velloran::FlatActionEdition;
+    using velloran::FlatPresetEdition;
+    openers.push_back(editValuesOpener("EditorEditValuesWindow", {}));
+    openers.push_back(editValuesOpener("EditorEditStepEditValueView", {}));
+    openers.push_back(editValuesOpener("EditorEditStepSelectTagsView", {}, true));
+    openers.push_back(editValuesOpener("EditorEditStepSelectActionView",
+                                       [](auto& sheet) { sheet.showQuickActionSelection(); }));
+    openers.push_back(
+        editValuesOpener("EditorEditStepEditRawView", [](auto& sheet) { sheet.showRawEditingStep(); }));
+    openers.push_back(
+        actionPageOpener("EditorEditStepActionSettingsView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepSearchAndReplaceView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepCopyOtherValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::copyOtherTagValue)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepEditCurrentValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::editCurrentValue)));
+    openers.push_back(
+        actionPageOpener("EditorEditStepDateDistributionView", FlatActionEdition::dateDistribution()));
     // The preset manager on the user's presets, its panes and sheets on the first preset. The wizard edits
     // the preset's first entry, or makes a new one when it has none; with --tag, a new entry for the tag.
     openers.push_back(
@@ -240,6 +364,11 @@ std::vector<WindowOpener> makeOpeners() {
              return OpenedWindow{monitor->window(), monitor, nullptr};
          }});
 
+    // The file windows: the file grid, the Photos library picker (over --library) and Quick Look.
+    openers.push_back({velloran::FileCollectionViewItem::defaultIdentifier(), false, openFileGrid});
+    openers.push_back(sheetOpener<velloran::OpenPhotosWindowController>(
+        velloran::OpenPhotosWindowController::defaultNibName));
+    openers.push_back({velloran::QuickLookWindowController::defaultNibName, false, openQuickLook});
     // The file sheets, seeded as the file window seeds them; the import options on a sheet of their own
     // and the time offset in a plain window, as their hosts show them.
     openers.push_back(sheetOpener<velloran::FileFilterOptionsWindowController>(
