@@ -10,6 +10,8 @@
 #include <foundation/NumberFormatter.h>
 #include <foundation/Text.h>
 
+#include <cmath>
+
 namespace appkit {
 
 void TextField::registerProperties(PropertyTable& table) {
@@ -53,6 +55,19 @@ Ref<TextField> TextField::textFieldWithString(std::string text) {
     field->setBordered(true);
     field->setStringValue(text);
     return field;
+}
+
+bool TextField::keepsToOneLine() const {
+    if (m_singleLine || m_maximumLines == 1) return true;
+    auto mode = lineBreakMode();
+    return mode != LineBreakMode::byWordWrapping && mode != LineBreakMode::byCharWrapping;
+}
+
+graphics::Size TextField::intrinsicContentSize() const {
+    if (!keepsToOneLine()) return Control::intrinsicContentSize();
+    // The text's inset of one point at the top and bottom, and the bezel's room around it.
+    const double padding = drawsBezel() ? 3 : 1;
+    return {noIntrinsicMetric, std::ceil(font().lineHeight()) + 2 * padding};
 }
 
 TextFieldDelegate* TextField::textDelegate() const {

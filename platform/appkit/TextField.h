@@ -95,6 +95,10 @@ public:
     void performClick(const Ref<foundation::Object>& sender = nullptr) override;
     void mouseDown(const Event& event) override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+    // A field that keeps to one line is one line of its font high (with its bezel's padding when it
+    // draws one), so that a stack view's alignment places it within a taller row; a wrapping field's
+    // height depends on its width and stays its frame's.
+    graphics::Size intrinsicContentSize() const override;
 
     // The field editor's calls into its client.
     void fieldEditorTextDidBegin();
@@ -114,6 +118,9 @@ protected:
     void endSession(TextMovement movement, bool commit);
 
 private:
+    bool keepsToOneLine() const;
+    bool drawsBezel() const { return drawsBackground() && (isBezeled() || isBordered()); }
+
     bool m_editable{true};
     bool m_selectable{true};
     bool m_bordered{false};

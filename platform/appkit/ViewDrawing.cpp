@@ -13,6 +13,7 @@
 #include <graphics/GraphicsContext.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace appkit {
 
@@ -99,7 +100,7 @@ void View::displayHierarchy(graphics::GraphicsContext& context) {
 
 void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds();
-    if (drawsBackground() && (isBezeled() || isBordered())) {
+    if (drawsBezel()) {
         context.setFillColor(backgroundColor().value_or(graphics::Color::textBackgroundColor()));
         context.fill(b);
         // The field's edge, so that an empty field still shows where to type.
@@ -108,6 +109,11 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
         context.stroke(b.insetBy(0.5, 0.5));
     }
     auto inner = b.insetBy(2, 1);
+    // One line sits in the middle of a bezel taller than it, as the bezel's padding asks.
+    if (drawsBezel() && keepsToOneLine()) {
+        const double spare = inner.height() - std::ceil(font().lineHeight());
+        if (spare > 0) inner = inner.insetBy(0, spare / 2);
+    }
     auto text = stringValue();
     if (text.empty()) {
         if (m_placeholderAttributed) {

@@ -4,10 +4,14 @@
 #include <appkit/ScrollView.h>
 #include <appkit/SplitView.h>
 #include <appkit/StackView.h>
+#include <appkit/TextField.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
+
+#include <graphics/Font.h>
+#include <graphics/RecordingContext.h>
 
 #include <string>
 #include <vector>
@@ -150,6 +154,51 @@ TEST_F(ViewGeometry, aViewInsertedBeforeOneOfAGravityAreaIsDrawnBeforeIt) {
     EXPECT_EQ(stack->views(StackViewGravity::leading), (std::vector<Ref<View>>{mark, text}));
     EXPECT_EQ(mark->frame().minX(), 0);
     EXPECT_EQ(text->frame().minX(), 46);
+}
+
+TEST_F(ViewGeometry, aOneLineFieldInATallerRowIsDrawnInItsMiddle) {
+    // Regression: a cell's text field made at the row's full height was drawn at the top of the row.
+    struct Case {
+        double rowHeight;
+        graphics::Font font;
+        bool bordered;
+    };
+    const Case cases[] = {
+        {38, graphics::Font::systemFont(13), false}, {38, graphics::Font::systemFont(13), true},
+        {24, graphics::Font::systemFont(11), false}, {60, graphics::Font::boldSystemFont(17), true},
+        {17, graphics::Font::systemFont(13), false}, {44, graphics::Font::labelFont(10), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.rowHeight << ", " << c.font.pointSize << " pt"
+                                        << (c.bordered ? ", bordered" : ""));
+        auto stack = make<StackView>(Rect(0, 0, 300, c.rowHeight));
+        auto field = c.bordered ? TextField::textFieldWithString("Image Width")
+                                : TextField::labelWithString("Image Width");
+        field->setFrame(Rect(0, 0, 200, c.rowHeight));
+        field->setFont(c.font);
+        field->setLineBreakMode(graphics::LineBreakMode::byTruncatingTail);
+        stack->addView(field, StackViewGravity::leading);
+        stack->layout();
+        EXPECT_EQ(field->frame().width(), 200) << "the width the caller set";
+
+        graphics::RecordingContext context(true);
+        stack->displayHierarchy(context);
+        auto texts = context.items(graphics::DisplayItem::Kind::text);
+        ASSERT_EQ(texts.size(), 1u);
+        const double lineTop = texts[0].baseRect().standardized().minY();
+        EXPECT_NEAR(lineTop + c.font.lineHeight() / 2, c.rowHeight / 2, 1.0);
+    }
+}
+
+TEST_F(ViewGeometry, aWrappingFieldKeepsTheHeightOfItsFrame) {
+    // Its height depends on its width, which a stack does not give it.
+    auto stack = make<StackView>(Rect(0, 0, 300, 60));
+    stack->setOrientation(LayoutOrientation::vertical);
+    auto field = TextField::labelWithString("A description long enough to wrap onto a second line");
+    field->setFrame(Rect(0, 0, 200, 34));
+    stack->addArrangedSubview(field);
+    stack->layout();
+    EXPECT_EQ(field->frame().height(), 34);
 }
 
 TEST_F(ViewGeometry, theScrollPositionStaysWithinTheDocumentAndItsInsets) {
