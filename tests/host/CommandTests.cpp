@@ -99,6 +99,7 @@ TEST(Command, aWindowItCannotShowIsAClearErrorWithoutAPicture) {
          "the tag \"EXIF:NoSuchTag\" is not in the catalogue"},
         {"--window TextEditionView", "give it with --tag TAG"},
         {"--window NumberEditionView --tag EXIF:Make", "EXIF:Make is edited in TextEditionView"},
+        {"--window TagComparison", "a comparison needs two files or more"},
         // A file name that would drive the terminal is quoted escaped.
         {"--window TextEditionView \"$(printf '/nonexistent/\\033[2J')\" --tag EXIF:Make",
          "no such file: /nonexistent/\\e[2J"},
