@@ -2,6 +2,7 @@
 
 #include "host/TagComparisonWindow.h"
 
+#include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
@@ -128,6 +129,38 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
         }};
 }
 
+// The edit-values sheet on the tag (and, for the tag selection, tags of other kinds) across the files,
+// moved to the step that shows the named page.
+WindowOpener editValuesOpener(std::string name,
+                              std::function<void(velloran::EditorEditValuesWindowController&)> setUp,
+                              bool severalKinds = false) {
+    return {std::move(name), true, [setUp, severalKinds](WindowOpenerContext& context) {
+                std::vector<const tagwright::TagItem*> items{context.tag()};
+                if (severalKinds)
+                    for (const char* other : {"EXIF:DateTimeOriginal", "EXIF:ISO", "EXIF:Artist"})
+                        if (const auto* item = tagwright::TagItem::item(std::string_view(other));
+                            item && *item != *context.tag())
+                            items.push_back(item);
+                std::vector<Ref<ledgerine::TagValueSource>> sources;
+                for (const auto& editor : context.editors())
+                    sources.push_back(editor);
+                auto sheet = make<velloran::EditorEditValuesWindowController>();
+                sheet->setCache(
+                    velloran::EditorEditionCache(ledgerine::ValueSet(std::move(sources), std::move(items))));
+                auto opened = asSheet(sheet);
+                if (setUp) setUp(*sheet);
+                return opened;
+            }};
+}
+
+// The sheet on the settings page of an action.
+WindowOpener actionPageOpener(std::string name, velloran::FlatActionEdition action) {
+    return editValuesOpener(std::move(name), [action](velloran::EditorEditValuesWindowController& sheet) {
+        sheet.cache().flatEdition = action;
+        sheet.reloadEditContent(velloran::EditorEditionCache::Step::actionEdition, false);
+    });
+}
+
 // The first preset of the user's presets, selected as the manager window selects it; none without one.
 Ref<ledgerine::PresetItem> firstUserPreset() {
     const auto& manager = ledgerine::PresetManager::shared();
@@ -205,6 +238,30 @@ std::vector<WindowOpener> makeOpeners() {
              return OpenedWindow{manager->window(), manager, nullptr};
          }});
 
+    // The edit-values sheet and its pages.
+    using velloran::FlatActionEdition;
+    using velloran::FlatPresetEdition;
+    openers.push_back(editValuesOpener("EditorEditValuesWindow", {}));
+    openers.push_back(editValuesOpener("EditorEditStepEditValueView", {}));
+    openers.push_back(editValuesOpener("EditorEditStepSelectTagsView", {}, true));
+    openers.push_back(editValuesOpener("EditorEditStepSelectActionView",
+                                       [](auto& sheet) { sheet.showQuickActionSelection(); }));
+    openers.push_back(
+        editValuesOpener("EditorEditStepEditRawView", [](auto& sheet) { sheet.showRawEditingStep(); }));
+    openers.push_back(
+        actionPageOpener("EditorEditStepActionSettingsView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepSearchAndReplaceView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepCopyOtherValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::copyOtherTagValue)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepEditCurrentValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::editCurrentValue)));
+    openers.push_back(
+        actionPageOpener("EditorEditStepDateDistributionView", FlatActionEdition::dateDistribution()));
     // The preset manager on the user's presets, its panes and sheets on the first preset. The wizard edits
     // the preset's first entry, or makes a new one when it has none; with --tag, a new entry for the tag.
     openers.push_back(
