@@ -1,5 +1,7 @@
 #include "host/WindowOpeners.h"
 
+#include "host/TagComparisonWindow.h"
+
 #include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
@@ -9,7 +11,9 @@
 #include <VelloranForPhotos/edit_actions/PresetManagerWindowController.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordEditItemWindowController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordOutlineViewController.h>
 #include <VelloranForPhotos/files/FileCollectionView.h>
 #include <VelloranForPhotos/files/FileCollectionViewItem.h>
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
@@ -33,6 +37,7 @@
 #include <VelloranForPhotos/tag_panels/TagValueSyncWindowController.h>
 #include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
+#include <ledgerine/keywords/KeywordManager.h>
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/presets/PresetManager.h>
 #include <ledgerine/tables/ValueSet.h>
@@ -403,6 +408,40 @@ std::vector<WindowOpener> makeOpeners() {
                            window->setTitle(velloran::GeotagsSyncViewController::defaultNibName);
                            window->makeKeyAndOrderFront();
                            return OpenedWindow{window, controller, nullptr};
+                       }});
+
+    // The keyword sheet on the keyword manager window, over the selected keyword of the user's store, else
+    // its first (a new keyword, as the add button makes, when the store is empty); the outline of the
+    // store in a plain window. The tag comparison of the files given, in their order.
+    openers.push_back(
+        {velloran::KeywordEditItemWindowController::defaultNibName, false, [](WindowOpenerContext&) {
+             const auto& manager = velloran::KeywordManagerWindowController::shared();
+             manager->showWindow();
+             const auto& keywords = ledgerine::KeywordManager::shared();
+             if (auto selected = keywords->selectedItem())
+                 manager->performEditKeywordItem(selected);
+             else if (!keywords->items().empty())
+                 manager->performEditKeywordItem(keywords->items().front());
+             else
+                 manager->performCreateKeywordItem(nullptr);
+             const auto& sheet = manager->editItemWindowController();
+             if (!sheet) throw WindowOpenerError("the keyword manager shows a sheet already");
+             return OpenedWindow{sheet->window(), manager, manager->window()};
+         }});
+    openers.push_back(
+        {velloran::KeywordOutlineViewController::defaultNibName, false, [](WindowOpenerContext&) {
+             auto manager = make<velloran::KeywordManagerWindowController>();
+             manager->window();
+             auto window = appkit::Window::withContentViewController(manager->outlineViewController());
+             window->makeKeyAndOrderFront();
+             return OpenedWindow{window, manager, nullptr};
+         }});
+    openers.push_back({"TagComparison", false, [](WindowOpenerContext& context) {
+                           if (context.files().size() < 2)
+                               throw WindowOpenerError("a comparison needs two files or more");
+                           auto controller = make<TagComparisonWindowController>();
+                           controller->showComparison(context.editors());
+                           return OpenedWindow{controller->window(), controller, nullptr};
                        }});
     return openers;
 }

@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/edit_actions/PresetEditableProperty.h>
 
 #include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
 
 namespace velloran {
@@ -26,6 +27,12 @@ foundation::Ref<appkit::WindowController> PresetEditableProperty::makeEditProper
     default:
         return nullptr;
     }
+}
+
+foundation::Ref<PresetEditEditionWindowController>
+PresetEditableProperty::makeEditEditionWindowController() const {
+    if (m_case != editionEntry) return nullptr;
+    return foundation::make<PresetEditEditionWindowController>();
 }
 
 } // namespace velloran

@@ -13,6 +13,8 @@ class WindowController;
 
 namespace velloran {
 
+class PresetEditEditionWindowController;
+
 // A row of the preset editions pane: the header, name and description of a group or preset, or one
 // entry of a preset. It makes the sheet that edits it.
 class PresetEditableProperty {
@@ -49,6 +51,8 @@ public:
     std::optional<ledgerine::PresetItem::Entry> fetchEditablePresetEntry() const { return m_entry; }
     // The name sheet or the description sheet; none for the headers and the entries.
     foundation::Ref<appkit::WindowController> makeEditPropertyWindowController() const;
+    // The entry wizard for an entry (an entry row without an entry is a new one); none for the rest.
+    foundation::Ref<PresetEditEditionWindowController> makeEditEditionWindowController() const;
 
     bool operator==(const PresetEditableProperty&) const = default;
 

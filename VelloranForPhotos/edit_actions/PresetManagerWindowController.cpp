@@ -12,6 +12,7 @@
 #include <ledgerine/presets/PresetFile.h>
 #include <ledgerine/presets/PresetManager.h>
 
+#include <quillet/CollectionHelpers.h>
 #include <quillet/MainThread.h>
 #include <quillet/NoteSubscriber.h>
 #include <quillet/ui/DynamicToolbar.h>
@@ -325,9 +326,13 @@ bool PresetManagerWindowController::canEditPresetEntry() const {
 
 void PresetManagerWindowController::editPresetEntry(std::optional<long long> row) {
     if (!canEditPresetEntry() || !isWindowLoaded()) return;
-    auto wizard = foundation::make<PresetEditEditionWindowController>();
+    auto preset = foundation::dynamicCast<PresetItem>(firstSelected());
+    const auto entry = quillet::safe(preset->entries(), row.value_or(-1));
+    auto wizard = (entry ? PresetEditableProperty::entry(*entry)
+                         : PresetEditableProperty(PresetEditableProperty::editionEntry))
+                      .makeEditEditionWindowController();
     quillet::forceLoadIfNeeded(*wizard);
-    wizard->setCache(PresetEditionCache(foundation::dynamicCast<PresetItem>(firstSelected()), row));
+    wizard->setCache(PresetEditionCache(preset, row));
     wizard->setPresetManagerWindowController(selfRef<PresetManagerWindowController>());
     beginEditSheet(wizard);
 }

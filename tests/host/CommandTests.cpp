@@ -119,6 +119,7 @@ TEST(Command, aWindowItCannotShowIsAClearErrorWithoutAPicture) {
         {"--window OpenPhotosWindow --library /nonexistent/library",
          "no such library folder: /nonexistent/library"},
         {"--window NumberEditionView --tag EXIF:Make", "EXIF:Make is edited in TextEditionView"},
+        {"--window TagComparison", "a comparison needs two files or more"},
         // A file name that would drive the terminal is quoted escaped.
         {"--window TextEditionView \"$(printf '/nonexistent/\\033[2J')\" --tag EXIF:Make",
          "no such file: /nonexistent/\\e[2J"},

@@ -1,4 +1,5 @@
 #include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditableProperty.h>
 
@@ -69,6 +70,17 @@ TEST(PresetEditablePropertyTests, makesTheSheetOfItsCaseAndComparesEntries) {
     for (auto detail : {P::groupDescription, P::presetDescription})
         EXPECT_TRUE(foundation::dynamicCast<PresetEditDescriptionWindowController>(
             P(detail).makeEditPropertyWindowController()));
+    // Only an entry row, with its entry or a new one, makes the entry wizard, and a fresh one each time.
+    for (auto property : {P(P::groupHeader), P(P::groupName), P(P::groupDescription), P(P::presetHeader),
+                          P(P::presetName), P(P::presetDescription), P(P::editionHeader)})
+        EXPECT_FALSE(property.makeEditEditionWindowController()) << property.value();
+    for (auto entry : {P::entry(artist), P(P::editionEntry)}) {
+        auto wizard = entry.makeEditEditionWindowController();
+        ASSERT_TRUE(wizard);
+        EXPECT_NE(wizard, entry.makeEditEditionWindowController());
+        EXPECT_FALSE(wizard->isWindowLoaded());
+        EXPECT_FALSE(wizard->cache().presetItem);
+    }
 }
 
 TEST_F(PresetPropertySheetTest, theNameSheetStoresOnOKOnlyAndABlankNameEmpty) {

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <VelloranForPhotos/files/TagComparatorSource.h>
+
+#include <appkit/TableViewDataSource.h>
+#include <appkit/TableViewDelegate.h>
+
+#include <foundation/Object.h>
+
+#include <vector>
+
+namespace appkit {
+class TableView;
+class Window;
+} // namespace appkit
+namespace ledgerine {
+class TagEditor;
+}
+
+namespace host {
+
+// The tag comparison of files in a plain window: the column titles over the table, a label column and
+// one column per file, each group's title row across the table, row heights from the cell classes.
+class TagComparisonWindowController : public foundation::Object,
+                                      public appkit::TableViewDataSource,
+                                      public appkit::TableViewDelegate {
+    VL_OBJECT(TagComparisonWindowController, foundation::Object)
+public:
+    static constexpr double labelWidth = 180;
+    static constexpr double valueWidth = 240;
+    static constexpr double titlesHeight = 28;
+
+    const foundation::Ref<velloran::TagComparatorSource>& source() const { return m_source; }
+    const foundation::Ref<appkit::TableView>& tableView() const { return m_tableView; }
+    const foundation::Ref<appkit::Window>& window() const { return m_window; }
+
+    // Compares the files' tags as they were read, in the given order, and shows the window.
+    void showComparison(const std::vector<foundation::Ref<ledgerine::TagEditor>>& editors);
+
+    int numberOfRows(appkit::TableView& table) override;
+    bool isGroupRow(appkit::TableView& table, int row) override;
+    double heightOfRow(appkit::TableView& table, int row) override;
+    foundation::Ref<appkit::TableRowView> rowViewForRow(appkit::TableView& table, int row) override;
+    foundation::Ref<appkit::View>
+    viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override;
+
+protected:
+    TagComparisonWindowController();
+    void didInit() override;
+
+private:
+    double columnWidth(std::size_t column) const { return column == 0 ? labelWidth : valueWidth; }
+
+    foundation::Ref<velloran::TagComparatorSource> m_source;
+    foundation::Ref<appkit::TableView> m_tableView;
+    foundation::Ref<appkit::Window> m_window;
+};
+
+} // namespace host
