@@ -22,6 +22,7 @@ constexpr int maxDepth = 1000;
 // The room the outline column keeps before every cell for the disclosure triangle.
 constexpr double triangleWidth = 14;
 constexpr double triangleSize = 8;
+constexpr double triangleLineHeight = 18;
 
 // Pointing right when closed, down when open, centred in the rectangle (flipped coordinates).
 void drawTriangle(graphics::GraphicsContext& context, const graphics::Rect& rect, bool open,
@@ -274,7 +275,8 @@ graphics::Rect OutlineView::frameOfOutlineCellAtRow(int row) const {
     double x = cell.x() + m_indentationPerLevel * levelForRow(row);
     // A column too narrow for the triangle shows none rather than one over the next column.
     if (x + triangleWidth > cell.maxX()) return graphics::Rect::zero();
-    return {x, cell.y(), triangleWidth, cell.height()};
+    // Beside the first line of the cell, where its text starts, however tall the row.
+    return {x, cell.y(), triangleWidth, std::min(cell.height(), triangleLineHeight)};
 }
 
 void OutlineView::didLayoutRowView(const Ref<TableRowView>& rowView, int row) {

@@ -68,16 +68,26 @@ std::size_t TokenField::capsuleCount(const std::vector<std::string>& tokens) con
 
 TokenField::Layout TokenField::tokenLayout(const std::vector<std::string>& tokens) const {
     auto inner = bounds().insetBy(2, 1);
+    auto attributes = tokenAttributes();
+    double height = graphics::AttributedString("Xg", attributes).size().height + 2;
+    // Lines run from the top; a token that does not fit the line's end starts the next one.
+    double step = height + capsuleGap;
+    double lineY = isFlipped() ? inner.minY() + 1 : inner.maxY() - 1 - height;
     Layout result;
     double x = inner.x();
-    auto attributes = tokenAttributes();
     std::size_t count = capsuleCount(tokens);
     for (std::size_t i = 0; i < count; ++i) {
         double width = graphics::AttributedString(tokens[i], attributes).size().width + 2 * capsulePadding;
-        result.capsules.push_back({x, inner.y() + 1, width, std::max(0.0, inner.height() - 2)});
+        if (x > inner.x() && x + width > inner.maxX()) {
+            x = inner.x();
+            lineY += isFlipped() ? step : -step;
+        }
+        result.capsules.push_back({x, lineY, width, height});
         x += width + capsuleGap;
     }
     result.typedX = x;
+    result.typedY = lineY;
+    result.lineHeight = height;
     return result;
 }
 
@@ -111,12 +121,12 @@ void TokenField::draw(graphics::GraphicsContext& context, const graphics::Rect& 
         else if (!isEnabled())
             attributes.foregroundColor = graphics::Color::disabledControlTextColor();
         context.drawString(graphics::AttributedString(all[i], attributes),
-                           capsule.insetBy(capsulePadding, 0));
+                           capsule.insetBy(capsulePadding, 1));
     }
     if (placed.capsules.size() < all.size()) {
         auto inner = b.insetBy(2, 1);
-        graphics::Rect typed{placed.typedX, inner.y(), std::max(0.0, inner.maxX() - placed.typedX),
-                             inner.height()};
+        graphics::Rect typed{placed.typedX, placed.typedY + 1, std::max(0.0, inner.maxX() - placed.typedX),
+                             placed.lineHeight - 2};
         context.drawString(graphics::AttributedString(all.back(), tokenAttributes()), typed);
     }
 }

@@ -42,6 +42,8 @@ private:
     struct Layout {
         std::vector<graphics::Rect> capsules;
         double typedX{0};
+        double typedY{0};
+        double lineHeight{0};
     };
     Layout tokenLayout(const std::vector<std::string>& tokens) const;
     graphics::TextAttributes tokenAttributes() const;
