@@ -1,8 +1,20 @@
 #include "host/WindowOpeners.h"
 
+#include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
+#include <VelloranForPhotos/edit_actions/PresetEditionsViewController.h>
+#include <VelloranForPhotos/edit_actions/PresetGroupsViewController.h>
+#include <VelloranForPhotos/edit_actions/PresetManagerWindowController.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
+#include <VelloranForPhotos/files/FileImportOptionsViewController.h>
+#include <VelloranForPhotos/files/FileSortOptionsWindowController.h>
+#include <VelloranForPhotos/files/FolderSettingsWindowController.h>
+#include <VelloranForPhotos/files/GeotagsSyncViewController.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
@@ -16,6 +28,7 @@
 #include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
 #include <ledgerine/model/TagEditor.h>
+#include <ledgerine/presets/PresetManager.h>
 #include <ledgerine/tables/ValueSet.h>
 #include <ledgerine/tagsets/TagSetManager.h>
 #include <ledgerine/tasks/ImportTagEditorsTask.h>
@@ -111,6 +124,74 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
         }};
 }
 
+// The edit-values sheet on the tag (and, for the tag selection, tags of other kinds) across the files,
+// moved to the step that shows the named page.
+WindowOpener editValuesOpener(std::string name,
+                              std::function<void(velloran::EditorEditValuesWindowController&)> setUp,
+                              bool severalKinds = false) {
+    return {std::move(name), true, [setUp, severalKinds](WindowOpenerContext& context) {
+                std::vector<const tagwright::TagItem*> items{context.tag()};
+                if (severalKinds)
+                    for (const char* other : {"EXIF:DateTimeOriginal", "EXIF:ISO", "EXIF:Artist"})
+                        if (const auto* item = tagwright::TagItem::item(std::string_view(other));
+                            item && *item != *context.tag())
+                            items.push_back(item);
+                std::vector<Ref<ledgerine::TagValueSource>> sources;
+                for (const auto& editor : context.editors())
+                    sources.push_back(editor);
+                auto sheet = make<velloran::EditorEditValuesWindowController>();
+                sheet->setCache(
+                    velloran::EditorEditionCache(ledgerine::ValueSet(std::move(sources), std::move(items))));
+                auto opened = asSheet(sheet);
+                if (setUp) setUp(*sheet);
+                return opened;
+            }};
+}
+
+// The sheet on the settings page of an action.
+WindowOpener actionPageOpener(std::string name, velloran::FlatActionEdition action) {
+    return editValuesOpener(std::move(name), [action](velloran::EditorEditValuesWindowController& sheet) {
+        sheet.cache().flatEdition = action;
+        sheet.reloadEditContent(velloran::EditorEditionCache::Step::actionEdition, false);
+    });
+}
+
+// The first preset of the user's presets, selected as the manager window selects it; none without one.
+Ref<ledgerine::PresetItem> firstUserPreset() {
+    const auto& manager = ledgerine::PresetManager::shared();
+    for (const auto& group : manager->groups())
+        if (!group->presets().empty()) {
+            manager->setSelectedItems({group->presets().front()});
+            return group->presets().front();
+        }
+    return nullptr;
+}
+
+// A pane of a preset manager window of its own, in a plain window, on the first of the user's presets.
+template <class Pane>
+WindowOpener presetPaneOpener(std::string name,
+                              const Ref<Pane>& (velloran::PresetManagerWindowController::*pane)()) {
+    return {std::move(name), false, [pane](WindowOpenerContext&) {
+                firstUserPreset();
+                auto manager = make<velloran::PresetManagerWindowController>();
+                manager->window();
+                auto controller = ((*manager).*pane)();
+                auto window = appkit::Window::withContentViewController(controller);
+                window->makeKeyAndOrderFront();
+                return OpenedWindow{window, manager, nullptr};
+            }};
+}
+
+// A sheet of the preset manager on the first of the user's presets.
+template <class Sheet> WindowOpener presetPropertyOpener(std::string name) {
+    return {std::move(name), false, [](WindowOpenerContext&) {
+                auto sheet = make<Sheet>();
+                sheet->window();
+                sheet->setItem(firstUserPreset());
+                return asSheet(sheet);
+            }};
+}
+
 std::vector<WindowOpener> makeOpeners() {
     namespace Editors = velloran::EditorClasses;
     namespace Keys = quillet::UserDefaultsKeys;
@@ -152,6 +233,60 @@ std::vector<WindowOpener> makeOpeners() {
              return OpenedWindow{manager->window(), manager, nullptr};
          }});
 
+    // The edit-values sheet and its pages.
+    using velloran::FlatActionEdition;
+    using velloran::FlatPresetEdition;
+    openers.push_back(editValuesOpener("EditorEditValuesWindow", {}));
+    openers.push_back(editValuesOpener("EditorEditStepEditValueView", {}));
+    openers.push_back(editValuesOpener("EditorEditStepSelectTagsView", {}, true));
+    openers.push_back(editValuesOpener("EditorEditStepSelectActionView",
+                                       [](auto& sheet) { sheet.showQuickActionSelection(); }));
+    openers.push_back(
+        editValuesOpener("EditorEditStepEditRawView", [](auto& sheet) { sheet.showRawEditingStep(); }));
+    openers.push_back(
+        actionPageOpener("EditorEditStepActionSettingsView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepSearchAndReplaceView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepCopyOtherValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::copyOtherTagValue)));
+    openers.push_back(
+        actionPageOpener("PresetEditStepEditCurrentValueView",
+                         FlatActionEdition::presetEdition(FlatPresetEdition::editCurrentValue)));
+    openers.push_back(
+        actionPageOpener("EditorEditStepDateDistributionView", FlatActionEdition::dateDistribution()));
+    // The preset manager on the user's presets, its panes and sheets on the first preset. The wizard edits
+    // the preset's first entry, or makes a new one when it has none; with --tag, a new entry for the tag.
+    openers.push_back(
+        {velloran::PresetManagerWindowController::defaultNibName, false, [](WindowOpenerContext&) {
+             const auto& manager = velloran::PresetManagerWindowController::shared();
+             manager->showWindow();
+             firstUserPreset();
+             return OpenedWindow{manager->window(), manager, nullptr};
+         }});
+    openers.push_back(presetPaneOpener(velloran::PresetGroupsViewController::defaultNibName,
+                                       &velloran::PresetManagerWindowController::groupsViewController));
+    openers.push_back(presetPaneOpener(velloran::PresetEditionsViewController::defaultNibName,
+                                       &velloran::PresetManagerWindowController::editionsViewController));
+    openers.push_back(presetPropertyOpener<velloran::PresetEditNameWindowController>(
+        velloran::PresetEditNameWindowController::defaultNibName));
+    openers.push_back(presetPropertyOpener<velloran::PresetEditDescriptionWindowController>(
+        velloran::PresetEditDescriptionWindowController::defaultNibName));
+    openers.push_back({velloran::PresetEditEditionWindowController::defaultNibName, false,
+                       [](WindowOpenerContext& context) {
+                           auto preset = firstUserPreset();
+                           auto wizard = make<velloran::PresetEditEditionWindowController>();
+                           wizard->window();
+                           const bool editsFirst = preset && !preset->entries().empty() && !context.tag();
+                           velloran::PresetEditionCache cache(preset,
+                                                              editsFirst ? std::optional(0LL) : std::nullopt);
+                           if (context.tag()) cache.tagItem = context.tag();
+                           wizard->setCache(cache);
+                           return asSheet(wizard);
+                       }});
+
     // The location search and the task monitor.
     openers.push_back(sheetOpener<velloran::SearchLocationWindowController>(
         velloran::SearchLocationWindowController::defaultNibName));
@@ -161,6 +296,42 @@ std::vector<WindowOpener> makeOpeners() {
              monitor->showWindow();
              return OpenedWindow{monitor->window(), monitor, nullptr};
          }});
+
+    // The file sheets, seeded as the file window seeds them; the import options on a sheet of their own
+    // and the time offset in a plain window, as their hosts show them.
+    openers.push_back(sheetOpener<velloran::FileFilterOptionsWindowController>(
+        velloran::FileFilterOptionsWindowController::defaultNibName, [](auto& sheet) {
+            sheet.setFileFilter(quillet::standardUserDefaults().get(Keys::lastFileFilter()));
+        }));
+    openers.push_back(sheetOpener<velloran::FileSortOptionsWindowController>(
+        velloran::FileSortOptionsWindowController::defaultNibName,
+        [](auto& sheet) { sheet.setFileSort(quillet::standardUserDefaults().get(Keys::lastFileSort())); }));
+    // The folder sheet filters by the files given, one token each.
+    openers.push_back(
+        {velloran::FolderSettingsWindowController::defaultNibName, false, [](WindowOpenerContext& context) {
+             auto controller = make<velloran::FolderSettingsWindowController>();
+             if (!context.files().empty())
+                 controller->setFilePathFilter(tagwright::TagFilePathFilter{context.files()});
+             return asSheet(controller);
+         }});
+    openers.push_back(
+        {velloran::FileImportOptionsViewController::defaultNibName, false, [](WindowOpenerContext&) {
+             auto controller = make<velloran::FileImportOptionsViewController>();
+             auto parent =
+                 make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
+             parent->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));
+             parent->makeKeyAndOrderFront();
+             auto sheet = appkit::Window::withContentViewController(controller);
+             parent->beginSheet(sheet);
+             return OpenedWindow{sheet, controller, parent};
+         }});
+    openers.push_back({velloran::GeotagsSyncViewController::defaultNibName, false, [](WindowOpenerContext&) {
+                           auto controller = make<velloran::GeotagsSyncViewController>();
+                           auto window = appkit::Window::withContentViewController(controller);
+                           window->setTitle(velloran::GeotagsSyncViewController::defaultNibName);
+                           window->makeKeyAndOrderFront();
+                           return OpenedWindow{window, controller, nullptr};
+                       }});
     return openers;
 }
 

@@ -1,5 +1,14 @@
 #include <VelloranForPhotos/edit_actions/EditActionsRegistration.h>
 
+#include <VelloranForPhotos/edit_actions/EditionEditStepViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepActionSettingsViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepDateDistributionViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepEditRawViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepEditValueViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepSelectActionViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditStepSelectTagsViewController.h>
+#include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
+#include <VelloranForPhotos/edit_actions/EditorSelectActionTableCellView.h>
 #include <VelloranForPhotos/edit_actions/PresetEditStepCopyOtherValueViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditStepEditCurrentValueViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditStepSearchAndReplaceViewController.h>
@@ -18,6 +27,15 @@ void registerEditActionsClasses() {
     InterfaceRegistry::registerAbstractClass<PresetEditStepSearchAndReplaceViewController>();
     InterfaceRegistry::registerAbstractClass<PresetEditStepEditCurrentValueViewController>();
     InterfaceRegistry::registerClass<PresetSelectTagNameTableCellView>();
+    InterfaceRegistry::registerAbstractClass<EditorEditValuesWindowController>();
+    InterfaceRegistry::registerAbstractClass<EditionEditStepViewController>();
+    InterfaceRegistry::registerAbstractClass<EditorEditStepSelectTagsViewController>();
+    InterfaceRegistry::registerAbstractClass<EditorEditStepEditValueViewController>();
+    InterfaceRegistry::registerAbstractClass<EditorEditStepEditRawViewController>();
+    InterfaceRegistry::registerAbstractClass<EditorEditStepSelectActionViewController>();
+    InterfaceRegistry::registerAbstractClass<EditorEditStepActionSettingsViewController>();
+    InterfaceRegistry::registerAbstractClass<EditorEditStepDateDistributionViewController>();
+    InterfaceRegistry::registerClass<EditorSelectActionTableCellView>();
 }
 
 } // namespace velloran

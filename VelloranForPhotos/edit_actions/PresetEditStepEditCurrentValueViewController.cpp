@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/edit_actions/PresetEditStepEditCurrentValueViewController.h>
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
+#include <VelloranForPhotos/edit_actions/StepEditors_p.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -71,9 +72,8 @@ void PresetEditStepEditCurrentValueViewController::selectInsertion() {
 void PresetEditStepEditCurrentValueViewController::reloadEditionViewController() {
     m_editionViewController = nullptr;
     if (!m_sourceTagItems.empty()) {
-        m_editionViewController =
-            GenericEditionViewController::actionViewControllerType(*m_sourceTagItems.front()).make();
-        quillet::forceLoadIfNeeded(*m_editionViewController);
+        m_editionViewController = detail::makeLoadedEditor(
+            GenericEditionViewController::actionViewControllerType(*m_sourceTagItems.front()));
     }
     if (isViewLoaded()) {
         if (m_editionViewController && m_editionViewController->isViewLoaded())

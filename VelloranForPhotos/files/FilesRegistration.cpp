@@ -1,5 +1,11 @@
 #include <VelloranForPhotos/files/FilesRegistration.h>
 
+#include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
+#include <VelloranForPhotos/files/FileImportOptionsViewController.h>
+#include <VelloranForPhotos/files/FileSortOptionsTableCellView.h>
+#include <VelloranForPhotos/files/FileSortOptionsWindowController.h>
+#include <VelloranForPhotos/files/FolderSettingsWindowController.h>
+#include <VelloranForPhotos/files/GeotagsSyncViewController.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
 #include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
 #include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
@@ -15,6 +21,12 @@ void registerFilesClasses() {
     InterfaceRegistry::registerClass<TagComparisonValueTableCellView>();
     InterfaceRegistry::registerClass<TagComparisonGroupTableRowView>();
     InterfaceRegistry::registerClass<TagComparisonValueTableRowView>();
+    InterfaceRegistry::registerClass<FileFilterOptionsWindowController>();
+    InterfaceRegistry::registerClass<FileSortOptionsWindowController>();
+    InterfaceRegistry::registerClass<FileSortOptionsTableCellView>();
+    InterfaceRegistry::registerClass<FolderSettingsWindowController>();
+    InterfaceRegistry::registerClass<FileImportOptionsViewController>();
+    InterfaceRegistry::registerClass<GeotagsSyncViewController>();
 }
 
 } // namespace velloran

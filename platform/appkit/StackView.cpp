@@ -59,7 +59,10 @@ void StackView::addArrangedSubview(const Ref<View>& view) {
 }
 
 void StackView::insertArrangedSubview(const Ref<View>& view, std::size_t index) {
-    insertView(view, index, StackViewGravity::center);
+    // The view shows where it was inserted: in the area of the view it goes before, so that a view put
+    // before one of the leading area is drawn before it.
+    auto gravity = index < m_entries.size() ? m_entries[index].gravity : StackViewGravity::center;
+    insertView(view, index, gravity);
 }
 
 void StackView::addView(const Ref<View>& view, StackViewGravity gravity) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <foundation/Date.h>
 #include <foundation/DateFormatter.h>
+
+#include <optional>
 
 #include <string>
 #include <type_traits>
@@ -15,6 +18,14 @@ foundation::Ref<Formatter> dateFormatter(std::string format) {
     auto formatter = foundation::make<Formatter>();
     formatter->setDateFormat(std::move(format));
     return formatter;
+}
+
+// The moment a day (24 hours) before now; none when that falls outside the dates the platform holds.
+inline std::optional<foundation::Date> yesterday() {
+    const auto date = foundation::Date::now().addingTimeInterval(-24 * 60 * 60);
+    if (date.timeIntervalSinceReferenceDate < foundation::Date::distantPast().timeIntervalSinceReferenceDate)
+        return std::nullopt;
+    return date;
 }
 
 } // namespace quillet

@@ -138,6 +138,20 @@ TEST_F(ViewGeometry, stackViewsLineUpTheirVisibleArrangedViews) {
     EXPECT_EQ(stack->alignment(), LayoutAttributeAlignment::centerX);
 }
 
+TEST_F(ViewGeometry, aViewInsertedBeforeOneOfAGravityAreaIsDrawnBeforeIt) {
+    // A cell's mark inserted first goes before the text added to the leading area.
+    auto stack = make<StackView>(Rect(0, 0, 300, 40));
+    stack->setSpacing(6);
+    auto text = make<FixedView>();
+    auto mark = make<FixedView>();
+    stack->addView(text, StackViewGravity::leading);
+    stack->insertArrangedSubview(mark, 0);
+    stack->layout();
+    EXPECT_EQ(stack->views(StackViewGravity::leading), (std::vector<Ref<View>>{mark, text}));
+    EXPECT_EQ(mark->frame().minX(), 0);
+    EXPECT_EQ(text->frame().minX(), 46);
+}
+
 TEST_F(ViewGeometry, theScrollPositionStaysWithinTheDocumentAndItsInsets) {
     auto scroll = make<ScrollView>(Rect(0, 0, 100, 100));
     auto document = make<FlippedView>(Rect(0, 0, 100, 400));

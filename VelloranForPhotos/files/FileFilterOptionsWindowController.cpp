@@ -1,0 +1,189 @@
+#include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
+
+#include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/kit/TextLocalizer.h>
+
+#include <quillet/StringHelpers.h>
+#include <quillet/ui/CaseLists.h>
+#include <quillet/ui/DynamicTouchBar.h>
+
+#include <appkit/OutletTable.h>
+#include <appkit/PopUpButton.h>
+#include <appkit/SegmentedControl.h>
+#include <appkit/TextField.h>
+#include <appkit/Window.h>
+
+#include <graphics/Color.h>
+
+namespace velloran {
+
+namespace {
+
+using Filter = MetadataFileFilter;
+using StringConstraint = Filter::StringConstraint;
+
+// The pop-up items of a text constraint.
+constexpr long searchItem = 0;
+constexpr long regularExpressionItem = 1;
+
+template <FileFilterChoice Constraint> std::vector<Constraint> casesOf() {
+    auto cases = allCases<Constraint>();
+    return {cases.begin(), cases.end()};
+}
+
+template <FileFilterChoice Constraint> void fillChoice(appkit::SegmentedControl& control) {
+    quillet::setCaseList<Constraint>(control, casesOf<Constraint>(),
+                                     [](auto c) { return localizedTitle(c); });
+}
+
+template <FileFilterChoice Constraint> void showChoice(appkit::SegmentedControl& control, Constraint value) {
+    quillet::selectCase(control, casesOf<Constraint>(), value);
+}
+
+template <FileFilterChoice Constraint> Constraint readChoice(const appkit::SegmentedControl& control) {
+    return quillet::selectedCase(control, casesOf<Constraint>()).value_or(Constraint::ignore);
+}
+
+void fillMatchPopUp(appkit::PopUpButton& popUp) {
+    popUp.removeAllItems();
+    popUp.addItem(localized("EditionFileFilterSearchValueTitle"));
+    popUp.addItem(localized("EditionFileFilterUseRegexTitle"));
+}
+
+void showConstraint(const StringConstraint& constraint, appkit::TextField& field,
+                    appkit::PopUpButton& popUp) {
+    switch (constraint.kind) {
+    case StringConstraint::Kind::contains:
+        field.setStringValue(constraint.text);
+        popUp.selectItemAt(searchItem);
+        return;
+    case StringConstraint::Kind::matches:
+        field.setStringValue(constraint.text);
+        popUp.selectItemAt(regularExpressionItem);
+        return;
+    case StringConstraint::Kind::none:
+        field.setStringValue({});
+        popUp.selectItemAt(searchItem);
+        return;
+    }
+}
+
+StringConstraint readConstraint(const appkit::TextField& field, const appkit::PopUpButton& popUp) {
+    auto text = quillet::nonBlank(field.stringValue());
+    if (!text) return StringConstraint::none();
+    switch (popUp.indexOfSelectedItem()) {
+    case searchItem:
+        return StringConstraint::contains(*text);
+    case regularExpressionItem:
+        return StringConstraint::matches(*text);
+    default:
+        return StringConstraint::none();
+    }
+}
+
+} // namespace
+
+FileFilterOptionsWindowController::FileFilterOptionsWindowController()
+    : appkit::WindowController(defaultNibName) {}
+
+void FileFilterOptionsWindowController::didInit() {
+    appkit::WindowController::didInit();
+    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
+}
+
+void FileFilterOptionsWindowController::registerOutlets(appkit::OutletTable& table) {
+    using Self = FileFilterOptionsWindowController;
+    table.add("filenameTextField", &Self::m_filenameTextField);
+    table.add("filenameMatchPopUp", &Self::m_filenameMatchPopUp);
+    table.add("fileEditionSegmentControl", &Self::m_fileEditionSegmentControl);
+    table.add("fileMediaSegmentControl", &Self::m_fileMediaSegmentControl);
+    table.add("tagValueTextField", &Self::m_tagValueTextField);
+    table.add("tagValueMatchPopUp", &Self::m_tagValueMatchPopUp);
+    table.add("gpsEditionSegmentControl", &Self::m_gpsEditionSegmentControl);
+    table.add("gpsValueSegmentControl", &Self::m_gpsValueSegmentControl);
+}
+
+void FileFilterOptionsWindowController::registerActions(foundation::ActionTable& table) {
+    using Self = FileFilterOptionsWindowController;
+    table.add("resetFilter:", &Self::resetFilter, &Self::canResetFilter);
+    table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
+    table.add("validateSheet:", &Self::validateSheet, &Self::canValidateSheet);
+}
+
+void FileFilterOptionsWindowController::windowDidLoad() {
+    appkit::WindowController::windowDidLoad();
+    setupComponents();
+    setupTouchBar();
+    reloadComponents();
+    setTouchBar(nullptr);
+}
+
+foundation::Ref<appkit::TouchBar> FileFilterOptionsWindowController::makeTouchBar() {
+    return m_dynamicTouchBar->touchBar();
+}
+
+void FileFilterOptionsWindowController::setupComponents() {
+    fillMatchPopUp(*m_filenameMatchPopUp);
+    fillMatchPopUp(*m_tagValueMatchPopUp);
+    fillChoice<Filter::FileEditionConstraint>(*m_fileEditionSegmentControl);
+    fillChoice<Filter::FileMediaConstraint>(*m_fileMediaSegmentControl);
+    fillChoice<Filter::GpsEditionConstraint>(*m_gpsEditionSegmentControl);
+    fillChoice<Filter::GpsValueConstraint>(*m_gpsValueSegmentControl);
+}
+
+void FileFilterOptionsWindowController::setupTouchBar() {
+    SheetTouchBarLayout layout;
+    layout.target = weakSelf();
+    layout.applyAction = foundation::Selector("validateSheet:");
+    layout.buttonWidth = 160;
+    layout.applyBezelColor = graphics::Color::controlAccentColor();
+    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+}
+
+void FileFilterOptionsWindowController::reloadComponents() {
+    m_dynamicTouchBar->reloadDisplayedItems();
+    showConstraint(m_fileFilter.filenameConstraint, *m_filenameTextField, *m_filenameMatchPopUp);
+    showConstraint(m_fileFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
+    showChoice(*m_fileEditionSegmentControl, m_fileFilter.fileEditionConstraint);
+    showChoice(*m_fileMediaSegmentControl, m_fileFilter.fileMediaConstraint);
+    showChoice(*m_gpsEditionSegmentControl, m_fileFilter.gpsEditionConstraint);
+    showChoice(*m_gpsValueSegmentControl, m_fileFilter.gpsValueConstraint);
+}
+
+void FileFilterOptionsWindowController::reloadFileFilter() {
+    m_fileFilter.filenameConstraint = readConstraint(*m_filenameTextField, *m_filenameMatchPopUp);
+    m_fileFilter.tagValueConstraint = readConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
+    m_fileFilter.fileEditionConstraint =
+        readChoice<Filter::FileEditionConstraint>(*m_fileEditionSegmentControl);
+    m_fileFilter.fileMediaConstraint = readChoice<Filter::FileMediaConstraint>(*m_fileMediaSegmentControl);
+    m_fileFilter.gpsEditionConstraint = readChoice<Filter::GpsEditionConstraint>(*m_gpsEditionSegmentControl);
+    m_fileFilter.gpsValueConstraint = readChoice<Filter::GpsValueConstraint>(*m_gpsValueSegmentControl);
+}
+
+void FileFilterOptionsWindowController::setFileFilter(const MetadataFileFilter& filter) {
+    if (filter == m_fileFilter) return;
+    m_fileFilter = filter;
+    if (isWindowLoaded()) reloadComponents();
+}
+
+void FileFilterOptionsWindowController::resetFilter(const foundation::Ref<foundation::Object>&) {
+    if (m_fileFilter == MetadataFileFilter{}) return;
+    m_fileFilter = {};
+    if (isWindowLoaded()) reloadComponents();
+}
+
+void FileFilterOptionsWindowController::cancelSheet(const foundation::Ref<foundation::Object>&) {
+    if (isWindowLoaded()) endSheetCancelling(window().get());
+}
+
+void FileFilterOptionsWindowController::validateSheet(const foundation::Ref<foundation::Object>&) {
+    if (!isWindowLoaded()) return;
+    auto sheet = window();
+    if (!sheet->sheetParent()) return;
+    endSheetApplying(sheet.get(), [this] {
+        reloadFileFilter();
+        return true;
+    });
+}
+
+} // namespace velloran
