@@ -7,6 +7,8 @@
 
 #include <tagwright/TagItem.h>
 
+#include <photos/PhotoLibrary.h>
+
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/SavePanel.h>
@@ -40,6 +42,7 @@ struct WindowOptions {
     std::vector<std::string> files;
     std::optional<std::string> tag;
     std::optional<std::string> snapshot;
+    std::optional<std::string> library;
 };
 
 // Callers quote what was given (names, tags, file names) through printable(), so that it reaches the
@@ -70,6 +73,8 @@ std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& stat
             if (!(options.tag = value("--tag"))) return std::nullopt;
         } else if (arg == "--snapshot") {
             if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
+        } else if (arg == "--library") {
+            if (!(options.library = value("--library"))) return std::nullopt;
         } else if (arg == "--") {
             for (++i; i < argc; ++i)
                 options.files.emplace_back(argv[i]);
@@ -140,6 +145,13 @@ int run(const WindowOptions& options) {
         std::error_code error;
         if (!std::filesystem::is_regular_file(file, error))
             return usageError("no such file: " + printable(file));
+    }
+
+    if (options.library) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(*options.library, error))
+            return usageError("no such library folder: " + printable(*options.library));
+        photos::PhotoLibrary::useFolder(*options.library, photos::PhotoLibrary::Watching::off);
     }
 
     velloran::registerSystemClasses();

@@ -10,11 +10,17 @@
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/files/FileCollectionView.h>
+#include <VelloranForPhotos/files/FileCollectionViewItem.h>
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
 #include <VelloranForPhotos/files/FileImportOptionsViewController.h>
 #include <VelloranForPhotos/files/FileSortOptionsWindowController.h>
 #include <VelloranForPhotos/files/FolderSettingsWindowController.h>
 #include <VelloranForPhotos/files/GeotagsSyncViewController.h>
+#include <VelloranForPhotos/files/MetadataFileList.h>
+#include <VelloranForPhotos/files/OpenPhotosWindowController.h>
+#include <VelloranForPhotos/files/QuickLookWindowController.h>
+#include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/SearchLocationWindowController.h>
@@ -38,6 +44,8 @@
 
 #include <tagwright/TagItem.h>
 
+#include <appkit/CollectionViewFlowLayout.h>
+#include <appkit/ScrollView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
@@ -122,6 +130,65 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
             editor->setTagValueSet(&valueSet);
             return OpenedWindow{window, editor, nullptr};
         }};
+}
+
+// The files of the command line as a grid of thumbnails, as a host window shows its file list.
+class FileGridSource : public foundation::Object, public appkit::CollectionViewDataSource {
+    VL_OBJECT(FileGridSource, foundation::Object)
+public:
+    std::vector<Ref<velloran::MetadataFile>> files;
+    int numberOfItemsInSection(appkit::CollectionView&, int) override {
+        return static_cast<int>(files.size());
+    }
+    Ref<appkit::CollectionViewItem> itemForRepresentedObjectAt(appkit::CollectionView& view,
+                                                               const appkit::IndexPath& path) override {
+        auto item = view.makeItem(velloran::FileCollectionViewItem::defaultIdentifier(), path);
+        item->setRepresentedObject(
+            velloran::FileCollectionViewItem::representing(files.at(static_cast<std::size_t>(path.item))));
+        return item;
+    }
+
+protected:
+    FileGridSource() = default;
+};
+
+OpenedWindow openFileGrid(WindowOpenerContext& context) {
+    auto source = make<FileGridSource>();
+    for (const auto& editor : context.editors())
+        source->files.push_back(velloran::MetadataFile::make(editor));
+    auto grid = make<velloran::FileCollectionView>(graphics::Rect{0, 0, 860, 0});
+    grid->registerItemFactory(velloran::FileCollectionViewItem::defaultIdentifier(), [] {
+        return Ref<appkit::CollectionViewItem>(
+            make<velloran::FileCollectionViewItem>(velloran::FileCollectionViewItem::defaultIdentifier()));
+    });
+    auto layout = grid->collectionViewLayout();
+    layout->setItemSize({200, 200});
+    layout->setMinimumInteritemSpacing(10);
+    layout->setMinimumLineSpacing(10);
+    layout->setSectionInset({10, 10, 10, 10});
+    grid->setDataSource(source);
+    grid->setSelectable(true);
+    grid->setAllowsMultipleSelection(true);
+    auto scroll = make<appkit::ScrollView>(graphics::Rect{0, 0, 880, 660});
+    scroll->setDocumentView(grid);
+    auto window = make<appkit::Window>(graphics::Rect{0, 0, 880, 660}, appkit::windowStyle::standard);
+    window->setContentView(scroll);
+    window->makeKeyAndOrderFront();
+    grid->reloadData();
+    if (!source->files.empty()) grid->setSelectionIndexPaths({{0, 0}});
+    return {window, source, nullptr};
+}
+
+// The Quick Look panel over the command line's files, the first one selected.
+OpenedWindow openQuickLook(WindowOpenerContext& context) {
+    auto list = make<velloran::MetadataFileList>();
+    std::vector<velloran::MetadataFileList::Entry> entries;
+    for (const auto& editor : context.editors())
+        entries.push_back({entries.empty(), velloran::MetadataFile::make(editor)});
+    list->setFileEntries(entries);
+    auto controller = make<velloran::QuickLookWindowController>(list);
+    controller->enableQuickLook();
+    return {controller->window(), controller, nullptr};
 }
 
 // The edit-values sheet on the tag (and, for the tag selection, tags of other kinds) across the files,
@@ -297,6 +364,11 @@ std::vector<WindowOpener> makeOpeners() {
              return OpenedWindow{monitor->window(), monitor, nullptr};
          }});
 
+    // The file windows: the file grid, the Photos library picker (over --library) and Quick Look.
+    openers.push_back({velloran::FileCollectionViewItem::defaultIdentifier(), false, openFileGrid});
+    openers.push_back(sheetOpener<velloran::OpenPhotosWindowController>(
+        velloran::OpenPhotosWindowController::defaultNibName));
+    openers.push_back({velloran::QuickLookWindowController::defaultNibName, false, openQuickLook});
     // The file sheets, seeded as the file window seeds them; the import options on a sheet of their own
     // and the time offset in a plain window, as their hosts show them.
     openers.push_back(sheetOpener<velloran::FileFilterOptionsWindowController>(

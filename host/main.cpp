@@ -46,6 +46,8 @@ options:
                         open the window, sheet or view of the interface file NAME
                         (an editor view loaded with TAG's values across the files)
                         and render it to a PNG file
+  --library DIR         with --window: the folder the Photos library shows
+                        (else $VELLORAN_PHOTOS_LIBRARY, else the pictures folder)
 )";
 
 const std::map<std::string, std::string> exportSelectors{

@@ -4,6 +4,7 @@
 
 #include <appkit/Button.h>
 #include <appkit/ImageView.h>
+#include <appkit/Layer.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/TextField.h>
@@ -15,6 +16,54 @@
 
 namespace appkit {
 
+namespace {
+
+// Where a layer's contents go in its bounds, by its gravity.
+graphics::Rect contentsRect(const Layer& layer, const graphics::Image& contents,
+                            const graphics::Rect& bounds) {
+    const auto& gravity = layer.contentsGravity();
+    if (gravity == kCAGravityResizeAspect) return contents.size().fitting(bounds);
+    if (gravity == kCAGravityResizeAspectFill) return contents.size().filling(bounds);
+    if (gravity == kCAGravityCenter) return graphics::Rect({0, 0}, contents.size()).centered(bounds);
+    return bounds;
+}
+
+// A layer and its sublayers, composited in its superlayer's space: background (through the mask's
+// picture when it has one), contents, border, then the sublayers.
+void drawLayer(graphics::GraphicsContext& context, const Layer& layer) {
+    if (layer.isHidden() || layer.opacity() <= 0) return;
+    const auto frame = layer.frame();
+    if (frame.isNull() || frame.width() <= 0 || frame.height() <= 0) return;
+    context.saveGState();
+    context.translateBy(frame.x(), frame.y());
+    if (layer.opacity() < 1) context.setAlpha(context.alpha() * layer.opacity());
+    const graphics::Rect bounds{0, 0, frame.width(), frame.height()};
+    const double radius = std::min(layer.cornerRadius(), std::min(bounds.width(), bounds.height()) / 2);
+    if (layer.masksToBounds()) context.clip(bounds);
+    if (const auto& background = layer.backgroundColor()) {
+        auto mask = layer.mask();
+        if (mask && mask->contents()) {
+            context.drawImage(*mask->contents(), mask->frame(), 1, background);
+        } else {
+            context.setFillColor(*background);
+            context.fillRoundedRect(bounds, radius, radius);
+        }
+    }
+    if (const auto& contents = layer.contents(); contents && !contents->isEmpty())
+        context.drawImage(*contents, contentsRect(layer, *contents, bounds));
+    if (const auto& border = layer.borderColor(); border && layer.borderWidth() > 0) {
+        const double width = layer.borderWidth();
+        context.setStrokeColor(*border);
+        context.setLineWidth(width);
+        context.strokeRoundedRect(bounds.insetBy(width / 2, width / 2), radius, radius);
+    }
+    for (const auto& sublayer : layer.sublayers())
+        drawLayer(context, *sublayer);
+    context.restoreGState();
+}
+
+} // namespace
+
 void View::displayHierarchy(graphics::GraphicsContext& context) {
     if (m_hidden) return;
     context.saveGState();
@@ -22,6 +71,10 @@ void View::displayHierarchy(graphics::GraphicsContext& context) {
     if (m_alpha < 1) context.setAlpha(context.alpha() * m_alpha);
     context.clip(m_bounds);
     draw(context, m_bounds);
+    // What the view's layer hosts draws over the view's own drawing.
+    if (m_layer)
+        for (const auto& sublayer : m_layer->sublayers())
+            drawLayer(context, *sublayer);
     m_needsDisplay = false;
     for (auto& subview : m_subviews) {
         if (subview->isHidden()) continue;

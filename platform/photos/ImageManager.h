@@ -48,15 +48,16 @@ public:
     static constexpr int kMaxPixelSize = 4096;
     static constexpr std::size_t kCacheCapacity = 500;
 
-    ImageRequestID requestImage(const Ref<Asset>& asset, graphics::Size targetSize,
-                                ImageContentMode contentMode, const ImageRequestOptions& options,
-                                ResultHandler resultHandler);
+    // Virtual so that tests can stand in for the decoding.
+    virtual ImageRequestID requestImage(const Ref<Asset>& asset, graphics::Size targetSize,
+                                        ImageContentMode contentMode, const ImageRequestOptions& options,
+                                        ResultHandler resultHandler);
     // Main thread.
-    void cancelImageRequest(ImageRequestID requestID);
-    void startCachingImages(const std::vector<Ref<Asset>>& assets, graphics::Size targetSize,
-                            ImageContentMode contentMode, const ImageRequestOptions& options);
-    void stopCachingImages(const std::vector<Ref<Asset>>& assets, graphics::Size targetSize,
-                           ImageContentMode contentMode, const ImageRequestOptions& options);
+    virtual void cancelImageRequest(ImageRequestID requestID);
+    virtual void startCachingImages(const std::vector<Ref<Asset>>& assets, graphics::Size targetSize,
+                                    ImageContentMode contentMode, const ImageRequestOptions& options);
+    virtual void stopCachingImages(const std::vector<Ref<Asset>>& assets, graphics::Size targetSize,
+                                   ImageContentMode contentMode, const ImageRequestOptions& options);
     void stopCachingImagesForAllAssets();
 
     // Counters, for tests.

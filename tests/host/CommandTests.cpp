@@ -86,6 +86,24 @@ TEST(Command, showsAnEditorViewLoadedWithATagOfTheSampleAsAPicture) {
     EXPECT_GT(std::filesystem::file_size(png), 1000u);
 }
 
+// The file windows on real files: the grid of the sample, Quick Look on it, the picker over a folder.
+TEST(Command, showsTheFileWindowsOfRealFilesAsPictures) {
+    const std::string folder = VL_TEST_TMP "/command/library";
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(std::string(VL_SOURCE_DIR) + "/VelloranForPhotos/resources/Sample.jpg",
+                               folder + "/sample.jpg", std::filesystem::copy_options::overwrite_existing);
+    for (const std::string window : {"FileCollectionViewItem", "QuickLookWindow", "OpenPhotosWindow"}) {
+        SCOPED_TRACE(window);
+        const std::string png = VL_TEST_TMP "/command/" + window + ".png";
+        std::filesystem::remove(png);
+        const CommandRun result = run("--window " + window + " '" + folder + "/sample.jpg' --library '" +
+                                      folder + "' --snapshot '" + png + "'");
+        EXPECT_EQ(result.status, 0) << result.output;
+        ASSERT_TRUE(std::filesystem::exists(png));
+        EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    }
+}
+
 TEST(Command, aWindowItCannotShowIsAClearErrorWithoutAPicture) {
     struct Row {
         const char* arguments;
@@ -98,6 +116,8 @@ TEST(Command, aWindowItCannotShowIsAClearErrorWithoutAPicture) {
         {"--window TextEditionView --tag EXIF:NoSuchTag",
          "the tag \"EXIF:NoSuchTag\" is not in the catalogue"},
         {"--window TextEditionView", "give it with --tag TAG"},
+        {"--window OpenPhotosWindow --library /nonexistent/library",
+         "no such library folder: /nonexistent/library"},
         {"--window NumberEditionView --tag EXIF:Make", "EXIF:Make is edited in TextEditionView"},
         // A file name that would drive the terminal is quoted escaped.
         {"--window TextEditionView \"$(printf '/nonexistent/\\033[2J')\" --tag EXIF:Make",

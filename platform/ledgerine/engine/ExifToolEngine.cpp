@@ -355,6 +355,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
 
 void ExifToolEngine::send(Worker& worker, const std::string& request, const fs::path& file,
                           Clock::time_point deadline) {
+    if (m_options.willSendRequest) m_options.willSendRequest(worker.process.pid());
     if (!worker.process.writeInput(frame(request), deadline)) {
         worker.process.kill();
         throw EngineError(EngineError::Code::engineDied, file,

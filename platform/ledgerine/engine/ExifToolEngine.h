@@ -46,6 +46,9 @@ public:
         // Called with the process id once a request has been handed to a process (for diagnostics and
         // for tests that need to act on a process in the middle of a request).
         std::function<void(pid_t)> didSendRequest;
+        // Called with the process id just before a request is handed over; a test that stops the process
+        // here knows that no answer can come before it acts.
+        std::function<void(pid_t)> willSendRequest;
     };
 
     static size_t defaultPoolSize();

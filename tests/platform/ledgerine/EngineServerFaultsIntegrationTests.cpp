@@ -125,6 +125,10 @@ TEST_F(EngineServerFaults, aServerKilledDuringAWriteLeavesTheFileAsItWas) {
     std::atomic<bool> armed{false};
     ExifToolEngine::Options options;
     options.poolSize = 1;
+    // Stopped before the request goes, so that no answer can come before the kill.
+    options.willSendRequest = [&](pid_t pid) {
+        if (armed) ::kill(pid, SIGSTOP);
+    };
     options.didSendRequest = [&](pid_t pid) {
         if (armed.exchange(false)) ::kill(pid, SIGKILL);
     };

@@ -439,6 +439,10 @@ TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly) {
     std::atomic<bool> armed{false};
     ExifToolEngine::Options options;
     options.poolSize = 1;
+    // Stopped before the request goes, so that no answer can come before the kill.
+    options.willSendRequest = [&](pid_t pid) {
+        if (armed) ::kill(pid, SIGSTOP);
+    };
     options.didSendRequest = [&](pid_t pid) {
         if (armed.exchange(false)) ::kill(pid, SIGKILL);
     };
@@ -477,11 +481,15 @@ TEST(ExifToolEngineFailures, aGroupReadWhoseProcessHangsOrDiesStillReadsEachFile
         ExifToolEngine::Options options;
         options.poolSize = 1;
         options.requestTimeout = std::chrono::milliseconds(500);
-        options.didSendRequest = [&](pid_t pid) {
-            if (armed.exchange(false)) {
+        // Stopped before the request goes, so that no answer can come first; then killed, or left hung.
+        options.willSendRequest = [&](pid_t pid) {
+            if (armed) {
                 hit = pid;
-                ::kill(pid, signal);
+                ::kill(pid, SIGSTOP);
             }
+        };
+        options.didSendRequest = [&](pid_t pid) {
+            if (armed.exchange(false) && signal == SIGKILL) ::kill(pid, SIGKILL);
         };
         ExifToolEngine engine(options);
         engine.warmUp();
@@ -510,8 +518,8 @@ TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced) {
     ExifToolEngine::Options options;
     options.poolSize = 1;
     options.requestTimeout = std::chrono::milliseconds(500);
-    options.didSendRequest = [&](pid_t pid) {
-        // A stopped process never answers: a hang that needs no clock in the test.
+    options.willSendRequest = [&](pid_t pid) {
+        // A process stopped before the request goes never answers: a hang that needs no clock in the test.
         if (armed.exchange(false)) ::kill(pid, SIGSTOP);
     };
     ExifToolEngine engine(options);

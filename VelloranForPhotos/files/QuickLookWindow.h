@@ -1,0 +1,32 @@
+#pragma once
+
+#include <appkit/Panel.h>
+
+#include <avkit/PlayerView.h>
+
+namespace velloran {
+
+// The Quick Look panel: key but never main, and deaf to the space bar, which the host uses to open
+// and close it.
+class QuickLookWindow : public appkit::Panel {
+    VL_OBJECT(QuickLookWindow, appkit::Panel)
+public:
+    void sendEvent(const appkit::Event& event) override;
+    // The panel's own close button sends this along the responder chain.
+    static void registerActions(foundation::ActionTable& table);
+
+protected:
+    QuickLookWindow() = default;
+    QuickLookWindow(const graphics::Rect& contentRect, appkit::WindowStyleMask style)
+        : appkit::Panel(contentRect, style) {}
+};
+
+// The player view of the Quick Look panel.
+class QuickLookPlayerView : public avkit::PlayerView {
+    VL_OBJECT(QuickLookPlayerView, avkit::PlayerView)
+protected:
+    QuickLookPlayerView() = default;
+    explicit QuickLookPlayerView(const graphics::Rect& frame) : avkit::PlayerView(frame) {}
+};
+
+} // namespace velloran
