@@ -2,8 +2,13 @@
 
 #include <appkit/PropertyTable.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableRowView.h>
 
 #include <foundation/NotificationCenter.h>
+
+#include <graphics/Color.h>
+#include <graphics/GraphicsContext.h>
+#include <graphics/Path.h>
 
 #include <algorithm>
 
@@ -13,6 +18,65 @@ namespace {
 
 // Deeper than any real tree; stops a data source whose items contain themselves.
 constexpr int maxDepth = 1000;
+
+// The room the outline column keeps before every cell for the disclosure triangle.
+constexpr double triangleWidth = 14;
+constexpr double triangleSize = 8;
+constexpr double triangleLineHeight = 18;
+
+// Pointing right when closed, down when open, centred in the rectangle (flipped coordinates).
+void drawTriangle(graphics::GraphicsContext& context, const graphics::Rect& rect, bool open,
+                  const graphics::Color& color) {
+    auto center = rect.center();
+    double half = triangleSize / 2;
+    graphics::Path path;
+    if (open) {
+        path.moveTo({center.x - half, center.y - half * 0.75});
+        path.lineTo({center.x + half, center.y - half * 0.75});
+        path.lineTo({center.x, center.y + half * 0.75});
+    } else {
+        path.moveTo({center.x - half * 0.75, center.y - half});
+        path.lineTo({center.x + half * 0.75, center.y});
+        path.lineTo({center.x - half * 0.75, center.y + half});
+    }
+    path.close();
+    context.setFillColor(color);
+    context.fillPath(path);
+}
+
+// The triangle inside a row view. It takes no clicks: they reach the outline, which knows where its
+// triangles are.
+class DisclosureTriangle : public View {
+    VL_OBJECT(DisclosureTriangle, View)
+public:
+    bool isOpen() const { return m_open; }
+    void setOpen(bool open) {
+        if (m_open == open) return;
+        m_open = open;
+        setNeedsDisplay();
+    }
+    bool isFlipped() const override { return true; }
+    Ref<View> hitTest(graphics::Point) override { return nullptr; }
+    void draw(graphics::GraphicsContext& context, const graphics::Rect&) override {
+        auto row = foundation::dynamicCast<TableRowView>(superview());
+        bool onAccent = row && row->interiorBackgroundStyle() == BackgroundStyle::emphasized;
+        drawTriangle(context, bounds(), m_open,
+                     onAccent ? graphics::Color::whiteColor() : graphics::Color::secondaryLabelColor());
+    }
+
+protected:
+    DisclosureTriangle() = default;
+
+private:
+    bool m_open{false};
+};
+
+Ref<DisclosureTriangle> triangleIn(const Ref<TableRowView>& rowView) {
+    for (const auto& view : rowView->subviews()) {
+        if (auto triangle = foundation::dynamicCast<DisclosureTriangle>(view)) return triangle;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -188,12 +252,47 @@ Ref<TableColumn> OutlineView::outlineTableColumn() const {
     return tableColumns().empty() ? nullptr : tableColumns().front();
 }
 
-double OutlineView::indentation(int column, int row) const {
+bool OutlineView::isOutlineColumn(int column) const {
     auto outlineColumn = outlineTableColumn();
-    if (!outlineColumn || column < 0 || column >= numberOfColumns() ||
-        tableColumns()[column] != outlineColumn)
-        return 0;
-    return m_indentationPerLevel * std::max(0, levelForRow(row));
+    return outlineColumn && column >= 0 && column < numberOfColumns() &&
+           tableColumns()[static_cast<std::size_t>(column)] == outlineColumn;
+}
+
+double OutlineView::indentation(int column, int row) const {
+    if (!isOutlineColumn(column)) return 0;
+    return m_indentationPerLevel * std::max(0, levelForRow(row)) + triangleWidth;
+}
+
+graphics::Rect OutlineView::frameOfOutlineCellAtRow(int row) const {
+    if (row < 0 || row >= static_cast<int>(m_nodes.size()) ||
+        !m_nodes[static_cast<std::size_t>(row)].showsTriangle)
+        return graphics::Rect::zero();
+    int column = 0;
+    while (column < numberOfColumns() && !isOutlineColumn(column))
+        ++column;
+    auto cell = frameOfCell(column, row);
+    if (cell.isEmpty()) return graphics::Rect::zero();
+    double x = cell.x() + m_indentationPerLevel * levelForRow(row);
+    // A column too narrow for the triangle shows none rather than one over the next column.
+    if (x + triangleWidth > cell.maxX()) return graphics::Rect::zero();
+    // Beside the first line of the cell, where its text starts, however tall the row.
+    return {x, cell.y(), triangleWidth, std::min(cell.height(), triangleLineHeight)};
+}
+
+void OutlineView::didLayoutRowView(const Ref<TableRowView>& rowView, int row) {
+    auto triangle = triangleIn(rowView);
+    auto frame = rowView->isGroupRowStyle() ? graphics::Rect::zero() : frameOfOutlineCellAtRow(row);
+    if (frame.isEmpty()) {
+        if (triangle) triangle->removeFromSuperview();
+        return;
+    }
+    if (!triangle) {
+        triangle = foundation::make<DisclosureTriangle>();
+        rowView->addSubview(triangle);
+    }
+    // The row view starts at the row's top left, so only the row's own offset goes.
+    triangle->setFrame(frame.offsetBy(0, -rectOfRow(row).y()));
+    triangle->setOpen(isItemExpanded(itemAtRow(row)));
 }
 
 // MARK: Building the rows
@@ -216,10 +315,12 @@ void OutlineView::appendChildren(const OutlineItem& parent, int level, std::vect
         if (!item) continue;
         bool seen = m_rowOfItem.count(item.get()) != 0;
         if (!seen) m_rowOfItem[item.get()] = static_cast<int>(rows.size());
-        rows.push_back({item, parent, level, index});
+        bool expandable = source->isItemExpandable(*this, item);
+        auto* delegate = outlineDelegate();
+        bool showsTriangle = expandable && (!delegate || delegate->shouldShowOutlineCellForItem(*this, item));
+        rows.push_back({item, parent, level, index, showsTriangle});
         // An item shown twice opens only once, so that a tree that contains itself still ends.
-        if (!seen && isItemExpanded(item) && source->isItemExpandable(*this, item))
-            appendChildren(item, level + 1, rows, depth + 1);
+        if (!seen && expandable && isItemExpanded(item)) appendChildren(item, level + 1, rows, depth + 1);
     }
 }
 
@@ -309,6 +410,69 @@ void OutlineView::collapseItem(const OutlineItem& item, bool collapseChildren) {
     reloadOutline();
     for (const auto& closedItem : closed)
         post(itemDidCollapseNotification, closedItem);
+}
+
+void OutlineView::toggle(const OutlineItem& item, bool withDescendants) {
+    if (isItemExpanded(item))
+        collapseItem(item, withDescendants);
+    else
+        expandItem(item, withDescendants);
+}
+
+// MARK: The user's clicks and keys
+
+void OutlineView::registerActions(foundation::ActionTable& table) {
+    table.add("moveRight:", &OutlineView::moveRight);
+    table.add("moveLeft:", &OutlineView::moveLeft);
+}
+
+void OutlineView::mouseDown(const Event& event) {
+    if (isEnabled()) {
+        auto point = convertPointFrom(event.locationInWindow, nullptr);
+        int row = rowAt(point);
+        // A click on the triangle opens or closes; it leaves the selection and the actions alone.
+        if (row >= 0 && frameOfOutlineCellAtRow(row).contains(point)) {
+            toggle(itemAtRow(row), event.has(modifier::option));
+            return;
+        }
+    }
+    TableView::mouseDown(event);
+}
+
+void OutlineView::moveRight(const Ref<foundation::Object>&) {
+    auto item = itemAtRow(selectedRow());
+    if (item && !isItemExpanded(item)) expandItem(item);
+}
+
+void OutlineView::moveLeft(const Ref<foundation::Object>&) {
+    auto item = itemAtRow(selectedRow());
+    if (!item) return;
+    if (isItemExpanded(item) && isExpandable(item)) {
+        collapseItem(item);
+        return;
+    }
+    auto parent = parentForItem(item);
+    int parentRow = rowForItem(parent);
+    if (parentRow < 0) return;
+    // The user's move: the delegate may keep the selection where it is.
+    if (auto* delegate = outlineDelegate();
+        delegate && (!delegate->selectionShouldChange(*this) || !delegate->shouldSelectItem(*this, parent)))
+        return;
+    selectRowIndexes(foundation::IndexSet(static_cast<std::size_t>(parentRow)), false);
+    scrollRowToVisible(parentRow);
+}
+
+void OutlineView::draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
+    TableView::draw(context, dirtyRect);
+    if (!isCellBased()) return;
+    // Cell-based rows have no row views to carry their triangles.
+    auto rows = rowsInRect(dirtyRect.intersection(visibleRect()));
+    for (std::size_t row = rows.location; row < rows.end(); ++row) {
+        auto frame = frameOfOutlineCellAtRow(static_cast<int>(row));
+        if (!frame.isEmpty())
+            drawTriangle(context, frame, isItemExpanded(itemAtRow(static_cast<int>(row))),
+                         graphics::Color::secondaryLabelColor());
+    }
 }
 
 void OutlineView::reloadItem(const OutlineItem&, bool) {

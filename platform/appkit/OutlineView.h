@@ -14,6 +14,11 @@ namespace appkit {
 // reloads, so a reload shows the same branches open. The selection follows its items through expands,
 // collapses and reloads without a notice; items that a collapse hides or a reload removes leave it,
 // which is a change.
+//
+// The outline column keeps room before each cell for a disclosure triangle, shown for expandable items:
+// a click on it opens or closes the item (with Option, the item and everything below it), as do the
+// Right and Left arrows for the selected item. These go through expandItem and collapseItem, so the
+// delegate is asked and told the same way whether code or the user opens an item.
 class OutlineView : public TableView {
     VL_OBJECT(OutlineView, TableView)
 public:
@@ -57,6 +62,9 @@ public:
                      TableViewAnimation animation = TableViewAnimation::none);
     void moveItem(int fromIndex, const OutlineItem& oldParent, int toIndex, const OutlineItem& newParent);
 
+    // Where the item's disclosure triangle is, in the outline's coordinates; zero when the row shows none.
+    graphics::Rect frameOfOutlineCellAtRow(int row) const;
+
     Ref<TableColumn> outlineTableColumn() const;
     void setOutlineTableColumn(const Ref<TableColumn>& column) { m_outlineColumn = column; }
     double indentationPerLevel() const { return m_indentationPerLevel; }
@@ -74,6 +82,13 @@ public:
     void reloadData() override;
     void noteNumberOfRowsChanged() override;
 
+    // The user's keys: Right opens the selected item, Left closes it or, when it is closed or has no
+    // children, selects its parent.
+    void moveRight(const Ref<foundation::Object>& sender);
+    void moveLeft(const Ref<foundation::Object>& sender);
+    void mouseDown(const Event& event) override;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+
 protected:
     OutlineView();
     explicit OutlineView(const graphics::Rect& frame);
@@ -81,6 +96,8 @@ protected:
     TableViewDelegate* tableDelegate() const override;
     void selectionDidChange() override;
     double indentation(int column, int row) const override;
+    void didLayoutRowView(const Ref<TableRowView>& rowView, int row) override;
+    static void registerActions(foundation::ActionTable& table);
 
 private:
     class Adapter;
@@ -91,6 +108,8 @@ private:
         OutlineItem parent;
         int level{0};
         int childIndex{0};
+        // Asked when the rows are built: whether the row has a triangle to show.
+        bool showsTriangle{false};
     };
 
     void rebuild();
@@ -98,6 +117,8 @@ private:
     void reloadKeepingSelection();
     void setExpanded(const OutlineItem& item, bool expanded);
     void post(const std::string& name, const OutlineItem& item);
+    bool isOutlineColumn(int column) const;
+    void toggle(const OutlineItem& item, bool withDescendants);
     std::pair<OutlineItem, int> dropPlace(int row, TableViewDropOperation operation) const;
 
     std::unique_ptr<Adapter> m_adapter;

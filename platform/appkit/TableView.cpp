@@ -346,6 +346,7 @@ void TableView::layoutRowView(const Ref<TableRowView>& rowView, int row) {
     double height = m_layout.height(static_cast<std::size_t>(row));
     if (rowView->isGroupRowStyle()) {
         if (auto cell = rowView->viewAtColumn(0)) cell->setFrame({0, 0, rowView->bounds().width(), height});
+        didLayoutRowView(rowView, row);
         return;
     }
     for (int column = 0; column < numberOfColumns(); ++column) {
@@ -355,6 +356,7 @@ void TableView::layoutRowView(const Ref<TableRowView>& rowView, int row) {
                             m_columns[column]->width() - indent, height});
         }
     }
+    didLayoutRowView(rowView, row);
 }
 
 void TableView::enqueue(const Ref<View>& view) {

@@ -221,6 +221,8 @@ protected:
     virtual void selectionDidChange();
     // How far the cell of the column is moved right in the row (an outline's indentation).
     virtual double indentation(int column, int row) const { return 0; }
+    // After the table has placed a row view's cells: what a subclass adds to the row goes here.
+    virtual void didLayoutRowView(const Ref<TableRowView>& rowView, int row) {}
     // reloadData() with the selection that the rows should have afterwards, given their new count.
     void reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter);
 

@@ -105,7 +105,7 @@ public:
     virtual void fieldEditorTextDidChange();
     void fieldEditorDidEnd(TextMovement movement);
     virtual void fieldEditorDidCancel() {}
-    bool fieldEditorDoCommand(TextView& editor, foundation::Selector selector);
+    virtual bool fieldEditorDoCommand(TextView& editor, foundation::Selector selector);
     // Commits the editor's text and ends the session (endEditing(for:), a change of first responder).
     void commitFieldEditor();
 
