@@ -26,20 +26,43 @@ void TokenField::registerProperties(PropertyTable& table) {
     table.add("tokens", &TokenField::setTokens);
 }
 
-std::vector<std::string> TokenField::tokens() const {
+std::vector<TokenField::Part> TokenField::parts() const {
     // As typed: spaces stay and empty tokens count, since a token may be a path or a word that
     // begins with a space.
     auto text = stringValue();
     if (text.empty()) return {};
-    if (m_separator.empty()) return {text};
-    std::vector<std::string> result;
-    std::size_t start = 0;
-    for (;;) {
-        auto next = text.find(m_separator, start);
-        result.push_back(text.substr(start, next == std::string::npos ? std::string::npos : next - start));
-        if (next == std::string::npos) break;
-        start = next + m_separator.size();
+    if (m_separator.empty()) return {{0, text.size(), text}};
+    std::vector<Part> result(1);
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (m_escapes && text[i] == '\\' && i + 1 < text.size()) {
+            if (text.compare(i + 1, m_separator.size(), m_separator) == 0) {
+                result.back().token += m_separator;
+                i += 1 + m_separator.size();
+                continue;
+            }
+            if (text[i + 1] == '\\') {
+                result.back().token += '\\';
+                i += 2;
+                continue;
+            }
+        }
+        if (text.compare(i, m_separator.size(), m_separator) == 0) {
+            result.back().length = i - result.back().start;
+            i += m_separator.size();
+            result.push_back({i, 0, {}});
+            continue;
+        }
+        result.back().token += text[i++];
     }
+    result.back().length = text.size() - result.back().start;
+    return result;
+}
+
+std::vector<std::string> TokenField::tokens() const {
+    std::vector<std::string> result;
+    for (auto& part : parts())
+        result.push_back(std::move(part.token));
     return result;
 }
 
@@ -47,9 +70,31 @@ void TokenField::setTokens(const std::vector<std::string>& tokens) {
     std::string joined;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (i > 0) joined += m_separator;
-        joined += tokens[i];
+        if (!m_escapes || m_separator.empty()) {
+            joined += tokens[i];
+            continue;
+        }
+        const std::string& token = tokens[i];
+        for (std::size_t at = 0; at < token.size();) {
+            if (token.compare(at, m_separator.size(), m_separator) == 0) {
+                joined += '\\' + m_separator;
+                at += m_separator.size();
+                continue;
+            }
+            const bool escapeLike =
+                token[at] == '\\' && (at + 1 == token.size() || token[at + 1] == '\\' ||
+                                      token.compare(at + 1, m_separator.size(), m_separator) == 0);
+            joined += escapeLike ? std::string("\\\\") : std::string(1, token[at]);
+            ++at;
+        }
     }
     TextField::setStringValue(joined);
+}
+
+void TokenField::setEscapesTokenizingCharacter(bool flag) {
+    if (m_escapes == flag) return;
+    m_escapes = flag;
+    setNeedsDisplay();
 }
 
 // MARK: Drawing and clicks
@@ -158,20 +203,18 @@ bool TokenField::fieldEditorDoCommand(TextView& editor, foundation::Selector sel
     bool deleting = selector == foundation::Selector("deleteBackward:") ||
                     selector == foundation::Selector("deleteForward:");
     if (!deleting || m_selectedToken < 0 || !isEditable()) return false;
-    auto all = tokens();
+    auto all = parts();
     auto index = static_cast<std::size_t>(m_selectedToken);
     if (index >= all.size()) return false;
     // The token and one separator beside it go, as if the user had selected and deleted that text, so
     // that the delegate hears of it and undo puts it back.
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < index; ++i)
-        start += all[i].size() + m_separator.size();
-    std::size_t length = all[index].size();
-    if (index + 1 < all.size())
-        length += m_separator.size();
-    else if (index > 0) {
-        start -= m_separator.size();
-        length += m_separator.size();
+    std::size_t start = all[index].start;
+    std::size_t length = all[index].length;
+    if (index + 1 < all.size()) {
+        length = all[index + 1].start - start;
+    } else if (index > 0) {
+        start = all[index - 1].start + all[index - 1].length;
+        length = all[index].start + all[index].length - start;
     }
     editor.replaceCharacters({start, length}, {});
     // What is left are the tokens as they were, not text being typed.

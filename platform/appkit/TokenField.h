@@ -22,6 +22,11 @@ public:
     void setTokens(const std::vector<std::string>& tokens);
     const std::string& tokenizingCharacter() const { return m_separator; }
     void setTokenizingCharacter(std::string separator) { m_separator = std::move(separator); }
+    // A token may hold the tokenizing character when the field's text escapes it: a backslash before it,
+    // and before a backslash that would otherwise read as such an escape. tokens() and setTokens() then
+    // undo and apply the escapes, and the capsules show the tokens themselves.
+    bool escapesTokenizingCharacter() const { return m_escapes; }
+    void setEscapesTokenizingCharacter(bool flag);
     double completionDelay() const { return m_completionDelay; }
     void setCompletionDelay(double delay) { m_completionDelay = delay; }
 
@@ -38,6 +43,13 @@ protected:
     TokenField() = default;
 
 private:
+    // Each token with where its text lies in the field's string, escapes included.
+    struct Part {
+        std::size_t start{0};
+        std::size_t length{0};
+        std::string token;
+    };
+    std::vector<Part> parts() const;
     // The capsules of the tokens drawn as tokens, in order, and where the typed text starts.
     struct Layout {
         std::vector<graphics::Rect> capsules;
@@ -52,6 +64,7 @@ private:
     void selectToken(int index);
 
     std::string m_separator{","};
+    bool m_escapes{false};
     double m_completionDelay{0};
     int m_selectedToken{-1};
     // The user has typed in this editing session: the last token is the text being typed.

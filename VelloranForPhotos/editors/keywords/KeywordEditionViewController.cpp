@@ -65,6 +65,8 @@ void KeywordEditionViewController::registerActions(foundation::ActionTable& tabl
 void KeywordEditionViewController::setupComponents() {
     m_valueTokenField->setPlaceholderString(localized("EditionViewEnterValueHereTitle"));
     m_valueTokenField->setDelegate(selfRef());
+    // A keyword of its own may hold a comma: the field keeps it escaped, and draws it as one token.
+    m_valueTokenField->setEscapesTokenizingCharacter(true);
     m_keywordsOutlineView->reloadData();
     updateAddButton();
 }

@@ -113,6 +113,7 @@ TEST_F(TokenFieldTest, aClickSelectsATokenAndDeleteRemovesItWithItsSeparator) {
         int clicked; // -1: beside the tokens
         std::uint16_t key;
         std::string after;
+        bool escapes{false};
     };
     const std::vector<Case> cases{
         {"first", "sky,sea,sand", 0, keycode::deleteBackward, "sea,sand"},
@@ -121,10 +122,14 @@ TEST_F(TokenFieldTest, aClickSelectsATokenAndDeleteRemovesItWithItsSeparator) {
         {"the only one", "sky", 0, keycode::deleteBackward, ""},
         {"an empty token", "sky,,sand", 1, keycode::deleteBackward, "sky,sand"},
         {"beside the tokens the text is edited as text", "sky,sea", -1, keycode::deleteBackward, ""},
+        {"a token with an escaped comma goes whole", "Smith\\, John,sea", 0, keycode::deleteBackward, "sea",
+         true},
+        {"after an escaped token", "Smith\\, John,C:\\\\", 1, keycode::deleteForward, "Smith\\, John", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         window->makeFirstResponder(nullptr);
+        field->setEscapesTokenizingCharacter(c.escapes);
         field->setStringValue(c.text);
         watcher->changes.clear();
         auto capsules = drawn().capsules;
@@ -137,6 +142,32 @@ TEST_F(TokenFieldTest, aClickSelectsATokenAndDeleteRemovesItWithItsSeparator) {
         EXPECT_EQ(watcher->changes, std::vector<std::string>{c.after}) << "the delegate hears of it";
         EXPECT_EQ(field->selectedTokenIndex(), -1);
     }
+}
+
+// A field that escapes its separator holds tokens with commas, and shows each as one capsule.
+TEST_F(TokenFieldTest, escapedSeparatorsStayInTheirTokens) {
+    field->setEscapesTokenizingCharacter(true);
+    struct Case {
+        std::string text;
+        std::vector<std::string> tokens;
+    };
+    const std::vector<Case> cases{
+        {"Smith\\, John,dusk", {"Smith, John", "dusk"}},
+        {"C:\\photos,a\\\\,b", {"C:\\photos", "a\\", "b"}},
+        {"trailing\\\\", {"trailing\\"}},
+        {",\\,,", {"", ",", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        field->setStringValue(c.text);
+        EXPECT_EQ(field->tokens(), c.tokens);
+        EXPECT_EQ(textsOf(drawn().texts), c.tokens);
+        field->setTokens(c.tokens);
+        EXPECT_EQ(field->tokens(), c.tokens) << "written back: " << field->stringValue();
+    }
+    field->setEscapesTokenizingCharacter(false);
+    field->setStringValue("Smith\\, John");
+    EXPECT_EQ(field->tokens(), (std::vector<std::string>{"Smith\\", " John"})) << "as typed otherwise";
 }
 
 TEST_F(TokenFieldTest, typingLeavesTheSelectedTokenAlone) {
