@@ -42,6 +42,10 @@ public:
     // A click that sets one value and sends the action.
     void clickValue(double value);
 
+    // Where the knob is drawn for the current value.
+    graphics::Rect knobRect() const;
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+
 protected:
     Slider() = default;
     // Subclasses (a tracking slider) hear each phase of a drag.

@@ -7,6 +7,7 @@
 #include <appkit/Layer.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
+#include <appkit/Slider.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 
@@ -229,6 +230,81 @@ void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     attributes.font = m_font;
     attributes.foregroundColor = m_textColor;
     context.drawString(graphics::AttributedString(m_text, attributes), area);
+}
+
+graphics::Rect Slider::knobRect() const {
+    auto b = bounds();
+    if (m_type == SliderType::circular) {
+        double side = std::max(0.0, std::min(b.width(), b.height()) - 2);
+        return graphics::Rect(0, 0, side, side).centered(b);
+    }
+    double across = m_vertical ? b.width() : b.height();
+    double knob = std::clamp(across - 2, 0.0, 18.0);
+    double fraction = m_max > m_min ? std::clamp((m_value - m_min) / (m_max - m_min), 0.0, 1.0) : 0.0;
+    if (m_vertical) {
+        // The least value is at the bottom, as the user sees it.
+        double travel = std::max(0.0, b.height() - knob);
+        double y = isFlipped() ? b.maxY() - knob - fraction * travel : b.minY() + fraction * travel;
+        return {b.midX() - knob / 2, y, knob, knob};
+    }
+    double travel = std::max(0.0, b.width() - knob);
+    return {b.minX() + fraction * travel, b.midY() - knob / 2, knob, knob};
+}
+
+void Slider::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto b = bounds();
+    auto knob = knobRect();
+    auto fill = isEnabled() ? graphics::Color::controlAccentColor() : drawing::bezelBorderColor();
+    if (m_type == SliderType::circular) {
+        context.setFillColor(graphics::Color::controlBackgroundColor());
+        context.fillEllipse(knob);
+        context.setStrokeColor(drawing::bezelBorderColor());
+        context.setLineWidth(1);
+        context.strokeEllipse(knob.insetBy(0.5, 0.5));
+        // The dot stands at the value's angle, the least at the top, growing clockwise.
+        double fraction = m_max > m_min ? std::clamp((m_value - m_min) / (m_max - m_min), 0.0, 1.0) : 0.0;
+        double angle = fraction * 2 * M_PI;
+        double radius = knob.width() / 2 - 4;
+        double up = isFlipped() ? -1 : 1;
+        graphics::Point centre{knob.midX() + radius * std::sin(angle),
+                               knob.midY() + up * radius * std::cos(angle)};
+        context.setFillColor(fill);
+        context.fillEllipse({centre.x - 2, centre.y - 2, 4, 4});
+        return;
+    }
+    constexpr double track = 4;
+    graphics::Rect whole = m_vertical ? graphics::Rect{b.midX() - track / 2, b.minY() + knob.height() / 2,
+                                                       track, std::max(0.0, b.height() - knob.height())}
+                                      : graphics::Rect{b.minX() + knob.width() / 2, b.midY() - track / 2,
+                                                       std::max(0.0, b.width() - knob.width()), track};
+    context.setFillColor(drawing::bezelBorderColor());
+    context.fillRoundedRect(whole, track / 2, track / 2);
+    graphics::Rect done = whole;
+    if (m_vertical) {
+        bool fromTop = isFlipped();
+        double edge = knob.midY();
+        done = fromTop ? graphics::Rect{whole.x(), edge, track, whole.maxY() - edge}
+                       : graphics::Rect{whole.x(), whole.minY(), track, edge - whole.minY()};
+    } else {
+        done = {whole.x(), whole.y(), knob.midX() - whole.minX(), track};
+    }
+    context.setFillColor(fill);
+    context.fillRoundedRect(done, track / 2, track / 2);
+    if (m_ticks > 1) {
+        context.setFillColor(drawing::bezelBorderColor());
+        for (long i = 0; i < m_ticks; ++i) {
+            double at = static_cast<double>(i) / static_cast<double>(m_ticks - 1);
+            graphics::Rect tick = m_vertical
+                                      ? graphics::Rect{b.maxX() - 3, whole.minY() + at * whole.height(), 3, 1}
+                                      : graphics::Rect{whole.minX() + at * whole.width(), b.maxY() - 3, 1, 3};
+            context.fill(tick);
+        }
+    }
+    context.setFillColor(graphics::Color::whiteColor());
+    context.fillEllipse(knob);
+    context.setStrokeColor(drawing::bezelBorderColor());
+    context.setLineWidth(1);
+    context.strokeEllipse(knob.insetBy(0.5, 0.5));
 }
 
 } // namespace appkit

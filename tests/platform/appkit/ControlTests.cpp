@@ -6,6 +6,7 @@
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/SegmentedControl.h>
+#include <appkit/Slider.h>
 #include <appkit/Stepper.h>
 #include <appkit/TextField.h>
 #include <appkit/TokenField.h>
@@ -378,4 +379,35 @@ TEST_F(Controls, aClickOnAStepperStepsByTheArrowUnderTheMouseThenSends) {
     click(45);
     EXPECT_EQ(stepper->doubleValue(), 4);
     EXPECT_EQ(receiver->received.size(), 3u);
+}
+
+TEST_F(Controls, aSliderDrawsItsTrackAndItsKnobAtItsValue) {
+    // Regression: sliders drew nothing, so a zoom slider was invisible.
+    struct Case {
+        bool vertical;
+        double value;
+        graphics::Rect knob;
+    };
+    const std::vector<Case> cases{
+        {false, 0, {0, 1, 18, 18}},     {false, 50, {91, 1, 18, 18}}, {false, 100, {182, 1, 18, 18}},
+        {false, 250, {182, 1, 18, 18}}, {true, 0, {1, 0, 18, 18}},    {true, 100, {1, 182, 18, 18}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.vertical) + " " + std::to_string(c.value));
+        auto slider = make<Slider>();
+        slider->setFrame(c.vertical ? graphics::Rect(0, 0, 20, 200) : graphics::Rect(0, 0, 200, 20));
+        slider->setVertical(c.vertical);
+        slider->setMaxValue(100);
+        slider->setDoubleValue(c.value);
+        EXPECT_EQ(slider->knobRect(), c.knob);
+        graphics::RecordingContext context;
+        slider->draw(context, slider->bounds());
+        std::vector<graphics::Rect> tracks, knobs;
+        for (const auto& item : context.items(graphics::DisplayItem::Kind::fill)) {
+            if (item.shapeKind() == graphics::Path::ShapeKind::roundedRect) tracks.push_back(item.rect);
+            if (item.shapeKind() == graphics::Path::ShapeKind::oval) knobs.push_back(item.rect);
+        }
+        ASSERT_EQ(tracks.size(), 2u) << "the track and its part up to the value";
+        EXPECT_EQ(knobs, std::vector<graphics::Rect>{c.knob});
+    }
 }
