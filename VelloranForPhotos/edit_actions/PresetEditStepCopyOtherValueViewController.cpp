@@ -169,17 +169,9 @@ void PresetEditStepCopyOtherValueViewController::setup(
     PresetEditStepViewController::setup(presetEditEditionindowController);
     auto wizard = presetWindowController();
     if (!wizard || !wizard->cacheTagItem()) return;
-    m_sourceTagItems = std::vector<const tagwright::TagItem*>{wizard->cacheTagItem()};
     if (auto settings = wizard->cacheCopyTagValueSettings()) m_settings = *settings;
-    reloadSettingsChoices();
-    reloadSettingsSelection();
-    startSearch();
-    reloadSourceTagSelection();
-    if (!isViewLoaded()) return;
-    auto table = m_tableView.get();
-    if (auto row = table->selectedRowIndexes().first())
-        quillet::centreRow(*table, static_cast<int>(*row), false);
-    focus(table);
+    showSourceTags({wizard->cacheTagItem()});
+    if (isViewLoaded()) focus(m_tableView.get());
 }
 
 void PresetEditStepCopyOtherValueViewController::setup(
@@ -188,7 +180,12 @@ void PresetEditStepCopyOtherValueViewController::setup(
     auto sheet = this->valuesInterfaceController();
     const auto* set = sheet ? sheetValueSet(*sheet) : nullptr;
     if (!set) return;
-    m_sourceTagItems = set->tagItems;
+    showSourceTags(set->tagItems);
+}
+
+void PresetEditStepCopyOtherValueViewController::showSourceTags(
+    std::vector<const tagwright::TagItem*> sources) {
+    m_sourceTagItems = std::move(sources);
     reloadSettingsChoices();
     reloadSettingsSelection();
     startSearch();

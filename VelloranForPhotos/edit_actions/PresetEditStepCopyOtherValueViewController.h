@@ -100,6 +100,9 @@ private:
     void reloadProgress();
     void didPublishResults();
     void startSearch();
+    // What both hosts do once they have given the tags to copy from: the settings and the list follow
+    // them, with the chosen tag in view.
+    void showSourceTags(std::vector<const tagwright::TagItem*> sources);
 
     appkit::Outlet<appkit::PopUpButton> m_formatterPopUpButton;
     appkit::Outlet<appkit::PopUpButton> m_insertionPopUpButton;
