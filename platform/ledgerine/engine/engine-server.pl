@@ -200,6 +200,26 @@ sub fileFailure {
 
 my $reader;
 
+# Building the derived tags costs the library more than reading the file's own. Unless they are asked
+# for, the library builds at the end of a read only the few it builds the same way that are no
+# derivation but data stored in the file (the thumbnail and preview images), while the file is open.
+my $buildAllComposites = \&Image::ExifTool::BuildCompositeTags;
+sub buildStoredImages {
+    my ($self) = @_;
+    my $table = Image::ExifTool::GetTagTable('Image::ExifTool::Composite');
+    my $default = ($$table{GROUPS} || {})->{0} // 'Composite';
+    my @derived = grep {
+        ref $$table{$_} eq 'HASH' and $$table{$_}{Name}
+            and ((($$table{$_}{Groups} || {})->{0}) // $default) eq 'Composite'
+    } keys %$table;
+    my %derived;
+    @derived{@derived} = delete @$table{@derived};
+    my $built = eval { $buildAllComposites->($self); 1 };
+    my $error = $@;
+    @$table{keys %derived} = values %derived;
+    die $error unless $built;
+}
+
 sub readOne {
     my ($file, $request) = @_;
     my $failure = fileFailure($file);
@@ -209,7 +229,11 @@ sub readOne {
     my $binary = $$request{binary} ? 1 : 0;
     $reader->Options(Duplicates => 1, List => 1, Charset => 'UTF8', Binary => $binary,
         NoPDFList => $binary, Unknown => $$request{unknown} ? 1 : 0);
-    $reader->ExtractInfo($file);
+    {
+        no warnings 'redefine';
+        local *Image::ExifTool::BuildCompositeTags = \&buildStoredImages unless $$request{composite};
+        $reader->ExtractInfo($file);
+    }
 
     my (@tags, @errors, @warnings, %first);
     for my $key ($reader->GetFoundTags('File')) {

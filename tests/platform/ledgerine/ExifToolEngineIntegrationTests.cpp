@@ -200,6 +200,35 @@ TEST_F(ExifToolEngineIntegration, writesValuesTheArgumentStreamCannotCarryAsThey
     EXPECT_EQ(engine().read(path).find("IFD0:Artist"), nullptr);
 }
 
+TEST_F(ExifToolEngineIntegration, oneProcessKeepsDerivedTagsApartFromStoredImagesReadAfterRead) {
+    // A read without the derived tags leaves out their building, not the thumbnail stored in the file,
+    // and leaves the next read that asks for them able to build them all.
+    const fs::path path = plainJPEG();
+    const std::string thumbnail = std::string(fixtures::bytes(fixtures::jpeg8x8));
+    ASSERT_TRUE(engine()
+                    .write(path, {TagAssignment::set("IFD1", "ThumbnailImage", "base64:" + base64(thumbnail)),
+                                  TagAssignment::set("GPS", "GPSLatitude", "48.85"),
+                                  TagAssignment::set("GPS", "GPSLatitudeRef", "N"),
+                                  TagAssignment::set("GPS", "GPSLongitude", "2.35"),
+                                  TagAssignment::set("GPS", "GPSLongitudeRef", "E")})
+                    .changed);
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    ExifToolEngine single(options);
+    ReadOptions withComposite;
+    withComposite.includeComposite = true;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const FileMetadata plain = single.read(path);
+        EXPECT_EQ(raw(plain, "IFD1:ThumbnailImage"), "base64:" + base64(thumbnail));
+        EXPECT_EQ(plain.find("Composite:GPSPosition"), nullptr);
+        const FileMetadata derived = single.read(path, withComposite);
+        EXPECT_EQ(raw(derived, "IFD1:ThumbnailImage"), "base64:" + base64(thumbnail));
+        EXPECT_NE(derived.find("Composite:GPSPosition"), nullptr);
+        EXPECT_NE(derived.find("Composite:ImageSize"), nullptr);
+    }
+}
+
 TEST_F(ExifToolEngineIntegration, refusesTagNamesThatAreNotOneTag) {
     const fs::path path = taggedJPEG();
     const std::string before = fixtures::readFile(path);
