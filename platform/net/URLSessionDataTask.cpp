@@ -2,24 +2,18 @@
 
 #include <net/HTTPURLResponse.h>
 
-#include <curl/curl.h>
+#include "CurlLibrary.h"
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <memory>
-#include <mutex>
 
 namespace net {
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-void initializeCurl() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 // What the callbacks share with the load.
 struct Transfer {
@@ -88,10 +82,10 @@ long milliseconds(double seconds) {
 }
 
 struct CurlDeleter {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+    void operator()(CURL* curl) const { CurlLibrary::shared()->easy_cleanup(curl); }
 };
 struct ListDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { CurlLibrary::shared()->slist_free_all(list); }
 };
 
 } // namespace
@@ -135,14 +129,15 @@ void URLSessionDataTask::run() {
 }
 
 URLSession::Result URLSessionDataTask::perform() {
-    initializeCurl();
+    const CurlLibrary* api = CurlLibrary::shared();
     const auto& configuration = m_session->configuration();
     auto address = m_request.url.absoluteString();
     auto failure = [&](NetError::Code code) {
         return URLSession::Result{std::nullopt, nullptr, NetError(code, address)};
     };
 
-    std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+    if (!api) return failure(NetError::Code::transportFailed);
+    std::unique_ptr<CURL, CurlDeleter> curl(api->easy_init());
     if (!curl) return failure(NetError::Code::transportFailed);
     Transfer transfer;
     transfer.cancelled = &m_cancelled;
@@ -155,43 +150,43 @@ URLSession::Result URLSessionDataTask::perform() {
             !isSafeHeaderText(value))
             return failure(NetError::Code::unsupportedURL);
         auto line = name + ": " + value;
-        headers.reset(curl_slist_append(headers.release(), line.c_str()));
+        headers.reset(api->slist_append(headers.release(), line.c_str()));
     }
 
     CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, long(std::max(0, configuration.maximumRedirects)));
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(configuration.deadline));
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
+    api->easy_setopt(handle, CURLOPT_URL, address.c_str());
+    api->easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api->easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    api->easy_setopt(handle, CURLOPT_MAXREDIRS, long(std::max(0, configuration.maximumRedirects)));
+    api->easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    api->easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api->easy_setopt(handle, CURLOPT_TIMEOUT_MS, milliseconds(configuration.deadline));
+    api->easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                      milliseconds(std::min(transfer.idleSeconds, configuration.deadline)));
-    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(configuration.maximumBytes));
-    curl_easy_setopt(handle, CURLOPT_USERAGENT, "Velloran");
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
-    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
-    if (headers) curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
+    api->easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(configuration.maximumBytes));
+    api->easy_setopt(handle, CURLOPT_USERAGENT, "Velloran");
+    api->easy_setopt(handle, CURLOPT_WRITEFUNCTION, onBody);
+    api->easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    api->easy_setopt(handle, CURLOPT_HEADERFUNCTION, onHeader);
+    api->easy_setopt(handle, CURLOPT_HEADERDATA, &transfer);
+    api->easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    api->easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, onProgress);
+    api->easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+    if (headers) api->easy_setopt(handle, CURLOPT_HTTPHEADER, headers.get());
     if (m_request.httpMethod == "HEAD") {
-        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+        api->easy_setopt(handle, CURLOPT_NOBODY, 1L);
     } else if (m_request.httpMethod != "GET") {
         if (!isSafeHeaderText(m_request.httpMethod) || m_request.httpMethod.find(' ') != std::string::npos)
             return failure(NetError::Code::unsupportedURL);
-        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, m_request.httpMethod.c_str());
+        api->easy_setopt(handle, CURLOPT_CUSTOMREQUEST, m_request.httpMethod.c_str());
     }
     if (m_request.httpBody) {
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_request.httpBody->size()));
-        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, m_request.httpBody->data());
+        api->easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(m_request.httpBody->size()));
+        api->easy_setopt(handle, CURLOPT_POSTFIELDS, m_request.httpBody->data());
     }
 
-    CURLcode code = curl_easy_perform(handle);
+    CURLcode code = api->easy_perform(handle);
     if (code != CURLE_OK) {
         if (m_cancelled) return failure(NetError::Code::cancelled);
         if (transfer.idle) return failure(NetError::Code::timedOut);
@@ -200,9 +195,9 @@ URLSession::Result URLSessionDataTask::perform() {
         case CURLE_OPERATION_TIMEDOUT: {
             // Before any byte came, the connect limit (the idle time) ended it; afterwards the deadline.
             curl_off_t received = 0;
-            curl_easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
+            api->easy_getinfo(handle, CURLINFO_SIZE_DOWNLOAD_T, &received);
             long status = 0;
-            curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+            api->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
             return failure(status == 0 && transfer.idleSeconds < configuration.deadline
                                ? NetError::Code::timedOut
                                : NetError::Code::deadlineExceeded);
@@ -220,11 +215,11 @@ URLSession::Result URLSessionDataTask::perform() {
         }
     }
     long status = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    api->easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t length = -1;
-    curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    api->easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
     char* effective = nullptr;
-    curl_easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
+    api->easy_getinfo(handle, CURLINFO_EFFECTIVE_URL, &effective);
     auto finalURL = effective ? HTTPURL::fromString(effective) : std::nullopt;
     auto response = foundation::make<HTTPURLResponse>(finalURL.value_or(m_request.url), int(status),
                                                       std::move(transfer.headers), std::int64_t(length));
