@@ -10,8 +10,7 @@ namespace net {
 
 namespace {
 
-template <typename Function>
-bool bind(void* library, const char* name, Function& function) {
+template <typename Function> bool bind(void* library, const char* name, Function& function) {
     function = reinterpret_cast<Function>(::dlsym(library, name));
     return function != nullptr;
 }
