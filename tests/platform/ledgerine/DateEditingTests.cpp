@@ -1,3 +1,5 @@
+#include "LedgerineTestSupport.h"
+
 #include <ledgerine/editions/DateEditing.h>
 
 #include <tagwright/TagItem.h>
@@ -11,11 +13,7 @@ using Kind = DateEditingResult::Kind;
 
 namespace {
 
-const tagwright::TagItem& item(const char* raw) {
-    const tagwright::TagItem* found = tagwright::TagItem::item(raw);
-    if (!found) throw std::runtime_error(std::string("no catalogue item ") + raw);
-    return *found;
-}
+using ledgerine::testing::catalogueItem;
 
 DateValues components(std::optional<int> year, std::optional<int> month, std::optional<int> day,
                       std::optional<int> hour = {}, std::optional<int> minute = {},
@@ -125,7 +123,7 @@ TEST(DateEditing, editsEachKindOfDateTagThroughItsOwnForm) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);
-        DateEditingResult result = editedDate(row.edition, item(row.tag), row.value, paris);
+        DateEditingResult result = editedDate(row.edition, catalogueItem(row.tag), row.value, paris);
         if (row.expected.kind == Kind::refused) {
             EXPECT_EQ(result.kind, Kind::refused) << result.text;
             EXPECT_FALSE(result.text.empty()) << "a refusal says why";

@@ -8,11 +8,6 @@ using namespace ledgerine::testing;
 
 namespace {
 
-bool mentions(const std::vector<std::string>& errors, std::string_view text) {
-    return std::any_of(errors.begin(), errors.end(),
-                       [&](const std::string& error) { return error.find(text) != std::string::npos; });
-}
-
 class EditionFlush : public EditingTest {
 protected:
     void SetUp() override {

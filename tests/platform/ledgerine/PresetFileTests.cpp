@@ -41,7 +41,7 @@ std::vector<PresetItem::Entry> everyKindOfEntry() {
     return entries;
 }
 
-std::string describe(const PresetFile& file) {
+std::string describePresetFile(const PresetFile& file) {
     std::string text = file.description().value_or("(none)") + "\n";
     for (const auto& group : file.groups()) {
         text += "group " + group->name() + " / " + group->detail() + "\n";
@@ -70,7 +70,7 @@ TEST(PresetFile, exportedFilesReadBackEqualForEveryEditionKind) {
     const auto url = foundation::URL::fileURL(folder.file("trip.vlpresets").string(), false);
     file.exportTo(url);
     const PresetFile read = PresetFile::from(url);
-    EXPECT_EQ(describe(read), describe(file));
+    EXPECT_EQ(describePresetFile(read), describePresetFile(file));
     ASSERT_EQ(read.groups().size(), 2u);
     EXPECT_EQ(read.groups()[0]->presets()[0]->entries(), everyKindOfEntry());
     EXPECT_EQ(read.encode(), file.encode());

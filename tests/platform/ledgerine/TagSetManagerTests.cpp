@@ -52,7 +52,7 @@ protected:
     bool postedOnMain{true};
 };
 
-struct EditCase {
+struct TagSetEditCase {
     const char* name;
     std::function<bool(TagSetManager&)> edit;
     bool applied;
@@ -68,7 +68,7 @@ const std::vector<std::string> unchanged{"§A", "EXIF:Make", "EXIF:Model", "§B"
 TEST_F(TagSetManagerTest, editsApplyInBoundsAndRefuseIndexesOutsideTheSet) {
     const auto make = TagSet::FlatEntry::tagName(tag("EXIF:Artist"));
     const auto section = TagSet::FlatEntry::section(TagSection("New"));
-    const EditCase cases[] = {
+    const TagSetEditCase cases[] = {
         {"insert at the top",
          [&](auto& m) {
              return m.insertEntries(Domain::images, {make, section}, 0);
