@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace user_defaults_keys_tests {
+
 using namespace velloran;
 namespace Keys = quillet::UserDefaultsKeys;
 using tagwright::TagName;
@@ -216,3 +218,5 @@ TEST(UserDefaultsKeys, keychainKeyHoldsOnlyItsLabel) {
     EXPECT_EQ(quillet::UserKeychain::filePassword().label(), "Velloran decoding password");
     EXPECT_EQ(&quillet::UserKeychain::filePassword(), &quillet::UserKeychain::filePassword());
 }
+
+} // namespace user_defaults_keys_tests

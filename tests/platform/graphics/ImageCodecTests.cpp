@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace image_codec_tests {
+
 using namespace graphics;
 
 namespace {
@@ -342,3 +344,5 @@ TEST(ImageCodec, HeadersTellThePixelSize) {
         (void)imagePixelSize(std::span<const std::uint8_t>(jpeg.data(), size));
     EXPECT_EQ(imagePixelSize(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
 }
+
+} // namespace image_codec_tests

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace date_editing_tests {
+
 using namespace ledgerine;
 using Kind = DateEditingResult::Kind;
 
@@ -39,11 +41,15 @@ DateEditingResult refused() {
 
 } // namespace
 
+} // namespace date_editing_tests
+
 namespace ledgerine {
 void PrintTo(const DateEditingResult& result, std::ostream* out) {
     *out << "kind " << static_cast<int>(result.kind) << " \"" << result.text << "\"";
 }
 } // namespace ledgerine
+
+namespace date_editing_tests {
 
 // Each kind of date edition on each kind of date tag, through the tag's own stored form. An impossible
 // date is refused for the file, never rolled over into another one.
@@ -132,3 +138,5 @@ TEST(DateEditing, editsEachKindOfDateTagThroughItsOwnForm) {
         }
     }
 }
+
+} // namespace date_editing_tests

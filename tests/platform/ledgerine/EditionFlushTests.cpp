@@ -3,6 +3,8 @@
 
 #include <ledgerine/model/TagEditorEditions.h>
 
+namespace edition_flush_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 
@@ -131,3 +133,5 @@ TEST_F(ParallelEditionFlush, writesFilesSideBySideUpToTheEnginesConcurrency) {
     for (const std::string& path : paths)
         EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
 }
+
+} // namespace edition_flush_tests

@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+namespace engine_server_integration_tests {
+
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
@@ -360,3 +362,5 @@ TEST_F(EngineServerOracle, exportsTheSameSidecarsAsTheEnginesCommand) {
     EXPECT_EQ(mineCSV, csvTable(command({"-csv", "-G1", "-a", "-b", path.string()})));
     EXPECT_EQ(mineCSV.at("IPTC:Keywords"), "tower, iron");
 }
+
+} // namespace engine_server_integration_tests

@@ -14,6 +14,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace exif_tool_engine_integration_tests {
+
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
@@ -601,3 +603,5 @@ TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests) {
     EXPECT_FALSE(engine.version().empty());
     EXPECT_EQ(engine.processIDs(), all) << "the requests went to the prepared processes";
 }
+
+} // namespace exif_tool_engine_integration_tests

@@ -8,6 +8,8 @@
 
 #include <stdexcept>
 
+namespace preset_edition_application_tests {
+
 using namespace ledgerine;
 using Action = PresetEdition::UseCustomActionSettings::Action;
 using Insertion = PresetEdition::Insertion;
@@ -56,12 +58,16 @@ constexpr const char* binary = "IPTC:ObjectPreviewData";
 
 } // namespace
 
+} // namespace preset_edition_application_tests
+
 namespace ledgerine {
 void PrintTo(const PresetEditionOutcome& outcome, std::ostream* out) {
     *out << "kind " << static_cast<int>(outcome.kind) << " \"" << outcome.text << "\"";
     if (outcome.dateEdition) *out << " " << outcome.dateEdition->description();
 }
 } // namespace ledgerine
+
+namespace preset_edition_application_tests {
 
 // Every kind of edition, on the kinds of tag it can meet, including what the guards refuse whatever the
 // interface or a preset file let through.
@@ -270,3 +276,5 @@ TEST(PresetEditionApplication, aPatternThatDoesNotCompileRefusesTheWholeEdition)
         << "a plain search has no pattern";
     EXPECT_FALSE(PreparedPresetEdition(search("a+", "x", true)).error().has_value());
 }
+
+} // namespace preset_edition_application_tests

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace preset_file_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using foundation::make;
@@ -162,3 +164,5 @@ TEST(PresetFile, refusesEveryFileThatIsNotAPresetFile) {
     EXPECT_EQ(PresetFile::fromData(fileWithEntries(entry + "," + entry), small).groups().size(), 1u)
         << "within every bound";
 }
+
+} // namespace preset_file_tests

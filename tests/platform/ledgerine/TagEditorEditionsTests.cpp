@@ -18,6 +18,8 @@
 #include <mutex>
 #include <stdexcept>
 
+namespace tag_editor_editions_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using Action = PresetEdition::UseCustomActionSettings::Action;
@@ -290,3 +292,5 @@ TEST_F(TagEditorEditions, distributedDatesLandInEachFileAndAnEndlessStepWritesNo
     EXPECT_EQ(stored("/photos/b.jpg", "EXIF:DateTimeOriginal"), "2021:06:06 22:00:00");
     EXPECT_FALSE(task->errors().empty());
 }
+
+} // namespace tag_editor_editions_tests

@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+namespace tag_set_manager_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using Domain = TagSetManager::Domain;
@@ -299,3 +301,5 @@ TEST_F(TagSetManagerTest, editsOffTheMainThreadNotifyOnTheMainThread) {
     EXPECT_FALSE(manager->updateTagSet(Domain::images, [](const TagSet& set) { return set; }));
     EXPECT_EQ(posts, 1);
 }
+
+} // namespace tag_set_manager_tests

@@ -12,6 +12,8 @@
 #include <any>
 #include <thread>
 
+namespace tag_value_table_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using Domain = TagSetManager::Domain;
@@ -371,3 +373,5 @@ TEST_F(TagValueTableTest, copiesOfATagFollowItsRowReadOnly) {
         EXPECT_EQ(describeContent(table->content()), row.rows);
     }
 }
+
+} // namespace tag_value_table_tests

@@ -22,6 +22,8 @@
 #include <chrono>
 #include <mutex>
 
+namespace task_manager_tests {
+
 using namespace ledgerine;
 using tagwright::TagName;
 namespace fs = std::filesystem;
@@ -326,3 +328,5 @@ TEST_F(Tasks, editionTasksRunOneAtATimeWhileOtherTasksGoOn) {
     EXPECT_EQ(first->status(), AbstractTask::Status::done);
     EXPECT_EQ(second->status(), AbstractTask::Status::done);
 }
+
+} // namespace task_manager_tests

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace value_converters_tests {
+
 using namespace ledgerine;
 using tagwright::TagItem;
 using tagwright::TagType;
@@ -276,3 +278,5 @@ TEST(ValueConvertersTests, typedValuesOrderTotally) {
     EXPECT_TRUE(isLessThanOrEqualTo(TypedValue(std::int64_t(2)), TypedValue(2.0)));
     EXPECT_TRUE(isLessThanOrEqualTo(TypedValue(2.0), TypedValue(std::int64_t(2))));
 }
+
+} // namespace value_converters_tests
