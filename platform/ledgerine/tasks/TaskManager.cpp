@@ -4,6 +4,7 @@
 #include <ledgerine/tasks/TaskNotes.h>
 
 #include <algorithm>
+#include <thread>
 
 namespace ledgerine {
 
@@ -18,7 +19,11 @@ thread_local int t_runningTasks = 0;
 
 TaskManager::TaskManager(size_t workerCount)
     : m_workerCount(workerCount ? workerCount
-                                : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)) {}
+                                : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)),
+      m_operations(foundation::make<foundation::OperationQueue>()) {
+    m_operations->setName("TaskManager");
+    m_operations->setMaxConcurrentOperationCount(static_cast<int>(m_workerCount));
+}
 
 TaskManager& TaskManager::shared() {
     // Lives as long as the program: its workers may still run at exit.
@@ -36,16 +41,30 @@ foundation::Ref<AbstractTask> TaskManager::task(const foundation::Notification& 
 void TaskManager::add(const foundation::Ref<AbstractTask>& task) {
     {
         std::lock_guard lock(m_mutex);
-        if (m_workers.empty()) {
-            for (size_t index = 0; index < m_workerCount; ++index)
-                m_workers.emplace_back([this] { workerLoop(); });
-        }
         m_queue.push_back(task);
         m_tasks.push_back(task);
         foundation::RunLoop::main().backgroundWorkBegan();
     }
     postTaskNote(didAddTaskNotification, selfRef(), {{taskKey, task}});
     m_changed.notify_all();
+    addRunner();
+}
+
+void TaskManager::addRunner() {
+    // One operation for each task added, and one more each time the edition lane frees up (a task
+    // behind it may have found nothing to start). An operation that finds nothing ends at once.
+    foundation::Weak<TaskManager> weak = weakSelf<TaskManager>();
+    m_operations->addOperation([weak] {
+        foundation::Ref<TaskManager> manager = weak.lock();
+        if (!manager) return;
+        foundation::Ref<AbstractTask> task;
+        {
+            std::lock_guard lock(manager->m_mutex);
+            if (manager->m_stopping || !manager->hasRunnableLocked()) return;
+            task = manager->takeRunnableLocked();
+        }
+        manager->runTask(task);
+    });
 }
 
 void TaskManager::runNow() {
@@ -103,19 +122,6 @@ std::vector<foundation::Ref<AbstractTask>> TaskManager::tasks() const {
     return m_tasks;
 }
 
-void TaskManager::workerLoop() {
-    for (;;) {
-        foundation::Ref<AbstractTask> task;
-        {
-            std::unique_lock lock(m_mutex);
-            m_changed.wait(lock, [&] { return m_stopping || hasRunnableLocked(); });
-            if (m_stopping) return;
-            task = takeRunnableLocked();
-        }
-        runTask(task);
-    }
-}
-
 void TaskManager::runTask(const foundation::Ref<AbstractTask>& task) {
     ++t_runningTasks;
     task->execute();
@@ -125,13 +131,18 @@ void TaskManager::runTask(const foundation::Ref<AbstractTask>& task) {
         m_tasks.erase(std::remove(m_tasks.begin(), m_tasks.end(), task), m_tasks.end());
     }
     postTaskNote(didRemoveTaskNotification, selfRef(), {{taskKey, task}});
+    bool laneFreed = false;
     {
         std::lock_guard lock(m_mutex);
         --m_running;
-        if (task->runsInEditionLane()) m_editionLaneBusy = false;
+        if (task->runsInEditionLane()) {
+            m_editionLaneBusy = false;
+            laneFreed = !m_queue.empty();
+        }
     }
     foundation::RunLoop::main().backgroundWorkEnded();
     m_changed.notify_all();
+    if (laneFreed) addRunner();
 }
 
 void TaskManager::deinit() {
@@ -140,9 +151,7 @@ void TaskManager::deinit() {
         m_stopping = true;
     }
     m_changed.notify_all();
-    for (std::thread& worker : m_workers) {
-        if (worker.joinable()) worker.join();
-    }
+    // No task runs now: a running one holds the manager. The operations still queued find it gone.
     // Tasks never started end as stopped, so nobody waits for them.
     for (const auto& task : m_queue) {
         task->cancel();

@@ -3,18 +3,20 @@
 #include <ledgerine/tasks/AbstractTask.h>
 
 #include <foundation/Notification.h>
+#include <foundation/OperationQueue.h>
 
 #include <condition_variable>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace ledgerine {
 
-// Runs tasks on its own worker threads, first added first started. Adding only queues a task; runNow()
-// runs what is queued on the calling thread and waits for the tasks that workers already started, so it
-// never depends on the main queue. A finished task is removed from the list.
+// Runs tasks on an operation queue of its own, as many at once as it has workers, first added first
+// started. The queue gives the threads; which task goes next stays the manager's choice, so each
+// operation it adds runs whichever task may start then. Adding only queues a task; runNow() runs what
+// is queued on the calling thread and waits for the tasks the queue already started, so it never
+// depends on the main queue. A finished task is removed from the list.
 //
 // Tasks that run in the edition lane (edition tasks) run one at a time, in the order they were added: the
 // next one starts only when the one before it has ended, while other tasks go on beside them.
@@ -42,7 +44,8 @@ protected:
 
 private:
     friend struct foundation::Access;
-    void workerLoop();
+    // Queues an operation that runs the first task that may start when it runs, if any.
+    void addRunner();
     void runTask(const foundation::Ref<AbstractTask>& task);
     // The first queued task that may start now; end when none may. Called with the mutex held.
     std::deque<foundation::Ref<AbstractTask>>::iterator nextRunnableLocked();
@@ -57,7 +60,7 @@ private:
     size_t m_running{0};
     bool m_editionLaneBusy{false};
     bool m_stopping{false};
-    std::vector<std::thread> m_workers;
+    foundation::Ref<foundation::OperationQueue> m_operations;
 };
 
 } // namespace ledgerine

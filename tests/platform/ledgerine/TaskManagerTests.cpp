@@ -329,4 +329,17 @@ TEST_F(Tasks, editionTasksRunOneAtATimeWhileOtherTasksGoOn) {
     EXPECT_EQ(second->status(), AbstractTask::Status::done);
 }
 
+// Nobody runs the queue by hand here: the edition held back by the lane starts once the lane is free.
+TEST_F(Tasks, anEditionHeldBackByTheLaneStartsByItselfOnceTheLaneIsFree) {
+    testkit::Gate gate(std::chrono::seconds(30));
+    auto first = foundation::make<EditionTask>(std::nullopt, [&] { gate.enterAndWait(); });
+    auto second = foundation::make<EditionTask>(std::nullopt, [] {});
+    TaskManager::shared().add(first);
+    ASSERT_TRUE(gate.waitUntilEntered());
+    TaskManager::shared().add(second);
+    gate.open();
+    EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return second->isFinished(); }, 30));
+    EXPECT_EQ(second->status(), AbstractTask::Status::done);
+}
+
 } // namespace task_manager_tests
