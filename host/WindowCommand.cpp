@@ -35,7 +35,7 @@ namespace host {
 namespace {
 
 // Long enough for the engine to read a few large files, short enough that a stuck run ends.
-constexpr double settleLimitSeconds = 60;
+constexpr double windowSettleLimitSeconds = 60;
 
 struct WindowOptions {
     std::string name;
@@ -169,7 +169,7 @@ int run(const WindowOptions& options) {
         std::cerr << "velloran-photos: " << printable(error.what()) << "\n";
         return 1;
     }
-    foundation::RunLoop::main().settle(settleLimitSeconds);
+    foundation::RunLoop::main().settle(windowSettleLimitSeconds);
     render(*opened.window, *options.snapshot);
     std::cout << "snapshot: " << printable(*options.snapshot) << "\n";
     appkit::Application::shared()->setModalAnswerer({});

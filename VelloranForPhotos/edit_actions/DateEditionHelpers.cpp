@@ -4,26 +4,26 @@
 
 namespace velloran {
 
-using Kind = ledgerine::DateEdition::Kind;
+using DateEditionKind = ledgerine::DateEdition::Kind;
 
 bool isUpdate(const ledgerine::DateEdition& edition) {
-    return edition.kind() == Kind::update;
+    return edition.kind() == DateEditionKind::update;
 }
 
 bool isShift(const ledgerine::DateEdition& edition) {
-    return edition.kind() == Kind::shift;
+    return edition.kind() == DateEditionKind::shift;
 }
 
 ledgerine::DateEdition withValues(const ledgerine::DateEdition& edition, ledgerine::DateValues values) {
     switch (edition.kind()) {
-    case Kind::select:
+    case DateEditionKind::select:
         return ledgerine::DateEdition::select(std::move(values));
-    case Kind::update:
+    case DateEditionKind::update:
         return ledgerine::DateEdition::update(std::move(values));
-    case Kind::shift:
+    case DateEditionKind::shift:
         return ledgerine::DateEdition::shift(std::move(values));
-    case Kind::remove:
-    case Kind::restore:
+    case DateEditionKind::remove:
+    case DateEditionKind::restore:
         return edition;
     }
     return edition;
@@ -39,15 +39,15 @@ bool isSame(const ledgerine::DateEdition& edition, const ledgerine::DateEdition&
 
 std::string localizedTitle(const ledgerine::DateEdition& edition) {
     switch (edition.kind()) {
-    case Kind::select:
+    case DateEditionKind::select:
         return localized("DateEditionSelectValueTitle");
-    case Kind::update:
+    case DateEditionKind::update:
         return localized("DateEditionUpdateValueTitle");
-    case Kind::shift:
+    case DateEditionKind::shift:
         return localized("DateEditionShiftValueTitle");
-    case Kind::remove:
+    case DateEditionKind::remove:
         return localized("DateEditionRemoveValueTitle");
-    case Kind::restore:
+    case DateEditionKind::restore:
         return localized("DateEditionRestoreValueTitle");
     }
     return {};

@@ -23,7 +23,7 @@ using Filter = MetadataFileFilter;
 using StringConstraint = Filter::StringConstraint;
 
 // The pop-up items of a text constraint.
-constexpr long searchItem = 0;
+constexpr long searchPopUpItem = 0;
 constexpr long regularExpressionItem = 1;
 
 template <FileFilterChoice Constraint> std::vector<Constraint> casesOf() {
@@ -55,7 +55,7 @@ void showConstraint(const StringConstraint& constraint, appkit::TextField& field
     switch (constraint.kind) {
     case StringConstraint::Kind::contains:
         field.setStringValue(constraint.text);
-        popUp.selectItemAt(searchItem);
+        popUp.selectItemAt(searchPopUpItem);
         return;
     case StringConstraint::Kind::matches:
         field.setStringValue(constraint.text);
@@ -63,7 +63,7 @@ void showConstraint(const StringConstraint& constraint, appkit::TextField& field
         return;
     case StringConstraint::Kind::none:
         field.setStringValue({});
-        popUp.selectItemAt(searchItem);
+        popUp.selectItemAt(searchPopUpItem);
         return;
     }
 }
@@ -72,7 +72,7 @@ StringConstraint readConstraint(const appkit::TextField& field, const appkit::Po
     auto text = quillet::nonBlank(field.stringValue());
     if (!text) return StringConstraint::none();
     switch (popUp.indexOfSelectedItem()) {
-    case searchItem:
+    case searchPopUpItem:
         return StringConstraint::contains(*text);
     case regularExpressionItem:
         return StringConstraint::matches(*text);

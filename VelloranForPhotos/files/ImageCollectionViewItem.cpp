@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/files/ImageCollectionViewItem.h>
 
 #include <VelloranForPhotos/files/ImageCollectionView.h>
+#include <VelloranForPhotos/files/LayerTransaction.h>
 
 #include <quillet/NoteSubscriber.h>
 #include <quillet/ui/DrawingHelpers.h>
@@ -13,22 +14,6 @@
 #include <foundation/Fatal.h>
 
 namespace velloran {
-
-namespace {
-
-// Begins a transaction whose actions run only when animated; commits when it goes.
-class LayerTransaction {
-public:
-    explicit LayerTransaction(bool animated) {
-        appkit::Transaction::begin();
-        appkit::Transaction::setDisableActions(!animated);
-    }
-    ~LayerTransaction() { appkit::Transaction::commit(); }
-    LayerTransaction(const LayerTransaction&) = delete;
-    LayerTransaction& operator=(const LayerTransaction&) = delete;
-};
-
-} // namespace
 
 void ImageCollectionViewItem::registerOutlets(appkit::OutletTable& table) {
     table.addSetter<ImageCollectionViewItem, appkit::View>(

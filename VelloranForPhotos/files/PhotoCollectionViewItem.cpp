@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/files/PhotoCollectionViewItem.h>
 
+#include <VelloranForPhotos/files/LayerTransaction.h>
+
 #include <photos/Asset.h>
 
 #include <appkit/View.h>
@@ -25,17 +27,6 @@ Shared& shared() {
     static auto* state = new Shared();
     return *state;
 }
-
-class LayerTransaction {
-public:
-    explicit LayerTransaction(bool animated) {
-        appkit::Transaction::begin();
-        appkit::Transaction::setDisableActions(!animated);
-    }
-    ~LayerTransaction() { appkit::Transaction::commit(); }
-    LayerTransaction(const LayerTransaction&) = delete;
-    LayerTransaction& operator=(const LayerTransaction&) = delete;
-};
 
 } // namespace
 

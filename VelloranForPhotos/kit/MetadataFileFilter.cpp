@@ -19,15 +19,15 @@
 
 namespace velloran {
 
-using Kind = MetadataFileFilter::StringConstraint::Kind;
+using ConstraintKind = MetadataFileFilter::StringConstraint::Kind;
 
 namespace {
 
 using Filter = MetadataFileFilter;
 
-constexpr std::array kStringCases{std::pair{std::string_view("none"), Kind::none},
-                                  std::pair{std::string_view("contains"), Kind::contains},
-                                  std::pair{std::string_view("matches"), Kind::matches}};
+constexpr std::array kStringCases{std::pair{std::string_view("none"), ConstraintKind::none},
+                                  std::pair{std::string_view("contains"), ConstraintKind::contains},
+                                  std::pair{std::string_view("matches"), ConstraintKind::matches}};
 constexpr std::array kFileEditionCases{
     std::pair{std::string_view("ignore"), Filter::FileEditionConstraint::ignore},
     std::pair{std::string_view("edited"), Filter::FileEditionConstraint::edited},
@@ -73,12 +73,12 @@ class MetadataFileFilter::Matcher::StringTest {
 public:
     StringTest(const StringConstraint& constraint, double timeLimitSeconds) : m_kind(constraint.kind) {
         switch (m_kind) {
-        case Kind::none:
+        case ConstraintKind::none:
             break;
-        case Kind::contains:
+        case ConstraintKind::contains:
             m_words = searchWords(constraint.text);
             break;
-        case Kind::matches:
+        case ConstraintKind::matches:
             // The platform's string search finds nothing for an empty pattern, and a pattern the engine
             // refuses is a search that fails.
             if (constraint.text.empty()) break;
@@ -94,11 +94,11 @@ public:
 
     bool passes(std::string_view text) {
         switch (m_kind) {
-        case Kind::none:
+        case ConstraintKind::none:
             return true;
-        case Kind::contains:
+        case ConstraintKind::contains:
             return search(text, m_words);
-        case Kind::matches: {
+        case ConstraintKind::matches: {
             if (!m_searcher) return false;
             if (m_searcher->hasMatch(text)) return true;
             if (foundation::RegularExpression::lastOperationTimedOut()) m_searcher.reset();
@@ -109,7 +109,7 @@ public:
     }
 
 private:
-    Kind m_kind;
+    ConstraintKind m_kind;
     std::vector<std::string> m_words;
     std::optional<foundation::RegularExpression> m_pattern;
     // Searches m_pattern; none once the pattern failed to compile or ran out of time.
@@ -126,7 +126,7 @@ MetadataFileFilter::Matcher::~Matcher() = default;
 bool MetadataFileFilter::Matcher::filter(const MetadataFile& file) {
     const ledgerine::TagEditor& editor = *file.editor();
 
-    if (m_filter.filenameConstraint.kind != Kind::none && !m_filenameTest->passes(file.filename()))
+    if (m_filter.filenameConstraint.kind != ConstraintKind::none && !m_filenameTest->passes(file.filename()))
         return false;
 
     switch (m_filter.fileEditionConstraint) {
@@ -151,7 +151,7 @@ bool MetadataFileFilter::Matcher::filter(const MetadataFile& file) {
         break;
     }
 
-    if (m_filter.tagValueConstraint.kind != Kind::none) {
+    if (m_filter.tagValueConstraint.kind != ConstraintKind::none) {
         // The tags that hold a value, in the editor's order, read at once: a tag without a value is
         // skipped, and a file without tag values fails.
         const auto values = editor.currentValues();
@@ -235,15 +235,15 @@ std::string localizedTitle(MetadataFileFilter::GpsValueConstraint constraint) {
 
 void to_json(nlohmann::json& json, const MetadataFileFilter::StringConstraint& constraint) {
     nlohmann::json payload = nlohmann::json::object();
-    if (constraint.kind != Kind::none) payload["_0"] = constraint.text;
+    if (constraint.kind != ConstraintKind::none) payload["_0"] = constraint.text;
     json = detail::encodeCaseKey(constraint.kind, kStringCases, std::move(payload));
 }
 
 void from_json(const nlohmann::json& json, MetadataFileFilter::StringConstraint& constraint) {
-    auto [kind, payload] = detail::decodeCaseKey<Kind>(json, kStringCases);
+    auto [kind, payload] = detail::decodeCaseKey<ConstraintKind>(json, kStringCases);
     MetadataFileFilter::StringConstraint decoded;
     decoded.kind = kind;
-    if (kind != Kind::none) {
+    if (kind != ConstraintKind::none) {
         // The reader's standard failures: a missing key, or a value of another type.
         auto text = payload.find("_0");
         if (text == payload.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, "_0");

@@ -10,13 +10,13 @@ namespace appkit {
 
 namespace {
 
-struct Registry {
+struct PasteboardRegistry {
     std::mutex mutex;
     std::map<std::string, foundation::Ref<Pasteboard>> pasteboards;
 };
 
-Registry& registry() {
-    static auto* shared = new Registry;
+PasteboardRegistry& pasteboardRegistry() {
+    static auto* shared = new PasteboardRegistry;
     return *shared;
 }
 
@@ -31,7 +31,7 @@ foundation::Ref<Pasteboard> Pasteboard::drag() {
 }
 
 foundation::Ref<Pasteboard> Pasteboard::withName(const std::string& name) {
-    auto& shared = registry();
+    auto& shared = pasteboardRegistry();
     std::lock_guard lock(shared.mutex);
     auto& slot = shared.pasteboards[name];
     if (!slot) slot = foundation::make<Pasteboard>(name);
@@ -45,7 +45,7 @@ foundation::Ref<Pasteboard> Pasteboard::withUniqueName() {
 void Pasteboard::resetAllForTesting() {
     std::map<std::string, foundation::Ref<Pasteboard>> old;
     {
-        auto& shared = registry();
+        auto& shared = pasteboardRegistry();
         std::lock_guard lock(shared.mutex);
         old.swap(shared.pasteboards);
     }

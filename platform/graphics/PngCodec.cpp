@@ -19,18 +19,18 @@ namespace {
 // uses them, and a compressed one can claim any size.
 constexpr png_alloc_size_t kMaxChunkBytes = 1 << 20;
 
-struct Reader {
+struct PngReader {
     const ImageSource* source{nullptr};
     std::uint64_t offset{0};
 };
 
 void readData(png_structp png, png_bytep out, png_size_t length) {
-    auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+    auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
     if (reader->source->read(reader->offset, out, length) != length) png_error(png, "the data ends early");
     reader->offset += length;
 }
 
-void onError(png_structp png, png_const_charp message) {
+void onPngError(png_structp png, png_const_charp message) {
     auto* failure = static_cast<std::string*>(png_get_error_ptr(png));
     if (failure) *failure = message ? message : "error";
     png_longjmp(png, 1);
@@ -39,10 +39,10 @@ void onError(png_structp png, png_const_charp message) {
 void onWarning(png_structp, png_const_charp) {}
 
 // Heap state for the same reason as the JPEG decoder: nothing automatic changes after setjmp.
-struct DecodeState {
+struct PngDecodeState {
     png_structp png{nullptr};
     png_infop info{nullptr};
-    Reader reader;
+    PngReader reader;
     std::optional<RowReducer> reducer;
     // The whole image, for an interlaced one only: its passes fill every row in turn.
     Bitmap image;
@@ -52,13 +52,13 @@ struct DecodeState {
     ImageError::Code failureCode{ImageError::Code::corruptData};
 };
 
-bool refuse(DecodeState* state, ImageError::Code code, std::string failure) {
+bool refuse(PngDecodeState* state, ImageError::Code code, std::string failure) {
     state->failureCode = code;
     state->failure = std::move(failure);
     return false;
 }
 
-bool runDecode(DecodeState* state, const DecodeOptions& options) {
+bool runPngDecode(PngDecodeState* state, const DecodeOptions& options) {
     if (setjmp(png_jmpbuf(state->png))) return false;
     png_set_read_fn(state->png, &state->reader, readData);
     png_set_user_limits(state->png, 1u << 16, 1u << 16);
@@ -122,7 +122,7 @@ bool runDecode(DecodeState* state, const DecodeOptions& options) {
     return true;
 }
 
-struct EncodeState {
+struct PngEncodeState {
     png_structp png{nullptr};
     png_infop info{nullptr};
     std::vector<std::uint8_t> output;
@@ -137,7 +137,7 @@ void writeData(png_structp png, png_bytep data, png_size_t length) {
 
 void flushData(png_structp) {}
 
-bool runEncode(EncodeState* state, const Bitmap& bitmap) {
+bool runPngEncode(PngEncodeState* state, const Bitmap& bitmap) {
     if (setjmp(png_jmpbuf(state->png))) return false;
     png_set_write_fn(state->png, &state->output, writeData, flushData);
     png_set_IHDR(state->png, state->info, static_cast<png_uint_32>(bitmap.width),
@@ -158,14 +158,14 @@ Bitmap decodePNG(const ImageSource& source, const DecodeOptions& options) {
     std::uint8_t signature[8]{};
     if (source.read(0, signature, sizeof signature) != sizeof signature || png_sig_cmp(signature, 0, 8) != 0)
         throw ImageError(ImageError::Code::corruptData, "PNG: no signature");
-    auto state = std::make_unique<DecodeState>();
+    auto state = std::make_unique<PngDecodeState>();
     state->reader.source = &source;
-    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state->failure, onError, onWarning);
+    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state->failure, onPngError, onWarning);
     if (!state->png) throw ImageError(ImageError::Code::corruptData, "PNG: no decoder");
     state->info = png_create_info_struct(state->png);
     bool ok = false;
     try {
-        ok = state->info && runDecode(state.get(), options);
+        ok = state->info && runPngDecode(state.get(), options);
     } catch (...) {
         png_destroy_read_struct(&state->png, state->info ? &state->info : nullptr, nullptr);
         throw;
@@ -185,11 +185,11 @@ std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap) {
     if (bitmap.isEmpty() ||
         bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * bitmap.height * 4)
         throw ImageError(ImageError::Code::encodeFailed, "PNG: empty bitmap");
-    auto state = std::make_unique<EncodeState>();
-    state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state->failure, onError, onWarning);
+    auto state = std::make_unique<PngEncodeState>();
+    state->png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &state->failure, onPngError, onWarning);
     if (!state->png) throw ImageError(ImageError::Code::encodeFailed, "PNG: no encoder");
     state->info = png_create_info_struct(state->png);
-    bool ok = state->info && runEncode(state.get(), bitmap);
+    bool ok = state->info && runPngEncode(state.get(), bitmap);
     png_destroy_write_struct(&state->png, state->info ? &state->info : nullptr);
     if (!ok) throw ImageError(ImageError::Code::encodeFailed, "PNG: " + state->failure);
     return std::move(state->output);

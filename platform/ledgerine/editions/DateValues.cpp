@@ -44,7 +44,7 @@ bool isLeapYear(std::int64_t year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-unsigned daysInMonth(std::int64_t year, unsigned month) {
+unsigned monthLength(std::int64_t year, unsigned month) {
     static constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && isLeapYear(year) ? 29 : days[month - 1];
 }
@@ -81,7 +81,7 @@ std::optional<foundation::Date> DateValues::date(const foundation::TimeZone& zon
     if (!inRange(year, minimumValueYear, maximumValueYear) || !inRange(month, 1, 12) ||
         !inRange(hour, 0, 23) || !inRange(minute, 0, 59) || !inRange(second, 0, 59))
         return std::nullopt;
-    if (*day < 1 || static_cast<unsigned>(*day) > daysInMonth(*year, static_cast<unsigned>(*month)))
+    if (*day < 1 || static_cast<unsigned>(*day) > monthLength(*year, static_cast<unsigned>(*month)))
         return std::nullopt;
     double wallClock = static_cast<double>(
                            daysFromCivil(*year, static_cast<unsigned>(*month), static_cast<unsigned>(*day))) *

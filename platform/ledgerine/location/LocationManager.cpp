@@ -25,9 +25,9 @@ namespace {
 
 using foundation::Error;
 
-constexpr const char* kStoreName = "LocationFavorites.json";
+constexpr const char* kFavoritesStoreName = "LocationFavorites.json";
 constexpr const char* kLocationEditionKey = "edition";
-constexpr int kStoreVersion = 1;
+constexpr int kFavoritesStoreVersion = 1;
 // Far above what maximumItems favourites with long names take, so that the reader is never asked to
 // build a huge value from a file someone else put there.
 constexpr std::size_t kMaxStoreBytes = 16 * 1024 * 1024;
@@ -35,7 +35,7 @@ constexpr std::size_t kMaxStoreBytes = 16 * 1024 * 1024;
 // maximumItems cannot be a store, and is refused before a value is built from it.
 constexpr std::size_t kMaxTokensPerItem = 32;
 
-[[noreturn]] void corrupt(const std::string& what) {
+[[noreturn]] void corruptFavorites(const std::string& what) {
     throw Error(Error::Code::corruptData, "favourite places: " + what);
 }
 
@@ -47,15 +47,15 @@ bool isStorable(const foundation::Ref<LocationItem>& item) {
 
 const std::string& requireString(const nlohmann::json& object, const char* key) {
     auto it = object.find(key);
-    if (it == object.end()) corrupt(std::string("missing \"") + key + "\"");
-    if (!it->is_string()) corrupt(std::string("\"") + key + "\" is not a string");
+    if (it == object.end()) corruptFavorites(std::string("missing \"") + key + "\"");
+    if (!it->is_string()) corruptFavorites(std::string("\"") + key + "\" is not a string");
     return it->get_ref<const std::string&>();
 }
 
 } // namespace
 
 LocationManager::LocationManager()
-    : LocationManager(foundation::AppFolders::dataFolder() + "/" + kStoreName) {
+    : LocationManager(foundation::AppFolders::dataFolder() + "/" + kFavoritesStoreName) {
     m_followsDataFolder = true;
 }
 
@@ -182,7 +182,7 @@ void LocationManager::load() {
     if (m_followsDataFolder) {
         // The data folder follows the environment (tests point it elsewhere); the path is only written when
         // it really moved, so that readers of storagePath() never race with an equal assignment.
-        std::string path = foundation::AppFolders::dataFolder() + "/" + kStoreName;
+        std::string path = foundation::AppFolders::dataFolder() + "/" + kFavoritesStoreName;
         if (path != m_path) {
             std::lock_guard saving(m_saveMutex);
             m_path = std::move(path);
@@ -217,40 +217,41 @@ std::string LocationManager::encode(const std::vector<foundation::Ref<LocationIt
                         {"name", item->name()},
                         {"location", item->location()}});
     }
-    nlohmann::json store = {{"version", kStoreVersion}, {"items", std::move(list)}};
+    nlohmann::json store = {{"version", kFavoritesStoreVersion}, {"items", std::move(list)}};
     if (selection && *selection < items.size()) store["selected"] = *selection;
     return foundation::JSONValue::serialize(store, true);
 }
 
 LocationManager::Contents LocationManager::decode(std::string_view text) {
     if (text.size() > kMaxStoreBytes)
-        corrupt("store larger than " + std::to_string(kMaxStoreBytes) + " bytes");
+        corruptFavorites("store larger than " + std::to_string(kMaxStoreBytes) + " bytes");
     if (foundation::JSONValue::valueCountBound(text) > maximumItems * kMaxTokensPerItem + kMaxTokensPerItem)
-        corrupt("more values than " + std::to_string(maximumItems) + " places hold");
+        corruptFavorites("more values than " + std::to_string(maximumItems) + " places hold");
     const nlohmann::json store = foundation::JSONValue::parse(text);
-    if (!store.is_object()) corrupt("not an object");
+    if (!store.is_object()) corruptFavorites("not an object");
 
     auto version = store.find("version");
-    if (version == store.end()) corrupt("missing \"version\"");
-    if (foundation::JSONCoding::decodeValue<long long>(*version, "version") != kStoreVersion)
+    if (version == store.end()) corruptFavorites("missing \"version\"");
+    if (foundation::JSONCoding::decodeValue<long long>(*version, "version") != kFavoritesStoreVersion)
         throw Error(Error::Code::unsupportedVersion, "favourite places: version " + version->dump());
 
     auto list = store.find("items");
-    if (list == store.end() || !list->is_array()) corrupt("\"items\" is not a list");
-    if (list->size() > maximumItems) corrupt("more than " + std::to_string(maximumItems) + " places");
+    if (list == store.end() || !list->is_array()) corruptFavorites("\"items\" is not a list");
+    if (list->size() > maximumItems)
+        corruptFavorites("more than " + std::to_string(maximumItems) + " places");
 
     Contents contents;
     contents.items.reserve(list->size());
     std::unordered_set<foundation::UUID> identifiers;
     for (const auto& entry : *list) {
-        if (!entry.is_object()) corrupt("a place is not an object");
+        if (!entry.is_object()) corruptFavorites("a place is not an object");
         const auto identifier = foundation::UUID::parse(requireString(entry, "id"));
-        if (!identifier) corrupt("\"id\" is not an identifier");
+        if (!identifier) corruptFavorites("\"id\" is not an identifier");
         if (!identifiers.insert(*identifier).second)
-            corrupt("identifier " + identifier->uuidString() + " listed twice");
+            corruptFavorites("identifier " + identifier->uuidString() + " listed twice");
         std::string name = requireString(entry, "name");
         auto location = entry.find("location");
-        if (location == entry.end()) corrupt("missing \"location\"");
+        if (location == entry.end()) corruptFavorites("missing \"location\"");
         contents.items.push_back(
             foundation::make<LocationItem>(*identifier, std::move(name), location->get<Location>()));
     }
@@ -259,7 +260,7 @@ LocationManager::Contents LocationManager::decode(std::string_view text) {
     if (selected != store.end() && !selected->is_null()) {
         const auto index = foundation::JSONCoding::decodeValue<std::size_t>(*selected, "selected");
         if (index >= contents.items.size())
-            corrupt("selection " + std::to_string(index) + " outside the list");
+            corruptFavorites("selection " + std::to_string(index) + " outside the list");
         contents.selection = index;
     }
     return contents;

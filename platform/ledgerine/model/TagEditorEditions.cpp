@@ -23,7 +23,7 @@ namespace ledgerine {
 
 namespace {
 
-using Values = std::vector<std::pair<tagwright::TagName, TagEditValue>>;
+using ValueEdits = std::vector<std::pair<tagwright::TagName, TagEditValue>>;
 
 // One entry made ready for every file: its tag's item and its edition, checked once.
 struct PreparedEntry {
@@ -127,7 +127,7 @@ TagEditors tagEditors(const ValueSet& valueSet) {
 
 void setValues(const TagEditors& editors,
                const std::vector<std::pair<tagwright::TagName, std::optional<TagEditValue>>>& values) {
-    Values edits;
+    ValueEdits edits;
     for (const auto& [name, value] : values) {
         if (!value) continue;
         if (!writableTagItem(name)) {

@@ -13,7 +13,7 @@ namespace ledgerine {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& reason) {
+[[noreturn]] void refusePresetFile(const std::string& reason) {
     throw foundation::Error(foundation::Error::Code::corruptData, "preset file: " + reason);
 }
 
@@ -34,12 +34,13 @@ bool isPlainTagName(const tagwright::TagName& name) {
 // Every text of the file, keys included, within the limit; the depth is bounded before parsing.
 void checkTexts(const nlohmann::json& value, const PresetFile::Limits& limits) {
     if (value.is_string()) {
-        if (value.get_ref<const std::string&>().size() > limits.maxTextLength) refuse("a text is too long");
+        if (value.get_ref<const std::string&>().size() > limits.maxTextLength)
+            refusePresetFile("a text is too long");
         return;
     }
     if (value.is_object()) {
         for (auto it = value.begin(); it != value.end(); ++it) {
-            if (it.key().size() > limits.maxTextLength) refuse("a key is too long");
+            if (it.key().size() > limits.maxTextLength) refusePresetFile("a key is too long");
             checkTexts(it.value(), limits);
         }
     } else if (value.is_array()) {
@@ -50,43 +51,43 @@ void checkTexts(const nlohmann::json& value, const PresetFile::Limits& limits) {
 
 const nlohmann::json& field(const nlohmann::json& object, std::string_view key, const std::string& where) {
     auto it = object.find(key);
-    if (it == object.end()) refuse(where + " has no \"" + std::string(key) + "\"");
+    if (it == object.end()) refusePresetFile(where + " has no \"" + std::string(key) + "\"");
     return *it;
 }
 
 const std::string& textField(const nlohmann::json& object, std::string_view key, const std::string& where) {
     const nlohmann::json& value = field(object, key, where);
-    if (!value.is_string()) refuse(where + ": \"" + std::string(key) + "\" is not a text");
+    if (!value.is_string()) refusePresetFile(where + ": \"" + std::string(key) + "\" is not a text");
     return value.get_ref<const std::string&>();
 }
 
 const nlohmann::json& arrayField(const nlohmann::json& object, std::string_view key,
                                  const std::string& where) {
     const nlohmann::json& value = field(object, key, where);
-    if (!value.is_array()) refuse(where + ": \"" + std::string(key) + "\" is not a list");
+    if (!value.is_array()) refusePresetFile(where + ": \"" + std::string(key) + "\" is not a list");
     return value;
 }
 
 tagwright::TagName decodeTagName(const std::string& text, const std::string& where,
                                  const PresetFile::Limits& limits) {
-    if (text.size() > limits.maxTagNameLength) refuse(where + ": the tag name is too long");
+    if (text.size() > limits.maxTagNameLength) refusePresetFile(where + ": the tag name is too long");
     auto name = tagwright::TagName::fromRawValue(text);
-    if (!name || !isPlainTagName(*name)) refuse(where + ": \"" + text + "\" is not a tag name");
+    if (!name || !isPlainTagName(*name)) refusePresetFile(where + ": \"" + text + "\" is not a tag name");
     return *name;
 }
 
 PresetItemEntry decodeEntry(const nlohmann::json& json, const std::string& where,
                             const PresetFile::Limits& limits) {
-    if (!json.is_object()) refuse(where + " is not an entry");
+    if (!json.is_object()) refusePresetFile(where + " is not an entry");
     tagwright::TagName name = decodeTagName(textField(json, "tagName", where), where, limits);
     PresetEdition edition;
     try {
         edition = field(json, "edition", where).get<PresetEdition>();
     } catch (const foundation::Error& error) {
-        refuse(where + ": " + error.context());
+        refusePresetFile(where + ": " + error.context());
     } catch (const nlohmann::json::exception& error) {
         // Tag names inside an edition fail as the JSON library's errors.
-        refuse(where + ": " + error.what());
+        refusePresetFile(where + ": " + error.what());
     }
     if (const auto* copy = edition.copyTagValueSettings())
         decodeTagName(copy->tagName.rawValue(), where + " (copied tag)", limits);
@@ -100,11 +101,11 @@ struct Counts {
 
 foundation::Ref<PresetItem> decodePreset(const nlohmann::json& json, const std::string& where,
                                          const PresetFile::Limits& limits, Counts& counts) {
-    if (!json.is_object()) refuse(where + " is not a preset");
-    if (++counts.presets > limits.maxPresets) refuse("too many presets");
+    if (!json.is_object()) refusePresetFile(where + " is not a preset");
+    if (++counts.presets > limits.maxPresets) refusePresetFile("too many presets");
     const nlohmann::json& entries = arrayField(json, "entries", where);
     counts.entries += entries.size();
-    if (counts.entries > limits.maxEntries) refuse("too many entries");
+    if (counts.entries > limits.maxEntries) refusePresetFile("too many entries");
     std::vector<PresetItemEntry> decoded;
     decoded.reserve(entries.size());
     std::size_t index = 0;
@@ -116,7 +117,7 @@ foundation::Ref<PresetItem> decodePreset(const nlohmann::json& json, const std::
 
 foundation::Ref<PresetGroup> decodeGroup(const nlohmann::json& json, const std::string& where,
                                          const PresetFile::Limits& limits, Counts& counts) {
-    if (!json.is_object()) refuse(where + " is not a group");
+    if (!json.is_object()) refusePresetFile(where + " is not a group");
     std::vector<foundation::Ref<PresetItem>> presets;
     std::size_t index = 0;
     for (const auto& preset : arrayField(json, "presets", where))
@@ -142,20 +143,21 @@ PresetFile::PresetFile(std::optional<std::string> description,
 }
 
 PresetFile PresetFile::fromData(std::string_view bytes, const Limits& limits) {
-    if (bytes.size() > limits.maxBytes) refuse("larger than " + std::to_string(limits.maxBytes) + " bytes");
-    if (foundation::JSONValue::valueCountBound(bytes) > limits.maxValues) refuse("too many values");
+    if (bytes.size() > limits.maxBytes)
+        refusePresetFile("larger than " + std::to_string(limits.maxBytes) + " bytes");
+    if (foundation::JSONValue::valueCountBound(bytes) > limits.maxValues) refusePresetFile("too many values");
     nlohmann::json json;
     try {
         json = foundation::JSONValue::parse(bytes, {limits.maxBytes, limits.maxDepth});
     } catch (const foundation::Error& error) {
-        refuse("not JSON (" + error.context() + ")");
+        refusePresetFile("not JSON (" + error.context() + ")");
     }
-    if (!json.is_object()) refuse("not a preset file");
+    if (!json.is_object()) refusePresetFile("not a preset file");
     auto format = json.find("format");
     if (format == json.end() || !format->is_string() || format->get_ref<const std::string&>() != formatName)
-        refuse("not a preset file");
+        refusePresetFile("not a preset file");
     auto version = json.find("version");
-    if (version == json.end() || !version->is_number_integer()) refuse("no version");
+    if (version == json.end() || !version->is_number_integer()) refusePresetFile("no version");
     if (*version != currentVersion)
         throw foundation::Error(foundation::Error::Code::unsupportedVersion,
                                 "preset file version " + version->dump());
@@ -163,11 +165,11 @@ PresetFile PresetFile::fromData(std::string_view bytes, const Limits& limits) {
 
     std::optional<std::string> description;
     if (auto found = json.find("description"); found != json.end() && !found->is_null()) {
-        if (!found->is_string()) refuse("the description is not a text");
+        if (!found->is_string()) refusePresetFile("the description is not a text");
         description = found->get<std::string>();
     }
     const nlohmann::json& groups = arrayField(json, "groups", "the file");
-    if (groups.size() > limits.maxGroups) refuse("too many groups");
+    if (groups.size() > limits.maxGroups) refusePresetFile("too many groups");
     std::vector<foundation::Ref<PresetGroup>> decoded;
     Counts counts;
     std::size_t index = 0;

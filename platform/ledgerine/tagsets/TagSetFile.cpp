@@ -14,72 +14,73 @@ namespace ledgerine {
 
 namespace {
 
-[[noreturn]] void refuse(const std::string& reason) {
+[[noreturn]] void refuseTagSetFile(const std::string& reason) {
     throw foundation::Error(foundation::Error::Code::corruptData, "tag set file: " + reason);
 }
 
 const std::string& checkedText(const nlohmann::json& value, std::string_view what,
                                const TagSetFile::Limits& limits) {
-    if (!value.is_string()) refuse("\"" + std::string(what) + "\" is not a text");
+    if (!value.is_string()) refuseTagSetFile("\"" + std::string(what) + "\" is not a text");
     const auto& text = value.get_ref<const std::string&>();
-    if (text.size() > limits.maxTextLength) refuse("\"" + std::string(what) + "\" is too long");
+    if (text.size() > limits.maxTextLength) refuseTagSetFile("\"" + std::string(what) + "\" is too long");
     return text;
 }
 
-TagSet::FlatEntry decodeEntry(const nlohmann::json& value, std::size_t index,
-                              const TagSetFile::Limits& limits) {
+TagSet::FlatEntry decodeTagSetEntry(const nlohmann::json& value, std::size_t index,
+                                    const TagSetFile::Limits& limits) {
     const std::string where = "entry " + std::to_string(index);
     if (!value.is_object() || value.size() != 1 || !value.begin()->is_object())
-        refuse(where + " is not an entry");
+        refuseTagSetFile(where + " is not an entry");
     const std::string& kind = value.begin().key();
     const nlohmann::json& payload = *value.begin();
     auto field = payload.find("_0");
-    if (payload.size() != 1 || field == payload.end()) refuse(where + " has no single value");
+    if (payload.size() != 1 || field == payload.end()) refuseTagSetFile(where + " has no single value");
     if (kind == "section") {
-        if (!field->is_object()) refuse(where + ": the section is not an object");
+        if (!field->is_object()) refuseTagSetFile(where + ": the section is not an object");
         auto name = field->find("name");
-        if (name == field->end()) refuse(where + ": the section has no name");
+        if (name == field->end()) refuseTagSetFile(where + ": the section has no name");
         return TagSet::FlatEntry::section(TagSection(checkedText(*name, "name", limits)));
     }
     if (kind == "tagName") {
         const std::string& rawValue = checkedText(*field, "tagName", limits);
         auto name = tagwright::TagName::fromRawValue(rawValue);
-        if (!name) refuse(where + ": \"" + rawValue + "\" is not a tag name");
+        if (!name) refuseTagSetFile(where + ": \"" + rawValue + "\" is not a tag name");
         return TagSet::FlatEntry::tagName(std::move(*name));
     }
-    refuse(where + " is of unknown kind \"" + kind + "\"");
+    refuseTagSetFile(where + " is of unknown kind \"" + kind + "\"");
 }
 
 nlohmann::json parseBounded(std::string_view bytes, const TagSetFile::Limits& limits) {
-    if (bytes.size() > limits.maxBytes) refuse("larger than " + std::to_string(limits.maxBytes) + " bytes");
-    if (foundation::JSONValue::nestsDeeperThan(bytes, limits.maxDepth)) refuse("nested too deep");
+    if (bytes.size() > limits.maxBytes)
+        refuseTagSetFile("larger than " + std::to_string(limits.maxBytes) + " bytes");
+    if (foundation::JSONValue::nestsDeeperThan(bytes, limits.maxDepth)) refuseTagSetFile("nested too deep");
     try {
         return nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, true, false);
     } catch (const nlohmann::json::exception& error) {
-        refuse(std::string("not JSON (") + error.what() + ")");
+        refuseTagSetFile(std::string("not JSON (") + error.what() + ")");
     }
 }
 
 } // namespace
 
 TagSet TagSetFile::decode(const nlohmann::json& json, const Limits& limits) {
-    if (!json.is_object()) refuse("not a tag set");
+    if (!json.is_object()) refuseTagSetFile("not a tag set");
     auto format = json.find("format");
     if (format == json.end() || !format->is_string() || format->get_ref<const std::string&>() != formatName)
-        refuse("not a tag set");
+        refuseTagSetFile("not a tag set");
     auto version = json.find("version");
-    if (version == json.end() || !version->is_number_integer()) refuse("no version");
+    if (version == json.end() || !version->is_number_integer()) refuseTagSetFile("no version");
     if (*version != currentVersion)
         throw foundation::Error(foundation::Error::Code::unsupportedVersion,
                                 "tag set file version " + version->dump());
     auto entries = json.find("entries");
-    if (entries == json.end() || !entries->is_array()) refuse("no list of entries");
-    if (entries->size() > limits.maxEntries) refuse("too many entries");
+    if (entries == json.end() || !entries->is_array()) refuseTagSetFile("no list of entries");
+    if (entries->size() > limits.maxEntries) refuseTagSetFile("too many entries");
     TagSet tagSet;
     tagSet.entries.reserve(entries->size());
     std::size_t index = 0;
     for (const auto& entry : *entries)
-        tagSet.entries.push_back(decodeEntry(entry, index++, limits));
+        tagSet.entries.push_back(decodeTagSetEntry(entry, index++, limits));
     return tagSet;
 }
 

@@ -61,7 +61,7 @@ private:
     std::size_t m_at{0};
 };
 
-std::string_view trimmed(std::string_view text) {
+std::string_view trimmedDateText(std::string_view text) {
     while (!text.empty() &&
            (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' || text.front() == '\r'))
         text.remove_prefix(1);
@@ -117,7 +117,7 @@ bool scanTime(Scanner& scanner, Fields& fields) {
 }
 
 std::optional<Fields> scan(std::string_view text) {
-    text = trimmed(text);
+    text = trimmedDateText(text);
     Scanner scanner(text);
     Fields fields;
     if (scanner.countDigits() == 4) {
@@ -163,7 +163,7 @@ ZonedDate makeDate(const Fields& fields) {
     return {foundation::Date::fromTimeIntervalSince1970(seconds), fields.zone};
 }
 
-Fields wallClock(const ZonedDate& date) {
+Fields wallClockFields(const ZonedDate& date) {
     using namespace std::chrono;
     double local = std::floor(date.date.timeIntervalSince1970()) + date.zoneOffsetSeconds.value_or(0);
     auto days = static_cast<long long>(std::floor(local / 86400));
@@ -205,7 +205,7 @@ std::optional<ZonedDate> DateTimeValueConverter::dateFromString(std::string_view
 }
 
 std::string DateTimeValueConverter::stringFromDate(const ZonedDate& date) const {
-    auto fields = wallClock(date);
+    auto fields = wallClockFields(date);
     std::string out;
     std::string_view format = m_format;
     for (std::size_t i = 0; i < format.size();) {

@@ -6,21 +6,21 @@ namespace ledgerine {
 
 namespace {
 
-enum class Kind { number, date, string, list, boolean };
+enum class ValueKind { number, date, string, list, boolean };
 
-Kind kindOf(const TypedValue& value) {
+ValueKind kindOf(const TypedValue& value) {
     switch (value.index()) {
     case 0:
     case 1:
-        return Kind::number;
+        return ValueKind::number;
     case 5:
-        return Kind::date;
+        return ValueKind::date;
     case 3:
-        return Kind::list;
+        return ValueKind::list;
     case 4:
-        return Kind::boolean;
+        return ValueKind::boolean;
     default:
-        return Kind::string; // strings and countries compare by their text
+        return ValueKind::string; // strings and countries compare by their text
     }
 }
 
@@ -51,18 +51,18 @@ int compare(const TypedValue& lhs, const TypedValue& rhs) {
     auto leftKind = kindOf(lhs), rightKind = kindOf(rhs);
     if (leftKind != rightKind) return threeWay(static_cast<int>(leftKind), static_cast<int>(rightKind));
     switch (leftKind) {
-    case Kind::number:
+    case ValueKind::number:
         if (lhs.index() == 0 && rhs.index() == 0)
             return threeWay(std::get<std::int64_t>(lhs), std::get<std::int64_t>(rhs));
         return compareNumbers(numberOf(lhs), numberOf(rhs));
-    case Kind::date:
+    case ValueKind::date:
         return compareNumbers(std::get<ZonedDate>(lhs).date.timeIntervalSinceReferenceDate,
                               std::get<ZonedDate>(rhs).date.timeIntervalSinceReferenceDate);
-    case Kind::string:
+    case ValueKind::string:
         return threeWay(textOf(lhs), textOf(rhs));
-    case Kind::list:
+    case ValueKind::list:
         return threeWay(std::get<std::vector<std::string>>(lhs), std::get<std::vector<std::string>>(rhs));
-    case Kind::boolean:
+    case ValueKind::boolean:
         return threeWay(std::get<bool>(lhs), std::get<bool>(rhs));
     }
     return 0;

@@ -4,6 +4,8 @@
 #include <VelloranForPhotos/edit_actions/EditorEditStepActionSettingsViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditStepCopyOtherValueViewController.h>
 
+namespace edition_edit_step_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::EditionEditStepViewController;
 using velloran::EditorEditStepActionSettingsViewController;
@@ -58,3 +60,5 @@ TEST_F(EditionEditStepBase, theActionSettingsPageEmbedsTheChosenActionsPage) {
     EXPECT_TRUE(ledgerine::TaskManager::shared().tasks().empty());
     EXPECT_TRUE(settle());
 }
+
+} // namespace edition_edit_step_view_controller_tests

@@ -7,6 +7,8 @@
 
 #include <cstdlib>
 
+namespace editor_edit_step_date_distribution_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::EditorEditStepDateDistributionViewController;
 using Plan = EditorEditStepDateDistributionViewController::Plan;
@@ -154,3 +156,5 @@ TEST(DateEditionHelpers, compareByKindAndMoveOnlyTheDatesThatAreCarried) {
         EXPECT_EQ(empty.values(), std::nullopt);
     }
 }
+
+} // namespace editor_edit_step_date_distribution_view_controller_tests

@@ -3,6 +3,8 @@
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditRawViewController.h>
 #include <VelloranForPhotos/kit/PlaceholderTextView.h>
 
+namespace editor_edit_step_edit_raw_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::EditorEditStepEditRawViewController;
 
@@ -53,3 +55,5 @@ TEST_F(RawValueStepTest, showsTheSharedValueAndWritesNothingForASetThatCannotBeE
     runTasks();
     EXPECT_NE(stored(path, "EXIF:Artist"), "Ann") << "the erased value is written as empty";
 }
+
+} // namespace editor_edit_step_edit_raw_view_controller_tests

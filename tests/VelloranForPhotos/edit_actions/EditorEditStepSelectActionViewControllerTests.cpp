@@ -4,6 +4,8 @@
 #include <VelloranForPhotos/edit_actions/EditorSelectActionTableCellView.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 
+namespace editor_edit_step_select_action_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::EditorEditStepSelectActionViewController;
 using velloran::FlatActionEdition;
@@ -71,3 +73,5 @@ TEST_F(SelectActionStepTest, aQuickActionAppliesToEveryFileAndOneWithSettingsOnl
     EXPECT_TRUE(ledgerine::TaskManager::shared().tasks().empty());
     EXPECT_EQ(step->nextEditorEditionStep(), velloran::EditorEditionCache::Step::actionEdition);
 }
+
+} // namespace editor_edit_step_select_action_view_controller_tests

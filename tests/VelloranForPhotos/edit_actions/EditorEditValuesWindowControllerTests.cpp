@@ -18,6 +18,8 @@
 
 #include <appkit/MenuItem.h>
 
+namespace editor_edit_values_window_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::EditorEditionCache;
 using velloran::EditorEditValuesWindowController;
@@ -312,3 +314,5 @@ TEST_F(EditValuesSheetTest, theDateDistributionHasItsOwnPage) {
     EXPECT_NE(stored(paths[0], "EXIF:DateTimeOriginal"), stored(paths[2], "EXIF:DateTimeOriginal"));
     EXPECT_TRUE(stored(paths[2], "EXIF:DateTimeOriginal")) << "a photo without the date takes one too";
 }
+
+} // namespace editor_edit_values_window_controller_tests

@@ -5,6 +5,8 @@
 #include <ledgerine/model/TagEditorCopies.h>
 #include <ledgerine/model/TagPasteboard.h>
 
+namespace editor_edition_cache_tests {
+
 using namespace edit_actions_test;
 using velloran::EditorEditionCache;
 using Step = EditorEditionCache::Step;
@@ -153,3 +155,5 @@ TEST_F(EditorEditionCacheTest, cutCopiesTheOneValueThenClearsItEverywhere) {
     EXPECT_EQ(stored(paths[0], "EXIF:Artist"), "Ann");
     EXPECT_EQ(stored(paths[1], "EXIF:Artist"), "Bo");
 }
+
+} // namespace editor_edition_cache_tests

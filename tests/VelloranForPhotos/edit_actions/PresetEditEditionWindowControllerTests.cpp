@@ -15,6 +15,8 @@
 #include <appkit/SearchField.h>
 #include <appkit/TableView.h>
 
+namespace preset_edit_edition_window_controller_tests {
+
 using namespace presets_test;
 using velloran::FlatPresetEdition;
 using velloran::PresetEditEditionWindowController;
@@ -195,3 +197,5 @@ TEST_F(PresetWizardTest, aPickedTagKeepsOnlyAnActionItsEditorOffers) {
     EXPECT_EQ(buttons(), "cancel [Continue]");
     press(wizard->cancelButton());
 }
+
+} // namespace preset_edit_edition_window_controller_tests

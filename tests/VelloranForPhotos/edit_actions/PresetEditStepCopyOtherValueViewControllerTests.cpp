@@ -8,6 +8,8 @@
 #include <appkit/SearchField.h>
 #include <appkit/TableView.h>
 
+namespace preset_edit_step_copy_other_value_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::PresetEditStepCopyOtherValueViewController;
 using Settings = PresetEditStepCopyOtherValueViewController::Settings;
@@ -171,3 +173,5 @@ TEST_F(CopyOtherValueStepTest, aSheetWithoutValuesAppliesNothing) {
     step->saveChangesToEditorEditionCache(true);
     EXPECT_TRUE(ledgerine::TaskManager::shared().tasks().empty());
 }
+
+} // namespace preset_edit_step_copy_other_value_view_controller_tests

@@ -7,6 +7,8 @@
 
 #include <appkit/PopUpButton.h>
 
+namespace preset_edit_step_edit_current_value_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::PresetEditStepEditCurrentValueViewController;
 using CurrentValueSettings = PresetEditStepEditCurrentValueViewController::Settings;
@@ -152,3 +154,5 @@ TEST_F(EditCurrentValueStepTest, aDateTagInTheSheetTakesADateEdit) {
     EXPECT_EQ(first, stored(paths[1], "EXIF:DateTimeOriginal")) << "both files take the selected date";
     EXPECT_NE(*first, *value) << "the edit's description is never written as text";
 }
+
+} // namespace preset_edit_step_edit_current_value_view_controller_tests

@@ -5,6 +5,8 @@
 #include <appkit/Button.h>
 #include <appkit/TextField.h>
 
+namespace preset_edit_step_search_and_replace_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::PresetEditStepSearchAndReplaceViewController;
 using ReplaceSettings = PresetEditStepSearchAndReplaceViewController::Settings;
@@ -148,3 +150,5 @@ TEST_F(SearchAndReplaceStepTest, savesToTheSheetOnlyWithApply) {
     runTasks();
     EXPECT_EQ(stored(paths[0], "EXIF:Artist"), "Ann Smith");
 }
+
+} // namespace preset_edit_step_search_and_replace_view_controller_tests

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace preset_edit_step_view_controller_tests {
+
 using namespace edit_actions_test;
 using velloran::PresetEditStepViewController;
 
@@ -65,3 +67,5 @@ TEST_F(PresetEditStepBase, hasNoInterfaceFileOfItsOwn) {
     EXPECT_DEATH(make<PresetEditStepViewController>()->defaultNibName(),
                  "defaultNibName has not been implemented");
 }
+
+} // namespace preset_edit_step_view_controller_tests

@@ -14,7 +14,7 @@ using ledgerine::PresetEdition;
 using ledgerine::PresetItem;
 using velloran::FlatPresetEdition;
 using velloran::PresetEditionCache;
-using Step = PresetEditionCache::Step;
+using PresetStep = PresetEditionCache::Step;
 using Action = PresetEdition::UseCustomActionSettings::Action;
 
 namespace {
@@ -58,24 +58,25 @@ TEST(PresetEditionCacheTests, loadsAnEntryAndOpensOnTheStepItNeeds) {
         std::optional<long long> entryRow;
         bool hasTag;
         std::optional<FlatPresetEdition> flat;
-        Step first;
+        PresetStep first;
         bool canDelete;
     };
     const Case cases[] = {
         {"copy another tag: its settings page", 0, 0, true, FlatPresetEdition::copyOtherTagValue,
-         Step::actionEdition, true},
+         PresetStep::actionEdition, true},
         {"a custom action: the action list", 1, 1, true, FlatPresetEdition::uppercaseText,
-         Step::actionSelection, true},
+         PresetStep::actionSelection, true},
         {"a tag outside the catalogue: pick a tag first", 2, 2, false, FlatPresetEdition::editCurrentValue,
-         Step::tagSelection, true},
-        {"keep", 3, 3, true, FlatPresetEdition::keepCurrentValue, Step::actionSelection, true},
-        {"find and replace", 4, 4, true, FlatPresetEdition::searchAndReplace, Step::actionEdition, true},
+         PresetStep::tagSelection, true},
+        {"keep", 3, 3, true, FlatPresetEdition::keepCurrentValue, PresetStep::actionSelection, true},
+        {"find and replace", 4, 4, true, FlatPresetEdition::searchAndReplace, PresetStep::actionEdition,
+         true},
         {"a new entry", std::nullopt, std::nullopt, false, FlatPresetEdition::keepCurrentValue,
-         Step::tagSelection, false},
+         PresetStep::tagSelection, false},
         {"a row past the end is a new entry", 5, std::nullopt, false, FlatPresetEdition::keepCurrentValue,
-         Step::tagSelection, false},
+         PresetStep::tagSelection, false},
         {"a negative row is a new entry", -1, std::nullopt, false, FlatPresetEdition::keepCurrentValue,
-         Step::tagSelection, false},
+         PresetStep::tagSelection, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +103,7 @@ TEST(PresetEditionCacheTests, loadsAnEntryAndOpensOnTheStepItNeeds) {
 
     const PresetEditionCache none(nullptr, 3);
     EXPECT_FALSE(none.presetItem || none.entryRow || none.tagItem || none.edition || none.flatEdition);
-    EXPECT_EQ(none.initialEditionStepp(), Step::tagSelection);
+    EXPECT_EQ(none.initialEditionStepp(), PresetStep::tagSelection);
 }
 
 TEST(PresetEditionCacheTests, makesTheEditionOfTheChosenActionOnceItsSettingsAreThere) {

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+namespace preset_editions_view_controller_tests {
+
 using namespace presets_test;
 using foundation::IndexSet;
 using velloran::ContentValue;
@@ -183,3 +185,5 @@ TEST_F(PresetEditionsTest, entriesAreDeletedFromTheirMenuAndReorderedByDrag) {
     }
     EXPECT_TRUE(presets().hasUnsavedChanges()) << "a move is not saved by the pane";
 }
+
+} // namespace preset_editions_view_controller_tests

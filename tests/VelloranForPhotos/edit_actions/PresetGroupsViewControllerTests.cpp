@@ -17,6 +17,8 @@
 
 #include <functional>
 
+namespace preset_groups_view_controller_tests {
+
 using namespace presets_test;
 using foundation::IndexSet;
 
@@ -227,3 +229,5 @@ TEST_F(PresetGroupsTest, theMoreCellActsOnItsOwnRow) {
         EXPECT_FALSE(alone->validateUserInterfaceItem(item)) << action << " outside the manager window";
     }
 }
+
+} // namespace preset_groups_view_controller_tests

@@ -19,6 +19,8 @@
 #include <fstream>
 #include <functional>
 
+namespace preset_manager_window_controller_tests {
+
 using namespace presets_test;
 using foundation::IndexSet;
 using velloran::PresetEditableProperty;
@@ -267,3 +269,5 @@ TEST_F(PresetManagerTest, presetFilesRoundTripAndABadFileChangesNothing) {
     EXPECT_EQ(message, "The presets could not be exported.");
     EXPECT_TRUE(fs::exists(folder / "inside"));
 }
+
+} // namespace preset_manager_window_controller_tests

@@ -24,6 +24,8 @@
 
 #include <filesystem>
 
+namespace preset_pop_up_menu_tests {
+
 using namespace presets_test;
 using velloran::PresetGroupsGeneralUserChoice;
 using velloran::PresetPopUpMenu;
@@ -183,3 +185,5 @@ TEST_F(PresetPopUpMenuTest, aChosenPresetEditsRealPhotos) {
     host->editors.clear();
     ledgerine::setSharedEngine(nullptr);
 }
+
+} // namespace preset_pop_up_menu_tests

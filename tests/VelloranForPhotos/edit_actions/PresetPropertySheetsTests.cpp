@@ -13,6 +13,8 @@
 #include <appkit/Button.h>
 #include <appkit/TextField.h>
 
+namespace preset_property_sheets_tests {
+
 using namespace presets_test;
 using velloran::PresetEditableProperty;
 using velloran::PresetEditDescriptionWindowController;
@@ -124,3 +126,5 @@ TEST_F(PresetPropertySheetTest, theDescriptionSheetStoresAsTypedAndFollowsItsOwn
     settle();
     EXPECT_EQ(item->detail(), " \n ");
 }
+
+} // namespace preset_property_sheets_tests

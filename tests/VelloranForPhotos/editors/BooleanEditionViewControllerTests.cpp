@@ -7,6 +7,8 @@
 
 #include <string>
 
+namespace boolean_edition_view_controller_tests {
+
 using namespace editors_test;
 using velloran::BooleanEditionViewController;
 
@@ -71,3 +73,5 @@ TEST_F(BooleanEditorTest, aPresetRowSelectsItsValueAndAnotherEditionOnlyResets) 
     EXPECT_EQ(popUp->indexOfSelectedItem(), -1);
     EXPECT_EQ(editor->tagItem(), &flash);
 }
+
+} // namespace boolean_edition_view_controller_tests

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace country_edition_view_controller_tests {
+
 using namespace editors_test;
 using velloran::CountryEditionViewController;
 
@@ -147,3 +149,5 @@ TEST_F(CountryEditorTest, aPresetRowSelectsItsCountry) {
     EXPECT_EQ(selectedCode(), "DEU");
     EXPECT_EQ(editor->getEditedStringValue(), "DEU");
 }
+
+} // namespace country_edition_view_controller_tests

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace date_time_action_view_controller_tests {
+
 using namespace editors_test;
 using ledgerine::DateEdition;
 using ledgerine::DateValues;
@@ -198,3 +200,5 @@ TEST_F(DateTimeActionTest, aCompactLayoutStacksTheComponentsCloser) {
     EXPECT_EQ(editor->componentsStackView()->orientation(), appkit::LayoutOrientation::horizontal);
     EXPECT_EQ(editor->componentsStackView()->spacing(), 2.0);
 }
+
+} // namespace date_time_action_view_controller_tests

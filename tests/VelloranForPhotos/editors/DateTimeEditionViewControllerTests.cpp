@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace date_time_edition_view_controller_tests {
+
 using namespace editors_test;
 using velloran::DateTimeEditionViewController;
 
@@ -131,3 +133,5 @@ TEST_F(DateTimeEditorTest, aPresetRowShowsItsDateAndACompactLayoutHidesTheCalend
     EXPECT_TRUE(graphical->isHidden());
     EXPECT_FALSE(text->isHidden());
 }
+
+} // namespace date_time_edition_view_controller_tests

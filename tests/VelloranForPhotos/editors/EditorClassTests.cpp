@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace editor_class_tests {
+
 using namespace velloran;
 using ledgerine::MultiValuedString;
 using ledgerine::PresetEdition;
@@ -479,3 +481,5 @@ TEST_F(ContentRulesTest, aCopyFromAnotherPlaceIsTitledWithThePlaceAndReadsLikeIt
     auto sameValue = editorClass.contentFromTagValue(tagRow(item, MultiValuedString::one("6"), false));
     EXPECT_EQ(describe(copy.item), describe(sameValue.item));
 }
+
+} // namespace editor_class_tests

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace editor_lifecycle_tests {
+
 using namespace editors_test;
 using velloran::EditorClass;
 using velloran::GenericEditionViewController;
@@ -239,3 +241,5 @@ TEST_F(EditorLifecycleDeathTest, theBaseClassCannotBeMade) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(EditorClasses::GenericEditionViewController().make(), "defaultNibName should be overridden");
 }
+
+} // namespace editor_lifecycle_tests

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace enum_edition_view_controller_tests {
+
 using namespace editors_test;
 using velloran::EnumEditionViewController;
 
@@ -148,3 +150,5 @@ TEST_F(EnumEditorTest, aPresetRowSelectsItsValueAmongTheTagsChoicesAndAnotherEdi
     EXPECT_EQ(table->numberOfRows(), 0);
     EXPECT_EQ(editor->getEditedStringValue(), "");
 }
+
+} // namespace enum_edition_view_controller_tests

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace generic_edition_view_controller_tests {
+
 using namespace velloran;
 
 namespace {
@@ -112,3 +114,5 @@ TEST(GenericEditionViewController, theFactoryNeverGivesTheBaseTheNotWritableOrTh
         ASSERT_NE(editorClass, EditorClasses::DateTimeActionViewController()) << item->tagName().rawValue();
     }
 }
+
+} // namespace generic_edition_view_controller_tests

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace image_b64_edition_view_controller_tests {
+
 using namespace editors_test;
 using graphics::Bitmap;
 using velloran::ImageB64EditionViewController;
@@ -210,3 +212,5 @@ TEST_F(ImageEditorTest, aChosenFileThatIsNoImageKeepsTheImageAndSaysWhy) {
     ASSERT_TRUE(settle());
     EXPECT_EQ(imageSize(), (graphics::Size{8, 3}));
 }
+
+} // namespace image_b64_edition_view_controller_tests

@@ -6,6 +6,8 @@
 
 #include <appkit/TextField.h>
 
+namespace keep_only_edition_view_controllers_tests {
+
 using namespace editors_test;
 
 namespace {
@@ -40,3 +42,5 @@ TYPED_TEST(KeepOnlyEditorTest, loadsChangeNothingAndThereIsNothingToStore) {
     EXPECT_EQ(classOf<TypeParam>().supportedFlatPresetEditions(),
               std::vector<velloran::FlatPresetEdition>{velloran::FlatPresetEdition::keepCurrentValue});
 }
+
+} // namespace keep_only_edition_view_controllers_tests

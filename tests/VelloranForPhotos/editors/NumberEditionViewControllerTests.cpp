@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+namespace number_edition_view_controller_tests {
+
 using namespace editors_test;
 using velloran::IncrementStepper;
 using velloran::NumberEditionViewController;
@@ -169,3 +171,5 @@ TEST_F(NumberEditorTest, aPresetRowShowsItsValueInAnEnabledFieldAndAnotherEditio
     EXPECT_EQ(field->stringValue(), "");
     EXPECT_EQ(editor->getEditedStringValue(), "");
 }
+
+} // namespace number_edition_view_controller_tests

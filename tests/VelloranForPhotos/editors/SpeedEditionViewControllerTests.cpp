@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace speed_edition_view_controller_tests {
+
 using namespace editors_test;
 using velloran::SpeedEditionViewController;
 
@@ -94,3 +96,5 @@ TEST_F(SpeedEditorTest, aCompactLayoutStacksTheFieldAndThePopUps) {
     editor->setShouldShrinkContent(false);
     EXPECT_EQ(editor->speedLayoutStackView()->orientation(), appkit::LayoutOrientation::horizontal);
 }
+
+} // namespace speed_edition_view_controller_tests

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace tag_item_display_tests {
+
 using namespace velloran;
 namespace Keys = quillet::UserDefaultsKeys;
 using Style = foundation::DateFormatter::Style;
@@ -170,3 +172,5 @@ TEST(TagItemDisplay, searchTriesTheDisplayNameThenTheRawTagName) {
         EXPECT_EQ(search(item, row.words), row.found) << trace;
     }
 }
+
+} // namespace tag_item_display_tests

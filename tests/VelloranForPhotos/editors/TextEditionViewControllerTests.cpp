@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace text_edition_view_controller_tests {
+
 using namespace editors_test;
 using velloran::TextEditionViewController;
 
@@ -104,3 +106,5 @@ TEST_F(TextEditorTest, undoingTypingStaysInTheEditor) {
     EXPECT_EQ(text->string(), "abc");
     EXPECT_FALSE(window->undoManager() && window->undoManager()->canUndo());
 }
+
+} // namespace text_edition_view_controller_tests

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace grid_slider_and_click_field_tests {
+
 using foundation::make;
 using foundation::Ref;
 using namespace velloran;
@@ -220,3 +222,5 @@ TEST_F(GridSliderAndClickFieldTest, theClickFieldSendsOnThePressAndNeverTakesThe
     EXPECT_FALSE(idle->isEditing());
     EXPECT_EQ(appkit::Application::shared()->beepCount(), 0);
 }
+
+} // namespace grid_slider_and_click_field_tests

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace file_item_table_cell_view_tests {
+
 using foundation::make;
 using foundation::Ref;
 using graphics::Rect;
@@ -200,3 +202,5 @@ TEST(FileItemTableCellView, validatesNothingItDoesNotKnow) {
     EXPECT_FALSE(cell->validateMenuItem(item));
     EXPECT_FALSE(cell->validateUserInterfaceItem(item));
 }
+
+} // namespace file_item_table_cell_view_tests

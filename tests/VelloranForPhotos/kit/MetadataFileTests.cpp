@@ -8,6 +8,8 @@
 
 #include <unordered_set>
 
+namespace metadata_file_tests {
+
 using namespace velloran;
 
 namespace {
@@ -44,3 +46,5 @@ TEST(MetadataFile, isEqualOnlyToItselfButHashesByURL) {
     std::unordered_set<foundation::Ref<MetadataFile>, MetadataFile::Hash> files{first, second};
     EXPECT_EQ(files.size(), 2u);
 }
+
+} // namespace metadata_file_tests

@@ -111,7 +111,7 @@ public:
     std::vector<appkit::ModalResponse> responses;
 };
 
-std::vector<std::string> describe(const std::vector<Ref<appkit::TouchBarItem>>& items) {
+std::vector<std::string> describeTouchBarItems(const std::vector<Ref<appkit::TouchBarItem>>& items) {
     std::vector<std::string> result;
     for (auto& item : items) {
         if (item->isSpace()) {
@@ -163,12 +163,13 @@ TEST_F(SheetSupportTest, theTouchBarFollowsTheButtonsPredicates) {
     show();
     auto touchBar = sheet->touchBar();
     ASSERT_EQ(touchBar, sheet->touchBarBuilder->touchBar()) << "makeTouchBar() answers the builder's";
-    EXPECT_EQ(describe(touchBar->items()),
+    EXPECT_EQ(describeTouchBarItems(touchBar->items()),
               (std::vector<std::string>{"space", "Cancel", "Apply (off)", "space"}));
     sheet->nameField->setStringValue("Holiday");
-    EXPECT_EQ(describe(touchBar->items())[2], "Apply (off)") << "refreshed only by reloadDisplayedItems()";
+    EXPECT_EQ(describeTouchBarItems(touchBar->items())[2], "Apply (off)")
+        << "refreshed only by reloadDisplayedItems()";
     sheet->reloadComponents();
-    EXPECT_EQ(describe(touchBar->items())[2], "Apply");
+    EXPECT_EQ(describeTouchBarItems(touchBar->items())[2], "Apply");
     for (auto& button : sheet->touchBarBuilder->buttons())
         EXPECT_EQ(button->frame().width(), 160);
 
@@ -184,7 +185,7 @@ TEST_F(SheetSupportTest, theButtonsTurnOffOnceTheControllerIsGone) {
     auto bar = builder->touchBar();
     sheet.reset();
     builder->reloadDisplayedItems();
-    EXPECT_EQ(describe(bar->items()),
+    EXPECT_EQ(describeTouchBarItems(bar->items()),
               (std::vector<std::string>{"space", "Cancel (off)", "Apply (off)", "space"}));
 }
 

@@ -18,6 +18,8 @@
 
 #include <string>
 
+namespace small_views_tests {
+
 using foundation::make;
 using foundation::Ref;
 using namespace velloran;
@@ -135,3 +137,5 @@ TEST_F(SmallViewsTest, theControlColourFillsTheWholeBounds) {
     EXPECT_EQ(items[0].rect, fill->bounds());
     EXPECT_EQ(items[0].color, graphics::Color::controlBackgroundColor());
 }
+
+} // namespace small_views_tests

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace user_choices_tests {
+
 using namespace velloran;
 using Descriptions = std::vector<std::string>;
 using Raw = std::vector<std::string>;
@@ -174,3 +176,5 @@ TEST(UserChoices, gpsFormatPicksTheWriterOfItsCase) {
     }
     EXPECT_EQ(distinct.size(), std::size(rows)); // each case reaches a writer of its own
 }
+
+} // namespace user_choices_tests

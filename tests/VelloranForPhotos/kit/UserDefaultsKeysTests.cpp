@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace user_defaults_keys_tests {
+
 using namespace velloran;
 namespace Keys = quillet::UserDefaultsKeys;
 using tagwright::TagName;
@@ -29,8 +31,8 @@ struct KeyRow {
 };
 
 template <class Coder>
-KeyRow row(const quillet::EvaluedUserDefaultsKey<Coder>& key, const char* expectedName,
-           const typename Coder::Value& expectedDefault) {
+KeyRow keyRow(const quillet::EvaluedUserDefaultsKey<Coder>& key, const char* expectedName,
+              const typename Coder::Value& expectedDefault) {
     return {key.name(), expectedName, quillet::standardUserDefaults().get(key) == expectedDefault};
 }
 
@@ -45,55 +47,55 @@ TEST(UserDefaultsKeys, withNothingStoredEveryKeyReadsItsDefaultUnderItsExactName
     const std::vector<TagStream> noStreams;
     const std::vector<TagName> noNames;
     const KeyRow rows[] = {
-        row(Keys::editionSidebarState(), "EditionSidebarState", EditionSidebarState::disabled),
-        row(Keys::generalUserChoiceNotification(), "GeneralUserChoiceNotification",
-            NotificationGeneralUserChoice::allNotifications),
-        row(Keys::generalUserChoiceDateStyle(), "GeneralUserChoiceDateStyle",
-            DateStyleGeneralUserChoice::medium),
-        row(Keys::generalUserChoiceTimeStyle(), "GeneralUserChoiceTimeStyle",
-            TimeStyleGeneralUserChoice::medium),
-        row(Keys::generalUserChoiceGPSFormat(), "GeneralUserChoiceGPSFormat",
-            GPSFormatGeneralUserChoice::formatPostDDMMSSs),
-        row(Keys::generalUserChoicePresetGroups(), "GeneralUserChoicePresetGroups",
-            PresetGroupsGeneralUserChoice::showGroups),
-        row(Keys::editionUserChoiceCorrections(), "EditionUserChoiceCorrections",
-            CorrectionsEditionUserChoice::fixInvalidOffsets),
-        row(Keys::editionUserChoiceErrorsBehavior(), "EditionUserChoiceErrorsBehavior",
-            ErrorsBehaviorEditionUserChoice::ignore),
-        row(Keys::editionUserChoiceIPTCCharSet(), "EditionUserChoiceIPTCCharSet",
-            IPTCCharSetEditionUserChoice::utf8),
-        row(Keys::editionUserChoiceXMPToolkit(), "EditionUserChoiceXMPToolkit", std::string()),
-        row(Keys::copyTagsChosenStreams(), "CopyTagsChosenStreams", noStreams),
-        row(Keys::restoreTagsChosenStreams(), "RestoreTagsChosenStreams", noStreams),
-        row(Keys::eraseTagsChosenStreams(), "EraseTagsChosenStreams", noStreams),
-        row(Keys::deleteBlocksChosenStreams(), "DeleteBlocksChosenStreams", noStreams),
-        row(Keys::tagsImportChosenStreams(), "TagsImportChosenStreams", noStreams),
-        row(Keys::tagsImportChosenNames(), "TagsImportChosenNames", noNames),
-        row(Keys::syncEXIFGPSStampChosenName(), "SyncEXIFGPSStampChosenName",
-            tagwright::TagItem::itemEXIFDateTimeOriginal().tagName()),
-        row(Keys::enableDebuggingMode(), "EnableDebuggingMode", false),
-        row(Keys::fileViewSplitRatio(), "FileViewSplitRatio", 0.5),
-        row(Keys::useUnfoldFoldersImport(), "UseUnfoldFoldersImport", false),
-        row(Keys::useRecursiveUnfoldImport(), "UseRecursiveUnfoldImport", false),
-        row(Keys::fileCollectionZoom(), "FileCollectionZoom", 0.8),
-        row(Keys::photoCollectionZoom(), "PhotoCollectionZoom", 0.8),
-        row(Keys::quickLookIsPinned(), "QuickLookIsPinned", true),
-        row(Keys::fileViewMode(), "FileViewMode", FileViewModeUserChoice::list),
-        row(Keys::lastFileSelection(), "LastFileSelection", MetadataFileFilter{}),
-        row(Keys::lastFileFilter(), "LastFileFilter", MetadataFileFilter{}),
-        row(Keys::lastFileSort(), "LastFileSort",
-            MetadataFileSort(tagwright::TagItem::itemFileFileName().tagName(),
-                             MetadataFileSort::SortOrder::ascending)),
-        row(Keys::tagListScrollY(), "TagListScrollY", 0.0),
-        row(Keys::tagViewMode(), "TagViewMode", TagViewModeUserChoice::list),
-        row(Keys::lastTagSelection(), "LastTagSelection", ledgerine::TagValueTableFilter()),
-        row(Keys::lastTagFilter(), "LastTagFilter", ledgerine::TagValueTableFilter()),
-        row(Keys::tagImportExcludedStreams(), "TagImportExcludedStreams", noStreams),
-        row(Keys::tagImportExcludedNames(), "TagImportExcludedNames", noNames),
-        row(Keys::lastTagCopies(), "LastTagCopies", std::vector<ledgerine::TagSyncPair>()),
-        row(Keys::mapViewTypeValue(), "MapViewTypeValue", MapType::standard),
-        row(Keys::storeImporterLastSearchTarget(), "StoreImporterLastSearchTarget",
-            StoreSearchTarget::movieAppleTV),
+        keyRow(Keys::editionSidebarState(), "EditionSidebarState", EditionSidebarState::disabled),
+        keyRow(Keys::generalUserChoiceNotification(), "GeneralUserChoiceNotification",
+               NotificationGeneralUserChoice::allNotifications),
+        keyRow(Keys::generalUserChoiceDateStyle(), "GeneralUserChoiceDateStyle",
+               DateStyleGeneralUserChoice::medium),
+        keyRow(Keys::generalUserChoiceTimeStyle(), "GeneralUserChoiceTimeStyle",
+               TimeStyleGeneralUserChoice::medium),
+        keyRow(Keys::generalUserChoiceGPSFormat(), "GeneralUserChoiceGPSFormat",
+               GPSFormatGeneralUserChoice::formatPostDDMMSSs),
+        keyRow(Keys::generalUserChoicePresetGroups(), "GeneralUserChoicePresetGroups",
+               PresetGroupsGeneralUserChoice::showGroups),
+        keyRow(Keys::editionUserChoiceCorrections(), "EditionUserChoiceCorrections",
+               CorrectionsEditionUserChoice::fixInvalidOffsets),
+        keyRow(Keys::editionUserChoiceErrorsBehavior(), "EditionUserChoiceErrorsBehavior",
+               ErrorsBehaviorEditionUserChoice::ignore),
+        keyRow(Keys::editionUserChoiceIPTCCharSet(), "EditionUserChoiceIPTCCharSet",
+               IPTCCharSetEditionUserChoice::utf8),
+        keyRow(Keys::editionUserChoiceXMPToolkit(), "EditionUserChoiceXMPToolkit", std::string()),
+        keyRow(Keys::copyTagsChosenStreams(), "CopyTagsChosenStreams", noStreams),
+        keyRow(Keys::restoreTagsChosenStreams(), "RestoreTagsChosenStreams", noStreams),
+        keyRow(Keys::eraseTagsChosenStreams(), "EraseTagsChosenStreams", noStreams),
+        keyRow(Keys::deleteBlocksChosenStreams(), "DeleteBlocksChosenStreams", noStreams),
+        keyRow(Keys::tagsImportChosenStreams(), "TagsImportChosenStreams", noStreams),
+        keyRow(Keys::tagsImportChosenNames(), "TagsImportChosenNames", noNames),
+        keyRow(Keys::syncEXIFGPSStampChosenName(), "SyncEXIFGPSStampChosenName",
+               tagwright::TagItem::itemEXIFDateTimeOriginal().tagName()),
+        keyRow(Keys::enableDebuggingMode(), "EnableDebuggingMode", false),
+        keyRow(Keys::fileViewSplitRatio(), "FileViewSplitRatio", 0.5),
+        keyRow(Keys::useUnfoldFoldersImport(), "UseUnfoldFoldersImport", false),
+        keyRow(Keys::useRecursiveUnfoldImport(), "UseRecursiveUnfoldImport", false),
+        keyRow(Keys::fileCollectionZoom(), "FileCollectionZoom", 0.8),
+        keyRow(Keys::photoCollectionZoom(), "PhotoCollectionZoom", 0.8),
+        keyRow(Keys::quickLookIsPinned(), "QuickLookIsPinned", true),
+        keyRow(Keys::fileViewMode(), "FileViewMode", FileViewModeUserChoice::list),
+        keyRow(Keys::lastFileSelection(), "LastFileSelection", MetadataFileFilter{}),
+        keyRow(Keys::lastFileFilter(), "LastFileFilter", MetadataFileFilter{}),
+        keyRow(Keys::lastFileSort(), "LastFileSort",
+               MetadataFileSort(tagwright::TagItem::itemFileFileName().tagName(),
+                                MetadataFileSort::SortOrder::ascending)),
+        keyRow(Keys::tagListScrollY(), "TagListScrollY", 0.0),
+        keyRow(Keys::tagViewMode(), "TagViewMode", TagViewModeUserChoice::list),
+        keyRow(Keys::lastTagSelection(), "LastTagSelection", ledgerine::TagValueTableFilter()),
+        keyRow(Keys::lastTagFilter(), "LastTagFilter", ledgerine::TagValueTableFilter()),
+        keyRow(Keys::tagImportExcludedStreams(), "TagImportExcludedStreams", noStreams),
+        keyRow(Keys::tagImportExcludedNames(), "TagImportExcludedNames", noNames),
+        keyRow(Keys::lastTagCopies(), "LastTagCopies", std::vector<ledgerine::TagSyncPair>()),
+        keyRow(Keys::mapViewTypeValue(), "MapViewTypeValue", MapType::standard),
+        keyRow(Keys::storeImporterLastSearchTarget(), "StoreImporterLastSearchTarget",
+               StoreSearchTarget::movieAppleTV),
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.name, row.expectedName);
@@ -216,3 +218,5 @@ TEST(UserDefaultsKeys, keychainKeyHoldsOnlyItsLabel) {
     EXPECT_EQ(quillet::UserKeychain::filePassword().label(), "Velloran decoding password");
     EXPECT_EQ(&quillet::UserKeychain::filePassword(), &quillet::UserKeychain::filePassword());
 }
+
+} // namespace user_defaults_keys_tests

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace map_helpers_tests {
+
 using mapkit::CoordinateRegion;
 using mapkit::LocationCoordinate2D;
 using namespace velloran;
@@ -72,3 +74,5 @@ TEST(MapHelpers, fittingRegionHoldsThePlacesWithTheMarginRule) {
         EXPECT_NEAR(region.span.longitudeDelta, row.expected.span.longitudeDelta, 1e-12) << row.name;
     }
 }
+
+} // namespace map_helpers_tests

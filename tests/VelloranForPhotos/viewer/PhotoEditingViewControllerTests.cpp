@@ -58,6 +58,8 @@
 #include <memory>
 #include <mutex>
 
+namespace photo_editing_view_controller_tests {
+
 using namespace velloran;
 namespace fs = std::filesystem;
 namespace fixtures = ledgerine::fixtures;
@@ -598,3 +600,5 @@ TEST_F(PhotoEditingViewControllerTest, noLocationIsWrittenInTheMiddleOfTheMap) {
     EXPECT_NEAR(drawn.midX(), map.midX(), 1.0);
     EXPECT_NEAR(drawn.midY(), map.midY(), 12.0);
 }
+
+} // namespace photo_editing_view_controller_tests

@@ -14,6 +14,8 @@
 #include <set>
 #include <vector>
 
+namespace collection_view_tests {
+
 using namespace appkit;
 using foundation::make;
 
@@ -331,3 +333,5 @@ TEST_F(CollectionViewBehaviourTest, aNewLayoutSetThroughAnAnimationKeepsTheSelec
     EXPECT_EQ(view->selectionIndexes(), foundation::IndexSet({3}));
     EXPECT_EQ(item({0, 0})->view()->frame().size, (graphics::Size{100, 100}));
 }
+
+} // namespace collection_view_tests

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace control_tests {
+
 using namespace appkit;
 using foundation::ActionTable;
 using foundation::make;
@@ -411,3 +413,5 @@ TEST_F(Controls, aSliderDrawsItsTrackAndItsKnobAtItsValue) {
         EXPECT_EQ(knobs, std::vector<graphics::Rect>{c.knob});
     }
 }
+
+} // namespace control_tests

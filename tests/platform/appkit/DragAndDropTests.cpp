@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace drag_and_drop_tests {
+
 using namespace appkit;
 using foundation::IndexSet;
 using foundation::make;
@@ -208,3 +210,5 @@ TEST_F(DragAndDropTest, aSourceMaskWithoutMoveTurnsAMoveIntoNothing) {
     EXPECT_FALSE(drag(IndexSet{0}, 1, TableViewDropOperation::above));
     EXPECT_FALSE(destinationRows->accepted);
 }
+
+} // namespace drag_and_drop_tests

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace interface_file_tests {
+
 using namespace appkit;
 using foundation::ActionTable;
 using foundation::make;
@@ -283,3 +285,5 @@ TEST_F(InterfaceFiles, theCheckerCatchesWhatWouldOtherwiseFailSilently) {
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_EQ(problems[0].rfind("Broken.ui.json: ", 0), 0u);
 }
+
+} // namespace interface_file_tests

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace outline_view_tests {
+
 using namespace appkit;
 using foundation::IndexSet;
 using foundation::make;
@@ -447,3 +449,5 @@ TEST_F(OutlineViewTest, expandableRowsDrawATriangleThatShowsWhetherTheyAreOpen) 
     EXPECT_EQ(frameOfCellView(2).x() - frameOfCellView(0).x(), 40);
     EXPECT_GE(frameOfCellView(0).x(), outline->frameOfOutlineCellAtRow(0).maxX());
 }
+
+} // namespace outline_view_tests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace pasteboard_tests {
+
 using namespace appkit;
 
 namespace {
@@ -98,3 +100,5 @@ TEST_F(PasteboardTest, fileURLsTravelOneItemEachAndOnlyFileURLsReadBack) {
     EXPECT_EQ(urls[0].path(), "/photos/a b.jpg");
     EXPECT_EQ(urls[1].path(), "/photos/c.png");
 }
+
+} // namespace pasteboard_tests

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace responder_chain_tests {
+
 using namespace appkit;
 using foundation::ActionTable;
 using foundation::make;
@@ -266,3 +268,5 @@ TEST_F(ResponderChain, unhandledKeysAndCommandsBeep) {
     EXPECT_EQ(Application::shared()->beepCount(), before + 1);
     EXPECT_EQ(gReceived, std::vector<std::string>{"pane"});
 }
+
+} // namespace responder_chain_tests

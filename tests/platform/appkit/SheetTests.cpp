@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace sheet_tests {
+
 using namespace appkit;
 using foundation::make;
 
@@ -251,3 +253,5 @@ TEST_F(Sheets, aWindowShowingASheetRefusesClicksAndKeysToItsContent) {
     host->sendEvent(Event::mouse(EventType::leftMouseUp, {20, 20}, 0, 1));
     EXPECT_EQ(button->state(), ControlStateValue::on);
 }
+
+} // namespace sheet_tests

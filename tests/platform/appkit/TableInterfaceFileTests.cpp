@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace table_interface_file_tests {
+
 using namespace appkit;
 using foundation::make;
 
@@ -105,3 +107,5 @@ TEST(TableInterfaceFile, columnsAndCellPrototypesComeFromTheFile) {
     EXPECT_NE(table->viewAt(0, 0, false), table->viewAt(0, 1, false));
     EXPECT_EQ(table->makeView("MissingCell", controller), nullptr);
 }
+
+} // namespace table_interface_file_tests

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace table_view_tests {
+
 using namespace appkit;
 using foundation::IndexSet;
 using foundation::make;
@@ -382,3 +384,5 @@ TEST_F(TableViewTest, updatesThatDisagreeWithTheDataSourceStopTheProgram) {
     EXPECT_DEATH(table->insertRows(IndexSet{1}), "the data source has 3 rows but the table expected 4");
     EXPECT_DEATH(table->removeRows(IndexSet{7}), "cannot remove rows past the end");
 }
+
+} // namespace table_view_tests

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace text_editing_tests {
+
 using namespace appkit;
 using foundation::ActionTable;
 using foundation::make;
@@ -234,3 +236,5 @@ TEST_F(TextEditing, aFieldThatSendsOnEndEditingSendsHoweverTheEditingEnds) {
     window->endEditingFor(nullptr);
     EXPECT_EQ(watcher->events.back(), "end c");
 }
+
+} // namespace text_editing_tests

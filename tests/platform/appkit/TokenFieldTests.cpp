@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace token_field_tests {
+
 using namespace appkit;
 using foundation::make;
 
@@ -181,3 +183,5 @@ TEST_F(TokenFieldTest, typingLeavesTheSelectedTokenAlone) {
     window->sendEvent(Event::key(keycode::deleteBackward, ""));
     EXPECT_EQ(field->stringValue(), "sky,sea,") << "Delete goes back to deleting text";
 }
+
+} // namespace token_field_tests

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace view_geometry_tests {
+
 using namespace appkit;
 using foundation::make;
 using graphics::Point;
@@ -243,3 +245,5 @@ TEST_F(ViewGeometry, movingADividerPostsWillAndDidResize) {
     center.removeObserver(will);
     center.removeObserver(did);
 }
+
+} // namespace view_geometry_tests

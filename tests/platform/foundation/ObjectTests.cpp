@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace object_tests {
+
 using namespace foundation;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(FatalDeathTest, printsTheExactMessage) {
     EXPECT_DEATH(fatal("defaultNibName should be overridden"),
                  "Fatal error: defaultNibName should be overridden");
 }
+
+} // namespace object_tests

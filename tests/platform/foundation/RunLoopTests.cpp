@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace run_loop_tests {
+
 using namespace foundation;
 
 namespace {
@@ -212,3 +214,5 @@ TEST_F(RunLoopTest, queuedObserversRunOnTheirQueueWhileThePosterWaits) {
     EXPECT_TRUE(ranOnMain);
     center.removeObserver(token);
 }
+
+} // namespace run_loop_tests

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace color_tests {
+
 using namespace graphics;
 
 TEST(Color, NamedColoursKeepTheirNames) {
@@ -53,3 +55,5 @@ TEST(Shadow, DefaultColourIsTranslucentBlack) {
     shadow.color = Color::calibratedWhite(0.5, 0.3);
     EXPECT_EQ(shadow.effectiveColor(), Color::calibratedWhite(0.5, 0.3));
 }
+
+} // namespace color_tests

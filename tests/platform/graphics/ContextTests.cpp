@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+namespace context_tests {
+
 using namespace graphics;
 
 namespace {
@@ -243,3 +245,5 @@ TEST(CairoContext, DrawsTextWhereItWasMeasured) {
     EXPECT_EQ(darkPixels(narrow->bitmap(), {41, 0, 19, 20}), 0);
     EXPECT_GT(darkPixels(narrow->bitmap(), {0, 0, 40, 20}), 20);
 }
+
+} // namespace context_tests

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace exif_reader_tests {
+
 using namespace graphics;
 using namespace tiff_fixtures;
 
@@ -75,3 +77,5 @@ TEST(ExifReader, brokenBlocksGiveTheDefaults) {
     EXPECT_EQ(readExif(corrupt), info(1));
     EXPECT_EQ(readExif(std::vector<std::uint8_t>{0xFF, 0xD8, 0xFF, 0xE1, 0x00}), info(1));
 }
+
+} // namespace exif_reader_tests

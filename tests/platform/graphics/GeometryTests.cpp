@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace geometry_tests {
+
 using namespace graphics;
 
 TEST(Geometry, RectEdgesAndOperations) {
@@ -110,3 +112,5 @@ TEST(Path, ShapesRememberTheirGeometry) {
     moved.transform(AffineTransform::translation(3, 4));
     EXPECT_EQ(moved.shape().rect, Rect(3, 4, 5, 5));
 }
+
+} // namespace geometry_tests

@@ -20,6 +20,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace image_budget_tests {
+
 using namespace graphics;
 
 namespace {
@@ -479,3 +481,5 @@ TEST(ImageBudget, FilesAreReadOnlyAsFarAsTheDecoderGoes) {
     EXPECT_EQ(failure([&] { decodeImageFile(fifo.string()); }), ImageError::Code::fileReadFailed);
     EXPECT_EQ(failure([&] { decodeImageFile(folder.string()); }), ImageError::Code::fileReadFailed);
 }
+
+} // namespace image_budget_tests

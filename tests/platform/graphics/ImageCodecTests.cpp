@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace image_codec_tests {
+
 using namespace graphics;
 
 namespace {
@@ -53,7 +55,7 @@ Bitmap blocks(int width, int height) {
     return bitmap;
 }
 
-void expectNear(std::uint32_t actual, std::uint32_t expected, int tolerance, const char* what) {
+void expectNearRGBA(std::uint32_t actual, std::uint32_t expected, int tolerance, const char* what) {
     for (int shift : {24, 16, 8, 0}) {
         int a = static_cast<int>((actual >> shift) & 0xFF);
         int e = static_cast<int>((expected >> shift) & 0xFF);
@@ -107,13 +109,13 @@ TEST(Bitmap, ScalingAveragesAndKeepsSolidColours) {
     Bitmap stripes(2, 1);
     stripes.setRGBA(0, 0, 0x000000FF);
     stripes.setRGBA(1, 0, 0xFFFFFFFF);
-    expectNear(stripes.scaled(1, 1).rgba(0, 0), 0x808080FF, 1, "average of black and white");
+    expectNearRGBA(stripes.scaled(1, 1).rgba(0, 0), 0x808080FF, 1, "average of black and white");
 
     // A transparent neighbour does not darken an opaque pixel.
     Bitmap edge(2, 1);
     edge.setRGBA(0, 0, 0xFF000000);
     edge.setRGBA(1, 0, 0xFFFFFFFF);
-    expectNear(edge.scaled(1, 1).rgba(0, 0), 0xFFFFFF80, 1, "premultiplied average");
+    expectNearRGBA(edge.scaled(1, 1).rgba(0, 0), 0xFFFFFF80, 1, "premultiplied average");
 
     Bitmap grown = source.scaled(16, 16);
     EXPECT_EQ(grown.rgba(0, 0), 0xFF0000FFu);
@@ -137,10 +139,10 @@ TEST(ImageCodec, JpegRoundTripAndScaledDecoding) {
     Bitmap full = decodeImage(jpeg);
     ASSERT_EQ(full.width, 64);
     ASSERT_EQ(full.height, 48);
-    expectNear(full.rgba(8, 8), 0xFF0000FF, 8, "red block");
-    expectNear(full.rgba(56, 8), 0x0000FFFF, 8, "blue block");
-    expectNear(full.rgba(8, 40), 0x00FF00FF, 8, "green block");
-    expectNear(full.rgba(56, 40), 0xFFFFFFFF, 8, "white block");
+    expectNearRGBA(full.rgba(8, 8), 0xFF0000FF, 8, "red block");
+    expectNearRGBA(full.rgba(56, 8), 0x0000FFFF, 8, "blue block");
+    expectNearRGBA(full.rgba(8, 40), 0x00FF00FF, 8, "green block");
+    expectNearRGBA(full.rgba(56, 40), 0xFFFFFFFF, 8, "white block");
 
     struct Case {
         int maxPixelSize;
@@ -157,11 +159,11 @@ TEST(ImageCodec, JpegRoundTripAndScaledDecoding) {
         EXPECT_EQ(scaled.width, c.width) << c.maxPixelSize;
         EXPECT_EQ(scaled.height, c.height) << c.maxPixelSize;
     }
-    expectNear(decodeJPEG(jpeg, {8, false}).rgba(1, 1), 0xFF0000FF, 12, "scaled red block");
+    expectNearRGBA(decodeJPEG(jpeg, {8, false}).rgba(1, 1), 0xFF0000FF, 12, "scaled red block");
 
     // Transparent pixels go over white.
     Bitmap clear(8, 8);
-    expectNear(decodeImage(encodeJPEG(clear)).rgba(4, 4), 0xFFFFFFFF, 3, "transparent over white");
+    expectNearRGBA(decodeImage(encodeJPEG(clear)).rgba(4, 4), 0xFFFFFFFF, 3, "transparent over white");
 }
 
 TEST(ImageCodec, BrokenInputGivesErrors) {
@@ -342,3 +344,5 @@ TEST(ImageCodec, HeadersTellThePixelSize) {
         (void)imagePixelSize(std::span<const std::uint8_t>(jpeg.data(), size));
     EXPECT_EQ(imagePixelSize(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
 }
+
+} // namespace image_codec_tests

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace rich_text_tests {
+
 using namespace graphics;
 
 namespace {
@@ -71,3 +73,5 @@ TEST(RichText, anEmptyStringIsAnEmptyDocument) {
     EXPECT_TRUE(document.starts_with("{\\rtf1")) << document;
     EXPECT_TRUE(document.ends_with("\\pard\\ql\n\n}\n")) << document; // no run
 }
+
+} // namespace rich_text_tests

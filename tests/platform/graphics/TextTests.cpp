@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace text_tests {
+
 using namespace graphics;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(AttributedString, InvalidUtf8IsRepairedAndMeasured) {
     accented.attributes(3, &effective);
     EXPECT_EQ(effective, (TextRange{3, 2}));
 }
+
+} // namespace text_tests

@@ -1,3 +1,5 @@
+#include "LedgerineTestSupport.h"
+
 #include <ledgerine/editions/DateEditing.h>
 
 #include <tagwright/TagItem.h>
@@ -6,16 +8,14 @@
 
 #include <stdexcept>
 
+namespace date_editing_tests {
+
 using namespace ledgerine;
 using Kind = DateEditingResult::Kind;
 
 namespace {
 
-const tagwright::TagItem& item(const char* raw) {
-    const tagwright::TagItem* found = tagwright::TagItem::item(raw);
-    if (!found) throw std::runtime_error(std::string("no catalogue item ") + raw);
-    return *found;
-}
+using ledgerine::testing::catalogueItem;
 
 DateValues components(std::optional<int> year, std::optional<int> month, std::optional<int> day,
                       std::optional<int> hour = {}, std::optional<int> minute = {},
@@ -41,11 +41,15 @@ DateEditingResult refused() {
 
 } // namespace
 
+} // namespace date_editing_tests
+
 namespace ledgerine {
 void PrintTo(const DateEditingResult& result, std::ostream* out) {
     *out << "kind " << static_cast<int>(result.kind) << " \"" << result.text << "\"";
 }
 } // namespace ledgerine
+
+namespace date_editing_tests {
 
 // Each kind of date edition on each kind of date tag, through the tag's own stored form. An impossible
 // date is refused for the file, never rolled over into another one.
@@ -125,7 +129,7 @@ TEST(DateEditing, editsEachKindOfDateTagThroughItsOwnForm) {
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);
-        DateEditingResult result = editedDate(row.edition, item(row.tag), row.value, paris);
+        DateEditingResult result = editedDate(row.edition, catalogueItem(row.tag), row.value, paris);
         if (row.expected.kind == Kind::refused) {
             EXPECT_EQ(result.kind, Kind::refused) << result.text;
             EXPECT_FALSE(result.text.empty()) << "a refusal says why";
@@ -134,3 +138,5 @@ TEST(DateEditing, editsEachKindOfDateTagThroughItsOwnForm) {
         }
     }
 }
+
+} // namespace date_editing_tests

@@ -18,6 +18,8 @@
 
 #include <atomic>
 
+namespace editing_integration_tests {
+
 using namespace ledgerine;
 using tagwright::TagName;
 namespace fs = std::filesystem;
@@ -216,3 +218,5 @@ TEST_F(EditingIntegration, aWriteKilledHalfWayLeavesThePhotoWhole) {
     EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
     EXPECT_EQ(picture(path), before);
 }
+
+} // namespace editing_integration_tests

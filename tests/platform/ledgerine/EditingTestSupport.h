@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -24,6 +25,12 @@
 #include <vector>
 
 namespace ledgerine::testing {
+
+// Whether one of the errors names the text.
+inline bool mentions(const std::vector<std::string>& errors, std::string_view text) {
+    return std::any_of(errors.begin(), errors.end(),
+                       [&](const std::string& error) { return error.find(text) != std::string::npos; });
+}
 
 // The in-memory engine with what a real one does that it does not: writing a tag named by its catalogue
 // stream ("EXIF:Artist") where the file keeps it ("IFD0"), serving several requests at once (and telling

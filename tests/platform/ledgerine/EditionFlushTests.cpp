@@ -3,15 +3,12 @@
 
 #include <ledgerine/model/TagEditorEditions.h>
 
+namespace edition_flush_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 
 namespace {
-
-bool mentions(const std::vector<std::string>& errors, std::string_view text) {
-    return std::any_of(errors.begin(), errors.end(),
-                       [&](const std::string& error) { return error.find(text) != std::string::npos; });
-}
 
 class EditionFlush : public EditingTest {
 protected:
@@ -136,3 +133,5 @@ TEST_F(ParallelEditionFlush, writesFilesSideBySideUpToTheEnginesConcurrency) {
     for (const std::string& path : paths)
         EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
 }
+
+} // namespace edition_flush_tests

@@ -14,6 +14,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace edition_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 
@@ -180,3 +182,5 @@ TEST(PresetEditionTableRowValue, isMadeOnlyForTagsOfTheCatalogue) {
     EXPECT_TRUE(row->edition.isKeep());
     EXPECT_FALSE(PresetEditionTableRowValue::make(PresetItemEntry(tag("Future:Tag"), PresetEdition::keep())));
 }
+
+} // namespace edition_tests

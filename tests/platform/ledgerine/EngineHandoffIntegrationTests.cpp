@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace engine_handoff_integration_tests {
+
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
@@ -170,3 +172,5 @@ TEST(EngineHandoff, whatIsNotItsOwnChildsPipesIsRefusedAndLeftAlone) {
     for (int fd : {pipes[0][0], pipes[0][1], pipes[1][0], pipes[1][1], file})
         ::close(fd);
 }
+
+} // namespace engine_handoff_integration_tests

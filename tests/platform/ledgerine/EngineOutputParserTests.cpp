@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace engine_output_parser_tests {
+
 using namespace ledgerine;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(EngineOutputParser, replacesBytesThatAreNotUTF8) {
     for (const Case& row : cases)
         EXPECT_EQ(EngineOutputParser::replacingInvalidUTF8(row.input), row.output);
 }
+
+} // namespace engine_output_parser_tests

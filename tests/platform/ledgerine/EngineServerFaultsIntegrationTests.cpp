@@ -15,6 +15,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace engine_server_faults_integration_tests {
+
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
@@ -308,3 +310,5 @@ TEST_F(EngineServerFaults, aTerminationSignalEndsTheEngineProcessesWithTheProgra
     EXPECT_EQ(::read(watch[0], &byte, 1), 0);
     ::close(watch[0]);
 }
+
+} // namespace engine_server_faults_integration_tests

@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 
+namespace engine_server_integration_tests {
+
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
@@ -165,27 +167,7 @@ void expectSameAsOracle(const FileMetadata& ours, const fs::path& file) {
         EXPECT_TRUE(printed.contains(placeName(tag))) << placeName(tag) << " is not the command's";
 }
 
-std::string base64(std::string_view data) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    size_t index = 0;
-    for (; index + 2 < data.size(); index += 3) {
-        const unsigned value = (static_cast<unsigned char>(data[index]) << 16) |
-                               (static_cast<unsigned char>(data[index + 1]) << 8) |
-                               static_cast<unsigned char>(data[index + 2]);
-        for (int shift : {18, 12, 6, 0})
-            text += alphabet[(value >> shift) & 63];
-    }
-    if (index < data.size()) {
-        unsigned value = static_cast<unsigned char>(data[index]) << 16;
-        if (index + 1 < data.size()) value |= static_cast<unsigned char>(data[index + 1]) << 8;
-        text += alphabet[(value >> 18) & 63];
-        text += alphabet[(value >> 12) & 63];
-        text += index + 1 < data.size() ? alphabet[(value >> 6) & 63] : '=';
-        text += '=';
-    }
-    return text;
-}
+using ledgerine::fixtures::base64;
 
 class EngineServerOracle : public ::testing::Test {
 protected:
@@ -380,3 +362,5 @@ TEST_F(EngineServerOracle, exportsTheSameSidecarsAsTheEnginesCommand) {
     EXPECT_EQ(mineCSV, csvTable(command({"-csv", "-G1", "-a", "-b", path.string()})));
     EXPECT_EQ(mineCSV.at("IPTC:Keywords"), "tower, iron");
 }
+
+} // namespace engine_server_integration_tests

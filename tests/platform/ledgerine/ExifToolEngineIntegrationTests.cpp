@@ -14,32 +14,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace exif_tool_engine_integration_tests {
+
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string base64(std::string_view data) {
-    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string text;
-    size_t index = 0;
-    for (; index + 2 < data.size(); index += 3) {
-        const unsigned value = (static_cast<unsigned char>(data[index]) << 16) |
-                               (static_cast<unsigned char>(data[index + 1]) << 8) |
-                               static_cast<unsigned char>(data[index + 2]);
-        for (int shift : {18, 12, 6, 0})
-            text += alphabet[(value >> shift) & 63];
-    }
-    if (index < data.size()) {
-        unsigned value = static_cast<unsigned char>(data[index]) << 16;
-        if (index + 1 < data.size()) value |= static_cast<unsigned char>(data[index + 1]) << 8;
-        text += alphabet[(value >> 18) & 63];
-        text += alphabet[(value >> 12) & 63];
-        text += index + 1 < data.size() ? alphabet[(value >> 6) & 63] : '=';
-        text += '=';
-    }
-    return text;
-}
+using ledgerine::fixtures::base64;
 
 // A tag's text, or a marker that fails every comparison when the file lacks the tag.
 std::string raw(const FileMetadata& file, std::string_view name) {
@@ -52,7 +34,7 @@ std::string display(const FileMetadata& file, std::string_view name) {
     return tag ? tag->display.text : "<no " + std::string(name) + ">";
 }
 
-EngineError::Code failureOf(const std::function<void()>& operation) {
+EngineError::Code failureCodeOf(const std::function<void()>& operation) {
     try {
         operation();
     } catch (const EngineError& error) {
@@ -239,7 +221,7 @@ TEST_F(ExifToolEngineIntegration, refusesTagNamesThatAreNotOneTag) {
                                                           {"IFD0", "Artist<=/etc/passwd"},
                                                           {"-ver", "Artist"},
                                                           {"IFD0", "Art\nist"}}) {
-        EXPECT_EQ(failureOf([&] { engine().write(path, {TagAssignment::set(group, name, "x")}); }),
+        EXPECT_EQ(failureCodeOf([&] { engine().write(path, {TagAssignment::set(group, name, "x")}); }),
                   EngineError::Code::invalidAssignment)
             << group << ":" << name;
     }
@@ -328,15 +310,16 @@ TEST_F(ExifToolEngineIntegration, readsSeveralFilesTogetherAsEachWouldBeReadAlon
 }
 
 TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile) {
-    EXPECT_EQ(failureOf([&] { engine().read(m_folder / "absent.jpg"); }), EngineError::Code::fileNotFound);
-    EXPECT_EQ(failureOf([&] { engine().read(m_folder); }), EngineError::Code::notARegularFile);
+    EXPECT_EQ(failureCodeOf([&] { engine().read(m_folder / "absent.jpg"); }),
+              EngineError::Code::fileNotFound);
+    EXPECT_EQ(failureCodeOf([&] { engine().read(m_folder); }), EngineError::Code::notARegularFile);
     const fs::path fifo = m_folder / "pipe.jpg";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_EQ(failureOf([&] { engine().read(fifo); }), EngineError::Code::notARegularFile);
+    EXPECT_EQ(failureCodeOf([&] { engine().read(fifo); }), EngineError::Code::notARegularFile);
 
     const fs::path text = m_folder / "notes.txt";
     fixtures::writeFile(text, "plain text\n");
-    EXPECT_EQ(failureOf([&] { engine().write(text, {TagAssignment::set("IFD0", "Artist", "Ann")}); }),
+    EXPECT_EQ(failureCodeOf([&] { engine().write(text, {TagAssignment::set("IFD0", "Artist", "Ann")}); }),
               EngineError::Code::writeFailed);
 }
 
@@ -435,15 +418,15 @@ TEST_F(ExifToolEngineIntegration, failsASidecarWhoseDataTheFileLacksWithoutLeavi
     fs::create_directories(folder);
     for (SidecarType type :
          {SidecarType::icc, SidecarType::vrd, SidecarType::exif, SidecarType::exv, SidecarType::mie})
-        EXPECT_EQ(failureOf([&] { engine().exportSidecar(path, type, folder); }),
+        EXPECT_EQ(failureCodeOf([&] { engine().exportSidecar(path, type, folder); }),
                   EngineError::Code::sidecarDataMissing)
             << fileExtension(type);
     EXPECT_TRUE(fs::is_empty(folder));
 
     const fs::path tagged = taggedJPEG();
-    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::icc, folder); }),
+    EXPECT_EQ(failureCodeOf([&] { engine().exportSidecar(tagged, SidecarType::icc, folder); }),
               EngineError::Code::sidecarDataMissing);
-    EXPECT_EQ(failureOf([&] { engine().exportSidecar(tagged, SidecarType::vrd, folder); }),
+    EXPECT_EQ(failureCodeOf([&] { engine().exportSidecar(tagged, SidecarType::vrd, folder); }),
               EngineError::Code::sidecarDataMissing);
     EXPECT_TRUE(fs::is_empty(folder));
 }
@@ -481,7 +464,7 @@ TEST(ExifToolEngineFailures, aProcessKilledDuringARequestFailsThatRequestOnly) {
     ASSERT_EQ(before.size(), 1u);
 
     armed = true;
-    EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineDied);
+    EXPECT_EQ(failureCodeOf([&] { engine.read(path); }), EngineError::Code::engineDied);
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
     ASSERT_EQ(engine.processIDs().size(), 1u);
     EXPECT_NE(engine.processIDs().front(), before.front());
@@ -556,7 +539,7 @@ TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced) {
     const pid_t hung = engine.processIDs().at(0);
 
     armed = true;
-    EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::timedOut);
+    EXPECT_EQ(failureCodeOf([&] { engine.read(path); }), EngineError::Code::timedOut);
     EXPECT_NE(::kill(hung, 0), 0) << "the hung process was ended";
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }
@@ -586,7 +569,7 @@ TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart) {
             options.startTimeout = std::chrono::milliseconds(500);
             ExifToolEngine engine(options);
             if (prepared) engine.prepare(1);
-            EXPECT_EQ(failureOf([&] { engine.read(path); }), EngineError::Code::engineNotStarted)
+            EXPECT_EQ(failureCodeOf([&] { engine.read(path); }), EngineError::Code::engineNotStarted)
                 << row.program;
             EXPECT_TRUE(engine.processIDs().empty()) << row.program;
         }
@@ -620,3 +603,5 @@ TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests) {
     EXPECT_FALSE(engine.version().empty());
     EXPECT_EQ(engine.processIDs(), all) << "the requests went to the prepared processes";
 }
+
+} // namespace exif_tool_engine_integration_tests

@@ -232,4 +232,28 @@ inline std::string movieWithTwoTracks() {
                             track(2, "soun", "Sound", 0, 0));
 }
 
+// Standard base64 with padding, written out so that what the engine is given does not depend on the
+// code under test.
+inline std::string base64(std::string_view data) {
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    size_t index = 0;
+    for (; index + 2 < data.size(); index += 3) {
+        const unsigned value = (static_cast<unsigned char>(data[index]) << 16) |
+                               (static_cast<unsigned char>(data[index + 1]) << 8) |
+                               static_cast<unsigned char>(data[index + 2]);
+        for (int shift : {18, 12, 6, 0})
+            text += alphabet[(value >> shift) & 63];
+    }
+    if (index < data.size()) {
+        unsigned value = static_cast<unsigned char>(data[index]) << 16;
+        if (index + 1 < data.size()) value |= static_cast<unsigned char>(data[index + 1]) << 8;
+        text += alphabet[(value >> 18) & 63];
+        text += alphabet[(value >> 12) & 63];
+        text += index + 1 < data.size() ? alphabet[(value >> 6) & 63] : '=';
+        text += '=';
+    }
+    return text;
+}
+
 } // namespace ledgerine::fixtures

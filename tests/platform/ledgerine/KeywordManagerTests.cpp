@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace keyword_manager_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using foundation::IndexSet;
@@ -440,3 +442,5 @@ TEST_F(KeywordManagerTest, aDeepCopyIsANewTreeHeldNowhere) {
     EXPECT_EQ(copy->children()[0]->parent(), copy);
     EXPECT_TRUE(log.take().empty());
 }
+
+} // namespace keyword_manager_tests

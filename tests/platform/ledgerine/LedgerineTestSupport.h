@@ -7,6 +7,7 @@
 #include <foundation/Object.h>
 #include <foundation/RunLoop.h>
 
+#include <tagwright/TagItem.h>
 #include <tagwright/TagName.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +24,13 @@
 #include <vector>
 
 namespace ledgerine::testing {
+
+// A catalogue item by its raw name; a name the catalogue lacks ends the test.
+inline const tagwright::TagItem& catalogueItem(const char* raw) {
+    const tagwright::TagItem* found = tagwright::TagItem::item(raw);
+    if (!found) throw std::runtime_error(std::string("no catalogue item ") + raw);
+    return *found;
+}
 
 inline tagwright::TagName tag(std::string_view rawValue) {
     auto name = tagwright::TagName::fromRawValue(rawValue);

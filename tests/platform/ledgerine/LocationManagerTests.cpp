@@ -20,6 +20,8 @@
 
 #include <unistd.h>
 
+namespace location_manager_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using foundation::IndexSet;
@@ -621,3 +623,5 @@ TEST(LocationItemTests, renamingNotifiesOnlyOnChange) {
     EXPECT_FALSE(*twin == *favourite);
     EXPECT_TRUE(*favourite == *favourite);
 }
+
+} // namespace location_manager_tests

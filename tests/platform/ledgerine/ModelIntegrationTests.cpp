@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace model_integration_tests {
+
 using namespace ledgerine;
 using tagwright::TagName;
 namespace fs = std::filesystem;
@@ -88,3 +90,5 @@ TEST(ModelIntegration, importsAPhotoEditsItAndExportsItsSidecars) {
     }
     setSharedEngine(nullptr);
 }
+
+} // namespace model_integration_tests

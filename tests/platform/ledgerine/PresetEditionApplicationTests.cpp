@@ -1,3 +1,5 @@
+#include "LedgerineTestSupport.h"
+
 #include <ledgerine/editions/PresetEditionApplication.h>
 
 #include <tagwright/TagItem.h>
@@ -6,18 +8,16 @@
 
 #include <stdexcept>
 
+namespace preset_edition_application_tests {
+
 using namespace ledgerine;
 using Action = PresetEdition::UseCustomActionSettings::Action;
 using Insertion = PresetEdition::Insertion;
-using Kind = PresetEditionOutcome::Kind;
+using OutcomeKind = PresetEditionOutcome::Kind;
 
 namespace {
 
-const tagwright::TagItem& item(const char* raw) {
-    const tagwright::TagItem* found = tagwright::TagItem::item(raw);
-    if (!found) throw std::runtime_error(std::string("no catalogue item ") + raw);
-    return *found;
-}
+using ledgerine::testing::catalogueItem;
 
 PresetEdition action(Action action) {
     return PresetEdition::customAction(PresetEdition::UseCustomActionSettings(action));
@@ -42,11 +42,11 @@ PresetEdition search(std::string text, std::string replacement, bool regex = fal
     return PresetEdition::searchAndReplace(std::move(settings));
 }
 
-PresetEditionOutcome value(std::string text) {
+PresetEditionOutcome newValueOutcome(std::string text) {
     return PresetEditionOutcome::newValue(std::move(text));
 }
 
-PresetEditionOutcome refused() {
+PresetEditionOutcome refusedOutcome() {
     return PresetEditionOutcome::refused("");
 }
 
@@ -58,12 +58,16 @@ constexpr const char* binary = "IPTC:ObjectPreviewData";
 
 } // namespace
 
+} // namespace preset_edition_application_tests
+
 namespace ledgerine {
 void PrintTo(const PresetEditionOutcome& outcome, std::ostream* out) {
     *out << "kind " << static_cast<int>(outcome.kind) << " \"" << outcome.text << "\"";
     if (outcome.dateEdition) *out << " " << outcome.dateEdition->description();
 }
 } // namespace ledgerine
+
+namespace preset_edition_application_tests {
 
 // Every kind of edition, on the kinds of tag it can meet, including what the guards refuse whatever the
 // interface or a preset file let through.
@@ -78,22 +82,27 @@ TEST(PresetEditionApplication, appliesEveryEditionKindToATableOfValues) {
     };
     const Case cases[] = {
         {"keep", PresetEdition::keep(), text, "Ann", {}, PresetEditionOutcome::unchanged()},
-        {"remove", action(Action::removeCurrentValue), text, "Ann", {}, {Kind::clear, {}, {}}},
+        {"remove", action(Action::removeCurrentValue), text, "Ann", {}, {OutcomeKind::clear, {}, {}}},
         {"restore",
          action(Action::restoreOriginalValue),
          date,
          "2021:06:05 14:03:02",
          {},
-         {Kind::restore, {}, {}}},
-        {"lowercase", action(Action::lowercase), text, "Ann SMITH", {}, value("ann smith")},
+         {OutcomeKind::restore, {}, {}}},
+        {"lowercase", action(Action::lowercase), text, "Ann SMITH", {}, newValueOutcome("ann smith")},
         {"uppercase each element",
          action(Action::uppercase),
          list,
          "sea, Paris\\, France",
          {},
-         value("SEA, PARIS\\, FRANCE")},
-        {"capitalize", action(Action::capitalize), text, "jean-luc PICARD", {}, value("Jean-Luc Picard")},
-        {"trim", action(Action::trimWhitespaces), text, "  Ann \n", {}, value("Ann")},
+         newValueOutcome("SEA, PARIS\\, FRANCE")},
+        {"capitalize",
+         action(Action::capitalize),
+         text,
+         "jean-luc PICARD",
+         {},
+         newValueOutcome("Jean-Luc Picard")},
+        {"trim", action(Action::trimWhitespaces), text, "  Ann \n", {}, newValueOutcome("Ann")},
         {"trim nothing to trim",
          action(Action::trimWhitespaces),
          text,
@@ -106,115 +115,154 @@ TEST(PresetEditionApplication, appliesEveryEditionKindToATableOfValues) {
          std::nullopt,
          {},
          PresetEditionOutcome::unchanged()},
-        {"uppercase binary data", action(Action::uppercase), binary, "base64:/9j/AA==", {}, refused()},
+        {"uppercase binary data", action(Action::uppercase), binary, "base64:/9j/AA==", {}, refusedOutcome()},
         {"uppercase binary data in a text tag",
          action(Action::uppercase),
          text,
          "base64:/9j/AA==",
          {},
-         refused()},
-        {"uppercase a number", action(Action::uppercase), number, "400", {}, refused()},
-        {"sort ascending", action(Action::sortAscending), list, "b, a10, a2", {}, value("a2, a10, b")},
-        {"sort descending", action(Action::sortDescending), list, "a2, b, a10", {}, value("b, a10, a2")},
+         refusedOutcome()},
+        {"uppercase a number", action(Action::uppercase), number, "400", {}, refusedOutcome()},
+        {"sort ascending",
+         action(Action::sortAscending),
+         list,
+         "b, a10, a2",
+         {},
+         newValueOutcome("a2, a10, b")},
+        {"sort descending",
+         action(Action::sortDescending),
+         list,
+         "a2, b, a10",
+         {},
+         newValueOutcome("b, a10, a2")},
         {"sort a single value",
          action(Action::sortAscending),
          text,
          "b, a",
          {},
          PresetEditionOutcome::unchanged()},
-        {"copy replaces", copy("IPTC:City"), text, "Ann", "Paris", value("Paris")},
+        {"copy replaces", copy("IPTC:City"), text, "Ann", "Paris", newValueOutcome("Paris")},
         {"copy from an absent tag", copy("IPTC:City"), text, "Ann", std::nullopt,
          PresetEditionOutcome::unchanged()},
-        {"copy prepends", copy("IPTC:City", Insertion::prepend), text, "Ann", "Bo ", value("Bo Ann")},
-        {"copy appends", copy("IPTC:City", Insertion::append), text, "Ann", "Bo", value("AnnBo")},
+        {"copy prepends", copy("IPTC:City", Insertion::prepend), text, "Ann", "Bo ",
+         newValueOutcome("Bo Ann")},
+        {"copy appends", copy("IPTC:City", Insertion::append), text, "Ann", "Bo", newValueOutcome("AnnBo")},
         {"copy appends to an absent value", copy("IPTC:City", Insertion::append), text, std::nullopt, "Bo",
-         value("Bo")},
+         newValueOutcome("Bo")},
         {"copy appends elements", copy("IPTC:Keywords", Insertion::append), list, "a, b", "c, d",
-         value("a, b, c, d")},
+         newValueOutcome("a, b, c, d")},
         {"copy prepends elements", copy("IPTC:Keywords", Insertion::prepend), list, "a, b", "c",
-         value("c, a, b")},
-        {"copy a number in the target's form", copy("EXIF:ISOSpeed"), number, "100", "0400", value("400")},
-        {"copy a text into a number", copy("EXIF:Artist"), number, "100", "Ann", refused()},
-        {"copy appends to a number", copy("EXIF:ISOSpeed", Insertion::append), number, "100", "4", refused()},
+         newValueOutcome("c, a, b")},
+        {"copy a number in the target's form", copy("EXIF:ISOSpeed"), number, "100", "0400",
+         newValueOutcome("400")},
+        {"copy a text into a number", copy("EXIF:Artist"), number, "100", "Ann", refusedOutcome()},
+        {"copy appends to a number", copy("EXIF:ISOSpeed", Insertion::append), number, "100", "4",
+         refusedOutcome()},
         {"copy binary over binary", copy("EXIF:ApplicationNotes"), binary, std::nullopt, "base64:AAAA",
-         value("base64:AAAA")},
-        {"copy binary into a text", copy("EXIF:ApplicationNotes"), text, "Ann", "base64:AAAA", refused()},
-        {"copy a text into binary", copy("EXIF:Artist"), binary, std::nullopt, "Ann", refused()},
-        {"custom value replaces", custom("Bo"), text, "Ann", {}, value("Bo")},
-        {"custom empty value", custom(""), text, "Ann", {}, value("")},
-        {"custom value appends", custom(" Smith", Insertion::append), text, "Ann", {}, value("Ann Smith")},
+         newValueOutcome("base64:AAAA")},
+        {"copy binary into a text", copy("EXIF:ApplicationNotes"), text, "Ann", "base64:AAAA",
+         refusedOutcome()},
+        {"copy a text into binary", copy("EXIF:Artist"), binary, std::nullopt, "Ann", refusedOutcome()},
+        {"custom value replaces", custom("Bo"), text, "Ann", {}, newValueOutcome("Bo")},
+        {"custom empty value", custom(""), text, "Ann", {}, newValueOutcome("")},
+        {"custom value appends",
+         custom(" Smith", Insertion::append),
+         text,
+         "Ann",
+         {},
+         newValueOutcome("Ann Smith")},
         {"custom value prepends elements",
          custom("x\\, y", Insertion::prepend),
          list,
          "a",
          {},
-         value("x\\, y, a")},
-        {"custom value that the tag cannot take", custom("many"), number, "100", {}, refused()},
+         newValueOutcome("x\\, y, a")},
+        {"custom value that the tag cannot take", custom("many"), number, "100", {}, refusedOutcome()},
         {"custom value on a date is a date edit",
          custom("date-edition:shift hour=1"),
          date,
          "2021:06:05 14:03:02",
          {},
-         {Kind::dateEdition, {}, DateEdition::fromDescription("date-edition:shift hour=1")}},
-        {"custom text on a date", custom("2020:01:01 10:00:00"), date, "2021:06:05 14:03:02", {}, refused()},
-        {"custom value on binary", custom("base64:AAAA"), binary, std::nullopt, {}, refused()},
-        {"search replaces every occurrence", search("a", "o"), text, "banana", {}, value("bonono")},
+         {OutcomeKind::dateEdition, {}, DateEdition::fromDescription("date-edition:shift hour=1")}},
+        {"custom text on a date",
+         custom("2020:01:01 10:00:00"),
+         date,
+         "2021:06:05 14:03:02",
+         {},
+         refusedOutcome()},
+        {"custom value on binary", custom("base64:AAAA"), binary, std::nullopt, {}, refusedOutcome()},
+        {"search replaces every occurrence", search("a", "o"), text, "banana", {}, newValueOutcome("bonono")},
         {"search minds case unless asked",
          search("A", "o"),
          text,
          "banana",
          {},
          PresetEditionOutcome::unchanged()},
-        {"search ignoring case", search("A", "o", false, true), text, "bAnana", {}, value("bonono")},
+        {"search ignoring case",
+         search("A", "o", false, true),
+         text,
+         "bAnana",
+         {},
+         newValueOutcome("bonono")},
         {"search ignoring diacritics",
          search("e", "E", false, false, true),
          text,
          "éclair Écrit",
          {},
-         value("Eclair Écrit")},
+         newValueOutcome("Eclair Écrit")},
         {"search ignoring width",
          search("e", "3", false, false, false, true),
          text,
          "ｅxit",
          {},
-         value("3xit")},
-        {"search with every fold", search("É", "E", false, true, true, true), text, "ｅ é", {}, value("E E")},
+         newValueOutcome("3xit")},
+        {"search with every fold",
+         search("É", "E", false, true, true, true),
+         text,
+         "ｅ é",
+         {},
+         newValueOutcome("E E")},
         {"search with an empty text", search("", "x"), text, "Ann", {}, PresetEditionOutcome::unchanged()},
         {"search in each element",
          search(",", ";"),
          list,
          "Paris\\, France, nice",
          {},
-         value("Paris; France, nice")},
-        {"search in binary data", search("A", "B"), binary, "base64:AAAA", {}, refused()},
+         newValueOutcome("Paris; France, nice")},
+        {"search in binary data", search("A", "B"), binary, "base64:AAAA", {}, refusedOutcome()},
         {"regular expression with groups",
          search("(\\w+) (\\w+)", "$2 $1", true),
          text,
          "Ann Smith",
          {},
-         value("Smith Ann")},
+         newValueOutcome("Smith Ann")},
         {"regular expression ignoring case",
          search("^ann", "Bo", true, true),
          text,
          "ANN Smith",
          {},
-         value("Bo Smith")},
-        {"regular expression that does not compile", search("(", "x", true), text, "Ann", {}, refused()},
+         newValueOutcome("Bo Smith")},
+        {"regular expression that does not compile",
+         search("(", "x", true),
+         text,
+         "Ann",
+         {},
+         refusedOutcome()},
         {"regular expression that runs away",
          search("(a+)+$", "x", true),
          text,
          std::string(30, 'a') + "!",
          {},
-         refused()},
+         refusedOutcome()},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.label);
-        const tagwright::TagItem& target = item(row.tag);
+        const tagwright::TagItem& target = catalogueItem(row.tag);
         const PreparedPresetEdition prepared(row.edition);
         const PresetEditionOutcome outcome =
             prepared.apply({&target, row.current, target.isInSequence()}, row.copied);
-        if (row.expected.kind == Kind::refused) {
-            EXPECT_EQ(outcome.kind, Kind::refused) << outcome.text;
+        if (row.expected.kind == OutcomeKind::refused) {
+            EXPECT_EQ(outcome.kind, OutcomeKind::refused) << outcome.text;
             EXPECT_FALSE(outcome.text.empty()) << "a refusal says why";
         } else {
             EXPECT_EQ(outcome, row.expected);
@@ -228,3 +276,5 @@ TEST(PresetEditionApplication, aPatternThatDoesNotCompileRefusesTheWholeEdition)
         << "a plain search has no pattern";
     EXPECT_FALSE(PreparedPresetEdition(search("a+", "x", true)).error().has_value());
 }
+
+} // namespace preset_edition_application_tests

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 
+namespace preset_file_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using foundation::make;
@@ -41,7 +43,7 @@ std::vector<PresetItem::Entry> everyKindOfEntry() {
     return entries;
 }
 
-std::string describe(const PresetFile& file) {
+std::string describePresetFile(const PresetFile& file) {
     std::string text = file.description().value_or("(none)") + "\n";
     for (const auto& group : file.groups()) {
         text += "group " + group->name() + " / " + group->detail() + "\n";
@@ -70,7 +72,7 @@ TEST(PresetFile, exportedFilesReadBackEqualForEveryEditionKind) {
     const auto url = foundation::URL::fileURL(folder.file("trip.vlpresets").string(), false);
     file.exportTo(url);
     const PresetFile read = PresetFile::from(url);
-    EXPECT_EQ(describe(read), describe(file));
+    EXPECT_EQ(describePresetFile(read), describePresetFile(file));
     ASSERT_EQ(read.groups().size(), 2u);
     EXPECT_EQ(read.groups()[0]->presets()[0]->entries(), everyKindOfEntry());
     EXPECT_EQ(read.encode(), file.encode());
@@ -162,3 +164,5 @@ TEST(PresetFile, refusesEveryFileThatIsNotAPresetFile) {
     EXPECT_EQ(PresetFile::fromData(fileWithEntries(entry + "," + entry), small).groups().size(), 1u)
         << "within every bound";
 }
+
+} // namespace preset_file_tests

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace preset_model_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using foundation::IndexSet;
@@ -184,3 +186,5 @@ TEST_F(PresetModel, anUnreadableStoreIsKeptAsideAndNeverWrittenOver) {
     manager()->load();
     EXPECT_EQ(manager()->groups().size(), 1u) << "what was saved after reads again";
 }
+
+} // namespace preset_model_tests

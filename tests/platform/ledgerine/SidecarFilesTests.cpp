@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+namespace sidecar_files_tests {
+
 using namespace ledgerine;
 namespace fs = std::filesystem;
 
@@ -145,3 +147,5 @@ TEST(InMemoryEngine, exportsTheSevenSidecarTypes) {
     EXPECT_EQ(allSidecarTypes().size(), 7u);
     EXPECT_FALSE(sidecarType("xmp").has_value());
 }
+
+} // namespace sidecar_files_tests

@@ -18,25 +18,22 @@
 #include <mutex>
 #include <stdexcept>
 
+namespace tag_editor_editions_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using Action = PresetEdition::UseCustomActionSettings::Action;
 
 namespace {
 
-PresetItemEntry entry(std::string_view name, PresetEdition edition) {
+PresetItemEntry editionEntry(std::string_view name, PresetEdition edition) {
     return PresetItemEntry(tag(name), std::move(edition));
 }
 
-PresetEdition search(std::string text, std::string replacement, bool regex) {
+PresetEdition searchEdition(std::string text, std::string replacement, bool regex) {
     PresetEdition::SearchAndReplaceSettings settings(std::move(text), std::move(replacement));
     settings.regex = regex;
     return PresetEdition::searchAndReplace(std::move(settings));
-}
-
-bool mentions(const std::vector<std::string>& errors, std::string_view text) {
-    return std::any_of(errors.begin(), errors.end(),
-                       [&](const std::string& error) { return error.find(text) != std::string::npos; });
 }
 
 class TagEditorEditions : public EditingTest {
@@ -125,8 +122,8 @@ TEST_F(TagEditorEditions, writesOnlyCatalogueWritableTagsAndNeverTouchesAReadOnl
         setValue(lockedEditors, TagEditValue("Bo"), tag("EXIF:Artist"));
         applyPresetEntries(
             lockedEditors,
-            {entry("EXIF:Artist",
-                   PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::uppercase)))});
+            {editionEntry("EXIF:Artist", PresetEdition::customAction(
+                                             PresetEdition::UseCustomActionSettings(Action::uppercase)))});
     });
     EXPECT_EQ(writeCount(), 0u);
     EXPECT_EQ(lockedEditors[0]->currentValue(tag("EXIF:Artist")), "Ann");
@@ -143,9 +140,9 @@ TEST_F(TagEditorEditions, mainThreadEntriesQueueInTheEditionLaneAndAnnounceTheir
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors = editors] { setValue(editors, TagEditValue("Eve"), tag("EXIF:Artist")); }));
     // The copy reads its source when it runs, after the edit queued before it.
-    applyPresetEntries(editors, {entry("EXIF:ImageDescription",
-                                       PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                           tag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    applyPresetEntries(editors, {editionEntry("EXIF:ImageDescription",
+                                              PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                                  tag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
     TaskManager::shared().runNow();
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
 
@@ -179,12 +176,13 @@ TEST_F(TagEditorEditions, entriesThatCannotApplyChangeNothingAndAreTheTasksError
     } removal{observer};
     applyPresetEntries(
         editors,
-        {entry("EXIF:Artist", search("(", "x", true)),
-         entry("IPTC:ObjectPreviewData",
-               PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::uppercase))),
-         entry("IFD0:VendorThing", PresetEdition::customValue(PresetEdition::UseCustomValueSettings("x"))),
-         entry("EXIF:Copyright", PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                     tag("IPTC:Sub-location"), PresetEdition::Insertion::replace)))});
+        {editionEntry("EXIF:Artist", searchEdition("(", "x", true)),
+         editionEntry("IPTC:ObjectPreviewData",
+                      PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::uppercase))),
+         editionEntry("IFD0:VendorThing",
+                      PresetEdition::customValue(PresetEdition::UseCustomValueSettings("x"))),
+         editionEntry("EXIF:Copyright", PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                            tag("IPTC:Sub-location"), PresetEdition::Insertion::replace)))});
     TaskManager::shared().runNow();
     {
         std::unique_lock lock(mutex);
@@ -205,12 +203,13 @@ TEST_F(TagEditorEditions, entriesApplyInTheirOrderAndDatesGoThroughEditDate) {
     edit([editors = editors] {
         applyPresetEntries(
             editors,
-            {entry("EXIF:Artist", PresetEdition::customValue(PresetEdition::UseCustomValueSettings(
-                                      " Smith", PresetEdition::Insertion::append))),
-             entry("EXIF:Artist",
-                   PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::uppercase))),
-             entry("EXIF:DateTimeOriginal", PresetEdition::customValue(PresetEdition::UseCustomValueSettings(
-                                                "date-edition:shift hour=1")))});
+            {editionEntry("EXIF:Artist", PresetEdition::customValue(PresetEdition::UseCustomValueSettings(
+                                             " Smith", PresetEdition::Insertion::append))),
+             editionEntry("EXIF:Artist", PresetEdition::customAction(
+                                             PresetEdition::UseCustomActionSettings(Action::uppercase))),
+             editionEntry("EXIF:DateTimeOriginal",
+                          PresetEdition::customValue(
+                              PresetEdition::UseCustomValueSettings("date-edition:shift hour=1")))});
     });
     EXPECT_EQ(stored("/photos/a.jpg", "EXIF:Artist"), "ANN SMITH");
     EXPECT_EQ(stored("/photos/b.jpg", "EXIF:Artist"), "BO SMITH");
@@ -293,3 +292,5 @@ TEST_F(TagEditorEditions, distributedDatesLandInEachFileAndAnEndlessStepWritesNo
     EXPECT_EQ(stored("/photos/b.jpg", "EXIF:DateTimeOriginal"), "2021:06:06 22:00:00");
     EXPECT_FALSE(task->errors().empty());
 }
+
+} // namespace tag_editor_editions_tests

@@ -14,6 +14,8 @@
 #include <atomic>
 #include <thread>
 
+namespace tag_editor_tests {
+
 using namespace ledgerine;
 using tagwright::TagName;
 
@@ -276,3 +278,5 @@ TEST(TagEditor, currentValuesAreTheNamesThatHoldAValueWithTheirValuesInOrder) {
               (std::vector<std::pair<TagName, std::string>>{
                   {artist, "Ann"}, {{"EXIF", "Model"}, "X"}, {{"IPTC", "City"}, "Paris"}}));
 }
+
+} // namespace tag_editor_tests

@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <string>
 
+namespace tag_set_file_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 namespace fs = std::filesystem;
@@ -194,3 +196,5 @@ TEST(TagSetFile, exportIntoAMissingFolderFails) {
     EXPECT_THROW(makeTagSet({"EXIF:Make"}).exportTo(url(scratch.file("nowhere/mine.vltagset"))),
                  foundation::Error);
 }
+
+} // namespace tag_set_file_tests

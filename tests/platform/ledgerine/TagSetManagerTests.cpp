@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+namespace tag_set_manager_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using Domain = TagSetManager::Domain;
@@ -52,7 +54,7 @@ protected:
     bool postedOnMain{true};
 };
 
-struct EditCase {
+struct TagSetEditCase {
     const char* name;
     std::function<bool(TagSetManager&)> edit;
     bool applied;
@@ -68,7 +70,7 @@ const std::vector<std::string> unchanged{"§A", "EXIF:Make", "EXIF:Model", "§B"
 TEST_F(TagSetManagerTest, editsApplyInBoundsAndRefuseIndexesOutsideTheSet) {
     const auto make = TagSet::FlatEntry::tagName(tag("EXIF:Artist"));
     const auto section = TagSet::FlatEntry::section(TagSection("New"));
-    const EditCase cases[] = {
+    const TagSetEditCase cases[] = {
         {"insert at the top",
          [&](auto& m) {
              return m.insertEntries(Domain::images, {make, section}, 0);
@@ -299,3 +301,5 @@ TEST_F(TagSetManagerTest, editsOffTheMainThreadNotifyOnTheMainThread) {
     EXPECT_FALSE(manager->updateTagSet(Domain::images, [](const TagSet& set) { return set; }));
     EXPECT_EQ(posts, 1);
 }
+
+} // namespace tag_set_manager_tests

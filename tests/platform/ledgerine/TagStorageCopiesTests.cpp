@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace tag_storage_copies_tests {
+
 using namespace ledgerine;
 using tagwright::TagName;
 
@@ -67,3 +69,5 @@ TEST(TagStorageCopies, aTagHeldOnlyInAFurtherPlaceIsShownWithoutAValue) {
     EXPECT_EQ(editor->valueCopies(compression), (std::vector<TagValueCopy>{{"IFD1", "6"}}));
     EXPECT_FALSE(editor->storage().hasEdits());
 }
+
+} // namespace tag_storage_copies_tests

@@ -17,6 +17,8 @@
 #include <map>
 #include <set>
 
+namespace tag_value_table_copies_integration_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 namespace fs = std::filesystem;
@@ -126,3 +128,5 @@ TEST_F(TagValueTableCopiesIntegration, showsEveryTagWithAValueThatTheEngineRepor
             EXPECT_EQ(rows[key], value) << key;
     }
 }
+
+} // namespace tag_value_table_copies_integration_tests

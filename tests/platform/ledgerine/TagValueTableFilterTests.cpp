@@ -11,6 +11,8 @@
 
 #include <nlohmann/json.hpp>
 
+namespace tag_value_table_filter_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using Filter = TagValueTableFilter;
@@ -167,3 +169,5 @@ TEST(TagValueTableFilter, malformedJsonIsAnError) {
         EXPECT_THROW(foundation::JSONValue::parse(text).get<Filter>(), foundation::Error);
     }
 }
+
+} // namespace tag_value_table_filter_tests

@@ -12,6 +12,8 @@
 #include <any>
 #include <thread>
 
+namespace tag_value_table_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using Domain = TagSetManager::Domain;
@@ -22,7 +24,7 @@ namespace {
 
 // "§Title", or "Raw name=value" ("Raw name@place=value" for a copy) with "*" for edited and "-" for no value,
 // "+" for several.
-std::vector<std::string> describe(const TagValueTable::Content& content) {
+std::vector<std::string> describeContent(const TagValueTable::Content& content) {
     std::vector<std::string> rows;
     for (const auto& entry : content.entries) {
         if (const auto* title = entry.sectionTitle()) {
@@ -95,18 +97,18 @@ protected:
 // The user sees the listed tags in the set's order (even without a value), then every other tag of the
 // file in the section of its stream; sections with nothing in them are not shown.
 TEST_F(TagValueTableTest, showsListedTagsThenTheFilesOtherTagsByStream) {
-    EXPECT_EQ(describe(table->content()), (std::vector<std::string>{
-                                              "§Camera",
-                                              "EXIF:Make=Canon",
-                                              "EXIF:Model=-",
-                                              "EXIF:Artist=Ann",
-                                              "§Place",
-                                              "GPS:GPSLatitude=-",
-                                              "§XMP",
-                                              "XMP-dc:Title=Harbour",
-                                              "§IPTC",
-                                              "IPTC:City=Brest*",
-                                          }));
+    EXPECT_EQ(describeContent(table->content()), (std::vector<std::string>{
+                                                     "§Camera",
+                                                     "EXIF:Make=Canon",
+                                                     "EXIF:Model=-",
+                                                     "EXIF:Artist=Ann",
+                                                     "§Place",
+                                                     "GPS:GPSLatitude=-",
+                                                     "§XMP",
+                                                     "XMP-dc:Title=Harbour",
+                                                     "§IPTC",
+                                                     "IPTC:City=Brest*",
+                                                 }));
     EXPECT_TRUE(reloads.empty()); // the first content comes with the table
 }
 
@@ -114,17 +116,17 @@ TEST_F(TagValueTableTest, unlistedTagsJoinASectionTitledLikeTheirFamily) {
     TagSetManager::shared()->setTagSet(Domain::images, makeTagSet({"EXIF:Model", "§xmp", "§Camera",
                                                                    "EXIF:Make", "§Other", "IPTC:Keywords"}));
     foundation::RunLoop::main().drain();
-    EXPECT_EQ(describe(table->content()), (std::vector<std::string>{
-                                              "EXIF:Model=-",
-                                              "EXIF:Artist=Ann",
-                                              "§xmp",
-                                              "XMP-dc:Title=Harbour",
-                                              "§Camera",
-                                              "EXIF:Make=Canon",
-                                              "§Other",
-                                              "IPTC:Keywords=-",
-                                              "IPTC:City=Brest*",
-                                          }));
+    EXPECT_EQ(describeContent(table->content()), (std::vector<std::string>{
+                                                     "EXIF:Model=-",
+                                                     "EXIF:Artist=Ann",
+                                                     "§xmp",
+                                                     "XMP-dc:Title=Harbour",
+                                                     "§Camera",
+                                                     "EXIF:Make=Canon",
+                                                     "§Other",
+                                                     "IPTC:Keywords=-",
+                                                     "IPTC:City=Brest*",
+                                                 }));
     // With no file there is nothing to show, listed tags included.
     apply([](auto& request) { request.editors.clear(); });
     EXPECT_TRUE(table->content().entries.empty());
@@ -197,7 +199,7 @@ TEST_F(TagValueTableTest, followsValueChangesOfItsFilesFromAnyThread) {
     foundation::RunLoop::main().drain();
     EXPECT_FALSE(table->isContentOutdated());
     ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::rows(IndexSet{3})}));
-    EXPECT_EQ(describe(table->content())[3], "EXIF:Artist=Bo*");
+    EXPECT_EQ(describeContent(table->content())[3], "EXIF:Artist=Bo*");
 
     reloads.clear();
     photo->set("EXIF:Model", std::string("R5"));    // a listed tag gains a value: same rows
@@ -205,7 +207,7 @@ TEST_F(TagValueTableTest, followsValueChangesOfItsFilesFromAnyThread) {
     foundation::RunLoop::main().drain();
     ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::everything()}));
     auto content = table->content();
-    EXPECT_EQ(describe(content)[4], "EXIF:Software=v1");
+    EXPECT_EQ(describeContent(content)[4], "EXIF:Software=v1");
     EXPECT_EQ(content.names(content.selectedRows),
               (std::vector<tagwright::TagName>{tag("EXIF:Artist"), tag("IPTC:City")}));
     EXPECT_EQ(table->request().selectedRows, content.selectedRows);
@@ -225,7 +227,7 @@ TEST_F(TagValueTableTest, followsTagSetChangesOfItsDomainOnly) {
     manager.setTagSet(Domain::files, makeTagSet({"EXIF:Artist"}));
     foundation::RunLoop::main().drain();
     ASSERT_EQ(reloads, (std::vector<ReloadType>{ReloadType::everything()}));
-    EXPECT_EQ(describe(table->content()),
+    EXPECT_EQ(describeContent(table->content()),
               (std::vector<std::string>{"§Camera", "EXIF:Model=-", "EXIF:Make=Canon", "EXIF:Artist=Ann",
                                         "§Where", "GPS:GPSLatitude=-", "§XMP", "XMP-dc:Title=Harbour",
                                         "§IPTC", "IPTC:City=Brest*"}));
@@ -296,13 +298,13 @@ TEST_F(TagValueTableTest, filterDropsRowsAndTheHeadersLeftEmpty) {
     apply([](auto& r) {
         r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::without;
     });
-    EXPECT_EQ(describe(table->content()),
+    EXPECT_EQ(describeContent(table->content()),
               (std::vector<std::string>{"§Camera", "EXIF:Model=-", "§Place", "GPS:GPSLatitude=-"}));
     apply([](auto& r) {
         r.filter = TagValueTable::Filter{};
         r.filter.valueEditionConstraint = TagValueTable::Filter::ValueEditionConstraint::edited;
     });
-    EXPECT_EQ(describe(table->content()), (std::vector<std::string>{"§IPTC", "IPTC:City=Brest*"}));
+    EXPECT_EQ(describeContent(table->content()), (std::vector<std::string>{"§IPTC", "IPTC:City=Brest*"}));
 }
 
 TEST_F(TagValueTableTest, rowsAreEditableOnlyWhenEveryFileCanWriteThem) {
@@ -325,7 +327,7 @@ TEST_F(TagValueTableTest, copiesOfATagFollowItsRowReadOnly) {
     second->setCopies("EXIF:Model", {{"IFD1", "D5"}});
     apply([&](auto& r) { r.editors = {photo, second}; });
     EXPECT_EQ(
-        describe(table->content()),
+        describeContent(table->content()),
         (std::vector<std::string>{"§Camera", "EXIF:Make=+", "EXIF:Model=-", "EXIF:Model@IFD1=+",
                                   "EXIF:Artist=+", "§Place", "GPS:GPSLatitude=-", "§XMP", "XMP-dc:Title=+",
                                   "§IPTC", "IPTC:City=+*", "IPTC:City@IPTC2=Lyons", "IPTC:City@IPTC3=+"}));
@@ -340,7 +342,7 @@ TEST_F(TagValueTableTest, copiesOfATagFollowItsRowReadOnly) {
         r.selectedRows = IndexSet{10};
     });
     auto content = table->content();
-    ASSERT_EQ(describe(content).back(), "IPTC:City@IPTC2=Lyons");
+    ASSERT_EQ(describeContent(content).back(), "IPTC:City@IPTC2=Lyons");
     EXPECT_EQ(content.selectionValue, MultiValuedString::one("Lyons"));
     EXPECT_EQ(content.names(IndexSet{9, 10}), std::vector<tagwright::TagName>{tag("IPTC:City")});
 
@@ -368,6 +370,8 @@ TEST_F(TagValueTableTest, copiesOfATagFollowItsRowReadOnly) {
     for (const auto& row : filters) {
         SCOPED_TRACE(row.label);
         apply([&](auto& r) { r.filter = row.filter; });
-        EXPECT_EQ(describe(table->content()), row.rows);
+        EXPECT_EQ(describeContent(table->content()), row.rows);
     }
 }
+
+} // namespace tag_value_table_tests

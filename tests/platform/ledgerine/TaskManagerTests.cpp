@@ -22,6 +22,8 @@
 #include <chrono>
 #include <mutex>
 
+namespace task_manager_tests {
+
 using namespace ledgerine;
 using tagwright::TagName;
 namespace fs = std::filesystem;
@@ -339,3 +341,5 @@ TEST_F(Tasks, anEditionHeldBackByTheLaneStartsByItselfOnceTheLaneIsFree) {
     EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return second->isFinished(); }, 30));
     EXPECT_EQ(second->status(), AbstractTask::Status::done);
 }
+
+} // namespace task_manager_tests

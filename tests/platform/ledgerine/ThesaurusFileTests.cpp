@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace thesaurus_file_tests {
+
 using namespace ledgerine;
 using namespace ledgerine::testing;
 using foundation::Ref;
@@ -163,3 +165,5 @@ TEST(ThesaurusFileOnDisk, writesReplaceAFileAndLeaveAFolderAlone) {
     EXPECT_THROW(ThesaurusReader().read(foundation::URL::fileURL(scratch.file("missing.txt").string())),
                  foundation::Error);
 }
+
+} // namespace thesaurus_file_tests

@@ -15,6 +15,8 @@
 
 #include <filesystem>
 
+namespace image_manager_tests {
+
 using namespace photos;
 using foundation::make;
 
@@ -140,3 +142,5 @@ TEST_F(ImageManagerTest, cachingDecodesAheadAndStoppingEmptiesTheCache) {
     manager->stopCachingImages(list, {50, 50}, ImageContentMode::aspectFill, options);
     EXPECT_EQ(manager->cachedImageCount(), 0u);
 }
+
+} // namespace image_manager_tests

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <sys/stat.h>
 
+namespace photo_library_tests {
+
 using namespace photos;
 using foundation::make;
 namespace fs = std::filesystem;
@@ -293,3 +295,5 @@ TEST(PhotoLibraryDeathTest, aPredicateTheLibraryCannotEvaluateStopsTheProgram) {
     options.predicate = Predicate::withFormat("favorite == YES", {});
     EXPECT_DEATH(applyFetchOptions({}, options), "cannot evaluate the predicate");
 }
+
+} // namespace photo_library_tests

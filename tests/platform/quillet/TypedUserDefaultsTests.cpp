@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace typed_user_defaults_tests {
+
 using namespace quillet;
 using nlohmann::json;
 
@@ -38,11 +40,16 @@ void from_json(const json& in, Bookmark& value) {
 
 } // namespace
 
-template <> struct quillet::StringRawValues<Shade> {
+} // namespace typed_user_defaults_tests
+
+template <> struct quillet::StringRawValues<typed_user_defaults_tests::Shade> {
+    using Shade = typed_user_defaults_tests::Shade;
     static constexpr std::array table{std::pair{std::string_view("light"), Shade::light},
                                       std::pair{std::string_view("dark"), Shade::dark},
                                       std::pair{std::string_view("sepia"), Shade::sepia}};
 };
+
+namespace typed_user_defaults_tests {
 
 namespace {
 
@@ -173,3 +180,5 @@ TEST(TypedUserDefaults, writePostsDidSetKeyWithTheKeyName) {
                   "OtherNotification", nullptr, {{editedKeyNameUserInfoKey, std::string("x")}}}),
               std::nullopt);
 }
+
+} // namespace typed_user_defaults_tests

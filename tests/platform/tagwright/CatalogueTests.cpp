@@ -10,6 +10,8 @@
 #include <sstream>
 #include <unordered_set>
 
+namespace catalogue_tests {
+
 using namespace tagwright;
 
 namespace {
@@ -217,3 +219,5 @@ TEST(CatalogueTests, generatorReproducesTheCheckedInCatalogue) {
     right << b.rdbuf();
     EXPECT_TRUE(left.str() == right.str()) << "run tools/generate_tag_catalogue.py and review the difference";
 }
+
+} // namespace catalogue_tests

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+namespace tag_name_tests {
+
 using namespace tagwright;
 
 TEST(TagNameTests, parsesOnlyStreamColonKey) {
@@ -118,3 +120,5 @@ TEST(TagNameTests, filePathFilterMatchesFoldersAtTheirBoundary) {
     EXPECT_EQ(json.dump(), R"({"paths":["/photos/private/","/tmp/x.jpg"]})");
     EXPECT_EQ(json.get<TagFilePathFilter>(), filter);
 }
+
+} // namespace tag_name_tests

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace driver_grid_tests {
+
 using namespace appkit;
 using foundation::make;
 
@@ -145,3 +147,5 @@ TEST_F(DriverGridTest, aLibraryRescanIsHeardBeforeTheVerbReturns) {
     library->unregisterChangeObserver(follower.get());
     photos::PhotoLibrary::useFolder((testFolder() / "none").string(), photos::PhotoLibrary::Watching::off);
 }
+
+} // namespace driver_grid_tests

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace driver_table_tests {
+
 using namespace appkit;
 using foundation::IndexSet;
 using foundation::make;
@@ -202,3 +204,5 @@ TEST_F(DriverTableTest, aCellEditedInPlaceHandsItsNewValueToTheDataSource) {
                             "cannot be edited");
     EXPECT_EQ(controller->rows[3], "gamma");
 }
+
+} // namespace driver_table_tests

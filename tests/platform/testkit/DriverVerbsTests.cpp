@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace driver_verbs_tests {
+
 using namespace appkit;
 using foundation::make;
 
@@ -105,3 +107,5 @@ TEST_F(DriverVerbsTest, aWindowShowingASheetIsOutOfTheUsersReach) {
     EXPECT_TRUE(driver().click(button));
     EXPECT_EQ(button->state(), ControlStateValue::on);
 }
+
+} // namespace driver_verbs_tests

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+namespace sample_sheet_tests {
+
 using namespace appkit;
 using foundation::make;
 
@@ -228,3 +230,5 @@ TEST_F(SampleSheetTest, theDriverRefusesTheWindowUnderTheSheet) {
     EXPECT_EQ(result, modalResponseCancel);
     EXPECT_TRUE(driver().click(button));
 }
+
+} // namespace sample_sheet_tests

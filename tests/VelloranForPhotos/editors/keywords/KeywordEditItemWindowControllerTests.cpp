@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace keyword_edit_item_window_controller_tests {
+
 using namespace keywords_test;
 using foundation::IndexSet;
 using velloran::KeywordEditItemWindowController;
@@ -156,3 +158,5 @@ TEST_F(KeywordSheetTest, aChangeOfTheKeywordMadeElsewhereReloadsTheFields) {
     EXPECT_EQ(table->numberOfRows(), 1);
     ASSERT_TRUE(click("cancelEdition:"));
 }
+
+} // namespace keyword_edit_item_window_controller_tests

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace keyword_edition_integration_tests {
+
 using namespace editors_test;
 namespace fs = std::filesystem;
 
@@ -109,3 +111,5 @@ TEST_F(KeywordEditionIntegrationTest, editsThePhotosKeywordsAndTheFileHoldsThemO
               (std::vector<std::string>{"harbour", "boat", "dusk"}))
         << "the bundled sample is left as it was";
 }
+
+} // namespace keyword_edition_integration_tests

@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace keyword_edition_view_controller_tests {
+
 using namespace editors_test;
 using ledgerine::KeywordItem;
 using ledgerine::KeywordManager;
@@ -291,3 +293,5 @@ TEST_F(KeywordEditorTest, inAHostSheetValidatingSavesTheEditedListAndCancellingE
     inSheet->cancelEdition(nullptr);
     EXPECT_EQ(ended, appkit::modalResponseCancel);
 }
+
+} // namespace keyword_edition_view_controller_tests

@@ -27,6 +27,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace keyword_manager_window_controller_tests {
+
 using namespace keywords_test;
 using velloran::KeywordManagerWindowController;
 
@@ -307,3 +309,5 @@ TEST_F(KeywordManagerWindowTest, theTreeMadeInTheWindowIsThereAfterARestart) {
     keywords().load();
     EXPECT_EQ(describe(keywords().items()), "Places(Paris)");
 }
+
+} // namespace keyword_manager_window_controller_tests

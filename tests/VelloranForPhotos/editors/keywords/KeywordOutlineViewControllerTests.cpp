@@ -20,6 +20,8 @@
 
 #include <functional>
 
+namespace keyword_outline_view_controller_tests {
+
 using namespace keywords_test;
 using foundation::IndexSet;
 using velloran::KeywordOutlineViewController;
@@ -331,3 +333,5 @@ TEST_F(KeywordOutlineTest, theRowMenuActsOnItsRowAndOffersOnlyDeleteWhileASheetI
     loose->deleteKeywords(nullptr);
     EXPECT_EQ(keywords().items().size(), 2u);
 }
+
+} // namespace keyword_outline_view_controller_tests

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+namespace keyword_windows_snapshot_tests {
+
 using namespace keywords_test;
 
 namespace {
@@ -72,3 +74,5 @@ TEST_F(KeywordWindowsSnapshot, rendersTheManagerItsOverlayAndTheSheetToPictures)
     driver().endSheet(sheet->window(), appkit::modalResponseCancel);
     settle();
 }
+
+} // namespace keyword_windows_snapshot_tests

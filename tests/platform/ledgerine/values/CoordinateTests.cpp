@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 
+namespace coordinate_tests {
+
 using namespace ledgerine;
 
 namespace {
@@ -118,3 +120,5 @@ TEST(CoordinateTests, codesAsJSON) {
     EXPECT_THROW((void)nlohmann::json::parse(R"({"latitude":91,"longitude":0})").get<Coordinate>(),
                  nlohmann::json::exception);
 }
+
+} // namespace coordinate_tests

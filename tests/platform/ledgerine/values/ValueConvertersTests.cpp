@@ -1,3 +1,5 @@
+#include "../LedgerineTestSupport.h"
+
 #include <ledgerine/values/DateTimeValueConverter.h>
 #include <ledgerine/values/TagwrightExtensions.h>
 #include <ledgerine/values/ValueConverters.h>
@@ -6,17 +8,15 @@
 
 #include <cmath>
 
+namespace value_converters_tests {
+
 using namespace ledgerine;
 using tagwright::TagItem;
 using tagwright::TagType;
 
 namespace {
 
-const TagItem& item(const char* raw) {
-    const TagItem* found = TagItem::item(raw);
-    if (!found) throw std::runtime_error(std::string("no catalogue item ") + raw);
-    return *found;
-}
+using ledgerine::testing::catalogueItem;
 
 double secondsSince1970(int y, int mo, int d, int h, int mi, int s) {
     // Days from the civil date, so expectations do not go through the code under test.
@@ -69,13 +69,14 @@ TEST(ValueConvertersTests, datesReadInEveryStoredFormAndWriteTheItemsForm) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " " + c.stored);
-        auto typed = typedValueFromStringValue(item(c.tag), std::string_view(c.stored));
+        auto typed = typedValueFromStringValue(catalogueItem(c.tag), std::string_view(c.stored));
         ASSERT_TRUE(typed.has_value());
         auto* date = std::get_if<ZonedDate>(&*typed);
         ASSERT_NE(date, nullptr);
         EXPECT_DOUBLE_EQ(date->date.timeIntervalSince1970(), c.instant);
         EXPECT_EQ(date->zoneOffsetSeconds, c.zone);
-        EXPECT_EQ(stringValueFromTypedValue(item(c.tag), typed), std::optional<std::string>(c.written));
+        EXPECT_EQ(stringValueFromTypedValue(catalogueItem(c.tag), typed),
+                  std::optional<std::string>(c.written));
     }
 }
 
@@ -125,7 +126,7 @@ TEST(ValueConvertersTests, numbersSpeedsAndBooleans) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.tag) + " " + c.stored);
-        auto typed = typedValueFromStringValue(item(c.tag), std::string_view(c.stored));
+        auto typed = typedValueFromStringValue(catalogueItem(c.tag), std::string_view(c.stored));
         ASSERT_EQ(typed.has_value(), c.typed.has_value());
         if (typed) {
             ASSERT_EQ(typed->index(), c.typed->index());
@@ -134,16 +135,16 @@ TEST(ValueConvertersTests, numbersSpeedsAndBooleans) {
             else
                 EXPECT_EQ(*typed, *c.typed);
         }
-        EXPECT_EQ(stringValueFromTypedValue(item(c.tag), typed), c.written);
+        EXPECT_EQ(stringValueFromTypedValue(catalogueItem(c.tag), typed), c.written);
     }
-    EXPECT_EQ(converter(item("EXIF:ExposureTime"))->normalizedStringValue("0.004"), "1/250");
+    EXPECT_EQ(converter(catalogueItem("EXIF:ExposureTime"))->normalizedStringValue("0.004"), "1/250");
     EXPECT_EQ(fraction(0.004), std::make_pair(1LL, 250LL));
     EXPECT_EQ(fraction(0.5), std::make_pair(1LL, 2LL));
     EXPECT_EQ(fraction(2), std::make_pair(2LL, 1LL));
 }
 
 TEST(ValueConvertersTests, listsAndCountries) {
-    const TagItem& keywords = item("XMP-dc:Subject");
+    const TagItem& keywords = catalogueItem("XMP-dc:Subject");
     auto typed = typedValueFromStringValue(keywords, std::string_view(" sea,  sun , ,beach"));
     ASSERT_TRUE(typed.has_value());
     EXPECT_EQ(std::get<std::vector<std::string>>(*typed), (std::vector<std::string>{"sea", "sun", "beach"}));
@@ -151,13 +152,14 @@ TEST(ValueConvertersTests, listsAndCountries) {
     EXPECT_EQ(stringValueFromTypedValue(keywords, TypedValue(std::vector<std::string>{})), "");
     EXPECT_EQ(stringValueFromTypedValue(keywords, TypedValue(true)), std::nullopt);
 
-    const TagItem& iptc = item("IPTC:Country-PrimaryLocationCode");
+    const TagItem& iptc = catalogueItem("IPTC:Country-PrimaryLocationCode");
     auto country = typedValueFromStringValue(iptc, std::string_view("fra"));
     ASSERT_TRUE(country.has_value());
     EXPECT_EQ(std::get<CountryCode>(*country).code, "FRA");
     EXPECT_EQ(std::get<CountryCode>(*country).localizedName(), "France");
     EXPECT_EQ(stringValueFromTypedValue(iptc, country), "FRA");
-    auto twoLetters = typedValueFromStringValue(item("XMP-iptcCore:CountryCode"), std::string_view("DE"));
+    auto twoLetters =
+        typedValueFromStringValue(catalogueItem("XMP-iptcCore:CountryCode"), std::string_view("DE"));
     ASSERT_TRUE(twoLetters.has_value());
     EXPECT_EQ(std::get<CountryCode>(*twoLetters).alpha3(), "DEU");
     EXPECT_EQ(std::get<CountryCode>(*twoLetters).code, "DE");
@@ -188,7 +190,7 @@ TEST(ValueConvertersTests, listElementsKeepTheirCommasThroughTheOneStringForm) {
               (std::vector<std::string>{" a ", "", "b,c", "d\\", ""}))
         << "the parts as written, for a text that keeps them so";
     EXPECT_EQ(ListValueConverter::escapedElement(" Smith, John \\"), " Smith\\, John \\\\");
-    const TagItem& keywords = item("XMP-dc:Subject");
+    const TagItem& keywords = catalogueItem("XMP-dc:Subject");
     EXPECT_EQ(stringValueFromTypedValue(keywords, TypedValue(std::vector<std::string>{"x, y", "z"})),
               "x\\, y, z");
     EXPECT_EQ(std::get<std::vector<std::string>>(
@@ -223,15 +225,17 @@ TEST(ValueConvertersTests, garbageGivesNone) {
         {"IPTC:Country-PrimaryLocationCode", "F1"},
     };
     for (const auto& c : cases)
-        EXPECT_FALSE(typedValueFromStringValue(item(c.tag), std::string_view(c.stored)).has_value())
+        EXPECT_FALSE(typedValueFromStringValue(catalogueItem(c.tag), std::string_view(c.stored)).has_value())
             << c.tag << " " << c.stored;
-    for (const TagItem* any : {&item("EXIF:DateTimeOriginal"), &item("EXIF:ExposureTime"),
-                               &item("XMP-dc:Subject"), &item("EXIF:Orientation")}) {
+    for (const TagItem* any : {&catalogueItem("EXIF:DateTimeOriginal"), &catalogueItem("EXIF:ExposureTime"),
+                               &catalogueItem("XMP-dc:Subject"), &catalogueItem("EXIF:Orientation")}) {
         EXPECT_FALSE(typedValueFromStringValue(*any, std::nullopt).has_value());
         EXPECT_FALSE(stringValueFromTypedValue(*any, std::nullopt).has_value());
     }
-    EXPECT_FALSE(stringValueFromTypedValue(item("EXIF:DateTimeOriginal"), TypedValue(true)).has_value());
-    EXPECT_FALSE(stringValueFromTypedValue(item("EXIF:Orientation"), TypedValue(ZonedDate{})).has_value());
+    EXPECT_FALSE(
+        stringValueFromTypedValue(catalogueItem("EXIF:DateTimeOriginal"), TypedValue(true)).has_value());
+    EXPECT_FALSE(
+        stringValueFromTypedValue(catalogueItem("EXIF:Orientation"), TypedValue(ZonedDate{})).has_value());
 }
 
 TEST(ValueConvertersTests, typeConvertersServeTheDateKindsOfTheActionEditor) {
@@ -243,7 +247,7 @@ TEST(ValueConvertersTests, typeConvertersServeTheDateKindsOfTheActionEditor) {
     EXPECT_EQ(converter(TagType::dateTime)->stringValueFromTypedValue(full), "2020:01:02 03:04:05+01:00");
     EXPECT_EQ(converter(TagType::boolean)->stringValueFromTypedValue(TypedValue(true)), "True");
     // One converter per kind, handed out again rather than rebuilt.
-    EXPECT_EQ(converter(item("EXIF:Orientation")), converter(item("EXIF:Orientation")));
+    EXPECT_EQ(converter(catalogueItem("EXIF:Orientation")), converter(catalogueItem("EXIF:Orientation")));
 }
 
 TEST(ValueConvertersTests, typedValuesOrderTotally) {
@@ -274,3 +278,5 @@ TEST(ValueConvertersTests, typedValuesOrderTotally) {
     EXPECT_TRUE(isLessThanOrEqualTo(TypedValue(std::int64_t(2)), TypedValue(2.0)));
     EXPECT_TRUE(isLessThanOrEqualTo(TypedValue(2.0), TypedValue(std::int64_t(2))));
 }
+
+} // namespace value_converters_tests

@@ -9,6 +9,8 @@
 
 #include <unordered_set>
 
+namespace value_types_tests {
+
 using namespace ledgerine;
 using tagwright::TagName;
 
@@ -72,3 +74,5 @@ TEST(ValueTypesTests, tagNameListsNameCatalogueItems) {
     EXPECT_FALSE(sortWithIndex(tagwright::TagStream("XMP-dc"), tagwright::TagStream("EXIF")));
     EXPECT_TRUE(sortWithIndex(tagwright::TagStream("PLIST"), tagwright::TagStream("Composite")));
 }
+
+} // namespace value_types_tests

@@ -28,7 +28,7 @@ protected:
 
 class DynamicTouchBarTest : public testkit::UITest {};
 
-std::vector<std::string> shown(appkit::TouchBar& bar) {
+std::vector<std::string> touchBarShown(appkit::TouchBar& bar) {
     std::vector<std::string> result;
     for (auto& item : bar.items()) {
         auto button = foundation::dynamicCast<appkit::Button>(item->view());
@@ -53,14 +53,14 @@ TEST_F(DynamicTouchBarTest, setsShowWhileTheirRulesAllowAndUpdatesRunOnReload) {
     builder->reloadDisplayedItems();
 
     auto bar = builder->touchBar();
-    EXPECT_EQ(shown(*bar), (std::vector<std::string>{"space", "Run (off)"}));
+    EXPECT_EQ(touchBarShown(*bar), (std::vector<std::string>{"space", "Run (off)"}));
     EXPECT_EQ(run->frame().width(), 120);
     editing = true;
     canRun = true;
-    EXPECT_EQ(shown(*bar), (std::vector<std::string>{"space", "Run (off)"}))
+    EXPECT_EQ(touchBarShown(*bar), (std::vector<std::string>{"space", "Run (off)"}))
         << "nothing changes before a reload";
     builder->reloadDisplayedItems();
-    EXPECT_EQ(shown(*bar), (std::vector<std::string>{"space", "Run", "Done"}));
+    EXPECT_EQ(touchBarShown(*bar), (std::vector<std::string>{"space", "Run", "Done"}));
 
     // A press reaches the target, held weakly.
     ASSERT_TRUE(bar->items()[1]->press());
