@@ -210,10 +210,7 @@ double TableView::columnX(int column) const {
 
 Ref<View> TableView::makeView(const std::string& identifier, const Ref<foundation::Object>& owner) {
     if (identifier.empty()) return nullptr;
-    auto queued = m_reuseQueue.find(identifier);
-    if (queued != m_reuseQueue.end() && !queued->second.empty()) {
-        auto view = queued->second.back();
-        queued->second.pop_back();
+    if (auto view = m_reuseQueue.dequeue(identifier)) {
         if (auto cell = foundation::dynamicCast<TableCellView>(view))
             cell->prepareForReuse();
         else if (auto rowView = foundation::dynamicCast<TableRowView>(view))
@@ -221,9 +218,7 @@ Ref<View> TableView::makeView(const std::string& identifier, const Ref<foundatio
         view->setHidden(false);
         return view;
     }
-    auto factory = m_factories.find(identifier);
-    if (factory == m_factories.end()) return nullptr;
-    auto view = factory->second(owner);
+    auto view = m_reuseQueue.make(identifier, owner);
     if (view && view->identifier().empty()) view->setIdentifier(identifier);
     return view;
 }
@@ -238,15 +233,11 @@ void TableView::registerPrototype(const Ref<Prototype>& prototype) {
 
 void TableView::registerViewFactory(const std::string& identifier, ViewFactory factory) {
     if (identifier.empty()) foundation::fatal("TableView: a cell prototype needs an identifier");
-    m_factories[identifier] = std::move(factory);
+    m_reuseQueue.registerFactory(identifier, std::move(factory));
 }
 
 std::vector<std::string> TableView::registeredIdentifiers() const {
-    std::vector<std::string> identifiers;
-    for (const auto& [identifier, factory] : m_factories)
-        identifiers.push_back(identifier);
-    std::sort(identifiers.begin(), identifiers.end());
-    return identifiers;
+    return m_reuseQueue.identifiers();
 }
 
 Ref<TableRowView> TableView::rowViewAt(int row, bool makeIfNecessary) {
@@ -359,15 +350,10 @@ void TableView::layoutRowView(const Ref<TableRowView>& rowView, int row) {
     didLayoutRowView(rowView, row);
 }
 
-void TableView::enqueue(const Ref<View>& view) {
-    if (!view || view->identifier().empty()) return;
-    m_reuseQueue[view->identifier()].push_back(view);
-}
-
 void TableView::recycleCell(const Ref<View>& view) {
     if (!view) return;
     view->removeFromSuperview();
-    enqueue(view);
+    m_reuseQueue.enqueue(view);
 }
 
 void TableView::recycleRowView(int row) {
@@ -381,7 +367,7 @@ void TableView::recycleRowView(int row) {
     rowView->setSelected(false);
     rowView->setTargetForDropOperation(false);
     rowView->removeFromSuperview();
-    enqueue(rowView);
+    m_reuseQueue.enqueue(rowView);
 }
 
 void TableView::recycleAllRowViews() {
