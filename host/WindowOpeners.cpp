@@ -3,12 +3,12 @@
 #include "host/TagComparisonWindow.h"
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditionsViewController.h>
-#include <VelloranForPhotos/edit_actions/PresetGroupsViewController.h>
-#include <VelloranForPhotos/edit_actions/PresetManagerWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditDescriptionWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditEditionWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditNameWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditionsViewController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetGroupsViewController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetManagerWindowController.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordEditItemWindowController.h>
@@ -106,35 +106,34 @@ WindowOpener sheetOpener(std::string name, std::function<void(Controller&)> setU
 // Whether the editor class is the one the system gives the tag: the factory's, or for date and time
 // tags the action editor's. The not-writable editor is named by hosts for any tag.
 bool editsTag(const velloran::EditorClass& editorClass, const tagwright::TagItem& item) {
-    using velloran::GenericEditionViewController;
-    if (editorClass == velloran::EditorClasses::NotWritableEditionViewController()) return true;
-    return editorClass == GenericEditionViewController::editionViewControllerType(item) ||
-           editorClass == GenericEditionViewController::actionViewControllerType(item);
+    namespace EditorClasses = velloran::EditorClasses;
+    if (editorClass == EditorClasses::NotWritableEditionViewController()) return true;
+    return editorClass == EditorClasses::editionViewControllerType(item) ||
+           editorClass == EditorClasses::actionViewControllerType(item);
 }
 
 // An editor as a host sheet embeds it: made from its class, its view in a window, loaded with the value
 // set of the tag across the files.
 WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
-    return {
-        std::string(editorClass.defaultNibName()), true, [&editorClass](WindowOpenerContext& context) {
-            const auto& item = *context.tag();
-            if (!editsTag(editorClass, item)) {
-                auto expected =
-                    velloran::GenericEditionViewController::editionViewControllerType(item).defaultNibName();
-                throw WindowOpenerError(item.name().rawValue() + " is edited in " + std::string(expected) +
-                                        ", not in " + std::string(editorClass.defaultNibName()));
-            }
-            std::vector<Ref<ledgerine::TagValueSource>> sources;
-            for (const auto& editor : context.editors())
-                sources.push_back(editor);
-            ledgerine::ValueSet valueSet(std::move(sources), {&item});
-            auto editor = editorClass.make();
-            auto window = appkit::Window::withContentViewController(editor);
-            window->setTitle(std::string(editorClass.name()));
-            window->makeKeyAndOrderFront();
-            editor->setTagValueSet(&valueSet);
-            return OpenedWindow{window, editor, nullptr};
-        }};
+    return {std::string(editorClass.defaultNibName()), true, [&editorClass](WindowOpenerContext& context) {
+                const auto& item = *context.tag();
+                if (!editsTag(editorClass, item)) {
+                    auto expected = velloran::EditorClasses::editionViewControllerType(item).defaultNibName();
+                    throw WindowOpenerError(item.name().rawValue() + " is edited in " +
+                                            std::string(expected) + ", not in " +
+                                            std::string(editorClass.defaultNibName()));
+                }
+                std::vector<Ref<ledgerine::TagValueSource>> sources;
+                for (const auto& editor : context.editors())
+                    sources.push_back(editor);
+                ledgerine::ValueSet valueSet(std::move(sources), {&item});
+                auto editor = editorClass.make();
+                auto window = appkit::Window::withContentViewController(editor);
+                window->setTitle(std::string(editorClass.name()));
+                window->makeKeyAndOrderFront();
+                editor->setTagValueSet(&valueSet);
+                return OpenedWindow{window, editor, nullptr};
+            }};
 }
 
 // The files of the command line as a grid of thumbnails, as a host window shows its file list.

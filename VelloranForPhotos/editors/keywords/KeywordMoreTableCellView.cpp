@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/editors/keywords/KeywordMoreTableCellView.h>
 
 #include <VelloranForPhotos/editors/keywords/KeywordCellSupport.h>
-#include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordManagerInterfaceController.h>
 
 #include <appkit/UserInterfaceItem.h>
 #include <appkit/Window.h>
@@ -17,10 +17,10 @@ void KeywordMoreTableCellView::registerActions(foundation::ActionTable& table) {
     table.add("deleteKeywords:", &Self::deleteKeywords, &Self::canDeleteKeywords);
 }
 
-foundation::Ref<KeywordManagerWindowController> KeywordMoreTableCellView::windowController() const {
+foundation::Ref<KeywordManagerInterfaceController> KeywordMoreTableCellView::windowController() const {
     auto cellWindow = window();
     return cellWindow
-               ? foundation::dynamicCast<KeywordManagerWindowController>(cellWindow->windowController())
+               ? foundation::dynamicCast<KeywordManagerInterfaceController>(cellWindow->windowController())
                : nullptr;
 }
 
@@ -30,7 +30,7 @@ foundation::Ref<ledgerine::KeywordItem> KeywordMoreTableCellView::keywordItem() 
 
 bool KeywordMoreTableCellView::canCreateKeyword() const {
     auto controller = windowController();
-    return controller && keywordItem() && !controller->editItemWindowController();
+    return controller && keywordItem() && !controller->isEditingKeywordItem();
 }
 
 bool KeywordMoreTableCellView::canDeleteKeywords() const {
