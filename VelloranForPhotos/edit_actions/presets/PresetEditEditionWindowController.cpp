@@ -201,20 +201,4 @@ void PresetEditEditionWindowController::continueEdition(const Ref<foundation::Ob
     endSheet(appkit::modalResponseOK);
 }
 
-bool PresetEditEditionWindowController::validateUserInterfaceItem(
-    const Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    const auto action = item->action();
-    if (action == foundation::Selector("cancelEdition:")) return canCancelEdition();
-    if (action == foundation::Selector("closeEdition:")) return canCloseEdition();
-    if (action == foundation::Selector("goBackEdition:")) return canGoBackEdition();
-    if (action == foundation::Selector("deleteEdition:")) return canDeleteEdition();
-    if (action == foundation::Selector("continueEdition:")) return canContinueEdition();
-    return false;
-}
-
-bool PresetEditEditionWindowController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
-}
-
 } // namespace velloran

@@ -94,8 +94,6 @@ public:
     }
     void saveCacheEdition() override { m_cache.saveEdition(); }
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
 protected:

@@ -445,20 +445,6 @@ void PresetEditionsViewController::editClickedEntries(const Ref<foundation::Obje
     if (auto first = m_tableView.get()->selectedRowIndexes().first()) editProperty(static_cast<int>(*first));
 }
 
-bool PresetEditionsViewController::validateUserInterfaceItem(
-    const Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    const auto action = item->action();
-    if (action == foundation::Selector("createPresetEdition:")) return canCreatePresetEdition();
-    if (action == foundation::Selector("deleteClickedEntries:")) return canDeleteClickedEntries();
-    if (action == foundation::Selector("editClickedEntries:")) return canEditClickedEntries();
-    return false;
-}
-
-bool PresetEditionsViewController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
-}
-
 bool PresetEditionsViewController::canRightClickAt(appkit::TableView&, int row) {
     return row >= firstEntryRow;
 }

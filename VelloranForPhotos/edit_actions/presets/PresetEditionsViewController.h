@@ -79,8 +79,6 @@ public:
     void createPresetEdition(const foundation::Ref<foundation::Object>& sender);
     void deleteClickedEntries(const foundation::Ref<foundation::Object>& sender);
     void editClickedEntries(const foundation::Ref<foundation::Object>& sender);
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
     foundation::Ref<ContentTableRowView> makeRowView(int row);
     foundation::Ref<appkit::View> makeHeaderCellView(int row);

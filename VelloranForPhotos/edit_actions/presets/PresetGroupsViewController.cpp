@@ -78,9 +78,9 @@ void PresetGroupsViewController::registerOutlets(appkit::OutletTable& table) {
 
 void PresetGroupsViewController::registerActions(foundation::ActionTable& table) {
     using Self = PresetGroupsViewController;
-    table.add("moveUp:", &Self::moveUp);
-    table.add("moveDown:", &Self::moveDown);
-    table.add("deleteBackward:", &Self::deleteBackward);
+    table.add("moveUp:", &Self::moveUp, Validation::alwaysOff);
+    table.add("moveDown:", &Self::moveDown, Validation::alwaysOff);
+    table.add("deleteBackward:", &Self::deleteBackward, Validation::alwaysOff);
 }
 
 PresetGroupsViewController::PresetGroupsViewController(
@@ -360,14 +360,6 @@ void PresetGroupsViewController::moveDown(const Ref<foundation::Object>& sender)
 void PresetGroupsViewController::deleteBackward(const Ref<foundation::Object>& sender) {
     // Only the outline's own answer: passing it up the chain would come back here.
     m_outlineView->perform("deleteBackward:", sender);
-}
-
-bool PresetGroupsViewController::validateUserInterfaceItem(const Ref<appkit::UserInterfaceItem>&) const {
-    return false;
-}
-
-bool PresetGroupsViewController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
 } // namespace velloran

@@ -51,8 +51,6 @@ public:
     void moveUp(const foundation::Ref<foundation::Object>& sender);
     void moveDown(const foundation::Ref<foundation::Object>& sender);
     void deleteBackward(const foundation::Ref<foundation::Object>& sender);
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
     int numberOfChildrenOfItem(appkit::OutlineView& outline, const appkit::OutlineItem& item) override;
     appkit::OutlineItem child(appkit::OutlineView& outline, int index,

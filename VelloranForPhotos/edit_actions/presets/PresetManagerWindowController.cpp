@@ -469,22 +469,4 @@ void PresetManagerWindowController::windowWillClose(appkit::Window&) {
     presetManager().saveIfNeeded();
 }
 
-bool PresetManagerWindowController::validateUserInterfaceItem(
-    const Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    const auto action = item->action();
-    if (action == foundation::Selector("createGroup:")) return canCreateGroup();
-    if (action == foundation::Selector("createPreset:")) return canCreatePreset();
-    if (action == foundation::Selector("duplicateItem:")) return canDuplicateItem();
-    if (action == foundation::Selector("deleteItem:")) return canDeleteItem();
-    if (action == foundation::Selector("importPresets:")) return canImportPresets();
-    if (action == foundation::Selector("exportPresets:")) return canExportPresets();
-    if (action == foundation::Selector("pasteMultipleTags:")) return canPasteMultipleTags();
-    return false;
-}
-
-bool PresetManagerWindowController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
-}
-
 } // namespace velloran

@@ -107,8 +107,6 @@ public:
     void pasteMultipleTags(const foundation::Ref<foundation::Object>& sender);
 
     void windowWillClose(appkit::Window& window) override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
 protected:

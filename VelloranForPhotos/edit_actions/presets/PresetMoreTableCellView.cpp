@@ -60,15 +60,4 @@ void PresetMoreTableCellView::deleteItem(const foundation::Ref<foundation::Objec
     if (canDeleteItem()) windowController()->performDeletePresetItem(item());
 }
 
-bool PresetMoreTableCellView::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (item) {
-        const auto action = item->action();
-        if (action == foundation::Selector("createPreset:")) return canCreatePreset();
-        if (action == foundation::Selector("duplicateItem:")) return canDuplicateItem();
-        if (action == foundation::Selector("deleteItem:")) return canDeleteItem();
-    }
-    return FileMoreTableCellView::validateUserInterfaceItem(item);
-}
-
 } // namespace velloran

@@ -32,8 +32,6 @@ public:
     virtual void duplicateItem(const foundation::Ref<foundation::Object>& sender);
     virtual void deleteItem(const foundation::Ref<foundation::Object>& sender);
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-
 protected:
     PresetMoreTableCellView() = default;
     explicit PresetMoreTableCellView(const graphics::Rect& frame) : FileMoreTableCellView(frame) {}

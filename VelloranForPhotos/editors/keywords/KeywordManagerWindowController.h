@@ -96,8 +96,6 @@ public:
     void windowWillClose(appkit::Window& window) override;
     void windowDidResignMain(appkit::Window& window) override;
     void windowDidResignKey(appkit::Window& window) override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
 protected:

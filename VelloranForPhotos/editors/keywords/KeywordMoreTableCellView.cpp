@@ -53,15 +53,4 @@ void KeywordMoreTableCellView::deleteKeywords(const foundation::Ref<foundation::
     if (canDeleteKeywords()) windowController()->performDeleteKeywordItem(keywordItem());
 }
 
-bool KeywordMoreTableCellView::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (item) {
-        const auto action = item->action();
-        if (action == foundation::Selector("createKeyword:")) return canCreateKeyword();
-        if (action == foundation::Selector("editKeyword:")) return canEditKeyword();
-        if (action == foundation::Selector("deleteKeywords:")) return canDeleteKeywords();
-    }
-    return FileMoreTableCellView::validateUserInterfaceItem(item);
-}
-
 } // namespace velloran

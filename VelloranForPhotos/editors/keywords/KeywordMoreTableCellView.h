@@ -30,8 +30,6 @@ public:
     virtual void editKeyword(const foundation::Ref<foundation::Object>& sender);
     virtual void deleteKeywords(const foundation::Ref<foundation::Object>& sender);
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-
 protected:
     KeywordMoreTableCellView() = default;
     explicit KeywordMoreTableCellView(const graphics::Rect& frame) : FileMoreTableCellView(frame) {}
