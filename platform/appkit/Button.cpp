@@ -2,6 +2,7 @@
 
 #include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/Window.h>
 
 namespace appkit {
 
@@ -119,6 +120,12 @@ void Button::clickReaction() {
         break;
     }
     setNeedsDisplay();
+}
+
+void Button::performClick(const Ref<foundation::Object>& sender) {
+    if (!isEnabled()) return;
+    if (auto owner = window()) owner->endEditingFor(nullptr);
+    Control::performClick(sender);
 }
 
 bool Button::performKeyEquivalent(const Event& event) {

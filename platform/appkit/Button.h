@@ -101,6 +101,11 @@ public:
     // True when the key press is this button's key equivalent; the button is then clicked.
     bool performKeyEquivalent(const Event& event);
 
+    // Text being typed counts for whatever the button does: the window ends its editing first, as
+    // leaving the field would (the field commits and, when it sends on end editing, sends its action),
+    // so that an Apply or OK reads what the person typed.
+    void performClick(const Ref<foundation::Object>& sender = nullptr) override;
+
     // The state is the value: 1 on, 0 off, -1 mixed.
     std::any objectValue() const override;
     void setObjectValue(std::any value) override;

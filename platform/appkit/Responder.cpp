@@ -6,6 +6,8 @@
 
 #include <foundation/UndoManager.h>
 
+#include <utility>
+
 namespace appkit {
 
 void Responder::mouseDown(const Event& event) {
@@ -45,30 +47,73 @@ void Responder::keyUp(const Event& event) {
 
 namespace {
 
+// The key bindings. The platform's Command is Ctrl on this desktop and Option is Alt; words move with
+// either, as both the platform's and the desktop's users expect, and Ctrl with Home, End, Up or Down
+// goes to the text's ends.
 foundation::Selector commandForKey(const Event& event) {
+    const bool shift = event.has(modifier::shift);
+    const bool word = event.has(modifier::option) || event.has(modifier::command);
+    const bool document = event.has(modifier::command);
+    auto extended = [shift](const char* plain, const char* extending) {
+        return foundation::Selector(shift ? extending : plain);
+    };
     switch (event.keyCode) {
     case keycode::upArrow:
-        return "moveUp:";
+        return document
+                   ? extended("moveToBeginningOfDocument:", "moveToBeginningOfDocumentAndModifySelection:")
+                   : extended("moveUp:", "moveUpAndModifySelection:");
     case keycode::downArrow:
-        return "moveDown:";
+        return document ? extended("moveToEndOfDocument:", "moveToEndOfDocumentAndModifySelection:")
+                        : extended("moveDown:", "moveDownAndModifySelection:");
     case keycode::leftArrow:
-        return "moveLeft:";
+        return word ? extended("moveWordLeft:", "moveWordLeftAndModifySelection:")
+                    : extended("moveLeft:", "moveLeftAndModifySelection:");
     case keycode::rightArrow:
-        return "moveRight:";
+        return word ? extended("moveWordRight:", "moveWordRightAndModifySelection:")
+                    : extended("moveRight:", "moveRightAndModifySelection:");
+    case keycode::home:
+        return document
+                   ? extended("moveToBeginningOfDocument:", "moveToBeginningOfDocumentAndModifySelection:")
+                   : extended("moveToBeginningOfLine:", "moveToBeginningOfLineAndModifySelection:");
+    case keycode::end:
+        return document ? extended("moveToEndOfDocument:", "moveToEndOfDocumentAndModifySelection:")
+                        : extended("moveToEndOfLine:", "moveToEndOfLineAndModifySelection:");
     case keycode::deleteBackward:
-        return "deleteBackward:";
+        return word ? "deleteWordBackward:" : "deleteBackward:";
     case keycode::deleteForward:
-        return "deleteForward:";
+        return word ? "deleteWordForward:" : "deleteForward:";
     case keycode::returnKey:
     case keycode::enter:
         return "insertNewline:";
     case keycode::escape:
         return "cancelOperation:";
     case keycode::tab:
-        return event.has(modifier::shift) ? "insertBacktab:" : "insertTab:";
+        return shift ? "insertBacktab:" : "insertTab:";
     default:
         return {};
     }
+}
+
+// What a modified command falls back to when nothing answers it, so that Shift-Up in a list still
+// moves, as it did before text took the extending commands.
+foundation::Selector plainCommand(foundation::Selector selector) {
+    static const std::pair<const char*, const char*> fallbacks[] = {
+        {"moveUpAndModifySelection:", "moveUp:"},
+        {"moveDownAndModifySelection:", "moveDown:"},
+        {"moveLeftAndModifySelection:", "moveLeft:"},
+        {"moveRightAndModifySelection:", "moveRight:"},
+        {"moveWordLeft:", "moveLeft:"},
+        {"moveWordRight:", "moveRight:"},
+        {"moveWordLeftAndModifySelection:", "moveLeft:"},
+        {"moveWordRightAndModifySelection:", "moveRight:"},
+        {"moveToBeginningOfDocument:", "moveUp:"},
+        {"moveToEndOfDocument:", "moveDown:"},
+        {"deleteWordBackward:", "deleteBackward:"},
+        {"deleteWordForward:", "deleteForward:"},
+    };
+    for (const auto& [modified, plain] : fallbacks)
+        if (selector == foundation::Selector(modified)) return plain;
+    return {};
 }
 
 } // namespace
@@ -84,7 +129,9 @@ void Responder::interpretKeyEvents(const std::vector<Event>& events) {
 }
 
 void Responder::doCommand(foundation::Selector selector) {
-    if (!tryToPerform(selector, selfRef())) beep();
+    if (tryToPerform(selector, selfRef())) return;
+    if (auto plain = plainCommand(selector); plain && tryToPerform(plain, selfRef())) return;
+    beep();
 }
 
 void Responder::insertText(const std::string& text) {

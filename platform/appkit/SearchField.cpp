@@ -86,7 +86,9 @@ void SearchField::cancelSearch() {
 
 void SearchField::fieldEditorTextDidChange() {
     TextField::fieldEditorTextDidChange();
-    if (m_sendsImmediately) sendAction(action(), target());
+    // The platform waits for a pause in the typing unless told to send at once; the searches of this
+    // system cancel the one before them, so each change searches at once.
+    if (m_sendsImmediately || !m_sendsWhole) sendAction(action(), target());
 }
 
 void SearchField::fieldEditorDidCancel() {
@@ -145,14 +147,27 @@ Ref<Menu> SearchField::searchMenu() {
     return menu;
 }
 
+TextView::Layout SearchField::editingLayout() const {
+    auto layout = TextField::editingLayout();
+    auto area = StylePainter::searchFieldTextArea(bounds());
+    // The height of one line of the font, as the centred line of the field's text is drawn.
+    double height = graphics::AttributedString("Xg", layout.attributes).size().height;
+    layout.rect = {area.x(), area.midY() - height / 2, area.width(), height};
+    layout.singleLine = true;
+    return layout;
+}
+
 void SearchField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto area = StylePainter::paintSearchField(context, bounds(), isFlipped());
+    auto editor = currentEditor();
     auto text = stringValue();
-    if (text.empty())
+    if (text.empty() && !(editor && editor->hasMarkedText()))
         StylePainter::paintCentredLine(
             context, placeholderString().empty() ? std::string("Search") : placeholderString(), area, font(),
             graphics::Color::placeholderTextColor());
-    else
+    if (editor)
+        editor->drawText(context);
+    else if (!text.empty())
         StylePainter::paintCentredLine(context, text, area, font(), StylePainter::textColor(isEnabled()));
 }
 

@@ -16,9 +16,10 @@ inline constexpr long clearRecents = 1002;
 inline constexpr long noRecents = 1003;
 } // namespace searchFieldMenuTag
 
-// A text field for searching. Return (or each change, when searches are sent immediately) sends the
-// action; with a recents autosave name, every search sent by Return is remembered in the standard user
-// defaults under that name, newest first, and the search menu built from the template shows them.
+// A text field for searching. It searches as the person types: each change of the text sends the
+// action, unless the field sends only whole search strings, which Return sends (Return sends it
+// always). With a recents autosave name, every search sent by Return is remembered in the standard
+// user defaults under that name, newest first, and the search menu built from the template shows them.
 class SearchField : public TextField {
     VL_OBJECT(SearchField, TextField)
 public:
@@ -48,6 +49,8 @@ public:
     void fieldEditorDidCancel() override;
     void fieldEditorTextDidChange() override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+    // One line, in the middle of the room beside the magnifier.
+    TextView::Layout editingLayout() const override;
 
 protected:
     SearchField() = default;
@@ -64,7 +67,7 @@ private:
     int m_maximumRecents{10};
     Ref<Menu> m_menuTemplate;
     bool m_sendsImmediately{false};
-    bool m_sendsWhole{true};
+    bool m_sendsWhole{false};
 };
 
 } // namespace appkit

@@ -181,6 +181,10 @@ Rect StylePainter::paintSearchField(graphics::GraphicsContext& context, const Re
     context.strokeEllipse({centre.x - radius, centre.y - radius, 2 * radius, 2 * radius});
     double handle = flipped ? 1 : -1;
     context.strokeLine({centre.x + 3, centre.y + handle * 3}, {centre.x + 6, centre.y + handle * 6});
+    return searchFieldTextArea(bounds);
+}
+
+Rect StylePainter::searchFieldTextArea(const Rect& bounds) {
     return {bounds.x() + 20, bounds.y(), bounds.width() - 24, bounds.height()};
 }
 

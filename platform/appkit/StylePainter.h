@@ -71,6 +71,7 @@ public:
     // Fields; each returns the room for the text.
     static graphics::Rect paintSearchField(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                                            bool flipped);
+    static graphics::Rect searchFieldTextArea(const graphics::Rect& bounds);
     static graphics::Rect paintDateField(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                                          bool withStepper, bool enabled);
     static void paintToken(graphics::GraphicsContext& context, const graphics::Rect& capsule, bool selected);

@@ -136,7 +136,16 @@ void TextField::performClick(const Ref<foundation::Object>& sender) {
     Control::performClick(sender);
 }
 
-void TextField::mouseDown(const Event&) {}
+void TextField::mouseDown(const Event& event) {
+    if (auto editor = currentEditor())
+        editor->mouseDownAt(convertPointFrom(event.locationInWindow, nullptr), event.clickCount,
+                            event.has(modifier::shift));
+}
+
+void TextField::mouseDragged(const Event& event) {
+    if (auto editor = currentEditor())
+        editor->mouseDraggedTo(convertPointFrom(event.locationInWindow, nullptr));
+}
 
 void TextField::fieldEditorTextDidBegin() {
     if (auto d = textDelegate()) d->controlTextDidBeginEditing(*this);
@@ -194,11 +203,43 @@ void TextField::fieldEditorDidEnd(TextMovement movement) {
     } else if (m_sendsActionOnEndEditing) {
         sendAction(action(), target());
     }
+    // Tab goes on to the next field, Shift-Tab back, as the desktop's focus chain does.
+    if (auto win = window(); win && (movement == TextMovement::tab || movement == TextMovement::backtab)) {
+        if (movement == TextMovement::tab)
+            win->selectKeyViewFollowingView(self);
+        else
+            win->selectKeyViewPrecedingView(self);
+    }
 }
 
 bool TextField::fieldEditorDoCommand(TextView& editor, foundation::Selector selector) {
     auto d = textDelegate();
     return d && d->controlTextViewDoCommand(*this, editor, selector);
+}
+
+graphics::TextAttributes TextField::textAttributes() const {
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    attributes.foregroundColor = m_textColor;
+    if (!m_textColor && !isEnabled())
+        attributes.foregroundColor =
+            graphics::Color::named("disabledControlTextColor").value_or(graphics::Color::grayColor());
+    if (alignment() != TextAlignment::natural) {
+        graphics::ParagraphStyle style;
+        style.alignment = alignment();
+        attributes.paragraphStyle = style;
+    }
+    return attributes;
+}
+
+TextView::Layout TextField::editingLayout() const {
+    auto inner = bounds().insetBy(2, 1);
+    // One line sits in the middle of a bezel taller than it, as the bezel's padding asks.
+    if (drawsBezel() && keepsToOneLine()) {
+        const double spare = inner.height() - std::ceil(font().lineHeight());
+        if (spare > 0) inner = inner.insetBy(0, spare / 2);
+    }
+    return {inner, isFlipped(), keepsToOneLine(), textAttributes()};
 }
 
 void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
@@ -207,14 +248,10 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
     if (drawsBezel())
         StylePainter::paintFieldFrame(context, b,
                                       backgroundColor().value_or(graphics::Color::textBackgroundColor()));
-    auto inner = b.insetBy(2, 1);
-    // One line sits in the middle of a bezel taller than it, as the bezel's padding asks.
-    if (drawsBezel() && keepsToOneLine()) {
-        const double spare = inner.height() - std::ceil(font().lineHeight());
-        if (spare > 0) inner = inner.insetBy(0, spare / 2);
-    }
+    auto inner = editingLayout().rect;
+    auto editor = currentEditor();
     auto text = stringValue();
-    if (text.empty()) {
+    if (text.empty() && !(editor && editor->hasMarkedText())) {
         if (m_placeholderAttributed) {
             context.drawString(*m_placeholderAttributed, inner);
         } else if (!m_placeholder.empty()) {
@@ -223,16 +260,15 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
             attributes.foregroundColor = graphics::Color::placeholderTextColor();
             context.drawString(graphics::AttributedString(m_placeholder, attributes), inner);
         }
+    }
+    // While the field is edited its field editor shows the text, with the selection and the caret.
+    if (editor) {
+        editor->drawText(context);
         return;
     }
+    if (text.empty()) return;
     auto value = attributedStringValue();
-    if (!m_textColor && !isEnabled()) {
-        graphics::TextAttributes attributes;
-        attributes.font = font();
-        attributes.foregroundColor =
-            graphics::Color::named("disabledControlTextColor").value_or(graphics::Color::grayColor());
-        value = graphics::AttributedString(text, attributes);
-    }
+    if (!m_textColor && !isEnabled()) value = graphics::AttributedString(text, textAttributes());
     context.drawString(value, inner);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <appkit/Control.h>
+#include <appkit/TextView.h>
 
 #include <graphics/AttributedString.h>
 #include <graphics/Color.h>
@@ -93,8 +94,12 @@ public:
     bool acceptsFirstResponder() const override { return isEnabled() && isSelectable(); }
     bool becomeFirstResponder() override;
     void performClick(const Ref<foundation::Object>& sender = nullptr) override;
+    // A press places the field editor's caret (or selects a word or the line), a drag selects.
     void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
+    // Where the field's text is laid out and how; the field editor lays its text out the same way.
+    virtual TextView::Layout editingLayout() const;
     // A field that keeps to one line is one line of its font high (with its bezel's padding when it
     // draws one), so that a stack view's alignment places it within a taller row; a wrapping field's
     // height depends on its width and stays its frame's.
@@ -116,6 +121,8 @@ protected:
     // Called after Return committed the text, before the action goes out.
     virtual void didCommitByReturn() {}
     void endSession(TextMovement movement, bool commit);
+
+    graphics::TextAttributes textAttributes() const;
 
 private:
     bool keepsToOneLine() const;

@@ -3,19 +3,23 @@
 #include <appkit/Application.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/OutletTable.h>
+#include <appkit/Pasteboard.h>
 #include <appkit/PropertyTable.h>
-#include <appkit/StylePainter.h>
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
+#include <foundation/TextBoundaries.h>
+#include <foundation/Timer.h>
 #include <foundation/UndoManager.h>
 
-#include <graphics/GraphicsContext.h>
-
 #include <algorithm>
+#include <cstdlib>
+#include <string_view>
 
 namespace appkit {
+
+using foundation::TextBoundaries;
 
 void TextView::registerProperties(PropertyTable& table) {
     table.add("string", &TextView::setString);
@@ -41,27 +45,76 @@ void TextView::registerActions(foundation::ActionTable& table) {
     table.add<TextView>("selectAll:", &TextView::selectAll);
     table.add<TextView>("deleteBackward:", &TextView::deleteBackward);
     table.add<TextView>("deleteForward:", &TextView::deleteForward);
+    table.add<TextView>("deleteWordBackward:", &TextView::deleteWordBackward);
+    table.add<TextView>("deleteWordForward:", &TextView::deleteWordForward);
     table.add<TextView>("insertNewline:", &TextView::insertNewline);
     table.add<TextView>("insertTab:", &TextView::insertTab);
+    table.add<TextView>("insertBacktab:", &TextView::insertBacktab);
     table.add<TextView>("cancelOperation:", &TextView::cancelOperation);
+    table.add<TextView>("copy:", &TextView::copy, &TextView::canCopy);
+    table.add<TextView>("cut:", &TextView::cut, &TextView::canCut);
+    table.add<TextView>("paste:", &TextView::paste, &TextView::canPaste);
     table.add<TextView>("undo:", &TextView::undo, &TextView::canUndo);
     table.add<TextView>("redo:", &TextView::redo, &TextView::canRedo);
+    registerMoves(table);
+}
+
+namespace {
+
+bool g_caretsHiddenRead = false;
+bool g_caretsHidden = false;
+
+} // namespace
+
+bool TextView::caretsHidden() {
+    if (!g_caretsHiddenRead) {
+        g_caretsHiddenRead = true;
+        const char* value = std::getenv("VL_HIDE_CARET");
+        if (value && std::string_view(value) != "" && std::string_view(value) != "0") g_caretsHidden = true;
+    }
+    return g_caretsHidden;
+}
+
+void TextView::setCaretsHidden(bool hidden) {
+    g_caretsHiddenRead = true;
+    g_caretsHidden = hidden;
 }
 
 TextViewDelegate* TextView::textDelegate() const {
     return dynamic_cast<TextViewDelegate*>(m_delegate.lock().get());
 }
 
+Ref<View> TextView::displayView() const {
+    if (auto client = fieldEditorClient()) return client;
+    return std::const_pointer_cast<View>(selfRef<const View>());
+}
+
+Ref<Window> TextView::editingWindow() const {
+    if (auto client = fieldEditorClient()) return client->window();
+    return window();
+}
+
 void TextView::setString(std::string text) {
     m_text = std::move(text);
     m_selection = {m_text.size(), 0};
-    setNeedsDisplay();
+    m_anchor = m_text.size();
+    m_marked.reset();
+    m_scrollX = 0;
+    displayView()->setNeedsDisplay();
 }
 
 void TextView::setSelectedRange(foundation::Range range) {
     range.location = std::min(range.location, m_text.size());
     range.length = std::min(range.length, m_text.size() - range.location);
     m_selection = range;
+    m_anchor = range.location;
+    selectionDidChange();
+}
+
+void TextView::selectionDidChange() {
+    restartCaretBlink();
+    scrollToCaret();
+    displayView()->setNeedsDisplay();
 }
 
 bool TextView::replaceCharacters(foundation::Range range, const std::string& text) {
@@ -78,12 +131,14 @@ bool TextView::replaceCharacters(foundation::Range range, const std::string& tex
     }
     m_text.replace(range.location, range.length, text);
     m_selection = {range.location + text.size(), 0};
+    m_anchor = m_selection.location;
+    selectionDidChange();
     didChangeText();
     return true;
 }
 
 void TextView::didChangeText() {
-    setNeedsDisplay();
+    displayView()->setNeedsDisplay();
     auto& center = foundation::NotificationCenter::defaultCenter();
     if (!m_editingBegun) {
         m_editingBegun = true;
@@ -101,58 +156,77 @@ void TextView::insertText(const std::string& text) {
         View::insertText(text);
         return;
     }
+    // Committed text takes the place of what was being composed, which was never part of the text.
+    m_marked.reset();
     replaceCharacters(m_selection, text);
 }
 
+// MARK: Marked text
+
+void TextView::setMarkedText(const std::string& text, foundation::Range selectedRange) {
+    if (!m_editable) return;
+    if (text.empty()) {
+        m_marked.reset();
+    } else {
+        selectedRange.location = std::min(selectedRange.location, text.size());
+        selectedRange.length = std::min(selectedRange.length, text.size() - selectedRange.location);
+        m_marked.emplace(text, selectedRange);
+    }
+    restartCaretBlink();
+    scrollToCaret();
+    displayView()->setNeedsDisplay();
+}
+
+void TextView::unmarkText() {
+    if (!m_marked) return;
+    auto composed = std::move(m_marked->first);
+    m_marked.reset();
+    replaceCharacters(m_selection, composed);
+}
+
+const std::string& TextView::markedText() const {
+    static const std::string none;
+    return m_marked ? m_marked->first : none;
+}
+
+// MARK: Deleting and the field editor's keys
+
 void TextView::selectAll(const Ref<foundation::Object>&) {
     m_selection = {0, m_text.size()};
+    m_anchor = 0;
+    selectionDidChange();
 }
 
-namespace {
-
-// The start of the UTF-8 character that ends at `offset`.
-std::size_t previousCharacter(const std::string& text, std::size_t offset) {
-    if (offset == 0) return 0;
-    std::size_t i = offset - 1;
-    while (i > 0 && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-        --i;
-    return i;
-}
-
-std::size_t nextCharacter(const std::string& text, std::size_t offset) {
-    if (offset >= text.size()) return text.size();
-    std::size_t i = offset + 1;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
-        ++i;
-    return i;
-}
-
-} // namespace
-
-void TextView::deleteBackward(const Ref<foundation::Object>&) {
-    if (m_selection.length > 0) {
-        replaceCharacters(m_selection, {});
-        return;
-    }
-    if (m_selection.location == 0) {
+void TextView::deleteRange(foundation::Range range) {
+    if (range.length == 0) {
         beep();
         return;
     }
-    auto start = previousCharacter(m_text, m_selection.location);
-    replaceCharacters({start, m_selection.location - start}, {});
+    replaceCharacters(range, {});
+}
+
+void TextView::deleteBackward(const Ref<foundation::Object>&) {
+    if (m_selection.length > 0) return deleteRange(m_selection);
+    auto start = TextBoundaries::previousCharacter(m_text, m_selection.location);
+    deleteRange({start, m_selection.location - start});
 }
 
 void TextView::deleteForward(const Ref<foundation::Object>&) {
-    if (m_selection.length > 0) {
-        replaceCharacters(m_selection, {});
-        return;
-    }
-    if (m_selection.location >= m_text.size()) {
-        beep();
-        return;
-    }
-    auto end = nextCharacter(m_text, m_selection.location);
-    replaceCharacters({m_selection.location, end - m_selection.location}, {});
+    if (m_selection.length > 0) return deleteRange(m_selection);
+    auto end = TextBoundaries::nextCharacter(m_text, m_selection.location);
+    deleteRange({m_selection.location, end - m_selection.location});
+}
+
+void TextView::deleteWordBackward(const Ref<foundation::Object>&) {
+    if (m_selection.length > 0) return deleteRange(m_selection);
+    auto start = TextBoundaries::previousWordStart(m_text, m_selection.location);
+    deleteRange({start, m_selection.location - start});
+}
+
+void TextView::deleteWordForward(const Ref<foundation::Object>&) {
+    if (m_selection.length > 0) return deleteRange(m_selection);
+    auto end = TextBoundaries::nextWordEnd(m_text, m_selection.location);
+    deleteRange({m_selection.location, end - m_selection.location});
 }
 
 void TextView::insertNewline(const Ref<foundation::Object>&) {
@@ -171,9 +245,48 @@ void TextView::insertTab(const Ref<foundation::Object>&) {
     insertText("\t");
 }
 
+void TextView::insertBacktab(const Ref<foundation::Object>&) {
+    if (auto client = fieldEditorClient()) client->fieldEditorDidEnd(TextMovement::backtab);
+}
+
 void TextView::cancelOperation(const Ref<foundation::Object>&) {
     if (auto client = fieldEditorClient()) client->fieldEditorDidCancel();
 }
+
+// MARK: The pasteboard
+
+void TextView::copy(const Ref<foundation::Object>&) {
+    if (!canCopy()) return;
+    auto pasteboard = Pasteboard::general();
+    pasteboard->clearContents();
+    pasteboard->setString(selectedText(), PasteboardTypes::plainText);
+}
+
+void TextView::cut(const Ref<foundation::Object>& sender) {
+    if (!canCut()) return;
+    copy(sender);
+    replaceCharacters(m_selection, {});
+}
+
+bool TextView::canPaste() const {
+    return m_editable && Pasteboard::general()->canReadItem({PasteboardTypes::plainText});
+}
+
+void TextView::paste(const Ref<foundation::Object>&) {
+    if (!m_editable) return;
+    auto text = Pasteboard::general()->string(PasteboardTypes::plainText);
+    if (!text) {
+        beep();
+        return;
+    }
+    // One line takes no line breaks: they become spaces, as pasting into the platform's fields does.
+    if (m_fieldEditor)
+        std::replace_if(
+            text->begin(), text->end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    insertText(*text);
+}
+
+// MARK: Undo
 
 Ref<foundation::UndoManager> TextView::undoManager() const {
     if (auto d = textDelegate()) {
@@ -204,6 +317,8 @@ bool TextView::canRedo() const {
     return manager && manager->canRedo();
 }
 
+// MARK: The field editor's session and the first responder
+
 void TextView::beginEditing(const Ref<TextField>& client, std::string text) {
     m_client = client;
     setNextResponder(client);
@@ -211,10 +326,22 @@ void TextView::beginEditing(const Ref<TextField>& client, std::string text) {
     m_editable = client->isEditable();
     setString(std::move(text));
     selectAll();
+    startCaretBlink();
+}
+
+void TextView::endEditingSession() {
+    auto client = m_client.lock();
+    stopCaretBlink();
+    m_marked.reset();
+    m_client.reset();
+    if (client) client->setNeedsDisplay();
 }
 
 bool TextView::becomeFirstResponder() {
-    return isSelectable();
+    if (!isSelectable()) return false;
+    startCaretBlink();
+    setNeedsDisplay();
+    return true;
 }
 
 bool TextView::resignFirstResponder() {
@@ -222,6 +349,8 @@ bool TextView::resignFirstResponder() {
         client->commitFieldEditor();
         return true;
     }
+    stopCaretBlink();
+    setNeedsDisplay();
     if (m_editingBegun) {
         m_editingBegun = false;
         if (auto d = textDelegate()) d->textDidEndEditing(*this);
@@ -234,24 +363,29 @@ void TextView::keyDown(const Event& event) {
     interpretKeyEvents({event});
 }
 
+namespace {
+
+// Up and down leave a field of one line: the window's controller moves through its list with them.
+bool leavesFieldEditor(foundation::Selector selector) {
+    static const foundation::Selector vertical[] = {
+        "moveUp:", "moveDown:", "moveUpAndModifySelection:", "moveDownAndModifySelection:"};
+    return std::find(std::begin(vertical), std::end(vertical), selector) != std::end(vertical);
+}
+
+} // namespace
+
 void TextView::doCommand(foundation::Selector selector) {
     if (auto d = textDelegate(); d && d->textViewDoCommand(*this, selector)) return;
     if (auto client = fieldEditorClient(); client && client->fieldEditorDoCommand(*this, selector)) return;
-    if (perform(selector, selfRef())) return;
-    View::doCommand(selector);
-}
-
-void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    if (m_drawsBackground && !m_fieldEditor) StylePainter::paintTextBackground(context, bounds());
-    auto area = bounds().insetBy(m_inset.width, m_inset.height);
-    if (m_text.empty()) {
-        if (auto placeholder = placeholderAttributedString()) context.drawString(*placeholder, area);
+    if (m_fieldEditor && leavesFieldEditor(selector)) {
+        if (auto next = nextResponder())
+            next->doCommand(selector);
+        else
+            beep();
         return;
     }
-    graphics::TextAttributes attributes;
-    attributes.font = m_font;
-    attributes.foregroundColor = m_textColor;
-    context.drawString(graphics::AttributedString(m_text, attributes), area);
+    if (perform(selector, selfRef())) return;
+    View::doCommand(selector);
 }
 
 } // namespace appkit

@@ -11,6 +11,13 @@
 #include <optional>
 #include <string>
 
+namespace foundation {
+class Timer;
+}
+namespace graphics {
+class TextGeometry;
+}
+
 namespace appkit {
 
 // What a text view tells its delegate (any object that also derives from this).
@@ -30,16 +37,38 @@ public:
 
 // Plain editable text with a selection (UTF-8 byte offsets), typing, deleting, undo and redo, and a
 // placeholder shown while the text is empty. A window's field editor is a TextView that edits the text
-// of one text field at a time and hands the result back to it.
+// of one text field at a time and hands the result back to it; the field draws it, in the field's
+// own text rectangle.
+//
+// The selection has an anchor: a click or a plain move sets it, and Shift (the "AndModifySelection"
+// commands, a Shift-click, a drag) moves only the other end. Moves go by character (a whole cluster),
+// by word and by line, as the platform's key bindings ask. The caret blinks on the main run loop's
+// timers while the view edits in the key window, and stops blinking (shown) after a while without
+// typing, so that an idle window costs nothing; setCaretsHidden() (or VL_HIDE_CARET=1 in the
+// environment) never shows one, for pictures that must not depend on its phase.
 class TextView : public View {
     VL_OBJECT(TextView, View)
 public:
     static inline const std::string didChangeNotification{"NSTextDidChangeNotification"};
     static inline const std::string didBeginEditingNotification{"NSTextDidBeginEditingNotification"};
     static inline const std::string didEndEditingNotification{"NSTextDidEndEditingNotification"};
+    static constexpr double caretBlinkInterval = 0.5;
+    // Blinks (on and off again) before the caret stays on, as the desktop stops after ten seconds.
+    static constexpr int caretBlinksBeforeResting = 10;
+
+    // Where and how a text is laid out: the view that shows the text lays it out in this rectangle of
+    // its own coordinates, with these attributes; one line is never wrapped and scrolls sideways.
+    struct Layout {
+        graphics::Rect rect;
+        bool flipped{false};
+        bool singleLine{true};
+        graphics::TextAttributes attributes;
+    };
 
     static void registerProperties(PropertyTable& table);
     static void registerOutlets(OutletTable& table);
+    static bool caretsHidden();
+    static void setCaretsHidden(bool hidden);
 
     const std::string& string() const { return m_text; }
     // Replaces the text without going through undo or the delegate, as code does.
@@ -66,16 +95,38 @@ public:
     bool showsPlaceholder() const { return m_text.empty() && placeholderAttributedString().has_value(); }
 
     foundation::Range selectedRange() const { return m_selection; }
+    // Also sets the anchor at the range's start.
     void setSelectedRange(foundation::Range range);
-    // Typing: replaces the selection as the user does (delegate asked, undo registered, change posted).
+    std::string selectedText() const { return m_text.substr(m_selection.location, m_selection.length); }
+    // Typing: replaces the selection (or the marked text) as the user does (delegate asked, undo
+    // registered, change posted). An input method's committed text comes in here too.
     void insertText(const std::string& text) override;
     bool replaceCharacters(foundation::Range range, const std::string& text);
+
+    // Marked text: what an input method is still composing, shown underlined where the selection is,
+    // with its own caret. It is not part of the text until insertText commits it; an empty marked text
+    // ends the composition, and unmarkText() keeps what was composed, as typed.
+    void setMarkedText(const std::string& text, foundation::Range selectedRange);
+    void unmarkText();
+    bool hasMarkedText() const { return m_marked.has_value(); }
+    const std::string& markedText() const;
+
+    // Actions of the key bindings and the Edit menu.
     void selectAll(const Ref<foundation::Object>& sender = nullptr);
     void deleteBackward(const Ref<foundation::Object>& sender = nullptr);
     void deleteForward(const Ref<foundation::Object>& sender = nullptr);
+    void deleteWordBackward(const Ref<foundation::Object>& sender = nullptr);
+    void deleteWordForward(const Ref<foundation::Object>& sender = nullptr);
     void insertNewline(const Ref<foundation::Object>& sender = nullptr);
     void insertTab(const Ref<foundation::Object>& sender = nullptr);
+    void insertBacktab(const Ref<foundation::Object>& sender = nullptr);
     void cancelOperation(const Ref<foundation::Object>& sender = nullptr);
+    void copy(const Ref<foundation::Object>& sender = nullptr);
+    void cut(const Ref<foundation::Object>& sender = nullptr);
+    void paste(const Ref<foundation::Object>& sender = nullptr);
+    bool canCopy() const { return m_selection.length > 0; }
+    bool canCut() const { return m_editable && m_selection.length > 0; }
+    bool canPaste() const;
 
     bool allowsUndo() const { return m_allowsUndo; }
     void setAllowsUndo(bool flag) { m_allowsUndo = flag; }
@@ -94,13 +145,32 @@ public:
     void setFieldEditor(bool flag) { m_fieldEditor = flag; }
     Ref<TextField> fieldEditorClient() const { return m_client.lock(); }
     void beginEditing(const Ref<TextField>& client, std::string text);
-    void endEditingSession() { m_client.reset(); }
+    void endEditingSession();
+
+    // The layout of the text: the client field's text rectangle for a field editor, the bounds less the
+    // inset otherwise.
+    Layout textLayout() const;
+    // The caret place nearest to a point of the layout's view, and where the caret before an index
+    // stands there (zero wide, as high as its line).
+    std::size_t characterIndex(graphics::Point point) const;
+    graphics::Rect caretRect(std::size_t index) const;
+    // What a press of the mouse at the point does, with its click count and Shift: place the caret,
+    // select the word or the line, or extend the selection; a drag then extends it by the same unit.
+    void mouseDownAt(graphics::Point point, int clickCount, bool extend);
+    void mouseDraggedTo(graphics::Point point);
+    // Draws the text, the selection behind it, the marked text underlined and the caret when it shows,
+    // as textLayout() lays them out. A field draws its field editor through this.
+    void drawText(graphics::GraphicsContext& context) const;
+    // Whether the caret is drawn now: editing in the key window, in the on phase of a blink.
+    bool isCaretShown() const;
 
     bool acceptsFirstResponder() const override { return isSelectable(); }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     void keyDown(const Event& event) override;
     void doCommand(foundation::Selector selector) override;
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
     bool isFlipped() const override { return true; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
@@ -110,11 +180,56 @@ protected:
     static void registerActions(foundation::ActionTable& table);
 
 private:
+    enum class Unit { character, word, line };
+    enum class Move {
+        left,
+        right,
+        wordLeft,
+        wordRight,
+        lineStart,
+        lineEnd,
+        documentStart,
+        documentEnd,
+        up,
+        down
+    };
+    static void registerMoves(foundation::ActionTable& table);
+    void moveBy(Move move, bool extend);
+    // Editing now: a field editor in a session, another text view as its window's first responder.
+    bool isEditingHere() const;
+    // The first responder of the key window.
+    bool isActive() const;
     TextViewDelegate* textDelegate() const;
     void didChangeText();
+    void selectionDidChange();
+    void deleteRange(foundation::Range range);
+    // The view that shows the text (the client field, or this view) and its window.
+    Ref<View> displayView() const;
+    Ref<Window> editingWindow() const;
+    graphics::TextGeometry geometry(const Layout& layout) const;
+    // The shown text: the text with the marked text in place of the selection, in the layout's
+    // attributes, and the box it is laid out in (one line as wide as it needs).
+    graphics::AttributedString shownText(const Layout& layout) const;
+    graphics::Size box(const Layout& layout, const graphics::AttributedString& text) const;
+    // Moves the caret (or, extending, the end away from the anchor) to the offset.
+    void moveTo(std::size_t offset, bool extend);
+    std::size_t head() const;
+    std::size_t lineStart(std::size_t offset) const;
+    std::size_t lineEnd(std::size_t offset) const;
+    std::size_t verticalMove(std::size_t offset, int lines) const;
+    foundation::Range unitRange(std::size_t offset, Unit unit) const;
+    void selectUnits(std::size_t from, std::size_t to);
+    // Shows the caret and starts it blinking again after typing or a move.
+    void restartCaretBlink();
+    void startCaretBlink();
+    void stopCaretBlink();
+    void blink();
+    void scrollToCaret();
 
     std::string m_text;
     foundation::Range m_selection;
+    std::size_t m_anchor{0};
+    std::optional<std::pair<std::string, foundation::Range>> m_marked;
     bool m_editable{true};
     bool m_selectable{true};
     bool m_richText{false};
@@ -128,6 +243,14 @@ private:
     bool m_fieldEditor{false};
     Weak<TextField> m_client;
     bool m_editingBegun{false};
+    // A drag extends by the unit of the click that began it, from the unit clicked.
+    Unit m_dragUnit{Unit::character};
+    foundation::Range m_dragOrigin;
+    // Sideways scroll of one line that is longer than its rectangle.
+    double m_scrollX{0};
+    bool m_caretOn{true};
+    int m_blinks{0};
+    Ref<foundation::Timer> m_blinkTimer;
 };
 
 } // namespace appkit

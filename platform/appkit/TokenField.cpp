@@ -9,6 +9,7 @@
 #include <graphics/GraphicsContext.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace appkit {
 
@@ -160,11 +161,20 @@ void TokenField::draw(graphics::GraphicsContext& context, const graphics::Rect& 
         context.drawString(graphics::AttributedString(all[i], attributes),
                            capsule.insetBy(capsulePadding, 1));
     }
+    double caretX = placed.typedX;
     if (placed.capsules.size() < all.size()) {
         auto inner = b.insetBy(2, 1);
         graphics::Rect typed{placed.typedX, placed.typedY + 1, std::max(0.0, inner.maxX() - placed.typedX),
                              placed.lineHeight - 2};
-        context.drawString(graphics::AttributedString(all.back(), tokenAttributes()), typed);
+        graphics::AttributedString typedText(all.back(), tokenAttributes());
+        context.drawString(typedText, typed);
+        caretX += typedText.size().width;
+    }
+    // The caret stands after the tokens, where typing goes on, while it is at the text's end.
+    auto editor = currentEditor();
+    if (editor && editor->isCaretShown() && editor->selectedRange().location == editor->string().size()) {
+        context.setFillColor(graphics::Color::textColor());
+        context.fill({std::floor(caretX), placed.typedY + 1, 1, placed.lineHeight - 2});
     }
 }
 
@@ -181,7 +191,7 @@ bool TokenField::becomeFirstResponder() {
 }
 
 void TokenField::mouseDown(const Event& event) {
-    TextField::mouseDown(event);
+    // A click picks a token, not a place in the text behind the capsules.
     if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
     auto placed = tokenLayout(tokens());

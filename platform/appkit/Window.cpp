@@ -14,6 +14,8 @@
 
 #include <foundation/NotificationCenter.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace appkit {
@@ -66,6 +68,16 @@ void Window::registerProperties(PropertyTable& table) {
                       static_cast<Window&>(object).setStandardButtonHidden(
                           interfaceValue<WindowButton>(button), true);
               });
+}
+
+void Window::registerActions(foundation::ActionTable& table) {
+    table.add<Window>("selectNextKeyView:", &Window::selectNextKeyView);
+    table.add<Window>("selectPreviousKeyView:", &Window::selectPreviousKeyView);
+    // Tab from a view that does not type it (a table, say) moves the focus on.
+    table.add<Window>("insertTab:", &Window::selectNextKeyView,
+                      foundation::ActionTable::Validation::alwaysOff);
+    table.add<Window>("insertBacktab:", &Window::selectPreviousKeyView,
+                      foundation::ActionTable::Validation::alwaysOff);
 }
 
 void Window::registerOutlets(OutletTable& table) {
@@ -325,6 +337,85 @@ void Window::endEditingFor(const Ref<foundation::Object>& object) {
     if (m_firstResponder.lock() == m_fieldEditor) m_firstResponder.reset();
 }
 
+void Window::inputText(const std::string& text) {
+    if (m_attachedSheet || text.empty()) return;
+    firstResponder()->insertText(text);
+}
+
+void Window::inputMarkedText(const std::string& text, std::size_t caret) {
+    if (m_attachedSheet) return;
+    if (auto editor = std::dynamic_pointer_cast<TextView>(firstResponder()))
+        editor->setMarkedText(text, {caret, 0});
+}
+
+Ref<View> Window::editedView() const {
+    if (!m_fieldEditor || m_firstResponder.lock() != m_fieldEditor) return nullptr;
+    return m_fieldEditor->fieldEditorClient();
+}
+
+namespace {
+
+// What Tab stops at: views that take typing or a selection, as the desktop's focus chain does; labels
+// and buttons are passed by.
+bool isKeyView(const View& view) {
+    if (view.isHiddenOrHasHiddenAncestor() || !view.acceptsFirstResponder()) return false;
+    if (auto* field = dynamic_cast<const TextField*>(&view)) return field->isEditable();
+    if (auto* text = dynamic_cast<const TextView*>(&view)) return text->isEditable();
+    return true;
+}
+
+void collectKeyViews(const Ref<View>& view, std::vector<Ref<View>>& out) {
+    if (!view || view->isHidden()) return;
+    if (isKeyView(*view)) {
+        out.push_back(view);
+        // A table's cells and a field's parts are not stops of their own.
+        return;
+    }
+    for (const auto& subview : view->subviews())
+        collectKeyViews(subview, out);
+}
+
+} // namespace
+
+void Window::selectKeyView(const Ref<View>& from, bool forward) {
+    std::vector<Ref<View>> views;
+    collectKeyViews(m_contentView, views);
+    if (views.empty()) return;
+    // Reading order: top to bottom, then left to right, by the frames in the window.
+    auto place = [](const Ref<View>& view) { return view->convertRectTo(view->bounds(), nullptr); };
+    std::stable_sort(views.begin(), views.end(), [&](const Ref<View>& a, const Ref<View>& b) {
+        auto ra = place(a);
+        auto rb = place(b);
+        if (std::abs(ra.maxY() - rb.maxY()) > 0.5) return ra.maxY() > rb.maxY();
+        return ra.minX() < rb.minX();
+    });
+    auto found = std::find(views.begin(), views.end(), from);
+    long index = found == views.end() ? (forward ? -1 : 0) : static_cast<long>(found - views.begin());
+    auto count = static_cast<long>(views.size());
+    auto next = views[static_cast<std::size_t>(((index + (forward ? 1 : -1)) % count + count) % count)];
+    makeFirstResponder(next);
+}
+
+void Window::selectKeyViewFollowingView(const Ref<View>& view) {
+    selectKeyView(view, true);
+}
+
+void Window::selectKeyViewPrecedingView(const Ref<View>& view) {
+    selectKeyView(view, false);
+}
+
+void Window::selectNextKeyView(const Ref<foundation::Object>&) {
+    auto current = editedView();
+    if (!current) current = std::dynamic_pointer_cast<View>(firstResponder());
+    selectKeyView(current, true);
+}
+
+void Window::selectPreviousKeyView(const Ref<foundation::Object>&) {
+    auto current = editedView();
+    if (!current) current = std::dynamic_pointer_cast<View>(firstResponder());
+    selectKeyView(current, false);
+}
+
 // Sheets
 
 Ref<Window> Window::attachedSheet() const {
@@ -401,7 +492,8 @@ void Window::sendEvent(const Event& event) {
         m_mouseDownView = hit;
         if (!hit) return;
         if (event.type == EventType::leftMouseDown) {
-            if (hit->acceptsFirstResponder()) makeFirstResponder(hit);
+            // A click into the field being edited goes on with its editing: the field places the caret.
+            if (hit->acceptsFirstResponder() && hit != editedView()) makeFirstResponder(hit);
             hit->mouseDown(event);
         } else {
             hit->rightMouseDown(event);
@@ -463,7 +555,38 @@ bool Window::performKeyEquivalent(const Event& event) {
     bool special = event.keyCode == keycode::returnKey || event.keyCode == keycode::escape ||
                    event.has(modifier::command);
     if (editing && !special) return false;
-    return offerKeyEquivalent(m_contentView, event);
+    if (offerKeyEquivalent(m_contentView, event)) return true;
+    return performEditKeyEquivalent(event);
+}
+
+bool Window::performEditKeyEquivalent(const Event& event) {
+    if (event.type != EventType::keyDown || !event.has(modifier::command) || event.has(modifier::option) ||
+        event.has(modifier::control))
+        return false;
+    std::string key = event.charactersIgnoringModifiers;
+    if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    const bool shift = event.has(modifier::shift);
+    foundation::Selector action;
+    if (key == "a" && !shift)
+        action = "selectAll:";
+    else if (key == "c" && !shift)
+        action = "copy:";
+    else if (key == "x" && !shift)
+        action = "cut:";
+    else if (key == "v" && !shift)
+        action = "paste:";
+    else if (key == "z")
+        action = shift ? "redo:" : "undo:";
+    if (!action) return false;
+    auto target = Application::shared()->targetForAction(action, nullptr, nullptr, firstResponder());
+    if (!target) return false;
+    // A disabled item of the Edit menu answers its key with a beep.
+    if (!target->validateAction(action, nullptr)) {
+        beep();
+        return true;
+    }
+    target->perform(action, nullptr);
+    return true;
 }
 
 void Window::display(graphics::GraphicsContext& context) {

@@ -176,6 +176,17 @@ public:
     void handFirstResponderTo(const Ref<Responder>& responder) { m_firstResponder = responder; }
     // The window's one shared field editor; made when `create` is set.
     Ref<TextView> fieldEditor(bool create, const Ref<foundation::Object>& client);
+    // Text from an input method, for the first responder: committed text goes in as typed, and the
+    // text still being composed shows marked (empty ends the composition). Refused, as keys are, while
+    // a sheet is attached.
+    void inputText(const std::string& text);
+    void inputMarkedText(const std::string& text, std::size_t caret);
+    // Tab and Shift-Tab: the focus goes to the next (or previous) view that takes typing or a selection
+    // (editable fields and text, tables, collections), in reading order, round the window.
+    void selectNextKeyView(const Ref<foundation::Object>& sender = nullptr);
+    void selectPreviousKeyView(const Ref<foundation::Object>& sender = nullptr);
+    void selectKeyViewFollowingView(const Ref<View>& view);
+    void selectKeyViewPrecedingView(const Ref<View>& view);
     // Commits the field editor's text to the control being edited (or only when that control is
     // `object`, when one is given) and ends the editing session.
     void endEditingFor(const Ref<foundation::Object>& object);
@@ -193,9 +204,10 @@ public:
     Ref<Window> attachedSheet() const;
     bool isSheet() const { return !m_sheetParent.expired(); }
 
-    // Events. A key press goes first to the buttons' key equivalents (Return, Escape, …), then to the
-    // first responder. While a sheet is attached the window refuses every event to its content, as the
-    // sheet is modal for it.
+    // Events. A key press goes first to the buttons' key equivalents (Return, Escape, …) and the Edit
+    // menu's (Command-A, C, X, V, Z and Shift-Z, sent along the responder chain as the menu's items
+    // would), then to the first responder. While a sheet is attached the window refuses every event to its
+    // content, as the sheet is modal for it.
     virtual void sendEvent(const Event& event);
     bool refusesEvents() const;
     bool performKeyEquivalent(const Event& event);
@@ -207,6 +219,7 @@ public:
 protected:
     Window();
     Window(const graphics::Rect& contentRect, WindowStyleMask style);
+    static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void deinit() override;
 
@@ -221,6 +234,10 @@ private:
     void resignMain();
     void attachSheet(const Ref<Window>& sheet, SheetCompletion completion);
     void setVisible(bool visible);
+    bool performEditKeyEquivalent(const Event& event);
+    // The view being edited through the field editor, when the field editor has the focus.
+    Ref<View> editedView() const;
+    void selectKeyView(const Ref<View>& from, bool forward);
 
     std::string m_title;
     std::string m_subtitle;

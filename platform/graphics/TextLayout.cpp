@@ -428,6 +428,77 @@ std::string TextLayout::filePath(const Font& font) {
     return std::string(kFontDirectory) + kFaceFiles[faceIndex(font)];
 }
 
+namespace {
+
+// Where draw() moves a line from its layout place: a clipped line keeps to the box by its alignment.
+double lineShift(const Prepared& prepared, const PangoRectangle& logical) {
+    if (!prepared.clips || prepared.boxWidth <= 0) return 0;
+    double x = static_cast<double>(logical.x) / PANGO_SCALE;
+    double lineWidth = static_cast<double>(logical.width) / PANGO_SCALE;
+    if (prepared.alignment == TextAlignment::right) return prepared.boxWidth - lineWidth - x;
+    if (prepared.alignment == TextAlignment::center) return (prepared.boxWidth - lineWidth) / 2 - x;
+    return 0;
+}
+
+} // namespace
+
+std::vector<TextGeometry::Line> TextLayout::lines(const AttributedString& string, Size box,
+                                                  DrawingOptions options) {
+    Engine& engine = Engine::shared();
+    std::lock_guard lock(engine.mutex);
+    Prepared prepared;
+    prepare(prepared, engine, string, box, options);
+    // Without line fragments draw() puts the first baseline at the origin.
+    const double top = hasOption(options, DrawingOptions::usesLineFragmentOrigin)
+                           ? 0
+                           : -static_cast<double>(pango_layout_get_baseline(prepared.layout)) / PANGO_SCALE;
+    std::vector<TextGeometry::Line> lines;
+    PangoLayoutIter* iter = pango_layout_get_iter(prepared.layout);
+    PangoLayoutLine* current = nullptr;
+    double shift = 0;
+    double right = 0;
+    auto finish = [&] {
+        if (lines.empty()) return;
+        auto& line = lines.back();
+        if (line.stops.empty() || line.stops.back().first < line.end)
+            line.stops.emplace_back(line.end, right);
+    };
+    do {
+        PangoLayoutLine* line = pango_layout_iter_get_line_readonly(iter);
+        if (line != current) {
+            finish();
+            if (static_cast<int>(lines.size()) >= prepared.visibleLines) {
+                current = nullptr;
+                break;
+            }
+            current = line;
+            PangoRectangle logical;
+            pango_layout_iter_get_line_extents(iter, nullptr, &logical);
+            shift = lineShift(prepared, logical);
+            TextGeometry::Line entry;
+            entry.start = static_cast<std::size_t>(line->start_index);
+            entry.end = entry.start + static_cast<std::size_t>(line->length);
+            entry.top = top + static_cast<double>(logical.y) / PANGO_SCALE +
+                        prepared.leading * static_cast<double>(lines.size());
+            entry.height = static_cast<double>(logical.height) / PANGO_SCALE;
+            right = static_cast<double>(logical.x) / PANGO_SCALE + shift;
+            lines.push_back(std::move(entry));
+        }
+        // The end of a line is a position of its own, with no run.
+        if (!pango_layout_iter_get_run_readonly(iter)) continue;
+        PangoRectangle cluster;
+        pango_layout_iter_get_cluster_extents(iter, nullptr, &cluster);
+        auto index = static_cast<std::size_t>(pango_layout_iter_get_index(iter));
+        double x = static_cast<double>(cluster.x) / PANGO_SCALE + shift;
+        auto& stops = lines.back().stops;
+        if (stops.empty() || stops.back().first < index) stops.emplace_back(index, x);
+        right = std::max(right, static_cast<double>(cluster.x + cluster.width) / PANGO_SCALE + shift);
+    } while (pango_layout_iter_next_cluster(iter));
+    if (current) finish();
+    pango_layout_iter_free(iter);
+    return lines;
+}
+
 void TextLayout::draw(cairo_t* cairo, const AttributedString& string, Size box, DrawingOptions options) {
     if (string.isEmpty()) return;
     Engine& engine = Engine::shared();

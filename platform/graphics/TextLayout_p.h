@@ -3,6 +3,9 @@
 #include "graphics/AttributedString.h"
 #include "graphics/Font.h"
 #include "graphics/Geometry.h"
+#include "graphics/TextGeometry.h"
+
+#include <vector>
 
 typedef struct _cairo cairo_t;
 
@@ -22,6 +25,9 @@ public:
     // fragment origin, the first baseline at the origin), clipped to the box width for clipping line
     // breaks. A box dimension of 0 or less means no limit.
     static void draw(cairo_t* cairo, const AttributedString& string, Size box, DrawingOptions options);
+    // The lines draw() shows, each with its caret places, in the coordinates draw() uses.
+    static std::vector<TextGeometry::Line> lines(const AttributedString& string, Size box,
+                                                 DrawingOptions options);
 };
 
 } // namespace graphics

@@ -332,6 +332,16 @@ bool Driver::pressKey(const Ref<appkit::Window>& window, std::uint16_t keyCode, 
     return sendKey(window, appkit::Event::key(keyCode, std::move(characters), flags));
 }
 
+bool Driver::pressModifiedKey(const Ref<appkit::Window>& window, std::uint16_t keyCode,
+                              appkit::ModifierFlags flags) {
+    return sendKey(window, appkit::Event::key(keyCode, {}, flags));
+}
+
+bool Driver::pressCommand(const Ref<appkit::Window>& window, const std::string& letter,
+                          appkit::ModifierFlags flags) {
+    return sendKey(window, appkit::Event::key(0, letter, appkit::modifier::command | flags));
+}
+
 bool Driver::pressReturn(const Ref<appkit::Window>& window) {
     return pressKey(window, appkit::keycode::returnKey, "\r");
 }
@@ -350,18 +360,90 @@ bool Driver::pressDown(const Ref<appkit::Window>& window) {
 
 // MARK: Text
 
-bool Driver::type(const Ref<appkit::TextField>& field, const std::string& text, Editing editing) {
+bool Driver::beginTyping(const Ref<appkit::TextField>& field) {
     if (!reachable(field, "type into")) return false;
     if (!field->isEditable()) return refuse("cannot type into a text field that is not editable", field);
     auto window = field->window();
     if (!window) return refuse("cannot type into a text field outside a window", field);
+    if (window->attachedSheet()) return refuse("cannot type into a window that shows a sheet", field);
     if (!field->isEditing() && !window->makeFirstResponder(field))
         return refuse("the text field refused to become the first responder", field);
+    if (!field->currentEditor()) return refuse("the text field began no editing session", field);
+    return true;
+}
+
+bool Driver::type(const Ref<appkit::TextField>& field, const std::string& text, Editing editing) {
+    if (!beginTyping(field)) return false;
     auto editor = field->currentEditor();
-    if (!editor) return refuse("the text field began no editing session", field);
-    editor->setString(text);
-    field->fieldEditorTextDidChange();
+    editor->selectAll();
+    editor->insertText(text);
+    if (editing == Editing::end) field->window()->endEditingFor(field);
+    return true;
+}
+
+bool Driver::typeKeys(const Ref<appkit::TextField>& field, const std::string& text, Editing editing) {
+    if (!beginTyping(field)) return false;
+    auto window = field->window();
+    for (std::size_t i = 0; i < text.size();) {
+        // One key a character, its bytes together.
+        std::size_t length = 1;
+        auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0)
+            length = 4;
+        else if (lead >= 0xE0)
+            length = 3;
+        else if (lead >= 0xC0)
+            length = 2;
+        auto character = text.substr(i, length);
+        i += length;
+        if (!sendKey(window, appkit::Event::key(0, character))) return false;
+    }
     if (editing == Editing::end) window->endEditingFor(field);
+    return true;
+}
+
+graphics::Point Driver::textPoint(const Ref<appkit::TextField>& field, std::size_t index) {
+    auto caret = field->currentEditor()->caretRect(index);
+    // Just after the caret place, so that the nearest place is that one.
+    return {caret.x() + 0.5, caret.midY()};
+}
+
+bool Driver::clickText(const Ref<appkit::TextField>& field, std::size_t index, int clickCount,
+                       appkit::ModifierFlags flags) {
+    // The first press focuses the field as a click does; the places are then the field editor's.
+    if (!beginTyping(field)) return false;
+    auto window = field->window();
+    auto location = field->convertPointTo(textPoint(field, index), nullptr);
+    auto app = appkit::Application::shared();
+    for (int click = 1; click <= clickCount; ++click) {
+        auto pressed = appkit::Event::mouse(appkit::EventType::leftMouseDown, location, flags, click);
+        auto released = appkit::Event::mouse(appkit::EventType::leftMouseUp, location, flags, click);
+        pressed.window = released.window = window;
+        app->sendEvent(pressed);
+        app->sendEvent(released);
+    }
+    return true;
+}
+
+bool Driver::dragText(const Ref<appkit::TextField>& field, std::size_t from, std::size_t to) {
+    if (!beginTyping(field)) return false;
+    auto window = field->window();
+    auto start = field->convertPointTo(textPoint(field, from), nullptr);
+    auto end = field->convertPointTo(textPoint(field, to), nullptr);
+    auto app = appkit::Application::shared();
+    auto event = [&](appkit::EventType type, graphics::Point point) {
+        auto made = appkit::Event::mouse(type, point, 0, 1);
+        made.window = window;
+        return made;
+    };
+    app->sendEvent(event(appkit::EventType::leftMouseDown, start));
+    constexpr int steps = 4;
+    for (int step = 1; step <= steps; ++step) {
+        double t = double(step) / steps;
+        app->sendEvent(event(appkit::EventType::leftMouseDragged,
+                             {start.x + (end.x - start.x) * t, start.y + (end.y - start.y) * t}));
+    }
+    app->sendEvent(event(appkit::EventType::leftMouseUp, end));
     return true;
 }
 

@@ -84,11 +84,28 @@ public:
     bool pressUp(const Ref<appkit::Window>& window);
     bool pressDown(const Ref<appkit::Window>& window);
 
-    // Text: makes the field the first responder (which begins editing), puts the text in the field
-    // editor, tells the field (and so its delegate) that the text changed, and, unless told otherwise,
-    // ends editing as leaving the field does.
+    // Text: makes the field the first responder (which begins editing, its text selected, as Tab into
+    // it does), replaces the text with the typed one as one input of text (so that the field editor's
+    // delegate, the field and its delegate hear of it as of typing), and, unless told otherwise, ends
+    // editing as leaving the field does. With keepEditing nothing ends: a button clicked next, or Return,
+    // is what commits it, as when a person types and then clicks.
     enum class Editing { end, keepEditing };
     bool type(const Ref<appkit::TextField>& field, const std::string& text, Editing editing = Editing::end);
+    // The same, key by key: each character a key press to the window, through its key equivalents and
+    // the key bindings, as a keyboard types it.
+    bool typeKeys(const Ref<appkit::TextField>& field, const std::string& text,
+                  Editing editing = Editing::keepEditing);
+    // The mouse in a field's text: a click (or a double or triple click) at the caret place of a
+    // character index, Shift-click with the flags; a drag from one index to another selects between.
+    bool clickText(const Ref<appkit::TextField>& field, std::size_t index, int clickCount = 1,
+                   appkit::ModifierFlags flags = 0);
+    bool dragText(const Ref<appkit::TextField>& field, std::size_t from, std::size_t to);
+    // A key with modifiers by its code, the characters being what the key types without them.
+    bool pressModifiedKey(const Ref<appkit::Window>& window, std::uint16_t keyCode,
+                          appkit::ModifierFlags flags);
+    // Command (Ctrl on this desktop) with a letter, as the Edit menu's keys.
+    bool pressCommand(const Ref<appkit::Window>& window, const std::string& letter,
+                      appkit::ModifierFlags flags = 0);
 
     // Menus: an enabled, visible item, chosen as a click on it would.
     bool chooseMenuItem(const Ref<appkit::Menu>& menu, const std::string& title);
@@ -158,6 +175,8 @@ private:
     bool clickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath,
                    appkit::ModifierFlags flags, int clickCount);
     bool sendKey(const Ref<appkit::Window>& window, const appkit::Event& event);
+    bool beginTyping(const Ref<appkit::TextField>& field);
+    graphics::Point textPoint(const Ref<appkit::TextField>& field, std::size_t index);
     bool choose(const Ref<appkit::Menu>& menu, const std::function<bool(const appkit::MenuItem&)>& match,
                 const std::string& description);
     void answer(const appkit::ModalRequest& request);

@@ -213,7 +213,10 @@ TEST_F(FileFilterSheetTest, withoutASheetParentValidateAndCancelDoNothing) {
     ASSERT_TRUE(driver().clickControl(window, "validateSheet:"));
     ASSERT_TRUE(driver().clickControl(window, "cancelSheet:"));
     settle();
-    EXPECT_TRUE(field->isEditing());
+    // The click on a button ends the typing, as it ends it before every button's action; the text stays
+    // in the field, and the actions take nothing from it.
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->stringValue(), "typed");
     EXPECT_EQ(loose->fileFilter(), filter(Constraint::contains("seed"), Constraint::none()));
     EXPECT_TRUE(window->isVisible());
 }

@@ -157,8 +157,8 @@ TEST_F(TagFilterSheetTest, theTouchBarCancelsAndApplies) {
 }
 
 TEST_F(TagFilterSheetTest, withoutASheetParentApplyAndCancelDoNothing) {
-    // Shown as a window of its own: apply neither ends the editing nor takes the typed text, and
-    // neither button closes the window.
+    // Shown as a window of its own: apply takes nothing of the typed text, and neither button closes
+    // the window.
     auto loose = make<TagFilterOptionsWindowController>();
     loose->setTagFilter(filter(Constraint::contains("seed"), Constraint::none()));
     auto window = loose->window();
@@ -170,7 +170,10 @@ TEST_F(TagFilterSheetTest, withoutASheetParentApplyAndCancelDoNothing) {
     ASSERT_TRUE(driver().clickControl(window, "validateSheet:"));
     ASSERT_TRUE(driver().clickControl(window, "cancelSheet:"));
     settle();
-    EXPECT_TRUE(field->isEditing());
+    // The click on a button ends the typing, as it ends it before every button's action; the text stays
+    // in the field, and the actions take nothing from it.
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_EQ(field->stringValue(), "typed");
     EXPECT_EQ(loose->tagFilter(), filter(Constraint::contains("seed"), Constraint::none()));
     EXPECT_TRUE(window->isVisible());
 }

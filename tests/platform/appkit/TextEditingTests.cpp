@@ -7,9 +7,15 @@
 #include <appkit/TextView.h>
 #include <appkit/Window.h>
 
+#include <appkit/Button.h>
+#include <appkit/Pasteboard.h>
+
 #include <foundation/NumberFormatter.h>
+#include <foundation/RunLoop.h>
 #include <foundation/UndoManager.h>
 #include <foundation/UserDefaults.h>
+
+#include <graphics/RecordingContext.h>
 
 #include <string>
 #include <vector>
@@ -41,6 +47,19 @@ public:
 protected:
     FieldWatcher() = default;
     static void registerActions(ActionTable& t) { t.add<FieldWatcher>("search:", &FieldWatcher::search); }
+};
+
+// The target of an Apply button, which reads the field as the sheet's controllers do.
+class ApplyRecorder : public Object {
+    VL_OBJECT(ApplyRecorder, Object)
+public:
+    Weak<TextField> field;
+    std::vector<std::string>* events{nullptr};
+    void apply(const Ref<Object>&) { events->push_back("apply " + field.lock()->stringValue()); }
+
+protected:
+    ApplyRecorder() = default;
+    static void registerActions(ActionTable& t) { t.add<ApplyRecorder>("apply:", &ApplyRecorder::apply); }
 };
 
 void type(const Ref<Window>& window, const std::string& text) {
@@ -235,6 +254,276 @@ TEST_F(TextEditing, aFieldThatSendsOnEndEditingSendsHoweverTheEditingEnds) {
     type(window, "c");
     window->endEditingFor(nullptr);
     EXPECT_EQ(watcher->events.back(), "end c");
+}
+
+namespace {
+
+Event keyWith(std::uint16_t code, ModifierFlags flags = 0) {
+    return Event::key(code, {}, flags);
+}
+
+// The fills a field draws while it is edited, in the window's space: selections and carets.
+std::vector<graphics::Rect> fills(const Ref<Window>& window, const graphics::Color& color) {
+    graphics::RecordingContext context;
+    window->display(context);
+    std::vector<graphics::Rect> rects;
+    for (const auto& item : context.items(graphics::DisplayItem::Kind::fill))
+        if (item.color == color) rects.push_back(item.baseRect());
+    return rects;
+}
+
+} // namespace
+
+TEST_F(TextEditing, keysMoveAndSelectByCharacterWordAndLineAndDeleteByWord) {
+    // The desktop's keys: Ctrl (the platform's Command) or Alt moves by word, Shift extends from the
+    // anchor, Home and End go to the line's ends, Ctrl-A selects all.
+    auto field = addField<TextField>();
+    field->setStringValue("Hello big world");
+    window->makeFirstResponder(field);
+    window->sendEvent(keyWith(keycode::end));
+    const ModifierFlags ctrl = modifier::command;
+    const ModifierFlags shift = modifier::shift;
+    struct Step {
+        Event key;
+        std::string text;
+        foundation::Range selection;
+    };
+    const Step steps[] = {
+        {keyWith(keycode::leftArrow), "Hello big world", {14, 0}},
+        {keyWith(keycode::leftArrow, shift), "Hello big world", {13, 1}},
+        {keyWith(keycode::leftArrow, shift | ctrl), "Hello big world", {10, 4}},
+        {keyWith(keycode::rightArrow), "Hello big world", {14, 0}},
+        {keyWith(keycode::home), "Hello big world", {0, 0}},
+        {keyWith(keycode::end, shift), "Hello big world", {0, 15}},
+        {keyWith(keycode::rightArrow), "Hello big world", {15, 0}},
+        {keyWith(keycode::leftArrow, ctrl), "Hello big world", {10, 0}},
+        {keyWith(keycode::leftArrow, modifier::option), "Hello big world", {6, 0}},
+        {keyWith(keycode::rightArrow, shift | ctrl), "Hello big world", {6, 3}},
+        {keyWith(keycode::leftArrow, shift), "Hello big world", {6, 2}},
+        {keyWith(keycode::deleteBackward, ctrl), "Hello g world", {6, 0}},
+        {keyWith(keycode::deleteBackward, ctrl), "g world", {0, 0}},
+        {keyWith(keycode::deleteForward, ctrl), " world", {0, 0}},
+        {keyWith(keycode::deleteForward), "world", {0, 0}},
+        {Event::key(0, "a", ctrl), "world", {0, 5}},
+        {keyWith(keycode::deleteBackward), "", {0, 0}},
+    };
+    auto editor = field->currentEditor();
+    for (const auto& step : steps) {
+        window->sendEvent(step.key);
+        EXPECT_EQ(editor->string(), step.text) << step.text;
+        EXPECT_EQ(editor->selectedRange(), step.selection)
+            << step.text << ": " << editor->selectedRange().location << "+" << editor->selectedRange().length;
+    }
+}
+
+TEST_F(TextEditing, charactersMoveAndDeleteAsWholeClusters) {
+    // "é" typed as e and a combining accent is one character to the arrows and to Delete.
+    auto field = addField<TextField>();
+    field->setStringValue("ae\xCC\x81"
+                          "b");
+    window->makeFirstResponder(field);
+    auto editor = field->currentEditor();
+    editor->setSelectedRange({4, 0});
+    window->sendEvent(keyWith(keycode::leftArrow));
+    EXPECT_EQ(editor->selectedRange(), (foundation::Range{1, 0}));
+    window->sendEvent(keyWith(keycode::deleteForward));
+    EXPECT_EQ(editor->string(), "ab");
+}
+
+TEST_F(TextEditing, theCaretBlinksOnTheRunLoopsClockAndRestsAfterAWhile) {
+    auto field = addField<TextField>();
+    window->makeFirstResponder(field);
+    auto editor = field->currentEditor();
+    EXPECT_TRUE(editor->isCaretShown());
+    foundation::RunLoop::main().advance(TextView::caretBlinkInterval);
+    EXPECT_FALSE(editor->isCaretShown());
+    foundation::RunLoop::main().advance(TextView::caretBlinkInterval);
+    EXPECT_TRUE(editor->isCaretShown());
+    // A key shows it at once, and it blinks again from there.
+    foundation::RunLoop::main().advance(TextView::caretBlinkInterval);
+    type(window, "x");
+    EXPECT_TRUE(editor->isCaretShown());
+    // Without typing it rests, shown, and nothing wakes the loop for it any more.
+    foundation::RunLoop::main().advance(2 * TextView::caretBlinkInterval *
+                                        TextView::caretBlinksBeforeResting);
+    EXPECT_TRUE(editor->isCaretShown());
+    EXPECT_EQ(foundation::RunLoop::main().drain(), 0u);
+    foundation::RunLoop::main().advance(TextView::caretBlinkInterval);
+    EXPECT_TRUE(editor->isCaretShown());
+
+    // Only the key window shows a caret, and the switch for pictures hides every caret.
+    auto other = make<Window>(graphics::Rect(0, 0, 100, 100), windowStyle::standard);
+    other->makeKeyAndOrderFront();
+    EXPECT_FALSE(editor->isCaretShown());
+    window->makeKeyWindow();
+    EXPECT_TRUE(editor->isCaretShown());
+    TextView::setCaretsHidden(true);
+    EXPECT_FALSE(editor->isCaretShown());
+    TextView::setCaretsHidden(false);
+}
+
+TEST_F(TextEditing, theEditedFieldDrawsItsSelectionBehindTheTextAndItsCaretBetweenCharacters) {
+    auto field = addField<TextField>();
+    field->setStringValue("caret");
+    window->makeFirstResponder(field);
+    auto selections = fills(window, graphics::Color::selectedTextBackgroundColor());
+    ASSERT_EQ(selections.size(), 1u) << "focusing selects the whole text";
+    const auto caretColor = graphics::Color::textColor();
+    EXPECT_TRUE(fills(window, caretColor).empty()) << "no caret over a selection";
+
+    window->sendEvent(keyWith(keycode::rightArrow));
+    auto carets = fills(window, caretColor);
+    ASSERT_EQ(carets.size(), 1u);
+    EXPECT_EQ(carets[0].width(), 1);
+    EXPECT_NEAR(carets[0].x(), selections[0].maxX(), 1) << "the caret stands after the last character";
+    EXPECT_TRUE(fills(window, graphics::Color::selectedTextBackgroundColor()).empty());
+    window->sendEvent(keyWith(keycode::home));
+    carets = fills(window, caretColor);
+    ASSERT_EQ(carets.size(), 1u);
+    EXPECT_NEAR(carets[0].x(), selections[0].x(), 1);
+
+    // Hidden in its off phase, so that a picture taken then shows none.
+    foundation::RunLoop::main().advance(TextView::caretBlinkInterval);
+    EXPECT_TRUE(fills(window, caretColor).empty());
+}
+
+TEST_F(TextEditing, copyCutAndPasteGoThroughTheGeneralPasteboardWithTheEditKeys) {
+    auto field = addField<TextField>();
+    Pasteboard::general()->clearContents();
+    window->makeFirstResponder(field);
+    type(window, "alpha beta");
+    const ModifierFlags ctrl = modifier::command;
+    int beeps = Application::shared()->beepCount();
+    window->sendEvent(Event::key(0, "c", ctrl));
+    EXPECT_EQ(Application::shared()->beepCount(), beeps + 1) << "nothing selected to copy";
+    EXPECT_FALSE(Pasteboard::general()->string(PasteboardTypes::plainText));
+
+    window->sendEvent(keyWith(keycode::leftArrow, ctrl | modifier::shift));
+    window->sendEvent(Event::key(0, "c", ctrl));
+    EXPECT_EQ(Pasteboard::general()->string(PasteboardTypes::plainText), "beta");
+    window->sendEvent(Event::key(0, "x", ctrl));
+    EXPECT_EQ(field->stringValue(), "alpha ");
+    window->sendEvent(Event::key(0, "v", ctrl));
+    window->sendEvent(Event::key(0, "v", ctrl));
+    EXPECT_EQ(field->stringValue(), "alpha betabeta");
+
+    // Lines pasted into a field of one line join with spaces.
+    Pasteboard::general()->clearContents();
+    Pasteboard::general()->setString("one\ntwo", PasteboardTypes::plainText);
+    window->sendEvent(Event::key(0, "a", ctrl));
+    window->sendEvent(Event::key(0, "v", ctrl));
+    EXPECT_EQ(field->stringValue(), "one two");
+    EXPECT_EQ(watcher->events.back(), "change one two") << "a paste is an edit the delegate hears of";
+}
+
+TEST_F(TextEditing, markedTextShowsUntilTheInputMethodCommitsIt) {
+    // An input method composes "é" from a dead key: the composition shows, underlined, but is no edit
+    // until it is committed as typed text.
+    auto field = addField<TextField>();
+    field->setStringValue("caf");
+    window->makeFirstResponder(field);
+    window->sendEvent(keyWith(keycode::end));
+    watcher->events.clear();
+    window->inputMarkedText("\xC2\xB4", 1);
+    EXPECT_EQ(field->stringValue(), "caf");
+    EXPECT_TRUE(field->currentEditor()->hasMarkedText());
+    EXPECT_TRUE(watcher->events.empty());
+    graphics::RecordingContext context;
+    window->display(context);
+    bool underlined = false;
+    for (const auto& item : context.items(graphics::DisplayItem::Kind::text))
+        for (const auto& run : item.string.runs())
+            underlined = underlined || (item.text() == "caf\xC2\xB4" && run.range.location == 3 &&
+                                        run.attributes.underline == graphics::UnderlineStyle::single);
+    EXPECT_TRUE(underlined);
+
+    window->inputText("\xC3\xA9");
+    EXPECT_EQ(field->stringValue(), "caf\xC3\xA9");
+    EXPECT_FALSE(field->currentEditor()->hasMarkedText());
+    EXPECT_EQ(watcher->events, (std::vector<std::string>{"begin", "change caf\xC3\xA9"}));
+    // An abandoned composition leaves the text as it was.
+    window->inputMarkedText("x", 1);
+    window->inputMarkedText("", 0);
+    EXPECT_EQ(field->stringValue(), "caf\xC3\xA9");
+}
+
+TEST_F(TextEditing, aTextViewMovesByLinesAndATripleClickSelectsAParagraph) {
+    auto view = make<TextView>();
+    view->setFrame({10, 10, 300, 200});
+    window->contentView()->addSubview(view);
+    view->setString("first line\nsecond\nthird line");
+    window->makeFirstResponder(view);
+    view->setSelectedRange({3, 0});
+    window->sendEvent(keyWith(keycode::downArrow));
+    auto below = view->selectedRange().location;
+    EXPECT_TRUE(below > 11 && below < 17) << "in \"second\", not " << below;
+    EXPECT_NEAR(view->caretRect(below).x(), view->caretRect(3).x(), 5) << "below where the caret was";
+    EXPECT_GT(view->caretRect(below).y(), view->caretRect(3).y()) << "a line down, the view being flipped";
+    window->sendEvent(keyWith(keycode::end, modifier::shift));
+    EXPECT_EQ(view->selectedRange(), (foundation::Range{below, 17 - below}));
+    window->sendEvent(keyWith(keycode::downArrow));
+    window->sendEvent(keyWith(keycode::downArrow));
+    EXPECT_EQ(view->selectedRange(), (foundation::Range{view->string().size(), 0}));
+    window->sendEvent(keyWith(keycode::upArrow, modifier::command));
+    EXPECT_EQ(view->selectedRange(), (foundation::Range{0, 0}));
+
+    auto caret = view->caretRect(13);
+    view->mouseDownAt({caret.x() + 1, caret.midY()}, 3, false);
+    EXPECT_EQ(view->selectedRange(), (foundation::Range{11, 7})) << "\"second\" and its line break";
+    view->mouseDownAt({caret.x() + 1, caret.midY()}, 2, false);
+    EXPECT_EQ(view->selectedRange(), (foundation::Range{11, 6}));
+}
+
+TEST_F(TextEditing, tabMovesTheFocusThroughTheFieldsInReadingOrder) {
+    // Two fields on a row and one below; the label between them is passed by.
+    auto below = addField<TextField>();
+    below->setFrame({10, 10, 100, 22});
+    auto right = addField<TextField>();
+    right->setFrame({200, 100, 100, 22});
+    auto left = addField<TextField>();
+    left->setFrame({10, 100, 100, 22});
+    auto label = TextField::labelWithString("Label");
+    label->setFrame({10, 60, 100, 22});
+    window->contentView()->addSubview(label);
+    window->makeFirstResponder(left);
+    std::vector<Ref<TextField>> visited;
+    for (int i = 0; i < 3; ++i) {
+        window->sendEvent(keyWith(keycode::tab));
+        for (auto& field : {left, right, below})
+            if (field->isEditing()) visited.push_back(field);
+    }
+    EXPECT_EQ(visited, (std::vector<Ref<TextField>>{right, below, left}));
+    window->sendEvent(keyWith(keycode::tab, modifier::shift));
+    EXPECT_TRUE(below->isEditing());
+    EXPECT_EQ(below->currentEditor()->selectedRange().location, 0u) << "its text selected, as Tab selects it";
+}
+
+TEST_F(TextEditing, aButtonEndsTheEditingBeforeItsActionSoThatTypedTextCounts) {
+    // Typed with no Return, then the default button clicked or pressed with Return: the field commits
+    // and sends its action first, and the button's action reads the committed text.
+    auto field = addField<TextField>();
+    field->setSendsActionOnEndEditing(true);
+    auto apply = make<ApplyRecorder>();
+    apply->field = field;
+    apply->events = &watcher->events;
+    auto button = Button::withTitle("Apply", apply, "apply:");
+    button->setFrame({10, 60, 80, 24});
+    button->setKeyEquivalent("\r");
+    window->contentView()->addSubview(button);
+    for (bool byReturn : {false, true}) {
+        watcher->events.clear();
+        window->makeFirstResponder(field);
+        type(window, "typed");
+        if (byReturn)
+            window->sendEvent(Event::key(keycode::returnKey, "\r"));
+        else
+            button->performClick();
+        EXPECT_EQ(watcher->events,
+                  (std::vector<std::string>{"begin", "change t", "change ty", "change typ", "change type",
+                                            "change typed", "end typed", "action typed", "apply typed"}))
+            << (byReturn ? "Return" : "a click");
+        EXPECT_FALSE(field->isEditing());
+    }
 }
 
 } // namespace text_editing_tests

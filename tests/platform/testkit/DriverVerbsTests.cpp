@@ -4,12 +4,15 @@
 #include <appkit/DraggingInfo.h>
 #include <appkit/Pasteboard.h>
 #include <appkit/Stepper.h>
+#include <appkit/TextField.h>
+#include <appkit/TextView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,45 @@ TEST_F(DriverVerbsTest, aWindowShowingASheetIsOutOfTheUsersReach) {
     window->endSheet(sheet, modalResponseCancel);
     EXPECT_TRUE(driver().click(button));
     EXPECT_EQ(button->state(), ControlStateValue::on);
+}
+
+TEST_F(DriverVerbsTest, theMouseSelectsTextByClicksAndDrags) {
+    // A click places the caret, a double click takes the word, a triple click the line, a drag the
+    // characters it passes, either way, and Shift-click extends from where the selection began.
+    auto field = add<TextField>({10, 10, 260, 24});
+    field->setStringValue("one two three");
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        foundation::Range selection;
+    };
+    const Step steps[] = {
+        {"click", [&] { return driver().clickText(field, 4); }, {4, 0}},
+        {"double click", [&] { return driver().clickText(field, 5, 2); }, {4, 3}},
+        {"triple click", [&] { return driver().clickText(field, 5, 3); }, {0, 13}},
+        {"drag", [&] { return driver().dragText(field, 4, 13); }, {4, 9}},
+        {"shift-click", [&] { return driver().clickText(field, 2, 1, modifier::shift); }, {2, 2}},
+        {"drag back", [&] { return driver().dragText(field, 9, 4); }, {4, 5}},
+    };
+    for (const auto& step : steps) {
+        ASSERT_TRUE(step.act()) << step.what;
+        auto selection = field->currentEditor()->selectedRange();
+        EXPECT_EQ(selection, step.selection)
+            << step.what << ": " << selection.location << "+" << selection.length;
+    }
+    EXPECT_EQ(field->stringValue(), "one two three");
+}
+
+TEST_F(DriverVerbsTest, typingKeyByKeyGivesWhatTypingAtOnceGives) {
+    auto keys = add<TextField>({10, 10, 200, 24});
+    auto once = add<TextField>({10, 50, 200, 24});
+    keys->setStringValue("old");
+    ASSERT_TRUE(driver().typeKeys(keys, "h\xC3\xA9llo"));
+    EXPECT_TRUE(keys->isEditing()) << "no Return, no leaving: the field is still being typed in";
+    ASSERT_TRUE(driver().type(once, "h\xC3\xA9llo"));
+    EXPECT_FALSE(once->isEditing());
+    EXPECT_EQ(keys->stringValue(), once->stringValue());
+    EXPECT_EQ(keys->stringValue(), "h\xC3\xA9llo");
 }
 
 } // namespace driver_verbs_tests
