@@ -114,6 +114,51 @@ bool SplitView::isSubviewCollapsed(const View& view) const {
     return view.isHidden() || length(view) <= 0;
 }
 
+long SplitView::dividerAt(graphics::Point point) const {
+    const double along = m_vertical ? point.x : point.y;
+    const double grip = m_dividerStyle == SplitViewDividerStyle::thick ? 0 : 3;
+    for (long index = 0; index + 1 < static_cast<long>(subviews().size()); ++index) {
+        double start = positionOfDivider(index);
+        if (along >= start - grip && along <= start + dividerThickness() + grip) return index;
+    }
+    return -1;
+}
+
+Ref<View> SplitView::hitTest(graphics::Point pointInSuperview) {
+    if (isHidden() || !frame().contains(pointInSuperview)) return nullptr;
+    if (dividerAt(convertPointFrom(pointInSuperview, superview().get())) >= 0) return selfRef<View>();
+    return View::hitTest(pointInSuperview);
+}
+
+std::optional<Cursor> SplitView::cursorAt(graphics::Point point) const {
+    if (dividerAt(point) < 0) return std::nullopt;
+    return m_vertical ? Cursor::resizeLeftRight : Cursor::resizeUpDown;
+}
+
+void SplitView::mouseDown(const Event& event) {
+    auto point = convertPointFrom(event.locationInWindow, nullptr);
+    m_draggedDivider = dividerAt(point);
+    if (m_draggedDivider < 0) {
+        View::mouseDown(event);
+        return;
+    }
+    m_grabOffset = (m_vertical ? point.x : point.y) - positionOfDivider(m_draggedDivider);
+}
+
+void SplitView::mouseDragged(const Event& event) {
+    if (m_draggedDivider < 0) {
+        View::mouseDragged(event);
+        return;
+    }
+    auto point = convertPointFrom(event.locationInWindow, nullptr);
+    dragDivider(m_draggedDivider, (m_vertical ? point.x : point.y) - m_grabOffset);
+}
+
+void SplitView::mouseUp(const Event& event) {
+    if (m_draggedDivider < 0) View::mouseUp(event);
+    m_draggedDivider = -1;
+}
+
 void SplitView::resizeSubviews(graphics::Size) {
     adjustSubviews();
 }

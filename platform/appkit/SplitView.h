@@ -54,9 +54,18 @@ public:
     // The user's drag of a divider, within the delegate's limits.
     void dragDivider(long dividerIndex, double position);
     bool isSubviewCollapsed(const View& view) const;
+    // The divider under a point of the view, with a few points of grip on each side of a thin one;
+    // -1 over a pane.
+    long dividerAt(graphics::Point point) const;
 
     bool isFlipped() const override { return true; }
     void resizeSubviews(graphics::Size oldSize) override;
+    // A divider takes the mouse: the resize cursor shows over it, and a drag moves it.
+    Ref<View> hitTest(graphics::Point pointInSuperview) override;
+    std::optional<Cursor> cursorAt(graphics::Point point) const override;
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
 
 protected:
     SplitView() = default;
@@ -75,6 +84,9 @@ private:
     std::string m_autosaveName;
     Weak<foundation::Object> m_delegate;
     bool m_resizing{false};
+    long m_draggedDivider{-1};
+    // Where in the divider the mouse took it, so that the divider does not jump to the pointer.
+    double m_grabOffset{0};
 };
 
 } // namespace appkit

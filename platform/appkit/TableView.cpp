@@ -900,9 +900,42 @@ bool TableView::resignFirstResponder() {
     return resigned;
 }
 
+int TableView::columnEdgeAt(graphics::Point point) const {
+    constexpr double grip = 3;
+    if (point.y < 0 || point.y > std::max(m_layout.totalHeight(), bounds().height())) return -1;
+    for (int column = 0; column < numberOfColumns(); ++column) {
+        const auto& tableColumn = m_columns[column];
+        if (tableColumn->isHidden() || tableColumn->minWidth() >= tableColumn->maxWidth()) continue;
+        if (std::abs(point.x - rectOfColumn(column).maxX()) <= grip) return column;
+    }
+    return -1;
+}
+
+std::optional<Cursor> TableView::cursorAt(graphics::Point point) const {
+    if (columnEdgeAt(point) >= 0) return Cursor::resizeLeftRight;
+    return std::nullopt;
+}
+
+void TableView::mouseDragged(const Event& event) {
+    if (m_resizedColumn < 0 || !inRange(m_resizedColumn, numberOfColumns())) {
+        Control::mouseDragged(event);
+        return;
+    }
+    auto point = convertPointFrom(event.locationInWindow, nullptr);
+    m_columns[m_resizedColumn]->setWidth(m_resizeStartWidth + point.x - m_resizeStartX);
+    tile();
+    setNeedsDisplay();
+}
+
 void TableView::mouseDown(const Event& event) {
     if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
+    m_resizedColumn = columnEdgeAt(point);
+    if (m_resizedColumn >= 0) {
+        m_resizeStartX = point.x;
+        m_resizeStartWidth = m_columns[m_resizedColumn]->width();
+        return;
+    }
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
     if (auto owner = window(); owner && owner->firstResponder().get() != this) {

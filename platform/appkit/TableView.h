@@ -198,9 +198,16 @@ public:
     bool acceptsFirstResponder() const override { return true; }
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
+    // A press on a column's right edge and a drag resize the column, within its limits; the resize
+    // cursor shows there.
     void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
     void keyDown(const Event& event) override;
     Ref<Menu> menuForEvent(const Event& event) override;
+    std::optional<Cursor> cursorAt(graphics::Point point) const override;
+    // The column whose right edge is under the point (within a few points), when it can change width;
+    // -1 elsewhere.
+    int columnEdgeAt(graphics::Point point) const;
     bool isFlipped() const override { return true; }
     void layout() override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
@@ -287,6 +294,9 @@ private:
 
     int m_editedRow{-1};
     int m_editedColumn{-1};
+    int m_resizedColumn{-1};
+    double m_resizeStartX{0};
+    double m_resizeStartWidth{0};
 
     DragOperationMask m_localDragMask{dragOperationEvery};
     DragOperationMask m_externalDragMask{maskOf(DragOperation::copy)};

@@ -142,6 +142,11 @@ void TextField::mouseDown(const Event& event) {
                             event.has(modifier::shift));
 }
 
+std::optional<Cursor> TextField::cursorAt(graphics::Point) const {
+    if (isEditable() && isEnabled()) return Cursor::iBeam;
+    return std::nullopt;
+}
+
 void TextField::mouseDragged(const Event& event) {
     if (auto editor = currentEditor())
         editor->mouseDraggedTo(convertPointFrom(event.locationInWindow, nullptr));

@@ -97,6 +97,8 @@ public:
     // A press places the field editor's caret (or selects a word or the line), a drag selects.
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    // The I-beam over a field one can type in.
+    std::optional<Cursor> cursorAt(graphics::Point point) const override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
     // Where the field's text is laid out and how; the field editor lays its text out the same way.
     virtual TextView::Layout editingLayout() const;

@@ -171,6 +171,9 @@ public:
     void doCommand(foundation::Selector selector) override;
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    std::optional<Cursor> cursorAt(graphics::Point) const override {
+        return isSelectable() ? std::optional<Cursor>(Cursor::iBeam) : std::nullopt;
+    }
     bool isFlipped() const override { return true; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 

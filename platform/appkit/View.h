@@ -1,5 +1,6 @@
 #pragma once
 
+#include <appkit/Cursor.h>
 #include <appkit/Forward.h>
 #include <appkit/LayoutConstraint.h>
 #include <appkit/Responder.h>
@@ -147,6 +148,8 @@ public:
 
     // Events and menus
     virtual bool acceptsFirstMouse(const Event&) const { return true; }
+    // The cursor over the point (in the view's coordinates); none leaves it to the views around.
+    virtual std::optional<Cursor> cursorAt(graphics::Point) const { return std::nullopt; }
     // The context menu for a right click; the view's menu by default.
     virtual Ref<Menu> menuForEvent(const Event& event);
     void rightMouseDown(const Event& event) override;

@@ -463,6 +463,14 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
 
 // Events
 
+Cursor Window::cursorAt(graphics::Point location) const {
+    if (m_attachedSheet || !m_contentView) return Cursor::arrow;
+    for (auto view = m_contentView->hitTest(location); view; view = view->superview()) {
+        if (auto cursor = view->cursorAt(view->convertPointFrom(location, nullptr))) return *cursor;
+    }
+    return Cursor::arrow;
+}
+
 bool Window::refusesEvents() const {
     return m_attachedSheet != nullptr;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <appkit/Cursor.h>
 #include <appkit/Forward.h>
 #include <appkit/Responder.h>
 
@@ -210,6 +211,9 @@ public:
     // content, as the sheet is modal for it.
     virtual void sendEvent(const Event& event);
     bool refusesEvents() const;
+    // Which cursor shows at a point of the window, as the screen asks on every move: the deepest view
+    // there that names one, else the arrow (always the arrow while a sheet is attached).
+    Cursor cursorAt(graphics::Point locationInWindow) const;
     bool performKeyEquivalent(const Event& event);
     // Draws the content view's tree into the context (the window's base space).
     void display(graphics::GraphicsContext& context);
