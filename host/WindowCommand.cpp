@@ -115,7 +115,8 @@ void render(appkit::Window& window, const std::string& pngPath) {
     auto view = window.contentView();
     view->layoutSubtreeIfNeeded();
     prepareForDisplay(view);
-    auto size = view->bounds().size;
+    // The content and, above it, the title area with the toolbar.
+    auto size = window.displaySize();
     // Two pixels a point, as a person looks at these small windows on a high-density screen.
     auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 2);
     context->clear(graphics::Color::windowBackgroundColor());

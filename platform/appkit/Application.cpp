@@ -133,6 +133,8 @@ void Application::sendEvent(const Event& event) {
     m_currentEvent = event;
     if (window) window->sendEvent(event);
     m_currentEvent.reset();
+    // Between events the toolbars take their validated state again, as on the platform.
+    updateWindows();
 }
 
 // Windows

@@ -42,6 +42,7 @@ class StackView;
 class Stepper;
 class TextField;
 class TextView;
+class TitlebarView;
 class TokenField;
 class Toolbar;
 class ToolbarItem;

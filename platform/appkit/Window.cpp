@@ -7,12 +7,15 @@
 #include <appkit/PropertyTable.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
+#include <appkit/TitlebarView.h>
 #include <appkit/Toolbar.h>
 #include <appkit/View.h>
 #include <appkit/ViewController.h>
 #include <appkit/WindowController.h>
 
 #include <foundation/NotificationCenter.h>
+
+#include <graphics/GraphicsContext.h>
 
 #include <algorithm>
 #include <cctype>
@@ -34,6 +37,7 @@ void Window::didInit() {
 
 void Window::deinit() {
     if (m_contentView) m_contentView->setWindowRecursively(nullptr);
+    if (m_titlebarView) m_titlebarView->setWindowRecursively(nullptr);
     Responder::deinit();
 }
 
@@ -190,6 +194,44 @@ void Window::setContentViewController(const Ref<ViewController>& controller) {
 void Window::setToolbar(const Ref<Toolbar>& toolbar) {
     m_toolbar = toolbar;
     if (toolbar) toolbar->attach(selfRef<Window>());
+    if (m_titlebarView) titlebarView();
+}
+
+double Window::titlebarHeight() const {
+    if (!(m_styleMask & windowStyle::titled) || !m_toolbar || !m_toolbar->isVisible()) return 0;
+    return m_toolbarStyle == ToolbarStyle::unifiedCompact ? TitlebarView::compactHeight
+                                                          : TitlebarView::unifiedHeight;
+}
+
+graphics::Rect Window::titlebarRect() const {
+    const double height = titlebarHeight();
+    const bool under = (m_styleMask & windowStyle::fullSizeContentView) != 0;
+    return {0, under ? m_frame.height() - height : m_frame.height(), m_frame.width(), height};
+}
+
+graphics::Size Window::displaySize() const {
+    if (m_styleMask & windowStyle::fullSizeContentView) return m_frame.size;
+    return {m_frame.width(), m_frame.height() + titlebarHeight()};
+}
+
+Ref<View> Window::titlebarView() {
+    if (titlebarHeight() <= 0) {
+        if (m_titlebarView) m_titlebarView->setHidden(true);
+        return nullptr;
+    }
+    if (!m_titlebarView) {
+        m_titlebarView = foundation::make<TitlebarView>(selfRef<Window>());
+        m_titlebarView->setWindowRecursively(selfRef<Window>());
+    }
+    m_titlebarView->setHidden(false);
+    m_titlebarView->setFrame(titlebarRect());
+    m_titlebarView->update();
+    return m_titlebarView;
+}
+
+Ref<View> Window::viewAt(graphics::Point location) {
+    if (auto bar = titlebarView(); bar && bar->frame().contains(location)) return bar->hitTest(location);
+    return m_contentView ? m_contentView->hitTest(location) : nullptr;
 }
 
 // Ordering
@@ -269,6 +311,7 @@ void Window::close() {
 
 void Window::update() {
     if (m_toolbar) m_toolbar->validateVisibleItems();
+    if (m_titlebarView) titlebarView();
 }
 
 void Window::becomeKey() {
@@ -463,9 +506,9 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
 
 // Events
 
-Cursor Window::cursorAt(graphics::Point location) const {
-    if (m_attachedSheet || !m_contentView) return Cursor::arrow;
-    for (auto view = m_contentView->hitTest(location); view; view = view->superview()) {
+Cursor Window::cursorAt(graphics::Point location) {
+    if (m_attachedSheet) return Cursor::arrow;
+    for (auto view = viewAt(location); view; view = view->superview()) {
         if (auto cursor = view->cursorAt(view->convertPointFrom(location, nullptr))) return *cursor;
     }
     return Cursor::arrow;
@@ -496,7 +539,7 @@ void Window::sendEvent(const Event& event) {
     switch (event.type) {
     case EventType::leftMouseDown:
     case EventType::rightMouseDown: {
-        Ref<View> hit = m_contentView ? m_contentView->hitTest(event.locationInWindow) : nullptr;
+        Ref<View> hit = viewAt(event.locationInWindow);
         m_mouseDownView = hit;
         if (!hit) return;
         if (event.type == EventType::leftMouseDown) {
@@ -523,8 +566,7 @@ void Window::sendEvent(const Event& event) {
         return;
     }
     case EventType::scrollWheel: {
-        if (auto hit = m_contentView ? m_contentView->hitTest(event.locationInWindow) : nullptr)
-            hit->scrollWheel(event);
+        if (auto hit = viewAt(event.locationInWindow)) hit->scrollWheel(event);
         return;
     }
     case EventType::keyDown:
@@ -598,7 +640,20 @@ bool Window::performEditKeyEquivalent(const Event& event) {
 }
 
 void Window::display(graphics::GraphicsContext& context) {
+    update();
     if (m_contentView) m_contentView->displayHierarchy(context);
+    auto bar = titlebarView();
+    if (!bar) return;
+    context.saveGState();
+    auto frame = bar->frame();
+    // Into the title area's own space, as a view's superview takes it into a subview's.
+    context.translateBy(frame.x(), frame.y());
+    if (bar->isFlipped()) {
+        context.translateBy(0, frame.height());
+        context.scaleBy(1, -1);
+    }
+    bar->displayHierarchy(context);
+    context.restoreGState();
 }
 
 Ref<Responder> Window::nextResponder() const {

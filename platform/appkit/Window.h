@@ -67,10 +67,12 @@ public:
     virtual void windowDidEndSheet(Window&) {}
 };
 
-// A window without a screen. Its frame is its content rectangle (no title bar is drawn), its base
-// coordinates have y upward, and its content view fills it. Ordering, key and main state, the first
-// responder, the field editor and sheets behave as on the platform; the driver feeds it events through
-// sendEvent().
+// A window without a screen. Its frame is its content rectangle, its base coordinates have y upward,
+// and its content view fills it. A titled window with a visible toolbar draws a title area too, above
+// the content (over its top with a full-size content view): the title and the toolbar's items, at
+// y from the frame's height up in the base coordinates; the desktop's own frame shows nothing more. Ordering,
+// key and main state, the first responder, the field editor and sheets behave as on the platform; the driver
+// feeds it events through sendEvent().
 class Window : public Responder {
     VL_OBJECT(Window, Responder)
 public:
@@ -147,6 +149,16 @@ public:
     void setDelegate(const Ref<foundation::Object>& delegate) { m_delegate = delegate; }
     Ref<Toolbar> toolbar() const { return m_toolbar; }
     void setToolbar(const Ref<Toolbar>& toolbar);
+    // The title area's height by the toolbar style: none without a visible toolbar.
+    double titlebarHeight() const;
+    // Where the title area lies in the base coordinates, and the size of everything the window draws:
+    // the content and the title area.
+    graphics::Rect titlebarRect() const;
+    graphics::Size displaySize() const;
+    // The view tree of the title area, brought up to date with the toolbar; none without one.
+    Ref<View> titlebarView();
+    // The deepest view at a point of the base coordinates: in the title area or the content.
+    Ref<View> viewAt(graphics::Point locationInWindow);
 
     // Ordering
     bool isVisible() const { return m_visible; }
@@ -213,9 +225,10 @@ public:
     bool refusesEvents() const;
     // Which cursor shows at a point of the window, as the screen asks on every move: the deepest view
     // there that names one, else the arrow (always the arrow while a sheet is attached).
-    Cursor cursorAt(graphics::Point locationInWindow) const;
+    Cursor cursorAt(graphics::Point locationInWindow);
     bool performKeyEquivalent(const Event& event);
-    // Draws the content view's tree into the context (the window's base space).
+    // Draws the content view's tree and the title area into the context (the window's base space, as
+    // large as displaySize()), after validating the toolbar as the platform does before it shows.
     void display(graphics::GraphicsContext& context);
 
     Ref<Responder> nextResponder() const override;
@@ -263,6 +276,7 @@ private:
     Weak<WindowController> m_windowController;
     Weak<foundation::Object> m_delegate;
     Ref<Toolbar> m_toolbar;
+    Ref<TitlebarView> m_titlebarView;
     bool m_visible{false};
     Weak<Responder> m_firstResponder;
     Weak<Responder> m_initialFirstResponder;

@@ -19,6 +19,7 @@
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
+#include <appkit/ToolbarItemView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
@@ -138,7 +139,7 @@ bool Driver::sendMouse(const Ref<appkit::View>& view, appkit::EventType down, ap
         pressed.window = released.window = window;
         // Through the window when the view is what a click there would hit; otherwise (no window, or
         // a view the window routes differently, such as a row under its cells) to the view itself.
-        auto hit = window && window->contentView() ? window->contentView()->hitTest(location) : nullptr;
+        auto hit = window ? window->viewAt(location) : nullptr;
         bool viaWindow = hit && (hit == view || hit->isDescendant(*view)) && view->window();
         if (viaWindow && !std::dynamic_pointer_cast<appkit::TableView>(view)) {
             app->sendEvent(pressed);
@@ -291,6 +292,17 @@ bool Driver::clickControl(const Ref<appkit::View>& root, foundation::Selector ac
 bool Driver::clickControlTitled(const Ref<appkit::View>& root, const std::string& title) {
     auto found = ViewQuery::withTitle(root, title);
     if (!found) return refuse("no control titled \"" + title + "\"", root);
+    return click(found);
+}
+
+bool Driver::clickToolbarItem(const Ref<appkit::Window>& window, const std::string& label) {
+    auto bar = window ? window->titlebarView() : nullptr;
+    if (!bar) return refuse("the window shows no toolbar");
+    auto found = ViewQuery::first(bar, [&](const appkit::View& view) {
+        auto* item = dynamic_cast<const appkit::ToolbarItemView*>(&view);
+        return item && item->title() == label;
+    });
+    if (!found) return refuse("the toolbar has no item \"" + label + "\"", bar);
     return click(found);
 }
 

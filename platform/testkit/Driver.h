@@ -71,6 +71,9 @@ public:
     bool clickControl(const Ref<appkit::View>& root, foundation::Selector action);
     bool clickControlTitled(const Ref<appkit::View>& root, const std::string& title);
     bool clickOutlet(const Ref<foundation::Object>& owner, const std::string& name);
+    // The toolbar item with the label, clicked where the window's title area shows it: its action goes
+    // out, or its menu opens as the context menu.
+    bool clickToolbarItem(const Ref<appkit::Window>& window, const std::string& label);
 
     // A click on the stepper's up or down arrow (the upper or lower half of the control).
     bool stepUp(const Ref<appkit::Stepper>& stepper);

@@ -29,6 +29,15 @@ namespace fs = std::filesystem;
 namespace {
 
 class PresetManagerTest : public PresetWindowTest {
+public:
+    // What a person does through the window's toolbar: an item, and an item of the menu it opens.
+    void fromToolbar(const char* item, const char* menuItem = nullptr) {
+        ASSERT_TRUE(driver().clickToolbarItem(window, item));
+        if (menuItem) {
+            ASSERT_TRUE(driver().chooseContextMenuItem(menuItem));
+        }
+    }
+
 protected:
     std::string storeText() const {
         std::ifstream in(presets().storagePath());
@@ -70,41 +79,41 @@ TEST_F(PresetManagerTest, createDuplicateAndDeleteLandWhereTheyShouldAndAreSaved
     };
     const Case cases[] = {
         {"a preset with nothing selected: a new group for it",
-         [](auto& t) { t.controller->createPreset(nullptr); }, "()"},
+         [](auto& t) { t.fromToolbar("Create", "New Preset"); }, "()"},
         {"it is selected", named("a"), "(a)"},
         {"a preset beside a selected preset: at the end of its group",
          [](auto& t) {
-             t.controller->createPreset(nullptr);
+             t.fromToolbar("Create", "New Preset");
              named("b")(t);
              t.select({t.presetAt(0, 0)});
-             t.controller->createPreset(nullptr);
+             t.fromToolbar("Create", "New Preset");
              named("c")(t);
          },
          "(a,b,c)"},
         {"a group: after the others, the selection kept",
          [](auto& t) {
-             t.controller->createGroup(nullptr);
+             t.fromToolbar("Create", "New Group");
              t.groupAt(1)->setName("H");
          },
          "(a,b,c),H()"},
         {"a preset duplicated: before itself",
          [](auto& t) {
              t.select({t.presetAt(0, 1)});
-             t.controller->duplicateItem(nullptr);
+             t.fromToolbar("Create", "Duplicate");
              t.presetAt(0, 1)->setName("b2");
          },
          "(a,b2,b,c),H()"},
         {"a group duplicated: the copy before it",
          [](auto& t) {
              t.select({t.groupAt(1)});
-             t.controller->duplicateItem(nullptr);
+             t.fromToolbar("Create", "Duplicate");
              t.groupAt(1)->setName("H2");
          },
          "(a,b2,b,c),H2(),H()"},
         {"a group and one of its presets deleted together, in either order",
          [](auto& t) {
              t.select({t.presetAt(0, 0), t.groupAt(0), t.groupAt(2)});
-             t.controller->deleteItem(nullptr);
+             t.fromToolbar("Delete");
          },
          "H2()"},
     };

@@ -48,14 +48,20 @@ void writeFile(const std::filesystem::path& path, const std::string& bytes) {
 class KeywordManagerWindowTest : public KeywordWindowTest {
 protected:
     // Opens the sheet the action asks for, names the keyword and ends the sheet with the response.
+    // The sheet opened as a person opens it (the toolbar's Create, or the action of a keyword's
+    // menu), the name typed with no Return, then OK or Cancel clicked.
     void runSheet(const char* action, const char* name, appkit::ModalResponse response) {
-        ASSERT_TRUE(controller->perform(foundation::Selector(action)));
+        if (std::string_view(action) == "createKeyword:") {
+            ASSERT_TRUE(driver().clickToolbarItem(window, "Create"));
+        } else {
+            ASSERT_TRUE(controller->perform(foundation::Selector(action)));
+        }
         auto sheet = editSheet();
         ASSERT_TRUE(sheet);
         if (name) {
             auto field = foundation::dynamicCast<appkit::TextField>(
                 driver().view(sheet->window()->contentView(), "name"));
-            ASSERT_TRUE(driver().type(field, name));
+            ASSERT_TRUE(driver().type(field, name, testkit::Driver::Editing::keepEditing));
         }
         ASSERT_TRUE(driver().clickControl(
             sheet->window(), response == appkit::modalResponseOK ? "validateEdition:" : "cancelEdition:"));

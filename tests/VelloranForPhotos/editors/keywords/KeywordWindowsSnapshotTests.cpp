@@ -18,12 +18,12 @@ namespace {
 
 // Draws the window's content as a person would see it and checks that a picture came out.
 void snapshot(const Ref<appkit::Window>& window, const std::string& name) {
-    auto content = window->contentView();
-    content->layoutSubtreeIfNeeded();
-    auto size = content->bounds().size;
+    window->contentView()->layoutSubtreeIfNeeded();
+    // The content and the title area with the toolbar above it.
+    auto size = window->displaySize();
     auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 2);
     context->clear(graphics::Color::windowBackgroundColor());
-    content->displayHierarchy(*context);
+    window->display(*context);
     auto folder = std::filesystem::path(VL_TEST_TMP) / "KeywordWindowsSnapshot";
     std::filesystem::create_directories(folder);
     auto path = folder / (name + ".png");
