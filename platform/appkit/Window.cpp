@@ -387,8 +387,15 @@ void Window::inputText(const std::string& text) {
 
 void Window::inputMarkedText(const std::string& text, std::size_t caret) {
     if (m_attachedSheet) return;
-    if (auto editor = std::dynamic_pointer_cast<TextView>(firstResponder()))
-        editor->setMarkedText(text, {caret, 0});
+    auto editor = std::dynamic_pointer_cast<TextView>(firstResponder());
+    if (!editor) return;
+    // From characters to the byte offset where the caret-th one starts.
+    std::size_t offset = 0;
+    for (std::size_t seen = 0; offset < text.size(); ++offset) {
+        if ((static_cast<unsigned char>(text[offset]) & 0xC0) == 0x80) continue;
+        if (seen++ == caret) break;
+    }
+    editor->setMarkedText(text, {offset, 0});
 }
 
 Ref<View> Window::editedView() const {

@@ -190,8 +190,8 @@ public:
     // The window's one shared field editor; made when `create` is set.
     Ref<TextView> fieldEditor(bool create, const Ref<foundation::Object>& client);
     // Text from an input method, for the first responder: committed text goes in as typed, and the
-    // text still being composed shows marked (empty ends the composition). Refused, as keys are, while
-    // a sheet is attached.
+    // text still being composed shows marked (empty ends the composition), its caret counted in
+    // characters, as input methods count it. Refused, as keys are, while a sheet is attached.
     void inputText(const std::string& text);
     void inputMarkedText(const std::string& text, std::size_t caret);
     // Tab and Shift-Tab: the focus goes to the next (or previous) view that takes typing or a selection

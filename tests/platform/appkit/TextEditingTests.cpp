@@ -15,7 +15,10 @@
 #include <foundation/UndoManager.h>
 #include <foundation/UserDefaults.h>
 
+#include <graphics/CairoContext.h>
 #include <graphics/RecordingContext.h>
+
+#include <filesystem>
 
 #include <string>
 #include <vector>
@@ -524,6 +527,38 @@ TEST_F(TextEditing, aButtonEndsTheEditingBeforeItsActionSoThatTypedTextCounts) {
             << (byReturn ? "Return" : "a click");
         EXPECT_FALSE(field->isEditing());
     }
+}
+
+TEST_F(TextEditing, picturesShowTheSelectionTheCaretAndTheComposition) {
+    // For a person to look at: fields being edited, as the screen shows them.
+    auto field = addField<TextField>();
+    field->setBordered(true);
+    field->setStringValue("Select part of this");
+    field->setFrame({10, 260, 300, 24});
+    auto caret = addField<TextField>();
+    caret->setBordered(true);
+    caret->setStringValue("Caret after me");
+    caret->setFrame({10, 220, 300, 24});
+    auto search = addField<SearchField>();
+    search->setFrame({10, 180, 300, 24});
+    auto folder = std::filesystem::path(VL_TEST_TMP) / "TextEditingPictures";
+    std::filesystem::create_directories(folder);
+    auto picture = [&](const std::string& name) {
+        auto context = graphics::CairoContext::createImageSurface(400, 300, 2);
+        context->clear(graphics::Color::windowBackgroundColor());
+        window->display(*context);
+        context->writePNG((folder / (name + ".png")).string());
+        EXPECT_TRUE(std::filesystem::exists(folder / (name + ".png")));
+    };
+    window->makeFirstResponder(field);
+    field->currentEditor()->setSelectedRange({7, 4});
+    picture("selection");
+    window->makeFirstResponder(caret);
+    window->sendEvent(keyWith(keycode::end));
+    picture("caret");
+    window->makeFirstResponder(search);
+    window->inputMarkedText("d\xC3\xA9j\xC3\xA0", 5);
+    picture("composition");
 }
 
 } // namespace text_editing_tests
