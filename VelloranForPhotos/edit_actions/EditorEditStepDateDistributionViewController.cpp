@@ -105,6 +105,7 @@ void EditorEditStepDateDistributionViewController::setupComponents() {
     m_incrementStartPicker->setDateValue(now);
     for (int part = year; part <= second; ++part) {
         modifyDateField(part)->setIntegerValue(0);
+        m_shownAmounts[static_cast<std::size_t>(part)] = 0;
         modifyDateButton(part)->setState(appkit::ControlStateValue::off);
     }
 }
@@ -197,6 +198,12 @@ void EditorEditStepDateDistributionViewController::changeMethod(const foundation
 }
 
 void EditorEditStepDateDistributionViewController::turnOn(Part part) {
+    // Clicking into an amount and leaving it, or Return in it, sends its action too: only an amount
+    // other than the one it showed selects its part.
+    double amount = modifyDateField(part)->doubleValue();
+    auto& shown = m_shownAmounts[static_cast<std::size_t>(part)];
+    if (amount == shown) return;
+    shown = amount;
     modifyDateButton(part)->setState(appkit::ControlStateValue::on);
     reloadComponents();
 }

@@ -11,6 +11,7 @@
 
 #include <ledgerine/tables/ValueSet.h>
 
+#include <array>
 #include <optional>
 
 namespace velloran {
@@ -97,6 +98,8 @@ private:
     appkit::Outlet<appkit::TextField> m_modifyDateDayField, m_modifyDateMonthField, m_modifyDateYearField,
         m_modifyDateHourField, m_modifyDateMinField, m_modifyDateSecField;
     std::optional<ledgerine::ValueSet> m_valueSet;
+    // The amounts the fields showed, year to second: an action with the same amount turns nothing on.
+    std::array<double, 6> m_shownAmounts{};
 };
 
 } // namespace velloran

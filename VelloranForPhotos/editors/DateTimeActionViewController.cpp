@@ -392,6 +392,12 @@ void DateTimeActionViewController::changeDatePickerValue(const foundation::Ref<f
 
 void DateTimeActionViewController::editModifyComponent(Component component) {
     if (m_isReloading) return;
+    // Clicking into the field and leaving it, or Return in it, sends its action too: only a value
+    // other than the one it showed is an edit, so that no untouched component joins the edition.
+    auto shown = selectedEdition();
+    if (componentField(component)->integerValue() ==
+        (shown ? componentOf(valuesOf(*shown), component) : std::nullopt).value_or(0))
+        return;
     componentButton(component)->setState(appkit::ControlStateValue::on);
     saveComponentsToSelectedEdition();
     reloadComponents();

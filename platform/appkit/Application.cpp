@@ -109,6 +109,7 @@ bool Application::sendAction(foundation::Selector action, const Ref<foundation::
     }
     auto target = targetForAction(action, to, from, start);
     if (!target) return false;
+    if (m_actionObserver) m_actionObserver(action, target, from);
     return target->perform(action, from);
 }
 

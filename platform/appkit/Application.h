@@ -62,6 +62,12 @@ public:
                                             const Ref<foundation::Object>& to = nullptr,
                                             const Ref<foundation::Object>& from = nullptr,
                                             const Ref<Responder>& start = nullptr) const;
+    // Tests: told of every action as it goes out to the target that takes it, with its sender, so that
+    // a test can check in which order a person's gestures reached the code.
+    using ActionObserver =
+        std::function<void(foundation::Selector action, const Ref<foundation::Object>& target,
+                           const Ref<foundation::Object>& sender)>;
+    void setActionObserver(ActionObserver observer) { m_actionObserver = std::move(observer); }
     // Interface validation of a menu or toolbar item: the target (explicit or found along the chain)
     // must answer the action, and its validation must allow it.
     bool validate(const Ref<UserInterfaceItem>& item, const Ref<Responder>& start = nullptr) const;
@@ -132,6 +138,7 @@ private:
     std::vector<Ref<Window>> m_modalWindows;
     std::vector<std::optional<ModalResponse>> m_modalResponses;
     ModalAnswerer m_answerer;
+    ActionObserver m_actionObserver;
 };
 
 // The platform's beep: counted by the shared application.

@@ -193,7 +193,10 @@ double leadingNumber(const std::string& text) {
 } // namespace
 
 std::string Control::stringValue() const {
-    const std::any& value = objectValue();
+    return stringForValue(objectValue());
+}
+
+std::string Control::stringForValue(const std::any& value) const {
     if (!value.has_value()) return {};
     if (auto number = dynamic_cast<foundation::NumberFormatter*>(m_formatter.get())) {
         if (auto d = std::any_cast<double>(&value)) return number->string(*d);

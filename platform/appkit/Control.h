@@ -104,6 +104,8 @@ protected:
     // Subclasses that keep their value apart from the object value call this after it changes, so that
     // controls bound to it follow.
     void didChangeValue(const std::string& keyPath);
+    // A value as its text, through the formatter when one is set.
+    std::string stringForValue(const std::any& value) const;
 
 private:
     struct Binding {

@@ -106,7 +106,12 @@ void TextField::setObjectValue(std::any value) {
     // A plain value replaces the attributed one, also when its text is the same.
     m_attributedValue.reset();
     Control::setObjectValue(std::move(value));
-    if (auto editor = currentEditor()) editor->setString(Control::stringValue());
+    // A value set while the field is edited replaces the text being edited, as on the platform; the
+    // stored value's text, not the editor's (which objectValue() answers while editing).
+    if (auto editor = currentEditor()) {
+        m_sessionText = stringForValue(Control::objectValue());
+        editor->setString(m_sessionText);
+    }
 }
 
 Ref<TextView> TextField::currentEditor() const {
@@ -123,7 +128,8 @@ bool TextField::becomeFirstResponder() {
     auto editor = win->fieldEditor(true, selfRef());
     // Another field still editing commits first, as when the user clicks from one field to the next.
     if (auto other = editor->fieldEditorClient(); other && other.get() != this) other->commitFieldEditor();
-    editor->beginEditing(selfRef<TextField>(), Control::stringValue());
+    m_sessionText = stringForValue(Control::objectValue());
+    editor->beginEditing(selfRef<TextField>(), m_sessionText);
     win->handFirstResponderTo(editor);
     return true;
 }
@@ -177,7 +183,7 @@ void TextField::endSession(TextMovement movement, bool commit) {
         // value: the field keeps the one it had, as the platform keeps the user from leaving with it.
         auto* numbers = dynamic_cast<foundation::NumberFormatter*>(formatter().get());
         bool refused = numbers && foundation::Text::nonBlank(text) && !numbers->number(text);
-        if (!refused) setStringValue(text);
+        if (!refused && text != m_sessionText) setStringValue(text);
         if (auto d = textDelegate()) d->controlTextDidEndEditing(*this, movement);
         foundation::NotificationCenter::defaultCenter().post(
             textDidEndEditingNotification, selfRef(), {{"NSTextMovement", static_cast<int>(movement)}});

@@ -144,6 +144,9 @@ private:
     double m_preferredMaxLayoutWidth{0};
     bool m_singleLine{false};
     bool m_sendsActionOnEndEditing{false};
+    // The text the session began with: ending with the same text writes no new value, so that leaving
+    // or pressing Return in a field nobody typed in never rounds or reparses what it holds.
+    std::string m_sessionText;
     Weak<foundation::Object> m_delegate;
     bool m_ending{false};
 };

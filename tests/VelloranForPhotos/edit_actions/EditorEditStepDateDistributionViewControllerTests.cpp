@@ -41,10 +41,8 @@ protected:
         return step;
     }
 
-    static void chooseIncrement(const Ref<EditorEditStepDateDistributionViewController>& step,
-                                bool increment) {
-        step->methodPopUpButton()->selectItemWithTag(increment ? 1 : 0);
-        step->changeMethod(nullptr);
+    void chooseIncrement(const Ref<EditorEditStepDateDistributionViewController>& step, bool increment) {
+        ASSERT_TRUE(driver().choosePopUpItemWithTag(step->methodPopUpButton(), increment ? 1 : 0));
     }
 
     std::optional<std::string> previousZone;
@@ -74,17 +72,31 @@ TEST_F(DateDistributionStepTest, plansTheDatesOfTheFilesInListOrder) {
     };
     const Row rows[] = {{Part::year, "1", 31536000}, {Part::month, "1", 2628000}, {Part::day, "1.5", 129600},
                         {Part::hour, "2", 7200},     {Part::minute, "3", 180},    {Part::second, "4", 4}};
+    bool byReturn = true;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.amount);
         for (int part = Part::year; part <= Part::second; ++part)
             step->modifyDateButton(part)->setState(appkit::ControlStateValue::off);
-        ASSERT_TRUE(driver().type(step->modifyDateField(row.part), row.amount,
-                                  testkit::Driver::Editing::keepEditing));
-        ASSERT_TRUE(driver().pressReturn(window));
+        // Half the amounts are committed with Return, the others by leaving the field.
+        ASSERT_TRUE(
+            driver().type(step->modifyDateField(row.part), row.amount,
+                          byReturn ? testkit::Driver::Editing::keepEditing : testkit::Driver::Editing::end));
+        if (byReturn) {
+            ASSERT_TRUE(driver().pressReturn(window));
+        }
+        byReturn = !byReturn;
         EXPECT_EQ(step->modifyDateButton(row.part)->state(), appkit::ControlStateValue::on)
             << "typing an amount turns its part on";
         EXPECT_EQ(step->incrementPlan(), (Plan{tenOClock, row.step}));
     }
+    // Clicking into an amount and leaving it, or Return there, selects nothing: no part turns on.
+    for (int part = Part::year; part <= Part::second; ++part)
+        step->modifyDateButton(part)->setState(appkit::ControlStateValue::off);
+    ASSERT_TRUE(driver().click(step->modifyDateField(Part::day)));
+    ASSERT_TRUE(driver().pressReturn(window));
+    ASSERT_TRUE(driver().click(step->modifyDateField(Part::hour)));
+    window->endEditingFor(nullptr);
+    EXPECT_EQ(step->incrementPlan(), (Plan{tenOClock, 0}));
     step->modifyDateButton(Part::day)->setState(appkit::ControlStateValue::on);
     step->modifyDateField(Part::day)->setStringValue("1e400");
     EXPECT_EQ(step->incrementPlan(), std::nullopt);

@@ -17,6 +17,10 @@
 #include <quillet/ui/DynamicTouchBar.h>
 
 #include <appkit/MenuItem.h>
+#include <appkit/PopUpButton.h>
+
+#include <cstdlib>
+#include <optional>
 
 namespace editor_edit_values_window_controller_tests {
 
@@ -204,9 +208,9 @@ TEST_F(EditValuesSheetTest, actionsApplyFromTheListOrThroughTheirSettingsPage) {
     search = foundation::dynamicCast<velloran::PresetEditStepSearchAndReplaceViewController>(
         page<velloran::EditorEditStepActionSettingsViewController>()->settingsViewController());
     ASSERT_TRUE(search);
+    // Typed with no Return, then Apply: seen to apply nothing and end with success.
     ASSERT_TRUE(driver().type(search->findTextField(), "y"));
-    ASSERT_TRUE(driver().type(search->replaceTextField(), "ie"));
-    search->changeSettings(nullptr);
+    ASSERT_TRUE(driver().type(search->replaceTextField(), "ie", testkit::Driver::Editing::keepEditing));
     EXPECT_EQ(sheet->continueButton()->title(), "Apply");
     ASSERT_TRUE(clickContinue());
     EXPECT_EQ(response, appkit::modalResponseOK);
@@ -313,6 +317,45 @@ TEST_F(EditValuesSheetTest, theDateDistributionHasItsOwnPage) {
     EXPECT_NE(stored(paths[0], "EXIF:DateTimeOriginal"), "2021:06:05 14:03:02");
     EXPECT_NE(stored(paths[0], "EXIF:DateTimeOriginal"), stored(paths[2], "EXIF:DateTimeOriginal"));
     EXPECT_TRUE(stored(paths[2], "EXIF:DateTimeOriginal")) << "a photo without the date takes one too";
+}
+
+// Seen: an amount typed with no Return never ticked its part, so every file took the start date. Three
+// photos counted up from 2024-01-01 10:00 by the "2" typed in the hours: 10:00, 12:00, 14:00 in list order.
+TEST_F(EditValuesSheetTest, anAmountTypedWithNoReturnCountsWhenApplyIsClicked) {
+    struct ZoneGuard {
+        std::optional<std::string> previous;
+        ZoneGuard() {
+            if (const char* zone = std::getenv("TZ")) previous = zone;
+            setenv("TZ", "UTC", 1);
+        }
+        ~ZoneGuard() {
+            if (previous)
+                setenv("TZ", previous->c_str(), 1);
+            else
+                unsetenv("TZ");
+        }
+    } utc;
+    open({item("EXIF:DateTimeOriginal")});
+    sheet->useQuickActions(nullptr);
+    auto actions = page<velloran::EditorEditStepSelectActionViewController>();
+    const auto& list = actions->actionEditions();
+    auto found = std::find(list.begin(), list.end(), FlatActionEdition::dateDistribution());
+    ASSERT_NE(found, list.end());
+    ASSERT_TRUE(driver().clickRow(actions->tableView(), static_cast<int>(found - list.begin())));
+    ASSERT_TRUE(clickContinue());
+    auto dates = page<velloran::EditorEditStepDateDistributionViewController>();
+    ASSERT_TRUE(driver().choosePopUpItemWithTag(dates->methodPopUpButton(), 1));
+    // 2024-01-01 10:00:00 UTC, in seconds from the reference date.
+    dates->incrementStartPicker()->setDateValue(foundation::Date{725796000});
+    using Part = velloran::EditorEditStepDateDistributionViewController::Part;
+    ASSERT_TRUE(
+        driver().type(dates->modifyDateField(Part::hour), "2", testkit::Driver::Editing::keepEditing));
+    ASSERT_TRUE(clickContinue());
+    EXPECT_EQ(response, appkit::modalResponseOK);
+    runTasks();
+    EXPECT_EQ(stored(paths[0], "EXIF:DateTimeOriginal"), "2024:01:01 10:00:00");
+    EXPECT_EQ(stored(paths[1], "EXIF:DateTimeOriginal"), "2024:01:01 12:00:00");
+    EXPECT_EQ(stored(paths[2], "EXIF:DateTimeOriginal"), "2024:01:01 14:00:00");
 }
 
 } // namespace editor_edit_values_window_controller_tests

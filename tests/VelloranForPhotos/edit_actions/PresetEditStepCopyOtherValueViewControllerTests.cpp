@@ -102,8 +102,7 @@ TEST_F(CopyOtherValueStepTest, thePickedTagReachesTheWizardAtOnceTheChoicesOnSav
     wizard->tagItem = item("EXIF:Artist");
     auto step = openInWizard(wizard);
     auto searchField = step->searchField();
-    searchField->setStringValue("Copyright");
-    step->searchString(nullptr);
+    ASSERT_TRUE(driver().type(searchField, "Copyright", testkit::Driver::Editing::keepEditing));
     ASSERT_TRUE(settle());
     auto table = step->tableView();
     ASSERT_GT(table->numberOfRows(), 0);
@@ -142,8 +141,7 @@ TEST_F(CopyOtherValueStepTest, copiesIntoEveryEditedTagOfEveryFileAndAnAbsentSou
         valueSet(import(paths), {item("EXIF:ImageDescription"), item("XMP-dc:Title")}));
     auto step = openInSheet(sheet);
     EXPECT_EQ(titles(*step->insertionPopUpButton()).size(), 3u) << "the first edited tag is a text";
-    step->searchField()->setStringValue("Artist");
-    step->searchString(nullptr);
+    ASSERT_TRUE(driver().type(step->searchField(), "Artist", testkit::Driver::Editing::keepEditing));
     ASSERT_TRUE(settle());
     const auto& results = step->searchEngine()->tagItems();
     auto artist = std::find(results.begin(), results.end(), item("EXIF:Artist"));

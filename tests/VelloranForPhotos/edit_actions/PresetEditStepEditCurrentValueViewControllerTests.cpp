@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/PresetEditStepEditCurrentValueViewController.h>
 #include <VelloranForPhotos/editors/DateTimeActionViewController.h>
+#include <VelloranForPhotos/editors/NumberEditionViewController.h>
 #include <VelloranForPhotos/editors/TextEditionViewController.h>
 #include <VelloranForPhotos/kit/PlaceholderTextView.h>
 
@@ -89,13 +90,19 @@ TEST_F(EditCurrentValueStepTest, theWizardShowsTheEntryAndKeepsItsValueWhenTheEd
     EXPECT_EQ(*wizard->valueSettings, CurrentValueSettings("Ann Lee", Insertion::prepend));
     EXPECT_EQ(wizard->saves, 0);
 
-    // A number editor cleared by hand gives no value: the stored one stays.
+    // A number editor emptied while its field has the focus shows the field empty and gives the empty
+    // value, which is what it then holds (the field editor no longer keeps the old text behind it).
     wizard->tagItem = item("EXIF:ISO");
     wizard->valueSettings = CurrentValueSettings("200");
     auto number = openInWizard(wizard);
+    auto field =
+        foundation::dynamicCast<velloran::NumberEditionViewController>(number->editionViewController())
+            ->valueTextField();
+    EXPECT_TRUE(field->isEditing());
     number->editionViewController()->setPresetRowValue(nullptr);
+    EXPECT_EQ(field->currentEditor()->string(), "");
     number->saveChangesToPresetEditionCache(true);
-    EXPECT_EQ(wizard->valueSettings->value, "200");
+    EXPECT_EQ(wizard->valueSettings->value, "");
     EXPECT_EQ(wizard->saves, 1);
 }
 

@@ -38,13 +38,17 @@ protected:
         auto step = make<PresetEditStepSearchAndReplaceViewController>();
         show(step->view());
         step->setup(Ref<velloran::EditorEditValuesInterfaceController>(sheet));
-        step->findTextField()->setStringValue(settings.search);
-        step->replaceTextField()->setStringValue(settings.value);
-        step->ignoreCaseButton()->setState(settings.ignoreCase ? appkit::ControlStateValue::on
-                                                               : appkit::ControlStateValue::off);
-        step->useRegexButton()->setState(settings.regex ? appkit::ControlStateValue::on
-                                                        : appkit::ControlStateValue::off);
-        step->changeSettings(nullptr);
+        // As a person fills the page: types both texts, ticks the boxes, and the sheet's Apply ends the
+        // typing before it saves.
+        ASSERT_TRUE(driver().type(step->findTextField(), settings.search));
+        ASSERT_TRUE(
+            driver().type(step->replaceTextField(), settings.value, testkit::Driver::Editing::keepEditing));
+        for (auto [box, on] : {std::pair{step->ignoreCaseButton(), settings.ignoreCase},
+                               std::pair{step->useRegexButton(), settings.regex}})
+            if ((box->state() == appkit::ControlStateValue::on) != on) {
+                ASSERT_TRUE(driver().click(box));
+            }
+        window->endEditingFor(nullptr);
         EXPECT_TRUE(step->canSaveEditorEditionChangesAndContinue());
         step->saveChangesToEditorEditionCache(true);
         runTasks();

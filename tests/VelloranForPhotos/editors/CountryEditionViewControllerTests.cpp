@@ -43,8 +43,8 @@ protected:
         search = editor->searchField();
     }
     void searchFor(const std::string& text) {
-        ASSERT_TRUE(driver().type(search, text));
-        editor->searchString(search);
+        // The list narrows as the person types, with no Return.
+        ASSERT_TRUE(driver().type(search, text, testkit::Driver::Editing::keepEditing));
     }
     std::vector<std::string> codes() const {
         std::vector<std::string> result;

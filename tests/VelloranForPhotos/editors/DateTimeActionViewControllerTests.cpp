@@ -138,6 +138,33 @@ TEST_F(DateTimeActionTest, enteringANumberMakesItsComponentTakePart) {
     EXPECT_EQ(editor->getEditedStringValue(), DateEdition::shift(shift).description());
 }
 
+// Seen: clicking into a component's field and leaving it ticked its box, so that "minute = 0" went to
+// every file. Focusing, leaving and Return in an untouched field are no edits; typing the value it
+// already shows is none either.
+TEST_F(DateTimeActionTest, anUntouchedComponentFieldJoinsNothing) {
+    DateValues values;
+    values.hour = 7;
+    auto set = oneValue(dateTime, DateEdition::update(values).description());
+    editor->setTagValueSet(&set);
+    const auto before = boxes();
+    ASSERT_TRUE(driver().click(editor->componentField(Component::minute)));
+    ASSERT_TRUE(driver().click(editor->componentField(Component::day)));
+    ASSERT_TRUE(driver().pressReturn(window));
+    window->endEditingFor(nullptr);
+    ASSERT_TRUE(driver().click(editor->componentField(Component::hour)));
+    ASSERT_TRUE(driver().pressReturn(window));
+    enter(Component::hour, "7");
+    EXPECT_EQ(boxes(), before);
+    EXPECT_FALSE(editor->isEdited());
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt) << "nothing to write";
+
+    enter(Component::minute, "0");
+    EXPECT_EQ(boxes(), before) << "the minute it showed, typed again";
+    enter(Component::minute, "30");
+    values.minute = 30;
+    EXPECT_EQ(editor->getEditedStringValue(), DateEdition::update(values).description());
+}
+
 TEST_F(DateTimeActionTest, eachModeKeepsItsOwnValuesWhenTheUserSwitches) {
     auto set = noValue(dateTime);
     editor->setTagValueSet(&set);

@@ -44,8 +44,8 @@ protected:
     }
     const tagwright::TagItem& orientation = catalogueItem("EXIF:Orientation");
     void searchFor(const std::string& text) {
-        ASSERT_TRUE(driver().type(search, text));
-        editor->searchString(search);
+        // The list narrows as the person types, with no Return.
+        ASSERT_TRUE(driver().type(search, text, testkit::Driver::Editing::keepEditing));
     }
     std::vector<std::string> rowTexts() {
         std::vector<std::string> texts;

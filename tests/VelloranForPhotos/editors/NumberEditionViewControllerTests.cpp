@@ -157,6 +157,27 @@ TEST_F(NumberEditorTest, typingOrSteppingGivesTheNumberAsTheTagStoresItWithinThe
     EXPECT_EQ(editor->getEditedStringValue(), "3.5");
 }
 
+// Seen: Return in an untouched number field marked the editor edited and rewrote its value rounded to
+// eight places. Return and leaving send the field's action still, and change nothing.
+TEST_F(NumberEditorTest, returnOrLeavingAnUntouchedFieldIsNoEdit) {
+    const auto& rating = catalogueItem("XMP-xmp:Rating");
+    auto third = oneValue(rating, "0.333333333333");
+    editor->setTagValueSet(&third);
+    const auto shown = field->objectValue();
+    ASSERT_TRUE(driver().click(field));
+    ASSERT_TRUE(driver().pressReturn(window));
+    window->endEditingFor(nullptr);
+    EXPECT_FALSE(editor->isEdited());
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt);
+    ASSERT_TRUE(std::any_cast<double>(&shown));
+    EXPECT_EQ(std::any_cast<double>(field->objectValue()), std::any_cast<double>(shown)) << "not rounded";
+
+    ASSERT_TRUE(driver().type(field, "0.5", testkit::Driver::Editing::keepEditing));
+    ASSERT_TRUE(driver().pressReturn(window));
+    EXPECT_TRUE(editor->isEdited());
+    EXPECT_EQ(editor->getEditedStringValue(), "0.5");
+}
+
 TEST_F(NumberEditorTest, aPresetRowShowsItsValueInAnEnabledFieldAndAnotherEditionLeavesItEmpty) {
     const auto& iso = catalogueItem("EXIF:ISO");
     auto locked = oneValue(iso, "12", false);

@@ -45,8 +45,7 @@ protected:
         searchField = viewIn<appkit::SearchField>("search");
     }
     void search(const std::string& text) {
-        ASSERT_TRUE(driver().type(searchField, text));
-        controller->searchString(searchField);
+        ASSERT_TRUE(driver().type(searchField, text, testkit::Driver::Editing::keepEditing));
         ASSERT_TRUE(settle());
     }
     int rowOf(const TagItem& item) const {

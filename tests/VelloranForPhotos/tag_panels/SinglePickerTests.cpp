@@ -56,8 +56,7 @@ protected:
     }
     void search(const std::string& text) {
         auto field = viewIn<appkit::SearchField>("search");
-        ASSERT_TRUE(driver().type(field, text));
-        controller->searchString(field);
+        ASSERT_TRUE(driver().type(field, text, testkit::Driver::Editing::keepEditing));
         ASSERT_TRUE(settle());
     }
     Ref<appkit::Button> applyButton() { return touchButton(*controller->dynamicTouchBar(), "Apply"); }

@@ -38,8 +38,7 @@ protected:
         ASSERT_TRUE(picker);
         auto field =
             std::dynamic_pointer_cast<appkit::SearchField>(driver().view(picker->contentView(), "search"));
-        ASSERT_TRUE(driver().type(field, search));
-        field->sendAction(field->action(), field->target());
+        ASSERT_TRUE(driver().type(field, search, testkit::Driver::Editing::keepEditing));
         ASSERT_TRUE(settle());
         auto list =
             std::dynamic_pointer_cast<appkit::TableView>(driver().view(picker->contentView(), "list"));

@@ -529,6 +529,31 @@ TEST_F(TextEditing, aButtonEndsTheEditingBeforeItsActionSoThatTypedTextCounts) {
     }
 }
 
+TEST_F(TextEditing, anUntouchedFieldKeepsItsValueExactlyAndStillSendsItsActions) {
+    // A third shown with two decimals: Return and leaving send the action as the platform does, yet
+    // the value is not read back from the rounded text.
+    auto field = addField<TextField>();
+    field->setSendsActionOnEndEditing(true);
+    auto formatter = make<foundation::NumberFormatter>();
+    formatter->setMaximumFractionDigits(2);
+    field->setFormatter(formatter);
+    field->setDoubleValue(1.0 / 3);
+    window->makeFirstResponder(field);
+    window->sendEvent(Event::key(keycode::returnKey, "\r"));
+    window->endEditingFor(nullptr);
+    EXPECT_EQ(field->doubleValue(), 1.0 / 3);
+    EXPECT_EQ(watcher->events,
+              (std::vector<std::string>{"end 0.33", "action 0.33", "end 0.33", "action 0.33"}));
+
+    // A value code sets while the field is edited replaces the text being edited.
+    window->makeFirstResponder(field);
+    type(window, "9");
+    field->setDoubleValue(2);
+    EXPECT_EQ(field->currentEditor()->string(), "2");
+    window->endEditingFor(nullptr);
+    EXPECT_EQ(field->doubleValue(), 2);
+}
+
 TEST_F(TextEditing, picturesShowTheSelectionTheCaretAndTheComposition) {
     // For a person to look at: fields being edited, as the screen shows them.
     auto field = addField<TextField>();

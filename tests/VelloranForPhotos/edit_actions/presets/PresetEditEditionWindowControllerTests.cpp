@@ -62,8 +62,9 @@ protected:
         auto page = foundation::dynamicCast<velloran::PresetEditStepSelectTagsViewController>(
             wizard->currentViewController());
         ASSERT_TRUE(page);
-        page->searchField()->setStringValue(std::string(raw).substr(std::string(raw).find(':') + 1));
-        page->searchString(nullptr);
+        ASSERT_TRUE(driver().type(page->searchField(),
+                                  std::string(raw).substr(std::string(raw).find(':') + 1),
+                                  testkit::Driver::Editing::keepEditing));
         settle();
         const auto& items = page->searchEngine()->tagItems();
         for (std::size_t row = 0; row < items.size(); ++row)
