@@ -78,9 +78,8 @@ void SearchLocationWindowController::registerActions(foundation::ActionTable& ta
 }
 
 void SearchLocationWindowController::didInit() {
-    appkit::WindowController::didInit();
+    TouchBarWindowController::didInit();
     m_mapView = SyncRegionMapView::popView(std::string(mapAutosaveName));
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
     m_searchEngine = foundation::make<LocationSearchEngine>();
 }
 
@@ -89,11 +88,11 @@ void SearchLocationWindowController::deinit() {
     m_searchEngine->registerOnStateChange({});
     m_searchEngine->registerOnPlacemarkChange({});
     SyncRegionMapView::pushView(m_mapView);
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 void SearchLocationWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     using Self = SearchLocationWindowController;
@@ -143,7 +142,7 @@ void SearchLocationWindowController::setupTouchBar() {
     layout.cancelTitleKey = "EditorPanelCancelTouchButton";
     layout.applyTitleKey = "EditorPanelSaveTouchButton";
     layout.buttonWidth = 160;
-    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+    addSheetTouchBarItems(*dynamicTouchBar(), layout);
 }
 
 void SearchLocationWindowController::reloadAnnotations(bool fitting) {
@@ -186,7 +185,7 @@ void SearchLocationWindowController::reloadComponents() {
                m_location->textLocation.shortFormattedAddress();
     m_coordinatesTextField->setStringValue(quillet::nonBlank(text) ? text
                                                                    : localized("TagMapNoResultsTitle"));
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 bool SearchLocationWindowController::canSearchString() const {
@@ -287,10 +286,6 @@ void SearchLocationWindowController::changeDirection(const foundation::Ref<found
 
 void SearchLocationWindowController::windowWillClose(appkit::Window&) {
     m_mapView->saveLastRegion();
-}
-
-foundation::Ref<appkit::TouchBar> SearchLocationWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 foundation::Ref<mapkit::AnnotationView>

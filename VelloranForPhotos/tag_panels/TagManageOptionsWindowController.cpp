@@ -86,14 +86,13 @@ void TagManageOptionsWindowController::registerActions(foundation::ActionTable& 
 }
 
 void TagManageOptionsWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
+    TouchBarWindowController::didInit();
     m_searchEngine = foundation::make<TagItemSearchEngine>();
 }
 
 void TagManageOptionsWindowController::deinit() {
     if (m_tagSetDidEditEntriesSubscriber) m_tagSetDidEditEntriesSubscriber->stop();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 const foundation::Ref<quillet::NoteSubscriber>&
@@ -107,7 +106,7 @@ TagManageOptionsWindowController::tagSetDidEditEntriesSubscriber() {
 }
 
 void TagManageOptionsWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     tagSetDidEditEntriesSubscriber()->start<TagManageOptionsWindowController>(
@@ -115,10 +114,6 @@ void TagManageOptionsWindowController::windowDidLoad() {
         [](TagManageOptionsWindowController& self, const foundation::Notification&) { self.reloadTables(); });
     reloadButtons();
     setTouchBar(nullptr);
-}
-
-foundation::Ref<appkit::TouchBar> TagManageOptionsWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void TagManageOptionsWindowController::setupComponents() {
@@ -143,7 +138,7 @@ void TagManageOptionsWindowController::setupComponents() {
 }
 
 void TagManageOptionsWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     quillet::DynamicButtonSettings close;
     close.title = localized("EditorPanelCloseTouchButton");
@@ -153,7 +148,7 @@ void TagManageOptionsWindowController::setupTouchBar() {
     close.bezelColor = graphics::Color::controlAccentColor();
     foundation::Weak<TagManageOptionsWindowController> weak = weakSelf<TagManageOptionsWindowController>();
     set.addItem(close, [weak](appkit::Button& button) { button.setEnabled(weak.lock() != nullptr); });
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void TagManageOptionsWindowController::reloadButtons() {

@@ -98,15 +98,14 @@ const Ref<PresetManagerWindowController>& PresetManagerWindowController::shared(
 }
 
 void PresetManagerWindowController::didInit() {
-    appkit::WindowController::didInit();
+    TouchBarWindowController::didInit();
     m_dynamicToolbar = foundation::make<quillet::DynamicToolbar>();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
 }
 
 void PresetManagerWindowController::deinit() {
     if (m_managerDidChangeGroupsSubscriber) m_managerDidChangeGroupsSubscriber->stop();
     if (m_applicationWillTerminateSubscriber) m_applicationWillTerminateSubscriber->stop();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 const Ref<PresetGroupsViewController>& PresetManagerWindowController::groupsViewController() {
@@ -143,7 +142,7 @@ void PresetManagerWindowController::stopObservations() {
 }
 
 void PresetManagerWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupWindow();
     setupToolbar();
     setupTouchBar();
@@ -209,7 +208,7 @@ void PresetManagerWindowController::setupToolbar() {
 }
 
 void PresetManagerWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem({.symbolName = "folder.badge.plus", .target = weakSelf(), .action = "createGroup:"});
     set.addItem({.symbolName = "bolt", .target = weakSelf(), .action = "createPreset:"});
 }
@@ -227,11 +226,7 @@ void PresetManagerWindowController::reloadComponents() {
     // The placeholder draws no background of its own: the panes' texts would show through it.
     if (const auto& split = m_splitView.ifConnected()) split->setHidden(!hasGroups);
     m_dynamicToolbar->reloadDisplayedItems();
-    m_dynamicTouchBar->reloadDisplayedItems();
-}
-
-Ref<appkit::TouchBar> PresetManagerWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void PresetManagerWindowController::save() {
