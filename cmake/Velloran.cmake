@@ -125,8 +125,8 @@ endfunction()
 #   which every file of the unit shares) reaches the files after it; put it in a function, or in a named
 #   namespace of the file's own that holds its tests;
 # - suite and fixture names are unique in the binary, as before.
-# tools/unity_clashes.py compiles each target as one unit and lists what breaks these rules; run it by
-# hand after adding files (it costs minutes of CPU, so CI does not).
+# tools/unity_clashes.py compiles each target as one unit and lists what breaks these rules; CI runs it
+# after the build on the targets a change touches.
 # A file named in SEPARATE needs a process of its own (PREFIX_<stem>), for state that lives once a process.
 function(vl_glob_tests prefix dir)
   cmake_parse_arguments(ARG "NO_RECURSE" "TIMEOUT" "DEPS;SUPPORT;SEPARATE" ${ARGN})
