@@ -4,16 +4,12 @@
 
 #include <foundation/Date.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Button;
-class TextField;
-} // namespace appkit
 
 namespace velloran {
 

@@ -3,13 +3,8 @@
 #include <VelloranForPhotos/kit/MetadataFileFilter.h>
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
-
-namespace appkit {
-class PopUpButton;
-class SegmentedControl;
-class TextField;
-} // namespace appkit
 
 namespace velloran {
 

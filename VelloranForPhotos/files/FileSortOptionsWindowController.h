@@ -3,18 +3,10 @@
 #include <VelloranForPhotos/kit/MetadataFileSort.h>
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
-
-namespace appkit {
-class Button;
-class PopUpButton;
-class ProgressIndicator;
-class SearchField;
-class TableView;
-class View;
-} // namespace appkit
 
 namespace velloran {
 

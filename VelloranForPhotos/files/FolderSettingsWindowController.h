@@ -4,15 +4,10 @@
 
 #include <tagwright/TagFilePathFilter.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 
 #include <optional>
-
-namespace appkit {
-class Button;
-class TokenField;
-class View;
-} // namespace appkit
 
 namespace velloran {
 

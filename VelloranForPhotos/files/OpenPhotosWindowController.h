@@ -2,30 +2,20 @@
 
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <quillet/Forward.h>
+
+#include <photos/Forward.h>
 #include <photos/PhotoLibrary.h>
 
 #include <ledgerine/model/TagStorageSource.h>
 
 #include <appkit/CollectionView.h>
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
 
 #include <optional>
 #include <vector>
-
-namespace appkit {
-class Button;
-class ProgressIndicator;
-class StackView;
-class TextField;
-class View;
-} // namespace appkit
-namespace photos {
-class FetchResult;
-}
-namespace quillet {
-class TrackingSlider;
-} // namespace quillet
 
 namespace velloran {
 

@@ -1,12 +1,10 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
 #include <appkit/WindowController.h>
 
 #include <string>
-
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 

@@ -4,8 +4,11 @@
 
 #include <ledgerine/location/Location.h>
 
+#include <quillet/Forward.h>
+
 #include <mapkit/ui/MapViewDelegate.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
@@ -14,20 +17,6 @@
 
 #include <optional>
 #include <string>
-
-namespace appkit {
-class Button;
-class ProgressIndicator;
-class SearchField;
-class SegmentedControl;
-class Slider;
-class TableView;
-class TextField;
-class View;
-} // namespace appkit
-namespace quillet {
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 

@@ -4,13 +4,8 @@
 
 #include <ledgerine/tables/TagValueTableFilter.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
-
-namespace appkit {
-class PopUpButton;
-class SegmentedControl;
-class TextField;
-} // namespace appkit
 
 namespace velloran {
 

@@ -4,27 +4,18 @@
 
 #include <ledgerine/tagsets/TagSetManager.h>
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 #include <appkit/TextField.h>
 
-#include <string>
+#include <foundation/Forward.h>
 
-namespace appkit {
-class Button;
-class SearchField;
-class TableView;
-class Window;
-} // namespace appkit
-namespace foundation {
-class Error;
-class URL;
-} // namespace foundation
-namespace quillet {
-class NoteSubscriber;
-} // namespace quillet
+#include <string>
 
 namespace velloran {
 

@@ -4,6 +4,7 @@
 
 #include <ledgerine/values/TagSyncPair.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
@@ -11,12 +12,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace appkit {
-class Button;
-class TableView;
-class TextField;
-} // namespace appkit
 
 namespace velloran {
 

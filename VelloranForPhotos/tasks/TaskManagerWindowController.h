@@ -2,22 +2,16 @@
 
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 
 #include <vector>
-
-namespace appkit {
-class TableView;
-class TextField;
-} // namespace appkit
-namespace ledgerine {
-class AbstractTask;
-}
-namespace quillet {
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 

@@ -21,5 +21,7 @@ class GestureRecognizerDelegate;
 class ClickGestureRecognizer;
 class MapView;
 class MapViewDelegate;
+class Geocoder;
+class LocalSearch;
 
 } // namespace mapkit

@@ -4,14 +4,10 @@
 #include <VelloranForPhotos/edit_actions/presets/PresetWizardInterfaceController.h>
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 
 #include <optional>
-
-namespace appkit {
-class Button;
-class View;
-} // namespace appkit
 
 namespace velloran {
 

@@ -2,19 +2,13 @@
 
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
-
-namespace appkit {
-class Button;
-}
-namespace ledgerine {
-class PresetGroup;
-class PresetItem;
-} // namespace ledgerine
-namespace quillet {
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 

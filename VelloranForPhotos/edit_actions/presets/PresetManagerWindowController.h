@@ -3,25 +3,16 @@
 #include <VelloranForPhotos/edit_actions/presets/PresetManagerInterfaceController.h>
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
 
+#include <foundation/Forward.h>
+
 #include <optional>
 #include <string>
-
-namespace appkit {
-class Menu;
-class SplitView;
-class View;
-} // namespace appkit
-namespace foundation {
-class Error;
-class URL;
-} // namespace foundation
-namespace quillet {
-class DynamicToolbar;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 

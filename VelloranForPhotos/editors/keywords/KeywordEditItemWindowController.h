@@ -2,6 +2,11 @@
 
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
@@ -10,17 +15,6 @@
 
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Button;
-class TableView;
-} // namespace appkit
-namespace ledgerine {
-class KeywordItem;
-}
-namespace quillet {
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 

@@ -3,32 +3,21 @@
 #include <VelloranForPhotos/editors/keywords/KeywordManagerInterfaceController.h>
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <veilcraft/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
+
+#include <foundation/Forward.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Menu;
-class View;
-} // namespace appkit
-namespace foundation {
-class Error;
-class URL;
-} // namespace foundation
-namespace ledgerine {
-class KeywordItem;
-class KeywordManager;
-} // namespace ledgerine
-namespace quillet {
-class DynamicToolbar;
-class NoteSubscriber;
-} // namespace quillet
-namespace veilcraft {
-class ProgressOverlay;
-}
 
 namespace velloran {
 
