@@ -3,7 +3,10 @@
 #include <foundation/Fatal.h>
 #include <foundation/RunLoop.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -61,6 +64,33 @@ ThreadPool& pool() {
 }
 
 } // namespace
+
+void concurrentPerform(std::size_t count, std::size_t width, const std::function<void(std::size_t)>& block) {
+    if (count == 0) return;
+    std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (std::size_t index = next++; index < count; index = next++) {
+            try {
+                block(index);
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(width, 1, count);
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (std::size_t index = 1; index < threads; ++index)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
 
 void submitToThreadPool(std::function<void()> work) {
     pool().submit(std::move(work));

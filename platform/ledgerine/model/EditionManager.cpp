@@ -7,12 +7,11 @@
 #include <ledgerine/model/TagWriteRules.h>
 #include <ledgerine/values/ValueConverters.h>
 
+#include <foundation/Dispatch.h>
 #include <foundation/NotificationCenter.h>
 
 #include <algorithm>
-#include <atomic>
 #include <map>
-#include <thread>
 
 namespace ledgerine {
 
@@ -25,7 +24,7 @@ using Values = std::vector<std::pair<tagwright::TagName, std::optional<std::stri
 // What writing one editor's file came to.
 struct FileWrite {
     Values written;
-    std::vector<std::string> errors;
+    std::vector<EditionError> errors;
     // The file still has values to write: the engine failed, or left some values as they were.
     bool keepsPending{false};
 };
@@ -54,7 +53,7 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     if (values.empty()) return outcome;
     const TagStorage before = editor.storage();
     if (isReadOnlyFile(url)) {
-        outcome.errors.push_back(url.string() + ": the file is read-only and was not written");
+        outcome.errors.emplace_back(EditionError::Code::readOnlyFileNotWritten, url);
         return outcome;
     }
 
@@ -62,13 +61,12 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     Values assigned;
     std::vector<bool> lists;
     for (const auto& [name, value] : values) {
-        std::optional<std::string> refusal;
-        if (!writableTagItem(name))
-            refusal = "cannot be written";
-        else
-            refusal = valueRefusal(name, value);
-        if (refusal) {
-            outcome.errors.push_back(url.string() + ": " + name.rawValue() + " " + *refusal);
+        if (!writableTagItem(name)) {
+            outcome.errors.emplace_back(EditionError::Code::tagNotWritable, url, name.rawValue());
+            continue;
+        }
+        if (const std::optional<std::string> refusal = valueRefusal(name, value)) {
+            outcome.errors.emplace_back(EditionError::Code::valueRefused, url, name.rawValue(), *refusal);
             continue;
         }
         const std::string group(name.streamText());
@@ -93,7 +91,8 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     try {
         result = engine.write(url, assignments);
     } catch (const EngineError& error) {
-        outcome.errors.push_back(error.what());
+        outcome.errors.emplace_back(EditionError::Code::engineFailed, std::filesystem::path(), std::string(),
+                                    error.what());
         outcome.keepsPending = true;
         return outcome;
     }
@@ -108,7 +107,7 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     try {
         file = TagStorage::fromMetadata(engine.read(url));
     } catch (const EngineError& error) {
-        outcome.errors.push_back(url.string() + ": the write could not be checked (" + error.what() + ")");
+        outcome.errors.emplace_back(EditionError::Code::writeNotChecked, url, std::string(), error.what());
         outcome.keepsPending = true;
         return outcome;
     }
@@ -128,8 +127,8 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
         std::string names;
         for (const std::string& name : missed)
             names += (names.empty() ? "" : ", ") + name;
-        outcome.errors.push_back(url.string() + ": " + names + " not written (" + joined(result.warnings) +
-                                 ")");
+        outcome.errors.emplace_back(EditionError::Code::valuesNotWritten, url, names,
+                                    joined(result.warnings));
         outcome.keepsPending = true;
     }
     return outcome;
@@ -170,7 +169,7 @@ void EditionManager::editorDidChange(const foundation::Ref<TagEditor>& editor) {
     if (!known) m_pending.push_back(editor);
 }
 
-std::vector<std::string> EditionManager::flush() {
+std::vector<EditionError> EditionManager::flush() {
     std::vector<foundation::Weak<TagEditor>> pending;
     {
         std::lock_guard lock(m_mutex);
@@ -192,24 +191,15 @@ std::vector<std::string> EditionManager::flush() {
 
     const std::shared_ptr<MetadataEngine> engine = files.empty() ? nullptr : sharedEngine();
     std::vector<std::vector<FileWrite>> writes(files.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t index = next++; index < files.size(); index = next++) {
-            for (const auto& editor : files[index])
-                writes[index].push_back(writeEditor(*engine, *editor));
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(
-        files.size(), engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1);
-    std::vector<std::thread> workers;
-    for (std::size_t index = 1; index < threads; ++index)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    foundation::concurrentPerform(files.size(),
+                                  engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1,
+                                  [&](std::size_t index) {
+                                      for (const auto& editor : files[index])
+                                          writes[index].push_back(writeEditor(*engine, *editor));
+                                  });
 
     auto history = std::make_shared<EditionHistory>();
-    std::vector<std::string> errors;
+    std::vector<EditionError> errors;
     std::vector<foundation::Ref<TagEditor>> failed;
     for (std::size_t index = 0; index < files.size(); ++index) {
         for (std::size_t position = 0; position < files[index].size(); ++position) {

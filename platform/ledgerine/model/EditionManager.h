@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ledgerine/model/EditionError.h>
+
 #include <foundation/Notification.h>
 #include <foundation/Object.h>
 
@@ -51,9 +53,9 @@ public:
     bool writesDisabled() const { return m_writesDisabled; }
 
     void editorDidChange(const foundation::Ref<TagEditor>& editor);
-    // Writes the pending editors through the shared engine; returns one error text per failure (a file,
-    // or a tag that cannot be written).
-    std::vector<std::string> flush();
+    // Writes the pending editors through the shared engine; returns one error per failure (a file, or a
+    // tag that cannot be written).
+    std::vector<EditionError> flush();
 
 private:
     EditionManager() = default;

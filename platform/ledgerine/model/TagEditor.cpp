@@ -138,7 +138,7 @@ void TagEditor::restoreOriginalValue(const tagwright::TagName& name) {
 
 bool TagEditor::refusesEdits() const {
     if (!m_readOnly) return false;
-    EditionReport::error(m_source.url.string() + ": the file is read-only and is left as it is");
+    EditionReport::error(EditionError(EditionError::Code::readOnlyFileLeft, m_source.url));
     return true;
 }
 
@@ -181,7 +181,8 @@ void TagEditor::editDate(const DateEdition& edition, const std::vector<tagwright
     for (const tagwright::TagName& name : names) {
         const tagwright::TagItem* item = writableTagItem(name);
         if (!item) {
-            EditionReport::error(m_source.url.string() + ": " + name.rawValue() + " cannot be written");
+            EditionReport::error(
+                EditionError(EditionError::Code::tagNotWritable, m_source.url, name.rawValue()));
             continue;
         }
         const DateEditingResult result = editedDate(edition, *item, currentValue(name));
@@ -198,7 +199,8 @@ void TagEditor::editDate(const DateEdition& edition, const std::vector<tagwright
             values.emplace_back(name, TagValueRestore{});
             break;
         case DateEditingResult::Kind::refused:
-            EditionReport::error(m_source.url.string() + ": " + name.rawValue() + ": " + result.text);
+            EditionReport::error(
+                EditionError(EditionError::Code::valueRefused, m_source.url, name.rawValue(), result.text));
             break;
         }
     }

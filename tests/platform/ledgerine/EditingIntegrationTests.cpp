@@ -167,10 +167,12 @@ TEST_F(EditingIntegration, queuedEditsOfOneFileLandInOrder) {
     const TagEditors editors = import({path});
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors] { setValue(editors, TagEditValue("first"), rawTag("EXIF:Artist")); }));
-    applyPresetEntries(editors,
-                       {PresetItemEntry(rawTag("XMP-dc:Title"),
-                                        PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                            rawTag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    EditionTask::queue([editors] {
+        applyPresetEntries(editors,
+                           {PresetItemEntry(rawTag("XMP-dc:Title"),
+                                            PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                                rawTag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    });
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors] { setValue(editors, TagEditValue("second"), rawTag("EXIF:Artist")); }));
     TaskManager::shared().runNow();
