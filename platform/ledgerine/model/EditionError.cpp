@@ -46,6 +46,14 @@ std::string EditionError::text(Code code) {
         return "the write could not be checked (%detail)";
     case Code::valuesNotWritten:
         return "%tag not written (%detail)";
+    case Code::valuesNotHeld:
+        return "%tag not written: this file cannot hold them";
+    case Code::valueConverted:
+        return "%tag was stored as \"%detail\", not as given";
+    case Code::valueWrittenAsItIs:
+        return "%tag: %detail";
+    case Code::fileGone:
+        return "the file no longer exists; its edits are dropped";
     case Code::engineFailed:
         return "%detail";
     case Code::unreadableFile:

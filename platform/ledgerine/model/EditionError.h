@@ -23,8 +23,12 @@ public:
         editFailedUnexplained,  // one that ended on something else
         writeNotChecked,        // the file could not be read back after a write
         valuesNotWritten,       // values the file does not hold after the write; the tag names them
-        engineFailed,           // the engine's error, whose text already names the file
-        unreadableFile,         // what the engine found wrong with a file as it read it
+        valuesNotHeld,          // the same, when the engine gave no reason: the file cannot hold them
+        valueConverted,         // a value the engine stored in another form; the detail is that form
+        valueWrittenAsItIs, // a value written although it breaks a rule that allows it; the detail says which
+        fileGone,           // a file that no longer exists, whose edits are dropped
+        engineFailed,       // the engine's error, whose text already names the file
+        unreadableFile,     // what the engine found wrong with a file as it read it
         unknownSidecarType,
         taskFailed, // a task that ended on an exception without a text
     };
