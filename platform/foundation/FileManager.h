@@ -13,7 +13,8 @@ namespace foundation {
 // writeAtomically() is the only way the framework replaces a file: the bytes go to a temporary file in the
 // same folder, are flushed to the disk, and the temporary file is renamed over the target, so that a reader
 // sees the old file or the new one, never half of one; on failure the temporary file is removed and the
-// old file is left as it was.
+// old file is left as it was. A symbolic link is written through to its target, the new file keeps the
+// old one's mode (a new one gets the umask's), and a file that nobody may write is refused.
 class FileManager {
 public:
     static constexpr std::size_t defaultReadLimit = 64 * 1024 * 1024;
