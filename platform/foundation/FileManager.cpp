@@ -180,14 +180,15 @@ Data FileManager::contents(const std::string& path, std::size_t maxSize) {
     return data;
 }
 
-void FileManager::writeAtomically(const std::string& requestedPath, const Data& data) {
+void FileManager::writeAtomically(const std::string& requestedPath, const Data& data, Keeping keeping) {
     if (requestedPath.empty() || requestedPath.back() == '/')
         throw Error(Error::Code::invalidPath, requestedPath);
-    const std::string path = linkTarget(requestedPath);
+    const bool keeps = keeping == Keeping::modeAndLinks;
+    const std::string path = keeps ? linkTarget(requestedPath) : requestedPath;
     // The new file keeps the old one's mode (a private store stays private); one that nobody may write was
     // locked by its owner and is left as it is, even by a process that could write it anyway.
     struct stat old {};
-    const bool replaces = ::stat(path.c_str(), &old) == 0;
+    const bool replaces = keeps && ::stat(path.c_str(), &old) == 0;
     if (replaces && S_ISREG(old.st_mode) &&
         ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
         throw Error(Error::Code::fileWriteFailed, requestedPath, EACCES);
@@ -205,7 +206,7 @@ void FileManager::writeAtomically(const std::string& requestedPath, const Data& 
         // Only the super-user may give the file back to its owner; anyone else writes their own files.
         if (::geteuid() == 0) static_cast<void>(::fchown(temporary.fd, old.st_uid, old.st_gid) == 0);
     } else {
-        ::fchmod(temporary.fd, newFileMode());
+        ::fchmod(temporary.fd, keeps ? newFileMode() : 0644);
     }
 
     std::size_t written = 0;
@@ -234,8 +235,8 @@ void FileManager::writeAtomically(const std::string& requestedPath, const Data& 
     }
 }
 
-void FileManager::writeAtomically(const std::string& path, std::string_view text) {
-    writeAtomically(path, Data(text.begin(), text.end()));
+void FileManager::writeAtomically(const std::string& path, std::string_view text, Keeping keeping) {
+    writeAtomically(path, Data(text.begin(), text.end()), keeping);
 }
 
 } // namespace foundation
