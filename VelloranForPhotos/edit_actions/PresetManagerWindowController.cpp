@@ -6,9 +6,9 @@
 #include <VelloranForPhotos/edit_actions/PresetEditionsViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetGroupsViewController.h>
 #include <VelloranForPhotos/kit/SheetHelpers.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
-#include <ledgerine/StoreNotices.h>
 #include <ledgerine/model/TagPasteboard.h>
 #include <ledgerine/presets/PresetFile.h>
 #include <ledgerine/presets/PresetManager.h>
@@ -158,10 +158,7 @@ void PresetManagerWindowController::windowDidLoad() {
     reloadComponents();
     setTouchBar(nullptr);
     // A store set aside at its load is told once, when the window first shows the empty list.
-    if (auto notice = ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::presets))
-        showAlert({"PresetManagerStoreSetAsideMessageText", "PresetManagerStoreSetAsideInformativeText",
-                   "PresetManagerStoreSetAsideOKButton"},
-                  *notice);
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::presets);
 }
 
 void PresetManagerWindowController::setupWindow() {

@@ -301,7 +301,7 @@ TEST_F(PresetManagerTest, aStoreSetAsideIsToldWhenTheWindowOpens) {
     catchAlert(message);
     open();
     settle();
-    EXPECT_EQ(message, "The presets could not be read.");
+    EXPECT_EQ(message, "A list could not be read, and was put aside.");
     EXPECT_EQ(ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::presets), std::nullopt);
 }
 
