@@ -52,6 +52,9 @@ std::string EditionError::text(Code code) {
         return "%tag was stored as \"%detail\", not as given";
     case Code::valueWrittenAsItIs:
         return "%tag: %detail";
+    case Code::diskFull:
+        return "not written: No space left on device for the file's new copy; free some space and apply "
+               "the edit again (%detail)";
     case Code::fileGone:
         return "the file no longer exists; its edits are dropped";
     case Code::engineFailed:

@@ -27,6 +27,7 @@ public:
         valueConverted,         // a value the engine stored in another form; the detail is that form
         valueWrittenAsItIs, // a value written although it breaks a rule that allows it; the detail says which
         fileGone,           // a file that no longer exists, whose edits are dropped
+        diskFull,           // a write the disk had no room for; the detail is the engine's words
         engineFailed,       // the engine's error, whose text already names the file
         unreadableFile,     // what the engine found wrong with a file as it read it
         unknownSidecarType,

@@ -14,6 +14,8 @@
 
 #include <tagwright/TagItem.h>
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -91,6 +93,15 @@ bool passesValueRules(const tagwright::TagItem& item, const std::filesystem::pat
     return true;
 }
 
+// Whether the disk that holds the file has no room left for the new copy that a write makes beside it.
+bool lacksSpaceForCopy(const std::filesystem::path& file) {
+    struct statvfs disk {};
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(file, code);
+    if (code || ::statvfs(file.parent_path().c_str(), &disk) != 0) return false;
+    return static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < size;
+}
+
 FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     FileWrite outcome;
     const std::filesystem::path url = editor.storageSource().url;
@@ -150,8 +161,13 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
             outcome.errors.emplace_back(EditionError::Code::fileGone, url);
             return outcome;
         }
-        outcome.errors.emplace_back(EditionError::Code::engineFailed, std::filesystem::path(), std::string(),
-                                    error.what());
+        // The engine says only that it could not write the new copy; a full disk is the user's to mend.
+        if (error.code() == EngineError::Code::writeFailed && lacksSpaceForCopy(url))
+            outcome.errors.emplace_back(EditionError::Code::diskFull, url, std::string(),
+                                        joined(error.details()));
+        else
+            outcome.errors.emplace_back(EditionError::Code::engineFailed, std::filesystem::path(),
+                                        std::string(), error.what());
         outcome.keepsPending = true;
         return outcome;
     }

@@ -13,6 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+
 namespace write_checks_integration_tests {
 
 using namespace ledgerine;
@@ -173,6 +178,33 @@ TEST_F(WriteChecksIntegration, anEditorFollowsItsFileToItsNewName) {
     EXPECT_TRUE(task->errors().empty()) << ::testing::PrintToString(task->errors());
     EXPECT_EQ(stored(renamed, "EXIF:Artist"), "Bo");
     EXPECT_TRUE(editors[0]->unwrittenValues().empty());
+}
+
+// A write that finds the disk full says so, in words the user can act on, and leaves the photo whole.
+TEST_F(WriteChecksIntegration, aFullDiskIsNamedAsSuch) {
+    // A disk of 512 KB of its own, holding a photo of about 300 KB: no room for the new copy.
+    const fs::path disk = m_folder / "disk";
+    fs::create_directories(disk);
+    if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "no small disk can be mounted here: " << std::strerror(errno);
+    const struct Unmount {
+        fs::path path;
+        ~Unmount() { ::umount2(path.c_str(), MNT_DETACH); }
+    } unmount{disk};
+    const fs::path source = photo("large.jpg");
+    m_engine->write(source, {TagAssignment::set("XMP-dc", "Description", std::string(300 * 1024, 'd'))});
+    const fs::path path = disk / "large.jpg";
+    fs::copy_file(source, path);
+    const std::string before = fixtures::readFile(path);
+    const TagEditors editors = import({path});
+    ASSERT_EQ(editors.size(), 1u);
+    auto task = edit([editors] { setValue(editors, TagEditValue("Bo"), rawTag("EXIF:Artist")); });
+    ASSERT_EQ(task->errors().size(), 1u) << ::testing::PrintToString(task->errors());
+    EXPECT_TRUE(task->errors()[0].starts_with(path.string() + ": not written: No space left on device"))
+        << task->errors()[0];
+    EXPECT_EQ(fixtures::readFile(path), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(disk), fs::directory_iterator()), 1)
+        << "no copy is left behind";
 }
 
 } // namespace write_checks_integration_tests
