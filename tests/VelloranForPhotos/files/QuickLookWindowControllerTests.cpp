@@ -255,13 +255,14 @@ TEST_F(QuickLookWindowControllerTest, rotatingTheSelectionIsOneTaskAndOnlyTheSho
     auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
         ledgerine::TaskManager::didAddTaskNotification, nullptr, nullptr,
         [&](const foundation::Notification& note) { added.push_back(ledgerine::TaskManager::task(note)); });
+    // The photos exist only in the list: the edit stays in memory, and the write is told below.
+    ledgerine::EditionManager::shared().setWritesDisabled(true);
     ASSERT_TRUE(driver().clickControl(controller->window(), "exifRotateRight:"));
     settle();
     foundation::NotificationCenter::defaultCenter().removeObserver(observer);
     ASSERT_EQ(added.size(), 1u);
     EXPECT_TRUE(foundation::dynamicCast<ledgerine::EditionTask>(added[0]));
 
-    ledgerine::EditionManager::shared().setWritesDisabled(true);
     ledgerine::TaskManager::shared().runNow();
     ledgerine::EditionManager::shared().setWritesDisabled(false);
     for (std::size_t i = 0; i < 3; ++i)
