@@ -146,7 +146,7 @@ private:
     std::size_t m_at{0};
 };
 
-int monthLength(int year, int month) {
+int daysOfMonth(int year, int month) {
     static constexpr std::array<int, 12> days{31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
     return month == 2 && leap ? 29 : days[static_cast<std::size_t>(month - 1)];
@@ -161,7 +161,7 @@ struct DateTextForm {
 
 // Whether the text is a real date or time in the tag's stored form: every field in its range, the day in
 // its month, a leap second only at a minute's end. The all-zero date of a camera without a clock is one.
-bool isRealDate(std::string_view text, const DateTextForm& form) {
+bool isStoredDate(std::string_view text, const DateTextForm& form) {
     DateTextScanner scanner(text);
     int year = 0, month = 0, day = 0;
     if (form.hasDate) {
@@ -183,7 +183,7 @@ bool isRealDate(std::string_view text, const DateTextForm& form) {
         if (!d) return false;
         day = *d;
         const bool unknown = year == 0 && month == 0 && day == 0;
-        if (!unknown && (month < 1 || month > 12 || day < 1 || day > monthLength(year, month))) return false;
+        if (!unknown && (month < 1 || month > 12 || day < 1 || day > daysOfMonth(year, month))) return false;
     }
     if (form.hasTime) {
         if (form.hasDate && !scanner.takeAny(" T")) return form.takesPartial && scanner.atEnd();
@@ -233,7 +233,7 @@ std::optional<ValueFault> dateValueFault(const tagwright::TagItem& item, std::st
     default:
         return std::nullopt;
     }
-    if (isRealDate(value, form)) return std::nullopt;
+    if (isStoredDate(value, form)) return std::nullopt;
     return refusal(quotedValue(value) + (form.hasDate ? " is no date" : " is no time") +
                    (form.hasDate && form.hasTime ? " and time" : ""));
 }
