@@ -106,10 +106,12 @@ void DispatchQueue::async(Work work) {
     case Kind::concurrent: {
         RunLoop::main().backgroundWorkBegan();
         auto self = shared_from_this();
-        submitToThreadPool([self, work = std::move(work)] {
+        submitToThreadPool([self, work = std::move(work)]() mutable {
             auto* previous = tCurrentQueue;
             tCurrentQueue = self.get();
             work();
+            // What the work holds goes with it, before anyone hears that it ended.
+            work = nullptr;
             tCurrentQueue = previous;
             RunLoop::main().backgroundWorkEnded();
         });
@@ -148,6 +150,8 @@ void DispatchQueue::runSerialItems() {
             m_pending.pop_front();
         }
         work();
+        // What the work holds goes with it, before anyone hears that it ended.
+        work = nullptr;
         RunLoop::main().backgroundWorkEnded();
     }
     tCurrentQueue = previous;
