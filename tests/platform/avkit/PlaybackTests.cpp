@@ -150,7 +150,12 @@ TEST_F(PlaybackTest, aSeekShowsTheFrameOfTheSeekAndTheRateSetsThePace) {
 }
 
 TEST_F(PlaybackTest, damagedMoviesPlayWhatTheyCanAndMoviesWithoutPictureShowTheirName) {
-    foundation::Log::setLevel(foundation::Log::Level::off);
+    // Each movie without a picture logs why; expected here.
+    struct QuietLog {
+        foundation::Log::Level previous = foundation::Log::level();
+        QuietLog() { foundation::Log::setLevel(foundation::Log::Level::off); }
+        ~QuietLog() { foundation::Log::setLevel(previous); }
+    } quiet;
     struct Case {
         const char* movie;
         bool picture;
@@ -172,24 +177,16 @@ TEST_F(PlaybackTest, damagedMoviesPlayWhatTheyCanAndMoviesWithoutPictureShowThei
         // Each ended, as long as its header says (the Matroska file's own length once it is open).
         EXPECT_EQ(player->rate(), 0) << "still playing";
     }
-    foundation::Log::setLevel(foundation::Log::Level::warning);
 }
 
 TEST_F(PlaybackTest, anItemThatGoesAwayStopsDecodingAndClosesItsMovie) {
-    auto movie = std::filesystem::canonical(at("counter.mp4"));
-    auto movieIsOpen = [&] {
-        for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-            std::error_code error;
-            if (std::filesystem::read_symlink(entry.path(), error) == movie) return true;
-        }
-        return false;
-    };
-    auto player = make<Player>(foundation::URL::fileURL(movie.string()));
+    auto movie = at("counter.mp4");
+    auto player = make<Player>(foundation::URL::fileURL(movie));
     view->setPlayer(player);
     player->play();
     playTo(0.5);
     EXPECT_EQ(shownFrame(), 5);
-    EXPECT_TRUE(movieIsOpen());
+    EXPECT_TRUE(movie_fixtures::isOpenHere(movie));
 
     foundation::Weak<avkit::PlayerItem> item = player->currentItem();
     player->pause();
@@ -197,7 +194,7 @@ TEST_F(PlaybackTest, anItemThatGoesAwayStopsDecodingAndClosesItsMovie) {
     player.reset();
     EXPECT_TRUE(foundation::RunLoop::main().settle(10));
     EXPECT_TRUE(item.expired());
-    EXPECT_FALSE(movieIsOpen());
+    EXPECT_FALSE(movie_fixtures::isOpenHere(movie));
 }
 
 } // namespace

@@ -142,6 +142,16 @@ inline std::string truncated(const std::string& source, const std::string& path,
     return path;
 }
 
+// Whether this process holds the file open: a movie being decoded is.
+inline bool isOpenHere(const std::string& path) {
+    auto file = std::filesystem::canonical(path);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path(), error) == file) return true;
+    }
+    return false;
+}
+
 // The counter's frame that a picture shows, from its middle pixel.
 inline int counterFrame(const graphics::Bitmap& bitmap) {
     const auto* pixel = bitmap.pixel(bitmap.width / 2, bitmap.height / 2);
