@@ -98,7 +98,7 @@ void PlayerItem::deinit() {
 
 double PlayerItem::currentTime() const {
     double time = m_position;
-    if (m_rate != 0) time += (foundation::RunLoop::main().now() - m_anchorClock) * m_rate;
+    if (m_rate != 0 && !m_waiting) time += (foundation::RunLoop::main().now() - m_anchorClock) * m_rate;
     if (std::isfinite(m_duration)) time = std::min(time, m_duration);
     return std::max(0.0, time);
 }
@@ -113,7 +113,8 @@ void PlayerItem::seek(double seconds) {
     anchor();
     m_position = seconds < 0 ? 0 : std::isfinite(m_duration) ? std::min(seconds, m_duration) : seconds;
     scheduleEnd();
-    if (m_decoder) seekFrames(m_position);
+    if (m_decoder) seekFrames(m_position, RoundStart::waiting);
+    updateWaiting();
 }
 
 void PlayerItem::setPlaybackRate(double rate) {
@@ -121,10 +122,8 @@ void PlayerItem::setPlaybackRate(double rate) {
     anchor();
     m_rate = rate;
     scheduleEnd();
-    if (rate != 0 && !m_decoder)
-        requestVideoFrames();
-    else
-        presentFrames();
+    presentFrames();
+    updateWaiting();
 }
 
 void PlayerItem::cancelEnd() {
@@ -134,7 +133,7 @@ void PlayerItem::cancelEnd() {
 
 void PlayerItem::scheduleEnd() {
     cancelEnd();
-    if (m_rate <= 0 || !std::isfinite(m_duration)) return;
+    if (m_rate <= 0 || m_waiting || !std::isfinite(m_duration)) return;
     double remaining = (m_duration - m_position) / m_rate;
     Weak<PlayerItem> weak = selfRef<PlayerItem>();
     m_endTimer = foundation::RunLoop::main().asyncAfter(std::max(0.0, remaining), [weak] {
@@ -165,9 +164,22 @@ void PlayerItem::requestVideoFrames() {
     });
     double place = currentTime();
     if (place > 0)
-        seekFrames(place);
+        seekFrames(place, RoundStart::waiting);
     else
         presentFrames();
+    updateWaiting();
+}
+
+// A playing item whose picture is shown waits for the first frame of its place, as the platform's
+// player waits to play until it can: a movie that is opened or sought while it plays starts from its
+// frame instead of running ahead of it.
+void PlayerItem::updateWaiting() {
+    bool waiting =
+        m_rate != 0 && m_decoder && m_showNextFrame && m_roundWaits && !m_framesEnded && !m_framesFailed;
+    if (waiting == m_waiting) return;
+    anchor();
+    m_waiting = waiting;
+    scheduleEnd();
 }
 
 double PlayerItem::frameSlot() const {
@@ -179,8 +191,9 @@ void PlayerItem::cancelFrameTimer() {
     m_frameTimer = 0;
 }
 
-void PlayerItem::seekFrames(double seconds) {
+void PlayerItem::seekFrames(double seconds, RoundStart start) {
     ++m_round;
+    m_roundWaits = start == RoundStart::waiting;
     m_roundStart = seconds;
     m_ahead.clear();
     m_framesEnded = false;
@@ -188,6 +201,7 @@ void PlayerItem::seekFrames(double seconds) {
     m_asked = 1;
     cancelFrameTimer();
     m_decoder->seek(m_round, seconds);
+    updateWaiting();
 }
 
 void PlayerItem::receiveFrames(const FrameDecoderResult& result) {
@@ -207,6 +221,7 @@ void PlayerItem::receiveFrames(const FrameDecoderResult& result) {
         m_decoder.reset();
         m_ahead.clear();
         cancelFrameTimer();
+        updateWaiting();
         foundation::Log::warning("A movie shows no picture: " + *result.error);
         return;
     }
@@ -217,6 +232,7 @@ void PlayerItem::receiveFrames(const FrameDecoderResult& result) {
     else
         m_framesEnded = true;
     presentFrames();
+    updateWaiting();
 }
 
 // Played backwards, the place must not go before this without the frame of the place being sought: the
@@ -238,7 +254,8 @@ void PlayerItem::presentFrames() {
         bool farAhead =
             !m_framesEnded && now > decoded + kCatchUpSeconds && now > m_roundStart + kCatchUpSeconds;
         if (before || farAhead) {
-            seekFrames(now);
+            // The place goes on meanwhile: frames that cannot keep up are skipped, not waited for.
+            seekFrames(now, RoundStart::running);
             return;
         }
     }
@@ -281,6 +298,7 @@ void PlayerItem::presentFrames() {
             item->presentFrames();
         });
     }
+    updateWaiting();
     if (changed)
         foundation::NotificationCenter::defaultCenter().post(videoFrameDidChangeNotification, selfRef());
 }

@@ -28,11 +28,11 @@ struct FrameDecoderResult;
 // movie itself once it is opened; a file that says none plays until it is stopped, or until the host (or
 // a test) says that it ended.
 //
-// The picture follows the place: once a view asks for frames (or the item plays), a worker decodes the
-// frames from the place on, a few ahead of it at most, and each becomes the current frame when the place
-// reaches its time. Frames whose time has passed before they could be shown are dropped; a seek, a
-// backward rate or a place far past what is decoded starts again from the frame of the new place. Sound
-// is not played. When the item goes away its decoding stops and the movie is closed.
+// The picture follows the place: once a view asks for frames, a worker decodes the frames from the place
+// on, a few ahead of it at most, and each becomes the current frame when the place reaches its time. Frames
+// whose time has passed before they could be shown are dropped; a seek, a backward rate or a place far past
+// what is decoded starts again from the frame of the new place. Sound is not played. When the item goes away
+// its decoding stops and the movie is closed.
 class PlayerItem : public foundation::Object {
     VL_OBJECT(PlayerItem, foundation::Object)
 public:
@@ -58,8 +58,11 @@ public:
     // Run at the end, before the end is posted; the item's player pauses there.
     void setEndHandler(std::function<void()> handler) { m_endHandler = std::move(handler); }
 
-    // Starts decoding frames, if it has not started; playing starts it too. Main thread.
+    // Starts decoding frames, if it has not started: what shows the item's picture asks for it. Main
+    // thread.
     void requestVideoFrames();
+    // Playing, the place waits for the first frame after the movie is opened or sought.
+    bool isWaitingForFrames() const { return m_waiting; }
     // The frame of the current place; null before the first one is decoded, or when the movie has no
     // picture that can be decoded.
     const graphics::Image* currentVideoFrame() const { return m_shown ? &m_shown->image : nullptr; }
@@ -86,18 +89,22 @@ private:
     void scheduleEnd();
     void cancelEnd();
 
-    void seekFrames(double seconds);
+    // Whether the place waits for the first frame of a new round while playing.
+    enum class RoundStart { waiting, running };
+    void seekFrames(double seconds, RoundStart start);
     void presentFrames();
     void receiveFrames(const FrameDecoderResult& result);
     void cancelFrameTimer();
     double frameSlot() const;
     double backwardLimit() const;
+    void updateWaiting();
 
     foundation::URL m_url;
     double m_duration;
     double m_position{0};
     double m_anchorClock{0};
     double m_rate{0};
+    bool m_waiting{false};
     foundation::RunLoop::TimerID m_endTimer{0};
     std::function<void()> m_endHandler;
 
@@ -114,6 +121,7 @@ private:
     bool m_framesFailed{false};
     // The first frame of a round shows when it comes, whatever its time.
     bool m_showNextFrame{true};
+    bool m_roundWaits{true};
     double m_frameRate{0};
     graphics::Size m_presentationSize;
     int m_droppedFrames{0};

@@ -243,7 +243,11 @@ TEST_F(QuickLookWindowControllerTest, aMovieShowsItsFramesAsItPlaysLoopsAndStops
                 return movie_fixtures::counterFrame(*item.image.bitmap());
         return -1;
     };
-    shownFrame();
+    // Shown, it waits for its first frame before its time runs.
+    EXPECT_EQ(shownFrame(), -1);
+    EXPECT_EQ(player->timeControlStatus(), avkit::TimeControlStatus::waitingToPlayAtSpecifiedRate);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(player->timeControlStatus(), avkit::TimeControlStatus::playing);
     auto& loop = foundation::RunLoop::main();
     const double start = loop.now() - player->currentTime();
     for (double time : {0.3, 1.25, 1.95, 2.05}) {

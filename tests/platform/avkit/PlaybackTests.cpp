@@ -144,6 +144,10 @@ TEST_F(PlaybackTest, aSeekShowsTheFrameOfTheSeekAndTheRateSetsThePace) {
         SCOPED_TRACE(step.what);
         if (step.seek) player->seek(*step.seek);
         if (step.rate) player->setRate(*step.rate);
+        // Sought while playing, the place waits for its frame.
+        playTo(foundation::RunLoop::main().now());
+        EXPECT_EQ(player->timeControlStatus(),
+                  player->rate() == 0 ? avkit::TimeControlStatus::paused : avkit::TimeControlStatus::playing);
         playTo(foundation::RunLoop::main().now() + step.playFor);
         EXPECT_EQ(shownFrame(), step.frame);
     }
@@ -183,6 +187,8 @@ TEST_F(PlaybackTest, anItemThatGoesAwayStopsDecodingAndClosesItsMovie) {
     auto movie = at("counter.mp4");
     auto player = make<Player>(foundation::URL::fileURL(movie));
     view->setPlayer(player);
+    shown();
+    playTo(0);
     player->play();
     playTo(0.5);
     EXPECT_EQ(shownFrame(), 5);

@@ -44,6 +44,8 @@ protected:
         movie_fixtures::makeOneFrame(at("one-frame.mp4"));
         movie_fixtures::makeAudioOnly(at("audio.m4a"));
         movie_fixtures::makeCounter(at("counter.mp4"));
+        movie_fixtures::ffmpeg({"-f", "lavfi", "-i", "color=c=gray:s=4200x16:d=0.2", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", at("wide.mp4")});
         std::ofstream(at("not-a-movie.mp4")) << "just some text, not a movie at all";
     }
     static void TearDownTestSuite() {
@@ -79,6 +81,15 @@ TEST_F(VideoDecoderTest, thumbnailIsTheKeyFrameAtOneSecondTurnedAsShownOrTheFirs
         EXPECT_EQ(bitmap.height, c.height);
         EXPECT_EQ(movie_fixtures::patternMarks(bitmap), c.marks);
     }
+}
+
+TEST_F(VideoDecoderTest, framesKeepToThePixelBudgetOfImages) {
+    // Asked for its own size, a frame wider than the budget's side is scaled to it.
+    auto bitmap = graphics::decodeVideoThumbnail(at("wide.mp4"), 0);
+    EXPECT_EQ(bitmap.width, VideoDecoder::kMaxFrameSide);
+    EXPECT_EQ(bitmap.height, 16);
+    VideoDecoder decoder(at("wide.mp4"), {});
+    EXPECT_EQ(decoder.width(), VideoDecoder::kMaxFrameSide);
 }
 
 TEST_F(VideoDecoderTest, refusesWhatHoldsNoVideoWithItsReason) {
