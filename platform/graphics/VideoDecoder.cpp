@@ -298,13 +298,12 @@ VideoFrame VideoDecoder::State::picture(const AVFrame* frame) {
                                    outputHeight, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler)
         fail(ImageError::Code::unsupportedFormat, "frames of a pixel format that cannot be converted");
-    // Untagged high-definition video is BT.709, as players take it; the converter would assume BT.601.
+    // The stream's own colours; untagged ones are read as the ffmpeg command reads them (BT.601).
     int colorspace = frame->colorspace == AVCOL_SPC_BT709 ? SWS_CS_ITU709
                      : frame->colorspace == AVCOL_SPC_BT2020_NCL || frame->colorspace == AVCOL_SPC_BT2020_CL
                          ? SWS_CS_BT2020
-                     : frame->colorspace == AVCOL_SPC_SMPTE240M                           ? SWS_CS_SMPTE240M
-                     : frame->colorspace == AVCOL_SPC_UNSPECIFIED && frame->height >= 720 ? SWS_CS_ITU709
-                                                                                          : SWS_CS_DEFAULT;
+                     : frame->colorspace == AVCOL_SPC_SMPTE240M ? SWS_CS_SMPTE240M
+                                                                : SWS_CS_DEFAULT;
     int range = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
     if (scaler != tunedScaler || colorspace != tunedColorspace || range != tunedRange) {
         // Fails for sources that are not YUV, which need no tuning.
