@@ -10,6 +10,8 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -60,6 +62,31 @@ int orientationOf(const int32_t* matrix, const VideoLibrary& av) {
 double ticksToSeconds(int64_t value, AVRational base) {
     return base.den == 0 ? kUnknownValue : double(value) * base.num / base.den;
 }
+
+int64_t stampOf(const AVFrame* frame) {
+    return frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+}
+
+// A decoded frame owned until it is handed on.
+class OwnedFrame {
+public:
+    explicit OwnedFrame(const VideoLibrary& av, AVFrame* frame) : m_av(&av), m_frame(frame) {}
+    OwnedFrame(OwnedFrame&& other) noexcept
+        : m_av(other.m_av), m_frame(std::exchange(other.m_frame, nullptr)) {}
+    OwnedFrame& operator=(OwnedFrame&& other) noexcept {
+        std::swap(m_frame, other.m_frame);
+        return *this;
+    }
+    ~OwnedFrame() {
+        if (m_frame) m_av->frame_free(&m_frame);
+    }
+    AVFrame* get() const { return m_frame; }
+    AVFrame* release() { return std::exchange(m_frame, nullptr); }
+
+private:
+    const VideoLibrary* m_av;
+    AVFrame* m_frame;
+};
 
 } // namespace
 
@@ -149,6 +176,15 @@ struct VideoDecoder::State {
     }
 
     void open();
+    OwnedFrame newFrame() const {
+        OwnedFrame frame(*av, av->frame_alloc());
+        if (!frame.get()) fail(ImageError::Code::tooLarge, "out of memory");
+        return frame;
+    }
+    int64_t ticksAt(double seconds) const {
+        double ticks = std::max(0.0, seconds) * timeBase.den / timeBase.num;
+        return start + int64_t(std::min(ticks, 4e18));
+    }
     bool decode(AVFrame* frame);
     double timeOf(const AVFrame* frame);
     VideoFrame picture(const AVFrame* frame);
@@ -364,34 +400,22 @@ int VideoDecoder::orientation() const {
 
 std::optional<VideoFrame> VideoDecoder::nextFrame() {
     auto& state = *m_state;
-    const auto& av = *state.av;
     state.beginCall();
-    AVFrame* frame = nullptr;
-    const bool decoded = !state.ready.empty();
-    if (decoded) {
-        frame = state.ready.front();
+    if (!state.ready.empty()) {
+        OwnedFrame frame(*state.av, state.ready.front());
         state.ready.pop_front();
-    } else {
-        frame = av.frame_alloc();
-        if (!frame) state.fail(ImageError::Code::tooLarge, "out of memory");
+        return state.picture(frame.get());
     }
-    struct Free {
-        const VideoLibrary& av;
-        AVFrame*& frame;
-        ~Free() { av.frame_free(&frame); }
-    } freeing{av, frame};
-    if (!decoded && !state.decode(frame)) return std::nullopt;
-    return state.picture(frame);
+    auto frame = state.newFrame();
+    if (!state.decode(frame.get())) return std::nullopt;
+    return state.picture(frame.get());
 }
 
 void VideoDecoder::seek(double seconds) {
     auto& state = *m_state;
     const auto& av = *state.av;
     state.beginCall();
-    if (!std::isfinite(seconds)) seconds = 0;
-    seconds = std::max(0.0, seconds);
-    double ticks = seconds * state.timeBase.den / state.timeBase.num;
-    int64_t target = state.start + int64_t(std::min(ticks, 4e18));
+    int64_t target = state.ticksAt(std::isfinite(seconds) ? seconds : 0);
     state.restart();
     if (av.format_seek_file(state.format, state.stream, std::numeric_limits<int64_t>::min(), target, target,
                             0) < 0 &&
@@ -403,62 +427,39 @@ void VideoDecoder::seek(double seconds) {
     state.lastTime = 0;
     // Frames from the key frame on are decoded, and each is dropped once the next one starts no later
     // than the time asked for; they are never converted.
-    AVFrame* kept = nullptr;
+    std::optional<OwnedFrame> kept;
     for (;;) {
-        AVFrame* frame = av.frame_alloc();
-        if (!frame) {
-            av.frame_free(&kept);
-            state.fail(ImageError::Code::tooLarge, "out of memory");
-        }
-        try {
-            if (!state.decode(frame)) {
-                av.frame_free(&frame);
-                break;
-            }
-        } catch (...) {
-            av.frame_free(&frame);
-            av.frame_free(&kept);
-            throw;
-        }
-        int64_t stamp =
-            frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        bool later = stamp != AV_NOPTS_VALUE && stamp > target;
-        if (kept && later) {
-            state.ready.push_back(kept);
-            state.ready.push_back(frame);
+        auto frame = state.newFrame();
+        if (!state.decode(frame.get())) break;
+        int64_t stamp = stampOf(frame.get());
+        if (kept && stamp != AV_NOPTS_VALUE && stamp > target) {
+            state.ready.push_back(kept->release());
+            state.ready.push_back(frame.release());
             return;
         }
-        av.frame_free(&kept);
-        kept = frame;
+        kept.emplace(std::move(frame));
     }
-    if (kept) state.ready.push_back(kept);
+    if (kept) state.ready.push_back(kept->release());
 }
 
 std::optional<VideoFrame> VideoDecoder::keyFrameFrom(double seconds) {
     auto& state = *m_state;
     const auto& av = *state.av;
     state.beginCall();
-    double ticks = std::max(0.0, seconds) * state.timeBase.den / state.timeBase.num;
-    int64_t target = state.start + int64_t(std::min(ticks, 4e18));
+    int64_t target = state.ticksAt(seconds);
     state.restart();
     if (av.format_seek_file(state.format, state.stream, target, target, std::numeric_limits<int64_t>::max(),
                             0) < 0) {
         state.failIfCancelled();
         return std::nullopt;
     }
-    AVFrame* frame = av.frame_alloc();
-    if (!frame) state.fail(ImageError::Code::tooLarge, "out of memory");
-    struct Free {
-        const VideoLibrary& av;
-        AVFrame*& frame;
-        ~Free() { av.frame_free(&frame); }
-    } freeing{av, frame};
+    auto frame = state.newFrame();
     for (int looked = 0; looked < kMaxFramesToKeyFrame; ++looked) {
-        if (!state.decode(frame)) return std::nullopt;
-        int64_t stamp =
-            frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-        if (frame->key_frame && (stamp == AV_NOPTS_VALUE || stamp >= target)) return state.picture(frame);
-        av.frame_unref(frame);
+        if (!state.decode(frame.get())) return std::nullopt;
+        int64_t stamp = stampOf(frame.get());
+        if (frame.get()->key_frame && (stamp == AV_NOPTS_VALUE || stamp >= target))
+            return state.picture(frame.get());
+        av.frame_unref(frame.get());
     }
     return std::nullopt;
 }

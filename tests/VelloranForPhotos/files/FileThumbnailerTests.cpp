@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/files/FileThumbnailer.h>
 
 #include "../kit/MetadataFileFixtures.h"
+#include "platform/foundation/QuietLog.h"
 #include "platform/foundation/TempFolder.h"
 #include "platform/graphics/MovieFixtures.h"
 #include "platform/graphics/TiffFixtures.h"
@@ -284,11 +285,7 @@ TEST_F(FileThumbnailerTest, aMovieThumbnailIsItsFrameAsShownOrItsIconWhenItHasNo
     auto zeros = folder.file("zeros.mov");
     graphics::writeImageData(zeros, std::vector<std::uint8_t>(64, 0));
     // Each movie without a picture logs why; expected here.
-    struct QuietLog {
-        foundation::Log::Level previous = foundation::Log::level();
-        QuietLog() { foundation::Log::setLevel(foundation::Log::Level::off); }
-        ~QuietLog() { foundation::Log::setLevel(previous); }
-    } quiet;
+    QuietLog quiet;
 
     struct Case {
         std::string path;

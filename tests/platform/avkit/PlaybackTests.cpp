@@ -7,12 +7,14 @@
 #include <foundation/Log.h>
 #include <foundation/RunLoop.h>
 
+#include "platform/foundation/QuietLog.h"
 #include "platform/graphics/MovieFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,25 +25,19 @@ using avkit::Player;
 using avkit::PlayerView;
 using foundation::make;
 
-// The movies are made once for the suite: each costs an ffmpeg run.
 class PlaybackTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder = std::filesystem::path(VL_TEST_TMP) / ("PlaybackMovies-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        movies = std::make_unique<movie_fixtures::SuiteFolder>("PlaybackMovies");
         movie_fixtures::makeCounter(at("counter.mp4"));
         auto pattern = movie_fixtures::makePattern(at("pattern.mp4"));
         movie_fixtures::remux(pattern, at("pattern.mkv"));
         movie_fixtures::truncated(pattern, at("cut.mp4"), std::filesystem::file_size(pattern) * 3 / 4);
         movie_fixtures::makeAudioOnly(at("voice.mov"));
     }
-    static void TearDownTestSuite() {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    static std::string at(const std::string& name) { return (folder / name).string(); }
-    static inline std::filesystem::path folder;
+    static void TearDownTestSuite() { movies.reset(); }
+    static std::string at(const std::string& name) { return movies->file(name); }
+    static inline std::unique_ptr<movie_fixtures::SuiteFolder> movies;
 
     void SetUp() override {
         foundation::RunLoop::main().bindToCurrentThread();
@@ -155,11 +151,7 @@ TEST_F(PlaybackTest, aSeekShowsTheFrameOfTheSeekAndTheRateSetsThePace) {
 
 TEST_F(PlaybackTest, damagedMoviesPlayWhatTheyCanAndMoviesWithoutPictureShowTheirName) {
     // Each movie without a picture logs why; expected here.
-    struct QuietLog {
-        foundation::Log::Level previous = foundation::Log::level();
-        QuietLog() { foundation::Log::setLevel(foundation::Log::Level::off); }
-        ~QuietLog() { foundation::Log::setLevel(previous); }
-    } quiet;
+    QuietLog quiet;
     struct Case {
         const char* movie;
         bool picture;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,26 @@ inline bool run(const std::vector<std::string>& arguments, double limitSeconds =
     waitpid(child, &status, 0);
     return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+// A folder for the movies of a whole suite, made once: each movie costs an ffmpeg run.
+class SuiteFolder {
+public:
+    explicit SuiteFolder(const std::string& suite)
+        : m_path(std::filesystem::path(VL_TEST_TMP) / (suite + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(m_path);
+        std::filesystem::create_directories(m_path);
+    }
+    ~SuiteFolder() {
+        std::error_code error;
+        std::filesystem::remove_all(m_path, error);
+    }
+    SuiteFolder(const SuiteFolder&) = delete;
+    SuiteFolder& operator=(const SuiteFolder&) = delete;
+    std::string file(const std::string& name) const { return (m_path / name).string(); }
+
+private:
+    std::filesystem::path m_path;
+};
 
 inline bool ffmpeg(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"ffmpeg", "-nostdin", "-v", "error", "-y"});

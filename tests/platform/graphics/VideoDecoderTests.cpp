@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,13 +22,10 @@ using graphics::ImageError;
 using graphics::VideoDecoder;
 using movie_fixtures::PatternMarks;
 
-// The movies are made once for the suite: each costs an ffmpeg run.
 class VideoDecoderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        folder = std::filesystem::path(VL_TEST_TMP) / ("VideoDecoderMovies-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
+        movies = std::make_unique<movie_fixtures::SuiteFolder>("VideoDecoderMovies");
         auto pattern = movie_fixtures::makePattern(at("pattern.mp4"));
         movie_fixtures::remux(pattern, at("turned.mov"), {"-metadata:s:v", "rotate=270"});
         movie_fixtures::remux(pattern, at("pattern.mkv"));
@@ -48,13 +46,10 @@ protected:
                                 "-preset", "ultrafast", "-pix_fmt", "yuv420p", at("wide.mp4")});
         std::ofstream(at("not-a-movie.mp4")) << "just some text, not a movie at all";
     }
-    static void TearDownTestSuite() {
-        std::error_code error;
-        std::filesystem::remove_all(folder, error);
-    }
-    static std::string at(const std::string& name) { return (folder / name).string(); }
+    static void TearDownTestSuite() { movies.reset(); }
+    static std::string at(const std::string& name) { return movies->file(name); }
 
-    static inline std::filesystem::path folder;
+    static inline std::unique_ptr<movie_fixtures::SuiteFolder> movies;
 };
 
 TEST_F(VideoDecoderTest, thumbnailIsTheKeyFrameAtOneSecondTurnedAsShownOrTheFirstFrame) {
