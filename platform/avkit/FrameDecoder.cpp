@@ -30,7 +30,9 @@ void FrameDecoder::Worker::step(std::uint64_t stepRound, std::optional<double> s
         if (!decoder) {
             graphics::VideoDecoder::Options options;
             options.maxPixelSize = kMaxPixelSize;
-            options.threads = 0;
+            // Enough to keep a 1080p stream ahead of its clock on a busy machine; one a processor held
+            // more frames for no gain.
+            options.threads = 4;
             options.interrupt = &stopped;
             decoder = std::make_unique<graphics::VideoDecoder>(path, options);
             result.description = MovieDescription{decoder->duration(),
