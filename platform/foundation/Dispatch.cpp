@@ -136,10 +136,12 @@ void DispatchQueue::async(Work work) {
     case Kind::concurrent: {
         RunLoop::main().backgroundWorkBegan();
         auto self = shared_from_this();
-        submitToThreadPool([self, work = std::move(work)] {
+        submitToThreadPool([self, work = std::move(work)]() mutable {
             auto* previous = tCurrentQueue;
             tCurrentQueue = self.get();
             work();
+            // What the work holds goes with it, before anyone hears that it ended.
+            work = nullptr;
             tCurrentQueue = previous;
             RunLoop::main().backgroundWorkEnded();
         });
@@ -178,6 +180,8 @@ void DispatchQueue::runSerialItems() {
             m_pending.pop_front();
         }
         work();
+        // What the work holds goes with it, before anyone hears that it ended.
+        work = nullptr;
         RunLoop::main().backgroundWorkEnded();
     }
     tCurrentQueue = previous;

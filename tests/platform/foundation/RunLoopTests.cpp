@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -89,6 +91,29 @@ TEST_F(RunLoopTest, settleWaitsForBackgroundWorkAndItsResultsOnMain) {
     for (auto& entry : log)
         if (entry != "sync") ordered.push_back(entry);
     EXPECT_EQ(ordered, (std::vector<std::string>{"0", "1", "2", "3", "4"})); // serial queue keeps order
+}
+
+// A queue's work lets go of what it holds before the queue counts as idle: after settling, what a block
+// captured is gone (a decoder it held has closed its file), for serial and concurrent queues alike.
+TEST_F(RunLoopTest, settledWorkHasLetGoOfWhatItHeld) {
+    struct Held {
+        std::vector<std::string>* log;
+        std::string name;
+        // Its end reaches the main queue, which settling drains only while the work counts as running.
+        ~Held() {
+            DispatchQueue::main()->async([log = log, name = name] { log->push_back(name + " gone"); });
+        }
+    };
+    auto serial = DispatchQueue::makeSerial("test.holding");
+    for (const auto& [queue, name] : {std::pair{serial, std::string("serial")},
+                                      std::pair{DispatchQueue::global(), std::string("concurrent")}}) {
+        auto held = std::make_shared<Held>(&log, name);
+        queue->async([held] {});
+        held.reset();
+    }
+    ASSERT_TRUE(loop.settle(10));
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"concurrent gone", "serial gone"}));
 }
 
 TEST_F(RunLoopTest, backgroundDelaysFollowTheVirtualClock) {
