@@ -9,13 +9,15 @@ namespace {
 
 using graphics::Point;
 
-// Points closer than this to the last one drawn add nothing that shows.
-constexpr double mergeDistance = 0.4;
+// Points closer than this to the last one drawn add nothing that shows; a thin line needs fewer than an
+// edge of land, and the stroker's time goes by its points.
+constexpr double ringMergeDistance = 0.5;
+constexpr double lineMergeDistance = 2;
 // A view many times wider than the world (a thin strip at the world's span) draws at most this many.
 constexpr int maximumCopies = 32;
 
-bool isNear(Point a, Point b) {
-    return std::abs(a.x - b.x) < mergeDistance && std::abs(a.y - b.y) < mergeDistance;
+bool isNear(Point a, Point b, double distance) {
+    return std::abs(a.x - b.x) < distance && std::abs(a.y - b.y) < distance;
 }
 
 bool contains(const WorldAtlas::Box& outer, const WorldAtlas::Box& inner) {
@@ -105,17 +107,21 @@ graphics::Path AtlasPainter::landPath(const WorldAtlas::Layer& layer) const {
     path.setWindingRule(graphics::WindingRule::evenOdd);
     for (const auto& copy : m_copies)
         for (const auto& ring : layer.land)
-            if (ring.box.intersects(copy.clip)) addRing(path, layer, ring, copy);
+            if (ring.box.intersects(copy.clip) && !isSpeck(ring.box)) addRing(path, layer, ring, copy);
     return path;
+}
+
+bool AtlasPainter::isSpeck(const WorldAtlas::Box& box) const {
+    double scale = m_projection.pointsPerUnit();
+    return (box.maxX - box.minX) * scale < speckSize && (box.maxY - box.minY) * scale < speckSize;
 }
 
 graphics::Path AtlasPainter::borderPath(const WorldAtlas::Layer& layer) const {
     graphics::Path path;
-    path.setLineJoin(graphics::LineJoin::round);
-    path.setLineCap(graphics::LineCap::round);
+    path.setLineJoin(graphics::LineJoin::bevel);
     for (const auto& copy : m_copies)
         for (const auto& line : layer.borders)
-            if (line.box.intersects(copy.clip)) addLine(path, layer, line, copy);
+            if (line.box.intersects(copy.clip) && !isSpeck(line.box)) addLine(path, layer, line, copy);
     return path;
 }
 
@@ -158,7 +164,7 @@ void AtlasPainter::addRing(graphics::Path& path, const WorldAtlas::Layer& layer,
     path.moveTo(m_ring.front());
     Point last = m_ring.front();
     for (std::size_t i = 1; i < m_ring.size(); ++i) {
-        if (isNear(m_ring[i], last)) continue;
+        if (isNear(m_ring[i], last, ringMergeDistance)) continue;
         path.lineTo(m_ring[i]);
         last = m_ring[i];
     }
@@ -195,13 +201,13 @@ void AtlasPainter::addLine(graphics::Path& path, const WorldAtlas::Layer& layer,
                 liftPen();
                 continue;
             }
-            if (!penDown || !isNear(a, last)) {
+            if (!penDown || !isNear(a, last, lineMergeDistance)) {
                 liftPen();
                 path.moveTo(a);
                 penDown = true;
                 last = a;
             }
-            if (isNear(b, last)) {
+            if (isNear(b, last, lineMergeDistance)) {
                 pending = true;
                 pendingPoint = b;
                 continue;

@@ -27,6 +27,9 @@ public:
 
     // How far past the bounds the paths reach, in points.
     static constexpr double margin = 4;
+    // Islands and borders smaller than this both ways, in points, would draw a dot at most: they are left
+    // out, which spares the backends most of a world map's edges.
+    static constexpr double speckSize = 1.5;
 
 private:
     // One copy of the square: its offset east, and the bounds with their margin in its units.
@@ -35,6 +38,7 @@ private:
         WorldAtlas::Box clip;
     };
 
+    bool isSpeck(const WorldAtlas::Box& box) const;
     graphics::Point project(const WorldAtlas::Point& point, double offset) const {
         return m_projection.point(point.x + offset, point.y);
     }

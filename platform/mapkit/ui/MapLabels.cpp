@@ -18,7 +18,7 @@ constexpr double namePadding = 3;
 constexpr double dotRadius = 2.5;
 constexpr double dotGap = 3;
 // One name for so many square points of map at most, and so many places tried for a frame.
-constexpr double areaPerName = 10'000;
+constexpr double areaPerName = 12'500;
 constexpr std::size_t maximumPlacesTried = 400;
 // Past this many kept sizes the cache starts again rather than grow with every place ever shown.
 constexpr std::size_t maximumMeasuredSizes = 20'000;
