@@ -20,23 +20,20 @@ public:
     PlaceReader(const std::uint8_t* bytes, std::size_t size, const std::string& path)
         : m_begin(bytes), m_at(bytes), m_end(bytes + size), m_path(path) {}
 
-    std::vector<Gazetteer::Place> readAll() {
-        std::vector<Gazetteer::Place> places;
-        places.reserve(countPlaces());
+    template <class Visit> std::size_t readAll(Visit visit) {
         while (m_at < m_end) {
             m_messageStart = m_at;
             std::uint64_t length = varint(m_end);
             if (length > static_cast<std::uint64_t>(m_end - m_at))
                 fail("the place's length runs past the end of the file");
             const std::uint8_t* end = m_at + length;
-            places.push_back(readPlace(end));
+            visit(readPlace(end));
             ++m_placeNumber;
         }
-        if (places.empty()) throw Error(Error::Code::corruptData, m_path + ": the list holds no places");
-        return places;
+        if (m_placeNumber == 0) throw Error(Error::Code::corruptData, m_path + ": the list holds no places");
+        return m_placeNumber;
     }
 
-private:
     // A first pass over the lengths alone, so that the places are laid out once; fresh memory is dear.
     std::size_t countPlaces() {
         std::size_t count = 0;
@@ -49,6 +46,7 @@ private:
         return count;
     }
 
+private:
     [[noreturn]] void fail(const std::string& what) const {
         throw Error(Error::Code::corruptData, m_path + ": place " + std::to_string(m_placeNumber + 1) +
                                                   " (byte " + std::to_string(m_messageStart - m_begin) +
@@ -94,7 +92,7 @@ private:
         return text;
     }
 
-    std::string text(const std::uint8_t* end, const char* field) {
+    std::string_view text(const std::uint8_t* end, const char* field) {
         std::string_view value = bytes(end);
         const auto* data = reinterpret_cast<const std::uint8_t*>(value.data());
         auto length = static_cast<int32_t>(value.size());
@@ -108,7 +106,7 @@ private:
             U8_NEXT(data, i, length, c);
             if (c < 0) fail(std::string("the ") + field + " is not UTF-8 text");
         }
-        return std::string(value);
+        return value;
     }
 
     void skip(const std::uint8_t* end, std::size_t count) {
@@ -121,8 +119,8 @@ private:
             fail(std::string("the ") + axis + " is off the globe");
     }
 
-    Gazetteer::Place readPlace(const std::uint8_t* end) {
-        Gazetteer::Place place;
+    PlaceListReader::Entry readPlace(const std::uint8_t* end) {
+        PlaceListReader::Entry place;
         bool hasName = false, hasLongitude = false, hasLatitude = false;
         while (m_at < end) {
             std::uint64_t key = varint(end);
@@ -202,8 +200,6 @@ private:
         }
         if (!hasName || place.name.empty()) fail("the place has no name");
         if (!hasLongitude || !hasLatitude) fail("the place has no coordinate");
-        for (char& c : place.countryCode)
-            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         place.coordinate = {static_cast<double>(m_latitude) / kCoordinateScale,
                             static_cast<double>(m_longitude) / kCoordinateScale};
         return place;
@@ -222,10 +218,25 @@ private:
 
 } // namespace
 
+std::size_t PlaceListReader::forEach(const std::uint8_t* bytes, std::size_t size, const std::string& path,
+                                     const std::function<void(const Entry&)>& visit) {
+    PlaceReader reader(bytes, size, path);
+    return reader.readAll(visit);
+}
+
 std::vector<Gazetteer::Place> PlaceListReader::read(const std::uint8_t* bytes, std::size_t size,
                                                     const std::string& path) {
     PlaceReader reader(bytes, size, path);
-    return reader.readAll();
+    std::vector<Gazetteer::Place> places;
+    places.reserve(reader.countPlaces());
+    reader.readAll([&places](const Entry& entry) {
+        Gazetteer::Place place{std::string(entry.name), std::string(entry.countryCode),
+                               std::string(entry.adminCode), entry.population, entry.coordinate};
+        for (char& c : place.countryCode)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        places.push_back(std::move(place));
+    });
+    return places;
 }
 
 } // namespace mapkit

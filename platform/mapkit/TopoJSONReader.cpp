@@ -242,6 +242,36 @@ public:
         return value;
     }
 
+    // Most of a quantized file is pairs of short whole numbers written tight ("[12,-3]"): those are read
+    // here in one go, and anything else is left for the general path.
+    bool wholePair(double& x, double& y) {
+        std::size_t at = m_at;
+        if (at >= m_text.size() || m_text[at] != '[') {
+            space();
+            at = m_at;
+            if (at >= m_text.size() || m_text[at] != '[') return false;
+        }
+        std::int64_t values[2];
+        ++at;
+        for (int k = 0; k < 2; ++k) {
+            bool negative = at < m_text.size() && m_text[at] == '-';
+            if (negative) ++at;
+            std::size_t start = at;
+            std::int64_t value = 0;
+            while (at < m_text.size() && m_text[at] >= '0' && m_text[at] <= '9' && at - start < 15)
+                value = value * 10 + (m_text[at++] - '0');
+            if (at == start || (m_text[start] == '0' && at - start > 1) || at >= m_text.size() ||
+                m_text[at] != (k == 0 ? ',' : ']'))
+                return false;
+            values[k] = negative ? -value : value;
+            ++at;
+        }
+        x = static_cast<double>(values[0]);
+        y = static_cast<double>(values[1]);
+        m_at = at;
+        return true;
+    }
+
     bool isNull() {
         if (peek() != 'n') return false;
         literal("null");
@@ -397,6 +427,7 @@ private:
     // Two numbers or more; the ones past the second are other dimensions, which a map does not draw.
     Topology::Position position() {
         Topology::Position p;
+        if (m_in.wholePair(p.x, p.y)) return p; // whole numbers, so nothing to note for quantization
         int count = 0;
         m_in.forEachElement([&] {
             double number = m_in.number();

@@ -261,8 +261,14 @@ std::shared_ptr<const WorldAtlas> WorldAtlas::load(const std::string& directory,
         if (placeListPath.empty() || !foundation::FileManager::fileExists(placeListPath)) return;
         try {
             auto data = foundation::FileManager::contents(placeListPath);
-            atlas->setPlaces(PlaceListReader::read(data.data(), data.size(), placeListPath));
+            PlaceListReader::forEach(data.data(), data.size(), placeListPath,
+                                     [&](const PlaceListReader::Entry& place) {
+                                         atlas->addPlace(place.name, place.population, place.coordinate);
+                                     });
+            atlas->sortPlaces();
         } catch (const Error& error) {
+            atlas->m_places.clear();
+            atlas->m_names.clear();
             placesFailure = error.description();
         } catch (const std::exception& error) {
             placesFailure = error.what();
@@ -291,17 +297,23 @@ std::shared_ptr<const WorldAtlas> WorldAtlas::load(const std::string& directory,
 
 void WorldAtlas::setPlaces(const std::vector<Gazetteer::Place>& places) {
     m_places.reserve(places.size());
-    for (const auto& place : places) {
-        if (!place.coordinate.isValid() ||
-            m_names.size() + place.name.size() >= std::numeric_limits<std::uint32_t>::max())
-            continue;
-        m_places.push_back({{static_cast<float>(WebMercator::x(place.coordinate.longitude)),
-                             static_cast<float>(WebMercator::y(place.coordinate.latitude))},
-                            place.population,
-                            static_cast<std::uint32_t>(m_names.size()),
-                            static_cast<std::uint32_t>(place.name.size())});
-        m_names += place.name;
-    }
+    for (const auto& place : places)
+        addPlace(place.name, place.population, place.coordinate);
+    sortPlaces();
+}
+
+void WorldAtlas::addPlace(std::string_view name, long long population, LocationCoordinate2D coordinate) {
+    if (!coordinate.isValid() || m_names.size() + name.size() >= std::numeric_limits<std::uint32_t>::max())
+        return;
+    m_places.push_back({{static_cast<float>(WebMercator::x(coordinate.longitude)),
+                         static_cast<float>(WebMercator::y(coordinate.latitude))},
+                        population,
+                        static_cast<std::uint32_t>(m_names.size()),
+                        static_cast<std::uint32_t>(name.size())});
+    m_names += name;
+}
+
+void WorldAtlas::sortPlaces() {
     // Names lie in list order, so their offsets break ties as the list does.
     std::sort(m_places.begin(), m_places.end(), [](const Place& a, const Place& b) {
         return a.population != b.population ? a.population > b.population : a.nameStart < b.nameStart;

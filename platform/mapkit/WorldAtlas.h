@@ -114,6 +114,8 @@ public:
 private:
     WorldAtlas() = default;
     void setPlaces(const std::vector<Gazetteer::Place>& places);
+    void addPlace(std::string_view name, long long population, LocationCoordinate2D coordinate);
+    void sortPlaces();
     std::array<Layer, 3> m_layers;
     std::vector<Place> m_places;
     std::string m_names;
