@@ -39,7 +39,8 @@ std::string twoCountries() {
         "land":{"type":"Polygon","arcs":[[1,-3]]}}})";
 }
 
-mapkit::Gazetteer::Place place(std::string name, long long population, double latitude, double longitude) {
+mapkit::Gazetteer::Place listedPlace(std::string name, long long population, double latitude,
+                                     double longitude) {
     return {std::move(name), "FR", "", population, {latitude, longitude}};
 }
 
@@ -110,10 +111,10 @@ TEST(WebMercator, laysTheWorldOnAUnitSquareNorthUp) {
 
 TEST(WorldAtlas, projectsTheLandAndTakesTheArcsTwoCountriesShareAsBorders) {
     auto topology = TopoJSONReader::read(twoCountries());
-    auto atlas =
-        WorldAtlas::make({&topology, &topology, &topology},
-                         {place("Lyon", 500'000, 45.76, 4.84), place("Paris", 2'100'000, 48.86, 2.35),
-                          place("Vienne", 30'000, 45.52, 4.87), place("Bron", 30'000, 45.74, 4.91)});
+    auto atlas = WorldAtlas::make(
+        {&topology, &topology, &topology},
+        {listedPlace("Lyon", 500'000, 45.76, 4.84), listedPlace("Paris", 2'100'000, 48.86, 2.35),
+         listedPlace("Vienne", 30'000, 45.52, 4.87), listedPlace("Bron", 30'000, 45.74, 4.91)});
     const auto& layer = atlas->layer(WorldAtlas::Scale::medium);
 
     ASSERT_EQ(layer.land.size(), 1u);
