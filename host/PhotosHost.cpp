@@ -240,8 +240,9 @@ void PhotosHost::snapshot(const std::string& pngPath) const {
     // A display pass lays the window out and fills the table's visible rows before anything draws.
     view->layoutSubtreeIfNeeded();
     m_controller->valueTableView->tile();
-    // A view that loads what it shows when it is first drawn (a player its movie's first frame) has it
-    // by the time the picture is taken, as on a screen a moment after the window shows.
+    // A first pass starts what views load when they are first drawn (a player its movie's first frame,
+    // the map its world), so that it is there for the picture, as on a screen a moment after the window
+    // shows.
     graphics::RecordingContext firstPass;
     view->displayHierarchy(firstPass);
     settle();

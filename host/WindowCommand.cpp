@@ -116,8 +116,9 @@ void render(appkit::Window& window, const std::string& pngPath) {
     auto view = window.contentView();
     view->layoutSubtreeIfNeeded();
     prepareForDisplay(view);
-    // A view that loads what it shows when it is first drawn (a player its movie's first frame) has it
-    // by the time the picture is taken, as on a screen a moment after the window shows.
+    // A first pass starts what views load when they are first drawn (a player its movie's first frame,
+    // the map its world), so that it is there for the picture, as on a screen a moment after the window
+    // shows.
     graphics::RecordingContext firstPass;
     window.display(firstPass);
     foundation::RunLoop::main().settle(windowSettleLimitSeconds);
