@@ -6,10 +6,19 @@
 # unchanged. Nothing in a request is ever run or read as an option: names and values go to the library
 # as data.
 #
-# Requests: {"op": "hello"}, {"op": "read", "files": [...], "composite": 0|1, "unknown": 0|1,
-# "binary": 0|1}, {"op": "write", "file": F, "assignments": [{"tag": "Group:Name", "raw": 0|1,
-# "values": [...] or null}]}, {"op": "export", "file": F, "type": "exif"|"mie"|"exv"|"icc"|"vrd"}.
-# Answers: {"ok": 1, ...} or {"ok": 0, "kind": K, "message": M}.
+# What the client sends, and what this server answers:
+#   {"op": "hello"}
+#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V}
+#   {"op": "read", "binary": 0|1, "composite": 0|1, "unknown": 0|1, "files": [F, ...]}
+#       -> {"ok": 1, "files": [...]}, one entry a file in the order asked: {"tags": [[group, name, table,
+#          description, printed value, raw value when it differs], ...], "errors": [...], "warnings": [...]},
+#          or {"failure": {"kind": K, "message": M}} for a file that could not be read at all
+#   {"op": "write", "file": F, "assignments": [{"group": G or "", "name": N, "raw": 0|1,
+#    "values": [V, ...] or null to delete}, ...]}
+#       -> {"ok": 1, "changed": 0|1, "warnings": [...]}
+#   {"op": "export", "type": "exif"|"mie"|"exv"|"icc"|"vrd", "file": F}
+#       -> {"ok": 1, "content": base64 bytes, "warnings": [...]}
+# A request that fails is answered {"ok": 0, "kind": K, "message": M}.
 use strict;
 use warnings;
 
