@@ -26,6 +26,8 @@ using Clock = ChildProcess::Clock;
 namespace fs = std::filesystem;
 
 constexpr char serverIdentity[] = "ledgerine-engine";
+// How the server's progress frames begin: told while a write advances, before its answer.
+constexpr std::string_view progressPrefix = R"({"progress":)";
 // A frame's header: its length in decimal digits, then a line break.
 constexpr size_t maximumHeaderDigits = 10;
 // What a failing process wrote last is the likeliest cause; the rest is dropped.
@@ -294,7 +296,7 @@ void ExifToolEngine::finishStart(Worker& worker) {
     worker.pendingStart.reset();
     EngineAnswer answer;
     try {
-        answer = receive(worker, {}, deadline);
+        answer = receive(worker, {}, deadline, m_options.startTimeout);
     } catch (const EngineError& error) {
         failStart(worker, error);
     }
@@ -363,7 +365,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
         // Another request than the launcher guessed: its answer is read and dropped (or the process,
         // if that fails, replaced).
         try {
-            receive(worker, {}, deadline);
+            receive(worker, {}, deadline, timeout);
         } catch (const EngineError&) {
             ensureStarted(worker);
             worker.publish();
@@ -371,7 +373,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
     }
     if (pending != request) send(worker, request, file, deadline);
     try {
-        return receive(worker, file, deadline);
+        return receive(worker, file, deadline, timeout);
     } catch (const EngineError& error) {
         if (error.code() != EngineError::Code::timedOut) throw;
         std::vector<std::string> details{"no answer within " + seconds(timeout)};
@@ -391,17 +393,28 @@ void ExifToolEngine::send(Worker& worker, const std::string& request, const fs::
     if (m_options.didSendRequest) m_options.didSendRequest(worker.process.pid());
 }
 
-EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock::time_point deadline) {
+EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock::time_point deadline,
+                                     std::chrono::milliseconds silence) {
     std::string output = std::exchange(worker.unread, {}), errors;
     ChildProcess::WaitResult result;
     std::optional<std::pair<size_t, size_t>> body;
     const size_t maximumBytes = m_options.maximumOutputBytes;
     try {
-        result = worker.process.readUntil(output, errors, maximumBytes + maximumHeaderDigits + 1, deadline,
-                                          [&](const std::string& out, const std::string&) {
-                                              if (!body) body = frameOf(out, maximumBytes);
-                                              return body && out.size() >= body->first + body->second;
-                                          });
+        while (true) {
+            body.reset();
+            result = worker.process.readUntil(output, errors, maximumBytes + maximumHeaderDigits + 1,
+                                              deadline, [&](const std::string& out, const std::string&) {
+                                                  if (!body) body = frameOf(out, maximumBytes);
+                                                  return body && out.size() >= body->first + body->second;
+                                              });
+            if (result != ChildProcess::WaitResult::ready ||
+                std::string_view(output).substr(body->first).substr(0, body->second).find(progressPrefix) !=
+                    0)
+                break;
+            // A write that still advances is not hung: its time limit starts again.
+            output.erase(0, body->first + body->second);
+            deadline = Clock::now() + silence;
+        }
         const size_t end = body ? body->first + body->second : 0;
         if (result == ChildProcess::WaitResult::ready && output.size() != end) {
             // Only the answer to a request sent ahead may follow; anything else was never asked for.
@@ -505,9 +518,25 @@ WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAss
     }
     const std::string request = writeRequest(file, assignments);
 
-    const EngineAnswer answer = run(request, file, requestTimeout(size));
+    EngineAnswer answer;
+    try {
+        answer = run(request, file, requestTimeout(size));
+    } catch (const EngineError&) {
+        // The process was ended inside the write, which may have left its temporary beside the photo: a
+        // fresh process removes it now, rather than the next write in that folder.
+        removeLeftovers(file);
+        throw;
+    }
     if (!answer.ok) failWith(answer, file, EngineError::Code::writeFailed);
     return {answer.changed, answer.warnings};
+}
+
+void ExifToolEngine::removeLeftovers(const fs::path& file) {
+    try {
+        run(EngineRequest("clean").text("file", fs::absolute(file).native()).body(), file, requestTimeout(0));
+    } catch (const EngineError&) {
+        // The next write in that folder removes them.
+    }
 }
 
 std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType type) {
