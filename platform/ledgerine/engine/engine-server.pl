@@ -142,7 +142,7 @@ sub writeAnswer {
         my $written = syswrite($answers, $frame);
         if (!defined $written) {
             next if $!{EINTR};
-            POSIX::_exit(0);
+            endNow();
         }
         substr($frame, 0, $written, '');
     }
@@ -367,7 +367,10 @@ sub sameFile {
 sub removeAbandoned {
     my ($folder) = @_;
     opendir(my $listing, $folder) or return 0;
-    my @names = grep { $_ =~ $temporaryPattern } readdir($listing);
+    my @names;
+    while (defined(my $name = readdir($listing))) {
+        push @names, $name if ord($name) == 46 and $name =~ $temporaryPattern;
+    }
     closedir($listing);
     my $removed = 0;
     for my $name (@names) {
@@ -379,6 +382,20 @@ sub removeAbandoned {
         close($handle);
     }
     return $removed;
+}
+
+# A folder's listing costs more than a small write once it holds thousands of photos, so a write looks
+# for leftovers in its folder only if this process has not looked there in the last seconds. A leftover of
+# a write that was killed is removed at once anyway: the client asks a fresh process to clean.
+my %lastCleaned;
+
+sub removeAbandonedLately {
+    my ($folder) = @_;
+    my $now = time;
+    return if ($lastCleaned{$folder} // 0) > $now - 10;
+    %lastCleaned = () if keys %lastCleaned > 1000;
+    $lastCleaned{$folder} = $now;
+    removeAbandoned($folder);
 }
 
 # A new temporary in the folder, locked, its path in $temporary. O_EXCL and O_NOFOLLOW make a new file
@@ -577,7 +594,7 @@ sub messages {
 sub writeContent {
     my ($writer, $target, $origin, $warnings) = @_;
     my $folder = folderOf($target);
-    removeAbandoned($folder);
+    removeAbandonedLately($folder);
     my $handle = makeTemporary($folder);
     my $changed = eval {
         pausePoint('made');
@@ -626,8 +643,7 @@ sub opWrite {
     my $assignments = $$request{assignments};
     die { kind => 'request', message => 'no assignments' } unless ref $assignments eq 'ARRAY';
 
-    my %writers = (content => Image::ExifTool->new, entries => Image::ExifTool->new);
-    $_->Options(Charset => 'UTF8') for values %writers;
+    my %writers;
     my (@warnings, %accepted, $newName);
     for my $assignment (@$assignments) {
         die { kind => 'request', message => 'an assignment is not an object' } unless ref $assignment eq 'HASH';
@@ -657,7 +673,11 @@ sub opWrite {
             }
         }
         my $role = $isEntry ? 'entries' : 'content';
-        my $writer = $writers{$role};
+        my $writer = $writers{$role} //= do {
+            my $made = Image::ExifTool->new;
+            $made->Options(Charset => 'UTF8');
+            $made;
+        };
         my %before = map { $_ => 1 } keys %{$$writer{NEW_VALUE} || {}};
         for my $value (@items ? map { bytes($_) } @items : (undef)) {
             my ($count, $warning) = $writer->SetNewValue($tag, $value, Shift => 0, Protected => 1);
@@ -760,8 +780,9 @@ my @warmSteps = (
     (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
         qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
     \&syscallsLoaded,
-    (map { my $tag = $_; sub { ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag, '2000:01:01 00:00:00',
-        Shift => 0, Protected => 1) } }
+    # (In list context, so that the library gives its warnings back instead of printing them.)
+    (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
+        '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
         qw(DateTimeOriginal CreateDate ModifyDate Artist Copyright Orientation XMP-dc:Title XMP-dc:Subject
            IPTC:Keywords GPSLatitude Rating)),
     # A whole write of the smallest JPEG, in memory.

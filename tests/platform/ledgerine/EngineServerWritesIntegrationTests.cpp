@@ -97,9 +97,9 @@ protected:
 
 } // namespace
 
-// A write killed earlier leaves its temporary beside the photo. The next write in the folder removes what
-// is provably such a leftover (our name, the user's own regular file, locked by no live process) and
-// nothing else, and is never stopped by what it finds there.
+// A write killed earlier leaves its temporary beside the photo. A server's first write in the folder
+// removes what is provably such a leftover (our name, the user's own regular file, locked by no live
+// process) and nothing else, and no write is ever stopped by what it finds there.
 TEST_F(EngineServerWrites, aWriteRemovesOnlyLeftoversThatAreProvablyAbandoned) {
     const fs::path victim = m_folder.string() + "-victim";
     fs::remove(victim);
@@ -122,8 +122,11 @@ TEST_F(EngineServerWrites, aWriteRemovesOnlyLeftoversThatAreProvablyAbandoned) {
         ASSERT_EQ(::chown(foreign.c_str(), 12345, 12345), 0);
     }
 
-    EXPECT_TRUE(setArtist(m_photo, "Bo").changed);
-    EXPECT_EQ(artist(m_photo), "Bo");
+    EXPECT_TRUE(setArtist(m_photo, "Bo").changed) << "a server that wrote here before";
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    EXPECT_TRUE(ExifToolEngine(options).write(m_photo, {TagAssignment::set("IFD0", "Artist", "Cy")}).changed);
+    EXPECT_EQ(artist(m_photo), "Cy");
     EXPECT_TRUE(S_ISREG(statusOf(m_photo).st_mode));
     EXPECT_FALSE(fs::exists(abandoned));
     EXPECT_TRUE(fs::exists(locked)) << "a live process holds it";
