@@ -28,7 +28,8 @@ struct EngineAnswer;
 // request is killed, its request fails with an EngineError that says why, and the next request gets a
 // fresh process. Several files read together share one request; when that request fails, each of its
 // files is read again on its own, so that a failure stays with the file that caused it. The engine
-// keeps no files of its own.
+// keeps no files of its own beyond a write's temporary copy beside its photo; when a process ends inside
+// a write, a fresh one removes that copy at once.
 class ExifToolEngine final : public MetadataEngine {
 public:
     struct Options {

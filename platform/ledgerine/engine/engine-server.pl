@@ -38,9 +38,6 @@ use Image::ExifTool;
 use JSON::XS;
 use POSIX ();
 use Fcntl qw(O_WRONLY O_RDONLY O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK LOCK_EX LOCK_NB);
-use Symbol ();
-use Cwd ();
-use Time::HiRes ();
 
 our $protocol = 2;
 
@@ -598,7 +595,7 @@ sub writeContent {
     my $handle = makeTemporary($folder);
     my $changed = eval {
         pausePoint('made');
-        my $glob = Symbol::gensym();
+        my $glob = do { no warnings 'once'; \do { local *OUTPUT } };
         my $output = tie(*$glob, 'TemporaryOutput', handle => $handle, progress => progressTeller($$origin[7]));
         my $result = $writer->WriteInfo($target, $glob);
         $output->flush if $result;
@@ -635,8 +632,15 @@ sub writeContent {
 # are written; the others would change who may read it.
 my %fileEntries = map { lc($_) => 1 } qw(FileName FileModifyDate FileCreateDate);
 
+# What writes need beyond reads, loaded with the first write rather than at start.
+sub loadWriting {
+    require Cwd;
+    require Time::HiRes;
+}
+
 sub opWrite {
     my ($request) = @_;
+    loadWriting();
     my $file = bytes($$request{file});
     my $failure = fileFailure($file);
     return { ok => 0, %$failure } if $failure;
@@ -726,6 +730,7 @@ sub opWrite {
 
 sub opClean {
     my ($request) = @_;
+    loadWriting();
     my $file = bytes($$request{file});
     die { kind => 'request', message => 'no file' } unless defined $file and length $file;
     my $target = -l $file ? Cwd::realpath($file) : $file;
@@ -780,6 +785,7 @@ my @warmSteps = (
     (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
         qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
     \&syscallsLoaded,
+    \&loadWriting,
     # (In list context, so that the library gives its warnings back instead of printing them.)
     (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
         '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
