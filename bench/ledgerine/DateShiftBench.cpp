@@ -122,8 +122,7 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     };
     std::printf("read %.2f s, shift %.2f s; processor %.2f s here, %.2f s in the engine\n",
-                seconds(read - started), seconds(shifted - imported), cpu(RUSAGE_SELF),
-                cpu(RUSAGE_CHILDREN));
+                seconds(read - started), seconds(shifted - imported), cpu(RUSAGE_SELF), cpu(RUSAGE_CHILDREN));
     return written == sources.size() && task->errors().empty() ? 0 : 1;
 }
 

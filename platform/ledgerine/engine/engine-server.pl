@@ -404,8 +404,11 @@ sub makeTemporary {
         $temporary = $path;
         if (sysopen(my $handle, $path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600)) {
             # Another write's clean-up may take the new file for an abandoned one before it is locked; then
-            # its name is gone, and another is made.
-            return $handle if flock($handle, LOCK_EX | LOCK_NB) and sameFile([lstat($path)], [stat($handle)]);
+            # it holds the lock and removes the file, and another is made. On a file system without locks
+            # the temporary goes unlocked, and so no clean-up can prove it abandoned.
+            my $locked = flock($handle, LOCK_EX | LOCK_NB);
+            my $busy = !$locked && $!{EWOULDBLOCK};
+            return $handle if !$busy and sameFile([lstat($path)], [stat($handle)]);
             undef $temporary;
             close($handle);
             next;
