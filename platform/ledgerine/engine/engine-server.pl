@@ -423,22 +423,35 @@ sub makeTemporary {
 }
 
 # The extended attributes (desktop tags, security labels, access lists) go with the photo's new copy. The
-# C library's calls are reached through the kernel's own numbers, loaded on first use.
-my $syscalls;
+# C library's calls are reached through the kernel's own numbers: those of the common machines, else the
+# system's table of them (which costs megabytes to load).
+my %syscalls;
 
 sub syscallsLoaded {
-    $syscalls //= eval { require 'syscall.ph'; 1 } ? 1 : 0;
-    return $syscalls;
+    return 1 if %syscalls;
+    require Config;
+    my %known = (
+        x86_64 => { listxattr => 194, getxattr => 191, fsetxattr => 190, fgetxattr => 193 },
+        aarch64 => { listxattr => 11, getxattr => 8, fsetxattr => 7, fgetxattr => 10 },
+    );
+    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
+    if ($machine and $known{$machine}) {
+        %syscalls = %{$known{$machine}};
+    } elsif (eval { require 'syscall.ph'; 1 }) {
+        no strict 'refs';
+        %syscalls = map { $_ => &{"main::SYS_$_"}() } qw(listxattr getxattr fsetxattr fgetxattr);
+    }
+    return %syscalls ? 1 : 0;
 }
 
 sub attributeNames {
     my ($path) = @_;
-    my $size = syscall(main::SYS_listxattr(), "$path", 0, 0);
+    my $size = syscall($syscalls{listxattr}, "$path", 0, 0);
     return () if $size < 0 and ($!{ENOTSUP} or $!{ENOSYS});
     die { kind => 'writeFailed', message => "The file's extended attributes could not be read: $!" } if $size < 0;
     return () unless $size;
     my $list = "\0" x $size;
-    $size = syscall(main::SYS_listxattr(), "$path", $list, $size);
+    $size = syscall($syscalls{listxattr}, "$path", $list, $size);
     die { kind => 'writeFailed', message => "The file's extended attributes could not be read: $!" } if $size < 0;
     return grep { length } split(/\0/, substr($list, 0, $size));
 }
@@ -456,13 +469,13 @@ sub copyAttributes {
     my ($target, $handle) = @_;
     return unless syscallsLoaded();
     for my $name (attributeNames($target)) {
-        my $value = attributeValue(main::SYS_getxattr(), "$target", $name);
+        my $value = attributeValue($syscalls{getxattr}, "$target", $name);
         die { kind => 'writeFailed', message => "The file's extended attribute $name could not be read: $!" }
             unless defined $value;
-        next if syscall(main::SYS_fsetxattr(), fileno($handle), "$name", $value, length($value), 0) == 0;
+        next if syscall($syscalls{fsetxattr}, fileno($handle), "$name", $value, length($value), 0) == 0;
         my $error = "$!";
         # A label the new file got anyway (from its folder) needs no setting.
-        my $has = attributeValue(main::SYS_fgetxattr(), fileno($handle), $name);
+        my $has = attributeValue($syscalls{fgetxattr}, fileno($handle), $name);
         die { kind => 'writeFailed', message => "The file's extended attribute $name could not be kept: $error" }
             unless defined $has and $has eq $value;
     }
@@ -793,7 +806,7 @@ my @warmSteps = (
     (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
         '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
         qw(DateTimeOriginal CreateDate ModifyDate Artist Copyright Orientation XMP-dc:Title XMP-dc:Subject
-           IPTC:Keywords GPSLatitude Rating)),
+           IPTC:Keywords GPSLatitude)),
     # A whole write of the smallest JPEG, in memory.
     sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
     sub { undef $warmWriter },
