@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/SystemRegistration.h>
 
 #include <VelloranForPhotos/edit_actions/EditActionsRegistration.h>
-#include <VelloranForPhotos/edit_actions/PresetsRegistration.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetsRegistration.h>
 #include <VelloranForPhotos/editors/EditorsRegistration.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/files/FilesRegistration.h>

@@ -1,11 +1,11 @@
 #include "host/TagComparisonWindow.h"
 
 #include <VelloranForPhotos/files/MetadataProvider.h>
-#include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
-#include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
-#include <VelloranForPhotos/files/TagComparisonTable.h>
-#include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
-#include <VelloranForPhotos/files/TagComparisonValueTableRowView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonGroupTableCellView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonGroupTableRowView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonTable.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonValueTableCellView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonValueTableRowView.h>
 #include <VelloranForPhotos/kit/MetadataFile.h>
 
 #include <ledgerine/model/TagEditor.h>

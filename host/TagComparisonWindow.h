@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/files/TagComparatorSource.h>
+#include <VelloranForPhotos/files/comparison/TagComparatorSource.h>
 
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>

@@ -3,12 +3,12 @@
 #include "host/TagComparisonWindow.h"
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditDescriptionWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditEditionWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditNameWindowController.h>
-#include <VelloranForPhotos/edit_actions/PresetEditionsViewController.h>
-#include <VelloranForPhotos/edit_actions/PresetGroupsViewController.h>
-#include <VelloranForPhotos/edit_actions/PresetManagerWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditDescriptionWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditEditionWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditNameWindowController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetEditionsViewController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetGroupsViewController.h>
+#include <VelloranForPhotos/edit_actions/presets/PresetManagerWindowController.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordEditItemWindowController.h>
@@ -94,47 +94,57 @@ OpenedWindow asSheet(const Ref<appkit::WindowController>& controller) {
     return {sheet, controller, parent};
 }
 
-template <class Controller>
-WindowOpener sheetOpener(std::string name, std::function<void(Controller&)> setUp = {}) {
-    return {std::move(name), false, [setUp](WindowOpenerContext&) {
+// A sheet under the name of its interface file, seeded as its opener seeds it.
+template <class Controller> WindowOpener sheetOpener(std::function<void(Controller&)> setUp = {}) {
+    return {Controller::defaultNibName, false, [setUp](WindowOpenerContext&) {
                 auto controller = make<Controller>();
                 if (setUp) setUp(*controller);
                 return asSheet(controller);
             }};
 }
 
+// A window the process has one of, shown on the user's own data.
+template <class Controller> OpenedWindow openShared(WindowOpenerContext&) {
+    const auto& controller = Controller::shared();
+    controller->showWindow();
+    return {controller->window(), controller, nullptr};
+}
+
+template <class Controller> WindowOpener sharedOpener() {
+    return {Controller::defaultNibName, false, openShared<Controller>};
+}
+
 // Whether the editor class is the one the system gives the tag: the factory's, or for date and time
 // tags the action editor's. The not-writable editor is named by hosts for any tag.
 bool editsTag(const velloran::EditorClass& editorClass, const tagwright::TagItem& item) {
-    using velloran::GenericEditionViewController;
-    if (editorClass == velloran::EditorClasses::NotWritableEditionViewController()) return true;
-    return editorClass == GenericEditionViewController::editionViewControllerType(item) ||
-           editorClass == GenericEditionViewController::actionViewControllerType(item);
+    namespace EditorClasses = velloran::EditorClasses;
+    if (editorClass == EditorClasses::NotWritableEditionViewController()) return true;
+    return editorClass == EditorClasses::editionViewControllerType(item) ||
+           editorClass == EditorClasses::actionViewControllerType(item);
 }
 
 // An editor as a host sheet embeds it: made from its class, its view in a window, loaded with the value
 // set of the tag across the files.
 WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
-    return {
-        std::string(editorClass.defaultNibName()), true, [&editorClass](WindowOpenerContext& context) {
-            const auto& item = *context.tag();
-            if (!editsTag(editorClass, item)) {
-                auto expected =
-                    velloran::GenericEditionViewController::editionViewControllerType(item).defaultNibName();
-                throw WindowOpenerError(item.name().rawValue() + " is edited in " + std::string(expected) +
-                                        ", not in " + std::string(editorClass.defaultNibName()));
-            }
-            std::vector<Ref<ledgerine::TagValueSource>> sources;
-            for (const auto& editor : context.editors())
-                sources.push_back(editor);
-            ledgerine::ValueSet valueSet(std::move(sources), {&item});
-            auto editor = editorClass.make();
-            auto window = appkit::Window::withContentViewController(editor);
-            window->setTitle(std::string(editorClass.name()));
-            window->makeKeyAndOrderFront();
-            editor->setTagValueSet(&valueSet);
-            return OpenedWindow{window, editor, nullptr};
-        }};
+    return {std::string(editorClass.defaultNibName()), true, [&editorClass](WindowOpenerContext& context) {
+                const auto& item = *context.tag();
+                if (!editsTag(editorClass, item)) {
+                    auto expected = velloran::EditorClasses::editionViewControllerType(item).defaultNibName();
+                    throw WindowOpenerError(item.name().rawValue() + " is edited in " +
+                                            std::string(expected) + ", not in " +
+                                            std::string(editorClass.defaultNibName()));
+                }
+                std::vector<Ref<ledgerine::TagValueSource>> sources;
+                for (const auto& editor : context.editors())
+                    sources.push_back(editor);
+                ledgerine::ValueSet valueSet(std::move(sources), {&item});
+                auto editor = editorClass.make();
+                auto window = appkit::Window::withContentViewController(editor);
+                window->setTitle(std::string(editorClass.name()));
+                window->makeKeyAndOrderFront();
+                editor->setTagValueSet(&valueSet);
+                return OpenedWindow{window, editor, nullptr};
+            }};
 }
 
 // The files of the command line as a grid of thumbnails, as a host window shows its file list.
@@ -241,9 +251,8 @@ Ref<ledgerine::PresetItem> firstUserPreset() {
 
 // A pane of a preset manager window of its own, in a plain window, on the first of the user's presets.
 template <class Pane>
-WindowOpener presetPaneOpener(std::string name,
-                              const Ref<Pane>& (velloran::PresetManagerWindowController::*pane)()) {
-    return {std::move(name), false, [pane](WindowOpenerContext&) {
+WindowOpener presetPaneOpener(const Ref<Pane>& (velloran::PresetManagerWindowController::*pane)()) {
+    return {Pane::defaultNibName, false, [pane](WindowOpenerContext&) {
                 firstUserPreset();
                 auto manager = make<velloran::PresetManagerWindowController>();
                 manager->window();
@@ -255,8 +264,8 @@ WindowOpener presetPaneOpener(std::string name,
 }
 
 // A sheet of the preset manager on the first of the user's presets.
-template <class Sheet> WindowOpener presetPropertyOpener(std::string name) {
-    return {std::move(name), false, [](WindowOpenerContext&) {
+template <class Sheet> WindowOpener presetPropertyOpener() {
+    return {Sheet::defaultNibName, false, [](WindowOpenerContext&) {
                 auto sheet = make<Sheet>();
                 sheet->window();
                 sheet->setItem(firstUserPreset());
@@ -264,185 +273,157 @@ template <class Sheet> WindowOpener presetPropertyOpener(std::string name) {
             }};
 }
 
+// The preset manager on the user's presets, the first of them selected.
+OpenedWindow openPresetManager(WindowOpenerContext&) {
+    const auto& manager = velloran::PresetManagerWindowController::shared();
+    manager->showWindow();
+    firstUserPreset();
+    return {manager->window(), manager, nullptr};
+}
+
+// The wizard edits the first preset's first entry, or makes a new one when it has none; with --tag, a new
+// entry for the tag.
+OpenedWindow openPresetWizard(WindowOpenerContext& context) {
+    auto preset = firstUserPreset();
+    auto wizard = make<velloran::PresetEditEditionWindowController>();
+    wizard->window();
+    const bool editsFirst = preset && !preset->entries().empty() && !context.tag();
+    velloran::PresetEditionCache cache(preset, editsFirst ? std::optional(0LL) : std::nullopt);
+    if (context.tag()) cache.tagItem = context.tag();
+    wizard->setCache(cache);
+    return asSheet(wizard);
+}
+
+// The folder sheet filters by the files given, one token each.
+OpenedWindow openFolderSettings(WindowOpenerContext& context) {
+    auto controller = make<velloran::FolderSettingsWindowController>();
+    if (!context.files().empty())
+        controller->setFilePathFilter(tagwright::TagFilePathFilter{context.files()});
+    return asSheet(controller);
+}
+
+// The import options on a sheet of their own, as their host shows them.
+OpenedWindow openFileImportOptions(WindowOpenerContext&) {
+    auto controller = make<velloran::FileImportOptionsViewController>();
+    auto parent = make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
+    parent->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));
+    parent->makeKeyAndOrderFront();
+    auto sheet = appkit::Window::withContentViewController(controller);
+    parent->beginSheet(sheet);
+    return {sheet, controller, parent};
+}
+
+// The time offset in a plain window, as its host shows it.
+OpenedWindow openGeotagsSync(WindowOpenerContext&) {
+    auto controller = make<velloran::GeotagsSyncViewController>();
+    auto window = appkit::Window::withContentViewController(controller);
+    window->setTitle(velloran::GeotagsSyncViewController::defaultNibName);
+    window->makeKeyAndOrderFront();
+    return {window, controller, nullptr};
+}
+
+// The keyword sheet on the keyword manager window, over the selected keyword of the user's store, else its
+// first (a new keyword, as the add button makes, when the store is empty).
+OpenedWindow openKeywordSheet(WindowOpenerContext&) {
+    const auto& manager = velloran::KeywordManagerWindowController::shared();
+    manager->showWindow();
+    const auto& keywords = ledgerine::KeywordManager::shared();
+    if (auto selected = keywords->selectedItem())
+        manager->performEditKeywordItem(selected);
+    else if (!keywords->items().empty())
+        manager->performEditKeywordItem(keywords->items().front());
+    else
+        manager->performCreateKeywordItem(nullptr);
+    const auto& sheet = manager->editItemWindowController();
+    if (!sheet) throw WindowOpenerError("the keyword manager shows a sheet already");
+    return {sheet->window(), manager, manager->window()};
+}
+
+// The outline of the user's keywords in a plain window.
+OpenedWindow openKeywordOutline(WindowOpenerContext&) {
+    auto manager = make<velloran::KeywordManagerWindowController>();
+    manager->window();
+    auto window = appkit::Window::withContentViewController(manager->outlineViewController());
+    window->makeKeyAndOrderFront();
+    return {window, manager, nullptr};
+}
+
+// The tag comparison of the files given, in their order.
+OpenedWindow openTagComparison(WindowOpenerContext& context) {
+    if (context.files().size() < 2) throw WindowOpenerError("a comparison needs two files or more");
+    auto controller = make<TagComparisonWindowController>();
+    controller->showComparison(context.editors());
+    return {controller->window(), controller, nullptr};
+}
+
 std::vector<WindowOpener> makeOpeners() {
-    namespace Editors = velloran::EditorClasses;
+    using namespace velloran;
     namespace Keys = quillet::UserDefaultsKeys;
+    using Action = FlatActionEdition;
+    using Preset = FlatPresetEdition;
     std::vector<WindowOpener> openers;
-    // The value editors.
-    for (const auto* editorClass :
-         {&Editors::TextEditionViewController(), &Editors::BooleanEditionViewController(),
-          &Editors::UnknownEditionViewController(), &Editors::NotWritableEditionViewController(),
-          &Editors::NumberEditionViewController(), &Editors::EnumEditionViewController(),
-          &Editors::CountryEditionViewController(), &Editors::SpeedEditionViewController(),
-          &Editors::DateTimeEditionViewController(), &Editors::DateTimeActionViewController(),
-          &Editors::ImageB64EditionViewController(), &Editors::KeywordEditionViewController()})
-        openers.push_back(editorOpener(*editorClass));
-
-    // The tag panels, seeded as the viewer seeds them.
-    openers.push_back(sheetOpener<velloran::TagFilterOptionsWindowController>(
-        velloran::TagFilterOptionsWindowController::defaultNibName,
-        [](auto& sheet) { sheet.setTagFilter(quillet::standardUserDefaults().get(Keys::lastTagFilter())); }));
-    openers.push_back(sheetOpener<velloran::TagManageOptionsWindowController>(
-        velloran::TagManageOptionsWindowController::defaultNibName,
-        [](auto& sheet) { sheet.setTagSetDomain(ledgerine::TagSetManager::Domain::images); }));
-    openers.push_back(sheetOpener<velloran::TagNamePickerWindowController>(
-        velloran::TagNamePickerWindowController::defaultNibName,
-        [](auto& sheet) { sheet.setInstructions(velloran::localized("SelectOneTagNamePickerTitle")); }));
-    openers.push_back(sheetOpener<velloran::TagNamesPickerWindowController>(
-        velloran::TagNamesPickerWindowController::defaultNibName));
-    openers.push_back(sheetOpener<velloran::TagStreamPickerWindowController>(
-        velloran::TagStreamPickerWindowController::defaultNibName));
-    openers.push_back(sheetOpener<velloran::TagStreamsPickerWindowController>(
-        velloran::TagStreamsPickerWindowController::defaultNibName));
-    openers.push_back(sheetOpener<velloran::TagValueSyncWindowController>(
-        velloran::TagValueSyncWindowController::defaultNibName));
-
-    // The keyword manager, on the user's keywords.
-    openers.push_back(
-        {velloran::KeywordManagerWindowController::defaultNibName, false, [](WindowOpenerContext&) {
-             const auto& manager = velloran::KeywordManagerWindowController::shared();
-             manager->showWindow();
-             return OpenedWindow{manager->window(), manager, nullptr};
-         }});
-
-    // The edit-values sheet and its pages.
-    using velloran::FlatActionEdition;
-    using velloran::FlatPresetEdition;
-    openers.push_back(editValuesOpener("EditorEditValuesWindow", {}));
-    openers.push_back(editValuesOpener("EditorEditStepEditValueView", {}));
-    openers.push_back(editValuesOpener("EditorEditStepSelectTagsView", {}, true));
-    openers.push_back(editValuesOpener("EditorEditStepSelectActionView",
-                                       [](auto& sheet) { sheet.showQuickActionSelection(); }));
-    openers.push_back(
-        editValuesOpener("EditorEditStepEditRawView", [](auto& sheet) { sheet.showRawEditingStep(); }));
-    openers.push_back(
-        actionPageOpener("EditorEditStepActionSettingsView",
-                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
-    openers.push_back(
+    // The value editors; the base class has no interface file.
+    for (const auto* editorClass : EditorClasses::all())
+        if (editorClass->superclass()) openers.push_back(editorOpener(*editorClass));
+    const WindowOpener others[] = {
+        // The tag panels, seeded as the viewer seeds them.
+        sheetOpener<TagFilterOptionsWindowController>([](auto& sheet) {
+            sheet.setTagFilter(quillet::standardUserDefaults().get(Keys::lastTagFilter()));
+        }),
+        sheetOpener<TagManageOptionsWindowController>(
+            [](auto& sheet) { sheet.setTagSetDomain(ledgerine::TagSetManager::Domain::images); }),
+        sheetOpener<TagNamePickerWindowController>(
+            [](auto& sheet) { sheet.setInstructions(localized("SelectOneTagNamePickerTitle")); }),
+        sheetOpener<TagNamesPickerWindowController>(),
+        sheetOpener<TagStreamPickerWindowController>(),
+        sheetOpener<TagStreamsPickerWindowController>(),
+        sheetOpener<TagValueSyncWindowController>(),
+        sharedOpener<KeywordManagerWindowController>(),
+        // The edit-values sheet and its pages.
+        editValuesOpener("EditorEditValuesWindow", {}),
+        editValuesOpener("EditorEditStepEditValueView", {}),
+        editValuesOpener("EditorEditStepSelectTagsView", {}, true),
+        editValuesOpener("EditorEditStepSelectActionView",
+                         [](auto& sheet) { sheet.showQuickActionSelection(); }),
+        editValuesOpener("EditorEditStepEditRawView", [](auto& sheet) { sheet.showRawEditingStep(); }),
+        actionPageOpener("EditorEditStepActionSettingsView", Action::presetEdition(Preset::searchAndReplace)),
         actionPageOpener("PresetEditStepSearchAndReplaceView",
-                         FlatActionEdition::presetEdition(FlatPresetEdition::searchAndReplace)));
-    openers.push_back(
+                         Action::presetEdition(Preset::searchAndReplace)),
         actionPageOpener("PresetEditStepCopyOtherValueView",
-                         FlatActionEdition::presetEdition(FlatPresetEdition::copyOtherTagValue)));
-    openers.push_back(
+                         Action::presetEdition(Preset::copyOtherTagValue)),
         actionPageOpener("PresetEditStepEditCurrentValueView",
-                         FlatActionEdition::presetEdition(FlatPresetEdition::editCurrentValue)));
-    openers.push_back(
-        actionPageOpener("EditorEditStepDateDistributionView", FlatActionEdition::dateDistribution()));
-    // The preset manager on the user's presets, its panes and sheets on the first preset. The wizard edits
-    // the preset's first entry, or makes a new one when it has none; with --tag, a new entry for the tag.
-    openers.push_back(
-        {velloran::PresetManagerWindowController::defaultNibName, false, [](WindowOpenerContext&) {
-             const auto& manager = velloran::PresetManagerWindowController::shared();
-             manager->showWindow();
-             firstUserPreset();
-             return OpenedWindow{manager->window(), manager, nullptr};
-         }});
-    openers.push_back(presetPaneOpener(velloran::PresetGroupsViewController::defaultNibName,
-                                       &velloran::PresetManagerWindowController::groupsViewController));
-    openers.push_back(presetPaneOpener(velloran::PresetEditionsViewController::defaultNibName,
-                                       &velloran::PresetManagerWindowController::editionsViewController));
-    openers.push_back(presetPropertyOpener<velloran::PresetEditNameWindowController>(
-        velloran::PresetEditNameWindowController::defaultNibName));
-    openers.push_back(presetPropertyOpener<velloran::PresetEditDescriptionWindowController>(
-        velloran::PresetEditDescriptionWindowController::defaultNibName));
-    openers.push_back({velloran::PresetEditEditionWindowController::defaultNibName, false,
-                       [](WindowOpenerContext& context) {
-                           auto preset = firstUserPreset();
-                           auto wizard = make<velloran::PresetEditEditionWindowController>();
-                           wizard->window();
-                           const bool editsFirst = preset && !preset->entries().empty() && !context.tag();
-                           velloran::PresetEditionCache cache(preset,
-                                                              editsFirst ? std::optional(0LL) : std::nullopt);
-                           if (context.tag()) cache.tagItem = context.tag();
-                           wizard->setCache(cache);
-                           return asSheet(wizard);
-                       }});
-
-    // The location search and the task monitor.
-    openers.push_back(sheetOpener<velloran::SearchLocationWindowController>(
-        velloran::SearchLocationWindowController::defaultNibName));
-    openers.push_back(
-        {velloran::TaskManagerWindowController::defaultNibName, false, [](WindowOpenerContext&) {
-             const auto& monitor = velloran::TaskManagerWindowController::shared();
-             monitor->showWindow();
-             return OpenedWindow{monitor->window(), monitor, nullptr};
-         }});
-
-    // The file windows: the file grid, the Photos library picker (over --library) and Quick Look.
-    openers.push_back({velloran::FileCollectionViewItem::defaultIdentifier(), false, openFileGrid});
-    openers.push_back(sheetOpener<velloran::OpenPhotosWindowController>(
-        velloran::OpenPhotosWindowController::defaultNibName));
-    openers.push_back({velloran::QuickLookWindowController::defaultNibName, false, openQuickLook});
-    // The file sheets, seeded as the file window seeds them; the import options on a sheet of their own
-    // and the time offset in a plain window, as their hosts show them.
-    openers.push_back(sheetOpener<velloran::FileFilterOptionsWindowController>(
-        velloran::FileFilterOptionsWindowController::defaultNibName, [](auto& sheet) {
+                         Action::presetEdition(Preset::editCurrentValue)),
+        actionPageOpener("EditorEditStepDateDistributionView", Action::dateDistribution()),
+        // The preset manager, its panes and sheets.
+        {PresetManagerWindowController::defaultNibName, false, openPresetManager},
+        presetPaneOpener(&PresetManagerWindowController::groupsViewController),
+        presetPaneOpener(&PresetManagerWindowController::editionsViewController),
+        presetPropertyOpener<PresetEditNameWindowController>(),
+        presetPropertyOpener<PresetEditDescriptionWindowController>(),
+        {PresetEditEditionWindowController::defaultNibName, false, openPresetWizard},
+        // The location search and the task monitor.
+        sheetOpener<SearchLocationWindowController>(),
+        sharedOpener<TaskManagerWindowController>(),
+        // The file windows: the file grid, the Photos library picker (over --library) and Quick Look; the
+        // file sheets, seeded as the file window seeds them.
+        {FileCollectionViewItem::defaultIdentifier(), false, openFileGrid},
+        sheetOpener<OpenPhotosWindowController>(),
+        {QuickLookWindowController::defaultNibName, false, openQuickLook},
+        sheetOpener<FileFilterOptionsWindowController>([](auto& sheet) {
             sheet.setFileFilter(quillet::standardUserDefaults().get(Keys::lastFileFilter()));
-        }));
-    openers.push_back(sheetOpener<velloran::FileSortOptionsWindowController>(
-        velloran::FileSortOptionsWindowController::defaultNibName,
-        [](auto& sheet) { sheet.setFileSort(quillet::standardUserDefaults().get(Keys::lastFileSort())); }));
-    // The folder sheet filters by the files given, one token each.
-    openers.push_back(
-        {velloran::FolderSettingsWindowController::defaultNibName, false, [](WindowOpenerContext& context) {
-             auto controller = make<velloran::FolderSettingsWindowController>();
-             if (!context.files().empty())
-                 controller->setFilePathFilter(tagwright::TagFilePathFilter{context.files()});
-             return asSheet(controller);
-         }});
-    openers.push_back(
-        {velloran::FileImportOptionsViewController::defaultNibName, false, [](WindowOpenerContext&) {
-             auto controller = make<velloran::FileImportOptionsViewController>();
-             auto parent =
-                 make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
-             parent->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));
-             parent->makeKeyAndOrderFront();
-             auto sheet = appkit::Window::withContentViewController(controller);
-             parent->beginSheet(sheet);
-             return OpenedWindow{sheet, controller, parent};
-         }});
-    openers.push_back({velloran::GeotagsSyncViewController::defaultNibName, false, [](WindowOpenerContext&) {
-                           auto controller = make<velloran::GeotagsSyncViewController>();
-                           auto window = appkit::Window::withContentViewController(controller);
-                           window->setTitle(velloran::GeotagsSyncViewController::defaultNibName);
-                           window->makeKeyAndOrderFront();
-                           return OpenedWindow{window, controller, nullptr};
-                       }});
-
-    // The keyword sheet on the keyword manager window, over the selected keyword of the user's store, else
-    // its first (a new keyword, as the add button makes, when the store is empty); the outline of the
-    // store in a plain window. The tag comparison of the files given, in their order.
-    openers.push_back(
-        {velloran::KeywordEditItemWindowController::defaultNibName, false, [](WindowOpenerContext&) {
-             const auto& manager = velloran::KeywordManagerWindowController::shared();
-             manager->showWindow();
-             const auto& keywords = ledgerine::KeywordManager::shared();
-             if (auto selected = keywords->selectedItem())
-                 manager->performEditKeywordItem(selected);
-             else if (!keywords->items().empty())
-                 manager->performEditKeywordItem(keywords->items().front());
-             else
-                 manager->performCreateKeywordItem(nullptr);
-             const auto& sheet = manager->editItemWindowController();
-             if (!sheet) throw WindowOpenerError("the keyword manager shows a sheet already");
-             return OpenedWindow{sheet->window(), manager, manager->window()};
-         }});
-    openers.push_back(
-        {velloran::KeywordOutlineViewController::defaultNibName, false, [](WindowOpenerContext&) {
-             auto manager = make<velloran::KeywordManagerWindowController>();
-             manager->window();
-             auto window = appkit::Window::withContentViewController(manager->outlineViewController());
-             window->makeKeyAndOrderFront();
-             return OpenedWindow{window, manager, nullptr};
-         }});
-    openers.push_back({"TagComparison", false, [](WindowOpenerContext& context) {
-                           if (context.files().size() < 2)
-                               throw WindowOpenerError("a comparison needs two files or more");
-                           auto controller = make<TagComparisonWindowController>();
-                           controller->showComparison(context.editors());
-                           return OpenedWindow{controller->window(), controller, nullptr};
-                       }});
+        }),
+        sheetOpener<FileSortOptionsWindowController>([](auto& sheet) {
+            sheet.setFileSort(quillet::standardUserDefaults().get(Keys::lastFileSort()));
+        }),
+        {FolderSettingsWindowController::defaultNibName, false, openFolderSettings},
+        {FileImportOptionsViewController::defaultNibName, false, openFileImportOptions},
+        {GeotagsSyncViewController::defaultNibName, false, openGeotagsSync},
+        // The keyword sheet and outline, and the tag comparison.
+        {KeywordEditItemWindowController::defaultNibName, false, openKeywordSheet},
+        {KeywordOutlineViewController::defaultNibName, false, openKeywordOutline},
+        {"TagComparison", false, openTagComparison},
+    };
+    openers.insert(openers.end(), std::begin(others), std::end(others));
     return openers;
 }
 

@@ -40,10 +40,22 @@ const std::map<std::string, std::set<std::string>>& platformArrows() {
     return arrows;
 }
 
-// The system's folders, lowest floor first: each may include the folders before it.
+// The system's folders, lowest floor first: each may include the folders before it. A floor's own folder
+// may stand above the rest of it (the preset manager uses the edit-values steps) or below it (the file
+// list feeds the tag comparison), and is listed where it stands.
 const std::vector<std::string>& systemFloors() {
     static const std::vector<std::string> floors = {
-        "kit", "maps", "tasks", "location", "tag_panels", "editors", "edit_actions", "files", "viewer",
+        "kit",
+        "maps",
+        "tasks",
+        "location",
+        "tag_panels",
+        "editors",
+        "edit_actions",
+        "edit_actions/presets",
+        "files/comparison",
+        "files",
+        "viewer",
     };
     return floors;
 }
@@ -71,10 +83,21 @@ std::string platformModuleOf(const std::string& includePath) {
     return best;
 }
 
-int floorOf(const std::string& folder) {
+// The floor of a path below VelloranForPhotos/: the longest floor its folders start with ("editors/keywords"
+// is on "editors"), or -1 for none.
+int floorOf(const fs::path& path) {
     const auto& floors = systemFloors();
-    auto found = std::find(floors.begin(), floors.end(), folder);
-    return found == floors.end() ? -1 : int(found - floors.begin());
+    int best = -1;
+    size_t bestLength = 0;
+    for (size_t index = 0; index < floors.size(); ++index) {
+        const auto& floor = floors[index];
+        auto folder = path.parent_path().generic_string() + "/";
+        if (folder.rfind(floor + "/", 0) == 0 && floor.size() > bestLength) {
+            best = int(index);
+            bestLength = floor.size();
+        }
+    }
+    return best;
 }
 
 struct Include {
@@ -132,10 +155,9 @@ TEST(Layering, systemFoldersIncludeOnlyTheFloorsBelowThem) {
     fs::path root = VL_SOURCE_DIR;
     std::vector<std::string> faults;
     for (const auto& include : includesBelow(root, "VelloranForPhotos")) {
-        fs::path file = include.file;
-        auto parts = std::vector<std::string>(file.begin(), file.end());
-        if (parts.size() < 3) continue; // the system's own registration list sits above every floor
-        int owner = floorOf(parts[1]);
+        auto file = fs::path(include.file).lexically_relative("VelloranForPhotos");
+        if (!file.has_parent_path()) continue; // the system's own registration list sits above every floor
+        int owner = floorOf(file);
         if (owner < 0) {
             faults.push_back(include.file + ": a folder that is not a floor in this test");
             continue;
@@ -143,11 +165,11 @@ TEST(Layering, systemFoldersIncludeOnlyTheFloorsBelowThem) {
         if (include.path.rfind("testkit/", 0) == 0)
             faults.push_back(include.file + " includes the test driver");
         if (include.path.rfind("VelloranForPhotos/", 0) != 0) continue;
-        fs::path target = include.path;
-        auto targetParts = std::vector<std::string>(target.begin(), target.end());
-        int floor = targetParts.size() >= 3 ? floorOf(targetParts[1]) : int(systemFloors().size());
+        auto target = fs::path(include.path).lexically_relative("VelloranForPhotos");
+        int floor = target.has_parent_path() ? floorOf(target) : int(systemFloors().size());
         if (floor > owner)
-            faults.push_back(include.file + " (" + parts[1] + ") includes a higher floor: " + include.path);
+            faults.push_back(include.file + " (" + systemFloors()[owner] +
+                             ") includes a higher floor: " + include.path);
     }
     EXPECT_TRUE(faults.empty()) << [&] {
         std::string text;

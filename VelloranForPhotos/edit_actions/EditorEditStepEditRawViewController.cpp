@@ -1,8 +1,8 @@
 #include <VelloranForPhotos/edit_actions/EditorEditStepEditRawViewController.h>
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
+#include <VelloranForPhotos/kit/ModelAdditions.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
-#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
 #include <appkit/OutletTable.h>
 

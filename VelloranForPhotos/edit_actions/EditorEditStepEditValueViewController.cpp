@@ -2,9 +2,10 @@
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
 #include <VelloranForPhotos/edit_actions/StepEditors_p.h>
+#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
+#include <VelloranForPhotos/kit/ModelAdditions.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
-#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
 #include <quillet/ui/ViewHelpers.h>
 #include <quillet/ui/WindowHelpers.h>
@@ -33,8 +34,8 @@ void EditorEditStepEditValueViewController::setup(
 void EditorEditStepEditValueViewController::reloadEditionViewController() {
     m_editionViewController = nullptr;
     if (m_valueSet && !m_valueSet->tagItems.empty()) {
-        m_editionViewController = detail::makeLoadedEditor(
-            GenericEditionViewController::editionViewControllerType(*m_valueSet->tagItems.front()));
+        m_editionViewController =
+            detail::makeLoadedEditor(EditorClasses::editionViewControllerType(*m_valueSet->tagItems.front()));
     }
     if (isViewLoaded()) {
         if (m_editionViewController)

@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
 #include <VelloranForPhotos/edit_actions/EditorSelectActionTableCellView.h>
+#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
@@ -53,8 +54,8 @@ void EditorEditStepSelectActionViewController::setup(
     const auto* set = sheet->cache().currentValueSet();
     m_actionEditions.clear();
     if (set && !set->tagItems.empty())
-        m_actionEditions = GenericEditionViewController::editionViewControllerType(*set->tagItems.front())
-                               .supportedFlatActionEditions();
+        m_actionEditions =
+            EditorClasses::editionViewControllerType(*set->tagItems.front()).supportedFlatActionEditions();
     m_flatActionEdition = sheet->cache().flatEdition;
     if (!isViewLoaded()) return;
     auto table = m_tableView.get();

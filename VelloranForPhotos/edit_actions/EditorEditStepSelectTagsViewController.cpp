@@ -81,8 +81,7 @@ EditorEditStepSelectTagsViewController::itemsOfKind(const EditorClass& editorCla
     std::vector<const tagwright::TagItem*> items;
     if (!m_valueSet) return items;
     for (const auto* item : m_valueSet->tagItems)
-        if (GenericEditionViewController::editionViewControllerType(*item) == editorClass)
-            items.push_back(item);
+        if (EditorClasses::editionViewControllerType(*item) == editorClass) items.push_back(item);
     return items;
 }
 

@@ -62,7 +62,7 @@ void EditorEditValuesWindowController::registerActions(foundation::ActionTable& 
     table.add("continueEdition:", &Self::continueEdition, &Self::canContinueEdition);
     for (const auto& action : valueActions())
         table.add(action.action, action.perform, action.predicate);
-    table.add("segmentActions:", &Self::segmentActions);
+    table.add("segmentActions:", &Self::segmentActions, Validation::alwaysOff);
 }
 
 const std::vector<EditorEditValuesWindowController::ValueAction>&
@@ -265,23 +265,6 @@ void EditorEditValuesWindowController::segmentActions(const foundation::Ref<foun
     const auto& actions = valueActions();
     if (segment < 0 || segment >= static_cast<long>(actions.size())) return;
     (this->*actions[static_cast<std::size_t>(segment)].perform)(sender);
-}
-
-bool EditorEditValuesWindowController::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    const auto action = item->action();
-    if (action == foundation::Selector("cancelEdition:") || action == foundation::Selector("closeEdition:"))
-        return true;
-    if (action == foundation::Selector("goBackEdition:")) return canGoBackEdition();
-    if (action == foundation::Selector("continueEdition:")) return canContinueEdition();
-    for (const auto& valueAction : valueActions())
-        if (action == valueAction.action) return (this->*valueAction.predicate)();
-    return false;
-}
-
-bool EditorEditValuesWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
 } // namespace velloran

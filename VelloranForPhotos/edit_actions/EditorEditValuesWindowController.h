@@ -81,8 +81,6 @@ public:
     void rawEditValues(const foundation::Ref<foundation::Object>& sender);
     void segmentActions(const foundation::Ref<foundation::Object>& sender);
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
 protected:

@@ -1,5 +1,6 @@
 #include <VelloranForPhotos/edit_actions/EditorEditionCache.h>
 
+#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 
 #include <ledgerine/model/TagEditValue.h>
@@ -65,9 +66,9 @@ const ledgerine::ValueSet* EditorEditionCache::currentValueSet() const {
 bool EditorEditionCache::shouldFilterTags() const {
     if (!originalValueSet || originalValueSet->tagItems.empty()) return false;
     const auto& items = originalValueSet->tagItems;
-    const EditorClass& first = GenericEditionViewController::editionViewControllerType(*items.front());
+    const EditorClass& first = EditorClasses::editionViewControllerType(*items.front());
     for (const auto* item : items)
-        if (GenericEditionViewController::editionViewControllerType(*item) != first) return true;
+        if (EditorClasses::editionViewControllerType(*item) != first) return true;
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
 #include <VelloranForPhotos/edit_actions/PresetSelectTagNameTableCellView.h>
+#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
@@ -137,8 +138,7 @@ void PresetEditStepCopyOtherValueViewController::reloadSettingsChoices() {
     m_allInsertions.assign(ledgerine::PresetEdition::allInsertions.begin(),
                            ledgerine::PresetEdition::allInsertions.end());
     if (m_sourceTagItems && !m_sourceTagItems->empty()) {
-        const auto& editor =
-            GenericEditionViewController::editionViewControllerType(*m_sourceTagItems->front());
+        const auto& editor = EditorClasses::editionViewControllerType(*m_sourceTagItems->front());
         if (!editor.supportsAppendPrependAction()) m_allInsertions = {m_allInsertions.front()};
     }
     if (!isViewLoaded()) return;

@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
 #include <VelloranForPhotos/edit_actions/StepEditors_p.h>
+#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -56,8 +57,7 @@ void PresetEditStepEditCurrentValueViewController::reloadInsertionComponents() {
     m_allInsertions.assign(ledgerine::PresetEdition::allInsertions.begin(),
                            ledgerine::PresetEdition::allInsertions.end());
     if (!m_sourceTagItems.empty()) {
-        const auto& editor =
-            GenericEditionViewController::actionViewControllerType(*m_sourceTagItems.front());
+        const auto& editor = EditorClasses::actionViewControllerType(*m_sourceTagItems.front());
         if (!editor.supportsAppendPrependAction())
             m_allInsertions = {CurrentValueSettings::Insertion::replace};
     }
@@ -74,8 +74,8 @@ void PresetEditStepEditCurrentValueViewController::selectInsertion() {
 void PresetEditStepEditCurrentValueViewController::reloadEditionViewController() {
     m_editionViewController = nullptr;
     if (!m_sourceTagItems.empty()) {
-        m_editionViewController = detail::makeLoadedEditor(
-            GenericEditionViewController::actionViewControllerType(*m_sourceTagItems.front()));
+        m_editionViewController =
+            detail::makeLoadedEditor(EditorClasses::actionViewControllerType(*m_sourceTagItems.front()));
     }
     if (isViewLoaded()) {
         if (m_editionViewController && m_editionViewController->isViewLoaded())

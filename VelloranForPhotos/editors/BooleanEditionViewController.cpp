@@ -1,7 +1,5 @@
 #include <VelloranForPhotos/editors/BooleanEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
-
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/ValueSet.h>
 #include <ledgerine/values/TagwrightExtensions.h>
@@ -14,8 +12,8 @@
 
 namespace velloran {
 
-BooleanEditionViewController::BooleanEditionViewController()
-    : GenericEditionViewController(EditorClasses::BooleanEditionViewController()) {}
+BooleanEditionViewController::BooleanEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void BooleanEditionViewController::registerOutlets(appkit::OutletTable& table) {
     table.add("valuePopUpButton", &BooleanEditionViewController::m_valuePopUpButton);

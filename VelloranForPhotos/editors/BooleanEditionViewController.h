@@ -34,7 +34,7 @@ public:
     void changeValue(const foundation::Ref<foundation::Object>& sender);
 
 protected:
-    BooleanEditionViewController();
+    explicit BooleanEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

@@ -1,10 +1,9 @@
 #include <VelloranForPhotos/editors/CountryEditionViewController.h>
 
 #include <VelloranForPhotos/editors/CountryNameTableCellView.h>
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
+#include <VelloranForPhotos/kit/ModelAdditions.h>
 #include <VelloranForPhotos/kit/StringSearch.h>
-#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/ValueSet.h>
@@ -46,8 +45,8 @@ const std::vector<CountryCode>& CountryEditionViewController::sortedCountries() 
     return countries;
 }
 
-CountryEditionViewController::CountryEditionViewController()
-    : GenericEditionViewController(EditorClasses::CountryEditionViewController()) {}
+CountryEditionViewController::CountryEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void CountryEditionViewController::registerOutlets(appkit::OutletTable& table) {
     table.add("valuesTableView", &CountryEditionViewController::m_valuesTableView);

@@ -59,7 +59,7 @@ public:
     foundation::Ref<appkit::View> makeNameTableCellView(int row);
 
 protected:
-    CountryEditionViewController();
+    explicit CountryEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

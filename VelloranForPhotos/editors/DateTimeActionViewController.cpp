@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/editors/DateTimeActionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/TagDates.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/VlDatePicker.h>
@@ -88,8 +87,8 @@ constexpr appkit::DatePickerElements timeElements = appkit::datePickerElement::h
 
 } // namespace
 
-DateTimeActionViewController::DateTimeActionViewController()
-    : GenericEditionViewController(EditorClasses::DateTimeActionViewController()),
+DateTimeActionViewController::DateTimeActionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass),
       m_defaultSelectEdition(DateEdition::select(DateValues(foundation::Date::now()))),
       m_defaultUpdateEdition(DateEdition::update(DateValues(std::nullopt))),
       m_defaultShiftEdition(DateEdition::shift(DateValues(std::nullopt))) {}

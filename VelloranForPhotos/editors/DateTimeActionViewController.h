@@ -87,7 +87,7 @@ public:
     void editModifySecondDate(const foundation::Ref<foundation::Object>& sender);
 
 protected:
-    DateTimeActionViewController();
+    explicit DateTimeActionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/editors/DateTimeEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/TagDates.h>
 #include <VelloranForPhotos/kit/VlDateFormatter.h>
 #include <VelloranForPhotos/kit/VlDatePicker.h>
@@ -48,8 +47,8 @@ const ledgerine::DateTimeValueConverter& tagDateConverter() {
 
 } // namespace
 
-DateTimeEditionViewController::DateTimeEditionViewController()
-    : GenericEditionViewController(EditorClasses::DateTimeEditionViewController()) {}
+DateTimeEditionViewController::DateTimeEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void DateTimeEditionViewController::registerOutlets(appkit::OutletTable& table) {
     using Self = DateTimeEditionViewController;

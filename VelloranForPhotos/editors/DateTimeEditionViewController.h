@@ -61,7 +61,7 @@ public:
     void changeDatePickerValue(const foundation::Ref<foundation::Object>& sender);
 
 protected:
-    DateTimeEditionViewController();
+    explicit DateTimeEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

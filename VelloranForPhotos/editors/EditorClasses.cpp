@@ -126,10 +126,12 @@ void applyInsertionRule(ContentValue& content, const PresetEdition::UseCustomVal
     content.mode = Mode();
 }
 
-using Maker = foundation::Ref<::velloran::GenericEditionViewController> (*)();
+using Maker = foundation::Ref<::velloran::GenericEditionViewController> (*)(const EditorClass&);
 
-template <class Editor> foundation::Ref<::velloran::GenericEditionViewController> makeEditor() {
-    return foundation::make<Editor>();
+// An editor keeps the class that made it.
+template <class Editor>
+foundation::Ref<::velloran::GenericEditionViewController> makeEditor(const EditorClass& editorClass) {
+    return foundation::make<Editor>(editorClass);
 }
 
 // A class whose only differences are its name, its superclass, its interface file and the editor it
@@ -142,7 +144,7 @@ public:
 
     std::string_view defaultNibName() const override { return m_nibName; }
     foundation::Ref<::velloran::GenericEditionViewController> make() const override {
-        return m_maker ? m_maker() : EditorClass::make();
+        return m_maker ? m_maker(*this) : EditorClass::make();
     }
 
 private:
@@ -156,7 +158,7 @@ public:
 
     // Dies in the editor's initializer, which asks this class for its interface file.
     foundation::Ref<::velloran::GenericEditionViewController> make() const override {
-        return makeEditor<::velloran::GenericEditionViewController>();
+        return makeEditor<::velloran::GenericEditionViewController>(*this);
     }
 };
 
@@ -484,6 +486,30 @@ const EditorClass& UnknownEditionViewController() {
                                            "UnknownEditionView",
                                            makeEditor<::velloran::UnknownEditionViewController>);
     return editorClass;
+}
+
+const EditorClass& editionViewControllerType(const tagwright::TagItem& tagItem) {
+    using tagwright::TagType;
+    const auto type = tagItem.type();
+    // The first rule that holds decides: sequences before choices, choices before the type's own editor,
+    // and the country type (which also counts as a string) before the text editor.
+    if (type.isString() && tagItem.isInSequence()) return KeywordEditionViewController();
+    if (tagItem.isInSequence()) return TextEditionViewController();
+    if (!tagItem.choices().empty()) return EnumEditionViewController();
+    if (type == TagType::speed) return SpeedEditionViewController();
+    if (type == TagType::countryCode) return CountryEditionViewController();
+    if (type.isString()) return TextEditionViewController();
+    if (type.isNumber()) return NumberEditionViewController();
+    if (type == TagType::boolean) return BooleanEditionViewController();
+    if (type.isDateTime() || type.isDate() || type.isTime()) return DateTimeEditionViewController();
+    if (type == TagType::base64Image) return ImageB64EditionViewController();
+    return UnknownEditionViewController();
+}
+
+const EditorClass& actionViewControllerType(const tagwright::TagItem& tagItem) {
+    const auto type = tagItem.type();
+    if (type.isDate() || type.isTime() || type.isDateTime()) return DateTimeActionViewController();
+    return editionViewControllerType(tagItem);
 }
 
 std::span<const EditorClass* const> all() {

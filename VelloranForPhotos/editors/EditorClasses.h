@@ -5,6 +5,10 @@
 #include <span>
 #include <string_view>
 
+namespace tagwright {
+class TagItem;
+}
+
 // The class objects of the value editors, one per class, named after it. Each lives for the whole run.
 namespace velloran::EditorClasses {
 
@@ -21,6 +25,14 @@ const EditorClass& KeywordEditionViewController();
 const EditorClass& ImageB64EditionViewController();
 const EditorClass& NotWritableEditionViewController();
 const EditorClass& UnknownEditionViewController();
+
+// The editor of a tag, from its type, whether it holds a sequence and whether it has enumerated choices.
+// Tags no editor handles get UnknownEditionViewController; never NotWritableEditionViewController or
+// DateTimeActionViewController.
+const EditorClass& editionViewControllerType(const tagwright::TagItem& tagItem);
+// For pages that state an edit of the value: DateTimeActionViewController for date and time tags (held
+// in sequence or not), the editor of the tag for the others.
+const EditorClass& actionViewControllerType(const tagwright::TagItem& tagItem);
 
 // Every class above, the base first.
 std::span<const EditorClass* const> all();

@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/editors/EnumEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/EnumDescriptionTableCellView.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/StringSearch.h>
@@ -28,8 +27,8 @@ std::string rowText(const tagwright::TagItem::Choice& choice) {
 
 } // namespace
 
-EnumEditionViewController::EnumEditionViewController()
-    : GenericEditionViewController(EditorClasses::EnumEditionViewController()) {}
+EnumEditionViewController::EnumEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void EnumEditionViewController::registerOutlets(appkit::OutletTable& table) {
     table.add("valuesTableView", &EnumEditionViewController::m_valuesTableView);

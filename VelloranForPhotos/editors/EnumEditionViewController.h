@@ -62,7 +62,7 @@ public:
     foundation::Ref<appkit::View> makeDescriptionTableCellView(int row);
 
 protected:
-    EnumEditionViewController();
+    explicit EnumEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

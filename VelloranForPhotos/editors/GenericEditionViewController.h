@@ -22,8 +22,8 @@ namespace velloran {
 
 // Base of the value editors: one view controller per kind of tag value, loaded from the interface file
 // its class names, that a host sheet embeds to edit the value of some tags across some files. The class
-// side (display rules, supported actions, interface file) is an EditorClass; the factories below pick
-// one for a tag, and EditorClass::make() makes its editor.
+// side (display rules, supported actions, interface file) is an EditorClass; EditorClasses picks one for
+// a tag, and EditorClass::make() makes its editor, which keeps the class that made it.
 //
 // A host loads a value with setTagValueSet() (the edit-values sheet) or setPresetRowValue() (the preset
 // wizard) and reads getEditedStringValue() when it saves. An editor whose value set the user has not
@@ -35,14 +35,6 @@ namespace velloran {
 class GenericEditionViewController : public appkit::ViewController {
     VL_OBJECT(GenericEditionViewController, appkit::ViewController)
 public:
-    // The editor of a tag, from its type, whether it holds a sequence and whether it has enumerated choices.
-    // Tags no editor handles get UnknownEditionViewController; never NotWritableEditionViewController or
-    // DateTimeActionViewController.
-    static const EditorClass& editionViewControllerType(const tagwright::TagItem& tagItem);
-    // For pages that state an edit of the value: DateTimeActionViewController for date and time tags (held
-    // in sequence or not), the factory's class for the others.
-    static const EditorClass& actionViewControllerType(const tagwright::TagItem& tagItem);
-
     const EditorClass& editorClass() const { return *m_editorClass; }
 
     // Each load starts from a reset. None (a null pointer) is an absent set or row.
@@ -76,8 +68,7 @@ public:
     void validateEdition(const foundation::Ref<foundation::Object>& sender);
 
 protected:
-    // The base class has no interface file: making one stops the program.
-    GenericEditionViewController();
+    // The class that makes the editor; the base class has no interface file: making one stops the program.
     explicit GenericEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void viewDidLoad() override;

@@ -1,7 +1,6 @@
 #include <VelloranForPhotos/editors/ImageB64EditionViewController.h>
 
 #include <VelloranForPhotos/editors/DropFilesView.h>
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
@@ -47,8 +46,8 @@ constexpr ResizeAction resizeActions[] = {
 
 } // namespace
 
-ImageB64EditionViewController::ImageB64EditionViewController()
-    : GenericEditionViewController(EditorClasses::ImageB64EditionViewController()) {}
+ImageB64EditionViewController::ImageB64EditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void ImageB64EditionViewController::registerOutlets(appkit::OutletTable& table) {
     using Self = ImageB64EditionViewController;

@@ -71,7 +71,7 @@ public:
     void deleteImage(const foundation::Ref<foundation::Object>& sender);
 
 protected:
-    ImageB64EditionViewController();
+    explicit ImageB64EditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

@@ -1,10 +1,8 @@
 #include <VelloranForPhotos/editors/NotWritableEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
-
 namespace velloran {
 
-NotWritableEditionViewController::NotWritableEditionViewController()
-    : GenericEditionViewController(EditorClasses::NotWritableEditionViewController()) {}
+NotWritableEditionViewController::NotWritableEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 } // namespace velloran

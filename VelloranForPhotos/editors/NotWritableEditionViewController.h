@@ -10,7 +10,7 @@ namespace velloran {
 class NotWritableEditionViewController : public GenericEditionViewController {
     VL_OBJECT(NotWritableEditionViewController, GenericEditionViewController)
 protected:
-    NotWritableEditionViewController();
+    explicit NotWritableEditionViewController(const EditorClass& editorClass);
     void loadTagValueSet(const ledgerine::ValueSet*) override {}
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue*) override {}
     std::optional<std::string> editedStringValue() const override { return std::nullopt; }

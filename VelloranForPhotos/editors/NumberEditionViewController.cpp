@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/editors/NumberEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/IncrementStepper.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
 
@@ -36,8 +35,8 @@ std::any fieldValue(const std::optional<ledgerine::TypedValue>& value) {
 
 } // namespace
 
-NumberEditionViewController::NumberEditionViewController()
-    : GenericEditionViewController(EditorClasses::NumberEditionViewController()) {}
+NumberEditionViewController::NumberEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void NumberEditionViewController::registerOutlets(appkit::OutletTable& table) {
     table.add("valueTextField", &NumberEditionViewController::m_valueTextField);

@@ -38,7 +38,7 @@ public:
     void controlTextDidChange(appkit::TextField& field) override;
 
 protected:
-    NumberEditionViewController();
+    explicit NumberEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

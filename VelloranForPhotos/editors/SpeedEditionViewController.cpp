@@ -1,7 +1,5 @@
 #include <VelloranForPhotos/editors/SpeedEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
-
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/ValueSet.h>
 #include <ledgerine/values/TagwrightExtensions.h>
@@ -23,8 +21,8 @@
 
 namespace velloran {
 
-SpeedEditionViewController::SpeedEditionViewController()
-    : GenericEditionViewController(EditorClasses::SpeedEditionViewController()) {}
+SpeedEditionViewController::SpeedEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void SpeedEditionViewController::registerOutlets(appkit::OutletTable& table) {
     using Self = SpeedEditionViewController;

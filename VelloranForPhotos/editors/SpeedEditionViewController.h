@@ -58,7 +58,7 @@ public:
     void controlTextDidEndEditing(appkit::TextField& field, appkit::TextMovement movement) override {}
 
 protected:
-    SpeedEditionViewController();
+    explicit SpeedEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/editors/TextEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/kit/PlaceholderTextView.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -17,8 +16,8 @@
 
 namespace velloran {
 
-TextEditionViewController::TextEditionViewController()
-    : GenericEditionViewController(EditorClasses::TextEditionViewController()),
+TextEditionViewController::TextEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass),
       m_localEditionUndoManager(foundation::make<foundation::UndoManager>()) {}
 
 void TextEditionViewController::registerOutlets(appkit::OutletTable& table) {

@@ -38,7 +38,7 @@ public:
     void textDidChange(appkit::TextView& textView) override;
 
 protected:
-    TextEditionViewController();
+    explicit TextEditionViewController(const EditorClass& editorClass);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;
     std::optional<std::string> editedStringValue() const override;

@@ -1,10 +1,8 @@
 #include <VelloranForPhotos/editors/UnknownEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
-
 namespace velloran {
 
-UnknownEditionViewController::UnknownEditionViewController()
-    : GenericEditionViewController(EditorClasses::UnknownEditionViewController()) {}
+UnknownEditionViewController::UnknownEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 } // namespace velloran

@@ -10,7 +10,7 @@ namespace velloran {
 class UnknownEditionViewController : public GenericEditionViewController {
     VL_OBJECT(UnknownEditionViewController, GenericEditionViewController)
 protected:
-    UnknownEditionViewController();
+    explicit UnknownEditionViewController(const EditorClass& editorClass);
     void loadTagValueSet(const ledgerine::ValueSet*) override {}
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue*) override {}
     std::optional<std::string> editedStringValue() const override { return std::nullopt; }

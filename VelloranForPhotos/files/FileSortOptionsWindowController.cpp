@@ -64,9 +64,9 @@ void FileSortOptionsWindowController::registerActions(foundation::ActionTable& t
     table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
     table.add("applySheet:", &Self::applySheet, &Self::canApplySheet);
     table.add("changeSortOrder:", &Self::changeSortOrder, &Self::canChangeSortOrder);
-    table.add("searchString:", &Self::searchString);
-    table.add("moveUp:", &Self::moveUp);
-    table.add("moveDown:", &Self::moveDown);
+    table.add("searchString:", &Self::searchString, Validation::alwaysOff);
+    table.add("moveUp:", &Self::moveUp, Validation::alwaysOff);
+    table.add("moveDown:", &Self::moveDown, Validation::alwaysOff);
 }
 
 void FileSortOptionsWindowController::windowDidLoad() {
@@ -174,20 +174,6 @@ void FileSortOptionsWindowController::moveUp(const foundation::Ref<foundation::O
 
 void FileSortOptionsWindowController::moveDown(const foundation::Ref<foundation::Object>& sender) {
     forwardMoveToTable("moveDown:", sender, m_tableView.get().get());
-}
-
-bool FileSortOptionsWindowController::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    auto action = item->action();
-    if (action == foundation::Selector("cancelSheet:")) return canCancelSheet();
-    if (action == foundation::Selector("applySheet:")) return canApplySheet();
-    if (action == foundation::Selector("changeSortOrder:")) return canChangeSortOrder();
-    return false;
-}
-
-bool FileSortOptionsWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
 int FileSortOptionsWindowController::numberOfRows(appkit::TableView&) {

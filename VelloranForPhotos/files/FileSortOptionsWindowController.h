@@ -51,8 +51,6 @@ public:
     void moveDown(const foundation::Ref<foundation::Object>& sender);
 
     void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
     const foundation::Ref<TagItemSearchEngine>& searchEngine() const { return m_searchEngine; }
     const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }

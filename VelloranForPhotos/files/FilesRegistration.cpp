@@ -18,10 +18,10 @@
 #include <VelloranForPhotos/files/PhotoCollectionViewItem.h>
 #include <VelloranForPhotos/files/QuickLookWindow.h>
 #include <VelloranForPhotos/files/QuickLookWindowController.h>
-#include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
-#include <VelloranForPhotos/files/TagComparisonGroupTableRowView.h>
-#include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
-#include <VelloranForPhotos/files/TagComparisonValueTableRowView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonGroupTableCellView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonGroupTableRowView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonValueTableCellView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonValueTableRowView.h>
 
 #include <avkit/Registration.h>
 

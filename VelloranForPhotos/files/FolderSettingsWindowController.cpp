@@ -126,16 +126,4 @@ void FolderSettingsWindowController::applySheet(const foundation::Ref<foundation
     });
 }
 
-bool FolderSettingsWindowController::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    if (item->action() == foundation::Selector("cancelSheet:")) return canCancelSheet();
-    if (item->action() == foundation::Selector("applySheet:")) return canApplySheet();
-    return false;
-}
-
-bool FolderSettingsWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
-}
-
 } // namespace velloran

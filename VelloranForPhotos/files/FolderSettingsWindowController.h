@@ -39,8 +39,6 @@ public:
     void applySheet(const foundation::Ref<foundation::Object>& sender);
 
     void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
     const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <VelloranForPhotos/files/TagComparatorProvider.h>
+#include <VelloranForPhotos/files/comparison/TagComparatorProvider.h>
 
 #include <foundation/Object.h>
 

@@ -78,12 +78,12 @@ void OpenPhotosWindowController::registerActions(foundation::ActionTable& table)
     using Self = OpenPhotosWindowController;
     table.add("cancel:", &Self::cancel, &Self::canCancel);
     table.add("choose:", &Self::choose, &Self::canChoose);
-    table.add("zoomIn:", &Self::zoomIn);
-    table.add("zoomOut:", &Self::zoomOut);
-    table.add("zoomClick:", &Self::zoomClick);
-    table.add("zoomSlideStart:", &Self::zoomSlideStart);
-    table.add("zoomSlideContinue:", &Self::zoomSlideContinue);
-    table.add("zoomSlideStop:", &Self::zoomSlideStop);
+    table.add("zoomIn:", &Self::zoomIn, Validation::alwaysOff);
+    table.add("zoomOut:", &Self::zoomOut, Validation::alwaysOff);
+    table.add("zoomClick:", &Self::zoomClick, Validation::alwaysOff);
+    table.add("zoomSlideStart:", &Self::zoomSlideStart, Validation::alwaysOff);
+    table.add("zoomSlideContinue:", &Self::zoomSlideContinue, Validation::alwaysOff);
+    table.add("zoomSlideStop:", &Self::zoomSlideStop, Validation::alwaysOff);
 }
 
 void OpenPhotosWindowController::didInit() {
@@ -263,18 +263,6 @@ void OpenPhotosWindowController::collectionSelectionDidChange() {
 
 bool OpenPhotosWindowController::canChoose() const {
     return !m_collectionView->selectionIndexPaths().empty();
-}
-
-bool OpenPhotosWindowController::validateUserInterfaceItem(const Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    const auto action = item->action();
-    if (action == foundation::Selector("cancel:")) return canCancel();
-    if (action == foundation::Selector("choose:")) return canChoose();
-    return false;
-}
-
-bool OpenPhotosWindowController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
 // MARK: Item size and the top-left item

@@ -86,8 +86,6 @@ public:
     void zoomSlideContinue(const foundation::Ref<foundation::Object>& sender);
     void zoomSlideStop(const foundation::Ref<foundation::Object>& sender);
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
     // Collection view

@@ -408,7 +408,7 @@ QuickLookWindowController::validateMetadataAction(const Ref<appkit::UserInterfac
         "unpinWindow:",        "exifHorizontalFlip:", "exifVerticalFlip:",
         "exifRotateLeft:",     "exifRotateRight:",    "revealFileInFinder:"};
     if (!entry || !own.contains(action.name())) return std::nullopt;
-    return !entry->validate || entry->validate(*this, item);
+    return entry->validates(*this, item);
 }
 
 void QuickLookWindowController::keyDown(const appkit::Event& event) {

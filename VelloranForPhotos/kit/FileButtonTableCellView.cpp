@@ -10,10 +10,12 @@
 namespace velloran {
 
 void FileButtonTableCellView::registerActions(foundation::ActionTable& table) {
-    table.add("performAction:",
-              [](foundation::Object& cell, const foundation::Ref<foundation::Object>& sender) {
-                  static_cast<FileButtonTableCellView&>(cell).performAction(sender);
-              });
+    table.add(
+        "performAction:",
+        [](foundation::Object& cell, const foundation::Ref<foundation::Object>& sender) {
+            static_cast<FileButtonTableCellView&>(cell).performAction(sender);
+        },
+        Validation::alwaysOff);
 }
 
 const foundation::Ref<appkit::Button>& FileButtonTableCellView::selectionButton() {

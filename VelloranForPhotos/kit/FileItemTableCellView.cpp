@@ -77,15 +77,6 @@ void FileItemTableCellView::awakeFromNib() {
     addComponentsToView();
 }
 
-bool FileItemTableCellView::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>&) const {
-    return false;
-}
-
-bool FileItemTableCellView::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(item);
-}
-
 foundation::Ref<appkit::Button> FileItemTableCellView::makeSelectionButton() {
     auto button = foundation::make<appkit::Button>(bounds());
     button->setContentTintColor(graphics::Color::controlAccentColor());

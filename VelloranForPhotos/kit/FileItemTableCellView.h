@@ -44,8 +44,6 @@ public:
     void setObjectValue(std::any value) override;
     void prepareForReuse() override;
     void awakeFromNib() override;
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
 protected:
     FileItemTableCellView() = default;

@@ -24,9 +24,12 @@ const std::optional<graphics::Image>& ellipsisImage() {
 } // namespace
 
 void FileMoreTableCellView::registerActions(foundation::ActionTable& table) {
-    table.add("showMenu:", [](foundation::Object& cell, const foundation::Ref<foundation::Object>& sender) {
-        static_cast<FileMoreTableCellView&>(cell).showMenu(sender);
-    });
+    table.add(
+        "showMenu:",
+        [](foundation::Object& cell, const foundation::Ref<foundation::Object>& sender) {
+            static_cast<FileMoreTableCellView&>(cell).showMenu(sender);
+        },
+        Validation::alwaysOff);
 }
 
 const foundation::Ref<appkit::Button>& FileMoreTableCellView::selectionButton() {

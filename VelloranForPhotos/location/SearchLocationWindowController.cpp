@@ -67,10 +67,12 @@ void SearchLocationWindowController::registerActions(foundation::ActionTable& ta
     table.add("mapZoomIn:", &Self::mapZoomIn, &Self::canMapZoomIn);
     table.add("mapZoomToFit:", &Self::mapZoomToFit, &Self::canMapZoomToFit);
     table.add("mapZoomOut:", &Self::mapZoomOut, &Self::canMapZoomOut);
-    table.add("mapZoomActions:", &Self::mapZoomActions);
+    // The direction, favourite-adding and zoom-segment actions are the controls' own and are never
+    // enabled as menu items.
+    table.add("mapZoomActions:", &Self::mapZoomActions, Validation::alwaysOff);
     table.add("changeMapStyle:", &Self::changeMapStyle, &Self::canChangeMapStyle);
-    table.add("changeDirection:", &Self::changeDirection);
-    table.add("addToFavorites:", &Self::addToFavorites);
+    table.add("changeDirection:", &Self::changeDirection, Validation::alwaysOff);
+    table.add("addToFavorites:", &Self::addToFavorites, Validation::alwaysOff);
     table.add("renameFavorite:", &Self::renameFavorite, &Self::canRenameFavorite);
     table.add("deleteFavorite:", &Self::deleteFavorite, &Self::canDeleteFavorite);
 }
@@ -285,28 +287,6 @@ void SearchLocationWindowController::changeDirection(const foundation::Ref<found
 
 void SearchLocationWindowController::windowWillClose(appkit::Window&) {
     m_mapView->saveLastRegion();
-}
-
-bool SearchLocationWindowController::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    // The action table holds each predicate; the direction, favourite-adding and zoom-segment actions are
-    // the controls' own and are never enabled as menu items.
-    static const foundation::Selector validated[] = {
-        foundation::Selector("cancelSheet:"),        foundation::Selector("applySheet:"),
-        foundation::Selector("searchString:"),       foundation::Selector("clickLocation:"),
-        foundation::Selector("mapCenterSelection:"), foundation::Selector("mapZoomIn:"),
-        foundation::Selector("mapZoomToFit:"),       foundation::Selector("mapZoomOut:"),
-        foundation::Selector("changeMapStyle:"),     foundation::Selector("renameFavorite:"),
-        foundation::Selector("deleteFavorite:"),
-    };
-    const auto action = item->action();
-    if (std::find(std::begin(validated), std::end(validated), action) == std::end(validated)) return false;
-    return validateAction(action, item);
-}
-
-bool SearchLocationWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
 foundation::Ref<appkit::TouchBar> SearchLocationWindowController::makeTouchBar() {

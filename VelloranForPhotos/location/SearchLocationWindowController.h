@@ -100,8 +100,6 @@ public:
 
     foundation::Ref<appkit::View> makeNameTableCellView(int row);
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
     foundation::Ref<mapkit::AnnotationView>

@@ -79,16 +79,6 @@ public:
     void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
     foundation::Ref<appkit::TouchBar> makeTouchBar() override { return m_dynamicTouchBar->touchBar(); }
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override {
-        if (!item) return false;
-        if (item->action() == foundation::Selector("cancelSheet:")) return canCancelSheet();
-        if (item->action() == foundation::Selector("applySheet:")) return canApplySheet();
-        return false;
-    }
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override {
-        return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
-    }
-
     // Table data source and delegate.
     int numberOfRows(appkit::TableView&) override { return static_cast<int>(results().size()); }
     foundation::Ref<appkit::View>
@@ -126,9 +116,9 @@ protected:
         using Self = SinglePickerWindowController;
         table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
         table.add("applySheet:", &Self::applySheet, &Self::canApplySheet);
-        table.add("searchString:", &Self::searchString);
-        table.add("moveUp:", &Self::moveUp);
-        table.add("moveDown:", &Self::moveDown);
+        table.add("searchString:", &Self::searchString, Validation::alwaysOff);
+        table.add("moveUp:", &Self::moveUp, Validation::alwaysOff);
+        table.add("moveDown:", &Self::moveDown, Validation::alwaysOff);
     }
 
     void didInit() override {

@@ -1,8 +1,8 @@
 #include <VelloranForPhotos/tag_panels/TagFilterOptionsWindowController.h>
 
+#include <VelloranForPhotos/kit/ModelAdditions.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
-#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
 #include <quillet/StringHelpers.h>
 #include <quillet/ui/CaseLists.h>

@@ -77,12 +77,12 @@ void TagManageOptionsWindowController::registerActions(foundation::ActionTable& 
     table.add("moveUpSelectedEntry:", &Self::moveUpSelectedEntry, &Self::canEditTagSetEntries);
     table.add("moveDownSelectedEntry:", &Self::moveDownSelectedEntry, &Self::canEditTagSetEntries);
     table.add("restoreTagSet:", &Self::restoreTagSet, &Self::canRestoreTagSet);
-    table.add("searchTagName:", &Self::searchTagName);
+    table.add("searchTagName:", &Self::searchTagName, Validation::alwaysOff);
     table.add("importTagSetFile:", &Self::importTagSetFile, &Self::canImportTagSetFile);
     table.add("exportTagSetFile:", &Self::exportTagSetFile, &Self::canExportTagSetFile);
     table.add("closeSheet:", &Self::closeSheet, &Self::canCloseSheet);
     table.add("changeSectionValue:", &Self::changeSectionValue, &Self::canChangeSectionValue);
-    table.add("deleteBackward:", &Self::deleteBackward);
+    table.add("deleteBackward:", &Self::deleteBackward, Validation::alwaysOff);
 }
 
 void TagManageOptionsWindowController::didInit() {
@@ -285,24 +285,6 @@ void TagManageOptionsWindowController::deleteBackward(const foundation::Ref<foun
 
 void TagManageOptionsWindowController::keyDown(const appkit::Event& event) {
     interpretKeyEvents({event});
-}
-
-bool TagManageOptionsWindowController::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    auto action = item->action();
-    if (action == foundation::Selector("insertSelectedTags:")) return canInsertSelectedTags();
-    if (action == foundation::Selector("insertNewSection:")) return canInsertSection();
-    if (action == foundation::Selector("deleteSelectedEntries:")) return canDeleteSelectedEntries();
-    for (const char* always :
-         {"moveUpSelectedEntry:", "moveDownSelectedEntry:", "restoreTagSet:", "importTagSetFile:",
-          "exportTagSetFile:", "changeSectionValue:", "closeSheet:"})
-        if (action == foundation::Selector(always)) return true;
-    return false;
-}
-
-bool TagManageOptionsWindowController::validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
 }
 
 int TagManageOptionsWindowController::numberOfRows(appkit::TableView& table) {

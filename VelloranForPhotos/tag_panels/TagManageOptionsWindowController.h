@@ -83,8 +83,6 @@ public:
 
     void keyDown(const appkit::Event& event) override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
     int numberOfRows(appkit::TableView& table) override;
     std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,

@@ -35,10 +35,4 @@ void TagValueSyncMoreTableCellView::deletePairs(const foundation::Ref<foundation
     windowController()->deletePair(*index());
 }
 
-bool TagValueSyncMoreTableCellView::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (item && item->action() == foundation::Selector("deletePairs:")) return canDeletePairs();
-    return FileMoreTableCellView::validateUserInterfaceItem(item);
-}
-
 } // namespace velloran

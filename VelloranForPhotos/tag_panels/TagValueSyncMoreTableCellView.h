@@ -23,8 +23,6 @@ public:
     bool canDeletePairs() const;
     void deletePairs(const foundation::Ref<foundation::Object>& sender);
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-
 protected:
     TagValueSyncMoreTableCellView() = default;
     explicit TagValueSyncMoreTableCellView(const graphics::Rect& frame) : FileMoreTableCellView(frame) {}

@@ -26,10 +26,4 @@ void TaskMoreTableCellView::cancelTask(const foundation::Ref<foundation::Object>
     if (canCancelTask()) abstractTask()->cancel();
 }
 
-bool TaskMoreTableCellView::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (item && item->action() == foundation::Selector("cancelTask:")) return canCancelTask();
-    return FileMoreTableCellView::validateUserInterfaceItem(item);
-}
-
 } // namespace velloran

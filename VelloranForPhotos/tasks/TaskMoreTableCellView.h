@@ -22,8 +22,6 @@ public:
     virtual bool canCancelTask() const;
     virtual void cancelTask(const foundation::Ref<foundation::Object>& sender);
 
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-
 protected:
     TaskMoreTableCellView() = default;
     explicit TaskMoreTableCellView(const graphics::Rect& frame) : FileMoreTableCellView(frame) {}

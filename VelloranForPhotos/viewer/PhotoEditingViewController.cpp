@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
 #include <VelloranForPhotos/editors/EditorClass.h>
+#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/kit/ContentHeaderTableCellView.h>
 #include <VelloranForPhotos/kit/ContentItemTableCellView.h>
@@ -128,7 +129,7 @@ Ref<quillet::NoteSubscriber> PhotoEditingViewController::tableDidReloadEntriesSu
 
 std::any
 PhotoEditingViewController::contentForRowValue(const ledgerine::TagValueTableRowValue& rowValue) const {
-    const auto& editorClass = GenericEditionViewController::editionViewControllerType(*rowValue.tagItem);
+    const auto& editorClass = EditorClasses::editionViewControllerType(*rowValue.tagItem);
     return editorClass.contentFromTagValue(rowValue);
 }
 

@@ -134,9 +134,6 @@ public:
     void showHelp(const Ref<foundation::Object>& sender);
     void presentHelpAlert();
 
-    bool validateUserInterfaceItem(const Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const Ref<appkit::MenuItem>& item) const override;
-
     // The preview and the map.
     void reloadMap();
 

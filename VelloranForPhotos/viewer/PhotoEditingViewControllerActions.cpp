@@ -87,8 +87,9 @@ void PhotoEditingViewController::registerActions(foundation::ActionTable& table)
     table.add<C>("showTagSelectPanel:", &C::showTagSelectPanel, &C::canShowTagSelectPanel);
     table.add<C>("showTagFilterPanel:", &C::showTagFilterPanel, &C::canShowTagFilterPanel);
     table.add<C>("showTagManagePanel:", &C::showTagManagePanel, &C::canShowTagManagePanel);
-    table.add<C>("showHelp:", &C::showHelp);
-    table.add<C>("jumpToSection:", &C::jumpToSection, &C::canJumpToSection);
+    // The help button and the jump pop-up send these; a menu that validates its items never enables them.
+    table.add<C>("showHelp:", &C::showHelp, Validation::alwaysOff);
+    table.add<C>("jumpToSection:", &C::jumpToSection, Validation::alwaysOff);
 }
 
 // MARK: - Availability
@@ -117,24 +118,6 @@ bool PhotoEditingViewController::canCopyDisplayedTags() const {
 
 bool PhotoEditingViewController::canExportSidecarFile() const {
     return m_metadataFile != nullptr;
-}
-
-bool PhotoEditingViewController::validateUserInterfaceItem(const Ref<appkit::UserInterfaceItem>& item) const {
-    auto action = item ? item->action() : foundation::Selector();
-    if (!action) return false;
-    // Only the viewer's own commands are validated here; any other action is unavailable.
-    static const std::array<foundation::Selector, 15> validatedActions{
-        "copySelectedTableValue:", "copySelectedTags:",   "copyDisplayedTags:", "copyGPSCoordinate:",
-        "copyIPTCLocation:",       "exportSidecarEXIF:",  "exportSidecarMIE:",  "exportSidecarEXV:",
-        "exportSidecarICC:",       "exportSidecarVRD:",   "exportSidecarCSV:",  "exportSidecarJSON:",
-        "showTagSelectPanel:",     "showTagFilterPanel:", "showTagManagePanel:"};
-    bool listed =
-        std::find(validatedActions.begin(), validatedActions.end(), action) != validatedActions.end();
-    return listed && validateAction(action, item);
-}
-
-bool PhotoEditingViewController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(item);
 }
 
 // MARK: - Copies

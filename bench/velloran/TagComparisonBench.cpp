@@ -1,8 +1,8 @@
 // A comparison of 100 files of 500 tags each, built from their providers (goal: under 100 ms); the
 // providers' snapshots of the storages and the text export beside it.
 #include <VelloranForPhotos/files/MetadataProvider.h>
-#include <VelloranForPhotos/files/TagComparisonExporter.h>
-#include <VelloranForPhotos/files/TagComparisonTable.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonExporter.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonTable.h>
 
 #include <ledgerine/model/TagStorage.h>
 

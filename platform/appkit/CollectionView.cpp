@@ -67,7 +67,7 @@ void CollectionView::setCollectionViewLayout(const Ref<CollectionViewFlowLayout>
 
 void CollectionView::registerItemFactory(const std::string& identifier, ItemFactory factory) {
     if (identifier.empty()) foundation::fatal("CollectionView: an item prototype needs an identifier");
-    m_factories[identifier] = std::move(factory);
+    m_reuseQueue.registerFactory(identifier, std::move(factory));
 }
 
 void CollectionView::registerPrototype(const Ref<Prototype>& prototype) {
@@ -78,16 +78,11 @@ void CollectionView::registerPrototype(const Ref<Prototype>& prototype) {
 }
 
 Ref<CollectionViewItem> CollectionView::makeItem(const std::string& identifier, const IndexPath&) {
-    auto queued = m_reuseQueue.find(identifier);
-    if (queued != m_reuseQueue.end() && !queued->second.empty()) {
-        auto item = queued->second.back();
-        queued->second.pop_back();
+    if (auto item = m_reuseQueue.dequeue(identifier)) {
         item->prepareForReuse();
         return item;
     }
-    auto factory = m_factories.find(identifier);
-    if (factory == m_factories.end()) return nullptr;
-    auto item = factory->second();
+    auto item = m_reuseQueue.make(identifier);
     if (item) {
         item->setIdentifier(identifier);
         item->setCollectionView({}, selfRef<CollectionView>());
@@ -107,7 +102,7 @@ void CollectionView::recycleItem(const Ref<CollectionViewItem>& item) {
     item->view()->removeFromSuperview();
     item->noteDisappear();
     item->setSelected(false);
-    if (!item->identifier().empty()) m_reuseQueue[item->identifier()].push_back(item);
+    m_reuseQueue.enqueue(item);
 }
 
 // MARK: Content

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <appkit/ReuseQueue.h>
 #include <appkit/View.h>
 
 #include <foundation/IndexSet.h>
@@ -8,7 +9,6 @@
 #include <map>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace appkit {
@@ -190,8 +190,7 @@ private:
     std::set<IndexPath> m_bandBase;
     std::vector<int> m_counts;
     std::map<IndexPath, Ref<CollectionViewItem>> m_items;
-    std::unordered_map<std::string, std::vector<Ref<CollectionViewItem>>> m_reuseQueue;
-    std::unordered_map<std::string, ItemFactory> m_factories;
+    ReuseQueue<CollectionViewItem, ItemFactory> m_reuseQueue;
     std::set<IndexPath> m_selection;
     bool m_selectable{false};
     bool m_allowsMultipleSelection{false};

@@ -2,6 +2,9 @@
 
 #include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
+
+#include <graphics/GraphicsContext.h>
 
 #include <algorithm>
 
@@ -56,6 +59,11 @@ graphics::Rect ImageView::imageRect() const {
 
 graphics::Size ImageView::intrinsicContentSize() const {
     return m_image ? m_image->size() : graphics::Size{noIntrinsicMetric, noIntrinsicMetric};
+}
+
+void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_frameStyle != ImageFrameStyle::none) StylePainter::paintImageWell(context, bounds());
+    if (m_image) context.drawImage(*m_image, imageRect(), 1, m_tint);
 }
 
 } // namespace appkit

@@ -36,10 +36,11 @@ class InterfaceRegistry {
 public:
     template <class T> static void registerClass() {
         foundation::ClassRegistry::registerClass<T>();
-        add(describe<T>(true));
+        add(describe<T, true>());
     }
-    // A class that files may mention as an owner or outlet type but never make (abstract bases).
-    template <class T> static void registerAbstractClass() { add(describe<T>(false)); }
+    // A class that files may mention as an owner or outlet type but never make (abstract bases, and
+    // classes made only with arguments).
+    template <class T> static void registerAbstractClass() { add(describe<T, false>()); }
 
     static const InterfaceClassInfo* find(std::string_view name);
     static bool isSubclass(std::string_view name, std::string_view ancestor);
@@ -56,13 +57,12 @@ public:
 private:
     static void add(InterfaceClassInfo info);
 
-    template <class T> static InterfaceClassInfo describe(bool makeable) {
+    template <class T, bool makeable> static InterfaceClassInfo describe() {
         InterfaceClassInfo info;
         info.name = std::string(T::staticClassName());
         info.superclassName = std::string(T::Super::staticClassName());
-        if constexpr (!std::is_abstract_v<T>) {
-            if (makeable) info.factory = [] { return Ref<foundation::Object>(foundation::make<T>()); };
-        }
+        if constexpr (makeable && !std::is_abstract_v<T>)
+            info.factory = [] { return Ref<foundation::Object>(foundation::make<T>()); };
         info.actions = &T::classActionTable();
         if constexpr (requires(OutletTable & t) { T::registerOutlets(t); }) {
             if constexpr (requires(OutletTable & t) { T::Super::registerOutlets(t); }) {

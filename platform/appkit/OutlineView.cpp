@@ -1,14 +1,13 @@
 #include <appkit/OutlineView.h>
 
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableRowView.h>
 
 #include <foundation/NotificationCenter.h>
 
-#include <graphics/Color.h>
 #include <graphics/GraphicsContext.h>
-#include <graphics/Path.h>
 
 #include <algorithm>
 
@@ -21,28 +20,7 @@ constexpr int maxDepth = 1000;
 
 // The room the outline column keeps before every cell for the disclosure triangle.
 constexpr double triangleWidth = 14;
-constexpr double triangleSize = 8;
 constexpr double triangleLineHeight = 18;
-
-// Pointing right when closed, down when open, centred in the rectangle (flipped coordinates).
-void drawTriangle(graphics::GraphicsContext& context, const graphics::Rect& rect, bool open,
-                  const graphics::Color& color) {
-    auto center = rect.center();
-    double half = triangleSize / 2;
-    graphics::Path path;
-    if (open) {
-        path.moveTo({center.x - half, center.y - half * 0.75});
-        path.lineTo({center.x + half, center.y - half * 0.75});
-        path.lineTo({center.x, center.y + half * 0.75});
-    } else {
-        path.moveTo({center.x - half * 0.75, center.y - half});
-        path.lineTo({center.x + half * 0.75, center.y});
-        path.lineTo({center.x - half * 0.75, center.y + half});
-    }
-    path.close();
-    context.setFillColor(color);
-    context.fillPath(path);
-}
 
 // The triangle inside a row view. It takes no clicks: they reach the outline, which knows where its
 // triangles are.
@@ -59,9 +37,8 @@ public:
     Ref<View> hitTest(graphics::Point) override { return nullptr; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect&) override {
         auto row = foundation::dynamicCast<TableRowView>(superview());
-        bool onAccent = row && row->interiorBackgroundStyle() == BackgroundStyle::emphasized;
-        drawTriangle(context, bounds(), m_open,
-                     onAccent ? graphics::Color::whiteColor() : graphics::Color::secondaryLabelColor());
+        StylePainter::paintDisclosureTriangle(context, bounds(), m_open,
+                                              row ? row->interiorBackgroundStyle() : BackgroundStyle::normal);
     }
 
 protected:
@@ -470,8 +447,8 @@ void OutlineView::draw(graphics::GraphicsContext& context, const graphics::Rect&
     for (std::size_t row = rows.location; row < rows.end(); ++row) {
         auto frame = frameOfOutlineCellAtRow(static_cast<int>(row));
         if (!frame.isEmpty())
-            drawTriangle(context, frame, isItemExpanded(itemAtRow(static_cast<int>(row))),
-                         graphics::Color::secondaryLabelColor());
+            StylePainter::paintDisclosureTriangle(
+                context, frame, isItemExpanded(itemAtRow(static_cast<int>(row))), BackgroundStyle::normal);
     }
 }
 

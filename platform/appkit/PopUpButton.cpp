@@ -3,8 +3,12 @@
 #include <appkit/Application.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
+#include <appkit/MenuItem.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
+
+#include <graphics/GraphicsContext.h>
 
 #include <algorithm>
 
@@ -227,6 +231,17 @@ void PopUpButton::performClick(const Ref<foundation::Object>&) {
     if (!isEnabled()) return;
     m_menu->setFallbackAction(action(), target());
     m_menu->open();
+}
+
+void PopUpButton::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto titleRect = StylePainter::paintPopUpButton(context, bounds(), m_pullsDown, isEnabled());
+    // An item's styled title is drawn as it is styled.
+    auto shown = m_pullsDown ? item(0) : selectedItem();
+    if (shown && shown->attributedTitle() && !shown->attributedTitle()->string().empty())
+        context.drawString(*shown->attributedTitle(), titleRect.insetBy(0, 2));
+    else if (auto title = displayedTitle(); !title.empty())
+        StylePainter::paintCentredLine(context, title, titleRect, font(),
+                                       StylePainter::textColor(isEnabled()));
 }
 
 } // namespace appkit

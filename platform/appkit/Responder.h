@@ -49,10 +49,10 @@ public:
     // Runs the action on the first responder from here on that answers it.
     bool tryToPerform(foundation::Selector action, const Ref<foundation::Object>& sender);
 
-    // Interface validation. The defaults ask the predicate that sits beside the action in the action
-    // table; an action the table does not list is disabled.
-    virtual bool validateUserInterfaceItem(const Ref<UserInterfaceItem>& item) const;
-    virtual bool validateMenuItem(const Ref<MenuItem>& item) const;
+    // Interface validation follows the action's row in the action table, and only it: its predicate,
+    // always on or always off. An action the table does not list is disabled.
+    bool validateUserInterfaceItem(const Ref<UserInterfaceItem>& item) const;
+    bool validateMenuItem(const Ref<MenuItem>& item) const;
 
     virtual Ref<Menu> menu() const { return m_menu; }
     virtual void setMenu(const Ref<Menu>& menu) { m_menu = menu; }

@@ -3,6 +3,7 @@
 #include <appkit/ClipView.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 
 namespace appkit {
 
@@ -91,6 +92,13 @@ void ScrollView::tile() {
 void ScrollView::setFrame(const Rect& frame) {
     View::setFrame(frame);
     tile();
+}
+
+void ScrollView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_borderType == BorderType::none) return;
+    StylePainter::paintFieldFrame(context, bounds(),
+                                  m_drawsBackground ? std::optional(graphics::Color::controlBackgroundColor())
+                                                    : std::nullopt);
 }
 
 } // namespace appkit

@@ -4,6 +4,7 @@
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 
 #include <foundation/UserDefaults.h>
 
@@ -142,6 +143,17 @@ Ref<Menu> SearchField::searchMenu() {
     }
     menu->setAutoenablesItems(false);
     return menu;
+}
+
+void SearchField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto area = StylePainter::paintSearchField(context, bounds(), isFlipped());
+    auto text = stringValue();
+    if (text.empty())
+        StylePainter::paintCentredLine(
+            context, placeholderString().empty() ? std::string("Search") : placeholderString(), area, font(),
+            graphics::Color::placeholderTextColor());
+    else
+        StylePainter::paintCentredLine(context, text, area, font(), StylePainter::textColor(isEnabled()));
 }
 
 } // namespace appkit

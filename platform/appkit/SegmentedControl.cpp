@@ -2,6 +2,9 @@
 
 #include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
+
+#include <graphics/GraphicsContext.h>
 
 namespace appkit {
 
@@ -164,6 +167,39 @@ bool SegmentedControl::clickSegment(long segment) {
 void SegmentedControl::setObjectValue(std::any value) {
     Control::setObjectValue(value);
     setSelectedSegment(static_cast<long>(Control::doubleValue()));
+}
+
+void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto b = bounds().insetBy(1, 2);
+    const long count = segmentCount();
+    if (count <= 0) return;
+    StylePainter::paintSegmentedBezel(context, b);
+    double fixed = 0;
+    long flexible = 0;
+    for (const auto& segment : m_segments) {
+        fixed += segment.width;
+        if (segment.width <= 0) ++flexible;
+    }
+    const double share = flexible ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
+    double x = b.x();
+    for (long index = 0; index < count; ++index) {
+        const auto& segment = m_segments[static_cast<std::size_t>(index)];
+        double width = segment.width > 0 ? segment.width : share;
+        graphics::Rect cell{x, b.y(), width, b.height()};
+        const bool enabled = isEnabled() && segment.enabled;
+        StylePainter::paintSegment(context, cell, segment.selected, index > 0, enabled);
+        if (segment.image)
+            context.drawImage(*segment.image, graphics::Rect::atOrigin(segment.image->size()).centered(cell),
+                              enabled ? 1 : 0.5,
+                              segment.selected ? std::optional<graphics::Color>(graphics::Color::whiteColor())
+                                               : std::nullopt);
+        else
+            StylePainter::paintCentredLine(context, segment.label, cell.insetBy(4, 0), font(),
+                                           segment.selected ? graphics::Color::whiteColor()
+                                                            : StylePainter::textColor(enabled),
+                                           graphics::TextAlignment::center);
+        x += width;
+    }
 }
 
 } // namespace appkit

@@ -1,6 +1,7 @@
 #include <appkit/Slider.h>
 
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 
 #include <algorithm>
 #include <cmath>
@@ -54,6 +55,35 @@ void Slider::track(const std::vector<double>& values) {
 
 void Slider::clickValue(double value) {
     track({value});
+}
+
+graphics::Rect Slider::knobRect() const {
+    auto b = bounds();
+    if (m_type == SliderType::circular) {
+        double side = std::max(0.0, std::min(b.width(), b.height()) - 2);
+        return graphics::Rect(0, 0, side, side).centered(b);
+    }
+    double across = m_vertical ? b.width() : b.height();
+    double knob = std::clamp(across - 2, 0.0, 18.0);
+    double fraction = m_max > m_min ? std::clamp((m_value - m_min) / (m_max - m_min), 0.0, 1.0) : 0.0;
+    if (m_vertical) {
+        // The least value is at the bottom, as the user sees it.
+        double travel = std::max(0.0, b.height() - knob);
+        double y = isFlipped() ? b.maxY() - knob - fraction * travel : b.minY() + fraction * travel;
+        return {b.midX() - knob / 2, y, knob, knob};
+    }
+    double travel = std::max(0.0, b.width() - knob);
+    return {b.minX() + fraction * travel, b.midY() - knob / 2, knob, knob};
+}
+
+void Slider::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_type == SliderType::circular) {
+        double fraction = m_max > m_min ? std::clamp((m_value - m_min) / (m_max - m_min), 0.0, 1.0) : 0.0;
+        StylePainter::paintCircularSlider(context, knobRect(), fraction, isFlipped(), isEnabled());
+        return;
+    }
+    StylePainter::paintLinearSlider(context, bounds(), knobRect(), m_vertical, isFlipped(), m_ticks,
+                                    isEnabled());
 }
 
 } // namespace appkit

@@ -1,6 +1,7 @@
 #include <appkit/Stepper.h>
 
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 
 #include <algorithm>
 
@@ -51,6 +52,10 @@ void Stepper::mouseDown(const Event& event) {
         stepUp();
     else
         stepDown();
+}
+
+void Stepper::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    StylePainter::paintStepper(context, bounds(), isFlipped(), isEnabled());
 }
 
 } // namespace appkit

@@ -1,5 +1,7 @@
 #include <appkit/TableRowView.h>
 
+#include <appkit/StylePainter.h>
+
 #include <graphics/Color.h>
 #include <graphics/GraphicsContext.h>
 
@@ -39,10 +41,7 @@ void TableRowView::draw(graphics::GraphicsContext& context, const graphics::Rect
 }
 
 void TableRowView::drawSelection(graphics::GraphicsContext& context, const graphics::Rect&) {
-    // An active selection takes the accent; one in a table that is not focused stays grey.
-    context.setFillColor(m_emphasized ? graphics::Color::selectedContentBackgroundColor()
-                                      : graphics::Color::unemphasizedSelectedContentBackgroundColor());
-    context.fill(bounds());
+    StylePainter::paintRowSelection(context, bounds(), m_emphasized);
 }
 
 void TableRowView::setColumnViews(TableKey, std::vector<Ref<View>> views) {

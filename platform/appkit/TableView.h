@@ -2,6 +2,7 @@
 
 #include <appkit/Control.h>
 #include <appkit/DraggingInfo.h>
+#include <appkit/ReuseQueue.h>
 #include <appkit/TableRowLayout.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
@@ -13,7 +14,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace appkit {
@@ -243,7 +243,6 @@ private:
     void layoutRowView(const Ref<TableRowView>& rowView, int row);
     void recycleRowView(int row);
     void recycleCell(const Ref<View>& view);
-    void enqueue(const Ref<View>& view);
     void recycleAllRowViews();
     void remapRowViews(const std::function<int(int)>& newRow);
     void updateRowStates();
@@ -274,8 +273,7 @@ private:
     graphics::Rect m_tiledRect;
 
     std::map<int, Ref<TableRowView>> m_rowViews;
-    std::unordered_map<std::string, std::vector<Ref<View>>> m_reuseQueue;
-    std::unordered_map<std::string, ViewFactory> m_factories;
+    ReuseQueue<View, ViewFactory> m_reuseQueue;
     Ref<foundation::ObserverToken> m_clipObserver;
     Weak<View> m_observedClip;
 

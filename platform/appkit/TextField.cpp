@@ -3,12 +3,15 @@
 #include <appkit/InterfaceLoader.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 #include <appkit/TextView.h>
 #include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/NumberFormatter.h>
 #include <foundation/Text.h>
+
+#include <graphics/GraphicsContext.h>
 
 #include <cmath>
 
@@ -196,6 +199,41 @@ void TextField::fieldEditorDidEnd(TextMovement movement) {
 bool TextField::fieldEditorDoCommand(TextView& editor, foundation::Selector selector) {
     auto d = textDelegate();
     return d && d->controlTextViewDoCommand(*this, editor, selector);
+}
+
+void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto b = bounds();
+    // The field's edge, so that an empty field still shows where to type.
+    if (drawsBezel())
+        StylePainter::paintFieldFrame(context, b,
+                                      backgroundColor().value_or(graphics::Color::textBackgroundColor()));
+    auto inner = b.insetBy(2, 1);
+    // One line sits in the middle of a bezel taller than it, as the bezel's padding asks.
+    if (drawsBezel() && keepsToOneLine()) {
+        const double spare = inner.height() - std::ceil(font().lineHeight());
+        if (spare > 0) inner = inner.insetBy(0, spare / 2);
+    }
+    auto text = stringValue();
+    if (text.empty()) {
+        if (m_placeholderAttributed) {
+            context.drawString(*m_placeholderAttributed, inner);
+        } else if (!m_placeholder.empty()) {
+            graphics::TextAttributes attributes;
+            attributes.font = font();
+            attributes.foregroundColor = graphics::Color::placeholderTextColor();
+            context.drawString(graphics::AttributedString(m_placeholder, attributes), inner);
+        }
+        return;
+    }
+    auto value = attributedStringValue();
+    if (!m_textColor && !isEnabled()) {
+        graphics::TextAttributes attributes;
+        attributes.font = font();
+        attributes.foregroundColor =
+            graphics::Color::named("disabledControlTextColor").value_or(graphics::Color::grayColor());
+        value = graphics::AttributedString(text, attributes);
+    }
+    context.drawString(value, inner);
 }
 
 } // namespace appkit

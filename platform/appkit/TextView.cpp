@@ -4,11 +4,14 @@
 #include <appkit/InterfaceLoader.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/UndoManager.h>
+
+#include <graphics/GraphicsContext.h>
 
 #include <algorithm>
 
@@ -236,6 +239,19 @@ void TextView::doCommand(foundation::Selector selector) {
     if (auto client = fieldEditorClient(); client && client->fieldEditorDoCommand(*this, selector)) return;
     if (perform(selector, selfRef())) return;
     View::doCommand(selector);
+}
+
+void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_drawsBackground && !m_fieldEditor) StylePainter::paintTextBackground(context, bounds());
+    auto area = bounds().insetBy(m_inset.width, m_inset.height);
+    if (m_text.empty()) {
+        if (auto placeholder = placeholderAttributedString()) context.drawString(*placeholder, area);
+        return;
+    }
+    graphics::TextAttributes attributes;
+    attributes.font = m_font;
+    attributes.foregroundColor = m_textColor;
+    context.drawString(graphics::AttributedString(m_text, attributes), area);
 }
 
 } // namespace appkit

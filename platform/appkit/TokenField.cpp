@@ -1,9 +1,8 @@
 #include <appkit/TokenField.h>
 
-#include "ControlDrawing_p.h"
-
 #include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 #include <appkit/TextView.h>
 
 #include <graphics/Color.h>
@@ -144,22 +143,15 @@ void TokenField::draw(graphics::GraphicsContext& context, const graphics::Rect& 
         return;
     }
     auto b = bounds();
-    if (drawsBackground() && (isBezeled() || isBordered())) {
-        context.setFillColor(backgroundColor().value_or(graphics::Color::textBackgroundColor()));
-        context.fill(b);
-        context.setStrokeColor(drawing::bezelBorderColor());
-        context.setLineWidth(1);
-        context.stroke(b.insetBy(0.5, 0.5));
-    }
+    if (drawsBackground() && (isBezeled() || isBordered()))
+        StylePainter::paintFieldFrame(context, b,
+                                      backgroundColor().value_or(graphics::Color::textBackgroundColor()));
     auto all = tokens();
     auto placed = tokenLayout(all);
-    auto accent = graphics::Color::controlAccentColor();
     for (std::size_t i = 0; i < placed.capsules.size(); ++i) {
         const auto& capsule = placed.capsules[i];
         bool selected = static_cast<int>(i) == m_selectedToken;
-        double radius = capsule.height() / 2;
-        context.setFillColor(selected ? accent : accent.withAlphaComponent(0.18));
-        context.fillRoundedRect(capsule, radius, radius);
+        StylePainter::paintToken(context, capsule, selected);
         auto attributes = tokenAttributes();
         if (selected)
             attributes.foregroundColor = graphics::Color::whiteColor();

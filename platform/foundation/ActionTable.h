@@ -8,22 +8,37 @@
 
 namespace foundation {
 
-// The actions a class answers, each beside the predicate that says whether it can run now. A class's
-// table falls back to its superclass's table, so an entry added by a subclass overrides the inherited one.
+// The actions a class answers, each beside the rule interface validation follows for the menu items,
+// toolbar items and buttons that send it: the can… predicate beside it, always on, or always off. The
+// table is the only list of what is enabled. A class's table falls back to its superclass's table, so an
+// entry added by a subclass overrides the inherited one.
 class ActionTable {
 public:
     using Handler = std::function<void(Object& target, const Ref<Object>& sender)>;
     using Predicate = std::function<bool(const Object& target, const Ref<Object>& item)>;
 
+    enum class Validation {
+        byPredicate,
+        alwaysOn,
+        // The action runs when it is sent, but no item that sends it is ever enabled: it belongs to a
+        // control of its own (a key, a pop-up, a cell's button), not to a menu.
+        alwaysOff,
+    };
+
     struct Entry {
         Selector selector;
         Handler perform;
-        Predicate validate; // empty: always allowed
+        Validation validation{Validation::alwaysOn};
+        Predicate predicate; // set for byPredicate only
+
+        bool validates(const Object& target, const Ref<Object>& item) const;
     };
 
     explicit ActionTable(const ActionTable* parent = nullptr) : m_parent(parent) {}
 
+    // A row given a predicate is validated by it; a row given none is always on.
     void add(Selector selector, Handler perform, Predicate validate = {});
+    void add(Selector selector, Handler perform, Validation validation);
 
     template <class C>
     void add(Selector selector, void (C::*action)(const Ref<Object>& sender),
@@ -31,9 +46,7 @@ public:
         add(selector, wrap<C>(action), wrap<C>(can));
     }
     template <class C> void add(Selector selector, void (C::*action)(), bool (C::*can)() const = nullptr) {
-        add(
-            selector, [action](Object& t, const Ref<Object>&) { (static_cast<C&>(t).*action)(); },
-            wrap<C>(can));
+        add(selector, wrap<C>(action), wrap<C>(can));
     }
     template <class C>
     void add(Selector selector, void (C::*action)(const Ref<Object>& sender),
@@ -42,6 +55,13 @@ public:
             return (static_cast<const C&>(t).*can)(item);
         });
     }
+    template <class C>
+    void add(Selector selector, void (C::*action)(const Ref<Object>& sender), Validation validation) {
+        add(selector, wrap<C>(action), validation);
+    }
+    template <class C> void add(Selector selector, void (C::*action)(), Validation validation) {
+        add(selector, wrap<C>(action), validation);
+    }
 
     // The entry for a selector, looked up in this table and then its ancestors; nullptr when none.
     const Entry* find(Selector selector) const;
@@ -49,6 +69,9 @@ public:
 private:
     template <class C> static Handler wrap(void (C::*action)(const Ref<Object>&)) {
         return [action](Object& t, const Ref<Object>& sender) { (static_cast<C&>(t).*action)(sender); };
+    }
+    template <class C> static Handler wrap(void (C::*action)()) {
+        return [action](Object& t, const Ref<Object>&) { (static_cast<C&>(t).*action)(); };
     }
     template <class C> static Predicate wrap(bool (C::*can)() const) {
         if (!can) return {};

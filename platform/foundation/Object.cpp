@@ -18,8 +18,7 @@ bool Object::perform(Selector selector, const Ref<Object>& sender) {
 
 bool Object::validateAction(Selector selector, const Ref<Object>& item) const {
     auto* entry = actionTable().find(selector);
-    if (!entry) return false;
-    return !entry->validate || entry->validate(*this, item);
+    return entry && entry->validates(*this, item);
 }
 
 namespace {

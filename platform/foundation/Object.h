@@ -28,6 +28,8 @@ public:
 
     static std::string_view staticClassName() { return "Object"; }
     virtual std::string_view className() const { return staticClassName(); }
+    // How an action's row in a class's table is validated, as registerActions() names it.
+    using Validation = ActionTable::Validation;
     static const ActionTable& classActionTable();
     virtual const ActionTable& actionTable() const { return classActionTable(); }
 

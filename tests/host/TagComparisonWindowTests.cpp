@@ -2,8 +2,8 @@
 #include "host/TagComparisonWindow.h"
 #include "host/WindowOpeners.h"
 
-#include <VelloranForPhotos/files/TagComparisonGroupTableCellView.h>
-#include <VelloranForPhotos/files/TagComparisonValueTableCellView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonGroupTableCellView.h>
+#include <VelloranForPhotos/files/comparison/TagComparisonValueTableCellView.h>
 
 #include <testkit/UITest.h>
 

@@ -234,21 +234,6 @@ void KeywordEditItemWindowController::deleteSynonym(const Ref<foundation::Object
     reloadEditionComponents();
 }
 
-bool KeywordEditItemWindowController::validateUserInterfaceItem(
-    const Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    const auto action = item->action();
-    if (action == foundation::Selector("cancelEdition:")) return canCancelEdition();
-    if (action == foundation::Selector("validateEdition:")) return canValidateEdition();
-    if (action == foundation::Selector("addSynonym:")) return canAddSynonym();
-    if (action == foundation::Selector("deleteSynonym:")) return canDeleteSynonyms();
-    return false;
-}
-
-bool KeywordEditItemWindowController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
-}
-
 void KeywordEditItemWindowController::controlTextDidChange(appkit::TextField&) {
     reloadEditionComponents();
 }

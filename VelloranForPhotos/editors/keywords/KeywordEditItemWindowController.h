@@ -68,8 +68,6 @@ public:
     void deleteSynonym(const foundation::Ref<foundation::Object>& sender);
 
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
 
     int numberOfRows(appkit::TableView& table) override;
     std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,

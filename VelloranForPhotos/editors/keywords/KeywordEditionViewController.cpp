@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/editors/keywords/KeywordEditionViewController.h>
 
-#include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/keywords/KeywordEditionKeywordTableCellView.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -46,8 +45,8 @@ const std::vector<Ref<KeywordItem>>& childrenOf(const appkit::OutlineItem& item)
 
 } // namespace
 
-KeywordEditionViewController::KeywordEditionViewController()
-    : GenericEditionViewController(EditorClasses::KeywordEditionViewController()) {}
+KeywordEditionViewController::KeywordEditionViewController(const EditorClass& editorClass)
+    : GenericEditionViewController(editorClass) {}
 
 void KeywordEditionViewController::registerOutlets(appkit::OutletTable& table) {
     using Self = KeywordEditionViewController;

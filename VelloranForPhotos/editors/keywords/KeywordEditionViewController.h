@@ -96,7 +96,7 @@ public:
     void controlTextDidChange(appkit::TextField& field) override;
 
 protected:
-    KeywordEditionViewController();
+    explicit KeywordEditionViewController(const EditorClass& editorClass);
     static void registerActions(foundation::ActionTable& table);
     void loadTagValueSet(const ledgerine::ValueSet* valueSet) override;
     void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) override;

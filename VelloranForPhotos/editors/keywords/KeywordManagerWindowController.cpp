@@ -410,20 +410,4 @@ void KeywordManagerWindowController::windowDidResignKey(appkit::Window&) {
 
 // MARK: Validation
 
-bool KeywordManagerWindowController::validateUserInterfaceItem(
-    const Ref<appkit::UserInterfaceItem>& item) const {
-    if (!item) return false;
-    const auto action = item->action();
-    if (action == foundation::Selector("createKeyword:")) return canCreateKeyword();
-    if (action == foundation::Selector("editKeyword:")) return canEditKeyword();
-    if (action == foundation::Selector("deleteKeywords:")) return canDeleteKeywords();
-    if (action == foundation::Selector("importKeywords:")) return canImportKeywords();
-    if (action == foundation::Selector("exportKeywords:")) return canExportKeywords();
-    return false;
-}
-
-bool KeywordManagerWindowController::validateMenuItem(const Ref<appkit::MenuItem>& item) const {
-    return validateUserInterfaceItem(std::static_pointer_cast<appkit::UserInterfaceItem>(item));
-}
-
 } // namespace velloran

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <VelloranForPhotos/editors/keywords/KeywordManagerInterfaceController.h>
+
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
@@ -42,7 +44,9 @@ class KeywordOutlineViewController;
 // fails leaves them marked, so the next occasion tries again. Files are read and written off the main
 // thread, but the keywords never are: an export writes a copy of the tree made on the main thread, and
 // an import hands over keywords that are complete before any observer can see them.
-class KeywordManagerWindowController : public appkit::WindowController, public appkit::WindowDelegate {
+class KeywordManagerWindowController : public appkit::WindowController,
+                                       public appkit::WindowDelegate,
+                                       public KeywordManagerInterfaceController {
     VL_OBJECT(KeywordManagerWindowController, appkit::WindowController)
 public:
     static constexpr const char* defaultNibName = "KeywordManagerWindow";
@@ -56,6 +60,7 @@ public:
     const foundation::Ref<KeywordEditItemWindowController>& editItemWindowController() const {
         return m_editItemWindowController;
     }
+    bool isEditingKeywordItem() const override { return m_editItemWindowController != nullptr; }
     const foundation::Ref<quillet::DynamicToolbar>& dynamicToolbar() const { return m_dynamicToolbar; }
     const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
     bool itemsShouldBeSaved() const { return m_itemsShouldBeSaved; }
@@ -68,11 +73,11 @@ public:
     virtual bool canPerformEditKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& item) const;
     virtual bool canPerformCreateKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& parent) const;
     virtual bool canPerformDeleteKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& item) const;
-    virtual void performEditKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& item);
+    void performEditKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& item) override;
     // Opens the sheet on a new keyword; validated, it becomes the parent's last child (none: the last
     // top-level keyword).
-    virtual void performCreateKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& parent);
-    virtual void performDeleteKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& item);
+    void performCreateKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& parent) override;
+    void performDeleteKeywordItem(const foundation::Ref<ledgerine::KeywordItem>& item) override;
     virtual const foundation::Ref<quillet::NoteSubscriber>& managerDidChangeItemsSubscriber();
     virtual void startObservations();
     virtual void stopObservations();
@@ -84,15 +89,13 @@ public:
     bool canExportKeywords() const;
     void createKeyword(const foundation::Ref<foundation::Object>& sender);
     void editKeyword(const foundation::Ref<foundation::Object>& sender);
-    void deleteKeywords(const foundation::Ref<foundation::Object>& sender);
+    void deleteKeywords(const foundation::Ref<foundation::Object>& sender) override;
     void importKeywords(const foundation::Ref<foundation::Object>& sender);
     void exportKeywords(const foundation::Ref<foundation::Object>& sender);
 
     void windowWillClose(appkit::Window& window) override;
     void windowDidResignMain(appkit::Window& window) override;
     void windowDidResignKey(appkit::Window& window) override;
-    bool validateMenuItem(const foundation::Ref<appkit::MenuItem>& item) const override;
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
     foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
 protected:

@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/editors/keywords/KeywordMoreTableCellView.h>
 
 #include <VelloranForPhotos/editors/keywords/KeywordCellSupport.h>
-#include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordManagerInterfaceController.h>
 
 #include <appkit/UserInterfaceItem.h>
 #include <appkit/Window.h>
@@ -17,10 +17,10 @@ void KeywordMoreTableCellView::registerActions(foundation::ActionTable& table) {
     table.add("deleteKeywords:", &Self::deleteKeywords, &Self::canDeleteKeywords);
 }
 
-foundation::Ref<KeywordManagerWindowController> KeywordMoreTableCellView::windowController() const {
+foundation::Ref<KeywordManagerInterfaceController> KeywordMoreTableCellView::windowController() const {
     auto cellWindow = window();
     return cellWindow
-               ? foundation::dynamicCast<KeywordManagerWindowController>(cellWindow->windowController())
+               ? foundation::dynamicCast<KeywordManagerInterfaceController>(cellWindow->windowController())
                : nullptr;
 }
 
@@ -30,7 +30,7 @@ foundation::Ref<ledgerine::KeywordItem> KeywordMoreTableCellView::keywordItem() 
 
 bool KeywordMoreTableCellView::canCreateKeyword() const {
     auto controller = windowController();
-    return controller && keywordItem() && !controller->editItemWindowController();
+    return controller && keywordItem() && !controller->isEditingKeywordItem();
 }
 
 bool KeywordMoreTableCellView::canDeleteKeywords() const {
@@ -51,17 +51,6 @@ void KeywordMoreTableCellView::editKeyword(const foundation::Ref<foundation::Obj
 
 void KeywordMoreTableCellView::deleteKeywords(const foundation::Ref<foundation::Object>&) {
     if (canDeleteKeywords()) windowController()->performDeleteKeywordItem(keywordItem());
-}
-
-bool KeywordMoreTableCellView::validateUserInterfaceItem(
-    const foundation::Ref<appkit::UserInterfaceItem>& item) const {
-    if (item) {
-        const auto action = item->action();
-        if (action == foundation::Selector("createKeyword:")) return canCreateKeyword();
-        if (action == foundation::Selector("editKeyword:")) return canEditKeyword();
-        if (action == foundation::Selector("deleteKeywords:")) return canDeleteKeywords();
-    }
-    return FileMoreTableCellView::validateUserInterfaceItem(item);
 }
 
 } // namespace velloran

@@ -8,7 +8,7 @@ class KeywordItem;
 
 namespace velloran {
 
-class KeywordManagerWindowController;
+class KeywordManagerInterfaceController;
 
 // The ellipsis button of a keyword's row. The outline's menu entries reach this cell first through the
 // responder chain, so they act on the cell's own keyword rather than on the selected one.
@@ -21,7 +21,7 @@ public:
     std::string classDefaultIdentifier() const override { return defaultIdentifier(); }
 
     // The keyword manager window the cell is in; none in any other window.
-    virtual foundation::Ref<KeywordManagerWindowController> windowController() const;
+    virtual foundation::Ref<KeywordManagerInterfaceController> windowController() const;
     virtual foundation::Ref<ledgerine::KeywordItem> keywordItem() const;
     virtual bool canCreateKeyword() const;
     virtual bool canDeleteKeywords() const;
@@ -29,8 +29,6 @@ public:
     virtual void createKeyword(const foundation::Ref<foundation::Object>& sender);
     virtual void editKeyword(const foundation::Ref<foundation::Object>& sender);
     virtual void deleteKeywords(const foundation::Ref<foundation::Object>& sender);
-
-    bool validateUserInterfaceItem(const foundation::Ref<appkit::UserInterfaceItem>& item) const override;
 
 protected:
     KeywordMoreTableCellView() = default;

@@ -1,7 +1,7 @@
 #include <VelloranForPhotos/editors/keywords/KeywordOutlineViewController.h>
 
 #include <VelloranForPhotos/editors/keywords/KeywordHeaderTableCellView.h>
-#include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
+#include <VelloranForPhotos/editors/keywords/KeywordManagerInterfaceController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordMoreTableCellView.h>
 #include <VelloranForPhotos/editors/keywords/KeywordNameTableCellView.h>
 #include <VelloranForPhotos/editors/keywords/KeywordPersonTableCellView.h>
@@ -68,7 +68,7 @@ void KeywordOutlineViewController::registerActions(foundation::ActionTable& tabl
 }
 
 KeywordOutlineViewController::KeywordOutlineViewController(
-    const Ref<KeywordManagerWindowController>& controller)
+    const Ref<KeywordManagerInterfaceController>& controller)
     : appkit::ViewController(defaultNibName), m_managerWindowController(controller) {}
 
 void KeywordOutlineViewController::deinit() {
@@ -112,7 +112,9 @@ void KeywordOutlineViewController::setupComponents() {
     outline->sizeToFit();
     outline->reloadData();
     reloadSelection();
-    if (auto controller = managerWindowController()) outline->setTarget(controller);
+    // The window answers the double click's editKeyword:.
+    if (auto controller = managerWindowController())
+        outline->setTarget(foundation::dynamicCast<foundation::Object>(controller));
     outline->setDoubleAction("editKeyword:");
     outline->registerForDraggedTypes({keywordOutlineViewRowPBType()});
 }

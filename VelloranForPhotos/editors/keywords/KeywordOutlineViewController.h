@@ -17,7 +17,7 @@ class NoteSubscriber;
 
 namespace velloran {
 
-class KeywordManagerWindowController;
+class KeywordManagerInterfaceController;
 
 // The whole keyword tree of the shared keyword manager as an outline of five columns (name, header,
 // person, number of synonyms, and the row's menu button). The outline's items are the keywords
@@ -38,7 +38,7 @@ public:
     static void registerOutlets(appkit::OutletTable& table);
 
     const foundation::Ref<appkit::OutlineView>& outlineView() const { return m_outlineView.ifConnected(); }
-    foundation::Ref<KeywordManagerWindowController> managerWindowController() const {
+    foundation::Ref<KeywordManagerInterfaceController> managerWindowController() const {
         return m_managerWindowController.lock();
     }
 
@@ -90,7 +90,8 @@ public:
     void outlineViewItemDidCollapse(const foundation::Notification& notification) override;
 
 protected:
-    explicit KeywordOutlineViewController(const foundation::Ref<KeywordManagerWindowController>& controller);
+    explicit KeywordOutlineViewController(
+        const foundation::Ref<KeywordManagerInterfaceController>& controller);
     // For the interface registry's description of the class only: files never make the outline.
     KeywordOutlineViewController() : appkit::ViewController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
@@ -105,7 +106,7 @@ private:
                         const foundation::Ref<ledgerine::KeywordItem>& target);
 
     appkit::Outlet<appkit::OutlineView> m_outlineView;
-    foundation::Weak<KeywordManagerWindowController> m_managerWindowController;
+    foundation::Weak<KeywordManagerInterfaceController> m_managerWindowController;
     foundation::Ref<quillet::NoteSubscriber> m_keywordManagerDidChangeItemsSubscriber;
     foundation::Ref<quillet::NoteSubscriber> m_keywordItemDidChangeChildrenSubscriber;
 };

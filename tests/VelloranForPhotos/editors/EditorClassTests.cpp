@@ -278,7 +278,7 @@ TEST_F(ContentRulesTest, aClassRuleLeavesRowsWithSeveralOrNoValuesToTheBase) {
 
 TEST_F(ContentRulesTest, theMovieTagsCarryTheirNoteThroughEveryRule) {
     const auto& cast = tagwright::TagItem::itemPLISTCast();
-    const auto& editorClass = velloran::GenericEditionViewController::editionViewControllerType(cast);
+    const auto& editorClass = velloran::EditorClasses::editionViewControllerType(cast);
     auto content = editorClass.contentFromTagValue(tagRow(cast, MultiValuedString::one("Ann, Bo"), false));
     EXPECT_EQ(content.notes, "Stored in the movie's iTunMOVI property list.");
     EXPECT_EQ(describe(content.item), describe(ContentValue::words(std::nullopt, {"Ann", "Bo"})));
@@ -467,7 +467,7 @@ TEST_F(ContentRulesTest, aPresetEntryWithACustomValueShowsItByTheClassRule) {
 TEST_F(ContentRulesTest, aCopyFromAnotherPlaceIsTitledWithThePlaceAndReadsLikeItsTag) {
     // The thumbnail's compression beside the image's own: the rows of one tag must tell apart.
     const auto& item = catalogueItem("EXIF:Compression");
-    const auto& editorClass = GenericEditionViewController::editionViewControllerType(item);
+    const auto& editorClass = EditorClasses::editionViewControllerType(item);
     auto own = editorClass.contentFromTagValue(tagRow(item, MultiValuedString::one("1"), true));
     auto copyRow = tagRow(item, MultiValuedString::one("6"), false);
     copyRow.location = "IFD1";

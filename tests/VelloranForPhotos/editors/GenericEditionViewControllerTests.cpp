@@ -77,7 +77,7 @@ TEST(GenericEditionViewController, editionViewControllerTypeTakesTheFirstRuleTha
         const auto* item = tagwright::TagItem::item(std::string_view(row.tagName));
         ASSERT_NE(item, nullptr);
         expectTraits(row, *item);
-        EXPECT_EQ(GenericEditionViewController::editionViewControllerType(*item).name(), row.expected.name());
+        EXPECT_EQ(EditorClasses::editionViewControllerType(*item).name(), row.expected.name());
     }
 }
 
@@ -101,13 +101,13 @@ TEST(GenericEditionViewController, actionViewControllerTypeGivesTheDateActionEdi
         const auto* item = tagwright::TagItem::item(std::string_view(row.tagName));
         ASSERT_NE(item, nullptr);
         expectTraits(row, *item);
-        EXPECT_EQ(GenericEditionViewController::actionViewControllerType(*item).name(), row.expected.name());
+        EXPECT_EQ(EditorClasses::actionViewControllerType(*item).name(), row.expected.name());
     }
 }
 
 TEST(GenericEditionViewController, theFactoryNeverGivesTheBaseTheNotWritableOrTheDateActionEditor) {
     for (const auto* item : tagwright::TagItem::allCases()) {
-        const auto& editorClass = GenericEditionViewController::editionViewControllerType(*item);
+        const auto& editorClass = EditorClasses::editionViewControllerType(*item);
         ASSERT_NE(editorClass, EditorClasses::GenericEditionViewController()) << item->tagName().rawValue();
         ASSERT_NE(editorClass, EditorClasses::NotWritableEditionViewController())
             << item->tagName().rawValue();

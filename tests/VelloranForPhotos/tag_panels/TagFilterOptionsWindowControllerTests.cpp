@@ -2,8 +2,8 @@
 
 #include "SheetTestSupport.h"
 
+#include <VelloranForPhotos/kit/ModelAdditions.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
-#include <VelloranForPhotos/tag_panels/ModelAdditions.h>
 
 #include <quillet/TypedUserDefaults.h>
 

@@ -53,6 +53,16 @@ protected:
     Plain() = default;
 };
 
+// Keeps the inherited copy action but takes it off every menu.
+class Quiet : public Base {
+    VL_OBJECT(Quiet, Base)
+protected:
+    Quiet() = default;
+    static void registerActions(ActionTable& table) {
+        table.add<Base>("copy:", &Base::copy, Validation::alwaysOff);
+    }
+};
+
 } // namespace
 
 TEST(Object, runsPostInitWithSelfAndTearsDownMostDerivedFirst) {
@@ -94,6 +104,14 @@ TEST(Object, validationAsksThePredicateAndRefusesUnknownActions) {
     EXPECT_FALSE(object->validateAction("copy:"));
     EXPECT_TRUE(object->validateAction("paste:")); // no predicate: always allowed
     EXPECT_FALSE(object->validateAction("print:"));
+}
+
+TEST(Object, aRowAlwaysOffStillRunsItsActionButNeverValidates) {
+    auto object = make<Quiet>();
+    EXPECT_FALSE(object->validateAction("copy:"));
+    EXPECT_TRUE(object->perform("copy:"));
+    EXPECT_EQ(object->copies, 1);
+    EXPECT_TRUE(object->validateAction("paste:"));
 }
 
 TEST(Selector, internsSoEqualNamesAreOneSelector) {

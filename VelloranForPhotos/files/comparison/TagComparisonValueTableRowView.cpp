@@ -1,0 +1,10 @@
+#include <VelloranForPhotos/files/comparison/TagComparisonValueTableRowView.h>
+
+namespace velloran {
+
+void TagComparisonValueTableRowView::didInit() {
+    TableRowView::didInit();
+    setIdentifier(defaultIdentifier());
+}
+
+} // namespace velloran
