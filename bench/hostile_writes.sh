@@ -68,6 +68,7 @@ EOF
 
 printf 'round  kills  1st shift  2nd shift  seconds\n'
 total_kills=0
+failed_writes=0
 failures=0
 for ((round = 1; round <= rounds; round++)); do
   rm -rf "$work/copy"
@@ -105,7 +106,8 @@ for ((round = 1; round <= rounds; round++)); do
   if ! check 1 2 | sed 's/^/    /'; then failures=$((failures + 1)); fi
   [ "$second" -eq 0 ] || failures=$((failures + 1))
   total_kills=$((total_kills + kills))
+  failed_writes=$((failed_writes + $(sed -n 's/.* \([0-9]*\) errors$/\1/p' "$work/first.out" | tail -1)))
 done
-printf '%d rounds, %d photos of %d MiB, %d kills in all, %d rounds with a fault, %d cores\n' \
-  "$rounds" "$count" "$size" "$total_kills" "$failures" "$(nproc)"
+printf '%d rounds, %d photos of %d MiB, %d kills in all, %d edits failed by them, %d rounds with a fault, %d cores\n' \
+  "$rounds" "$count" "$size" "$total_kills" "$failed_writes" "$failures" "$(nproc)"
 [ "$failures" -eq 0 ]
