@@ -5,7 +5,9 @@
 #   - the whole: one process that opens the photos and shifts them at once, timed from outside;
 #   - after Apply: what the user waits for once the photos are open: the process opens them, waits WAIT ms
 #     as a user choosing the shift does, and times the shift itself, from Apply to the last file written.
-# Each is the median of the pair-by-pair ratios exiftool / ours over RUNS runs.
+# Each is the median of the pair-by-pair ratios exiftool / ours over RUNS runs. On a machine that other
+# work keeps busy, the many small requests of ours wait on the scheduler far more than one exiftool
+# process does; run it there as root under `chrt -r 1` so that all three get the cores as on a quiet one.
 #   bench/ledgerine/date_shift.sh [BUILD_DIR] [COUNT] [RUNS] [WAIT]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
