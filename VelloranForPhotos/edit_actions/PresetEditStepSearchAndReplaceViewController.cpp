@@ -5,6 +5,7 @@
 #include <ledgerine/editions/PresetItemEntry.h>
 #include <ledgerine/model/TagEditorEditions.h>
 #include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/tasks/EditionTask.h>
 
 #include <tagwright/TagItem.h>
 
@@ -103,7 +104,9 @@ void PresetEditStepSearchAndReplaceViewController::saveChangesToEditorEditionCac
     std::vector<ledgerine::PresetItemEntry> entries;
     for (const auto* item : set->tagItems)
         entries.emplace_back(item->name(), edition);
-    ledgerine::applyPresetEntries(ledgerine::tagEditors(*set), entries);
+    ledgerine::EditionTask::queue([editors = ledgerine::tagEditors(*set), entries] {
+        ledgerine::applyPresetEntries(editors, entries);
+    });
 }
 
 void PresetEditStepSearchAndReplaceViewController::selectAndContinue(

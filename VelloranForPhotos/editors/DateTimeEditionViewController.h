@@ -73,6 +73,8 @@ private:
     appkit::Outlet<appkit::TextField> m_resultTextField;
     appkit::Outlet<appkit::Button> m_setTodayButton;
     std::vector<const tagwright::TagItem*> m_tagItems;
+    // The offset of the value being edited, which the edited value keeps; none for a zoneless value.
+    std::optional<int> m_valueOffset;
 };
 
 } // namespace velloran

@@ -3,6 +3,7 @@
 #include <VelloranForPhotos/kit/ControlHelpers.h>
 #include <VelloranForPhotos/kit/MKMapTypeUDC.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/LocationSearchEngine.h>
@@ -103,6 +104,7 @@ void SearchLocationWindowController::windowDidLoad() {
     setupFavoritesTableView();
     reloadComponents();
     setTouchBar(nullptr);
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::places);
 }
 
 void SearchLocationWindowController::setupComponents() {

@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
 
 #include <VelloranForPhotos/kit/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/tag_panels/TagItemSearchEngine.h>
 
@@ -115,6 +116,7 @@ void TagManageOptionsWindowController::windowDidLoad() {
         [](TagManageOptionsWindowController& self, const foundation::Notification&) { self.reloadTables(); });
     reloadButtons();
     setTouchBar(nullptr);
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::tagSets);
 }
 
 foundation::Ref<appkit::TouchBar> TagManageOptionsWindowController::makeTouchBar() {

@@ -6,6 +6,7 @@
 #include <VelloranForPhotos/edit_actions/presets/PresetEditionsViewController.h>
 #include <VelloranForPhotos/edit_actions/presets/PresetGroupsViewController.h>
 #include <VelloranForPhotos/kit/SheetHelpers.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/model/TagPasteboard.h>
@@ -156,6 +157,8 @@ void PresetManagerWindowController::windowDidLoad() {
         selfRef<Self>(), [](Self&, const foundation::Notification&) { presetManager().saveIfNeeded(); });
     reloadComponents();
     setTouchBar(nullptr);
+    // A store set aside at its load is told once, when the window first shows the empty list.
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::presets);
 }
 
 void PresetManagerWindowController::setupWindow() {
@@ -238,7 +241,13 @@ void PresetManagerWindowController::save() {
     // A failure keeps the presets marked unsaved; closing the window or ending the program tries again.
     try {
         presetManager().save();
-    } catch (const foundation::Error&) {
+    } catch (const foundation::Error& error) {
+        // The change the store could not read back is undone: the user must learn why it went.
+        if (error.code() == foundation::Error::Code::fileTooLarge)
+            showPresetFileError({"PresetManagerSaveDidFailMessageText",
+                                 "PresetManagerSaveDidFailInformativeText",
+                                 "PresetManagerSaveDidFailOKButton"},
+                                error);
     }
 }
 
@@ -453,11 +462,15 @@ void PresetManagerWindowController::exportPresets(const foundation::URL& url) {
 
 void PresetManagerWindowController::showPresetFileError(const AlertKeys& keys,
                                                         const foundation::Error& error) {
+    showAlert(keys, error.description());
+}
+
+void PresetManagerWindowController::showAlert(const AlertKeys& keys, const std::string& detail) {
     quillet::safeSyncInMain([&] {
         if (!isWindowLoaded()) return;
         auto alert = foundation::make<appkit::Alert>();
         alert->setMessageText(localized(keys.messageText));
-        alert->setInformativeText(localized(keys.informativeText, {error.description()}));
+        alert->setInformativeText(localized(keys.informativeText, {detail}));
         alert->addButton(localized(keys.okButton));
         alert->beginSheetModal(window());
     });

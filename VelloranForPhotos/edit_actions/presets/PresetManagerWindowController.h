@@ -123,6 +123,7 @@ private:
         const char* okButton;
     };
     void showPresetFileError(const AlertKeys& keys, const foundation::Error& error);
+    void showAlert(const AlertKeys& keys, const std::string& detail);
     void beginEditSheet(const foundation::Ref<appkit::WindowController>& sheet);
     void save();
 

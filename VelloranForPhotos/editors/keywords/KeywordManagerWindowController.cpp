@@ -3,6 +3,7 @@
 #include <VelloranForPhotos/editors/keywords/KeywordEditItemWindowController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordOutlineViewController.h>
 #include <VelloranForPhotos/kit/SheetHelpers.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/keywords/KeywordManager.h>
@@ -132,6 +133,7 @@ void KeywordManagerWindowController::windowDidLoad() {
     startObservations();
     reloadComponents();
     setTouchBar(nullptr);
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::keywords);
 }
 
 void KeywordManagerWindowController::setupWindowComponents() {

@@ -164,10 +164,12 @@ TEST_F(EditingIntegration, queuedEditsOfOneFileLandInOrder) {
     const TagEditors editors = import({path});
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors] { setValue(editors, TagEditValue("first"), rawTag("EXIF:Artist")); }));
-    applyPresetEntries(editors,
-                       {PresetItemEntry(rawTag("XMP-dc:Title"),
-                                        PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                            rawTag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    EditionTask::queue([editors] {
+        applyPresetEntries(editors,
+                           {PresetItemEntry(rawTag("XMP-dc:Title"),
+                                            PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                                rawTag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    });
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors] { setValue(editors, TagEditValue("second"), rawTag("EXIF:Artist")); }));
     TaskManager::shared().runNow();
@@ -198,8 +200,9 @@ TEST_F(EditingIntegration, aWriteKilledHalfWayLeavesThePhotoWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1)
         << "nothing left beside it";
 
-    // The next write, with a process that lives, lands.
-    EXPECT_TRUE(edit([] {})->errors().empty());
+    // The edit applied again, with a process that lives, lands.
+    EXPECT_TRUE(
+        edit([editors] { setValue(editors, TagEditValue("Bo"), rawTag("EXIF:Artist")); })->errors().empty());
     EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
     EXPECT_EQ(picture(path), before);
     EXPECT_EQ(stored(path, "XMP-dc:Description")->size(), size_t(2 << 20)) << "nothing cut short";

@@ -136,8 +136,8 @@ TEST_F(TagEditorEditions, writesOnlyCatalogueWritableTagsAndNeverTouchesAReadOnl
     EXPECT_TRUE(mentions(task->errors(), "read-only"));
 }
 
-// Applied from the main thread, entries queue behind the edits made before them and are written like them.
-TEST_F(TagEditorEditions, mainThreadEntriesQueueInTheEditionLaneAndAnnounceTheirWrite) {
+// Queued from the main thread, entries land behind the edits queued before them and are written like them.
+TEST_F(TagEditorEditions, queuedEntriesLandInTheEditionLaneAndAnnounceTheirWrite) {
     std::shared_ptr<const EditionHistory> history;
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
         EditionManager::didFlushHistoryNotification, nullptr, nullptr,
@@ -146,9 +146,12 @@ TEST_F(TagEditorEditions, mainThreadEntriesQueueInTheEditionLaneAndAnnounceTheir
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors = editors] { setValue(editors, TagEditValue("Eve"), tag("EXIF:Artist")); }));
     // The copy reads its source when it runs, after the edit queued before it.
-    applyPresetEntries(editors, {editionEntry("EXIF:ImageDescription",
-                                              PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                                  tag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    EditionTask::queue([editors = editors] {
+        applyPresetEntries(editors,
+                           {editionEntry("EXIF:ImageDescription",
+                                         PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                             tag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    });
     TaskManager::shared().runNow();
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
 
@@ -180,15 +183,18 @@ TEST_F(TagEditorEditions, entriesThatCannotApplyChangeNothingAndAreTheTasksError
         foundation::Ref<foundation::ObserverToken> token;
         ~Removal() { foundation::NotificationCenter::defaultCenter().removeObserver(token); }
     } removal{observer};
-    applyPresetEntries(
-        editors,
-        {editionEntry("EXIF:Artist", searchEdition("(", "x", true)),
-         editionEntry("IPTC:ObjectPreviewData",
-                      PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::uppercase))),
-         editionEntry("IFD0:VendorThing",
-                      PresetEdition::customValue(PresetEdition::UseCustomValueSettings("x"))),
-         editionEntry("EXIF:Copyright", PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                            tag("IPTC:Sub-location"), PresetEdition::Insertion::replace)))});
+    EditionTask::queue([editors = editors] {
+        applyPresetEntries(
+            editors, {editionEntry("EXIF:Artist", searchEdition("(", "x", true)),
+                      editionEntry("IPTC:ObjectPreviewData",
+                                   PresetEdition::customAction(
+                                       PresetEdition::UseCustomActionSettings(Action::uppercase))),
+                      editionEntry("IFD0:VendorThing",
+                                   PresetEdition::customValue(PresetEdition::UseCustomValueSettings("x"))),
+                      editionEntry("EXIF:Copyright",
+                                   PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                       tag("IPTC:Sub-location"), PresetEdition::Insertion::replace)))});
+    });
     TaskManager::shared().runNow();
     {
         std::unique_lock lock(mutex);
