@@ -99,14 +99,20 @@ TEST_F(TagEditorEditions, writesOnlyCatalogueWritableTagsAndNeverTouchesAReadOnl
     auto task = edit([editors = editors] {
         setValues(editors, {{tag("File:Directory"), TagEditValue("/tmp")},
                             {tag("File:FilePermissions"), TagEditValue("777")},
+                            {tag("File:FileUserID"), TagEditValue("0")},
+                            {tag("File:FileGroupID"), TagEditValue("0")},
                             {tag("File:FileSize"), TagEditValue("1")},
                             {tag("IFD0:VendorThing"), TagEditValue("x")},
                             {tag("File:FileName"), TagEditValue("../elsewhere.jpg")},
                             {tag("File:FileName"), TagEditValue(TagValueClear{})}});
+        // A preset file is no way around it.
+        applyPresetEntries(
+            editors, {editionEntry("File:FileGroupID",
+                                   PresetEdition::customValue(PresetEdition::UseCustomValueSettings("0")))});
     });
     EXPECT_EQ(writeCount(), 0u);
-    for (const char* name :
-         {"File:Directory", "File:FilePermissions", "File:FileSize", "IFD0:VendorThing", "File:FileName"})
+    for (const char* name : {"File:Directory", "File:FilePermissions", "File:FileUserID", "File:FileGroupID",
+                             "File:FileSize", "IFD0:VendorThing", "File:FileName"})
         EXPECT_TRUE(mentions(task->errors(), name)) << name;
 
     // A file nobody may write: not editable, and left alone by every edit.
