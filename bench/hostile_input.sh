@@ -6,7 +6,8 @@
 #   cmake --build build/bench --target velloran-photos
 #   bench/hostile_input.sh build/bench
 #
-# Each run is bounded (LIMIT seconds, default 600); a run that reaches it is reported as killed.
+# Each run is bounded (LIMIT seconds, default 600); a run that reaches it is reported as killed. Writes
+# killed at random, on large photos, are bench/hostile_writes.sh.
 set -euo pipefail
 
 build="${1:?usage: bench/hostile_input.sh BUILD_DIR}"

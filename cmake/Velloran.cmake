@@ -83,8 +83,9 @@ function(vl_test name)
     VL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VL_TEST_TMP="${PROJECT_BINARY_DIR}/test-tmp")
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  # Maps in tests draw a small stand-in world: decoding the real one under the sanitizers costs seconds.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
-    ENVIRONMENT "VL_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/VelloranForPhotos/resources;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    ENVIRONMENT "VL_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/VelloranForPhotos/resources;VL_NATURAL_EARTH=${PROJECT_SOURCE_DIR}/tests/platform/mapkit/data/naturalearth;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
@@ -125,8 +126,8 @@ endfunction()
 #   which every file of the unit shares) reaches the files after it; put it in a function, or in a named
 #   namespace of the file's own that holds its tests;
 # - suite and fixture names are unique in the binary, as before.
-# tools/unity_clashes.py compiles each target as one unit and lists what breaks these rules; run it by
-# hand after adding files (it costs minutes of CPU, so CI does not).
+# tools/unity_clashes.py compiles each target as one unit and lists what breaks these rules; CI runs it
+# after the build on the targets a change touches.
 # A file named in SEPARATE needs a process of its own (PREFIX_<stem>), for state that lives once a process.
 function(vl_glob_tests prefix dir)
   cmake_parse_arguments(ARG "NO_RECURSE" "TIMEOUT" "DEPS;SUPPORT;SEPARATE" ${ARGN})

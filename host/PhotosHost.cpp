@@ -23,6 +23,7 @@
 #include <graphics/CairoContext.h>
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
+#include <graphics/RecordingContext.h>
 
 #include <ledgerine/model/MediaType.h>
 #include <ledgerine/tasks/ExportTagValuesTask.h>
@@ -239,6 +240,12 @@ void PhotosHost::snapshot(const std::string& pngPath) const {
     // A display pass lays the window out and fills the table's visible rows before anything draws.
     view->layoutSubtreeIfNeeded();
     m_controller->valueTableView->tile();
+    // A first pass starts what views load when they are first drawn (a player its movie's first frame,
+    // the map its world), so that it is there for the picture, as on a screen a moment after the window
+    // shows.
+    graphics::RecordingContext firstPass;
+    view->displayHierarchy(firstPass);
+    settle();
     auto size = view->bounds().size;
     auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 1);
     context->clear(graphics::Color::windowBackgroundColor());

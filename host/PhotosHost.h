@@ -1,5 +1,11 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
+#include <photos/Forward.h>
+
+#include <appkit/Forward.h>
+
 #include <foundation/Forward.h>
 
 #include <cstdint>
@@ -7,20 +13,9 @@
 #include <string>
 #include <vector>
 
-namespace appkit {
-class ViewController;
-class Window;
-} // namespace appkit
-namespace photos {
-class ContentEditingController;
-}
 namespace velloran {
 class PhotoEditingViewController;
 }
-namespace ledgerine {
-class ExportTagValuesTask;
-class ImportTagEditorsTask;
-} // namespace ledgerine
 
 namespace host {
 

@@ -2,20 +2,15 @@
 
 #include <VelloranForPhotos/files/comparison/TagComparatorSource.h>
 
+#include <ledgerine/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 
 #include <foundation/Object.h>
 
 #include <vector>
-
-namespace appkit {
-class TableView;
-class Window;
-} // namespace appkit
-namespace ledgerine {
-class TagEditor;
-}
 
 namespace host {
 

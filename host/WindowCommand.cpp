@@ -18,6 +18,7 @@
 
 #include <graphics/CairoContext.h>
 #include <graphics/Color.h>
+#include <graphics/RecordingContext.h>
 
 #include <foundation/Bundle.h>
 #include <foundation/RunLoop.h>
@@ -115,6 +116,12 @@ void render(appkit::Window& window, const std::string& pngPath) {
     auto view = window.contentView();
     view->layoutSubtreeIfNeeded();
     prepareForDisplay(view);
+    // A first pass starts what views load when they are first drawn (a player its movie's first frame,
+    // the map its world), so that it is there for the picture, as on a screen a moment after the window
+    // shows.
+    graphics::RecordingContext firstPass;
+    window.display(firstPass);
+    foundation::RunLoop::main().settle(windowSettleLimitSeconds);
     // The content and, above it, the title area with the toolbar.
     auto size = window.displaySize();
     // Two pixels a point, as a person looks at these small windows on a high-density screen.

@@ -1,5 +1,11 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
+#include <tagwright/Forward.h>
+
+#include <appkit/Forward.h>
+
 #include <foundation/Object.h>
 
 #include <functional>
@@ -9,16 +15,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace appkit {
-class Window;
-}
-namespace ledgerine {
-class TagEditor;
-}
-namespace tagwright {
-class TagItem;
-}
 
 namespace host {
 

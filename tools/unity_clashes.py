@@ -8,12 +8,12 @@ lists the weaker forms that compile but mislead: a function name at file level i
 set that a call in one file may resolve to the other file's function), the same alias or using-
 declaration in two files, and `using namespace` at file level (which reaches every later file of a unit).
 
-It costs minutes of CPU, so it is not part of CI. Run it after adding files with file-level helpers:
+CI runs it over its own build folder after the build (scripts/test), on the targets whose files the
+change since the main branch touches: a clash needs a file-level name that a changed file adds. A unity
+build's batches name the files of each target. By hand, over any build folder with
+compile_commands.json, unity or not:
 
-    cmake -S . -B build/syntax -G Ninja -DVL_UNITY=OFF -DCMAKE_EXPORT_COMPILE_COMMANDS=ON \
-      -DVL_SANITIZE=ON -DVL_SHARED_LIBS=ON -DVL_WERROR=ON -DVL_BENCH=ON
-    python3 tools/unity_clashes.py build/syntax [-j 4] [--target REGEX] [--keep]
-    rm -rf build/syntax
+    python3 tools/unity_clashes.py build/ci [-j 4] [--target REGEX] [--changed-since REV] [--keep]
 
 Needs g++ (the build's compiler, from compile_commands.json) and universal-ctags. Exits non-zero when it
 found anything.
@@ -31,7 +31,18 @@ import sys
 import tempfile
 
 OBJECT_RE = re.compile(r"(?:^|/)CMakeFiles/([^/]+)\.dir/")
+UNITY_RE = re.compile(r"(?:^|/)Unity/unity_\d+_cxx\.cxx$")
+UNITY_INCLUDE_RE = re.compile(r'^#include "([^"]+\.cpp)"$', re.M)
 DIAGNOSTIC_RE = re.compile(r"^(?P<file>[^:\s][^:]*):(?P<line>\d+):(?:\d+:)? (?P<kind>error|warning|note): (?P<text>.*)$")
+
+
+def sources_of(entry):
+    """The .cpp files an entry compiles: itself, or the files a unity batch includes."""
+    path = os.path.join(entry["directory"], entry["file"])
+    if UNITY_RE.search(entry["file"]):
+        with open(path) as f:
+            return UNITY_INCLUDE_RE.findall(f.read())
+    return [path] if entry["file"].endswith(".cpp") else []
 
 
 def targets_of(build_dir):
@@ -43,7 +54,8 @@ def targets_of(build_dir):
         args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
         output = args[args.index("-o") + 1]
         match = OBJECT_RE.search(output)
-        if not match or not entry["file"].endswith(".cpp"):
+        sources = sources_of(entry)
+        if not match or not sources:
             continue
         flags = []
         skip = False
@@ -62,8 +74,23 @@ def targets_of(build_dir):
         for flag in flags:
             if flag.startswith("-D") and flag not in target["flags"]:
                 target["flags"].append(flag)
-        target["sources"].append(os.path.join(entry["directory"], entry["file"]))
+        target["sources"].extend(sources)
     return targets
+
+
+def changed_files(since):
+    """Real paths of the files added or changed since the revision, committed or not; None when git cannot
+    tell (no repository, an unknown revision), so that every target is checked."""
+    try:
+        root = subprocess.run(["git", "rev-parse", "--show-toplevel"], capture_output=True, text=True,
+                              check=True).stdout.strip()
+        changed = subprocess.run(["git", "diff", "--name-only", "--diff-filter=AMR", since, "--"], cwd=root,
+                                 capture_output=True, text=True, check=True).stdout.split()
+        changed += subprocess.run(["git", "ls-files", "--others", "--exclude-standard"], cwd=root,
+                                  capture_output=True, text=True, check=True).stdout.split()
+    except (OSError, subprocess.CalledProcessError):
+        return None
+    return {os.path.realpath(os.path.join(root, path)) for path in changed}
 
 
 def compile_as_one(name, target, work_dir):
@@ -162,10 +189,17 @@ def main():
     parser.add_argument("build_dir", help="a build folder configured with CMAKE_EXPORT_COMPILE_COMMANDS=ON")
     parser.add_argument("-j", "--jobs", type=int, default=2)
     parser.add_argument("--target", default="", help="only targets whose name matches this regex")
+    parser.add_argument("--changed-since", metavar="REV",
+                        help="only targets with a source file added or changed since this revision")
     parser.add_argument("--keep", action="store_true", help="keep the generated units (printed)")
     args = parser.parse_args()
 
     targets = {name: t for name, t in targets_of(args.build_dir).items() if re.search(args.target, name)}
+    changed = changed_files(args.changed_since) if args.changed_since else None
+    if changed is not None:
+        targets = {name: t for name, t in targets.items()
+                   if any(os.path.realpath(source) in changed for source in t["sources"])}
+        print("%d targets with files changed since %s" % (len(targets), args.changed_since))
     work_dir = tempfile.mkdtemp(prefix="unity_clashes.")
     total = 0
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:

@@ -161,7 +161,7 @@ EditorEditStepDateDistributionViewController::incrementPlan() const {
     const double start = m_incrementStartPicker->dateValue().timeIntervalSinceReferenceDate;
     double step = 0;
     for (int part = year; part <= second; ++part)
-        if (modifyDateButton(part)->state() == appkit::ControlStateValue::on)
+        if (modifyDateButton(part)->isOn())
             step += modifyDateField(part)->doubleValue() * secondsPerUnit[part];
     if (!std::isfinite(start) || !std::isfinite(step)) return std::nullopt;
     return Plan{start, step};

@@ -9,6 +9,7 @@
 
 #include <ledgerine/editions/PresetItemEntry.h>
 #include <ledgerine/model/TagEditorEditions.h>
+#include <ledgerine/tasks/EditionTask.h>
 
 #include <quillet/CollectionHelpers.h>
 #include <quillet/ui/TableHelpers.h>
@@ -110,7 +111,9 @@ void EditorEditStepSelectActionViewController::applyQuickAction() {
     std::vector<ledgerine::PresetItemEntry> entries;
     for (const auto* item : set->tagItems)
         entries.emplace_back(item->name(), *edition);
-    ledgerine::applyPresetEntries(ledgerine::tagEditors(*set), entries);
+    ledgerine::EditionTask::queue([editors = ledgerine::tagEditors(*set), entries] {
+        ledgerine::applyPresetEntries(editors, entries);
+    });
 }
 
 void EditorEditStepSelectActionViewController::selectAndContinue(const foundation::Ref<foundation::Object>&) {

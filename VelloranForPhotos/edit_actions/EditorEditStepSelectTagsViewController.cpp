@@ -8,6 +8,8 @@
 
 #include <appkit/OutletTable.h>
 
+#include <foundation/Joined.h>
+
 #include <algorithm>
 
 namespace velloran {
@@ -88,13 +90,9 @@ EditorEditStepSelectTagsViewController::itemsOfKind(const EditorClass& editorCla
 void EditorEditStepSelectTagsViewController::reloadTagKinds() {
     if (!m_valueSet || !isViewLoaded()) return;
     for (const auto& component : components()) {
-        std::string lines;
         auto items = itemsOfKind(*component.editorClass);
-        for (const auto* item : items) {
-            if (!lines.empty()) lines += "\n";
-            lines += "- " + item->displayName();
-        }
-        component.field->setStringValue(lines);
+        component.field->setStringValue(foundation::joined(
+            items, "\n", [](const tagwright::TagItem* item) { return "- " + item->displayName(); }));
         if (auto box = component.field->superview()) box->setHidden(items.empty());
     }
     layoutShownKinds();

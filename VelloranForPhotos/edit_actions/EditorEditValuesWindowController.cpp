@@ -81,24 +81,15 @@ EditorEditValuesWindowController::valueActions() {
     return actions;
 }
 
-void EditorEditValuesWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
-
 void EditorEditValuesWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupTouchBar();
     reloadEditContent(m_cache.initialEditionStep(), false);
     setTouchBar(nullptr);
 }
 
-foundation::Ref<appkit::TouchBar> EditorEditValuesWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
-}
-
 void EditorEditValuesWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     auto weak = weakSelf();
     auto button = [&](const char* titleKey, foundation::Selector action) {
         quillet::DynamicButtonSettings settings;
@@ -166,7 +157,7 @@ void EditorEditValuesWindowController::reloadEditionComponents() {
     show(*m_cancelButton, canCancelEdition());
     show(*continueButton, canContinueEdition());
     show(*m_goBackButton, canGoBackEdition());
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 bool EditorEditValuesWindowController::canGoBackEdition() const {

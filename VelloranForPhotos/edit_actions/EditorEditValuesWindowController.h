@@ -2,16 +2,12 @@
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesInterfaceController.h>
 #include <VelloranForPhotos/editors/ValueEditorHost.h>
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
 #include <appkit/Button.h>
 #include <appkit/Outlet.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/View.h>
-#include <appkit/WindowController.h>
-
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 
@@ -22,10 +18,10 @@ class EditionEditStepViewController;
 // pages' answers alone decide where Back and Continue lead. The sheet ends with 1 once an edit has been
 // queued (by the last page's save with apply, or a value action) and with 0 on cancel; it writes no tag
 // itself.
-class EditorEditValuesWindowController : public appkit::WindowController,
+class EditorEditValuesWindowController : public TouchBarWindowController,
                                          public EditorEditValuesHost,
                                          public EditorEditValuesInterfaceController {
-    VL_OBJECT(EditorEditValuesWindowController, appkit::WindowController)
+    VL_OBJECT(EditorEditValuesWindowController, TouchBarWindowController)
 public:
     static void registerOutlets(appkit::OutletTable& table);
 
@@ -39,7 +35,6 @@ public:
     const foundation::Ref<EditionEditStepViewController>& currentViewController() const {
         return m_currentViewController;
     }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     EditorEditionCache& cache() override { return m_cache; }
     const EditorEditionCache& cache() const { return m_cache; }
@@ -81,12 +76,9 @@ public:
     void rawEditValues(const foundation::Ref<foundation::Object>& sender);
     void segmentActions(const foundation::Ref<foundation::Object>& sender);
 
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
 protected:
-    EditorEditValuesWindowController() : appkit::WindowController("EditorEditValuesWindow") {}
+    EditorEditValuesWindowController() : TouchBarWindowController("EditorEditValuesWindow") {}
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void windowDidLoad() override;
     virtual void setupTouchBar();
 
@@ -108,7 +100,6 @@ private:
     foundation::Ref<EditionEditStepViewController> m_currentViewController;
     // The page being left, kept until the next move so that a page may ask for the move from its own action.
     foundation::Ref<EditionEditStepViewController> m_previousViewController;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     EditorEditionCache m_cache;
 };
 

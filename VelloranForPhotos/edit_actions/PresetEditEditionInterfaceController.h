@@ -2,11 +2,9 @@
 
 #include <ledgerine/editions/PresetEdition.h>
 
-#include <optional>
+#include <tagwright/Forward.h>
 
-namespace tagwright {
-class TagItem;
-}
+#include <optional>
 
 namespace velloran {
 

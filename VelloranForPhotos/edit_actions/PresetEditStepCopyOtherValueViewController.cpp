@@ -12,6 +12,7 @@
 #include <ledgerine/editions/PresetItemEntry.h>
 #include <ledgerine/model/TagEditorEditions.h>
 #include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/tasks/EditionTask.h>
 
 #include <quillet/CollectionHelpers.h>
 #include <quillet/ui/CaseLists.h>
@@ -216,7 +217,9 @@ void PresetEditStepCopyOtherValueViewController::saveChangesToEditorEditionCache
     std::vector<ledgerine::PresetItemEntry> entries;
     for (const auto* item : set->tagItems)
         entries.emplace_back(item->name(), edition);
-    ledgerine::applyPresetEntries(ledgerine::tagEditors(*set), entries);
+    ledgerine::EditionTask::queue([editors = ledgerine::tagEditors(*set), entries] {
+        ledgerine::applyPresetEntries(editors, entries);
+    });
 }
 
 void PresetEditStepCopyOtherValueViewController::selectAndContinue(

@@ -2,6 +2,8 @@
 
 #include <VelloranForPhotos/edit_actions/PresetEditStepViewController.h>
 
+#include <tagwright/Forward.h>
+
 #include <appkit/Outlet.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/ProgressIndicator.h>
@@ -14,10 +16,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace tagwright {
-class TagItem;
-}
 
 namespace velloran {
 

@@ -10,6 +10,7 @@
 #include <ledgerine/editions/PresetItemEntry.h>
 #include <ledgerine/model/TagEditorEditions.h>
 #include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/tasks/EditionTask.h>
 
 #include <quillet/ui/CaseLists.h>
 #include <quillet/ui/ViewHelpers.h>
@@ -165,7 +166,9 @@ void PresetEditStepEditCurrentValueViewController::saveChangesToEditorEditionCac
     std::vector<ledgerine::PresetItemEntry> entries;
     for (const auto* item : set->tagItems)
         entries.emplace_back(item->name(), edition);
-    ledgerine::applyPresetEntries(ledgerine::tagEditors(*set), entries);
+    ledgerine::EditionTask::queue([editors = ledgerine::tagEditors(*set), entries] {
+        ledgerine::applyPresetEntries(editors, entries);
+    });
 }
 
 void PresetEditStepEditCurrentValueViewController::selectAndContinue(

@@ -2,6 +2,8 @@
 
 #include <VelloranForPhotos/edit_actions/PresetEditStepViewController.h>
 
+#include <tagwright/Forward.h>
+
 #include <appkit/Outlet.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/View.h>
@@ -9,10 +11,6 @@
 #include <ledgerine/editions/PresetEdition.h>
 
 #include <vector>
-
-namespace tagwright {
-class TagItem;
-}
 
 namespace velloran {
 

@@ -5,6 +5,9 @@
 #include <ledgerine/editions/PresetItemEntry.h>
 #include <ledgerine/model/TagEditorEditions.h>
 #include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/tasks/EditionTask.h>
+
+#include <quillet/ui/ControlHelpers.h>
 
 #include <tagwright/TagItem.h>
 
@@ -15,19 +18,6 @@
 #include <vector>
 
 namespace velloran {
-
-namespace {
-
-appkit::ControlStateValue stateOf(bool flag) {
-    return flag ? appkit::ControlStateValue::on : appkit::ControlStateValue::off;
-}
-
-// A mixed box is off.
-bool isChecked(const appkit::Button& button) {
-    return button.state() == appkit::ControlStateValue::on;
-}
-
-} // namespace
 
 void PresetEditStepSearchAndReplaceViewController::registerOutlets(appkit::OutletTable& table) {
     using Self = PresetEditStepSearchAndReplaceViewController;
@@ -49,10 +39,10 @@ void PresetEditStepSearchAndReplaceViewController::reloadSettingsComponents() {
     if (!isViewLoaded()) return;
     m_findTextField->setStringValue(m_settings.search);
     m_replaceTextField->setStringValue(m_settings.value);
-    m_ignoreCaseButton->setState(stateOf(m_settings.ignoreCase));
-    m_ignoreDiacriticButton->setState(stateOf(m_settings.ignoreDiacritics));
-    m_ignoreWidthButton->setState(stateOf(m_settings.ignoreWidth));
-    m_useRegexButton->setState(stateOf(m_settings.regex));
+    quillet::setOnIf(*m_ignoreCaseButton, m_settings.ignoreCase);
+    quillet::setOnIf(*m_ignoreDiacriticButton, m_settings.ignoreDiacritics);
+    quillet::setOnIf(*m_ignoreWidthButton, m_settings.ignoreWidth);
+    quillet::setOnIf(*m_useRegexButton, m_settings.regex);
 }
 
 void PresetEditStepSearchAndReplaceViewController::setup(
@@ -79,10 +69,10 @@ void PresetEditStepSearchAndReplaceViewController::changeSettings(
     if (!isViewLoaded()) return;
     m_settings.search = m_findTextField->stringValue();
     m_settings.value = m_replaceTextField->stringValue();
-    m_settings.ignoreCase = isChecked(*m_ignoreCaseButton);
-    m_settings.ignoreDiacritics = isChecked(*m_ignoreDiacriticButton);
-    m_settings.ignoreWidth = isChecked(*m_ignoreWidthButton);
-    m_settings.regex = isChecked(*m_useRegexButton);
+    m_settings.ignoreCase = m_ignoreCaseButton->isOn();
+    m_settings.ignoreDiacritics = m_ignoreDiacriticButton->isOn();
+    m_settings.ignoreWidth = m_ignoreWidthButton->isOn();
+    m_settings.regex = m_useRegexButton->isOn();
     if (auto wizard = presetWindowController()) wizard->setCacheSearchAndReplaceSettings(m_settings);
     reloadSettingsComponents();
 }
@@ -103,7 +93,9 @@ void PresetEditStepSearchAndReplaceViewController::saveChangesToEditorEditionCac
     std::vector<ledgerine::PresetItemEntry> entries;
     for (const auto* item : set->tagItems)
         entries.emplace_back(item->name(), edition);
-    ledgerine::applyPresetEntries(ledgerine::tagEditors(*set), entries);
+    ledgerine::EditionTask::queue([editors = ledgerine::tagEditors(*set), entries] {
+        ledgerine::applyPresetEntries(editors, entries);
+    });
 }
 
 void PresetEditStepSearchAndReplaceViewController::selectAndContinue(

@@ -2,11 +2,8 @@
 
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
-
-namespace appkit {
-class PopUpButton;
-}
 
 namespace velloran {
 

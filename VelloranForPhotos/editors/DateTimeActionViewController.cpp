@@ -244,7 +244,7 @@ void DateTimeActionViewController::setShouldShrinkContent(bool shrink) {
 DateValues DateTimeActionViewController::currentModifyDateValues() const {
     DateValues values;
     for (auto component : allComponents) {
-        if (componentButton(component)->state() == appkit::ControlStateValue::on)
+        if (componentButton(component)->isOn())
             componentOf(values, component) = static_cast<int>(componentField(component)->integerValue());
     }
     return values;

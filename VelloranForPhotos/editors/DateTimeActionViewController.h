@@ -5,19 +5,12 @@
 #include <ledgerine/editions/DateEdition.h>
 #include <ledgerine/editions/DateValues.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Button;
-class PopUpButton;
-class StackView;
-class TextField;
-class View;
-} // namespace appkit
 
 namespace velloran {
 

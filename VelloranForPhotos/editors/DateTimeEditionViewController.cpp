@@ -4,6 +4,7 @@
 #include <VelloranForPhotos/kit/VlDateFormatter.h>
 #include <VelloranForPhotos/kit/VlDatePicker.h>
 
+#include <ledgerine/editions/DateValues.h>
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/ValueSet.h>
 #include <ledgerine/values/DateTimeValueConverter.h>
@@ -77,6 +78,7 @@ void DateTimeEditionViewController::setupComponents() {
 
 void DateTimeEditionViewController::resetComponents() {
     m_tagItems.clear();
+    m_valueOffset.reset();
     m_graphicalDatePicker->setDatePickerElements(0);
     m_textDatePicker->setEnabled(true);
     m_textDatePicker->setDatePickerElements(bothElements);
@@ -121,7 +123,15 @@ void DateTimeEditionViewController::updateResultPreview(foundation::Date date) {
     m_textDatePicker->setObjectValue(date);
     if (!m_resultTextField) return;
     auto formatter = quillet::dateFormatter<VlDateFormatter>(previewFormat(m_tagItems));
-    m_resultTextField->setStringValue(formatter->string(m_textDatePicker->dateValue()));
+    // What the file will hold: the wall clock shown, in the offset it is written with.
+    const foundation::Date shown = m_textDatePicker->dateValue();
+    const auto stored = tagDateConverter().dateFromString(stringFromDateValue(shown).value_or(std::string()));
+    if (stored && stored->zoneOffsetSeconds) {
+        formatter->setTimeZone(foundation::TimeZone::forSecondsFromGMT(*stored->zoneOffsetSeconds));
+        m_resultTextField->setStringValue(formatter->string(stored->date));
+    } else {
+        m_resultTextField->setStringValue(formatter->string(shown));
+    }
 }
 
 std::optional<foundation::Date>
@@ -134,6 +144,15 @@ DateTimeEditionViewController::dateValueFromString(const std::string& value) con
 std::optional<std::string>
 DateTimeEditionViewController::stringFromDateValue(std::optional<foundation::Date> date) const {
     if (!date) return tagDateConverter().stringValueFromTypedValue(std::nullopt);
+    if (m_valueOffset) {
+        // A value with its own offset keeps it: the wall clock the user set, at that offset.
+        const auto wallClock = ledgerine::DateValues(*date).date(foundation::TimeZone::gmt());
+        if (wallClock) {
+            const auto instant = foundation::Date::fromTimeIntervalSince1970(
+                wallClock->timeIntervalSince1970() - *m_valueOffset);
+            return tagDateConverter().stringFromDate({instant, m_valueOffset});
+        }
+    }
     // The user's zone at that date, so that the stored offset is the one the user sees.
     ledgerine::ZonedDate zoned{*date, foundation::TimeZone::current().secondsFromGMT(*date)};
     return tagDateConverter().stringFromDate(zoned);
@@ -146,6 +165,9 @@ void DateTimeEditionViewController::loadTagValueSet(const ledgerine::ValueSet* v
     m_textDatePicker->setEnabled(valueSet->isEditable);
     updateDatePickerElements(m_tagItems);
     auto value = valueSet->value.oneValue();
+    if (value)
+        if (const auto zoned = tagDateConverter().dateFromString(*value))
+            m_valueOffset = zoned->zoneOffsetSeconds;
     auto date = value ? dateValueFromString(*value) : std::nullopt;
     updateResultPreview(date.value_or(foundation::Date::now()));
 }
@@ -156,6 +178,8 @@ void DateTimeEditionViewController::loadPresetRowValue(
     const auto* settings = rowValue ? rowValue->edition.customValueSettings() : nullptr;
     if (!settings) return;
     m_tagItems = {rowValue->tagItem};
+    if (const auto zoned = tagDateConverter().dateFromString(settings->value))
+        m_valueOffset = zoned->zoneOffsetSeconds;
     updateDatePickerElements(m_tagItems);
     updateResultPreview(dateValueFromString(settings->value).value_or(foundation::Date::now()));
 }

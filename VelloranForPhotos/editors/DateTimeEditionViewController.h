@@ -4,16 +4,12 @@
 
 #include <foundation/Date.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Button;
-class TextField;
-} // namespace appkit
 
 namespace velloran {
 
@@ -73,6 +69,8 @@ private:
     appkit::Outlet<appkit::TextField> m_resultTextField;
     appkit::Outlet<appkit::Button> m_setTodayButton;
     std::vector<const tagwright::TagItem*> m_tagItems;
+    // The offset of the value being edited, which the edited value keeps; none for a zoneless value.
+    std::optional<int> m_valueOffset;
 };
 
 } // namespace velloran

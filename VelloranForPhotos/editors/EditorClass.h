@@ -4,15 +4,12 @@
 #include <VelloranForPhotos/editors/FlatPresetEdition.h>
 #include <VelloranForPhotos/kit/ContentValue.h>
 
+#include <ledgerine/Forward.h>
+
 #include <foundation/Object.h>
 
 #include <string_view>
 #include <vector>
-
-namespace ledgerine {
-struct PresetEditionTableRowValue;
-struct TagValueTableRowValue;
-} // namespace ledgerine
 
 namespace velloran {
 

@@ -2,12 +2,10 @@
 
 #include <VelloranForPhotos/editors/EditorClass.h>
 
+#include <tagwright/Forward.h>
+
 #include <span>
 #include <string_view>
-
-namespace tagwright {
-class TagItem;
-}
 
 // The class objects of the value editors, one per class, named after it. Each lives for the whole run.
 namespace velloran::EditorClasses {

@@ -4,6 +4,7 @@
 
 #include <tagwright/TagItem.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
@@ -11,11 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class SearchField;
-class TableView;
-} // namespace appkit
 
 namespace velloran {
 

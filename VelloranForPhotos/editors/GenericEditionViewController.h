@@ -2,21 +2,15 @@
 
 #include <VelloranForPhotos/editors/EditorClass.h>
 
+#include <ledgerine/Forward.h>
+
+#include <tagwright/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/ViewController.h>
 
 #include <optional>
 #include <string>
-
-namespace appkit {
-class WindowController;
-}
-namespace ledgerine {
-struct PresetEditionTableRowValue;
-struct ValueSet;
-} // namespace ledgerine
-namespace tagwright {
-class TagItem;
-}
 
 namespace velloran {
 

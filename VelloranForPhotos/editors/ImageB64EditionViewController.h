@@ -4,6 +4,7 @@
 
 #include <graphics/Bitmap.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 
 #include <foundation/URL.h>
@@ -12,13 +13,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace appkit {
-class Button;
-class ImageView;
-class ProgressIndicator;
-class StackView;
-} // namespace appkit
 
 namespace velloran {
 

@@ -1,11 +1,8 @@
 #pragma once
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Stepper.h>
-
-namespace appkit {
-class Control;
-}
 
 namespace velloran {
 

@@ -2,16 +2,12 @@
 
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TextField.h>
 
 #include <optional>
 #include <string>
-
-namespace appkit {
-class PopUpButton;
-class StackView;
-} // namespace appkit
 
 namespace velloran {
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <foundation/Date.h>
+#include <ledgerine/Forward.h>
 
-namespace ledgerine {
-struct ZonedDate;
-}
+#include <foundation/Date.h>
 
 namespace velloran {
 

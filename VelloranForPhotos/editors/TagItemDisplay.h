@@ -1,8 +1,12 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
 #include <foundation/Date.h>
+#include <foundation/Forward.h>
 #include <foundation/Object.h>
 
+#include <tagwright/Forward.h>
 #include <tagwright/TagName.h>
 
 #include <optional>
@@ -11,16 +15,6 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
-
-namespace foundation {
-class NumberFormatter;
-}
-namespace ledgerine {
-struct ZonedDate;
-}
-namespace tagwright {
-class TagItem;
-}
 
 // How a tag's stored string reads in a table row. The display rules call these for every visible row on
 // every reload, so they keep no state besides the notes table: the date styles are read from the settings

@@ -5,9 +5,7 @@
 #include <appkit/Outlet.h>
 #include <appkit/TextView.h>
 
-namespace foundation {
-class UndoManager;
-}
+#include <foundation/Forward.h>
 
 namespace velloran {
 

@@ -3,22 +3,16 @@
 #include <VelloranForPhotos/files/FileThumbnailer.h>
 #include <VelloranForPhotos/files/ImageCollectionViewItem.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
+
+#include <foundation/Forward.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
-
-namespace appkit {
-class Button;
-class ProgressIndicator;
-} // namespace appkit
-
-namespace foundation {
-class OperationQueue;
-}
 
 namespace velloran {
 

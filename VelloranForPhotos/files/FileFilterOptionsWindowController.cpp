@@ -84,12 +84,7 @@ StringConstraint readConstraint(const appkit::TextField& field, const appkit::Po
 } // namespace
 
 FileFilterOptionsWindowController::FileFilterOptionsWindowController()
-    : appkit::WindowController(defaultNibName) {}
-
-void FileFilterOptionsWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
+    : TouchBarWindowController(defaultNibName) {}
 
 void FileFilterOptionsWindowController::registerOutlets(appkit::OutletTable& table) {
     using Self = FileFilterOptionsWindowController;
@@ -111,15 +106,11 @@ void FileFilterOptionsWindowController::registerActions(foundation::ActionTable&
 }
 
 void FileFilterOptionsWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     reloadComponents();
     setTouchBar(nullptr);
-}
-
-foundation::Ref<appkit::TouchBar> FileFilterOptionsWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void FileFilterOptionsWindowController::setupComponents() {
@@ -137,11 +128,11 @@ void FileFilterOptionsWindowController::setupTouchBar() {
     layout.applyAction = foundation::Selector("validateSheet:");
     layout.buttonWidth = 160;
     layout.applyBezelColor = graphics::Color::controlAccentColor();
-    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+    addSheetTouchBarItems(*dynamicTouchBar(), layout);
 }
 
 void FileFilterOptionsWindowController::reloadComponents() {
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
     showConstraint(m_fileFilter.filenameConstraint, *m_filenameTextField, *m_filenameMatchPopUp);
     showConstraint(m_fileFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
     showChoice(*m_fileEditionSegmentControl, m_fileFilter.fileEditionConstraint);

@@ -1,18 +1,10 @@
 #pragma once
 
 #include <VelloranForPhotos/kit/MetadataFileFilter.h>
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
-#include <appkit/WindowController.h>
-
-namespace appkit {
-class PopUpButton;
-class SegmentedControl;
-class TextField;
-} // namespace appkit
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 
@@ -20,8 +12,8 @@ namespace velloran {
 // values, and a choice of three for file edition, file media, GPS edition and GPS value. The host seeds
 // it with setFileFilter(), shows it as a sheet and reads fileFilter() after response 1. The controls are
 // read only when the user validates.
-class FileFilterOptionsWindowController : public appkit::WindowController {
-    VL_OBJECT(FileFilterOptionsWindowController, appkit::WindowController)
+class FileFilterOptionsWindowController : public TouchBarWindowController {
+    VL_OBJECT(FileFilterOptionsWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "FileFilterOptionsWindow";
     static void registerOutlets(appkit::OutletTable& table);
@@ -38,13 +30,9 @@ public:
     void cancelSheet(const foundation::Ref<foundation::Object>& sender);
     void validateSheet(const foundation::Ref<foundation::Object>& sender);
 
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
 protected:
     FileFilterOptionsWindowController();
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void windowDidLoad() override;
 
     virtual void setupComponents();
@@ -66,7 +54,6 @@ private:
     appkit::Outlet<appkit::SegmentedControl> m_gpsEditionSegmentControl;
     appkit::Outlet<appkit::SegmentedControl> m_gpsValueSegmentControl;
     MetadataFileFilter m_fileFilter;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
 };
 
 } // namespace velloran

@@ -4,6 +4,7 @@
 
 #include <quillet/NoteSubscriber.h>
 #include <quillet/TypedUserDefaults.h>
+#include <quillet/ui/ControlHelpers.h>
 
 #include <appkit/Button.h>
 #include <appkit/OutletTable.h>
@@ -28,17 +29,10 @@ namespace {
 
 namespace Keys = quillet::UserDefaultsKeys;
 
-bool isOn(const appkit::Button& button) {
-    return button.state() == appkit::ControlStateValue::on;
-}
-
 // Each setting is a pair of radio buttons with one action; the outlet is the "yes" of the pair. Only a
 // click turns the other off, so a state set here is given to the pair.
 void showPair(appkit::Button& button, bool on, bool enabled) {
-    auto state = [](bool flag) {
-        return flag ? appkit::ControlStateValue::on : appkit::ControlStateValue::off;
-    };
-    button.setState(state(on));
+    quillet::setOnIf(button, on);
     button.setEnabled(enabled);
     auto parent = button.superview();
     if (!parent) return;
@@ -47,7 +41,7 @@ void showPair(appkit::Button& button, bool on, bool enabled) {
         if (!other || other.get() == &button || other->buttonType() != appkit::ButtonType::radio ||
             other->action() != button.action())
             continue;
-        other->setState(state(!on));
+        quillet::setOnIf(*other, !on);
         other->setEnabled(enabled);
     }
 }
@@ -103,11 +97,11 @@ void FileImportOptionsViewController::userSettingsDidSetKey(const foundation::No
 }
 
 void FileImportOptionsViewController::changeUnfoldFolders(const foundation::Ref<foundation::Object>&) {
-    quillet::standardUserDefaults().set(Keys::useUnfoldFoldersImport(), isOn(*m_unfoldFoldersRadioButton));
+    quillet::standardUserDefaults().set(Keys::useUnfoldFoldersImport(), m_unfoldFoldersRadioButton->isOn());
 }
 
 void FileImportOptionsViewController::changeRecursiveUnfold(const foundation::Ref<foundation::Object>&) {
-    quillet::standardUserDefaults().set(Keys::useRecursiveUnfoldImport(), isOn(*m_useRecursiveRadioButton));
+    quillet::standardUserDefaults().set(Keys::useRecursiveUnfoldImport(), m_useRecursiveRadioButton->isOn());
 }
 
 void FileImportOptionsViewController::continueSheetView(const foundation::Ref<foundation::Object>&) {

@@ -1,21 +1,15 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/ViewController.h>
 
+#include <foundation/Forward.h>
+
 #include <string>
 #include <string_view>
-
-namespace appkit {
-class Button;
-}
-namespace foundation {
-class Notification;
-class UserDefaults;
-} // namespace foundation
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

@@ -2,12 +2,9 @@
 
 #include <VelloranForPhotos/kit/FileTextTableCellView.h>
 
-namespace appkit {
-class Button;
-}
-namespace tagwright {
-class TagItem;
-}
+#include <tagwright/Forward.h>
+
+#include <appkit/Forward.h>
 
 namespace velloran {
 

@@ -39,11 +39,10 @@ std::vector<SortOrder> sortOrders() {
 } // namespace
 
 FileSortOptionsWindowController::FileSortOptionsWindowController()
-    : appkit::WindowController(defaultNibName) {}
+    : TouchBarWindowController(defaultNibName) {}
 
 void FileSortOptionsWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
+    TouchBarWindowController::didInit();
     m_searchEngine = foundation::make<TagItemSearchEngine>();
 }
 
@@ -70,16 +69,12 @@ void FileSortOptionsWindowController::registerActions(foundation::ActionTable& t
 }
 
 void FileSortOptionsWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     reloadComponents();
     searchString(nullptr);
     setTouchBar(nullptr);
-}
-
-foundation::Ref<appkit::TouchBar> FileSortOptionsWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void FileSortOptionsWindowController::setupComponents() {
@@ -110,7 +105,7 @@ void FileSortOptionsWindowController::setupTouchBar() {
     layout.applyTitleKey = "EditorPanelSortTouchButton";
     layout.buttonWidth = 160;
     layout.applyBezelColor = graphics::Color::controlAccentColor();
-    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+    addSheetTouchBarItems(*dynamicTouchBar(), layout);
 }
 
 void FileSortOptionsWindowController::reloadComponents() {
@@ -120,7 +115,7 @@ void FileSortOptionsWindowController::reloadComponents() {
     quillet::setAnimating(*m_progressIndicator, searching);
     if (auto& button = m_cancelButton.ifConnected()) button->setEnabled(canCancelSheet());
     if (auto& button = m_applyButton.ifConnected()) button->setEnabled(canApplySheet());
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
     quillet::selectCase(*m_sortOrderPopUpButton, sortOrders(), m_fileSort.order);
 }
 

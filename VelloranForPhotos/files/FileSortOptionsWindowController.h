@@ -1,23 +1,12 @@
 #pragma once
 
 #include <VelloranForPhotos/kit/MetadataFileSort.h>
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
-#include <appkit/WindowController.h>
-
-namespace appkit {
-class Button;
-class PopUpButton;
-class ProgressIndicator;
-class SearchField;
-class TableView;
-class View;
-} // namespace appkit
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 
@@ -27,10 +16,10 @@ class TagItemSearchEngine;
 // catalogue, and the order. The host seeds it with setFileSort(), shows it as a sheet and reads
 // fileSort() after response 1; the sheet neither sorts nor stores anything itself. It always keeps one
 // sort tag: a search that leaves the tag out, or a click on no row, changes nothing.
-class FileSortOptionsWindowController : public appkit::WindowController,
+class FileSortOptionsWindowController : public TouchBarWindowController,
                                         public appkit::TableViewDataSource,
                                         public appkit::TableViewDelegate {
-    VL_OBJECT(FileSortOptionsWindowController, appkit::WindowController)
+    VL_OBJECT(FileSortOptionsWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "FileSortOptionsWindow";
     static constexpr double rowHeight = 38;
@@ -53,8 +42,6 @@ public:
     void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
 
     const foundation::Ref<TagItemSearchEngine>& searchEngine() const { return m_searchEngine; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
     // Table data source and delegate.
     int numberOfRows(appkit::TableView& table) override;
@@ -88,7 +75,6 @@ private:
     appkit::Outlet<appkit::SearchField> m_searchField;
     appkit::Outlet<appkit::ProgressIndicator> m_progressIndicator;
     appkit::Outlet<appkit::PopUpButton> m_sortOrderPopUpButton;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     foundation::Ref<TagItemSearchEngine> m_searchEngine;
     bool m_isUpdatingTagsList{false};
     MetadataFileSort m_fileSort;

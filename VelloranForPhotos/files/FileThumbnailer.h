@@ -1,5 +1,7 @@
 #pragma once
 
+#include <avkit/Forward.h>
+
 #include <foundation/Forward.h>
 #include <foundation/URL.h>
 
@@ -8,10 +10,6 @@
 
 #include <functional>
 #include <optional>
-
-namespace avkit {
-class Player;
-}
 
 namespace velloran {
 

@@ -14,6 +14,8 @@
 
 #include <graphics/Color.h>
 
+#include <foundation/Joined.h>
+
 namespace velloran {
 
 namespace {
@@ -21,13 +23,7 @@ namespace {
 constexpr char pathSeparator = ',';
 
 std::string joinedPaths(const std::optional<tagwright::TagFilePathFilter>& filter) {
-    std::string text;
-    if (!filter) return text;
-    for (std::size_t i = 0; i < filter->paths.size(); ++i) {
-        if (i > 0) text += pathSeparator;
-        text += filter->paths[i];
-    }
-    return text;
+    return filter ? foundation::joined(filter->paths, std::string_view(&pathSeparator, 1)) : std::string();
 }
 
 // Every separator splits, nothing is trimmed: an empty text is one empty path.
@@ -44,12 +40,7 @@ std::vector<std::string> splitPaths(const std::string& text) {
 
 } // namespace
 
-FolderSettingsWindowController::FolderSettingsWindowController() : appkit::WindowController(defaultNibName) {}
-
-void FolderSettingsWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
+FolderSettingsWindowController::FolderSettingsWindowController() : TouchBarWindowController(defaultNibName) {}
 
 void FolderSettingsWindowController::registerOutlets(appkit::OutletTable& table) {
     using Self = FolderSettingsWindowController;
@@ -67,14 +58,10 @@ void FolderSettingsWindowController::registerActions(foundation::ActionTable& ta
 }
 
 void FolderSettingsWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupTouchBar();
     reloadComponents();
     setTouchBar(nullptr);
-}
-
-foundation::Ref<appkit::TouchBar> FolderSettingsWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void FolderSettingsWindowController::setupTouchBar() {
@@ -83,18 +70,18 @@ void FolderSettingsWindowController::setupTouchBar() {
     layout.applyAction = foundation::Selector("applySheet:");
     layout.buttonWidth = 160;
     layout.applyBezelColor = graphics::Color::controlAccentColor();
-    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+    addSheetTouchBarItems(*dynamicTouchBar(), layout);
 }
 
 void FolderSettingsWindowController::reloadComponents() {
     if (!isWindowLoaded()) return;
     quillet::setOnIf(*m_recurseSearchButton, m_recurseSubfolders);
     m_filePathsField->setStringValue(joinedPaths(m_filePathFilter));
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void FolderSettingsWindowController::updateSettingsFromComponents() {
-    m_recurseSubfolders = m_recurseSearchButton->state() == appkit::ControlStateValue::on;
+    m_recurseSubfolders = m_recurseSearchButton->isOn();
     m_filePathFilter = tagwright::TagFilePathFilter{splitPaths(m_filePathsField->stringValue())};
     reloadComponents();
 }

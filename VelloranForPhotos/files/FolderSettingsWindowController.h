@@ -1,28 +1,21 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
 #include <tagwright/TagFilePathFilter.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
-#include <appkit/WindowController.h>
 
 #include <optional>
-
-namespace appkit {
-class Button;
-class TokenField;
-class View;
-} // namespace appkit
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 
 // The settings of a folder import: whether the search recurses into subfolders, and the file paths the
 // folder's files are filtered by, one token each. The host seeds both, shows the sheet and reads them
 // back after response 1; cancelling leaves them as the host set them.
-class FolderSettingsWindowController : public appkit::WindowController {
-    VL_OBJECT(FolderSettingsWindowController, appkit::WindowController)
+class FolderSettingsWindowController : public TouchBarWindowController {
+    VL_OBJECT(FolderSettingsWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "FolderSettingsWindow";
     static void registerOutlets(appkit::OutletTable& table);
@@ -40,13 +33,9 @@ public:
 
     void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
 
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
 protected:
     FolderSettingsWindowController();
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void windowDidLoad() override;
 
     virtual void setupComponents() {}
@@ -62,7 +51,6 @@ private:
     appkit::Outlet<appkit::Button> m_applyButton;
     appkit::Outlet<appkit::Button> m_recurseSearchButton;
     appkit::Outlet<appkit::TokenField> m_filePathsField;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     bool m_recurseSubfolders{false};
     std::optional<tagwright::TagFilePathFilter> m_filePathFilter;
 };

@@ -1,13 +1,10 @@
 #pragma once
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/ViewController.h>
 
 #include <string>
-
-namespace appkit {
-class TextField;
-}
 
 namespace velloran {
 

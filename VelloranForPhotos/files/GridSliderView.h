@@ -1,12 +1,10 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
 #include <appkit/View.h>
 
 #include <foundation/Selector.h>
-
-namespace quillet {
-class TrackingSlider;
-}
 
 namespace velloran {
 

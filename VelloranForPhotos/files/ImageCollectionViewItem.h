@@ -1,14 +1,12 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
 #include <appkit/CollectionViewItem.h>
 #include <appkit/Layer.h>
 
 #include <functional>
 #include <optional>
-
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

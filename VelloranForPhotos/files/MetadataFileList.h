@@ -2,6 +2,8 @@
 
 #include <VelloranForPhotos/kit/MetadataFile.h>
 
+#include <ledgerine/Forward.h>
+
 #include <quillet/SelectableArrayEdition.h>
 
 #include <foundation/IndexSet.h>
@@ -12,10 +14,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace ledgerine {
-class TagEditor;
-}
 
 namespace velloran {
 

@@ -2,15 +2,13 @@
 
 #include <VelloranForPhotos/files/comparison/TagComparatorProvider.h>
 
+#include <ledgerine/Forward.h>
+
 #include <foundation/Object.h>
 
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-namespace ledgerine {
-class TagStorage;
-}
 
 namespace velloran {
 

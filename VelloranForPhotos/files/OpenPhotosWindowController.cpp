@@ -86,14 +86,9 @@ void OpenPhotosWindowController::registerActions(foundation::ActionTable& table)
     table.add("zoomSlideStop:", &Self::zoomSlideStop, Validation::alwaysOff);
 }
 
-void OpenPhotosWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
-
 void OpenPhotosWindowController::deinit() {
     stopObservations();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 photos::FetchOptions OpenPhotosWindowController::fetchOptions() {
@@ -110,7 +105,7 @@ void OpenPhotosWindowController::fetch() {
 }
 
 void OpenPhotosWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     startObservations();
@@ -180,7 +175,7 @@ void OpenPhotosWindowController::setupComponents() {
 }
 
 void OpenPhotosWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     foundation::Weak<OpenPhotosWindowController> weak = weakSelf<OpenPhotosWindowController>();
     set.addItem({.title = localized("OpenPhotosWindowCancelTouchButton"),
@@ -198,10 +193,6 @@ void OpenPhotosWindowController::setupTouchBar() {
                     button.setEnabled(self && !self->m_collectionView->selectionIndexPaths().empty());
                 });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
-}
-
-Ref<appkit::TouchBar> OpenPhotosWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void OpenPhotosWindowController::startObservations() {
@@ -234,7 +225,7 @@ void OpenPhotosWindowController::showCollection() {
 
 void OpenPhotosWindowController::reloadComponents() {
     const bool importing = m_waitingImportCount >= 1;
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
     quillet::setAnimating(*m_progressIndicator, importing);
     m_progressIndicator->setHidden(!importing);
     m_collectionView->setSelectable(!importing);

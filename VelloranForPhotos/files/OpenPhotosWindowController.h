@@ -1,31 +1,21 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
+#include <quillet/Forward.h>
+
+#include <photos/Forward.h>
 #include <photos/PhotoLibrary.h>
 
 #include <ledgerine/model/TagStorageSource.h>
 
 #include <appkit/CollectionView.h>
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
-#include <appkit/WindowController.h>
 
 #include <optional>
 #include <vector>
-
-namespace appkit {
-class Button;
-class ProgressIndicator;
-class StackView;
-class TextField;
-class View;
-} // namespace appkit
-namespace photos {
-class FetchResult;
-}
-namespace quillet {
-class DynamicTouchBar;
-class TrackingSlider;
-} // namespace quillet
 
 namespace velloran {
 
@@ -33,13 +23,13 @@ namespace velloran {
 // 10 columns (the setting "PhotoCollectionZoom"), following the library while it is open. Choosing
 // hands the selection over as storage sources, in the grid's order, and ends the window with 1;
 // cancelling ends it with 0. One import at a time: choosing again while one runs does nothing.
-class OpenPhotosWindowController : public appkit::WindowController,
+class OpenPhotosWindowController : public TouchBarWindowController,
                                    public appkit::CollectionViewDataSource,
                                    public appkit::CollectionViewDelegate,
                                    public appkit::CollectionViewPrefetching,
                                    public appkit::WindowDelegate,
                                    public photos::PhotoLibraryChangeObserver {
-    VL_OBJECT(OpenPhotosWindowController, appkit::WindowController)
+    VL_OBJECT(OpenPhotosWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "OpenPhotosWindow";
     enum class ItemSizeMode { sliding, liveResizing, settled };
@@ -52,7 +42,6 @@ public:
     const std::optional<appkit::IndexPath>& saveTopLeftIndexPath() const { return m_saveTopLeftIndexPath; }
     const foundation::Ref<photos::FetchResult>& fetchedPhotos() const { return m_fetchedPhotos; }
     bool isLiveResizingWindow() const { return m_isLiveResizingWindow; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
     const std::vector<ledgerine::TagStorageSource>& sources() const { return m_sources; }
     foundation::Ref<appkit::CollectionView> collectionView() const { return m_collectionView.get(); }
 
@@ -86,8 +75,6 @@ public:
     void zoomSlideContinue(const foundation::Ref<foundation::Object>& sender);
     void zoomSlideStop(const foundation::Ref<foundation::Object>& sender);
 
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
     // Collection view
     int numberOfSections(appkit::CollectionView& view) override { return 1; }
     int numberOfItemsInSection(appkit::CollectionView& view, int section) override;
@@ -116,9 +103,8 @@ public:
     static photos::FetchOptions fetchOptions();
 
 protected:
-    OpenPhotosWindowController() : appkit::WindowController(defaultNibName) {}
+    OpenPhotosWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void deinit() override;
     void windowDidLoad() override;
 
@@ -148,7 +134,6 @@ private:
     std::optional<appkit::IndexPath> m_saveTopLeftIndexPath;
     foundation::Ref<photos::FetchResult> m_fetchedPhotos;
     bool m_isLiveResizingWindow{false};
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     std::vector<ledgerine::TagStorageSource> m_sources;
     bool m_observing{false};
 };

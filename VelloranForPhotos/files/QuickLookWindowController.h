@@ -2,33 +2,21 @@
 
 #include <VelloranForPhotos/files/FileThumbnailer.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <avkit/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
 
+#include <foundation/Forward.h>
+
 #include <functional>
 #include <optional>
-
-namespace appkit {
-class Button;
-class Layer;
-class ProgressIndicator;
-class TextField;
-class UserInterfaceItem;
-class View;
-} // namespace appkit
-namespace avkit {
-class PlayerView;
-}
-namespace foundation {
-class OperationQueue;
-}
-namespace ledgerine {
-class TagEditor;
-}
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

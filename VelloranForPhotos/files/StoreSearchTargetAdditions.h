@@ -7,12 +7,10 @@
 #include <marquetry/MetadataResultKey.h>
 #include <marquetry/MetadataService.h>
 
+#include <tagwright/Forward.h>
+
 #include <string>
 #include <vector>
-
-namespace tagwright {
-class TagItem;
-}
 
 // What the system adds to the store search targets and to the online services' results: each target's
 // service, media kind and remembered language, and each result as a title and as QuickTime tag values.

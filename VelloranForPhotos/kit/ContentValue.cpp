@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/kit/ContentValue.h>
 
+#include <foundation/Joined.h>
+
 namespace velloran {
 
 std::string ContentValue::searchDescription() const {
@@ -9,10 +11,7 @@ std::string ContentValue::searchDescription() const {
     } else if (auto* action = std::get_if<ActionItem>(&item)) {
         description += action->text;
     } else if (auto* words = std::get_if<WordsItem>(&item)) {
-        for (std::size_t i = 0; i < words->words.size(); ++i) {
-            if (i) description += ' ';
-            description += words->words[i];
-        }
+        description += foundation::joined(words->words, " ");
     }
     return description;
 }

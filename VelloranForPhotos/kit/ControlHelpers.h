@@ -1,16 +1,12 @@
 #pragma once
 
+#include <appkit/Forward.h>
+
 #include <foundation/Object.h>
 
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Control;
-class MenuItem;
-class SearchField;
-} // namespace appkit
 
 namespace velloran {
 

@@ -1,12 +1,9 @@
 #pragma once
 
+#include <appkit/Forward.h>
 #include <appkit/TableRowView.h>
 
 #include <string>
-
-namespace appkit {
-class TableView;
-}
 
 namespace velloran {
 

@@ -1,15 +1,13 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
 #include <foundation/Forward.h>
 #include <foundation/URL.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
-
-namespace ledgerine {
-class TagEditor;
-}
 
 namespace velloran {
 

@@ -1,17 +1,12 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
 #include <ledgerine/tables/TagValueTableFilter.h>
 #include <ledgerine/tables/TagValueTableRowValue.h>
 
 #include <optional>
 #include <span>
 #include <string>
-
-namespace ledgerine {
-struct CountryCode;
-struct ValueSet;
-class TagValueTableEntry;
-} // namespace ledgerine
 
 // Display and search additions the system makes to the frameworks' model types.
 namespace velloran {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <appkit/Forward.h>
 #include <appkit/PasteboardItem.h>
 
 #include <foundation/IndexSet.h>
@@ -8,12 +9,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace appkit {
-class DraggingInfo;
-class Pasteboard;
-class TableView;
-} // namespace appkit
 
 // Row drags inside one table: the rows travel as one pasteboard item under a private type, holding the
 // keyed archive of their index set. The type carries a random identifier, so a drag never matches

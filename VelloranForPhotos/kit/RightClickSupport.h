@@ -1,15 +1,11 @@
 #pragma once
 
 #include <appkit/Event.h>
+#include <appkit/Forward.h>
 
 #include <foundation/Object.h>
 
 #include <functional>
-
-namespace appkit {
-class Menu;
-class TableView;
-} // namespace appkit
 
 // The right-click rules that the table and the outline share.
 namespace velloran::rightclick {

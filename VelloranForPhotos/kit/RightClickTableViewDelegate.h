@@ -1,11 +1,8 @@
 #pragma once
 
-#include <foundation/Object.h>
+#include <appkit/Forward.h>
 
-namespace appkit {
-class Menu;
-class TableView;
-} // namespace appkit
+#include <foundation/Object.h>
 
 namespace velloran {
 

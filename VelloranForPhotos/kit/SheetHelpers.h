@@ -6,11 +6,6 @@
 
 #include <functional>
 
-namespace appkit {
-class ViewController;
-class WindowController;
-} // namespace appkit
-
 // The one way the system's window and view controllers show another controller as a sheet. The host
 // is the receiver's window (a view controller's: its view's window); the sheet is the given window
 // controller's window, loaded first when need be, or a new window around the given view controller.

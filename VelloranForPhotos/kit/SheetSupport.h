@@ -1,5 +1,9 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
+
 #include <foundation/Object.h>
 #include <foundation/Selector.h>
 
@@ -8,15 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-
-namespace appkit {
-class TableView;
-class Window;
-} // namespace appkit
-
-namespace quillet {
-class DynamicTouchBar;
-}
 
 // What every sheet of the system does alike: how it ends, its touch bar, and its arrow keys.
 namespace velloran {

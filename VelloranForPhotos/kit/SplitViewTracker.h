@@ -1,18 +1,14 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
+
 #include <foundation/Notification.h>
 #include <foundation/Object.h>
 
 #include <cstdint>
 #include <string>
-
-namespace appkit {
-class SplitView;
-}
-
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

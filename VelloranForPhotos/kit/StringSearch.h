@@ -1,14 +1,11 @@
 #pragma once
 
+#include <tagwright/Forward.h>
+
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
-
-namespace tagwright {
-class TagItem;
-class TagStream;
-} // namespace tagwright
 
 // The one word matcher of the search fields, and how a field's text becomes its words.
 namespace velloran {

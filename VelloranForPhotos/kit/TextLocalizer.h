@@ -1,5 +1,6 @@
 #pragma once
 
+#include <foundation/Forward.h>
 #include <foundation/Object.h>
 #include <foundation/StringFormat.h>
 
@@ -12,10 +13,6 @@
 #include <string_view>
 #include <utility>
 #include <vector>
-
-namespace foundation {
-class Bundle;
-}
 
 namespace velloran {
 

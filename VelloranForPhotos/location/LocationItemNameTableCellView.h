@@ -2,11 +2,9 @@
 
 #include <VelloranForPhotos/kit/FileTextTableCellView.h>
 
-#include <appkit/TextField.h>
+#include <quillet/Forward.h>
 
-namespace quillet {
-class NoteSubscriber;
-}
+#include <appkit/TextField.h>
 
 namespace velloran {
 

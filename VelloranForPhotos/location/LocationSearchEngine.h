@@ -1,7 +1,9 @@
 #pragma once
 
+#include <mapkit/Forward.h>
 #include <mapkit/Placemark.h>
 
+#include <foundation/Forward.h>
 #include <foundation/Object.h>
 
 #include <atomic>
@@ -10,14 +12,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-
-namespace foundation {
-class OperationQueue;
-}
-namespace mapkit {
-class Geocoder;
-class LocalSearch;
-} // namespace mapkit
 
 namespace velloran {
 

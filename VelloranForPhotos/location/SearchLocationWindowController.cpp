@@ -3,6 +3,7 @@
 #include <VelloranForPhotos/kit/ControlHelpers.h>
 #include <VelloranForPhotos/kit/MKMapTypeUDC.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 #include <VelloranForPhotos/location/LocationSearchEngine.h>
@@ -78,9 +79,8 @@ void SearchLocationWindowController::registerActions(foundation::ActionTable& ta
 }
 
 void SearchLocationWindowController::didInit() {
-    appkit::WindowController::didInit();
+    TouchBarWindowController::didInit();
     m_mapView = SyncRegionMapView::popView(std::string(mapAutosaveName));
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
     m_searchEngine = foundation::make<LocationSearchEngine>();
 }
 
@@ -89,11 +89,11 @@ void SearchLocationWindowController::deinit() {
     m_searchEngine->registerOnStateChange({});
     m_searchEngine->registerOnPlacemarkChange({});
     SyncRegionMapView::pushView(m_mapView);
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 void SearchLocationWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     using Self = SearchLocationWindowController;
@@ -103,6 +103,7 @@ void SearchLocationWindowController::windowDidLoad() {
     setupFavoritesTableView();
     reloadComponents();
     setTouchBar(nullptr);
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::places);
 }
 
 void SearchLocationWindowController::setupComponents() {
@@ -143,7 +144,7 @@ void SearchLocationWindowController::setupTouchBar() {
     layout.cancelTitleKey = "EditorPanelCancelTouchButton";
     layout.applyTitleKey = "EditorPanelSaveTouchButton";
     layout.buttonWidth = 160;
-    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+    addSheetTouchBarItems(*dynamicTouchBar(), layout);
 }
 
 void SearchLocationWindowController::reloadAnnotations(bool fitting) {
@@ -186,7 +187,7 @@ void SearchLocationWindowController::reloadComponents() {
                m_location->textLocation.shortFormattedAddress();
     m_coordinatesTextField->setStringValue(quillet::nonBlank(text) ? text
                                                                    : localized("TagMapNoResultsTitle"));
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 bool SearchLocationWindowController::canSearchString() const {
@@ -287,10 +288,6 @@ void SearchLocationWindowController::changeDirection(const foundation::Ref<found
 
 void SearchLocationWindowController::windowWillClose(appkit::Window&) {
     m_mapView->saveLastRegion();
-}
-
-foundation::Ref<appkit::TouchBar> SearchLocationWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 foundation::Ref<mapkit::AnnotationView>

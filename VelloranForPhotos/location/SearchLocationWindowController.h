@@ -1,33 +1,22 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
 #include <ledgerine/location/Location.h>
+
+#include <quillet/Forward.h>
 
 #include <mapkit/ui/MapViewDelegate.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 #include <appkit/Window.h>
-#include <appkit/WindowController.h>
 
 #include <optional>
 #include <string>
-
-namespace appkit {
-class Button;
-class ProgressIndicator;
-class SearchField;
-class SegmentedControl;
-class Slider;
-class TableView;
-class TextField;
-class View;
-} // namespace appkit
-namespace quillet {
-class DynamicTouchBar;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 
@@ -37,12 +26,12 @@ class SyncRegionMapView;
 // The sheet in which the user finds a place (typed name or coordinate, a double click on the map, or a
 // favourite) and hands it back: on the OK response the host reads location(). The place shows on the
 // map as a point, or as a direction cone once it has a viewing direction.
-class SearchLocationWindowController : public appkit::WindowController,
+class SearchLocationWindowController : public TouchBarWindowController,
                                        public mapkit::MapViewDelegate,
                                        public appkit::TableViewDataSource,
                                        public appkit::TableViewDelegate,
                                        public appkit::WindowDelegate {
-    VL_OBJECT(SearchLocationWindowController, appkit::WindowController)
+    VL_OBJECT(SearchLocationWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "SearchLocationWindow";
     static constexpr const char* mapAutosaveName = "SearchLocationWindowController";
@@ -59,7 +48,6 @@ public:
     const std::optional<ledgerine::Location>& location() const { return m_location; }
     const foundation::Ref<SyncRegionMapView>& mapView() const { return m_mapView; }
     const foundation::Ref<LocationSearchEngine>& searchEngine() const { return m_searchEngine; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     virtual void setupComponents();
     virtual void setupTouchBar();
@@ -100,8 +88,6 @@ public:
 
     foundation::Ref<appkit::View> makeNameTableCellView(int row);
 
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
     foundation::Ref<mapkit::AnnotationView>
     viewFor(mapkit::MapView& mapView, const foundation::Ref<mapkit::Annotation>& annotation) override;
 
@@ -121,7 +107,7 @@ public:
     void windowWillClose(appkit::Window& window) override;
 
 protected:
-    SearchLocationWindowController() : appkit::WindowController(defaultNibName) {}
+    SearchLocationWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void deinit() override;
@@ -145,7 +131,6 @@ private:
     appkit::Outlet<appkit::View> m_favoritesPlaceholderView;
     appkit::Outlet<appkit::Button> m_addToFavoriteButton;
     foundation::Ref<SyncRegionMapView> m_mapView;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     foundation::Ref<LocationSearchEngine> m_searchEngine;
     std::optional<ledgerine::Location> m_location;
     foundation::Ref<quillet::NoteSubscriber> m_managerDidChangeProfilesSubscriber;

@@ -6,14 +6,11 @@
 #include <mapkit/ui/Annotation.h>
 
 #include <graphics/Bitmap.h>
+#include <graphics/Forward.h>
 #include <graphics/Image.h>
 
 #include <optional>
 #include <string_view>
-
-namespace graphics {
-class GraphicsContext;
-}
 
 namespace velloran {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
 #include <mapkit/ui/GestureRecognizer.h>
 #include <mapkit/ui/MapView.h>
 
@@ -9,10 +11,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
 #include <mapkit/Location.h>
 #include <mapkit/ui/Annotation.h>
 
@@ -8,10 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-namespace ledgerine {
-class TagEditor;
-}
 
 namespace velloran {
 

@@ -1,23 +1,12 @@
 #pragma once
 
 #include <VelloranForPhotos/kit/PrivateRowDrag.h>
-#include <VelloranForPhotos/kit/SheetSupport.h>
-#include <VelloranForPhotos/tag_panels/PickerTraits.h>
+#include <VelloranForPhotos/tag_panels/PickerWindowController.h>
 
 #include <quillet/CollectionHelpers.h>
-#include <quillet/ui/DynamicTouchBar.h>
 #include <quillet/ui/TableHelpers.h>
-#include <quillet/ui/ViewHelpers.h>
 
-#include <appkit/Button.h>
-#include <appkit/OutletTable.h>
-#include <appkit/ProgressIndicator.h>
-#include <appkit/SearchField.h>
 #include <appkit/TableCell.h>
-#include <appkit/TableView.h>
-#include <appkit/TextField.h>
-#include <appkit/Window.h>
-#include <appkit/WindowController.h>
 
 #include <graphics/Font.h>
 
@@ -42,13 +31,12 @@ namespace velloran {
 // showed, and refused when it came from elsewhere, from another run, or from rows since replaced.
 //
 // The template declares no class name of its own; the two pickers that derive from it do.
-template <class Traits>
-class MultiplePickerWindowController : public appkit::WindowController,
-                                       public appkit::TableViewDataSource,
-                                       public appkit::TableViewDelegate {
+template <class Traits> class MultiplePickerWindowController : public PickerWindowController<Traits> {
+    using Base = PickerWindowController<Traits>;
+
 public:
-    using Element = typename Traits::Element;
-    using Engine = typename Traits::Engine;
+    using Base::isWindowLoaded;
+    using typename Base::Element;
 
     static const appkit::PasteboardType& availableRowType() {
         static const auto type = privateRowDragType(Traits::availableDragBase);
@@ -63,29 +51,13 @@ public:
     // An equal list changes nothing.
     void setChosen(std::vector<Element> elements) { storeChosen(std::move(elements)); }
 
-    const std::string& instructions() const { return m_instructions; }
-    void setInstructions(std::string instructions) {
-        m_instructions = std::move(instructions);
-        reloadComponents();
-    }
-
-    const foundation::Ref<Engine>& searchEngine() const { return m_searchEngine; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
     foundation::Ref<appkit::TableView> availableTableView() const { return m_availableTable.get(); }
     foundation::Ref<appkit::TableView> chosenTableView() const { return m_chosenTable.get(); }
 
-    bool canCancelSheet() const { return true; }
-    bool canApplySheet() const { return !m_chosen.empty(); }
+    bool canApplySheet() const override { return !m_chosen.empty(); }
     bool canAddSelected() const { return isWindowLoaded() && m_availableTable->numberOfSelectedRows() > 0; }
     bool canRemoveSelected() const { return isWindowLoaded() && m_chosenTable->numberOfSelectedRows() > 0; }
 
-    void cancelSheet(const foundation::Ref<foundation::Object>&) {
-        if (isWindowLoaded()) endSheetCancelling(window().get());
-    }
-    void applySheet(const foundation::Ref<foundation::Object>&) {
-        if (!canApplySheet() || !isWindowLoaded() || !window()->sheetParent()) return;
-        endSheetApplying(window().get(), {});
-    }
     void addSelected(const foundation::Ref<foundation::Object>&) {
         if (!canAddSelected()) return;
         auto list = m_chosen;
@@ -99,17 +71,6 @@ public:
         quillet::remove(list, m_chosenTable->selectedRowIndexes());
         if (storeChosen(std::move(list))) m_chosenTable->deselectAll();
     }
-    void searchString(const foundation::Ref<foundation::Object>&) { requestSearch(); }
-    void moveUp(const foundation::Ref<foundation::Object>& sender) {
-        forwardMoveToTable("moveUp:", sender, m_availableTable.get().get());
-    }
-    void moveDown(const foundation::Ref<foundation::Object>& sender) {
-        forwardMoveToTable("moveDown:", sender, m_availableTable.get().get());
-    }
-
-    void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override { return m_dynamicTouchBar->touchBar(); }
-
     // Table data source and delegate: both tables are cell-based.
     int numberOfRows(appkit::TableView& table) override {
         if (isAvailable(table)) return static_cast<int>(results().size());
@@ -133,7 +94,7 @@ public:
     }
     void tableViewSelectionDidChange(const foundation::Notification& notification) override {
         auto* table = dynamic_cast<appkit::TableView*>(notification.object.get());
-        if (table && (isAvailable(*table) || isChosenTable(*table))) reloadComponents();
+        if (table && (isAvailable(*table) || isChosenTable(*table))) this->reloadComponents();
     }
 
     bool writeRowsWith(appkit::TableView& table, const foundation::IndexSet& rows,
@@ -177,103 +138,52 @@ public:
     }
 
 protected:
-    explicit MultiplePickerWindowController(std::string nibName)
-        : appkit::WindowController(std::move(nibName)) {}
+    using Base::results;
+
+    explicit MultiplePickerWindowController(std::string nibName) : Base(std::move(nibName), 160) {}
 
     static void addOutlets(appkit::OutletTable& table) {
         using Self = MultiplePickerWindowController;
         using Need = appkit::OutletTable::Need;
-        table.add("containerView", &Self::m_containerView, Need::optional);
-        table.add("cancelButton", &Self::m_cancelButton, Need::optional);
-        table.add("applyButton", &Self::m_applyButton, Need::optional);
+        Base::addOutlets(table);
         table.add(Traits::addButtonOutlet, &Self::m_addButton, Need::optional);
         table.add(Traits::removeButtonOutlet, &Self::m_removeButton, Need::optional);
         table.add(Traits::availableTableOutlet, &Self::m_availableTable);
         table.add(Traits::chosenTableOutlet, &Self::m_chosenTable);
-        table.add("searchField", &Self::m_searchField);
-        table.add("progressIndicator", &Self::m_progressIndicator);
-        table.add("instructionsTitleField", &Self::m_instructionsTitleField);
     }
     static void addActions(foundation::ActionTable& table) {
         using Self = MultiplePickerWindowController;
-        table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
-        table.add("applySheet:", &Self::applySheet, &Self::canApplySheet);
+        Base::addActions(table, Base::Validation::alwaysOn);
         table.add(Traits::addAction, &Self::addSelected, &Self::canAddSelected);
         table.add(Traits::removeAction, &Self::removeSelected, &Self::canRemoveSelected);
-        table.add("searchString:", &Self::searchString);
-        table.add("moveUp:", &Self::moveUp);
-        table.add("moveDown:", &Self::moveDown);
     }
 
-    void didInit() override {
-        appkit::WindowController::didInit();
-        m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-        m_searchEngine = foundation::make<Engine>();
-    }
-
-    void windowDidLoad() override {
-        appkit::WindowController::windowDidLoad();
-        setupComponents();
-        setupTouchBar();
-        reloadComponents();
-        requestSearch();
-        setTouchBar(nullptr);
-    }
-
-    virtual void setupComponents() {
+    void setupComponents() override {
         auto available = m_availableTable.get();
         auto chosen = m_chosenTable.get();
         available->registerForDraggedTypes({availableRowType()});
         chosen->registerForDraggedTypes({availableRowType(), chosenRowType()});
-        available->setTarget(selfRef());
+        available->setTarget(this->selfRef());
         available->setDoubleAction(foundation::Selector(Traits::addAction));
         for (auto& table : {available, chosen}) {
             table->setAllowsColumnReordering(false);
             table->sizeToFit();
             table->reloadData();
         }
-        m_progressIndicator->setHidden(true);
-
-        foundation::Weak<MultiplePickerWindowController> weak = weakSelf<MultiplePickerWindowController>();
-        m_searchEngine->registerOnStateChange([weak] {
-            if (auto self = weak.lock()) self->reloadComponents();
-        });
-        m_searchEngine->registerOnTagItemChange([weak] {
-            if (auto self = weak.lock()) {
-                self->m_availableTable->reloadData();
-                self->reloadComponents();
-            }
-        });
+        Base::setupComponents();
     }
 
-    virtual void setupTouchBar() {
-        SheetTouchBarLayout layout;
-        layout.target = weakSelf();
-        layout.applyAction = foundation::Selector("applySheet:");
-        layout.buttonWidth = 160;
-        addSheetTouchBarItems(*m_dynamicTouchBar, layout);
-    }
-
-    virtual void reloadComponents() {
-        if (!isWindowLoaded()) return;
-        bool searching = m_searchEngine->isSearching();
-        m_progressIndicator->setHidden(!searching);
-        quillet::setAnimating(*m_progressIndicator, searching);
-        if (auto& button = m_cancelButton.ifConnected()) button->setEnabled(canCancelSheet());
-        if (auto& button = m_applyButton.ifConnected()) button->setEnabled(canApplySheet());
+    void reloadTableComponents() override {
         if (auto& button = m_addButton.ifConnected()) button->setEnabled(canAddSelected());
         if (auto& button = m_removeButton.ifConnected()) button->setEnabled(canRemoveSelected());
         m_availableTable->setAllowsMultipleSelection(true);
         m_chosenTable->setAllowsMultipleSelection(true);
-        m_instructionsTitleField->setStringValue(m_instructions);
-        m_dynamicTouchBar->reloadDisplayedItems();
     }
-
-    virtual void startObservations() {}
-    virtual void stopObservations() {}
-    virtual void requestSearch() = 0;
-    std::string searchText() const { return isWindowLoaded() ? m_searchField->stringValue() : std::string(); }
-    const std::vector<Element>& results() const { return Traits::results(*m_searchEngine); }
+    void didPublishResult() override {
+        m_availableTable->reloadData();
+        this->reloadComponents();
+    }
+    foundation::Ref<appkit::TableView> resultsTableView() const override { return m_availableTable.get(); }
 
 private:
     static bool isChosen(const Element& element, const std::vector<Element>& list) {
@@ -296,7 +206,7 @@ private:
         m_chosen = std::move(list);
         if (isWindowLoaded()) {
             m_chosenTable->reloadData();
-            reloadComponents();
+            this->reloadComponents();
         }
         return true;
     }
@@ -307,20 +217,11 @@ private:
         quillet::selectOnlyRows(*m_chosenTable, rows);
     }
 
-    appkit::Outlet<appkit::View> m_containerView;
-    appkit::Outlet<appkit::Button> m_cancelButton;
-    appkit::Outlet<appkit::Button> m_applyButton;
     appkit::Outlet<appkit::Button> m_addButton;
     appkit::Outlet<appkit::Button> m_removeButton;
     appkit::Outlet<appkit::TableView> m_availableTable;
     appkit::Outlet<appkit::TableView> m_chosenTable;
-    appkit::Outlet<appkit::SearchField> m_searchField;
-    appkit::Outlet<appkit::ProgressIndicator> m_progressIndicator;
-    appkit::Outlet<appkit::TextField> m_instructionsTitleField;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
-    foundation::Ref<Engine> m_searchEngine;
     std::vector<Element> m_chosen;
-    std::string m_instructions;
 };
 
 } // namespace velloran

@@ -1,24 +1,12 @@
 #pragma once
 
 #include <VelloranForPhotos/kit/FileTableRowView.h>
-#include <VelloranForPhotos/kit/SheetSupport.h>
-#include <VelloranForPhotos/tag_panels/PickerTraits.h>
+#include <VelloranForPhotos/tag_panels/PickerWindowController.h>
 
 #include <quillet/CollectionHelpers.h>
-#include <quillet/ui/DynamicTouchBar.h>
 #include <quillet/ui/TableHelpers.h>
-#include <quillet/ui/ViewHelpers.h>
 
-#include <appkit/Button.h>
-#include <appkit/OutletTable.h>
-#include <appkit/ProgressIndicator.h>
-#include <appkit/SearchField.h>
 #include <appkit/TableColumn.h>
-#include <appkit/TableView.h>
-#include <appkit/TextField.h>
-#include <appkit/UserInterfaceItem.h>
-#include <appkit/Window.h>
-#include <appkit/WindowController.h>
 
 #include <optional>
 #include <string>
@@ -34,12 +22,12 @@ namespace velloran {
 // and gives the pick its own accessor names. It declares no class name of its own, so that the two
 // pickers never share one in the interface registry.
 template <class Traits, class Cell>
-class SinglePickerWindowController : public appkit::WindowController,
-                                     public appkit::TableViewDataSource,
-                                     public appkit::TableViewDelegate {
+class SinglePickerWindowController : public PickerWindowController<Traits> {
+    using Base = PickerWindowController<Traits>;
+
 public:
-    using Element = typename Traits::Element;
-    using Engine = typename Traits::Engine;
+    using Base::isWindowLoaded;
+    using typename Base::Element;
     static constexpr double rowHeight = 38;
 
     const std::optional<Element>& pick() const { return m_pick; }
@@ -47,37 +35,10 @@ public:
         auto previous = std::exchange(m_pick, std::move(element));
         if (sameElement(previous, m_pick) || !isWindowLoaded()) return;
         reloadSelection();
-        reloadComponents();
+        this->reloadComponents();
     }
 
-    const std::string& instructions() const { return m_instructions; }
-    void setInstructions(std::string instructions) {
-        m_instructions = std::move(instructions);
-        reloadComponents();
-    }
-
-    const foundation::Ref<Engine>& searchEngine() const { return m_searchEngine; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
-
-    bool canCancelSheet() const { return true; }
-    bool canApplySheet() const { return m_pick.has_value(); }
-    void cancelSheet(const foundation::Ref<foundation::Object>&) {
-        if (isWindowLoaded()) endSheetCancelling(window().get());
-    }
-    void applySheet(const foundation::Ref<foundation::Object>&) {
-        if (!canApplySheet() || !isWindowLoaded() || !window()->sheetParent()) return;
-        endSheetApplying(window().get(), {});
-    }
-    void searchString(const foundation::Ref<foundation::Object>&) { requestSearch(); }
-    void moveUp(const foundation::Ref<foundation::Object>& sender) {
-        forwardMoveToTable("moveUp:", sender, m_tableView.get().get());
-    }
-    void moveDown(const foundation::Ref<foundation::Object>& sender) {
-        forwardMoveToTable("moveDown:", sender, m_tableView.get().get());
-    }
-
-    void keyDown(const appkit::Event& event) override { interpretKeyEvents({event}); }
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override { return m_dynamicTouchBar->touchBar(); }
+    bool canApplySheet() const override { return m_pick.has_value(); }
 
     // Table data source and delegate.
     int numberOfRows(appkit::TableView&) override { return static_cast<int>(results().size()); }
@@ -98,81 +59,31 @@ public:
     }
 
 protected:
-    explicit SinglePickerWindowController(std::string nibName)
-        : appkit::WindowController(std::move(nibName)) {}
+    using Base::results;
+
+    explicit SinglePickerWindowController(std::string nibName) : Base(std::move(nibName), std::nullopt) {}
 
     static void addOutlets(appkit::OutletTable& table) {
-        using Self = SinglePickerWindowController;
-        using Need = appkit::OutletTable::Need;
-        table.add("containerView", &Self::m_containerView, Need::optional);
-        table.add("cancelButton", &Self::m_cancelButton, Need::optional);
-        table.add("applyButton", &Self::m_applyButton, Need::optional);
-        table.add("tableView", &Self::m_tableView);
-        table.add("searchField", &Self::m_searchField);
-        table.add("progressIndicator", &Self::m_progressIndicator);
-        table.add("instructionsTitleField", &Self::m_instructionsTitleField);
+        Base::addOutlets(table);
+        table.add("tableView", &SinglePickerWindowController::m_tableView);
     }
     static void addActions(foundation::ActionTable& table) {
-        using Self = SinglePickerWindowController;
-        table.add("cancelSheet:", &Self::cancelSheet, &Self::canCancelSheet);
-        table.add("applySheet:", &Self::applySheet, &Self::canApplySheet);
-        table.add("searchString:", &Self::searchString, Validation::alwaysOff);
-        table.add("moveUp:", &Self::moveUp, Validation::alwaysOff);
-        table.add("moveDown:", &Self::moveDown, Validation::alwaysOff);
+        Base::addActions(table, Base::Validation::alwaysOff);
     }
 
-    void didInit() override {
-        appkit::WindowController::didInit();
-        m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-        m_searchEngine = foundation::make<Engine>();
-    }
-
-    void windowDidLoad() override {
-        appkit::WindowController::windowDidLoad();
-        setupComponents();
-        setupTouchBar();
-        reloadComponents();
-        requestSearch();
-        setTouchBar(nullptr);
-    }
-
-    virtual void setupComponents() {
+    void setupComponents() override {
         auto table = m_tableView.get();
         table->setAllowsColumnReordering(false);
         table->sizeToFit();
         table->reloadData();
         reloadSelection();
-        table->setTarget(selfRef());
+        table->setTarget(this->selfRef());
         table->setDoubleAction("applySheet:");
-        m_progressIndicator->setHidden(true);
-
-        foundation::Weak<SinglePickerWindowController> weak = weakSelf<SinglePickerWindowController>();
-        m_searchEngine->registerOnStateChange([weak] {
-            if (auto self = weak.lock()) self->reloadComponents();
-        });
-        m_searchEngine->registerOnTagItemChange([weak] {
-            if (auto self = weak.lock()) self->didPublishResult();
-        });
+        Base::setupComponents();
     }
 
-    virtual void setupTouchBar() {
-        SheetTouchBarLayout layout;
-        layout.target = weakSelf();
-        layout.applyAction = foundation::Selector("applySheet:");
-        addSheetTouchBarItems(*m_dynamicTouchBar, layout);
-    }
-
-    virtual void reloadComponents() {
-        if (!isWindowLoaded()) return;
-        bool searching = m_searchEngine->isSearching();
-        m_progressIndicator->setHidden(!searching);
-        quillet::setAnimating(*m_progressIndicator, searching);
-        if (auto& button = m_cancelButton.ifConnected()) button->setEnabled(canCancelSheet());
-        if (auto& button = m_applyButton.ifConnected()) button->setEnabled(canApplySheet());
-        m_dynamicTouchBar->reloadDisplayedItems();
-        m_tableView->setAllowsMultipleSelection(false);
-        m_instructionsTitleField->setStringValue(m_instructions);
-    }
+    void reloadTableComponents() override { m_tableView->setAllowsMultipleSelection(false); }
+    foundation::Ref<appkit::TableView> resultsTableView() const override { return m_tableView.get(); }
 
     // The marks follow the pick, and the pick's row is the table's only selected one (none when the
     // current result does not list it).
@@ -185,14 +96,6 @@ protected:
         quillet::selectOnlyRows(*table, rows);
     }
 
-    virtual void startObservations() {}
-    virtual void stopObservations() {}
-
-    // Searches for the field's text; a picker with an extra filter hands it to the engine here.
-    virtual void requestSearch() = 0;
-    std::string searchText() const { return isWindowLoaded() ? m_searchField->stringValue() : std::string(); }
-
-    const std::vector<Element>& results() const { return Traits::results(*m_searchEngine); }
     foundation::Ref<appkit::TableView> tableView() const { return m_tableView.get(); }
 
 private:
@@ -201,7 +104,7 @@ private:
         return Traits::equal(*a, *b);
     }
 
-    void didPublishResult() {
+    void didPublishResult() override {
         auto table = m_tableView.get();
         m_isUpdatingTable = true;
         table->reloadData();
@@ -209,12 +112,12 @@ private:
         reloadSelection();
         auto& rows = table->selectedRowIndexes();
         if (!rows.isEmpty()) quillet::centreRow(*table, static_cast<int>(*rows.first()), false);
-        reloadComponents();
+        this->reloadComponents();
     }
 
     foundation::Ref<appkit::View> makeNameTableCellView(appkit::TableView& table, int row) {
         auto element = quillet::safe(results(), row);
-        auto view = table.makeView(Cell::defaultIdentifier(), selfRef());
+        auto view = table.makeView(Cell::defaultIdentifier(), this->selfRef());
         if (auto cell = foundation::dynamicCast<Cell>(view); cell && element) {
             cell->setObjectValue(*element);
             cell->setSelected(m_pick && Traits::equal(*element, *m_pick));
@@ -222,18 +125,9 @@ private:
         return view;
     }
 
-    appkit::Outlet<appkit::View> m_containerView;
-    appkit::Outlet<appkit::Button> m_cancelButton;
-    appkit::Outlet<appkit::Button> m_applyButton;
     appkit::Outlet<appkit::TableView> m_tableView;
-    appkit::Outlet<appkit::SearchField> m_searchField;
-    appkit::Outlet<appkit::ProgressIndicator> m_progressIndicator;
-    appkit::Outlet<appkit::TextField> m_instructionsTitleField;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
-    foundation::Ref<Engine> m_searchEngine;
     bool m_isUpdatingTable{false};
     std::optional<Element> m_pick;
-    std::string m_instructions;
 };
 
 } // namespace velloran

@@ -75,12 +75,7 @@ TableStringConstraint readTableConstraint(const appkit::TextField& field, const 
 } // namespace
 
 TagFilterOptionsWindowController::TagFilterOptionsWindowController()
-    : appkit::WindowController(defaultNibName) {}
-
-void TagFilterOptionsWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
+    : TouchBarWindowController(defaultNibName) {}
 
 void TagFilterOptionsWindowController::registerOutlets(appkit::OutletTable& table) {
     using Self = TagFilterOptionsWindowController;
@@ -100,15 +95,11 @@ void TagFilterOptionsWindowController::registerActions(foundation::ActionTable& 
 }
 
 void TagFilterOptionsWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     reloadComponents();
     setTouchBar(nullptr);
-}
-
-foundation::Ref<appkit::TouchBar> TagFilterOptionsWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void TagFilterOptionsWindowController::setupComponents() {
@@ -126,11 +117,11 @@ void TagFilterOptionsWindowController::setupTouchBar() {
     layout.applyAction = foundation::Selector("validateSheet:");
     layout.buttonWidth = 160;
     layout.applyBezelColor = graphics::Color::controlAccentColor();
-    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+    addSheetTouchBarItems(*dynamicTouchBar(), layout);
 }
 
 void TagFilterOptionsWindowController::reloadComponents() {
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
     showTableConstraint(m_tagFilter.tagNameConstraint, *m_tagNameTextField, *m_tagNameMatchPopUp);
     showTableConstraint(m_tagFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
     quillet::selectCase(*m_valueEditionSegmentControl, editionCases(), m_tagFilter.valueEditionConstraint);

@@ -1,26 +1,19 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
 #include <ledgerine/tables/TagValueTableFilter.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
-#include <appkit/WindowController.h>
-
-namespace appkit {
-class PopUpButton;
-class SegmentedControl;
-class TextField;
-} // namespace appkit
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 
 // The sheet that edits one tag value table filter: a text the tag name must contain or match, the same
 // for the value, and the value's edition and state. The host seeds it with setTagFilter(), shows it as a
 // sheet and reads tagFilter() after response 1. The controls are read only when the user applies.
-class TagFilterOptionsWindowController : public appkit::WindowController {
-    VL_OBJECT(TagFilterOptionsWindowController, appkit::WindowController)
+class TagFilterOptionsWindowController : public TouchBarWindowController {
+    VL_OBJECT(TagFilterOptionsWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "TagFilterOptionsWindow";
     static void registerOutlets(appkit::OutletTable& table);
@@ -36,13 +29,9 @@ public:
     void cancelSheet(const foundation::Ref<foundation::Object>& sender);
     void validateSheet(const foundation::Ref<foundation::Object>& sender);
 
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
 protected:
     TagFilterOptionsWindowController();
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void windowDidLoad() override;
 
     virtual void setupComponents();
@@ -61,7 +50,6 @@ private:
     appkit::Outlet<appkit::PopUpButton> m_tagValueMatchPopUp;
     appkit::Outlet<appkit::SegmentedControl> m_valueEditionSegmentControl;
     appkit::Outlet<appkit::SegmentedControl> m_valueStateSegmentControl;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     ledgerine::TagValueTableFilter m_tagFilter;
 };
 

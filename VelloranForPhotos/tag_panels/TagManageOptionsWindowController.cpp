@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/tag_panels/TagManageOptionsWindowController.h>
 
 #include <VelloranForPhotos/kit/PrivateRowDrag.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/tag_panels/TagItemSearchEngine.h>
 
@@ -86,14 +87,13 @@ void TagManageOptionsWindowController::registerActions(foundation::ActionTable& 
 }
 
 void TagManageOptionsWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
+    TouchBarWindowController::didInit();
     m_searchEngine = foundation::make<TagItemSearchEngine>();
 }
 
 void TagManageOptionsWindowController::deinit() {
     if (m_tagSetDidEditEntriesSubscriber) m_tagSetDidEditEntriesSubscriber->stop();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 const foundation::Ref<quillet::NoteSubscriber>&
@@ -107,7 +107,7 @@ TagManageOptionsWindowController::tagSetDidEditEntriesSubscriber() {
 }
 
 void TagManageOptionsWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     tagSetDidEditEntriesSubscriber()->start<TagManageOptionsWindowController>(
@@ -115,10 +115,7 @@ void TagManageOptionsWindowController::windowDidLoad() {
         [](TagManageOptionsWindowController& self, const foundation::Notification&) { self.reloadTables(); });
     reloadButtons();
     setTouchBar(nullptr);
-}
-
-foundation::Ref<appkit::TouchBar> TagManageOptionsWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::tagSets);
 }
 
 void TagManageOptionsWindowController::setupComponents() {
@@ -143,7 +140,7 @@ void TagManageOptionsWindowController::setupComponents() {
 }
 
 void TagManageOptionsWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     quillet::DynamicButtonSettings close;
     close.title = localized("EditorPanelCloseTouchButton");
@@ -153,7 +150,7 @@ void TagManageOptionsWindowController::setupTouchBar() {
     close.bezelColor = graphics::Color::controlAccentColor();
     foundation::Weak<TagManageOptionsWindowController> weak = weakSelf<TagManageOptionsWindowController>();
     set.addItem(close, [weak](appkit::Button& button) { button.setEnabled(weak.lock() != nullptr); });
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void TagManageOptionsWindowController::reloadButtons() {

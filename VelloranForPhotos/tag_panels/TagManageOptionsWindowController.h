@@ -1,30 +1,21 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
 #include <ledgerine/tagsets/TagSetManager.h>
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 #include <appkit/TextField.h>
-#include <appkit/WindowController.h>
+
+#include <foundation/Forward.h>
 
 #include <string>
-
-namespace appkit {
-class Button;
-class SearchField;
-class TableView;
-class Window;
-} // namespace appkit
-namespace foundation {
-class Error;
-class URL;
-} // namespace foundation
-namespace quillet {
-class DynamicTouchBar;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 
@@ -40,11 +31,11 @@ class TagItemSearchEngine;
 // A failed commit is left to the manager, which logs it: the sheet goes on showing what the manager
 // holds. Drops are read against the table they came from and the rows it showed, so a drop from another
 // sheet, another run or rows since replaced is refused.
-class TagManageOptionsWindowController : public appkit::WindowController,
+class TagManageOptionsWindowController : public TouchBarWindowController,
                                          public appkit::TableViewDataSource,
                                          public appkit::TableViewDelegate,
                                          public appkit::TextFieldDelegate {
-    VL_OBJECT(TagManageOptionsWindowController, appkit::WindowController)
+    VL_OBJECT(TagManageOptionsWindowController, TouchBarWindowController)
 public:
     using Domain = ledgerine::TagSetManager::Domain;
     static constexpr const char* defaultNibName = "TagManageOptionsWindow";
@@ -55,7 +46,6 @@ public:
     Domain selectedDomain() const { return m_selectedDomain; }
     void setTagSetDomain(Domain domain);
     const foundation::Ref<TagItemSearchEngine>& searchEngine() const { return m_searchEngine; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     bool canInsertSelectedTags() const;
     bool canInsertSection() const;
@@ -82,7 +72,6 @@ public:
     void deleteBackward(const foundation::Ref<foundation::Object>& sender);
 
     void keyDown(const appkit::Event& event) override;
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
     int numberOfRows(appkit::TableView& table) override;
     std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
@@ -103,7 +92,7 @@ public:
     void controlTextDidChange(appkit::TextField& field) override;
 
 protected:
-    TagManageOptionsWindowController() : appkit::WindowController(defaultNibName) {}
+    TagManageOptionsWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void deinit() override;
@@ -137,7 +126,6 @@ private:
     appkit::Outlet<appkit::Button> m_insertTagsButton;
     appkit::Outlet<appkit::Button> m_insertSectionButton;
     appkit::Outlet<appkit::Button> m_deleteEntriesButton;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     foundation::Ref<TagItemSearchEngine> m_searchEngine;
     Domain m_selectedDomain{ledgerine::TagSetManager::allDomains.front()};
     foundation::Ref<quillet::NoteSubscriber> m_tagSetDidEditEntriesSubscriber;

@@ -67,22 +67,13 @@ void TagValueSyncWindowController::registerActions(foundation::ActionTable& tabl
     table.add("deleteBackward:", &Self::deleteBackward, &Self::canDeletePairs);
 }
 
-void TagValueSyncWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
-
 void TagValueSyncWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     reloadComponents();
     m_valueTableView->reloadData();
     setTouchBar(nullptr);
-}
-
-foundation::Ref<appkit::TouchBar> TagValueSyncWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void TagValueSyncWindowController::setupComponents() {
@@ -98,7 +89,7 @@ void TagValueSyncWindowController::setupTouchBar() {
     layout.applyAction = foundation::Selector("validateSheet:");
     layout.buttonWidth = 160;
     layout.applyBezelColor = graphics::Color::controlAccentColor();
-    addSheetTouchBarItems(*m_dynamicTouchBar, layout);
+    addSheetTouchBarItems(*dynamicTouchBar(), layout);
 }
 
 void TagValueSyncWindowController::reloadComponents() {
@@ -108,7 +99,7 @@ void TagValueSyncWindowController::reloadComponents() {
     m_addTagPairButton->setEnabled(canAddPair());
     m_cancelButton->setEnabled(canCancelSheet());
     m_validateButton->setEnabled(canValidateSheet());
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void TagValueSyncWindowController::reloadTable() {

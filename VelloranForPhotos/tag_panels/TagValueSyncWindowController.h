@@ -1,24 +1,17 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
 #include <ledgerine/values/TagSyncPair.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
-#include <appkit/WindowController.h>
 
 #include <optional>
 #include <vector>
-
-namespace appkit {
-class Button;
-class TableView;
-class TextField;
-} // namespace appkit
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 
@@ -31,10 +24,10 @@ namespace velloran {
 // After a reorder the selection follows the moved pairs, and a deletion clears it, so that the next
 // Delete removes what the user sees selected. Menu items are validated by the predicates of their own
 // actions.
-class TagValueSyncWindowController : public appkit::WindowController,
+class TagValueSyncWindowController : public TouchBarWindowController,
                                      public appkit::TableViewDataSource,
                                      public appkit::TableViewDelegate {
-    VL_OBJECT(TagValueSyncWindowController, appkit::WindowController)
+    VL_OBJECT(TagValueSyncWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "TagValueSyncWindow";
     static const appkit::PasteboardType& pairsTableViewRowPBType();
@@ -68,8 +61,6 @@ public:
     void deleteBackward(const foundation::Ref<foundation::Object>& sender);
 
     void keyDown(const appkit::Event& event) override;
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     int numberOfRows(appkit::TableView& table) override;
     foundation::Ref<appkit::View>
@@ -83,9 +74,8 @@ public:
                     appkit::TableViewDropOperation operation) override;
 
 protected:
-    TagValueSyncWindowController() : appkit::WindowController(defaultNibName) {}
+    TagValueSyncWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void windowDidLoad() override;
 
     virtual void setupComponents();
@@ -106,7 +96,6 @@ private:
     appkit::Outlet<appkit::Button> m_addTagPairButton;
     appkit::Outlet<appkit::Button> m_cancelButton;
     appkit::Outlet<appkit::Button> m_validateButton;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     std::vector<ledgerine::TagSyncPair> m_tagCopies;
     std::optional<tagwright::TagName> m_tagSource;
     std::optional<tagwright::TagName> m_tagDest;

@@ -2,12 +2,9 @@
 
 #include <VelloranForPhotos/kit/FileTextTableCellView.h>
 
-namespace ledgerine {
-class AbstractTask;
-}
-namespace quillet {
-class NoteSubscriber;
-}
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
 
 namespace velloran {
 

@@ -59,15 +59,10 @@ const foundation::Ref<TaskManagerWindowController>& TaskManagerWindowController:
     return controller;
 }
 
-void TaskManagerWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
-
 void TaskManagerWindowController::deinit() {
     if (m_taskManagerDidAddTaskSubscriber) m_taskManagerDidAddTaskSubscriber->stop();
     if (m_taskManagerDidRemoveTaskSubscriber) m_taskManagerDidRemoveTaskSubscriber->stop();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 foundation::Ref<quillet::NoteSubscriber>
@@ -96,7 +91,7 @@ TaskManagerWindowController::taskManagerDidRemoveTaskSubscriber() {
 }
 
 void TaskManagerWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     m_taskTableView->sizeToFit();
     m_tasks = ledgerine::TaskManager::shared().tasks();
     reloadFilteredTasks();
@@ -113,7 +108,7 @@ void TaskManagerWindowController::windowDidLoad() {
 }
 
 void TaskManagerWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     quillet::DynamicButtonSettings close;
     close.title = localized("TaskManagerWindowCloseButton");
@@ -126,7 +121,7 @@ void TaskManagerWindowController::reloadComponents() {
     if (!isWindowLoaded()) return;
     m_noTasksTextField->setHidden(!m_tasks.empty());
     m_taskTableView->reloadData();
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void TaskManagerWindowController::reloadFilteredTasks() {
@@ -170,10 +165,6 @@ foundation::Ref<appkit::View> TaskManagerWindowController::makeProgressTableCell
 
 foundation::Ref<appkit::View> TaskManagerWindowController::makeMoreTableCellView(int row) {
     return makeTaskCell<TaskMoreTableCellView>(*m_taskTableView, selfRef(), m_tasks, row);
-}
-
-foundation::Ref<appkit::TouchBar> TaskManagerWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 int TaskManagerWindowController::numberOfRows(appkit::TableView&) {

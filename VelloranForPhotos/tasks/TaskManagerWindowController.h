@@ -1,33 +1,27 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
-#include <appkit/WindowController.h>
 
 #include <vector>
-
-namespace appkit {
-class TableView;
-class TextField;
-} // namespace appkit
-namespace ledgerine {
-class AbstractTask;
-}
-namespace quillet {
-class DynamicTouchBar;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 
 // The sheet that lists the tasks of the shared task manager while they run. Tasks added while it is
 // open are appended; a task that finishes while the window is visible stays listed with its final
 // status, and finished tasks are dropped when a task is removed while the window is hidden.
-class TaskManagerWindowController : public appkit::WindowController,
+class TaskManagerWindowController : public TouchBarWindowController,
                                     public appkit::TableViewDataSource,
                                     public appkit::TableViewDelegate {
-    VL_OBJECT(TaskManagerWindowController, appkit::WindowController)
+    VL_OBJECT(TaskManagerWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "TaskManagerWindow";
     static constexpr double rowHeight = 38.0;
@@ -36,7 +30,6 @@ public:
     static const foundation::Ref<TaskManagerWindowController>& shared();
 
     const std::vector<foundation::Ref<ledgerine::AbstractTask>>& tasks() const { return m_tasks; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     virtual void setupTouchBar();
     virtual void reloadComponents();
@@ -51,8 +44,6 @@ public:
     foundation::Ref<appkit::View> makeProgressTableCellView(int row);
     foundation::Ref<appkit::View> makeMoreTableCellView(int row);
 
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
     int numberOfRows(appkit::TableView& table) override;
     foundation::Ref<appkit::View>
     viewFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column, int row) override;
@@ -61,9 +52,8 @@ public:
     double heightOfRow(appkit::TableView& table, int row) override;
 
 protected:
-    TaskManagerWindowController() : appkit::WindowController(defaultNibName) {}
+    TaskManagerWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void deinit() override;
     void windowDidLoad() override;
 
@@ -74,7 +64,6 @@ private:
 
     appkit::Outlet<appkit::TextField> m_noTasksTextField;
     appkit::Outlet<appkit::TableView> m_taskTableView;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     std::vector<foundation::Ref<ledgerine::AbstractTask>> m_tasks;
     foundation::Ref<quillet::NoteSubscriber> m_taskManagerDidAddTaskSubscriber;
     foundation::Ref<quillet::NoteSubscriber> m_taskManagerDidRemoveTaskSubscriber;

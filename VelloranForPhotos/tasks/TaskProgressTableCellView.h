@@ -2,15 +2,11 @@
 
 #include <VelloranForPhotos/kit/FileImageTableCellView.h>
 
-namespace appkit {
-class ProgressIndicator;
-}
-namespace ledgerine {
-class AbstractTask;
-}
-namespace quillet {
-class NoteSubscriber;
-}
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 
 namespace velloran {
 

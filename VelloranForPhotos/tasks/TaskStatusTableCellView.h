@@ -2,19 +2,15 @@
 
 #include <VelloranForPhotos/kit/FileImageTableCellView.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
+
 #include <graphics/Image.h>
 
 #include <optional>
-
-namespace appkit {
-class ProgressIndicator;
-}
-namespace ledgerine {
-class AbstractTask;
-}
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

@@ -2,6 +2,9 @@
 
 #include <VelloranForPhotos/kit/ContentValue.h>
 
+#include <avkit/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Menu.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
@@ -12,26 +15,13 @@
 
 #include <photos/ContentEditingController.h>
 
+#include <quillet/Forward.h>
 #include <quillet/StoppableState.h>
 
 #include <foundation/IndexSet.h>
 
 #include <optional>
 #include <string>
-
-namespace appkit {
-class Button;
-class PopUpButton;
-class ScrollView;
-class TableView;
-class TextField;
-} // namespace appkit
-namespace avkit {
-class PlayerView;
-}
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

@@ -2,12 +2,15 @@
 // one `exiftool "-AllDates+=1" DIR` over a copy of the same folder (bench/ledgerine/date_shift.sh):
 //
 //   DateShiftBench make DIR [COUNT]   writes COUNT small JPEGs with three EXIF dates into DIR (default 1,000)
-//   DateShiftBench DIR [POOL]         reads every file of DIR, queues one edition task that shifts the three
+//   DateShiftBench DIR [POOL] [WAIT]  reads every file of DIR, queues one edition task that shifts the three
 //                                     dates of every file by one hour (one editDate each), runs it through
-//                                     the task manager and exits
+//                                     the task manager and exits; given WAIT (in milliseconds), it waits that
+//                                     long between the read and the shift, as a user who opened the files
+//                                     and then chose the shift
 //
 // The shift prints how many files it wrote and the task's errors, and exits 1 unless every file was read,
-// shifted and written.
+// shifted and written. Its last line gives the read and the shift apart ("read 0.41 s, shift 0.52 s; ..."):
+// the shift is what the user waits for after Apply.
 #include <ledgerine/editions/DateEdition.h>
 #include <ledgerine/engine/ExifToolEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
@@ -32,6 +35,7 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,7 +65,7 @@ int make(const fs::path& folder, int count) {
     return 0;
 }
 
-int shift(const fs::path& folder, size_t poolSize) {
+int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wait) {
     std::vector<TagStorageSource> sources;
     for (const auto& entry : fs::directory_iterator(folder)) {
         if (entry.is_regular_file() && entry.path().extension() == ".jpg") sources.emplace_back(entry.path());
@@ -78,6 +82,8 @@ int shift(const fs::path& folder, size_t poolSize) {
     TaskManager::shared().add(import);
     TaskManager::shared().runNow();
     const TagEditors editors = import->result();
+    const auto read = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(wait);
 
     const auto imported = std::chrono::steady_clock::now();
     std::atomic<size_t> written{0};
@@ -116,8 +122,7 @@ int shift(const fs::path& folder, size_t poolSize) {
                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     };
     std::printf("read %.2f s, shift %.2f s; processor %.2f s here, %.2f s in the engine\n",
-                seconds(imported - started), seconds(shifted - imported), cpu(RUSAGE_SELF),
-                cpu(RUSAGE_CHILDREN));
+                seconds(read - started), seconds(shifted - imported), cpu(RUSAGE_SELF), cpu(RUSAGE_CHILDREN));
     return written == sources.size() && task->errors().empty() ? 0 : 1;
 }
 
@@ -127,11 +132,13 @@ int main(int argc, char** argv) {
     try {
         if (argc >= 3 && std::string(argv[1]) == "make")
             return make(argv[2], argc >= 4 ? std::atoi(argv[3]) : 1000);
-        if (argc >= 2) return shift(argv[1], argc >= 3 ? static_cast<size_t>(std::atoi(argv[2])) : 0);
+        if (argc >= 2)
+            return shift(argv[1], argc >= 3 ? static_cast<size_t>(std::atoi(argv[2])) : 0,
+                         std::chrono::milliseconds(argc >= 4 ? std::atoi(argv[3]) : 0));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "DateShiftBench: %s\n", error.what());
         return 2;
     }
-    std::fprintf(stderr, "usage: DateShiftBench make DIR [COUNT] | DateShiftBench DIR [POOL]\n");
+    std::fprintf(stderr, "usage: DateShiftBench make DIR [COUNT] | DateShiftBench DIR [POOL] [WAIT]\n");
     return 2;
 }

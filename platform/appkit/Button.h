@@ -79,6 +79,8 @@ public:
     BezelStyle bezelStyle() const { return m_bezelStyle; }
     void setBezelStyle(BezelStyle style) { m_bezelStyle = style; }
     ControlStateValue state() const { return m_state; }
+    // On; a mixed box is not.
+    bool isOn() const { return m_state == ControlStateValue::on; }
     void setState(ControlStateValue state);
     bool allowsMixedState() const { return m_allowsMixed; }
     void setAllowsMixedState(bool flag) { m_allowsMixed = flag; }

@@ -56,7 +56,8 @@ void Player::setRate(double rate) {
 
 TimeControlStatus Player::timeControlStatus() const {
     if (m_rate == 0) return TimeControlStatus::paused;
-    return m_item ? TimeControlStatus::playing : TimeControlStatus::waitingToPlayAtSpecifiedRate;
+    return m_item && !m_item->isWaitingForFrames() ? TimeControlStatus::playing
+                                                   : TimeControlStatus::waitingToPlayAtSpecifiedRate;
 }
 
 double Player::currentTime() const {

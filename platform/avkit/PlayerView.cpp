@@ -1,6 +1,7 @@
 #include <avkit/PlayerView.h>
 
 #include <avkit/Player.h>
+#include <avkit/PlayerItem.h>
 
 #include <appkit/PropertyTable.h>
 
@@ -8,6 +9,8 @@
 #include <graphics/Font.h>
 #include <graphics/GraphicsContext.h>
 #include <graphics/Path.h>
+
+#include <foundation/NotificationCenter.h>
 
 #include <algorithm>
 
@@ -22,7 +25,24 @@ void PlayerView::registerProperties(appkit::PropertyTable& table) {
 
 void PlayerView::setPlayer(const Ref<Player>& player) {
     m_player = player;
+    if (player && !m_frameObserver) {
+        // Any item's frames: the player may change its item.
+        Weak<PlayerView> weak = weakSelf<PlayerView>();
+        m_frameObserver = foundation::NotificationCenter::defaultCenter().addObserver(
+            PlayerItem::videoFrameDidChangeNotification, nullptr, nullptr,
+            [weak](const foundation::Notification& note) {
+                auto view = weak.lock();
+                if (view && view->m_player && note.object == view->m_player->currentItem())
+                    view->setNeedsDisplay();
+            });
+    }
     setNeedsDisplay();
+}
+
+void PlayerView::deinit() {
+    if (m_frameObserver) foundation::NotificationCenter::defaultCenter().removeObserver(m_frameObserver);
+    m_frameObserver.reset();
+    appkit::View::deinit();
 }
 
 void PlayerView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
@@ -30,6 +50,19 @@ void PlayerView::draw(graphics::GraphicsContext& context, const graphics::Rect&)
     context.setFillColor(graphics::Color::rgb8(20, 20, 22));
     context.fill(b);
     if (b.isEmpty() || !m_player) return;
+
+    const graphics::Image* frame = nullptr;
+    if (auto item = m_player->currentItem()) {
+        item->requestVideoFrames();
+        frame = item->currentVideoFrame();
+    }
+    if (frame && frame->pixelWidth() > 0 && frame->pixelHeight() > 0) {
+        double scale = std::min(b.width() / frame->pixelWidth(), b.height() / frame->pixelHeight());
+        double width = frame->pixelWidth() * scale, height = frame->pixelHeight() * scale;
+        context.drawImage(*frame, {b.midX() - width / 2, b.midY() - height / 2, width, height});
+        // While it plays the picture is all there is to see.
+        if (m_player->rate() != 0) return;
+    }
 
     double side = std::min({b.width(), b.height()}) * 0.25;
     graphics::Rect sign{b.midX() - side / 2, b.midY() - side / 2, side, side};
@@ -47,7 +80,7 @@ void PlayerView::draw(graphics::GraphicsContext& context, const graphics::Rect&)
         context.fillPath(triangle);
     }
 
-    if (auto url = m_player->currentItemURL()) {
+    if (auto url = m_player->currentItemURL(); url && !frame) {
         graphics::TextAttributes attributes;
         attributes.font = graphics::Font::systemFont(11);
         attributes.foregroundColor = graphics::Color::whiteColor().withAlphaComponent(0.8);

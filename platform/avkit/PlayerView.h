@@ -9,7 +9,9 @@ namespace avkit {
 // How a player view shows its controls, with the platform's numbers.
 enum class PlayerViewControlsStyle : int { none = 0, inlineStyle = 1, floating = 2, minimal = 3 };
 
-// Shows a player: a dark frame with a play sign (pause bars while it plays) and the file's name.
+// Shows a player: its item's current frame, fitted into a dark frame, with a play sign over it while it
+// is paused; until a frame is there (and for a file with no picture), the file's name, and pause bars
+// while it plays. Showing an item asks it for frames, and each new frame redraws the view.
 class PlayerView : public appkit::View {
     VL_OBJECT(PlayerView, appkit::View)
 public:
@@ -32,9 +34,11 @@ public:
 protected:
     PlayerView() = default;
     explicit PlayerView(const graphics::Rect& frame) : appkit::View(frame) {}
+    void deinit() override;
 
 private:
     Ref<Player> m_player;
+    Ref<foundation::ObserverToken> m_frameObserver;
     PlayerViewControlsStyle m_controlsStyle{PlayerViewControlsStyle::inlineStyle};
     bool m_showsSharing{false};
     bool m_showsFullScreen{false};

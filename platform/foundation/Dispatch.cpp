@@ -3,7 +3,10 @@
 #include <foundation/Fatal.h>
 #include <foundation/RunLoop.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <exception>
 #include <thread>
 #include <vector>
 
@@ -62,6 +65,33 @@ ThreadPool& pool() {
 
 } // namespace
 
+void concurrentPerform(std::size_t count, std::size_t width, const std::function<void(std::size_t)>& block) {
+    if (count == 0) return;
+    std::atomic<std::size_t> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    const auto work = [&] {
+        for (std::size_t index = next++; index < count; index = next++) {
+            try {
+                block(index);
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                next = count;
+            }
+        }
+    };
+    const std::size_t threads = std::clamp<std::size_t>(width, 1, count);
+    std::vector<std::thread> workers;
+    workers.reserve(threads - 1);
+    for (std::size_t index = 1; index < threads; ++index)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
 void submitToThreadPool(std::function<void()> work) {
     pool().submit(std::move(work));
 }
@@ -106,10 +136,12 @@ void DispatchQueue::async(Work work) {
     case Kind::concurrent: {
         RunLoop::main().backgroundWorkBegan();
         auto self = shared_from_this();
-        submitToThreadPool([self, work = std::move(work)] {
+        submitToThreadPool([self, work = std::move(work)]() mutable {
             auto* previous = tCurrentQueue;
             tCurrentQueue = self.get();
             work();
+            // What the work holds goes with it, before anyone hears that it ended.
+            work = nullptr;
             tCurrentQueue = previous;
             RunLoop::main().backgroundWorkEnded();
         });
@@ -148,6 +180,8 @@ void DispatchQueue::runSerialItems() {
             m_pending.pop_front();
         }
         work();
+        // What the work holds goes with it, before anyone hears that it ended.
+        work = nullptr;
         RunLoop::main().backgroundWorkEnded();
     }
     tCurrentQueue = previous;

@@ -3,6 +3,7 @@
 #include <foundation/Forward.h>
 
 #include <condition_variable>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -55,6 +56,12 @@ private:
 // Runs work on a pool thread, growing the pool when every thread is busy so that work which blocks
 // (waiting on a semaphore or on the main thread) never starves the rest.
 void submitToThreadPool(std::function<void()> work);
+
+// Calls the block once for each index below count, on at most `width` threads at once (the caller's
+// among them), and returns when every call has returned. Indices are handed out in order, each to the
+// next free thread. The first exception a block throws is rethrown here once the running calls end; the
+// indices not yet handed out are then left uncalled.
+void concurrentPerform(std::size_t count, std::size_t width, const std::function<void(std::size_t)>& block);
 
 class DispatchSemaphore {
 public:

@@ -27,6 +27,38 @@ std::string parentFolder(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// The file a path leads to: a symbolic link is followed (a chain of them too), even to a target that does
+// not exist yet, so that writing a linked file replaces its target and keeps the link.
+std::string linkTarget(const std::string& path) {
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {};
+        if (::lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return target.string();
+        std::error_code error;
+        const fs::path next = fs::read_symlink(target, error);
+        if (error) throwFileError(Error::Code::fileWriteFailed, path, error.value());
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    throw Error(Error::Code::fileWriteFailed, path, ELOOP);
+}
+
+// The mode a new file gets from this process: 0666 less the umask, read without changing it.
+mode_t newFileMode() {
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status)) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
+
 // Closes the descriptor and removes the temporary file unless the write got as far as the rename.
 struct TemporaryFile {
     std::string path;
@@ -148,8 +180,18 @@ Data FileManager::contents(const std::string& path, std::size_t maxSize) {
     return data;
 }
 
-void FileManager::writeAtomically(const std::string& path, const Data& data) {
-    if (path.empty() || path.back() == '/') throw Error(Error::Code::invalidPath, path);
+void FileManager::writeAtomically(const std::string& requestedPath, const Data& data, Keeping keeping) {
+    if (requestedPath.empty() || requestedPath.back() == '/')
+        throw Error(Error::Code::invalidPath, requestedPath);
+    const bool keeps = keeping == Keeping::modeAndLinks;
+    const std::string path = keeps ? linkTarget(requestedPath) : requestedPath;
+    // The new file keeps the old one's mode (a private store stays private); one that nobody may write was
+    // locked by its owner and is left as it is, even by a process that could write it anyway.
+    struct stat old {};
+    const bool replaces = keeps && ::stat(path.c_str(), &old) == 0;
+    if (replaces && S_ISREG(old.st_mode) &&
+        ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(path.c_str(), W_OK) != 0))
+        throw Error(Error::Code::fileWriteFailed, requestedPath, EACCES);
     std::string folder = parentFolder(path);
     std::string name = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
     TemporaryFile temporary;
@@ -159,7 +201,13 @@ void FileManager::writeAtomically(const std::string& path, const Data& data) {
     temporary.fd = ::mkstemp(buffer.data());
     if (temporary.fd < 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
     temporary.path = buffer.data();
-    ::fchmod(temporary.fd, 0644);
+    if (replaces) {
+        ::fchmod(temporary.fd, old.st_mode & 07777);
+        // Only the super-user may give the file back to its owner; anyone else writes their own files.
+        if (::geteuid() == 0) static_cast<void>(::fchown(temporary.fd, old.st_uid, old.st_gid) == 0);
+    } else {
+        ::fchmod(temporary.fd, keeps ? newFileMode() : 0644);
+    }
 
     std::size_t written = 0;
     while (written < data.size()) {
@@ -187,8 +235,8 @@ void FileManager::writeAtomically(const std::string& path, const Data& data) {
     }
 }
 
-void FileManager::writeAtomically(const std::string& path, std::string_view text) {
-    writeAtomically(path, Data(text.begin(), text.end()));
+void FileManager::writeAtomically(const std::string& path, std::string_view text, Keeping keeping) {
+    writeAtomically(path, Data(text.begin(), text.end()), keeping);
 }
 
 } // namespace foundation

@@ -13,7 +13,9 @@ namespace foundation {
 // writeAtomically() is the only way the framework replaces a file: the bytes go to a temporary file in the
 // same folder, are flushed to the disk, and the temporary file is renamed over the target, so that a reader
 // sees the old file or the new one, never half of one; on failure the temporary file is removed and the
-// old file is left as it was.
+// old file is left as it was. Unless told to keep nothing, a symbolic link is written through to its
+// target, the new file keeps the old one's mode (a new one gets the umask's), and a file that nobody may
+// write is refused.
 class FileManager {
 public:
     static constexpr std::size_t defaultReadLimit = 64 * 1024 * 1024;
@@ -36,8 +38,14 @@ public:
     // Reads a whole regular file; a file larger than maxSize throws fileTooLarge without reading it. Anything
     // else at the path (a folder, a FIFO, a device) throws fileReadFailed without blocking.
     static Data contents(const std::string& path, std::size_t maxSize = defaultReadLimit);
-    static void writeAtomically(const std::string& path, const Data& data);
-    static void writeAtomically(const std::string& path, std::string_view text);
+    // What a write keeps of the file it replaces. A store of the user's keeps the file's mode and links;
+    // an export that must replace whatever stands at its name (a link included) keeps nothing.
+    enum class Keeping { modeAndLinks, nothing };
+
+    static void writeAtomically(const std::string& path, const Data& data,
+                                Keeping keeping = Keeping::modeAndLinks);
+    static void writeAtomically(const std::string& path, std::string_view text,
+                                Keeping keeping = Keeping::modeAndLinks);
 };
 
 } // namespace foundation

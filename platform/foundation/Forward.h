@@ -8,9 +8,13 @@ template <class T> using Ref = std::shared_ptr<T>;
 template <class T> using Weak = std::weak_ptr<T>;
 
 class ActionTable;
+class Bundle;
 class DispatchQueue;
 class DispatchSemaphore;
+class Error;
+struct Notification;
 class NotificationCenter;
+class NumberFormatter;
 class Object;
 class ObserverToken;
 class Operation;
@@ -18,6 +22,8 @@ class OperationQueue;
 class RunLoop;
 class Selector;
 class Timer;
-struct Notification;
+class URL;
+class UndoManager;
+class UserDefaults;
 
 } // namespace foundation

@@ -229,6 +229,50 @@ std::vector<RegularExpression::Match> RegularExpression::matches(std::string_vie
     return found;
 }
 
+void RegularExpression::checkReplacementTemplate(std::string_view replacementTemplate) const {
+    const auto refuse = [&](const std::string& why) {
+        throw Error(Error::Code::invalidPattern,
+                    "the replacement \"" + std::string(replacementTemplate.substr(0, 200)) + "\" " + why);
+    };
+    const std::size_t groups = numberOfCaptureGroups();
+    // The engine reads as many digits after "$" as the largest group number has.
+    std::size_t digitsOfGroups = 1;
+    for (std::size_t count = groups; count >= 10; count /= 10)
+        ++digitsOfGroups;
+    for (std::size_t at = 0; at < replacementTemplate.size(); ++at) {
+        const char c = replacementTemplate[at];
+        if (c == '\\') {
+            if (++at == replacementTemplate.size()) refuse("ends in a \"\\\" that escapes nothing");
+            continue;
+        }
+        if (c != '$') continue;
+        const std::string_view rest = replacementTemplate.substr(at + 1);
+        if (!rest.empty() && rest.front() >= '0' && rest.front() <= '9') {
+            std::size_t group = 0, digits = 0;
+            while (digits < rest.size() && digits < digitsOfGroups && rest[digits] >= '0' &&
+                   rest[digits] <= '9')
+                group = group * 10 + static_cast<std::size_t>(rest[digits++] - '0');
+            if (group > groups)
+                refuse("names group " + std::to_string(group) + ", and the pattern has " +
+                       std::to_string(groups));
+            at += digits;
+            continue;
+        }
+        if (!rest.empty() && rest.front() == '{') {
+            const std::size_t close = rest.find('}');
+            if (close == std::string_view::npos) refuse("has a \"${\" without its \"}\"");
+            UErrorCode status = U_ZERO_ERROR;
+            m_compiled->pattern->groupNumberFromName(toUnicode(rest.substr(1, close - 1)), status);
+            if (U_FAILURE(status))
+                refuse("names a group \"" + std::string(rest.substr(1, close - 1)) +
+                       "\" that the pattern lacks");
+            at += close + 1;
+            continue;
+        }
+        refuse("has a \"$\" that names no group; write \"\\$\" for a dollar sign");
+    }
+}
+
 std::string RegularExpression::replacingMatches(std::string_view text,
                                                 std::string_view replacementTemplate) const {
     t_timedOut = false;

@@ -52,6 +52,10 @@ public:
     // Replaces every match by the template ("$1" names a group, "\$" a dollar); the text comes back unchanged
     // when the time runs out or the template is malformed.
     std::string replacingMatches(std::string_view text, std::string_view replacementTemplate) const;
+    // Throws foundation::Error (invalidPattern) for a template that cannot replace with this expression: a
+    // "$" that names no group of it ("$9" with fewer groups, "US$ 5"), or a trailing "\" that escapes
+    // nothing.
+    void checkReplacementTemplate(std::string_view replacementTemplate) const;
     // True when the last operation on this thread ran out of time.
     static bool lastOperationTimedOut();
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxWidth = 1024;
 constexpr int kMaxPrecision = 64;
 
-struct Spec {
+struct Directive {
     std::size_t begin{0};
     std::size_t end{0};
     std::optional<std::size_t> position;
@@ -30,9 +30,9 @@ bool isFlag(char c) {
 }
 
 // Reads the placeholder starting at `at` (the '%'); none for one that is not understood.
-std::optional<Spec> parseSpec(std::string_view text, std::size_t at) {
-    Spec spec;
-    spec.begin = at;
+std::optional<Directive> parseDirective(std::string_view text, std::size_t at) {
+    Directive directive;
+    directive.begin = at;
     std::size_t i = at + 1;
     auto readNumber = [&](std::size_t& pos) -> std::optional<std::size_t> {
         std::size_t start = pos;
@@ -48,32 +48,34 @@ std::optional<Spec> parseSpec(std::string_view text, std::size_t at) {
     std::size_t probe = i;
     if (auto number = readNumber(probe); number && probe < text.size() && text[probe] == '$') {
         if (*number == 0) return std::nullopt;
-        spec.position = *number;
+        directive.position = *number;
         i = probe + 1;
     }
     while (i < text.size() && isFlag(text[i]))
-        spec.flags += text[i++];
-    if (auto width = readNumber(i)) spec.width = static_cast<int>(std::min<std::size_t>(*width, kMaxWidth));
+        directive.flags += text[i++];
+    if (auto width = readNumber(i))
+        directive.width = static_cast<int>(std::min<std::size_t>(*width, kMaxWidth));
     if (i < text.size() && text[i] == '.') {
         ++i;
-        spec.precision = static_cast<int>(std::min<std::size_t>(readNumber(i).value_or(0), kMaxPrecision));
+        directive.precision =
+            static_cast<int>(std::min<std::size_t>(readNumber(i).value_or(0), kMaxPrecision));
     }
     while (i < text.size() && std::string_view("hlqLzjt").find(text[i]) != std::string_view::npos)
         ++i;
     if (i >= text.size()) return std::nullopt;
-    spec.conversion = text[i];
-    if (std::string_view("@sSdiuxXocCfFeEgGaA").find(spec.conversion) == std::string_view::npos)
+    directive.conversion = text[i];
+    if (std::string_view("@sSdiuxXocCfFeEgGaA").find(directive.conversion) == std::string_view::npos)
         return std::nullopt;
-    spec.end = i + 1;
-    return spec;
+    directive.end = i + 1;
+    return directive;
 }
 
-std::string printfFormat(const Spec& spec, const char* length, char conversion) {
+std::string printfFormat(const Directive& directive, const char* length, char conversion) {
     std::string out = "%";
-    for (char c : spec.flags)
+    for (char c : directive.flags)
         if (c != '\'') out += c;
-    if (spec.width) out += std::to_string(spec.width);
-    if (spec.precision) out += "." + std::to_string(*spec.precision);
+    if (directive.width) out += std::to_string(directive.width);
+    if (directive.precision) out += "." + std::to_string(*directive.precision);
     out += length;
     out += conversion;
     return out;
@@ -101,12 +103,12 @@ std::size_t characterCount(const std::string& text) {
         text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
-std::string pad(std::string text, const Spec& spec, bool zeroAllowed) {
+std::string pad(std::string text, const Directive& directive, bool zeroAllowed) {
     std::size_t count = characterCount(text);
-    if (count >= static_cast<std::size_t>(spec.width)) return text;
-    std::size_t missing = static_cast<std::size_t>(spec.width) - count;
-    if (spec.flags.find('-') != std::string::npos) return text + std::string(missing, ' ');
-    if (zeroAllowed && spec.flags.find('0') != std::string::npos) {
+    if (count >= static_cast<std::size_t>(directive.width)) return text;
+    std::size_t missing = static_cast<std::size_t>(directive.width) - count;
+    if (directive.flags.find('-') != std::string::npos) return text + std::string(missing, ' ');
+    if (zeroAllowed && directive.flags.find('0') != std::string::npos) {
         std::size_t sign = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
         return text.substr(0, sign) + std::string(missing, '0') + text.substr(sign);
     }
@@ -158,56 +160,56 @@ public:
                 i = percent + 2;
                 continue;
             }
-            auto spec = parseSpec(text, percent);
-            if (!spec) {
+            auto directive = parseDirective(text, percent);
+            if (!directive) {
                 out += '%';
                 i = percent + 1;
                 continue;
             }
-            std::string_view written = text.substr(spec->begin, spec->end - spec->begin);
-            const FormatArgument* argument = take(*spec);
-            out += argument ? convert(*spec, *argument) : std::string(written);
-            i = spec->end;
+            std::string_view written = text.substr(directive->begin, directive->end - directive->begin);
+            const FormatArgument* argument = take(*directive);
+            out += argument ? convert(*directive, *argument) : std::string(written);
+            i = directive->end;
         }
         return out;
     }
 
 private:
-    const FormatArgument* take(const Spec& spec) {
-        std::size_t index = spec.position ? *spec.position - 1 : m_next++;
+    const FormatArgument* take(const Directive& directive) {
+        std::size_t index = directive.position ? *directive.position - 1 : m_next++;
         return index < m_arguments.size() ? &m_arguments[index] : nullptr;
     }
 
-    std::string convert(const Spec& spec, const FormatArgument& argument) {
-        char c = spec.conversion;
+    std::string convert(const Directive& directive, const FormatArgument& argument) {
+        char c = directive.conversion;
         if (c == '@' || c == 's' || c == 'S' || std::holds_alternative<std::string>(argument.value)) {
             std::string text = textOf(argument);
-            if (spec.precision && (c == '@' || c == 's' || c == 'S'))
-                text = truncateUTF8(text, static_cast<std::size_t>(*spec.precision));
-            return pad(std::move(text), spec, false);
+            if (directive.precision && (c == '@' || c == 's' || c == 'S'))
+                text = truncateUTF8(text, static_cast<std::size_t>(*directive.precision));
+            return pad(std::move(text), directive, false);
         }
         bool integerConversion = std::string_view("diuxXocC").find(c) != std::string_view::npos;
         if (integerConversion) {
             std::int64_t value = std::holds_alternative<std::int64_t>(argument.value)
                                      ? std::get<std::int64_t>(argument.value)
                                      : toInteger(std::get<double>(argument.value));
-            if (c == 'c' || c == 'C') return pad(characterText(value), spec, false);
-            if (m_numbers && (c == 'd' || c == 'i') && !spec.precision)
-                return pad(m_numbers->string(value), spec, true);
+            if (c == 'c' || c == 'C') return pad(characterText(value), directive, false);
+            if (m_numbers && (c == 'd' || c == 'i') && !directive.precision)
+                return pad(m_numbers->string(value), directive, true);
             if (c == 'd' || c == 'i')
-                return printfValue(printfFormat(spec, "ll", c), static_cast<long long>(value));
-            return printfValue(printfFormat(spec, "ll", c), static_cast<unsigned long long>(value));
+                return printfValue(printfFormat(directive, "ll", c), static_cast<long long>(value));
+            return printfValue(printfFormat(directive, "ll", c), static_cast<unsigned long long>(value));
         }
         double value = std::holds_alternative<double>(argument.value)
                            ? std::get<double>(argument.value)
                            : static_cast<double>(std::get<std::int64_t>(argument.value));
         if (m_numbers && (c == 'f' || c == 'F') && std::isfinite(value)) {
-            int digits = spec.precision.value_or(6);
+            int digits = directive.precision.value_or(6);
             m_numbers->setMinimumFractionDigits(digits);
             m_numbers->setMaximumFractionDigits(digits);
-            return pad(m_numbers->string(value), spec, true);
+            return pad(m_numbers->string(value), directive, true);
         }
-        return printfValue(printfFormat(spec, "", c), value);
+        return printfValue(printfFormat(directive, "", c), value);
     }
 
     static std::string characterText(std::int64_t value) {

@@ -12,7 +12,10 @@ namespace foundation {
 
 namespace {
 
-constexpr std::size_t kMaxFileSize = 16 * 1024 * 1024;
+// One value may take up to kMaxValueSize: a file with a larger one still reads, without it, up to the
+// size of four such values.
+constexpr std::size_t kMaxValueSize = 16 * 1024 * 1024;
+constexpr std::size_t kMaxFileSize = 4 * kMaxValueSize;
 constexpr const char* kDataKey = "$data";
 constexpr const char* kDateKey = "$date";
 
@@ -82,6 +85,16 @@ void UserDefaults::load() {
     try {
         auto value = JSONValue::parse(FileManager::contents(m_path, kMaxFileSize));
         if (!value.is_object()) throw Error(Error::Code::corruptData, "not a JSON object");
+        // Settings have no error path: a value over its limit is dropped alone, and every other key kept.
+        for (auto it = value.begin(); it != value.end();) {
+            if (JSONValue::serialize(it.value(), false).size() <= kMaxValueSize) {
+                ++it;
+                continue;
+            }
+            Log::warning("Settings file " + m_path + ": the value of \"" + it.key() + "\" is larger than " +
+                         std::to_string(kMaxValueSize) + " bytes, and reads as unset");
+            it = value.erase(it);
+        }
         m_values = std::move(value);
     } catch (const Error& error) {
         if (error.code() == Error::Code::fileNotFound) return;

@@ -38,9 +38,14 @@ cairo_surface_t* createCairoSurface(const Bitmap& bitmap) {
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < bitmap.height; ++y) {
         auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < bitmap.width; ++x) {
-            const std::uint8_t* p = bitmap.pixel(x, y);
+        const std::uint8_t* p = bitmap.pixel(0, y);
+        for (int x = 0; x < bitmap.width; ++x, p += 4) {
             std::uint32_t a = p[3];
+            // Opaque pixels, all of a movie's frame and most of a photo's, need no premultiplying.
+            if (a == 255) {
+                row[x] = 0xFF000000u | (std::uint32_t(p[0]) << 16) | (std::uint32_t(p[1]) << 8) | p[2];
+                continue;
+            }
             std::uint32_t r = (p[0] * a + 127) / 255;
             std::uint32_t g = (p[1] * a + 127) / 255;
             std::uint32_t b = (p[2] * a + 127) / 255;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ledgerine/DebugLogger.h>
+#include <ledgerine/StoreNotices.h>
 
 #include <foundation/Data.h>
 #include <foundation/Error.h>
@@ -19,6 +20,7 @@ struct StoreFileTexts {
     std::string_view name;
     std::string_view whenUnopened;
     std::string_view whenUnreadable;
+    StoreNotices::Store store;
 };
 
 // Reads a JSON store of the user's through `decode` (which throws foundation::Error for bad content). A
@@ -47,7 +49,9 @@ Contents readStoreFile(const std::string& path, std::size_t maximumBytes, const 
         }
         std::string outcome;
         try {
-            outcome = "kept as " + foundation::FileManager::moveAside(path);
+            const std::string aside = foundation::FileManager::moveAside(path);
+            StoreNotices::didSetAside(texts.store, path, aside);
+            outcome = "kept as " + aside;
         } catch (const Error& moveError) {
             unopenable = true;
             outcome = "could not be set aside: " + moveError.description();

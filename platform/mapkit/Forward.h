@@ -11,6 +11,12 @@ struct LocationCoordinate2D;
 struct CoordinateSpan;
 struct CoordinateRegion;
 class Location;
+class Gazetteer;
+class PlaceListReader;
+struct Topology;
+class TopoJSONReader;
+struct WebMercator;
+class WorldAtlas;
 enum class MapType : int;
 class Annotation;
 class PointAnnotation;
@@ -21,5 +27,7 @@ class GestureRecognizerDelegate;
 class ClickGestureRecognizer;
 class MapView;
 class MapViewDelegate;
+class Geocoder;
+class LocalSearch;
 
 } // namespace mapkit

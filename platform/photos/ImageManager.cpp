@@ -9,6 +9,7 @@
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 #include <graphics/RawCodec.h>
+#include <graphics/VideoDecoder.h>
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,11 @@ bool isRawPath(const std::string& path) {
     static const std::set<std::string> raw = {"dng", "cr2", "cr3", "crw", "nef", "nrw",
                                               "arw", "orf", "rw2", "raf", "pef", "srw"};
     return raw.count(extension) != 0;
+}
+
+// Photos and movies have pictures; sounds have none.
+bool hasPicture(AssetMediaType type) {
+    return type == AssetMediaType::image || type == AssetMediaType::video;
 }
 
 // The larger side in pixels that a picture of `size` needs to meet the target.
@@ -48,11 +54,19 @@ CachingImageManager::CacheKey CachingImageManager::keyFor(const Asset& asset, gr
 std::optional<graphics::Image> CachingImageManager::makeImage(const std::string& path,
                                                               graphics::Size targetSize,
                                                               ImageContentMode contentMode,
-                                                              const ImageRequestOptions& options) {
+                                                              const ImageRequestOptions& options,
+                                                              AssetMediaType mediaType) {
     bool exact = options.resizeMode == ImageRequestResizeMode::exact;
     try {
         graphics::Bitmap bitmap;
         int orientation = 1;
+        if (mediaType == AssetMediaType::video) {
+            // A frame comes upright at the movie's own size: scaled to the target in either mode, so that
+            // the cache holds no full frames.
+            bitmap = graphics::decodeVideoThumbnail(path, kMaxPixelSize);
+            return graphics::Image(std::move(bitmap).fitted(
+                std::min(kMaxPixelSize, neededPixels(bitmap.size(), targetSize, contentMode))));
+        }
         if (isRawPath(path)) {
             auto raw = graphics::decodeRawFile(
                 path, std::min(kMaxPixelSize, int(std::max(targetSize.width, targetSize.height))));
@@ -99,12 +113,13 @@ ImageRequestID CachingImageManager::requestImage(const Ref<Asset>& asset, graphi
     auto key = keyFor(*asset, targetSize, contentMode);
     bool fast = options.deliveryMode == ImageRequestDeliveryMode::fastFormat;
     auto library = PhotoLibrary::shared();
-    auto url = asset->mediaType() == AssetMediaType::image ? library->fileURL(*asset) : std::nullopt;
+    auto mediaType = asset->mediaType();
+    auto url = hasPicture(mediaType) ? library->fileURL(*asset) : std::nullopt;
     auto path = url ? url->path() : std::string();
 
     if (options.isSynchronous) {
         std::optional<graphics::Image> image = fast ? cached(key) : std::nullopt;
-        if (!image && !path.empty()) image = makeImage(path, targetSize, contentMode, options);
+        if (!image && !path.empty()) image = makeImage(path, targetSize, contentMode, options, mediaType);
         {
             std::lock_guard lock(m_mutex);
             m_counters.delivered += 1;
@@ -125,7 +140,7 @@ ImageRequestID CachingImageManager::requestImage(const Ref<Asset>& asset, graphi
         }
     }
     foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
-        ->async([self, id, key, fast, path, targetSize, contentMode, options, resultHandler] {
+        ->async([self, id, key, fast, path, targetSize, contentMode, options, mediaType, resultHandler] {
             {
                 std::lock_guard lock(self->m_mutex);
                 if (self->m_cancelled.erase(id)) {
@@ -135,7 +150,7 @@ ImageRequestID CachingImageManager::requestImage(const Ref<Asset>& asset, graphi
             }
             std::optional<graphics::Image> image;
             if (!path.empty()) {
-                image = makeImage(path, targetSize, contentMode, options);
+                image = makeImage(path, targetSize, contentMode, options, mediaType);
                 std::lock_guard lock(self->m_mutex);
                 self->m_counters.decodes += 1;
             }
@@ -191,7 +206,7 @@ void CachingImageManager::startCachingImages(const std::vector<Ref<Asset>>& asse
     auto library = PhotoLibrary::shared();
     auto self = selfRef<CachingImageManager>();
     for (const auto& asset : assets) {
-        if (!asset || asset->mediaType() != AssetMediaType::image) continue;
+        if (!asset || !hasPicture(asset->mediaType())) continue;
         auto key = keyFor(*asset, targetSize, contentMode);
         {
             std::lock_guard lock(m_mutex);
@@ -202,13 +217,14 @@ void CachingImageManager::startCachingImages(const std::vector<Ref<Asset>>& asse
         auto fastOptions = options;
         fastOptions.resizeMode = ImageRequestResizeMode::fast;
         foundation::DispatchQueue::global(foundation::QualityOfService::utility)
-            ->async([self, key, path = url->path(), targetSize, contentMode, fastOptions] {
+            ->async([self, key, path = url->path(), targetSize, contentMode, fastOptions,
+                     mediaType = asset->mediaType()] {
                 {
                     std::lock_guard lock(self->m_mutex);
                     // Stopped before it began.
                     if (!self->m_caching.count(key)) return;
                 }
-                auto image = makeImage(path, targetSize, contentMode, fastOptions);
+                auto image = makeImage(path, targetSize, contentMode, fastOptions, mediaType);
                 bool wanted;
                 {
                     std::lock_guard lock(self->m_mutex);

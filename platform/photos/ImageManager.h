@@ -1,5 +1,6 @@
 #pragma once
 
+#include <photos/AssetMediaType.h>
 #include <photos/Forward.h>
 
 #include <foundation/Object.h>
@@ -39,8 +40,10 @@ using ImageRequestID = std::int32_t;
 // gets the quickest picture at or above the target size (a JPEG decodes at its reduced scale); an
 // exact one is scaled to the target, covering it for aspect fill, never past 4096 pixels. The answer
 // comes once, asynchronously on the main queue (or at once for a synchronous request); a request
-// cancelled before its answer never calls back. Videos and sounds have no picture: their answer is
-// none. startCaching() decodes fast pictures ahead into a bounded cache that stopCaching() empties.
+// cancelled before its answer never calls back. A video's picture is its thumbnail frame (the first key
+// frame after one second, or its first frame), turned as the movie shows and scaled to the target;
+// sounds have no picture, their answer is none, as is a video's that cannot be decoded. startCaching()
+// decodes fast pictures ahead into a bounded cache that stopCaching() empties.
 class CachingImageManager : public foundation::Object {
     VL_OBJECT(CachingImageManager, foundation::Object)
 public:
@@ -74,7 +77,8 @@ public:
     // The picture a request answers, made on the calling thread.
     static std::optional<graphics::Image> makeImage(const std::string& path, graphics::Size targetSize,
                                                     ImageContentMode contentMode,
-                                                    const ImageRequestOptions& options);
+                                                    const ImageRequestOptions& options,
+                                                    AssetMediaType mediaType = AssetMediaType::image);
 
 protected:
     CachingImageManager() = default;

@@ -3,10 +3,12 @@
 #include <quicklook/ThumbnailRepresentation.h>
 
 #include <foundation/Dispatch.h>
+#include <foundation/Log.h>
 
 #include <graphics/ExifReader.h>
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
+#include <graphics/VideoDecoder.h>
 
 #include <algorithm>
 #include <array>
@@ -19,11 +21,13 @@ namespace quicklook {
 namespace {
 
 // Files that are TIFF or JPEG inside but whose picture is not what the codecs would find first (a raw
-// file's first directory holds a small preview or the raw data itself), and files that play.
+// file's first directory holds a small preview or the raw data itself), movies, whose picture is a frame,
+// and sounds, which have none.
 constexpr std::array<std::string_view, 15> kRawExtensions = {
     "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "orf", "rw2", "raf", "pef", "srw", "raw", "3fr", "x3f"};
-constexpr std::array<std::string_view, 12> kPlayableExtensions = {"mov",  "mp4", "m4v", "avi", "3gp", "mts",
-                                                                  "m2ts", "mkv", "mp3", "m4a", "wav", "aac"};
+constexpr std::array<std::string_view, 8> kMovieExtensions = {"mov", "mp4", "m4v",  "avi",
+                                                              "3gp", "mts", "m2ts", "mkv"};
+constexpr std::array<std::string_view, 4> kSoundExtensions = {"mp3", "m4a", "wav", "aac"};
 
 std::string lowerExtension(const foundation::URL& url) {
     auto extension = url.pathExtension();
@@ -43,9 +47,21 @@ Ref<ThumbnailRepresentation> thumbnailOf(const ThumbnailGenerationRequest& reque
                                          std::optional<foundation::Error>& error) {
     const auto& url = request.fileURL();
     auto extension = lowerExtension(url);
-    if (contains(kRawExtensions, extension) || contains(kPlayableExtensions, extension)) {
+    if (contains(kRawExtensions, extension) || contains(kSoundExtensions, extension)) {
         error = foundation::Error(foundation::Error::Code::invalidArgument, "no thumbnail for " + url.path());
         return nullptr;
+    }
+    if (contains(kMovieExtensions, extension)) {
+        try {
+            auto frame = graphics::decodeVideoThumbnail(url.path(), request.maxPixelSize());
+            return foundation::make<ThumbnailRepresentation>(RepresentationType::thumbnail,
+                                                             graphics::Image(std::move(frame)));
+        } catch (const graphics::ImageError& failure) {
+            // The grid shows the movie's icon instead; why it has no picture is worth knowing.
+            foundation::Log::warning(std::string("No thumbnail of a movie: ") + failure.what());
+            error = foundation::Error(foundation::Error::Code::corruptData, failure.what());
+            return nullptr;
+        }
     }
     try {
         auto bytes = graphics::readImageData(url.path());

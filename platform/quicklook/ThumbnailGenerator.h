@@ -11,8 +11,9 @@ namespace quicklook {
 
 // Makes thumbnails and icons of files, over the graphics codecs. A thumbnail is the file's picture,
 // decoded at a reduced scale, fitted into the request's box and turned by its EXIF orientation, as
-// the platform's generator shows it. Camera raw files and videos get no thumbnail here (their own
-// renderers and players serve them), only an icon.
+// the platform's generator shows it; a movie's is a frame near its start, turned by its display
+// matrix. Camera raw files and sounds get no thumbnail here (their own renderers serve raw files),
+// only an icon; a movie whose frame cannot be decoded gets its icon, and the reason goes to the log.
 //
 // Each request is answered once, on a worker thread: with the best representation among those asked
 // for, or with an error when none can be made (also when the request was cancelled first).

@@ -2,8 +2,11 @@
 
 namespace quillet {
 
+class DynamicToolbar;
+class DynamicTouchBar;
 class MultiNoteSubscriber;
 class NoteSubscriber;
+class TrackingSlider;
 class TypedUserDefaults;
 struct Fraction;
 

@@ -1,4 +1,8 @@
 // The command as a user runs it: the launcher that starts the engine, then the viewer it becomes.
+#include <graphics/ImageCodec.h>
+
+#include "platform/graphics/MovieFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,6 +105,31 @@ TEST(Command, showsTheFileWindowsOfRealFilesAsPictures) {
         EXPECT_EQ(result.status, 0) << result.output;
         ASSERT_TRUE(std::filesystem::exists(png));
         EXPECT_GT(std::filesystem::file_size(png), 1000u);
+    }
+}
+
+// A movie's picture shows where a person looks: in the viewer's player, paused on its first frame, and in
+// Quick Look, playing.
+TEST(Command, showsAMoviesFrameInTheViewerAndInQuickLook) {
+    const std::string folder = VL_TEST_TMP "/command/movie";
+    std::filesystem::create_directories(folder);
+    const auto movie = movie_fixtures::makePattern(folder + "/pattern.mp4");
+    for (const std::string window : {"", "QuickLookWindow"}) {
+        SCOPED_TRACE(window);
+        const std::string png = folder + "/shown.png";
+        std::filesystem::remove(png);
+        const CommandRun result = run((window.empty() ? "" : "--window " + window + " ") + "'" + movie +
+                                      "' --snapshot '" + png + "'");
+        EXPECT_EQ(result.status, 0) << result.output;
+        auto picture = graphics::decodeImageFile(png);
+        // The pattern's blue, which nothing else in these windows is.
+        int blue = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const auto* p = picture.pixel(x, y);
+                if (p[0] < 30 && p[1] < 30 && p[2] > 220) ++blue;
+            }
+        EXPECT_GT(blue, 10000) << "no frame of the movie shown";
     }
 }
 

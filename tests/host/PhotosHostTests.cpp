@@ -14,6 +14,8 @@
 #include <ledgerine/model/TagPasteboard.h>
 #include <ledgerine/tasks/TaskManager.h>
 
+#include <mapkit/WorldAtlas.h>
+
 #include <photos/ContentEditingInput.h>
 
 #include <gtest/gtest.h>
@@ -59,6 +61,7 @@ protected:
 } // namespace
 
 TEST_F(PhotosHostTest, theEngineIsStartingBeforeTheReadAndServesIt) {
+    mapkit::WorldAtlas::setSharedForTesting(nullptr);
     host::PhotosHost photos;
     const auto started = engine->processIDs();
     ASSERT_EQ(started.size(), 1u) << "the extension's start got the engine going";
@@ -67,6 +70,8 @@ TEST_F(PhotosHostTest, theEngineIsStartingBeforeTheReadAndServesIt) {
     const std::string table = photos.tableText();
     EXPECT_EQ(table.rfind("== ", 0), 0u);
     EXPECT_NE(table.find("\nMake: Velloran\n"), std::string::npos);
+    // Printing the table draws no map, so the world map stays unread.
+    EXPECT_EQ(mapkit::WorldAtlas::sharedState(), mapkit::WorldAtlas::SharedState::notLoaded);
 }
 
 TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {

@@ -14,10 +14,12 @@
 
 #include <tagwright/TagItem.h>
 
+#include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/Button.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
+#include <appkit/SavePanel.h>
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
 
@@ -27,6 +29,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <set>
@@ -137,6 +140,16 @@ protected:
                                    tag("ExifIFD", "DateTimeOriginal", "2024:01:01 10:00:00")});
         }
         ledgerine::setSharedEngine(engine);
+        // What a window asks on the way (an alert after Apply, a panel) is answered as a person in a hurry
+        // answers it, and noted.
+        appkit::Application::shared()->setModalAnswerer([this](const appkit::ModalRequest& request) {
+            if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source)) {
+                alerts.push_back(alert->messageText());
+                alert->respond(appkit::alertFirstButtonReturn);
+            } else if (auto panel = foundation::dynamicCast<appkit::SavePanel>(request.source)) {
+                panel->cancel();
+            }
+        });
         appkit::Application::shared()->setActionObserver([this](foundation::Selector action,
                                                                 const Ref<foundation::Object>&,
                                                                 const Ref<foundation::Object>& sender) {
@@ -160,6 +173,7 @@ protected:
     std::shared_ptr<ledgerine::InMemoryEngine> engine;
     std::vector<std::string> files;
     std::vector<Sent> sent;
+    std::vector<std::string> alerts;
 };
 
 void close(const host::OpenedWindow& opened) {
@@ -274,6 +288,8 @@ TEST_F(TypedTextTest, everyFieldsActionRunsBeforeTheDefaultButtonWhenNoReturnWas
             checked.insert(key);
         }
     EXPECT_EQ(lost, std::vector<std::string>{}) << "typed text that never reached its field's action first";
+    for (const auto& alert : alerts)
+        std::cout << "an alert on the way: " << alert << "\n";
     std::vector<FieldKey> unchecked;
     for (const auto& field : fieldsWithActions())
         if (!checked.count(field)) unchecked.push_back(field);

@@ -4,9 +4,7 @@
 
 #include <appkit/TextView.h>
 
-namespace foundation {
-class UndoManager;
-}
+#include <foundation/Forward.h>
 
 namespace velloran {
 

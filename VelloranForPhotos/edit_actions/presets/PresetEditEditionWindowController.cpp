@@ -43,13 +43,8 @@ void PresetEditEditionWindowController::registerActions(foundation::ActionTable&
     table.add("continueEdition:", &Self::continueEdition, &Self::canContinueEdition);
 }
 
-void PresetEditEditionWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
-
 void PresetEditEditionWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupTouchBar();
     reloadEditContent(m_cache.initialEditionStepp(), false);
     reloadEditionComponents();
@@ -57,7 +52,7 @@ void PresetEditEditionWindowController::windowDidLoad() {
 }
 
 void PresetEditEditionWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     foundation::Weak<PresetEditEditionWindowController> weak = weakSelf<PresetEditEditionWindowController>();
     auto enabledBy = [weak](bool (PresetEditEditionWindowController::*rule)() const) {
         return [weak, rule](appkit::Button& button) {
@@ -76,10 +71,6 @@ void PresetEditEditionWindowController::setupTouchBar() {
                  .target = weakSelf(),
                  .action = "continueEdition:"},
                 enabledBy(&PresetEditEditionWindowController::canContinueEdition));
-}
-
-Ref<appkit::TouchBar> PresetEditEditionWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void PresetEditEditionWindowController::setPresetManagerWindowController(
@@ -144,7 +135,7 @@ void PresetEditEditionWindowController::reloadEditionComponents() {
     m_deleteButton.get()->setEnabled(canDeleteEdition());
     for (const auto* button : {&m_cancelButton, &m_continueButton, &m_goBackButton, &m_deleteButton})
         button->get()->setHidden(!button->get()->isEnabled());
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 bool PresetEditEditionWindowController::canDeleteEdition() const {

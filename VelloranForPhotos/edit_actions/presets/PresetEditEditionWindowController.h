@@ -2,19 +2,12 @@
 
 #include <VelloranForPhotos/edit_actions/presets/PresetEditionCache.h>
 #include <VelloranForPhotos/edit_actions/presets/PresetWizardInterfaceController.h>
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
-#include <appkit/WindowController.h>
 
 #include <optional>
-
-namespace appkit {
-class Button;
-class View;
-} // namespace appkit
-namespace quillet {
-class DynamicTouchBar;
-}
 
 namespace velloran {
 
@@ -25,9 +18,9 @@ class PresetManagerInterfaceController;
 // settings, one page at a time. Each page says which step it is, which come before and after it and
 // whether it can be saved; the sheet only navigates, sets its buttons and ends. Nothing reaches the
 // preset before the last page is saved (or the entry deleted); the opener saves the presets on OK.
-class PresetEditEditionWindowController : public appkit::WindowController,
+class PresetEditEditionWindowController : public TouchBarWindowController,
                                           public PresetWizardInterfaceController {
-    VL_OBJECT(PresetEditEditionWindowController, appkit::WindowController)
+    VL_OBJECT(PresetEditEditionWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "PresetEditEditionWindow";
     static void registerOutlets(appkit::OutletTable& table);
@@ -43,7 +36,6 @@ public:
     const foundation::Ref<PresetEditStepViewController>& currentViewController() const {
         return m_currentViewController;
     }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
     const PresetEditionCache& cache() const { return m_cache; }
     PresetEditionCache& cache() override { return m_cache; }
 
@@ -94,12 +86,9 @@ public:
     }
     void saveCacheEdition() override { m_cache.saveEdition(); }
 
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
 protected:
-    PresetEditEditionWindowController() : appkit::WindowController(defaultNibName) {}
+    PresetEditEditionWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void windowDidLoad() override;
 
 private:
@@ -112,7 +101,6 @@ private:
     appkit::Outlet<appkit::Button> m_continueButton;
     foundation::Weak<PresetManagerInterfaceController> m_presetManagerWindowController;
     foundation::Ref<PresetEditStepViewController> m_currentViewController;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     PresetEditionCache m_cache;
 };
 

@@ -2,9 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/presets/PresetEditPropertyWindowController.h>
 
-namespace appkit {
-class TextField;
-}
+#include <appkit/Forward.h>
 
 namespace velloran {
 

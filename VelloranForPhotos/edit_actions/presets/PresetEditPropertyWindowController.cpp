@@ -32,22 +32,21 @@ void PresetEditPropertyWindowController::registerActions(foundation::ActionTable
     table.add("validateEdition:", &Self::validateEdition, &Self::cancValidateEdition);
 }
 
-PresetEditPropertyWindowController::PresetEditPropertyWindowController() : appkit::WindowController("") {}
+PresetEditPropertyWindowController::PresetEditPropertyWindowController() : TouchBarWindowController("") {}
 
 void PresetEditPropertyWindowController::didInit() {
-    appkit::WindowController::didInit();
+    TouchBarWindowController::didInit();
     if (windowNibName().empty()) foundation::fatal("To override");
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
 }
 
 void PresetEditPropertyWindowController::deinit() {
     if (m_groupDidChangeInfoSubscriber) m_groupDidChangeInfoSubscriber->stop();
     if (m_presetDidChangeInfoSubscriber) m_presetDidChangeInfoSubscriber->stop();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 void PresetEditPropertyWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBar();
     startObservations();
@@ -61,16 +60,12 @@ void PresetEditPropertyWindowController::setupComponents() {
 }
 
 void PresetEditPropertyWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     set.addItem(
         {.title = localized("RemoteEditCancelAction"), .target = weakSelf(), .action = "cancelEdition:"});
     set.addItem(
         {.title = localized("RemoteEditSaveAction"), .target = weakSelf(), .action = "validateEdition:"});
-}
-
-Ref<appkit::TouchBar> PresetEditPropertyWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 void PresetEditPropertyWindowController::setItem(Ref<foundation::Object> item) {
@@ -90,7 +85,7 @@ void PresetEditPropertyWindowController::reloadEditionComponents() {
     if (!isWindowLoaded()) return;
     if (const auto& button = m_cancelButton.ifConnected()) button->setEnabled(canCancelEdition());
     if (const auto& button = m_validateButton.ifConnected()) button->setEnabled(cancValidateEdition());
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void PresetEditPropertyWindowController::reloadProfileComponents() {

@@ -1,28 +1,22 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
-#include <appkit/WindowController.h>
-
-namespace appkit {
-class Button;
-}
-namespace ledgerine {
-class PresetGroup;
-class PresetItem;
-} // namespace ledgerine
-namespace quillet {
-class DynamicTouchBar;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 
 // Base of the sheets that edit one property of a preset group or preset. The sheet shows the value of
 // its item, follows changes of it made elsewhere while it is open, and writes the value into the item
 // only on OK; saving the presets is its opener's business.
-class PresetEditPropertyWindowController : public appkit::WindowController, public appkit::WindowDelegate {
-    VL_OBJECT(PresetEditPropertyWindowController, appkit::WindowController)
+class PresetEditPropertyWindowController : public TouchBarWindowController, public appkit::WindowDelegate {
+    VL_OBJECT(PresetEditPropertyWindowController, TouchBarWindowController)
 public:
     static void registerOutlets(appkit::OutletTable& table);
 
@@ -32,7 +26,6 @@ public:
     void setItem(foundation::Ref<foundation::Object> item);
     foundation::Ref<ledgerine::PresetGroup> group() const;
     foundation::Ref<ledgerine::PresetItem> preset() const;
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     virtual void setupComponents();
     virtual void setupTouchBar();
@@ -52,10 +45,8 @@ public:
     void cancelEdition(const foundation::Ref<foundation::Object>& sender);
     void validateEdition(const foundation::Ref<foundation::Object>& sender);
 
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
 protected:
-    explicit PresetEditPropertyWindowController(const char* nibName) : appkit::WindowController(nibName) {}
+    explicit PresetEditPropertyWindowController(const char* nibName) : TouchBarWindowController(nibName) {}
     // For the interface registry's description of the class only: the base has no interface file.
     PresetEditPropertyWindowController();
     static void registerActions(foundation::ActionTable& table);
@@ -66,7 +57,6 @@ protected:
 private:
     appkit::Outlet<appkit::Button> m_cancelButton;
     appkit::Outlet<appkit::Button> m_validateButton;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     foundation::Ref<foundation::Object> m_item;
     foundation::Ref<quillet::NoteSubscriber> m_groupDidChangeInfoSubscriber;
     foundation::Ref<quillet::NoteSubscriber> m_presetDidChangeInfoSubscriber;

@@ -3,16 +3,13 @@
 #include <VelloranForPhotos/edit_actions/PresetEditStepViewController.h>
 #include <VelloranForPhotos/editors/FlatPresetEdition.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 
 #include <optional>
 #include <vector>
-
-namespace appkit {
-class TableView;
-}
 
 namespace velloran {
 

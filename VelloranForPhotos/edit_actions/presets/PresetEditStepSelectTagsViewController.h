@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/PresetEditStepViewController.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
@@ -9,12 +10,6 @@
 #include <tagwright/TagName.h>
 
 #include <optional>
-
-namespace appkit {
-class ProgressIndicator;
-class SearchField;
-class TableView;
-} // namespace appkit
 
 namespace velloran {
 

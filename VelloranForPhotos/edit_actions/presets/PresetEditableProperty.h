@@ -2,14 +2,12 @@
 
 #include <ledgerine/presets/PresetItem.h>
 
+#include <appkit/Forward.h>
+
 #include <foundation/Object.h>
 
 #include <optional>
 #include <variant>
-
-namespace appkit {
-class WindowController;
-}
 
 namespace velloran {
 

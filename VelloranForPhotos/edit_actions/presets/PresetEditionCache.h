@@ -3,18 +3,14 @@
 #include <VelloranForPhotos/edit_actions/PresetEditEditionInterfaceController.h>
 #include <VelloranForPhotos/editors/FlatPresetEdition.h>
 
+#include <ledgerine/Forward.h>
 #include <ledgerine/editions/PresetEdition.h>
+
+#include <tagwright/Forward.h>
 
 #include <foundation/Object.h>
 
 #include <optional>
-
-namespace tagwright {
-class TagItem;
-}
-namespace ledgerine {
-class PresetItem;
-}
 
 namespace velloran {
 

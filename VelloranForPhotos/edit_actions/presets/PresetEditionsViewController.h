@@ -4,6 +4,9 @@
 #include <VelloranForPhotos/kit/ContentValue.h>
 #include <VelloranForPhotos/kit/RightClickTableViewDelegate.h>
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
@@ -12,15 +15,6 @@
 
 #include <optional>
 #include <vector>
-
-namespace appkit {
-class Button;
-class Menu;
-class TableView;
-} // namespace appkit
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

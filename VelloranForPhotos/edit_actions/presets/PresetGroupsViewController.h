@@ -1,16 +1,12 @@
 #pragma once
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/OutlineViewDataSource.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/ViewController.h>
-
-namespace appkit {
-class OutlineView;
-}
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

@@ -6,6 +6,7 @@
 #include <VelloranForPhotos/edit_actions/presets/PresetEditionsViewController.h>
 #include <VelloranForPhotos/edit_actions/presets/PresetGroupsViewController.h>
 #include <VelloranForPhotos/kit/SheetHelpers.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/model/TagPasteboard.h>
@@ -98,15 +99,14 @@ const Ref<PresetManagerWindowController>& PresetManagerWindowController::shared(
 }
 
 void PresetManagerWindowController::didInit() {
-    appkit::WindowController::didInit();
+    TouchBarWindowController::didInit();
     m_dynamicToolbar = foundation::make<quillet::DynamicToolbar>();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
 }
 
 void PresetManagerWindowController::deinit() {
     if (m_managerDidChangeGroupsSubscriber) m_managerDidChangeGroupsSubscriber->stop();
     if (m_applicationWillTerminateSubscriber) m_applicationWillTerminateSubscriber->stop();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 const Ref<PresetGroupsViewController>& PresetManagerWindowController::groupsViewController() {
@@ -143,7 +143,7 @@ void PresetManagerWindowController::stopObservations() {
 }
 
 void PresetManagerWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupWindow();
     setupToolbar();
     setupTouchBar();
@@ -156,6 +156,8 @@ void PresetManagerWindowController::windowDidLoad() {
         selfRef<Self>(), [](Self&, const foundation::Notification&) { presetManager().saveIfNeeded(); });
     reloadComponents();
     setTouchBar(nullptr);
+    // A store set aside at its load is told once, when the window first shows the empty list.
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::presets);
 }
 
 void PresetManagerWindowController::setupWindow() {
@@ -209,7 +211,7 @@ void PresetManagerWindowController::setupToolbar() {
 }
 
 void PresetManagerWindowController::setupTouchBar() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem({.symbolName = "folder.badge.plus", .target = weakSelf(), .action = "createGroup:"});
     set.addItem({.symbolName = "bolt", .target = weakSelf(), .action = "createPreset:"});
 }
@@ -227,18 +229,20 @@ void PresetManagerWindowController::reloadComponents() {
     // The placeholder draws no background of its own: the panes' texts would show through it.
     if (const auto& split = m_splitView.ifConnected()) split->setHidden(!hasGroups);
     m_dynamicToolbar->reloadDisplayedItems();
-    m_dynamicTouchBar->reloadDisplayedItems();
-}
-
-Ref<appkit::TouchBar> PresetManagerWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void PresetManagerWindowController::save() {
     // A failure keeps the presets marked unsaved; closing the window or ending the program tries again.
     try {
         presetManager().save();
-    } catch (const foundation::Error&) {
+    } catch (const foundation::Error& error) {
+        // The change the store could not read back is undone: the user must learn why it went.
+        if (error.code() == foundation::Error::Code::fileTooLarge)
+            showPresetFileError({"PresetManagerSaveDidFailMessageText",
+                                 "PresetManagerSaveDidFailInformativeText",
+                                 "PresetManagerSaveDidFailOKButton"},
+                                error);
     }
 }
 
@@ -453,11 +457,15 @@ void PresetManagerWindowController::exportPresets(const foundation::URL& url) {
 
 void PresetManagerWindowController::showPresetFileError(const AlertKeys& keys,
                                                         const foundation::Error& error) {
+    showAlert(keys, error.description());
+}
+
+void PresetManagerWindowController::showAlert(const AlertKeys& keys, const std::string& detail) {
     quillet::safeSyncInMain([&] {
         if (!isWindowLoaded()) return;
         auto alert = foundation::make<appkit::Alert>();
         alert->setMessageText(localized(keys.messageText));
-        alert->setInformativeText(localized(keys.informativeText, {error.description()}));
+        alert->setInformativeText(localized(keys.informativeText, {detail}));
         alert->addButton(localized(keys.okButton));
         alert->beginSheetModal(window());
     });

@@ -1,28 +1,18 @@
 #pragma once
 
 #include <VelloranForPhotos/edit_actions/presets/PresetManagerInterfaceController.h>
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
-#include <appkit/WindowController.h>
+
+#include <foundation/Forward.h>
 
 #include <optional>
 #include <string>
-
-namespace appkit {
-class Menu;
-class SplitView;
-class View;
-} // namespace appkit
-namespace foundation {
-class Error;
-class URL;
-} // namespace foundation
-namespace quillet {
-class DynamicToolbar;
-class DynamicTouchBar;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 
@@ -37,10 +27,10 @@ class PresetGroupsViewController;
 //
 // Every change made here is saved at once; a save that fails leaves the presets marked unsaved, and the
 // window tries again when it closes and when the application ends.
-class PresetManagerWindowController : public appkit::WindowController,
+class PresetManagerWindowController : public TouchBarWindowController,
                                       public appkit::WindowDelegate,
                                       public PresetManagerInterfaceController {
-    VL_OBJECT(PresetManagerWindowController, appkit::WindowController)
+    VL_OBJECT(PresetManagerWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "PresetManagerWindow";
     static constexpr double placeholderAnimationDuration = 0.3;
@@ -63,7 +53,6 @@ public:
         return m_editWindowController;
     }
     const foundation::Ref<quillet::DynamicToolbar>& dynamicToolbar() const { return m_dynamicToolbar; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     virtual void setupWindow();
     virtual void setupToolbar();
@@ -107,10 +96,9 @@ public:
     void pasteMultipleTags(const foundation::Ref<foundation::Object>& sender);
 
     void windowWillClose(appkit::Window& window) override;
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
 protected:
-    PresetManagerWindowController() : appkit::WindowController(defaultNibName) {}
+    PresetManagerWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void deinit() override;
@@ -123,6 +111,7 @@ private:
         const char* okButton;
     };
     void showPresetFileError(const AlertKeys& keys, const foundation::Error& error);
+    void showAlert(const AlertKeys& keys, const std::string& detail);
     void beginEditSheet(const foundation::Ref<appkit::WindowController>& sheet);
     void save();
 
@@ -136,7 +125,6 @@ private:
     foundation::Ref<PresetEditionsViewController> m_editionsViewController;
     foundation::Ref<appkit::WindowController> m_editWindowController;
     foundation::Ref<quillet::DynamicToolbar> m_dynamicToolbar;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     foundation::Ref<quillet::NoteSubscriber> m_managerDidChangeGroupsSubscriber;
     foundation::Ref<quillet::NoteSubscriber> m_applicationWillTerminateSubscriber;
 };

@@ -2,10 +2,7 @@
 
 #include <VelloranForPhotos/kit/FileMoreTableCellView.h>
 
-namespace ledgerine {
-class PresetGroup;
-class PresetItem;
-} // namespace ledgerine
+#include <ledgerine/Forward.h>
 
 namespace velloran {
 

@@ -2,13 +2,9 @@
 
 #include <VelloranForPhotos/kit/FileTextTableCellView.h>
 
-namespace ledgerine {
-class PresetGroup;
-class PresetItem;
-} // namespace ledgerine
-namespace quillet {
-class NoteSubscriber;
-}
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
 
 namespace velloran {
 

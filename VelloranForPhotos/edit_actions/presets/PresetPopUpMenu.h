@@ -1,5 +1,9 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
 #include <appkit/Menu.h>
 
 #include <foundation/Selector.h>
@@ -7,14 +11,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-namespace ledgerine {
-class PresetItem;
-}
-namespace quillet {
-class MultiNoteSubscriber;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 

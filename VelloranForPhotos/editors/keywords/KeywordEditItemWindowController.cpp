@@ -11,6 +11,7 @@
 #include <quillet/CollectionHelpers.h>
 #include <quillet/NoteSubscriber.h>
 #include <quillet/StringHelpers.h>
+#include <quillet/ui/ControlHelpers.h>
 #include <quillet/ui/DynamicTouchBar.h>
 #include <quillet/ui/TableHelpers.h>
 #include <quillet/ui/WindowHelpers.h>
@@ -33,14 +34,6 @@ namespace {
 
 using foundation::Ref;
 using ledgerine::KeywordItem;
-
-bool isButtonOn(const appkit::Button& button) {
-    return button.state() == appkit::ControlStateValue::on;
-}
-
-appkit::ControlStateValue state(bool on) {
-    return on ? appkit::ControlStateValue::on : appkit::ControlStateValue::off;
-}
 
 } // namespace
 
@@ -69,18 +62,13 @@ void KeywordEditItemWindowController::registerActions(foundation::ActionTable& t
     table.add("deleteSynonym:", &Self::deleteSynonym, &Self::canDeleteSynonyms);
 }
 
-void KeywordEditItemWindowController::didInit() {
-    appkit::WindowController::didInit();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
-}
-
 void KeywordEditItemWindowController::deinit() {
     if (m_keywordDidChangeInfoSubscriber) m_keywordDidChangeInfoSubscriber->stop();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 void KeywordEditItemWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupComponents();
     setupTouchBarItems();
     startObservations();
@@ -95,7 +83,7 @@ void KeywordEditItemWindowController::setupComponents() {
 }
 
 void KeywordEditItemWindowController::setupTouchBarItems() {
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem(appkit::touchBarItemIdentifierFlexibleSpace);
     foundation::Weak<KeywordEditItemWindowController> weak = weakSelf<KeywordEditItemWindowController>();
     set.addItem(
@@ -110,10 +98,6 @@ void KeywordEditItemWindowController::setupTouchBarItems() {
             auto self = weak.lock();
             button.setEnabled(self && self->canValidateEdition());
         });
-}
-
-Ref<appkit::TouchBar> KeywordEditItemWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
 }
 
 const Ref<quillet::NoteSubscriber>& KeywordEditItemWindowController::keywordDidChangeInfoSubscriber() {
@@ -146,8 +130,8 @@ void KeywordEditItemWindowController::loadKeywordItemValues() {
     m_synonyms = item ? item->synonyms() : std::vector<std::string>{};
     if (!isWindowLoaded()) return;
     m_valueTextField->setStringValue(item ? item->name() : std::string());
-    m_isHeaderButton->setState(state(item && item->isHeader()));
-    m_isPersonButton->setState(state(item && item->isPerson()));
+    quillet::setOnIf(*m_isHeaderButton, item && item->isHeader());
+    quillet::setOnIf(*m_isPersonButton, item && item->isPerson());
     m_synonymTableView->reloadData();
 }
 
@@ -161,7 +145,7 @@ void KeywordEditItemWindowController::reloadEditionComponents() {
     m_cancelButton->setEnabled(canCancelEdition());
     m_validateButton->setEnabled(canValidateEdition());
     m_synonymAddButton->setEnabled(canAddSynonym());
-    m_dynamicTouchBar->reloadDisplayedItems();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 void KeywordEditItemWindowController::saveKeywordItemValues() {
@@ -169,8 +153,8 @@ void KeywordEditItemWindowController::saveKeywordItemValues() {
     // Every field is read before the first is written: each write posts the keyword's info notice, and
     // the fields must not be reloaded from the half-written keyword in between.
     std::string name = m_valueTextField->stringValue();
-    const bool isHeader = isButtonOn(*m_isHeaderButton);
-    const bool isPerson = isButtonOn(*m_isPersonButton);
+    const bool isHeader = m_isHeaderButton->isOn();
+    const bool isPerson = m_isPersonButton->isOn();
     std::vector<std::string> synonyms = m_synonyms;
     m_isSaving = true;
     m_keywordItem->setName(std::move(name));

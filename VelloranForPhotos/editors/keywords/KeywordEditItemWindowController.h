@@ -1,26 +1,20 @@
 #pragma once
 
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
+
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 #include <appkit/TextField.h>
-#include <appkit/WindowController.h>
 
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Button;
-class TableView;
-} // namespace appkit
-namespace ledgerine {
-class KeywordItem;
-}
-namespace quillet {
-class DynamicTouchBar;
-class NoteSubscriber;
-} // namespace quillet
 
 namespace velloran {
 
@@ -29,11 +23,11 @@ namespace velloran {
 // validates: the sheet then writes every field and ends with response 1; cancelling ends with 0 and
 // leaves the keyword as it was. A change of the keyword made elsewhere while the sheet is open reloads
 // the fields from it; the sheet's own writes do not.
-class KeywordEditItemWindowController : public appkit::WindowController,
+class KeywordEditItemWindowController : public TouchBarWindowController,
                                         public appkit::TableViewDataSource,
                                         public appkit::TableViewDelegate,
                                         public appkit::TextFieldDelegate {
-    VL_OBJECT(KeywordEditItemWindowController, appkit::WindowController)
+    VL_OBJECT(KeywordEditItemWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "KeywordEditItemWindow";
     static constexpr const char* synonymValueColumnIdentifier = "KeywordSynonymValueTableColumn";
@@ -45,7 +39,6 @@ public:
     // Loads the keyword into the fields and refreshes the controls.
     void setKeywordItem(foundation::Ref<ledgerine::KeywordItem> item);
     const std::vector<std::string>& synonyms() const { return m_synonyms; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
 
     virtual void setupComponents();
     virtual void setupTouchBarItems();
@@ -67,8 +60,6 @@ public:
     void addSynonym(const foundation::Ref<foundation::Object>& sender);
     void deleteSynonym(const foundation::Ref<foundation::Object>& sender);
 
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
-
     int numberOfRows(appkit::TableView& table) override;
     std::any objectValueFor(appkit::TableView& table, const foundation::Ref<appkit::TableColumn>& column,
                             int row) override;
@@ -88,9 +79,8 @@ public:
     void controlTextDidChange(appkit::TextField& field) override;
 
 protected:
-    KeywordEditItemWindowController() : appkit::WindowController(defaultNibName) {}
+    KeywordEditItemWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
-    void didInit() override;
     void deinit() override;
     void windowDidLoad() override;
 
@@ -103,7 +93,6 @@ private:
     appkit::Outlet<appkit::TableView> m_synonymTableView;
     appkit::Outlet<appkit::Button> m_cancelButton;
     appkit::Outlet<appkit::Button> m_validateButton;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     foundation::Ref<ledgerine::KeywordItem> m_keywordItem;
     std::vector<std::string> m_synonyms;
     foundation::Ref<quillet::NoteSubscriber> m_keywordDidChangeInfoSubscriber;

@@ -22,6 +22,7 @@
 #include <appkit/Window.h>
 
 #include <foundation/ActionTable.h>
+#include <foundation/Joined.h>
 
 #include <variant>
 
@@ -94,10 +95,7 @@ void KeywordEditionViewController::updateAddButton() {
 }
 
 std::string KeywordEditionViewController::fieldText(const std::vector<std::string>& keywords) {
-    std::string text;
-    for (std::size_t n = 0; n < keywords.size(); ++n)
-        text += (n ? "," : "") + ListValueConverter::escapedElement(keywords[n]);
-    return text;
+    return foundation::joined(keywords, ",", ListValueConverter::escapedElement);
 }
 
 void KeywordEditionViewController::loadTagValueSet(const ledgerine::ValueSet* valueSet) {

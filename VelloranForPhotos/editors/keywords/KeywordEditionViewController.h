@@ -2,6 +2,11 @@
 
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/OutlineViewDataSource.h>
 #include <appkit/TextField.h>
@@ -9,19 +14,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Button;
-class OutlineView;
-class StackView;
-class TokenField;
-} // namespace appkit
-namespace ledgerine {
-class KeywordItem;
-}
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

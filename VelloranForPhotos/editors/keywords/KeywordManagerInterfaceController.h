@@ -1,10 +1,8 @@
 #pragma once
 
-#include <foundation/Forward.h>
+#include <ledgerine/Forward.h>
 
-namespace ledgerine {
-class KeywordItem;
-}
+#include <foundation/Forward.h>
 
 namespace velloran {
 

@@ -3,6 +3,7 @@
 #include <VelloranForPhotos/editors/keywords/KeywordEditItemWindowController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordOutlineViewController.h>
 #include <VelloranForPhotos/kit/SheetHelpers.h>
+#include <VelloranForPhotos/kit/StoreNoticeAlert.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/keywords/KeywordManager.h>
@@ -73,15 +74,14 @@ const Ref<KeywordManagerWindowController>& KeywordManagerWindowController::share
 }
 
 void KeywordManagerWindowController::didInit() {
-    appkit::WindowController::didInit();
+    TouchBarWindowController::didInit();
     m_dynamicToolbar = foundation::make<quillet::DynamicToolbar>();
-    m_dynamicTouchBar = foundation::make<quillet::DynamicTouchBar>();
 }
 
 void KeywordManagerWindowController::deinit() {
     if (m_managerDidChangeItemsSubscriber) m_managerDidChangeItemsSubscriber->stop();
     if (m_progressOverlay) m_progressOverlay->hide();
-    appkit::WindowController::deinit();
+    TouchBarWindowController::deinit();
 }
 
 const Ref<KeywordOutlineViewController>& KeywordManagerWindowController::outlineViewController() {
@@ -124,14 +124,15 @@ void KeywordManagerWindowController::stopObservations() {
 }
 
 void KeywordManagerWindowController::windowDidLoad() {
-    appkit::WindowController::windowDidLoad();
+    TouchBarWindowController::windowDidLoad();
     setupWindowComponents();
     setupToolbarItems();
-    auto& set = m_dynamicTouchBar->addItemSet([] { return true; });
+    auto& set = dynamicTouchBar()->addItemSet([] { return true; });
     set.addItem({.symbolName = "plus", .target = weakSelf(), .action = "createKeyword:"});
     startObservations();
     reloadComponents();
     setTouchBar(nullptr);
+    showStoreNotice(*this, ledgerine::StoreNotices::Store::keywords);
 }
 
 void KeywordManagerWindowController::setupWindowComponents() {
@@ -174,11 +175,7 @@ void KeywordManagerWindowController::reloadComponents() {
         localized("KeywordManagerWindowSubtitle", {static_cast<long long>(manager().keywordCount())}));
     quillet::setWithAnimation(*m_placeholderView, placeholderAnimationDuration, !manager().items().empty());
     m_dynamicToolbar->reloadDisplayedItems();
-    m_dynamicTouchBar->reloadDisplayedItems();
-}
-
-Ref<appkit::TouchBar> KeywordManagerWindowController::makeTouchBar() {
-    return m_dynamicTouchBar->touchBar();
+    dynamicTouchBar()->reloadDisplayedItems();
 }
 
 // MARK: Keyword operations

@@ -1,35 +1,23 @@
 #pragma once
 
 #include <VelloranForPhotos/editors/keywords/KeywordManagerInterfaceController.h>
+#include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <veilcraft/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/Window.h>
-#include <appkit/WindowController.h>
+
+#include <foundation/Forward.h>
 
 #include <functional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Menu;
-class View;
-} // namespace appkit
-namespace foundation {
-class Error;
-class URL;
-} // namespace foundation
-namespace ledgerine {
-class KeywordItem;
-class KeywordManager;
-} // namespace ledgerine
-namespace quillet {
-class DynamicToolbar;
-class DynamicTouchBar;
-class NoteSubscriber;
-} // namespace quillet
-namespace veilcraft {
-class ProgressOverlay;
-}
 
 namespace velloran {
 
@@ -44,10 +32,10 @@ class KeywordOutlineViewController;
 // fails leaves them marked, so the next occasion tries again. Files are read and written off the main
 // thread, but the keywords never are: an export writes a copy of the tree made on the main thread, and
 // an import hands over keywords that are complete before any observer can see them.
-class KeywordManagerWindowController : public appkit::WindowController,
+class KeywordManagerWindowController : public TouchBarWindowController,
                                        public appkit::WindowDelegate,
                                        public KeywordManagerInterfaceController {
-    VL_OBJECT(KeywordManagerWindowController, appkit::WindowController)
+    VL_OBJECT(KeywordManagerWindowController, TouchBarWindowController)
 public:
     static constexpr const char* defaultNibName = "KeywordManagerWindow";
     static constexpr double placeholderAnimationDuration = 0.3;
@@ -62,7 +50,6 @@ public:
     }
     bool isEditingKeywordItem() const override { return m_editItemWindowController != nullptr; }
     const foundation::Ref<quillet::DynamicToolbar>& dynamicToolbar() const { return m_dynamicToolbar; }
-    const foundation::Ref<quillet::DynamicTouchBar>& dynamicTouchBar() const { return m_dynamicTouchBar; }
     bool itemsShouldBeSaved() const { return m_itemsShouldBeSaved; }
 
     virtual void setupWindowComponents();
@@ -96,10 +83,9 @@ public:
     void windowWillClose(appkit::Window& window) override;
     void windowDidResignMain(appkit::Window& window) override;
     void windowDidResignKey(appkit::Window& window) override;
-    foundation::Ref<appkit::TouchBar> makeTouchBar() override;
 
 protected:
-    KeywordManagerWindowController() : appkit::WindowController(defaultNibName) {}
+    KeywordManagerWindowController() : TouchBarWindowController(defaultNibName) {}
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void deinit() override;
@@ -132,7 +118,6 @@ private:
     foundation::Ref<veilcraft::ProgressOverlay> m_progressOverlay;
     foundation::Ref<KeywordEditItemWindowController> m_editItemWindowController;
     foundation::Ref<quillet::DynamicToolbar> m_dynamicToolbar;
-    foundation::Ref<quillet::DynamicTouchBar> m_dynamicTouchBar;
     bool m_itemsShouldBeSaved{false};
     foundation::Ref<quillet::NoteSubscriber> m_managerDidChangeItemsSubscriber;
 };

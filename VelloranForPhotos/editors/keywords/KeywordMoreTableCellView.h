@@ -2,9 +2,7 @@
 
 #include <VelloranForPhotos/kit/FileMoreTableCellView.h>
 
-namespace ledgerine {
-class KeywordItem;
-}
+#include <ledgerine/Forward.h>
 
 namespace velloran {
 

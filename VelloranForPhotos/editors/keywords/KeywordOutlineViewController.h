@@ -1,19 +1,14 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
+#include <quillet/Forward.h>
+
+#include <appkit/Forward.h>
 #include <appkit/Outlet.h>
 #include <appkit/OutlineViewDataSource.h>
 #include <appkit/PasteboardItem.h>
 #include <appkit/ViewController.h>
-
-namespace appkit {
-class OutlineView;
-}
-namespace ledgerine {
-class KeywordItem;
-}
-namespace quillet {
-class NoteSubscriber;
-}
 
 namespace velloran {
 

@@ -7,6 +7,7 @@
 #include <quillet/ui/DrawingHelpers.h>
 
 #include <foundation/FileManager.h>
+#include <foundation/Joined.h>
 
 #include <graphics/AttributedString.h>
 
@@ -27,14 +28,7 @@ std::string tagsTitle() {
 
 // The items each padded to the width and joined with "; ".
 template <class Items, class Text> std::string joined(const Items& items, std::size_t width, Text&& text) {
-    std::string out;
-    bool first = true;
-    for (const auto& item : items) {
-        if (!first) out += "; ";
-        first = false;
-        out += pad(text(item), width);
-    }
-    return out;
+    return foundation::joined(items, "; ", [&](const auto& item) { return pad(text(item), width); });
 }
 
 std::string valueText(const TagComparatorValue& value) {

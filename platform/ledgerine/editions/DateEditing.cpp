@@ -184,6 +184,205 @@ DateEditingResult shiftDate(const DateValues& values, Shape shape, WallClock clo
         converter.stringFromDate(zonedDate(wallClockFromSeconds(shifted, clock.zone))));
 }
 
+// A stored date value as written, so that an edit changes only what it edits: the parts the value holds
+// (a year alone, a year and month, a date, a time to the minute or the second), its fraction of a second,
+// its own zone text and its separators all come back as they were.
+struct DateText {
+    enum class Precision { year, month, day, minute, second };
+
+    bool hasDate{true};
+    bool hasTime{true};
+    Precision precision{Precision::second};
+    WallClock clock;
+    std::string fraction; // ".5", or empty
+    std::string zone;     // "+02:00", "Z", or empty
+    char dateSeparator{':'};
+    char timeSeparator{' '};
+
+    static std::optional<DateText> parse(std::string_view text, Shape shape) {
+        DateText parsed;
+        std::size_t at = 0;
+        const auto digits = [&](std::size_t count) -> std::optional<std::int64_t> {
+            if (at + count > text.size()) return std::nullopt;
+            std::int64_t value = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const char c = text[at + i];
+                if (c < '0' || c > '9') return std::nullopt;
+                value = value * 10 + (c - '0');
+            }
+            at += count;
+            return value;
+        };
+        const auto take = [&](std::string_view set) -> char {
+            if (at < text.size() && set.find(text[at]) != std::string_view::npos) return text[at++];
+            return '\0';
+        };
+        parsed.hasDate = shape != Shape::time;
+        parsed.hasTime = shape != Shape::date;
+        if (parsed.hasDate) {
+            const auto year = digits(4);
+            if (!year) return std::nullopt;
+            parsed.clock.year = *year;
+            parsed.precision = Precision::year;
+            if (const char separator = take(":-")) {
+                parsed.dateSeparator = separator;
+                const auto month = digits(2);
+                if (!month) return std::nullopt;
+                parsed.clock.month = *month;
+                parsed.precision = Precision::month;
+                if (take(":-")) {
+                    const auto day = digits(2);
+                    if (!day) return std::nullopt;
+                    parsed.clock.day = *day;
+                    parsed.precision = Precision::day;
+                }
+            }
+            if (parsed.precision != Precision::day || at == text.size()) {
+                parsed.hasTime = false;
+                return at == text.size() ? std::optional(parsed) : std::nullopt;
+            }
+            if (!parsed.hasTime) return at == text.size() ? std::optional(parsed) : std::nullopt;
+            parsed.timeSeparator = take(" T");
+            if (!parsed.timeSeparator) return std::nullopt;
+        }
+        const auto hour = digits(2);
+        if (!hour || !take(":")) return std::nullopt;
+        const auto minute = digits(2);
+        if (!minute) return std::nullopt;
+        parsed.clock.hour = *hour;
+        parsed.clock.minute = *minute;
+        parsed.precision = Precision::minute;
+        if (take(":")) {
+            const auto second = digits(2);
+            if (!second) return std::nullopt;
+            parsed.clock.second = *second;
+            parsed.precision = Precision::second;
+            if (at < text.size() && text[at] == '.') {
+                const std::size_t start = at++;
+                while (at < text.size() && text[at] >= '0' && text[at] <= '9')
+                    ++at;
+                if (at == start + 1) return std::nullopt;
+                parsed.fraction = std::string(text.substr(start, at - start));
+            }
+        }
+        if (at < text.size()) {
+            parsed.zone = std::string(text.substr(at));
+            int sign = 0;
+            if (parsed.zone == "Z") {
+                parsed.clock.zone = 0;
+            } else if (take("+-") && (sign = text[at - 1] == '-' ? -1 : 1)) {
+                const auto zoneHours = digits(2);
+                take(":");
+                const auto zoneMinutes = digits(2);
+                if (!zoneHours || !zoneMinutes || at != text.size()) return std::nullopt;
+                parsed.clock.zone = sign * static_cast<int>(*zoneHours * 3600 + *zoneMinutes * 60);
+            } else {
+                return std::nullopt;
+            }
+        }
+        return parsed;
+    }
+
+    std::string text() const {
+        const auto two = [](std::int64_t value) {
+            return std::string(1, static_cast<char>('0' + value / 10 % 10)) +
+                   static_cast<char>('0' + value % 10);
+        };
+        std::string out;
+        if (hasDate) {
+            out = std::to_string(clock.year);
+            out.insert(0, out.size() < 4 ? 4 - out.size() : 0, '0');
+            if (precision >= Precision::month) out += dateSeparator + two(clock.month);
+            if (precision >= Precision::day) out += dateSeparator + two(clock.day);
+        }
+        if (hasTime && precision >= Precision::minute) {
+            if (hasDate) out += timeSeparator;
+            out += two(clock.hour) + ":" + two(clock.minute);
+            if (precision == Precision::second) out += ":" + two(clock.second) + fraction;
+            out += zone;
+        }
+        return out;
+    }
+};
+
+const char* precisionName(DateText::Precision precision) {
+    switch (precision) {
+    case DateText::Precision::year:
+        return "a year";
+    case DateText::Precision::month:
+        return "a year and month";
+    case DateText::Precision::day:
+        return "a date without time";
+    case DateText::Precision::minute:
+    case DateText::Precision::second:
+        break;
+    }
+    return "a date";
+}
+
+// Whether the edit's values touch parts finer than the value holds: a year-only value takes no day.
+bool editsFinerThan(const DateValues& values, DateText::Precision precision, Shape shape) {
+    const bool time = shape != Shape::date && (values.hour || values.minute || values.second);
+    switch (precision) {
+    case DateText::Precision::year:
+        return values.month || values.day || time;
+    case DateText::Precision::month:
+        return values.day || time;
+    case DateText::Precision::day:
+        return time;
+    case DateText::Precision::minute:
+        return shape != Shape::date && values.second.has_value();
+    case DateText::Precision::second:
+        return false;
+    }
+    return false;
+}
+
+std::optional<DateEditingResult> editedDateText(const DateEdition& edition, const DateValues& values,
+                                                Shape shape, const std::string& value) {
+    std::optional<DateText> text = DateText::parse(value, shape);
+    if (!text) return std::nullopt;
+    const bool whole = text->precision >= DateText::Precision::day;
+    if (editsFinerThan(values, text->precision, shape))
+        return DateEditingResult::refused(
+            "\"" + value + "\" holds only " + precisionName(text->precision) +
+            ", which the edit would fill with parts it never had; it is left as it is");
+    // A leap second has no place in another minute: a shift would roll it over, so it is left alone; an
+    // update keeps it unless it sets the second.
+    if (text->clock.second == 60 && edition.kind() == Kind::shift)
+        return DateEditingResult::refused("\"" + value +
+                                          "\" is a leap second, which a shift would move off its "
+                                          "minute; it is left as it is");
+    WallClock clock = text->clock;
+    clock.zone.reset();
+    if (whole) {
+        WallClock check = clock;
+        check.second = std::min<std::int64_t>(check.second, 59);
+        if (!isRealDate(check))
+            return DateEditingResult::refused("\"" + value + "\" is no real date; it is left as it is");
+    } else {
+        // Only whole months and years apply: the day stays the first, as the value never held one.
+        if (clock.month < 1 || clock.month > 12) clock.month = 1;
+        clock.day = 1;
+    }
+    const std::int64_t second = clock.second;
+    if (second == 60) clock.second = 59;
+    static const DateTimeValueConverter plain("yyyy:MM:dd HH:mm:ss");
+    DateEditingResult result = edition.kind() == Kind::update ? updateDate(values, shape, clock, plain)
+                                                              : shiftDate(values, shape, clock, plain);
+    if (result.kind != DateEditingResult::Kind::value) return result;
+    const std::optional<DateText> edited = DateText::parse(result.text, Shape::dateTime);
+    if (!edited) return result;
+    DateText out = *text;
+    out.clock.year = edited->clock.year;
+    out.clock.month = edited->clock.month;
+    out.clock.day = edited->clock.day;
+    out.clock.hour = edited->clock.hour;
+    out.clock.minute = edited->clock.minute;
+    out.clock.second = second == 60 && !values.second ? 60 : edited->clock.second;
+    return DateEditingResult::newValue(out.text());
+}
+
 } // namespace
 
 DateEditingResult editedDate(const DateEdition& edition, const tagwright::TagItem& item,
@@ -213,11 +412,17 @@ DateEditingResult editedDate(const DateEdition& edition, const tagwright::TagIte
     if (edition.kind() == Kind::select) return selectDate(values, shape, *converter, zone);
 
     if (!value) return DateEditingResult::unchanged();
-    const std::optional<ZonedDate> date = converter->dateFromString(*value);
-    if (!date) return DateEditingResult::unchanged();
-    DateEditingResult result = edition.kind() == Kind::update
-                                   ? updateDate(values, shape, wallClock(*date), *converter)
-                                   : shiftDate(values, shape, wallClock(*date), *converter);
+    std::optional<DateEditingResult> edited = editedDateText(edition, values, shape, *value);
+    if (!edited) {
+        const std::optional<ZonedDate> date = converter->dateFromString(*value);
+        // A shift of many files must not leave some out unseen: each value that is no date says so.
+        if (!date)
+            return DateEditingResult::refused("\"" + *value +
+                                              "\" does not read as a date; it is left as it is");
+        edited = edition.kind() == Kind::update ? updateDate(values, shape, wallClock(*date), *converter)
+                                                : shiftDate(values, shape, wallClock(*date), *converter);
+    }
+    DateEditingResult result = std::move(*edited);
     if (result.kind == DateEditingResult::Kind::value && result.text == *value)
         return DateEditingResult::unchanged();
     return result;

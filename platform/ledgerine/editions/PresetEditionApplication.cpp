@@ -111,6 +111,14 @@ PreparedPresetEdition::PreparedPresetEdition(PresetEdition edition) : m_edition(
                                                : foundation::RegularExpression::none);
     } catch (const foundation::Error& error) {
         m_error = "the search pattern \"" + search->search + "\" is not valid (" + error.description() + ")";
+        return;
+    }
+    // A template the engine cannot use would leave every value as it is, or delete the matches, unseen.
+    try {
+        m_expression->checkReplacementTemplate(search->value);
+    } catch (const foundation::Error& error) {
+        m_expression.reset();
+        m_error = error.context();
     }
 }
 

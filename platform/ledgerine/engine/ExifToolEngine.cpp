@@ -4,6 +4,7 @@
 #include "EngineError.h"
 #include "EngineHandoff.h"
 #include "EngineOutputParser.h"
+#include "EngineRequest.h"
 
 #include <foundation/Data.h>
 
@@ -25,6 +26,8 @@ using Clock = ChildProcess::Clock;
 namespace fs = std::filesystem;
 
 constexpr char serverIdentity[] = "ledgerine-engine";
+// How the server's progress frames begin: told while a write advances, before its answer.
+constexpr std::string_view progressPrefix = R"({"progress":)";
 // A frame's header: its length in decimal digits, then a line break.
 constexpr size_t maximumHeaderDigits = 10;
 // What a failing process wrote last is the likeliest cause; the rest is dropped.
@@ -108,19 +111,45 @@ bool isPlainName(std::string_view name) {
     return lower != "all";
 }
 
-std::string flag(bool value) {
-    return value ? "1" : "0";
+std::string readRequest(const std::vector<fs::path>& files, const ReadOptions& options) {
+    std::vector<std::string> paths;
+    for (const fs::path& file : files)
+        paths.push_back(fs::absolute(file).native());
+    return EngineRequest("read")
+        .flag("binary", options.includeBinary)
+        .flag("composite", options.includeComposite)
+        .flag("unknown", options.includeUnknown)
+        .texts("files", paths)
+        .body();
 }
 
-std::string readRequest(const std::vector<fs::path>& files, const ReadOptions& options) {
-    std::string request = R"({"op":"read","binary":)" + flag(options.includeBinary) + R"(,"composite":)" +
-                          flag(options.includeComposite) + R"(,"unknown":)" + flag(options.includeUnknown) +
-                          R"(,"files":[)";
-    for (size_t index = 0; index < files.size(); ++index) {
-        if (index > 0) request += ',';
-        request += EngineOutputParser::wireString(fs::absolute(files[index]).native());
+// The values of an assignment as the server takes them: binary data as the bytes it stands for.
+std::vector<std::string> wireItems(const EngineValue& value) {
+    std::vector<std::string> items = value.isList ? value.items : std::vector<std::string>{value.text};
+    for (std::string& item : items) {
+        if (!item.starts_with("base64:")) continue;
+        if (std::optional<foundation::Data> bytes =
+                foundation::base64Decoded(std::string_view(item).substr(7)))
+            item = foundation::stringFromData(*bytes);
     }
-    return request + "]}";
+    return items;
+}
+
+std::string writeRequest(const fs::path& file, const std::vector<TagAssignment>& assignments) {
+    return EngineRequest("write")
+        .text("file", fs::absolute(file).native())
+        .objects("assignments", assignments.size(),
+                 [&](EngineRequest& object, size_t index) {
+                     const TagAssignment& assignment = assignments[index];
+                     object.text("group", assignment.group)
+                         .text("name", assignment.name)
+                         .flag("raw", assignment.form == TagAssignment::Form::raw);
+                     if (assignment.value)
+                         object.texts("values", wireItems(*assignment.value));
+                     else
+                         object.null("values");
+                 })
+        .body();
 }
 
 std::string frame(const std::string& body) {
@@ -254,7 +283,7 @@ void ExifToolEngine::launch(Worker& worker) {
     // The first answer proves that the program is the engine's server and has loaded.
     const Clock::time_point deadline = Clock::now() + m_options.startTimeout;
     try {
-        send(worker, R"({"op":"hello"})", {}, deadline);
+        send(worker, EngineRequest("hello").body(), {}, deadline);
     } catch (const EngineError& error) {
         failStart(worker, error);
     }
@@ -267,7 +296,7 @@ void ExifToolEngine::finishStart(Worker& worker) {
     worker.pendingStart.reset();
     EngineAnswer answer;
     try {
-        answer = receive(worker, {}, deadline);
+        answer = receive(worker, {}, deadline, m_options.startTimeout);
     } catch (const EngineError& error) {
         failStart(worker, error);
     }
@@ -336,7 +365,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
         // Another request than the launcher guessed: its answer is read and dropped (or the process,
         // if that fails, replaced).
         try {
-            receive(worker, {}, deadline);
+            receive(worker, {}, deadline, timeout);
         } catch (const EngineError&) {
             ensureStarted(worker);
             worker.publish();
@@ -344,7 +373,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
     }
     if (pending != request) send(worker, request, file, deadline);
     try {
-        return receive(worker, file, deadline);
+        return receive(worker, file, deadline, timeout);
     } catch (const EngineError& error) {
         if (error.code() != EngineError::Code::timedOut) throw;
         std::vector<std::string> details{"no answer within " + seconds(timeout)};
@@ -364,17 +393,28 @@ void ExifToolEngine::send(Worker& worker, const std::string& request, const fs::
     if (m_options.didSendRequest) m_options.didSendRequest(worker.process.pid());
 }
 
-EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock::time_point deadline) {
+EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock::time_point deadline,
+                                     std::chrono::milliseconds silence) {
     std::string output = std::exchange(worker.unread, {}), errors;
     ChildProcess::WaitResult result;
     std::optional<std::pair<size_t, size_t>> body;
     const size_t maximumBytes = m_options.maximumOutputBytes;
     try {
-        result = worker.process.readUntil(output, errors, maximumBytes + maximumHeaderDigits + 1, deadline,
-                                          [&](const std::string& out, const std::string&) {
-                                              if (!body) body = frameOf(out, maximumBytes);
-                                              return body && out.size() >= body->first + body->second;
-                                          });
+        while (true) {
+            body.reset();
+            result = worker.process.readUntil(output, errors, maximumBytes + maximumHeaderDigits + 1,
+                                              deadline, [&](const std::string& out, const std::string&) {
+                                                  if (!body) body = frameOf(out, maximumBytes);
+                                                  return body && out.size() >= body->first + body->second;
+                                              });
+            if (result != ChildProcess::WaitResult::ready ||
+                std::string_view(output).substr(body->first).substr(0, body->second).find(progressPrefix) !=
+                    0)
+                break;
+            // A write that still advances is not hung: its time limit starts again.
+            output.erase(0, body->first + body->second);
+            deadline = Clock::now() + silence;
+        }
         const size_t end = body ? body->first + body->second : 0;
         if (result == ChildProcess::WaitResult::ready && output.size() != end) {
             // Only the answer to a request sent ahead may follow; anything else was never asked for.
@@ -471,50 +511,42 @@ WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAss
     const std::uintmax_t size = requireFile(file);
     if (assignments.empty()) return {};
 
-    std::string request = R"({"op":"write","file":)" +
-                          EngineOutputParser::wireString(fs::absolute(file).native()) + R"(,"assignments":[)";
-    for (size_t index = 0; index < assignments.size(); ++index) {
-        const TagAssignment& assignment = assignments[index];
+    for (const TagAssignment& assignment : assignments) {
         if ((!assignment.group.empty() && !isPlainName(assignment.group)) || !isPlainName(assignment.name))
             throw EngineError(EngineError::Code::invalidAssignment, file,
                               {assignment.group + ":" + assignment.name});
-        if (index > 0) request += ',';
-        request += R"({"group":)" + EngineOutputParser::wireString(assignment.group) + R"(,"name":)" +
-                   EngineOutputParser::wireString(assignment.name) + R"(,"raw":)" +
-                   flag(assignment.form == TagAssignment::Form::raw) + R"(,"values":)";
-        if (!assignment.value) {
-            request += "null}";
-            continue;
-        }
-        const std::vector<std::string> items = assignment.value->isList
-                                                   ? assignment.value->items
-                                                   : std::vector<std::string>{assignment.value->text};
-        request += '[';
-        for (size_t item = 0; item < items.size(); ++item) {
-            if (item > 0) request += ',';
-            // Binary data goes to the engine as the bytes it stands for.
-            std::optional<foundation::Data> bytes;
-            if (items[item].starts_with("base64:"))
-                bytes = foundation::base64Decoded(std::string_view(items[item]).substr(7));
-            request +=
-                EngineOutputParser::wireString(bytes ? foundation::stringFromData(*bytes) : items[item]);
-        }
-        request += "]}";
     }
-    request += "]}";
+    const std::string request = writeRequest(file, assignments);
 
-    const EngineAnswer answer = run(request, file, requestTimeout(size));
+    EngineAnswer answer;
+    try {
+        answer = run(request, file, requestTimeout(size));
+    } catch (const EngineError&) {
+        // The process was ended inside the write, which may have left its temporary beside the photo: a
+        // fresh process removes it now, rather than the next write in that folder.
+        removeLeftovers(file);
+        throw;
+    }
     if (!answer.ok) failWith(answer, file, EngineError::Code::writeFailed);
     return {answer.changed, answer.warnings};
+}
+
+void ExifToolEngine::removeLeftovers(const fs::path& file) {
+    try {
+        run(EngineRequest("clean").text("file", fs::absolute(file).native()).body(), file, requestTimeout(0));
+    } catch (const EngineError&) {
+        // The next write in that folder removes them.
+    }
 }
 
 std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType type) {
     const std::uintmax_t size = requireFile(file);
     if (type == SidecarType::csv || type == SidecarType::json)
         throw EngineError(EngineError::Code::sidecarWriteFailed, file, {"not a container type"});
-    const std::string request = R"({"op":"export","type":")" + std::string(fileExtension(type)) +
-                                R"(","file":)" + EngineOutputParser::wireString(fs::absolute(file).native()) +
-                                "}";
+    const std::string request = EngineRequest("export")
+                                    .text("type", fileExtension(type))
+                                    .text("file", fs::absolute(file).native())
+                                    .body();
     EngineAnswer answer = run(request, file, requestTimeout(size));
     if (!answer.ok) {
         if (answer.kind == "writeFailed") answer.kind.clear();

@@ -28,7 +28,8 @@ struct EngineAnswer;
 // request is killed, its request fails with an EngineError that says why, and the next request gets a
 // fresh process. Several files read together share one request; when that request fails, each of its
 // files is read again on its own, so that a failure stays with the file that caused it. The engine
-// keeps no files of its own.
+// keeps no files of its own beyond a write's temporary copy beside its photo; when a process ends inside
+// a write, a fresh one removes that copy at once.
 class ExifToolEngine final : public MetadataEngine {
 public:
     struct Options {
@@ -36,7 +37,8 @@ public:
         std::vector<std::string> programArguments{EngineHandoff::arguments()};
         size_t poolSize{defaultPoolSize()};
         // A request's time limit: this, and as much again as timePerMebibyte for each MiB of its files,
-        // up to the largest limit.
+        // up to the largest limit. A write that tells progress gets the limit anew each time it does, so
+        // that only a silent one runs out of time, however large its file.
         std::chrono::milliseconds requestTimeout{std::chrono::seconds(10)};
         std::chrono::milliseconds timePerMebibyte{std::chrono::seconds(1)};
         std::chrono::milliseconds largestRequestTimeout{std::chrono::minutes(10)};
@@ -90,8 +92,12 @@ private:
                      std::chrono::milliseconds timeout);
     void send(Worker& worker, const std::string& request, const std::filesystem::path& file,
               std::chrono::steady_clock::time_point deadline);
+    // Reads the answer by the deadline; each progress frame before it moves the deadline to `silence`
+    // from then.
     EngineAnswer receive(Worker& worker, const std::filesystem::path& file,
-                         std::chrono::steady_clock::time_point deadline);
+                         std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds silence);
+    // Has a process remove what killed writes of files in that file's folder left behind.
+    void removeLeftovers(const std::filesystem::path& file);
     // A process that answers: started now, or one started earlier whose start check is awaited here.
     void ensureStarted(Worker& worker);
     // A running process, its start check not yet awaited.

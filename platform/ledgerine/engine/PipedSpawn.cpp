@@ -76,7 +76,7 @@ volatile sig_atomic_t rememberedChildren[childSlots];
 
 void endOnSignal(int signal) {
     const int saved = errno;
-    killRememberedChildren();
+    endRememberedChildren();
     ::signal(signal, SIG_DFL);
     ::raise(signal);
     errno = saved;
@@ -98,9 +98,12 @@ void forgetChild(pid_t pid) {
         __sync_bool_compare_and_swap(&slot, pid, 0);
 }
 
-void killRememberedChildren() {
+void endRememberedChildren() {
     for (volatile sig_atomic_t& slot : rememberedChildren) {
-        if (const pid_t pid = slot; pid > 0) ::kill(pid, SIGKILL);
+        if (const pid_t pid = slot; pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::kill(pid, SIGCONT);
+        }
     }
 }
 

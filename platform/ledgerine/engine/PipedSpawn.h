@@ -26,9 +26,10 @@ void killAndCollect(pid_t pid);
 // collected, so that a signal that ends the program ends them too instead of leaving them behind.
 void rememberChild(pid_t pid);
 void forgetChild(pid_t pid);
-// Kills every remembered child; safe to call from a signal handler.
-void killRememberedChildren();
-// Makes SIGTERM, SIGHUP and SIGINT kill the remembered children, then end the program as the signal
+// Asks every remembered child to end (SIGTERM, and SIGCONT so that a stopped one hears it), which lets
+// the engine's server remove a write's temporary first; safe to call from a signal handler.
+void endRememberedChildren();
+// Makes SIGTERM, SIGHUP and SIGINT end the remembered children, then end the program as the signal
 // would have.
 void endChildrenOnTermination();
 

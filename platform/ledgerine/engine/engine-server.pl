@@ -6,18 +6,46 @@
 # unchanged. Nothing in a request is ever run or read as an option: names and values go to the library
 # as data.
 #
-# Requests: {"op": "hello"}, {"op": "read", "files": [...], "composite": 0|1, "unknown": 0|1,
-# "binary": 0|1}, {"op": "write", "file": F, "assignments": [{"tag": "Group:Name", "raw": 0|1,
-# "values": [...] or null}]}, {"op": "export", "file": F, "type": "exif"|"mie"|"exv"|"icc"|"vrd"}.
-# Answers: {"ok": 1, ...} or {"ok": 0, "kind": K, "message": M}.
+# What the client sends, and what this server answers:
+#   {"op": "hello"}
+#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V}
+#   {"op": "read", "binary": 0|1, "composite": 0|1, "unknown": 0|1, "files": [F, ...]}
+#       -> {"ok": 1, "files": [...]}, one entry a file in the order asked: {"tags": [[group, name, table,
+#          description, printed value, raw value when it differs], ...], "errors": [...], "warnings": [...]},
+#          or {"failure": {"kind": K, "message": M}} for a file that could not be read at all
+#   {"op": "write", "file": F, "assignments": [{"group": G or "", "name": N, "raw": 0|1,
+#    "values": [V, ...] or null to delete}, ...]}
+#       -> {"ok": 1, "changed": 0|1, "warnings": [...]}
+#   {"op": "export", "type": "exif"|"mie"|"exv"|"icc"|"vrd", "file": F}
+#       -> {"ok": 1, "content": base64 bytes, "warnings": [...]}
+#   {"op": "clean", "file": F}: removes what killed writes left beside the file
+#       -> {"ok": 1, "removed": N}
+# A request that fails is answered {"ok": 0, "kind": K, "message": M}. While a write advances, frames
+# {"progress": BYTES} come before its answer, so that a slow write is not taken for a hung one.
+#
+# A write never touches the photo until its new copy is whole: the copy is a temporary file of our own
+# beside the photo, made with O_EXCL and locked while it is written, which takes the photo's name only
+# when it is complete and the photo has not changed meanwhile. A killed write leaves at most that
+# temporary, which the next write in the folder (or a clean) removes once no live process locks it.
+#
+# For tests only: "--pause-at POINT FIFO" (repeatable) makes a write stop at POINT ("made": its temporary
+# exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's name) once
+# it has said so on the named pipe, until a test kills it there or lets it go on.
 use strict;
 use warnings;
 
 use Image::ExifTool;
 use JSON::XS;
 use POSIX ();
+use Fcntl qw(O_WRONLY O_RDONLY O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK LOCK_EX LOCK_NB);
 
-our $protocol = 1;
+our $protocol = 2;
+
+my %pauseAt;
+while (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
+    my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
+    $pauseAt{$point} = $fifo;
+}
 
 # What the library prints on its own goes to the error stream: the answer stream carries frames only.
 open(my $answers, '>&', \*STDOUT) or die "cannot keep the answer stream: $!\n";
@@ -26,13 +54,23 @@ open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
 binmode(STDIN);
 $| = 1;
 
+# The write in progress: its temporary file, removed if the server has to end before it is renamed.
+my $temporary;
+
+sub endNow {
+    unlink($temporary) if defined $temporary;
+    POSIX::_exit(0);
+}
+
 # The server ends with the program it serves: its input ends when the client goes, and a client that
-# dies during a long request is noticed by its parent changing.
+# dies during a long request is noticed by its parent changing. A signal or the parent's end during a
+# write removes that write's temporary first; the photo itself is only ever replaced whole.
 my $parent = getppid();
 $SIG{ALRM} = sub {
-    POSIX::_exit(0) if getppid() != $parent;
+    endNow() if getppid() != $parent;
     alarm 1;
 };
+$SIG{$_} = \&endNow for qw(TERM INT HUP);
 $SIG{PIPE} = 'IGNORE';
 alarm 1;
 
@@ -101,7 +139,7 @@ sub writeAnswer {
         my $written = syswrite($answers, $frame);
         if (!defined $written) {
             next if $!{EINTR};
-            POSIX::_exit(0);
+            endNow();
         }
         substr($frame, 0, $written, '');
     }
@@ -290,22 +328,352 @@ sub plainName {
     return defined $name && length($name) <= 128 && $name =~ /^[A-Za-z0-9_][A-Za-z0-9_-]*$/ && lc($name) ne 'all';
 }
 
+# A test stops a write at a fixed point: the server says where on the named pipe, then waits for a line
+# on the pipe beside it (".resume") or to be ended there. A pipe that is gone, or that nobody reads,
+# stops nothing.
+sub pausePoint {
+    my ($point) = @_;
+    my $fifo = $pauseAt{$point} // return;
+    sysopen(my $tell, $fifo, O_WRONLY | O_NONBLOCK) or return;
+    syswrite($tell, "$point\n");
+    close($tell);
+    my $resume;
+    1 until sysopen($resume, "$fifo.resume", O_RDONLY) or !$!{EINTR};
+    return unless $resume;
+    1 until defined sysread($resume, my $line, 64) or !$!{EINTR};
+    close($resume);
+}
+
+sub folderOf {
+    my ($path) = @_;
+    return '.' unless $path =~ m{^(.*)/[^/]*\z}s;
+    return length($1) ? $1 : '/';
+}
+
+# Our temporaries have this name, and nothing else has it.
+my $temporaryPattern = qr/^\.velloran-write-[A-Za-z0-9]{12}\.tmp\z/;
+my @nameCharacters = ('A' .. 'Z', 'a' .. 'z', '0' .. '9');
+
+sub sameFile {
+    my ($one, $other) = @_;
+    return @$one && @$other && $$one[0] == $$other[0] && $$one[1] == $$other[1];
+}
+
+# Removes the temporaries in the folder that are provably ours and abandoned: our name, a regular file of
+# this user, and locked by no live process (a write keeps its temporary locked until it has its name).
+sub removeAbandoned {
+    my ($folder) = @_;
+    opendir(my $listing, $folder) or return 0;
+    my @names;
+    while (defined(my $name = readdir($listing))) {
+        push @names, $name if ord($name) == 46 and $name =~ $temporaryPattern;
+    }
+    closedir($listing);
+    my $removed = 0;
+    for my $name (@names) {
+        my $path = "$folder/$name";
+        my @info = lstat($path);
+        next unless @info and -f _ and $info[4] == $>;
+        sysopen(my $handle, $path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK) or next;
+        $removed += unlink($path) if flock($handle, LOCK_EX | LOCK_NB) and sameFile([lstat($path)], [stat($handle)]);
+        close($handle);
+    }
+    return $removed;
+}
+
+# A folder's listing costs more than a small write once it holds thousands of photos, so a write looks
+# for leftovers in its folder only if this process has not looked there in the last seconds. A leftover of
+# a write that was killed is removed at once anyway: the client asks a fresh process to clean.
+my %lastCleaned;
+
+sub removeAbandonedLately {
+    my ($folder) = @_;
+    my $now = time;
+    return if ($lastCleaned{$folder} // 0) > $now - 10;
+    %lastCleaned = () if keys %lastCleaned > 1000;
+    $lastCleaned{$folder} = $now;
+    removeAbandoned($folder);
+}
+
+# A new temporary in the folder, locked, its path in $temporary. O_EXCL and O_NOFOLLOW make a new file
+# or fail, whatever was planted at the name.
+sub makeTemporary {
+    my ($folder) = @_;
+    for (1 .. 20) {
+        my $path = "$folder/.velloran-write-" . join('', map { $nameCharacters[rand @nameCharacters] } 1 .. 12) . '.tmp';
+        $temporary = $path;
+        if (sysopen(my $handle, $path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600)) {
+            # Another write's clean-up may take the new file for an abandoned one before it is locked; then
+            # it holds the lock and removes the file, and another is made. On a file system without locks
+            # the temporary goes unlocked, and so no clean-up can prove it abandoned.
+            my $locked = flock($handle, LOCK_EX | LOCK_NB);
+            my $busy = !$locked && $!{EWOULDBLOCK};
+            return $handle if !$busy and sameFile([lstat($path)], [stat($handle)]);
+            undef $temporary;
+            close($handle);
+            next;
+        }
+        my $error = "$!";
+        my $taken = $!{EEXIST};
+        undef $temporary;
+        next if $taken;
+        die { kind => 'writeFailed', message => "No temporary file could be made beside the file: $error" };
+    }
+    die { kind => 'writeFailed', message => 'No temporary file could be made beside the file' };
+}
+
+# The extended attributes (desktop tags, security labels, access lists) go with the photo's new copy. The
+# C library's calls are reached through the kernel's own numbers: those of the common machines, else the
+# system's table of them (which costs megabytes to load).
+my %syscalls;
+
+sub syscallsLoaded {
+    return 1 if %syscalls;
+    require Config;
+    my %known = (
+        x86_64 => { listxattr => 194, getxattr => 191, fsetxattr => 190, fgetxattr => 193 },
+        aarch64 => { listxattr => 11, getxattr => 8, fsetxattr => 7, fgetxattr => 10 },
+    );
+    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
+    if ($machine and $known{$machine}) {
+        %syscalls = %{$known{$machine}};
+    } elsif (eval { require 'syscall.ph'; 1 }) {
+        no strict 'refs';
+        %syscalls = map { $_ => &{"main::SYS_$_"}() } qw(listxattr getxattr fsetxattr fgetxattr);
+    }
+    return %syscalls ? 1 : 0;
+}
+
+sub attributeNames {
+    my ($path) = @_;
+    my $size = syscall($syscalls{listxattr}, "$path", 0, 0);
+    return () if $size < 0 and ($!{ENOTSUP} or $!{ENOSYS});
+    die { kind => 'writeFailed', message => "The file's extended attributes could not be read: $!" } if $size < 0;
+    return () unless $size;
+    my $list = "\0" x $size;
+    $size = syscall($syscalls{listxattr}, "$path", $list, $size);
+    die { kind => 'writeFailed', message => "The file's extended attributes could not be read: $!" } if $size < 0;
+    return grep { length } split(/\0/, substr($list, 0, $size));
+}
+
+sub attributeValue {
+    my ($call, $where, $name) = @_;
+    my $size = syscall($call, $where, "$name", 0, 0);
+    return undef if $size < 0;
+    my $value = "\0" x ($size || 1);
+    $size = syscall($call, $where, "$name", $value, length($value));
+    return $size < 0 ? undef : substr($value, 0, $size);
+}
+
+sub copyAttributes {
+    my ($target, $handle) = @_;
+    return unless syscallsLoaded();
+    for my $name (attributeNames($target)) {
+        my $value = attributeValue($syscalls{getxattr}, "$target", $name);
+        die { kind => 'writeFailed', message => "The file's extended attribute $name could not be read: $!" }
+            unless defined $value;
+        next if syscall($syscalls{fsetxattr}, fileno($handle), "$name", $value, length($value), 0) == 0;
+        my $error = "$!";
+        # A label the new file got anyway (from its folder) needs no setting.
+        my $has = attributeValue($syscalls{fgetxattr}, fileno($handle), $name);
+        die { kind => 'writeFailed', message => "The file's extended attribute $name could not be kept: $error" }
+            unless defined $has and $has eq $value;
+    }
+}
+
+# The new copy takes the photo's owner, group, attributes and permissions.
+sub keepAttributes {
+    my ($target, $handle, $origin) = @_;
+    my ($mode, $owner, $group) = @$origin[2, 4, 5];
+    my @mine = stat($handle);
+    if ($mine[4] != $owner or $mine[5] != $group) {
+        chown($owner, $group, $handle)
+            or die { kind => 'writeFailed', message => "The file's owner and group could not be kept: $!" };
+    }
+    copyAttributes($target, $handle);
+    chmod($mode & 07777, $handle) or die { kind => 'writeFailed', message => "The file's permissions could not be kept: $!" };
+}
+
+# What a save by another program would change.
+sub identity {
+    my ($info) = @_;
+    return @$info ? join(':', @$info[0, 1, 7, 9]) : '';
+}
+
+# Why the server leaves the file alone, whatever the client checked: a file nobody may write was locked by
+# its owner; a copy renamed over another user's file would become ours; a rename cannot keep hard links.
+sub writeRefusal {
+    my ($target, $info) = @_;
+    my ($mode, $links, $owner) = @$info[2, 3, 4];
+    use filetest 'access';
+    return 'The file is read-only' if ($mode & 0222) == 0 or !-w $target;
+    return 'The file belongs to another user' if $owner != $> and $> != 0;
+    return "The file has $links names (hard links), which a write would split into separate files" if $links > 1;
+    return undef;
+}
+
+# The temporary as the library writes it: through a buffer of ours, so that a failing disk's own words
+# are kept ("No space left on device"), and the bytes written are known and told as progress.
+package TemporaryOutput;
+
+my $bufferSize = 1 << 18;
+
+sub TIEHANDLE {
+    my ($class, %fields) = @_;
+    return bless { buffer => '', position => 0, %fields }, $class;
+}
+
+sub PRINT {
+    my $self = shift;
+    return 0 if defined $$self{error};
+    $$self{buffer} .= join('', @_);
+    return length($$self{buffer}) < $bufferSize ? 1 : $self->flush;
+}
+
+sub PRINTF {
+    my ($self, $format, @values) = @_;
+    return $self->PRINT(sprintf($format, @values));
+}
+
+sub WRITE {
+    my ($self, $data, $length, $offset) = @_;
+    return $self->PRINT(substr($data, $offset // 0, $length)) ? $length : undef;
+}
+
+sub BINMODE { 1 }
+sub EOF { 1 }
+sub FILENO { fileno($_[0]{handle}) }
+sub TELL { $_[0]{position} + length($_[0]{buffer}) }
+sub CLOSE { $_[0]->flush }
+
+sub SEEK {
+    my ($self, $position, $whence) = @_;
+    $self->flush or return 0;
+    my $at = sysseek($$self{handle}, $position, $whence) or return 0;
+    $$self{position} = $at + 0;
+    return 1;
+}
+
+sub flush {
+    my ($self) = @_;
+    return 0 if defined $$self{error};
+    while (length $$self{buffer}) {
+        my $count = syswrite($$self{handle}, $$self{buffer});
+        unless (defined $count) {
+            next if $!{EINTR};
+            $$self{error} = "$!";
+            return 0;
+        }
+        substr($$self{buffer}, 0, $count, '');
+        $$self{position} += $count;
+    }
+    $$self{progress}->($$self{position});
+    return 1;
+}
+
+package main;
+
+# Told at most twice a second, so that small writes tell nothing.
+sub progressTeller {
+    my ($size) = @_;
+    my ($told, $halfway) = (Time::HiRes::time(), 0);
+    return sub {
+        my ($bytes) = @_;
+        if (!$halfway and $bytes * 2 >= $size) {
+            $halfway = 1;
+            pausePoint('half');
+        }
+        my $now = Time::HiRes::time();
+        return if $now - $told < 0.5;
+        $told = $now;
+        writeAnswer({ progress => $bytes });
+    };
+}
+
+sub messages {
+    my ($writer, $warnings) = @_;
+    my $info = $writer->GetInfo('Error', 'Warning');
+    my @errors;
+    for my $key (sort keys %$info) {
+        my $text = outBytes($$info{$key});
+        if ($key =~ /^Error/) { push @errors, $text } else { push @$warnings, $text }
+    }
+    return @errors;
+}
+
+# Writes the file's tags into a new copy, which takes the file's place once it is whole and the file has
+# not changed meanwhile. True when the file changed, false when there was nothing to change; dies with
+# the failure, the file untouched and the copy gone.
+sub writeContent {
+    my ($writer, $target, $origin, $warnings) = @_;
+    my $folder = folderOf($target);
+    removeAbandonedLately($folder);
+    my $handle = makeTemporary($folder);
+    my $changed = eval {
+        pausePoint('made');
+        my $glob = do { no warnings 'once'; \do { local *OUTPUT } };
+        my $output = tie(*$glob, 'TemporaryOutput', handle => $handle, progress => progressTeller($$origin[7]));
+        my $result = $writer->WriteInfo($target, $glob);
+        $output->flush if $result;
+        my @errors = messages($writer, $warnings);
+        my $diskError = $$output{error};
+        undef $output;
+        untie *$glob;
+        die { kind => 'writeFailed', message => join("\n", "The new copy of the file could not be written: $diskError",
+            @errors), warnings => $warnings } if defined $diskError;
+        die { kind => 'writeFailed', message => join("\n", @errors ? @errors : ('The file was not written')),
+            warnings => $warnings } unless $result;
+        return 0 if $result == 2;
+        # Our copy in its place would lose what another program saved since the file was read for it.
+        die { kind => 'writeFailed', message => 'The file was changed by another program during the write; '
+            . 'it keeps what that program saved', warnings => $warnings }
+            if identity([Time::HiRes::stat($target)]) ne identity($origin);
+        keepAttributes($target, $handle, $origin);
+        pausePoint('renaming');
+        rename($temporary, $target)
+            or die { kind => 'writeFailed', message => "The new copy of the file could not take its place: $!" };
+        undef $temporary;
+        pausePoint('renamed');
+        1;
+    };
+    my $error = $@;
+    unlink($temporary) if defined $temporary;
+    undef $temporary;
+    close($handle);
+    die $error unless defined $changed;
+    return $changed;
+}
+
+# Of the file's own entries a write sets only its name and its dates, on the file itself once its tags
+# are written; the others would change who may read it.
+my %fileEntries = map { lc($_) => 1 } qw(FileName FileModifyDate FileCreateDate);
+
+# What writes need beyond reads, loaded with the first write rather than at start.
+sub loadWriting {
+    require Cwd;
+    require Time::HiRes;
+}
+
 sub opWrite {
     my ($request) = @_;
+    loadWriting();
     my $file = bytes($$request{file});
     my $failure = fileFailure($file);
     return { ok => 0, %$failure } if $failure;
     my $assignments = $$request{assignments};
     die { kind => 'request', message => 'no assignments' } unless ref $assignments eq 'ARRAY';
 
-    my $writer = Image::ExifTool->new;
-    $writer->Options(Charset => 'UTF8');
-    my (@warnings, $accepted);
+    my %writers;
+    my (@warnings, %accepted, $newName);
     for my $assignment (@$assignments) {
         die { kind => 'request', message => 'an assignment is not an object' } unless ref $assignment eq 'HASH';
         my ($group, $name) = (bytes($$assignment{group} // ''), bytes($$assignment{name}));
         unless ((length($group) == 0 or plainName($group)) and plainName($name)) {
             return { ok => 0, kind => 'invalidAssignment', message => "$group:$name" };
+        }
+        # A family number ("1System") or a tag's ID would pick the tag in another way than its group's name.
+        if ($group =~ /^\d/ or $group =~ /^ID-/i) {
+            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name names its group with a number" };
         }
         # Writing these moves or links the file, or reads another one, instead of storing a value.
         if ($fileActions{lc $name}) {
@@ -314,34 +682,75 @@ sub opWrite {
         my $tag = ($group eq '' ? '' : "$group:") . $name . ($$assignment{raw} ? '#' : '');
         my $values = $$assignment{values};
         my @items = defined $values ? (ref $values eq 'ARRAY' ? @$values : ($values)) : ();
-        if (lc($name) eq 'filename' and ($group eq '' or $group =~ /^(File|System)$/i)) {
+        my $isEntry = $fileEntries{lc $name} && ($group eq '' or $group =~ /^(File|System)$/i);
+        if ($isEntry and lc($name) eq 'filename') {
+            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be removed" } unless @items;
             for my $item (@items) {
                 my $text = bytes($item);
                 return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot move the file" }
-                    if $text =~ m{/} or $text eq '.' or $text eq '..' or $text eq '';
+                    if @items > 1 or $text =~ m{/} or $text eq '.' or $text eq '..' or $text eq '';
+                $newName = $text;
             }
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be removed" } unless @items;
         }
-        my @calls = @items ? map { bytes($_) } @items : (undef);
-        for my $value (@calls) {
+        my $role = $isEntry ? 'entries' : 'content';
+        my $writer = $writers{$role} //= do {
+            my $made = Image::ExifTool->new;
+            $made->Options(Charset => 'UTF8');
+            $made;
+        };
+        my %before = map { $_ => 1 } keys %{$$writer{NEW_VALUE} || {}};
+        for my $value (@items ? map { bytes($_) } @items : (undef)) {
             my ($count, $warning) = $writer->SetNewValue($tag, $value, Shift => 0, Protected => 1);
             push @warnings, outBytes($warning) if $warning;
-            $accepted = 1 if $count;
+            $accepted{$role} = 1 if $count;
+        }
+        # What the library made of the name: one of the file's own entries only where one was asked for.
+        for my $key (grep { !$before{$_} } keys %{$$writer{NEW_VALUE} || {}}) {
+            my $tagInfo = $$writer{NEW_VALUE}{$key}{TagInfo};
+            my $isFileEntry = ($writer->GetGroup($tagInfo, 0) // '') eq 'File';
+            next if $isFileEntry ? ($isEntry and $fileEntries{lc $$tagInfo{Name}}) : !$isEntry;
+            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" };
         }
     }
     return { ok => 0, kind => 'writeFailed', message => (@warnings ? join("\n", @warnings) : 'Nothing to write') }
-        unless $accepted;
+        unless %accepted;
 
-    my $result = $writer->WriteInfo($file);
-    my $info = $writer->GetInfo('Error', 'Warning');
-    my @errors;
-    for my $key (sort keys %$info) {
-        my $text = outBytes($$info{$key});
-        if ($key =~ /^Error/) { push @errors, $text } else { push @warnings, $text }
+    # Through a link, the file it leads to is written; a new name is the link's own.
+    my $target = -l $file ? Cwd::realpath($file) : $file;
+    return { ok => 0, kind => 'notFound', message => "$!" } unless defined $target;
+    my @origin = Time::HiRes::stat($target);
+    return { ok => 0, kind => 'notFound', message => "$!" } unless @origin;
+    if (my $refusal = writeRefusal($target, \@origin)) {
+        return { ok => 0, kind => 'writeFailed', message => $refusal };
     }
-    return { ok => 0, kind => 'writeFailed', message => join("\n", @errors ? @errors : ('The file was not written')),
-        warnings => \@warnings } unless $result;
-    return { ok => 1, changed => $result == 1 ? 1 : 0, warnings => \@warnings };
+    if (defined $newName) {
+        my @there = lstat(folderOf($file) . "/$newName");
+        return { ok => 0, kind => 'writeFailed', message => "A file named $newName already exists" }
+            if @there and !sameFile(\@there, [lstat($file)]);
+    }
+
+    my $changed = $accepted{content} ? writeContent($writers{content}, $target, \@origin, \@warnings) : 0;
+    if ($accepted{entries}) {
+        my $entries = $writers{entries};
+        my $result = $entries->WriteInfo($file);
+        my @errors = messages($entries, \@warnings);
+        unless ($result) {
+            my @said = @errors ? @errors : @warnings ? @warnings : ('The file was not renamed');
+            unshift @said, "The tags were written, but the file's name or dates were not set" if $changed;
+            return { ok => 0, kind => 'writeFailed', message => join("\n", @said), warnings => \@warnings };
+        }
+        $changed ||= $result == 1;
+    }
+    return { ok => 1, changed => $changed ? 1 : 0, warnings => \@warnings };
+}
+
+sub opClean {
+    my ($request) = @_;
+    loadWriting();
+    my $file = bytes($$request{file});
+    die { kind => 'request', message => 'no file' } unless defined $file and length $file;
+    my $target = -l $file ? Cwd::realpath($file) : $file;
+    return { ok => 1, removed => removeAbandoned(folderOf($target // $file)) };
 }
 
 sub opExport {
@@ -380,9 +789,45 @@ my %operations = (
     read   => \&opRead,
     write  => \&opWrite,
     export => \&opExport,
+    clean  => \&opClean,
 );
 
-while (defined(my $text = readRequest())) {
+# A server's first write compiles the library's writer, which takes many times a small write. An idle
+# server does that in steps instead, each once no request has come for a moment, so that the first write
+# waits for nothing and a request that comes during a step waits for that step alone. The tags warmed are
+# those edits write most, each of which loads the library's tables that know its name.
+my $warmWriter;
+my @warmSteps = (
+    (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
+        qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
+    \&syscallsLoaded,
+    \&loadWriting,
+    # (In list context, so that the library gives its warnings back instead of printing them.)
+    (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
+        '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
+        qw(DateTimeOriginal CreateDate ModifyDate Artist Copyright Orientation XMP-dc:Title XMP-dc:Subject
+           IPTC:Keywords GPSLatitude)),
+    # A whole write of the smallest JPEG, in memory.
+    sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
+    sub { undef $warmWriter },
+);
+
+sub warmWhileIdle {
+    while (@warmSteps) {
+        my $listened = '';
+        vec($listened, fileno(STDIN), 1) = 1;
+        my $found = select(my $ready = $listened, undef, undef, 0.1);
+        next if $found < 0;
+        return if $found > 0;
+        my $step = shift @warmSteps;
+        eval { $step->(); 1 } or print STDERR "warming the writer: $@";
+    }
+}
+
+while (1) {
+    warmWhileIdle();
+    my $text = readRequest();
+    last unless defined $text;
     my $answer = eval {
         my $request = $decoder->decode($text);
         die { kind => 'request', message => 'a request is not an object' } unless ref $request eq 'HASH';
@@ -392,8 +837,15 @@ while (defined(my $text = readRequest())) {
     };
     unless ($answer) {
         my $error = $@;
-        $answer = ref $error eq 'HASH' ? { ok => 0, %$error }
-            : { ok => 0, kind => 'engine', message => outBytes("$error") };
+        if (ref $error eq 'HASH') {
+            $answer = { ok => 0, %$error };
+        } else {
+            # Where it happened is for the debug log; the answer keeps what happened.
+            print STDERR "$error";
+            (my $message = "$error") =~ s/^(.*) at .+? line \d+(?:, <[^>]*> (?:line|chunk) \d+)?\.?$/$1/mg;
+            $message =~ s/\s+\z//;
+            $answer = { ok => 0, kind => 'engine', message => outBytes($message) };
+        }
     }
     writeAnswer($answer);
 }

@@ -182,8 +182,9 @@ void KeywordManager::load() {
 }
 
 std::vector<Ref<KeywordItem>> KeywordManager::readStore() {
-    static constexpr StoreFileTexts texts{
-        "Keyword store", "the keywords start empty and are not saved over it", "the keywords start empty"};
+    static constexpr StoreFileTexts texts{"Keyword store",
+                                          "the keywords start empty and are not saved over it",
+                                          "the keywords start empty", StoreNotices::Store::keywords};
     return readStoreFile<std::vector<Ref<KeywordItem>>>(m_path, maximumStoreBytes, texts, m_storeIsUnopenable,
                                                         [](std::string_view text) { return decode(text); });
 }

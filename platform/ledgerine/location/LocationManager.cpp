@@ -165,6 +165,14 @@ void LocationManager::save() const {
     try {
         if (m_storeIsUnopenable)
             throw Error(Error::Code::fileWriteFailed, m_path + " could not be read, and is not replaced");
+        // What the next start could not read back would be set aside whole: it is not written.
+        try {
+            decode(text);
+        } catch (const Error& error) {
+            throw Error(Error::Code::fileTooLarge,
+                        "the favourite places would be more than their store can read back (" +
+                            error.context() + "), and are not saved");
+        }
         const auto folder = std::filesystem::path(m_path).parent_path();
         if (folder.empty() || folder.string() == foundation::AppFolders::dataFolder())
             foundation::AppFolders::createdDataFolder();
@@ -193,8 +201,9 @@ void LocationManager::load() {
 }
 
 LocationManager::Contents LocationManager::readStore() {
-    static constexpr StoreFileTexts texts{
-        "Favourite places store", "the list starts empty and is not saved over it", "the list starts empty"};
+    static constexpr StoreFileTexts texts{"Favourite places store",
+                                          "the list starts empty and is not saved over it",
+                                          "the list starts empty", StoreNotices::Store::places};
     bool unopenable = false;
     Contents contents = readStoreFile<Contents>(m_path, kMaxStoreBytes, texts, unopenable,
                                                 [](std::string_view text) { return decode(text); });

@@ -5,14 +5,20 @@
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/model/TagWriteRules.h>
+#include <ledgerine/values/TagValueRules.h>
 #include <ledgerine/values/ValueConverters.h>
 
+#include <foundation/Data.h>
+#include <foundation/Dispatch.h>
 #include <foundation/NotificationCenter.h>
 
+#include <tagwright/TagItem.h>
+
+#include <sys/statvfs.h>
+
 #include <algorithm>
-#include <atomic>
+#include <cstdlib>
 #include <map>
-#include <thread>
 
 namespace ledgerine {
 
@@ -25,9 +31,11 @@ using Values = std::vector<std::pair<tagwright::TagName, std::optional<std::stri
 // What writing one editor's file came to.
 struct FileWrite {
     Values written;
-    std::vector<std::string> errors;
+    std::vector<EditionError> errors;
     // The file still has values to write: the engine failed, or left some values as they were.
     bool keepsPending{false};
+    // The write renamed the file to this path.
+    std::optional<std::filesystem::path> movedTo;
 };
 
 // The same value as the file gives it: a list by its items.
@@ -40,35 +48,83 @@ bool holdsValue(const TagStorage& file, const tagwright::TagName& name,
     return *held == *value;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
+// The same number in another spelling ("1.50" stored as "1.5"), which is no change of the value.
+bool isSameNumber(const tagwright::TagItem& item, const std::string& sent, const std::string& held) {
+    if (!item.type().isNumber()) return false;
+    char* sentEnd = nullptr;
+    char* heldEnd = nullptr;
+    const double a = std::strtod(sent.c_str(), &sentEnd);
+    const double b = std::strtod(held.c_str(), &heldEnd);
+    return *sentEnd == '\0' && *heldEnd == '\0' && a == b;
+}
+
+std::string joined(const std::vector<std::string>& lines, std::string_view separator = "; ") {
     std::string text;
     for (const std::string& line : lines)
-        text += (text.empty() ? "" : "; ") + line;
+        text += (text.empty() ? "" : std::string(separator)) + line;
     return text;
+}
+
+// The text to send for a value: the engine takes "base64:" text as the bytes it stands for, so a text tag
+// whose value only looks so goes as the bytes of its own text.
+std::string wireText(const tagwright::TagItem& item, std::string text) {
+    const tagwright::TagType type = item.type();
+    if (type == tagwright::TagType::base64Image || type == tagwright::TagType::binary) return text;
+    if (!text.starts_with("base64:")) return text;
+    return "base64:" + foundation::base64Encoded(foundation::Data(text.begin(), text.end()));
+}
+
+// Checks each item of a value before the write; a refused one is reported for the file and not sent.
+bool passesValueRules(const tagwright::TagItem& item, const std::filesystem::path& url,
+                      const std::vector<std::string>& items, std::vector<EditionError>& errors) {
+    for (const std::string& text : items) {
+        const std::optional<ValueFault> fault = valueFault(item, text);
+        if (!fault) continue;
+        switch (fault->severity) {
+        case ValueFault::Severity::refused:
+            errors.emplace_back(EditionError::Code::valueRefused, url, item.name().rawValue(), fault->rule);
+            return false;
+        case ValueFault::Severity::warning:
+            errors.emplace_back(EditionError::Code::valueWrittenAsItIs, url, item.name().rawValue(),
+                                fault->rule);
+            break;
+        }
+    }
+    return true;
+}
+
+// Whether the disk that holds the file has no room left for the new copy that a write makes beside it.
+bool lacksSpaceForCopy(const std::filesystem::path& file) {
+    struct statvfs disk {};
+    std::error_code code;
+    const std::uintmax_t size = std::filesystem::file_size(file, code);
+    if (code || ::statvfs(file.parent_path().c_str(), &disk) != 0) return false;
+    return static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < size;
 }
 
 FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     FileWrite outcome;
-    const std::filesystem::path& url = editor.storageSource().url;
+    const std::filesystem::path url = editor.storageSource().url;
     const Values values = editor.unwrittenValues();
     if (values.empty()) return outcome;
     const TagStorage before = editor.storage();
     if (isReadOnlyFile(url)) {
-        outcome.errors.push_back(url.string() + ": the file is read-only and was not written");
+        outcome.errors.emplace_back(EditionError::Code::readOnlyFileNotWritten, url);
         return outcome;
     }
 
     std::vector<TagAssignment> assignments;
     Values assigned;
     std::vector<bool> lists;
+    std::optional<std::string> newName;
     for (const auto& [name, value] : values) {
-        std::optional<std::string> refusal;
-        if (!writableTagItem(name))
-            refusal = "cannot be written";
-        else
-            refusal = valueRefusal(name, value);
-        if (refusal) {
-            outcome.errors.push_back(url.string() + ": " + name.rawValue() + " " + *refusal);
+        const tagwright::TagItem* item = writableTagItem(name);
+        if (!item) {
+            outcome.errors.emplace_back(EditionError::Code::tagNotWritable, url, name.rawValue());
+            continue;
+        }
+        if (const std::optional<std::string> refusal = valueRefusal(name, value)) {
+            outcome.errors.emplace_back(EditionError::Code::valueRefused, url, name.rawValue(), *refusal);
             continue;
         }
         const std::string group(name.streamText());
@@ -78,12 +134,18 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
             assignments.push_back(TagAssignment::remove(group, key));
         } else if (isList) {
             std::vector<std::string> items = ListValueConverter::elements(*value);
+            if (!passesValueRules(*item, url, items, outcome.errors)) continue;
+            for (std::string& text : items)
+                text = wireText(*item, std::move(text));
             assignments.push_back(items.empty() ? TagAssignment::remove(group, key)
                                                 : TagAssignment::setList(group, key, std::move(items),
                                                                          TagAssignment::Form::raw));
         } else {
-            assignments.push_back(TagAssignment::set(group, key, *value, TagAssignment::Form::raw));
+            if (!passesValueRules(*item, url, {*value}, outcome.errors)) continue;
+            assignments.push_back(
+                TagAssignment::set(group, key, wireText(*item, *value), TagAssignment::Form::raw));
         }
+        if (*item == tagwright::TagItem::itemFileFileName()) newName = value;
         assigned.emplace_back(name, value);
         lists.push_back(isList);
     }
@@ -93,43 +155,67 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     try {
         result = engine.write(url, assignments);
     } catch (const EngineError& error) {
-        outcome.errors.push_back(error.what());
+        if (error.code() == EngineError::Code::fileNotFound) {
+            // Nothing can be written to a file that is gone: its edits go, so that no later edit tries it.
+            editor.dropUnwrittenValues();
+            outcome.errors.emplace_back(EditionError::Code::fileGone, url);
+            return outcome;
+        }
+        // The engine says only that it could not write the new copy; a full disk is the user's to mend.
+        if (error.code() == EngineError::Code::writeFailed && lacksSpaceForCopy(url))
+            outcome.errors.emplace_back(EditionError::Code::diskFull, url, std::string(),
+                                        joined(error.details()));
+        else
+            outcome.errors.emplace_back(EditionError::Code::engineFailed, std::filesystem::path(),
+                                        std::string(), error.what());
         outcome.keepsPending = true;
         return outcome;
     }
-    if (result.warnings.empty()) {
+    std::filesystem::path written = url;
+    if (newName) {
+        const std::filesystem::path moved = url.parent_path() / *newName;
+        std::error_code code;
+        if (moved != url && std::filesystem::exists(moved, code) && !std::filesystem::exists(url, code)) {
+            written = moved;
+            outcome.movedTo = moved;
+        }
+    }
+    // The answer vouches for the values when it says the file changed and warns of nothing. An answer of
+    // no change is what a file gives that cannot hold the values at all (EXIF in a GIF), so then the file
+    // is read back, and only what it now holds counts as written.
+    if (result.changed && result.warnings.empty() && (!newName || outcome.movedTo)) {
         outcome.written = std::move(assigned);
         return outcome;
     }
-
-    // The engine writes what it accepts and warns about the rest: only what the file now holds counts
-    // as written.
     TagStorage file;
     try {
-        file = TagStorage::fromMetadata(engine.read(url));
+        file = TagStorage::fromMetadata(engine.read(written));
     } catch (const EngineError& error) {
-        outcome.errors.push_back(url.string() + ": the write could not be checked (" + error.what() + ")");
+        outcome.errors.emplace_back(EditionError::Code::writeNotChecked, url, std::string(), error.what());
         outcome.keepsPending = true;
         return outcome;
     }
     std::vector<std::string> missed;
     for (std::size_t index = 0; index < assigned.size(); ++index) {
         const auto& [name, value] = assigned[index];
+        const std::optional<std::string> held = file.currentValue(name);
         if (holdsValue(file, name, value, lists[index])) {
             outcome.written.emplace_back(name, value);
-        } else if (value && file.currentValue(name) && file.currentValue(name) != before.writtenValue(name)) {
-            // Taken in the engine's own form of it ("1.50" stored as "1.5").
-            outcome.written.emplace_back(name, file.currentValue(name));
+        } else if (value && held && held != before.writtenValue(name)) {
+            // Taken, but not as sent: the file holds the engine's own form of it.
+            outcome.written.emplace_back(name, held);
+            if (!isSameNumber(*tagwright::TagItem::item(name), *value, *held))
+                outcome.errors.emplace_back(EditionError::Code::valueConverted, url, name.rawValue(), *held);
         } else {
             missed.push_back(name.rawValue());
         }
     }
     if (!missed.empty()) {
-        std::string names;
-        for (const std::string& name : missed)
-            names += (names.empty() ? "" : ", ") + name;
-        outcome.errors.push_back(url.string() + ": " + names + " not written (" + joined(result.warnings) +
-                                 ")");
+        if (result.warnings.empty())
+            outcome.errors.emplace_back(EditionError::Code::valuesNotHeld, url, joined(missed, ", "));
+        else
+            outcome.errors.emplace_back(EditionError::Code::valuesNotWritten, url, joined(missed, ", "),
+                                        joined(result.warnings));
         outcome.keepsPending = true;
     }
     return outcome;
@@ -164,13 +250,22 @@ std::shared_ptr<const EditionHistory> EditionManager::history(const foundation::
 
 void EditionManager::editorDidChange(const foundation::Ref<TagEditor>& editor) {
     std::lock_guard lock(m_mutex);
+    m_held.erase(editor.get());
     const bool known =
         std::any_of(m_pending.begin(), m_pending.end(),
                     [&](const foundation::Weak<TagEditor>& pending) { return pending.lock() == editor; });
     if (!known) m_pending.push_back(editor);
 }
 
-std::vector<std::string> EditionManager::flush() {
+void EditionManager::editorWasEdited(const foundation::Ref<TagEditor>& editor) {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_held.contains(editor.get())) return;
+    }
+    editorDidChange(editor);
+}
+
+std::vector<EditionError> EditionManager::flush() {
     std::vector<foundation::Weak<TagEditor>> pending;
     {
         std::lock_guard lock(m_mutex);
@@ -192,29 +287,27 @@ std::vector<std::string> EditionManager::flush() {
 
     const std::shared_ptr<MetadataEngine> engine = files.empty() ? nullptr : sharedEngine();
     std::vector<std::vector<FileWrite>> writes(files.size());
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t index = next++; index < files.size(); index = next++) {
-            for (const auto& editor : files[index])
-                writes[index].push_back(writeEditor(*engine, *editor));
-        }
-    };
-    const std::size_t threads = std::min<std::size_t>(
-        files.size(), engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1);
-    std::vector<std::thread> workers;
-    for (std::size_t index = 1; index < threads; ++index)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    foundation::concurrentPerform(files.size(),
+                                  engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1,
+                                  [&](std::size_t index) {
+                                      std::optional<std::filesystem::path> movedTo;
+                                      for (const auto& editor : files[index]) {
+                                          // Another editor of the file renamed it.
+                                          if (movedTo) editor->didMoveFile(*movedTo);
+                                          writes[index].push_back(writeEditor(*engine, *editor));
+                                          if (writes[index].back().movedTo)
+                                              movedTo = writes[index].back().movedTo;
+                                      }
+                                  });
 
     auto history = std::make_shared<EditionHistory>();
-    std::vector<std::string> errors;
+    std::vector<EditionError> errors;
     std::vector<foundation::Ref<TagEditor>> failed;
     for (std::size_t index = 0; index < files.size(); ++index) {
         for (std::size_t position = 0; position < files[index].size(); ++position) {
             const foundation::Ref<TagEditor>& editor = files[index][position];
             FileWrite& write = writes[index][position];
+            if (write.movedTo) editor->didMoveFile(*write.movedTo);
             if (!write.written.empty()) {
                 editor->didWriteValues(write.written);
                 std::vector<tagwright::TagName> names;
@@ -226,16 +319,13 @@ std::vector<std::string> EditionManager::flush() {
             if (write.keepsPending) failed.push_back(editor);
         }
     }
-    // A file that failed keeps its edits to write, first in line for the next flush.
-    for (const auto& editor : failed)
-        editorDidChange(editor);
+    // A file that failed keeps its edits, but is tried again only when it is edited again: a later flush
+    // for other files neither retries it nor repeats its error.
     if (!failed.empty()) {
         std::lock_guard lock(m_mutex);
-        std::stable_partition(m_pending.begin(), m_pending.end(),
-                              [&](const foundation::Weak<TagEditor>& weak) {
-                                  const auto editor = weak.lock();
-                                  return std::find(failed.begin(), failed.end(), editor) != failed.end();
-                              });
+        for (const auto& editor : failed)
+            m_held[editor.get()] = editor;
+        std::erase_if(m_held, [](const auto& entry) { return entry.second.expired(); });
     }
     foundation::NotificationCenter::defaultCenter().post(
         didFlushHistoryNotification, nullptr,

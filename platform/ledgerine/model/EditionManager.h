@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ledgerine/model/EditionError.h>
+
 #include <foundation/Notification.h>
 #include <foundation/Object.h>
 
@@ -38,7 +40,8 @@ private:
 // elements (the catalogue says a tag is a list when the file did not), and nothing to a read-only file.
 // A value counts as written only when the file holds it: when the engine warns that it left values out,
 // the file is read back and the values it does not hold stay to be written. A file whose write failed
-// keeps its edits for the next flush, first in line, and each failure is one error of the flush.
+// keeps its edits, and is written again only with its next edit; each failure is one error of the flush
+// that tried it. A file that is gone loses its edits, with an error that says so.
 class EditionManager {
 public:
     static inline const foundation::NotificationName didFlushHistoryNotification =
@@ -51,9 +54,11 @@ public:
     bool writesDisabled() const { return m_writesDisabled; }
 
     void editorDidChange(const foundation::Ref<TagEditor>& editor);
-    // Writes the pending editors through the shared engine; returns one error text per failure (a file,
-    // or a tag that cannot be written).
-    std::vector<std::string> flush();
+    // An edit that changed nothing: an editor whose last write failed is written again, with the edit.
+    void editorWasEdited(const foundation::Ref<TagEditor>& editor);
+    // Writes the pending editors through the shared engine; returns one error per failure (a file, or a
+    // tag that cannot be written).
+    std::vector<EditionError> flush();
 
 private:
     EditionManager() = default;
@@ -61,6 +66,8 @@ private:
     std::atomic<bool> m_writesDisabled{false};
     std::mutex m_mutex;
     std::vector<foundation::Weak<TagEditor>> m_pending;
+    // Editors whose last write failed, waiting for their next edit.
+    std::map<const TagEditor*, foundation::Weak<TagEditor>> m_held;
 };
 
 } // namespace ledgerine

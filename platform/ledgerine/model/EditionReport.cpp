@@ -22,12 +22,12 @@ const EditionReport::Sink* EditionReport::current() {
     return t_sink;
 }
 
-void EditionReport::error(std::string message) {
+void EditionReport::error(const EditionError& error) {
     if (t_sink && *t_sink) {
-        (*t_sink)(std::move(message));
+        (*t_sink)(error);
         return;
     }
-    DebugLogger::shared().log([&] { return "Edit: " + message; });
+    DebugLogger::shared().log([&] { return std::string("Edit: ") + error.what(); });
 }
 
 } // namespace ledgerine

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <ledgerine/model/EditionError.h>
+
 #include <functional>
 #include <string>
 
@@ -10,7 +12,7 @@ namespace ledgerine {
 // itself on its thread, so that these become the task's errors; outside a task they go to the debug log.
 class EditionReport {
 public:
-    using Sink = std::function<void(std::string)>;
+    using Sink = std::function<void(const EditionError&)>;
 
     // Installs a sink on the calling thread for the life of the scope; the sink must outlive it.
     class Scope {
@@ -26,7 +28,7 @@ public:
 
     // The sink of the calling thread, for work that an edit hands to other threads.
     static const Sink* current();
-    static void error(std::string message);
+    static void error(const EditionError& error);
 };
 
 } // namespace ledgerine

@@ -136,9 +136,31 @@ void TagEditor::restoreOriginalValue(const tagwright::TagName& name) {
     if (changed) didChange();
 }
 
+TagStorageSource TagEditor::storageSource() const {
+    std::lock_guard lock(m_mutex);
+    return m_source;
+}
+
+void TagEditor::didMoveFile(std::filesystem::path url) {
+    {
+        std::lock_guard lock(m_mutex);
+        m_source.url = std::move(url);
+    }
+    postChange();
+}
+
+void TagEditor::dropUnwrittenValues() {
+    {
+        std::lock_guard lock(m_mutex);
+        for (const tagwright::TagName& name : m_storage.unwrittenTagNames())
+            m_storage.setCurrentValue(name, m_storage.writtenValue(name));
+    }
+    postChange();
+}
+
 bool TagEditor::refusesEdits() const {
     if (!m_readOnly) return false;
-    EditionReport::error(m_source.url.string() + ": the file is read-only and is left as it is");
+    EditionReport::error(EditionError(EditionError::Code::readOnlyFileLeft, storageSource().url));
     return true;
 }
 
@@ -159,7 +181,11 @@ void TagEditor::applyValues(const std::vector<std::pair<tagwright::TagName, TagE
             changed = m_storage.setCurrentValue(name, std::move(newValue)) || changed;
         }
     }
-    if (changed) didChange();
+    if (changed)
+        didChange();
+    else
+        // Applying again what a failed write left to write retries it.
+        EditionManager::shared().editorWasEdited(selfRef<TagEditor>());
 }
 
 void TagEditor::forceValues(const std::vector<tagwright::TagName>& names) {
@@ -181,7 +207,8 @@ void TagEditor::editDate(const DateEdition& edition, const std::vector<tagwright
     for (const tagwright::TagName& name : names) {
         const tagwright::TagItem* item = writableTagItem(name);
         if (!item) {
-            EditionReport::error(m_source.url.string() + ": " + name.rawValue() + " cannot be written");
+            EditionReport::error(
+                EditionError(EditionError::Code::tagNotWritable, storageSource().url, name.rawValue()));
             continue;
         }
         const DateEditingResult result = editedDate(edition, *item, currentValue(name));
@@ -198,7 +225,8 @@ void TagEditor::editDate(const DateEdition& edition, const std::vector<tagwright
             values.emplace_back(name, TagValueRestore{});
             break;
         case DateEditingResult::Kind::refused:
-            EditionReport::error(m_source.url.string() + ": " + name.rawValue() + ": " + result.text);
+            EditionReport::error(EditionError(EditionError::Code::valueRefused, storageSource().url,
+                                              name.rawValue(), result.text));
             break;
         }
     }

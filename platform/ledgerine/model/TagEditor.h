@@ -28,7 +28,8 @@ class DateEdition;
 class TagEditor : public foundation::Object, public TagValueSource {
     VL_OBJECT(TagEditor, foundation::Object)
 public:
-    const TagStorageSource& storageSource() const { return m_source; }
+    // A copy: the source follows the file when an edit renames it (didMoveFile).
+    TagStorageSource storageSource() const;
     // A copy of the values as they stand.
     TagStorage storage() const;
 
@@ -91,6 +92,10 @@ public:
     // again since it was taken stays to be written).
     std::vector<std::pair<tagwright::TagName, std::optional<std::string>>> unwrittenValues() const;
     void didWriteValues(const std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>& values);
+    // The file now has this path (a write renamed it).
+    void didMoveFile(std::filesystem::path url);
+    // The file is gone: what was not written is dropped, and the editor holds what was last written.
+    void dropUnwrittenValues();
 
 protected:
     TagEditor(TagStorageSource source, TagStorage storage);

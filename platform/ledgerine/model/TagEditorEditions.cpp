@@ -5,15 +5,12 @@
 #include <ledgerine/model/TagEditor.h>
 #include <ledgerine/model/TagWriteRules.h>
 #include <ledgerine/tables/ValueSet.h>
-#include <ledgerine/tasks/EditionTask.h>
-#include <ledgerine/tasks/TaskManager.h>
 
-#include <foundation/RunLoop.h>
+#include <foundation/Dispatch.h>
 
 #include <tagwright/TagItem.h>
 
 #include <algorithm>
-#include <atomic>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -43,8 +40,9 @@ public:
         std::lock_guard lock(m_mutex);
         for (const auto& [key, count] : m_counts) {
             const auto& [entry, reason] = key;
-            EditionReport::error(entries[entry].tagName.rawValue() + ": " + reason + " (" +
-                                 std::to_string(count) + (count == 1 ? " file)" : " files)"));
+            EditionReport::error(
+                EditionError(EditionError::Code::valueRefused, {}, entries[entry].tagName.rawValue(),
+                             reason + " (" + std::to_string(count) + (count == 1 ? " file)" : " files)")));
         }
     }
 
@@ -83,38 +81,6 @@ void applyEntry(TagEditor& editor, const PreparedEntry& entry, std::size_t index
     }
 }
 
-void applyPresetEntriesNow(const TagEditors& editors, const std::vector<PresetItemEntry>& entries) {
-    std::vector<PreparedEntry> prepared;
-    for (const PresetItemEntry& entry : entries) {
-        // Keeping a value needs no tag it may write.
-        if (entry.edition.isKeep()) continue;
-        const tagwright::TagItem* item = writableTagItem(entry.tagName);
-        if (!item) {
-            EditionReport::error(entry.tagName.rawValue() + " cannot be written; its entry is skipped");
-            continue;
-        }
-        PreparedPresetEdition edition(entry.edition);
-        if (edition.error()) {
-            EditionReport::error(entry.tagName.rawValue() + ": " + *edition.error() +
-                                 "; its entry is skipped");
-            continue;
-        }
-        prepared.push_back({entry.tagName, item, std::move(edition)});
-    }
-    if (prepared.empty()) return;
-    Refusals refusals;
-    editConcurrently(editors, [&](const foundation::Ref<TagEditor>& editor, std::size_t) {
-        if (editor->isReadOnly()) {
-            EditionReport::error(editor->storageSource().url.string() +
-                                 ": the file is read-only and is left as it is");
-            return;
-        }
-        for (std::size_t index = 0; index < prepared.size(); ++index)
-            applyEntry(*editor, prepared[index], index, refusals);
-    });
-    refusals.report(prepared);
-}
-
 } // namespace
 
 TagEditors tagEditors(const ValueSet& valueSet) {
@@ -131,13 +97,14 @@ void setValues(const TagEditors& editors,
     for (const auto& [name, value] : values) {
         if (!value) continue;
         if (!writableTagItem(name)) {
-            EditionReport::error(name.rawValue() + " cannot be written");
+            EditionReport::error(EditionError(EditionError::Code::tagNotWritable, {}, name.rawValue()));
             continue;
         }
         const std::string* text = std::get_if<std::string>(&*value);
         if (auto refusal = valueRefusal(name, text ? std::optional<std::string>(*text) : std::nullopt)) {
             if (text || std::holds_alternative<TagValueClear>(*value)) {
-                EditionReport::error(name.rawValue() + ": " + *refusal);
+                EditionReport::error(
+                    EditionError(EditionError::Code::valueRefused, {}, name.rawValue(), *refusal));
                 continue;
             }
         }
@@ -170,46 +137,56 @@ void forceValues(const TagEditors& editors, const std::vector<tagwright::TagName
 
 void applyPresetEntries(const TagEditors& editors, const std::vector<PresetItemEntry>& entries) {
     if (editors.empty() || entries.empty()) return;
-    if (foundation::RunLoop::isMainThread() && !EditionTask::current()) {
-        TaskManager::shared().add(foundation::make<EditionTask>(
-            std::nullopt, [editors, entries] { applyPresetEntriesNow(editors, entries); }));
-        return;
+    std::vector<PreparedEntry> prepared;
+    for (const PresetItemEntry& entry : entries) {
+        // Keeping a value needs no tag it may write.
+        if (entry.edition.isKeep()) continue;
+        const tagwright::TagItem* item = writableTagItem(entry.tagName);
+        if (!item) {
+            EditionReport::error(
+                EditionError(EditionError::Code::entryNotWritable, {}, entry.tagName.rawValue()));
+            continue;
+        }
+        PreparedPresetEdition edition(entry.edition);
+        if (edition.error()) {
+            EditionReport::error(EditionError(EditionError::Code::entryInvalid, {}, entry.tagName.rawValue(),
+                                              *edition.error()));
+            continue;
+        }
+        prepared.push_back({entry.tagName, item, std::move(edition)});
     }
-    applyPresetEntriesNow(editors, entries);
+    if (prepared.empty()) return;
+    Refusals refusals;
+    editConcurrently(editors, [&](const foundation::Ref<TagEditor>& editor, std::size_t) {
+        if (editor->isReadOnly()) {
+            EditionReport::error(
+                EditionError(EditionError::Code::readOnlyFileLeft, editor->storageSource().url));
+            return;
+        }
+        for (std::size_t index = 0; index < prepared.size(); ++index)
+            applyEntry(*editor, prepared[index], index, refusals);
+    });
+    refusals.report(prepared);
 }
 
 void editConcurrently(
     const TagEditors& editors,
     const std::function<void(const foundation::Ref<TagEditor>& editor, std::size_t index)>& block) {
-    const std::size_t count = editors.size();
-    if (count == 0) return;
     const EditionReport::Sink* sink = EditionReport::current();
-    const EditionTask* task = EditionTask::current();
-    std::atomic<std::size_t> next{0};
-    const auto work = [&] {
-        for (std::size_t index = next++; index < count; index = next++) {
-            if (!editors[index]) continue;
-            try {
-                block(editors[index], index);
-            } catch (const std::exception& error) {
-                EditionReport::error(editors[index]->storageSource().url.string() + ": " + error.what());
-            } catch (...) {
-                EditionReport::error(editors[index]->storageSource().url.string() + ": the edit failed");
-            }
+    const std::size_t width = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    foundation::concurrentPerform(editors.size(), width, [&](std::size_t index) {
+        if (!editors[index]) return;
+        const EditionReport::Scope scope(sink);
+        try {
+            block(editors[index], index);
+        } catch (const std::exception& error) {
+            EditionReport::error(EditionError(EditionError::Code::editFailed,
+                                              editors[index]->storageSource().url, {}, error.what()));
+        } catch (...) {
+            EditionReport::error(
+                EditionError(EditionError::Code::editFailedUnexplained, editors[index]->storageSource().url));
         }
-    };
-    const std::size_t threads =
-        std::min<std::size_t>(count, std::clamp(std::thread::hardware_concurrency(), 1u, 8u));
-    std::vector<std::thread> workers;
-    for (std::size_t index = 1; index < threads; ++index)
-        workers.emplace_back([&] {
-            const EditionReport::Scope scope(sink);
-            const EditionTask::Scope running(task);
-            work();
-        });
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    });
 }
 
 } // namespace ledgerine

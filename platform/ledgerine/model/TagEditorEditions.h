@@ -44,11 +44,8 @@ void forceValues(const TagEditors& editors, const std::vector<tagwright::TagName
 // as it stands when the entry is applied, after the entries before it. A date entry goes through
 // TagEditor::editDate. An entry whose tag an edit may not write, or whose search pattern does not compile,
 // is skipped for every file and reported once.
-//
-// On the main thread the entries are not applied at once: they are queued as one edition task in the
-// edition lane, so that they land after the edits queued before them, are written like every other edit
-// and announce the same notice. From a task (any other thread) they are applied on the spot, and the task
-// writes them.
+// The entries apply at once, on any thread; a caller on the main thread queues them as an edition task
+// (EditionTask::queue), so that they land after the edits queued before them and are written like them.
 void applyPresetEntries(const TagEditors& editors, const std::vector<PresetItemEntry>& entries);
 
 // Runs the block once for each editor, several editors at a time, and returns when all are done. The

@@ -13,12 +13,18 @@ bool isFileSystemEntry(const tagwright::TagName& name, std::string_view key) {
     return name.streamText() == "File" && name.keyText() == key;
 }
 
+// The file system's entries an edit may set: the name and the dates.
+bool isEditableFileEntry(const tagwright::TagName& name) {
+    return isFileSystemEntry(name, "FileName") || isFileSystemEntry(name, "FileModifyDate") ||
+           isFileSystemEntry(name, "FileCreateDate");
+}
+
 } // namespace
 
 const tagwright::TagItem* writableTagItem(const tagwright::TagName& name) {
     const tagwright::TagItem* item = tagwright::TagItem::item(name);
     if (!item || !item->isWritable()) return nullptr;
-    if (isFileSystemEntry(name, "Directory") || isFileSystemEntry(name, "FilePermissions")) return nullptr;
+    if (name.streamText() == "File" && !isEditableFileEntry(name)) return nullptr;
     return item;
 }
 

@@ -14,8 +14,8 @@ namespace ledgerine {
 
 // Which tags an edit may write, whatever the interface, a preset file or a pasteboard let through: only
 // tags of the catalogue that it marks writable, and of the file system's own entries only the file name
-// (within its folder) and the dates. The folder would move the file, and the permissions would change who
-// may read or write it, which no metadata edit should do.
+// (within its folder) and the dates. The folder would move the file, and the permissions, owner and group
+// would change who may read or write it, which no metadata edit should do.
 //
 // The catalogue item of a tag an edit may write; none for any other tag.
 const tagwright::TagItem* writableTagItem(const tagwright::TagName& name);

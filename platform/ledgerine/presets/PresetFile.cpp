@@ -202,7 +202,10 @@ void PresetFile::exportTo(const foundation::URL& url) const {
     bool isDirectory = false;
     if (foundation::FileManager::fileExists(url.path(), isDirectory) && isDirectory)
         throw foundation::Error(foundation::Error::Code::invalidPath, url.path() + " is a folder");
-    foundation::FileManager::writeAtomically(url.path(), encode());
+    const std::string text = encode();
+    // An export that could not be imported again is no export.
+    fromData(text);
+    foundation::FileManager::writeAtomically(url.path(), text);
 }
 
 } // namespace ledgerine

@@ -1,11 +1,13 @@
 #include <ledgerine/presets/PresetManager.h>
 
 #include <ledgerine/DebugLogger.h>
+#include <ledgerine/StoreNotices.h>
 #include <ledgerine/presets/PresetFile.h>
 
 #include <quillet/CollectionHelpers.h>
 
 #include <foundation/AppFolders.h>
+#include <foundation/Data.h>
 #include <foundation/Error.h>
 #include <foundation/FileManager.h>
 #include <foundation/URL.h>
@@ -134,8 +136,22 @@ void PresetManager::save() {
     if (m_storeIsUnreadable)
         throw foundation::Error(foundation::Error::Code::fileExists,
                                 path + " could not be read nor set aside, and is kept as it is");
+    const std::string text = PresetFile(std::nullopt, m_groups).encode();
+    try {
+        PresetFile::fromData(text);
+    } catch (const foundation::Error& error) {
+        m_groups = m_savedText.empty() ? std::vector<foundation::Ref<PresetGroup>>()
+                                       : PresetFile::fromData(m_savedText).groups();
+        m_selectedItems.clear();
+        m_hasUnsavedChanges = false;
+        post({GroupsEdition::Kind::reloaded, {}});
+        throw foundation::Error(foundation::Error::Code::fileTooLarge,
+                                "the presets would be more than their store can read back (" +
+                                    std::string(error.context()) + "), so the last change is undone");
+    }
     foundation::FileManager::createDirectory(foundation::AppFolders::dataFolder() + "/Presets");
-    foundation::FileManager::writeAtomically(path, PresetFile(std::nullopt, m_groups).encode());
+    foundation::FileManager::writeAtomically(path, text);
+    m_savedText = text;
     m_hasUnsavedChanges = false;
 }
 
@@ -152,13 +168,34 @@ void PresetManager::load() {
     const std::string path = storagePath();
     std::vector<foundation::Ref<PresetGroup>> groups;
     std::optional<foundation::Error> failure;
+    std::optional<foundation::Data> data;
     if (foundation::FileManager::fileExists(path)) {
         try {
-            groups = PresetFile::from(foundation::URL::fileURL(path, false)).groups();
+            data = foundation::FileManager::contents(path, PresetFile::Limits{}.maxBytes);
+        } catch (const foundation::Error& error) {
+            // A store that cannot be opened (its permissions) may hold good presets: it stays where it is,
+            // and is not saved over, as the other stores do.
+            if (error.code() != foundation::Error::Code::fileTooLarge) {
+                m_storeIsUnreadable = true;
+                m_groups.clear();
+                m_savedText.clear();
+                m_selectedItems.clear();
+                m_hasUnsavedChanges = false;
+                DebugLogger::shared().log([&] { return "Presets store not opened: " + error.description(); });
+                post({GroupsEdition::Kind::reloaded, {}});
+                throw;
+            }
+        }
+        try {
+            if (!data) throw foundation::Error(foundation::Error::Code::fileTooLarge, path);
+            groups = PresetFile::fromData(
+                         std::string_view(reinterpret_cast<const char*>(data->data()), data->size()))
+                         .groups();
         } catch (const foundation::Error& error) {
             failure = error;
             try {
                 const std::string aside = foundation::FileManager::moveAside(path);
+                StoreNotices::didSetAside(StoreNotices::Store::presets, path, aside);
                 m_storeIsUnreadable = false;
                 DebugLogger::shared().log([&] { return "Unreadable presets kept as " + aside; });
             } catch (const foundation::Error& moveError) {
@@ -172,6 +209,7 @@ void PresetManager::load() {
     }
     if (!failure) m_storeIsUnreadable = false;
     m_groups = std::move(groups);
+    m_savedText = PresetFile(std::nullopt, m_groups).encode();
     m_selectedItems.clear();
     m_hasUnsavedChanges = false;
     post({GroupsEdition::Kind::reloaded, {}});

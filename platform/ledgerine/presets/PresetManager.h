@@ -62,7 +62,9 @@ public:
     void setSelectedItems(std::vector<foundation::Ref<EquatableObject>> items);
 
     // Writes the groups to the store; throws foundation::Error when that fails (the groups stay as they
-    // are in memory, still unsaved).
+    // are in memory, still unsaved). Groups that the store could not read back (over its limits of size,
+    // counts or text length) are not written: the change since the last save or load is undone, the groups
+    // reloaded as they were, and the error says why.
     void save();
     // Whether something changed since the last save or load: the window saves then when it closes.
     bool hasUnsavedChanges() const { return m_hasUnsavedChanges; }
@@ -92,6 +94,8 @@ private:
     std::vector<foundation::Ref<EquatableObject>> m_selectedItems;
     bool m_hasUnsavedChanges{false};
     bool m_storeIsUnreadable{false};
+    // The store's content as last saved or loaded, which an undone change goes back to.
+    std::string m_savedText;
     std::vector<foundation::Ref<foundation::ObserverToken>> m_observers;
 };
 

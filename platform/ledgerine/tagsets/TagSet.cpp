@@ -88,7 +88,8 @@ void TagSet::exportTo(const foundation::URL& url) const {
     if (::lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode) && !S_ISLNK(status.st_mode))
         throw foundation::Error(foundation::Error::Code::fileExists, path,
                                 S_ISDIR(status.st_mode) ? EISDIR : EEXIST);
-    foundation::FileManager::writeAtomically(path, TagSetFile::encode(*this));
+    foundation::FileManager::writeAtomically(path, TagSetFile::encode(*this),
+                                             foundation::FileManager::Keeping::nothing);
 }
 
 void to_json(nlohmann::json& json, const TagSet::FlatEntry& entry) {

@@ -1,6 +1,7 @@
 #include <ledgerine/tagsets/TagSetManager.h>
 
 #include <ledgerine/DebugLogger.h>
+#include <ledgerine/StoreNotices.h>
 #include <ledgerine/tagsets/TagSetFile.h>
 
 #include <quillet/CollectionHelpers.h>
@@ -213,6 +214,7 @@ void TagSetManager::setAsideStoreThatFailedToLoad(Domain domain, const std::stri
     bool isRegularFile = false;
     if (storeExists(path, isRegularFile)) {
         const std::string backup = setAside(path);
+        StoreNotices::didSetAside(StoreNotices::Store::tagSets, path, backup);
         DebugLogger::shared().log([&] {
             return "Unreadable tag set of domain \"" + std::string(domainName(domain)) + "\" kept as " +
                    backup;

@@ -1,5 +1,6 @@
 #include "AbstractTask.h"
 
+#include <ledgerine/model/EditionError.h>
 #include <ledgerine/tasks/TaskNotes.h>
 
 #include <algorithm>
@@ -37,9 +38,9 @@ void AbstractTask::execute() {
     try {
         run();
     } catch (const std::exception& error) {
-        addError(error.what());
+        addError(error);
     } catch (...) {
-        addError("The task failed");
+        addError(EditionError(EditionError::Code::taskFailed));
     }
     if (!isCancelled()) setProgress(1);
     setStatus(isCancelled() ? Status::stopped : Status::done);

@@ -4,6 +4,7 @@
 #include <foundation/Object.h>
 
 #include <atomic>
+#include <exception>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -44,6 +45,8 @@ protected:
     AbstractTask() = default;
 
     virtual void run() = 0;
+    // An error of the editing model (EditionError) or of the engine (EngineError), kept by its text.
+    void addError(const std::exception& error) { addError(std::string(error.what())); }
     void addError(std::string error);
     void setProgress(double progress);
 

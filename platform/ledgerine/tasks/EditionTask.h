@@ -20,21 +20,8 @@ class EditionTask : public AbstractTask {
 public:
     using Edition = std::function<void()>;
 
-    // Marks the task as running on the calling thread for the scope: the threads an edit spreads over
-    // count as the task's own.
-    class Scope {
-    public:
-        explicit Scope(const EditionTask* task);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        const EditionTask* m_previous;
-    };
-
-    // The edition task running on this thread, if any.
-    static const EditionTask* current();
+    // Adds an edition task that runs the edition to the shared task manager's edition lane.
+    static void queue(Edition edition);
 
     std::string description() const override;
     bool runsInEditionLane() const override { return true; }

@@ -4,6 +4,7 @@
 #include <ledgerine/engine/MetadataEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/engine/SidecarFiles.h>
+#include <ledgerine/model/EditionError.h>
 #include <ledgerine/model/TagEditor.h>
 
 namespace ledgerine {
@@ -20,7 +21,7 @@ std::string ExportTagValuesTask::description() const {
 void ExportTagValuesTask::run() {
     const std::optional<SidecarType> type = sidecarType(m_settings.fileType);
     if (!type) {
-        addError("Unknown sidecar type: " + m_settings.fileType);
+        addError(EditionError(EditionError::Code::unknownSidecarType, {}, {}, m_settings.fileType));
         return;
     }
     const std::shared_ptr<MetadataEngine> engine = sharedEngine();
@@ -44,7 +45,7 @@ void ExportTagValuesTask::run() {
             std::lock_guard lock(m_mutex);
             m_written.push_back(std::move(written));
         } catch (const EngineError& error) {
-            addError(error.what());
+            addError(error);
         }
         setProgress(static_cast<double>(index + 1) / static_cast<double>(count));
     }

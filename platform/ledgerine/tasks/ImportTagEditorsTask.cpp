@@ -3,14 +3,16 @@
 #include <ledgerine/engine/EngineError.h>
 #include <ledgerine/engine/MetadataEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/model/EditionError.h>
 #include <ledgerine/model/TagEditor.h>
+
+#include <foundation/Dispatch.h>
 
 #include <tagwright/TagItem.h>
 
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <thread>
 
 namespace ledgerine {
 
@@ -70,12 +72,16 @@ void ImportTagEditorsTask::run() {
                 else if (!outcome.metadata)
                     errors[index] = EngineError(EngineError::Code::unreadableFile, source.url).what();
                 else if (!outcome.metadata->errors.empty() && outcome.metadata->tags.empty())
-                    errors[index] = source.url.string() + ": " + outcome.metadata->errors.front();
+                    errors[index] = EditionError(EditionError::Code::unreadableFile, source.url, {},
+                                                 outcome.metadata->errors.front())
+                                        .what();
                 else {
                     // A damaged file still shows what could be read, and what the engine found wrong
                     // with it is kept.
                     if (!outcome.metadata->errors.empty())
-                        errors[index] = source.url.string() + ": " + outcome.metadata->errors.front();
+                        errors[index] = EditionError(EditionError::Code::unreadableFile, source.url, {},
+                                                     outcome.metadata->errors.front())
+                                            .what();
                     editors[index] =
                         foundation::make<TagEditor>(source, TagStorage::fromMetadata(*outcome.metadata));
                 }
@@ -84,12 +90,7 @@ void ImportTagEditorsTask::run() {
             setProgress(static_cast<double>(finished) / static_cast<double>(count));
         }
     };
-    std::vector<std::thread> workers;
-    for (size_t index = 1; index < threads; ++index)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& worker : workers)
-        worker.join();
+    foundation::concurrentPerform(threads, threads, [&](size_t) { work(); });
 
     std::vector<foundation::Ref<TagEditor>> result;
     for (size_t index = 0; index < count; ++index) {

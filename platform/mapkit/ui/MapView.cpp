@@ -3,6 +3,7 @@
 #include <mapkit/ui/Annotation.h>
 #include <mapkit/ui/AnnotationView.h>
 #include <mapkit/ui/GestureRecognizer.h>
+#include <mapkit/ui/MapProjection_p.h>
 #include <mapkit/ui/MapViewDelegate.h>
 #include <mapkit/ui/MarkerAnnotationView.h>
 
@@ -280,27 +281,14 @@ void MapView::frameDidChange(graphics::Size oldSize) {
 LocationCoordinate2D MapView::convertPointToCoordinate(graphics::Point point,
                                                        const appkit::View* fromView) const {
     auto local = fromView == this ? point : convertPointFrom(point, fromView);
-    auto b = bounds();
-    if (b.width() <= 0 || b.height() <= 0) return m_region.center;
-    double fx = (local.x - b.minX()) / b.width() - 0.5;
-    double fy = (local.y - b.minY()) / b.height() - 0.5;
-    if (isFlipped()) fy = -fy;
-    return {std::clamp(m_region.center.latitude + fy * m_region.span.latitudeDelta, -90.0, 90.0),
-            wrappedLongitude(m_region.center.longitude + fx * m_region.span.longitudeDelta)};
+    MapProjection projection(m_region, bounds(), isFlipped());
+    if (projection.isEmpty()) return m_region.center;
+    return projection.coordinate(local);
 }
 
 graphics::Point MapView::convertCoordinateToPoint(LocationCoordinate2D coordinate,
                                                   const appkit::View* toView) const {
-    auto b = bounds();
-    graphics::Point local = b.center();
-    if (b.width() > 0 && b.height() > 0) {
-        // The short way round from the centre, so a region across the antimeridian still places points.
-        double dLon = wrappedLongitude(coordinate.longitude - m_region.center.longitude);
-        double fy = (coordinate.latitude - m_region.center.latitude) / m_region.span.latitudeDelta;
-        if (isFlipped()) fy = -fy;
-        local = {b.minX() + (dLon / m_region.span.longitudeDelta + 0.5) * b.width(),
-                 b.minY() + (fy + 0.5) * b.height()};
-    }
+    graphics::Point local = MapProjection(m_region, bounds(), isFlipped()).point(coordinate);
     return toView == this ? local : convertPointTo(local, toView);
 }
 

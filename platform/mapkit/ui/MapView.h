@@ -14,16 +14,23 @@
 
 namespace mapkit {
 
-// A map as a model that draws itself. The visible region is projected onto the bounds equirectangularly
-// (longitude along x, latitude along y, north up), which is what point and coordinate conversion use.
-// There are no tiles: the map draws a backdrop in the colours of its type, a graticule whose spacing
-// follows the span, its annotations through their views, and the scale, compass and zoom controls it
-// is told to show.
+// A map as a model that draws itself. The world is laid on the bounds in Web Mercator, as on the
+// platform's map, at the largest scale that shows the whole region given (MapProjection_p.h), which is
+// what point and coordinate conversion use. There are no tiles: the map draws the water, then the land
+// and country borders of the world atlas at the scale the visible span needs, a graticule whose spacing
+// follows the span, the names of the most populous places in view, its annotations through their
+// views, the scale, compass and zoom controls it is told to show, and the atlas's attribution. The
+// first draw starts loading the shared atlas in the background; until it is loaded, or when it cannot
+// be, the map draws its graticule alone. No label overlaps another, an ornament or a pin.
+//
+// The map types: the standard one, the muted one in lower contrast, and the imagery types, which have
+// no imagery offline and so draw the standard map in a darker palette (the hybrid ones with the names).
 //
 // A region is only ever taken whole and sound: one with a component that is not a finite number is
 // refused (the map keeps its region), and one out of range is brought into range (centre latitude held
-// to ±90, longitude wrapped, spans held between a metre and the world). Region changes reach the
-// delegate at once; "animated" is passed on but nothing moves over time.
+// to ±90, longitude wrapped, spans held between a metre and the world). region() is the region as set;
+// the view may show more of the world around it. Region changes reach the delegate at once; "animated"
+// is passed on but nothing moves over time.
 //
 // Annotation views are made when annotations are added (asking the delegate; a marker when it gives
 // none), placed on their coordinates whenever the region or the size changes, and drawn by the map; a
@@ -98,9 +105,13 @@ public:
 
     // The graticule's spacing in degrees for a span: the round step that gives at most eight lines.
     static double graticuleStep(double delta);
-    // The backdrop and line colours of a map type.
+    // The colours of a map type: the water (the backdrop), the land, the borders and the graticule.
     static graphics::Color backdropColor(MapType type);
+    static graphics::Color landColor(MapType type);
+    static graphics::Color borderColor(MapType type);
     static graphics::Color graticuleColor(MapType type);
+    // The attribution the map draws over the atlas.
+    static constexpr const char* attribution = "Natural Earth";
 
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
     void mouseDown(const appkit::Event& event) override;
@@ -122,9 +133,8 @@ private:
     void placeView(AnnotationView& view, const Annotation& annotation);
     void retireView(const Ref<AnnotationView>& view);
     Ref<AnnotationView> hitAnnotationView(graphics::Point point) const;
-    void drawGraticule(graphics::GraphicsContext& context) const;
-    void drawAnnotations(graphics::GraphicsContext& context) const;
-    void drawOrnaments(graphics::GraphicsContext& context) const;
+    // Asks the shared atlas to load, to draw again when it has.
+    void startLoadingAtlas();
 
     Weak<foundation::Object> m_delegate;
     CoordinateRegion m_region{{0, 0},
@@ -142,6 +152,8 @@ private:
     std::map<std::string, std::vector<Ref<AnnotationView>>> m_reuseQueue;
     Weak<Annotation> m_selected;
     std::vector<Ref<GestureRecognizer>> m_recognizers;
+    // A draw found the atlas still to load and asked to hear when it is.
+    bool m_awaitingAtlas{false};
 };
 
 } // namespace mapkit

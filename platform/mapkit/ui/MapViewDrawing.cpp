@@ -1,7 +1,12 @@
 #include <mapkit/ui/MapView.h>
 
+#include <mapkit/WebMercator.h>
+#include <mapkit/WorldAtlas.h>
 #include <mapkit/ui/Annotation.h>
 #include <mapkit/ui/AnnotationView.h>
+#include <mapkit/ui/AtlasPainter_p.h>
+#include <mapkit/ui/MapLabels_p.h>
+#include <mapkit/ui/MapProjection_p.h>
 #include <mapkit/ui/MarkerAnnotationView.h>
 
 #include <graphics/AttributedString.h>
@@ -12,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 namespace mapkit {
@@ -19,8 +25,10 @@ namespace mapkit {
 namespace {
 constexpr int maximumGraticuleLines = 8;
 constexpr double metresPerDegree = 111'320;
+// Labels keep this far from the map's edges.
+constexpr double labelInset = 2;
 
-bool isSatelliteLike(MapType type) {
+bool isImagery(MapType type) {
     switch (type) {
     case MapType::standard:
     case MapType::mutedStandard:
@@ -34,8 +42,24 @@ bool isSatelliteLike(MapType type) {
     return false;
 }
 
+// Satellite views are pictures without writing; hybrid ones add the names back.
+bool showsLabels(MapType type) {
+    return type != MapType::satellite && type != MapType::satelliteFlyover;
+}
+
 graphics::Color textColor(MapType type) {
-    return isSatelliteLike(type) ? graphics::Color::whiteColor() : graphics::Color::rgb8(70, 70, 70);
+    switch (type) {
+    case MapType::standard:
+        return graphics::Color::rgb8(70, 70, 70);
+    case MapType::mutedStandard:
+        return graphics::Color::rgb8(120, 120, 120);
+    case MapType::satellite:
+    case MapType::hybrid:
+    case MapType::satelliteFlyover:
+    case MapType::hybridFlyover:
+        return graphics::Color::whiteColor();
+    }
+    return graphics::Color::rgb8(70, 70, 70);
 }
 
 graphics::AttributedString label(const std::string& text, double size, MapType type,
@@ -44,6 +68,12 @@ graphics::AttributedString label(const std::string& text, double size, MapType t
     attributes.font = graphics::Font::systemFont(size, weight);
     attributes.foregroundColor = textColor(type);
     return graphics::AttributedString(text, attributes);
+}
+
+// Drawn where it was measured, so that the box a label claimed is the box it covers.
+void drawLabel(graphics::GraphicsContext& context, const graphics::AttributedString& text,
+               const graphics::Rect& box) {
+    context.drawString(text, box, graphics::DrawingOptions::usesLineFragmentOrigin);
 }
 
 // "12.5°N": as many decimals as the step needs.
@@ -77,6 +107,270 @@ double roundDown125(double value) {
     }
     return power;
 }
+
+// MARK: The world
+
+void drawWorld(graphics::GraphicsContext& context, const WorldAtlas& atlas, const MapProjection& projection,
+               MapType type) {
+    auto scale = WorldAtlas::scaleFor(projection.visibleLongitudeDelta());
+    const auto& layer = atlas.layer(scale);
+    AtlasPainter painter(projection);
+    auto land = painter.landPath(layer);
+    if (!land.isEmpty()) {
+        context.setFillColor(MapView::landColor(type));
+        context.fillPath(land);
+    }
+    auto borders = painter.borderPath(layer);
+    if (!borders.isEmpty()) {
+        context.setStrokeColor(MapView::borderColor(type));
+        context.strokePath(borders, scale == WorldAtlas::Scale::large ? 1.2 : 0.8);
+    }
+}
+
+// MARK: The graticule
+
+struct GraticuleLine {
+    double value;
+    // Where it crosses the view: a y for a parallel, an x for a meridian.
+    double at;
+    bool isMain;
+};
+
+std::vector<GraticuleLine> parallels(const MapProjection& projection, double& step) {
+    double south = WebMercator::latitude(projection.minY()), north = WebMercator::latitude(projection.maxY());
+    step = MapView::graticuleStep(north - south);
+    std::vector<GraticuleLine> lines;
+    for (auto k = static_cast<long>(std::ceil(south / step));
+         k <= static_cast<long>(std::floor(north / step)); ++k) {
+        double latitude = static_cast<double>(k) * step;
+        if (std::abs(latitude) > WebMercator::maximumLatitude) continue;
+        lines.push_back({latitude, projection.point(0, WebMercator::y(latitude)).y, k == 0});
+    }
+    return lines;
+}
+
+std::vector<GraticuleLine> meridians(const MapProjection& projection, double& step) {
+    step = MapView::graticuleStep(projection.visibleLongitudeDelta());
+    double west = WebMercator::longitude(projection.minX()), east = WebMercator::longitude(projection.maxX());
+    std::vector<GraticuleLine> lines;
+    for (auto k = static_cast<long>(std::ceil(west / step)); k <= static_cast<long>(std::floor(east / step));
+         ++k) {
+        double longitude = static_cast<double>(k) * step;
+        double wrapped = wrappedLongitude(longitude);
+        lines.push_back(
+            {wrapped, projection.point(WebMercator::x(longitude), 0.5).x, std::abs(wrapped) < step / 1000});
+    }
+    return lines;
+}
+
+void drawGraticuleLines(graphics::GraphicsContext& context, const MapProjection& projection, MapType type) {
+    const auto& b = projection.bounds();
+    double step = 0;
+    context.setStrokeColor(MapView::graticuleColor(type));
+    for (const auto& line : parallels(projection, step)) {
+        context.setLineWidth(line.isMain ? 2 : 1);
+        context.strokeLine({b.minX(), line.at}, {b.maxX(), line.at});
+    }
+    for (const auto& line : meridians(projection, step)) {
+        context.setLineWidth(line.isMain ? 2 : 1);
+        context.strokeLine({line.at, b.minY()}, {line.at, b.maxY()});
+    }
+    context.setLineWidth(1);
+}
+
+// Each where it always goes, left of its parallel or above the foot of its meridian; one that would
+// overlap another label is left out.
+void drawGraticuleLabels(graphics::GraphicsContext& context, const MapProjection& projection, MapType type,
+                         LabelSpace& space) {
+    const auto& b = projection.bounds();
+    double step = 0;
+    for (const auto& line : parallels(projection, step)) {
+        auto text = label(degreesText(line.value, step, 'N', 'S'), 9, type);
+        graphics::Rect box({b.minX() + 3, line.at + 2}, measuredSize(text));
+        if (space.claim(box)) drawLabel(context, text, box);
+    }
+    for (const auto& line : meridians(projection, step)) {
+        auto text = label(degreesText(line.value, step, 'E', 'W'), 9, type);
+        graphics::Rect box({line.at + 3, b.minY() + 3}, measuredSize(text));
+        if (space.claim(box)) drawLabel(context, text, box);
+    }
+}
+
+// MARK: Names
+
+void drawPlaceNames(graphics::GraphicsContext& context, const WorldAtlas& atlas,
+                    const MapProjection& projection, MapType type, LabelSpace& space) {
+    auto ink = textColor(type);
+    auto labels = placeLabels(atlas, projection, space, ink);
+    if (labels.empty()) return;
+    context.setFillColor(ink);
+    context.setStrokeColor(MapView::landColor(type));
+    for (const auto& name : labels) {
+        context.fillEllipse(name.dot);
+        context.strokeEllipse(name.dot);
+    }
+    for (const auto& name : labels)
+        drawLabel(context, name.text, name.box);
+}
+
+// MARK: Annotations
+
+// An annotation shown on the map, and the title and subtitle its marker writes beside it.
+struct ShownAnnotation {
+    Ref<Annotation> annotation;
+    Ref<AnnotationView> view;
+    std::optional<graphics::AttributedString> title;
+    graphics::Rect titleBox;
+    std::optional<graphics::AttributedString> subtitle;
+    graphics::Rect subtitleBox;
+};
+
+std::vector<ShownAnnotation> shownAnnotations(const MapView& map) {
+    std::vector<ShownAnnotation> shown;
+    auto selected = map.selectedAnnotations();
+    auto isSelected = [&selected](const Ref<Annotation>& annotation) {
+        return !selected.empty() && selected.front() == annotation;
+    };
+    for (const auto& annotation : map.annotations()) {
+        auto view = map.viewFor(annotation);
+        if (!view || view->isHidden()) continue;
+        ShownAnnotation item{annotation, view, std::nullopt, {}, std::nullopt, {}};
+        if (auto* marker = dynamic_cast<MarkerAnnotationView*>(view.get())) {
+            auto frame = view->frame();
+            double y = frame.y() + frame.height() * 0.6;
+            if (marker->titleVisibility() != FeatureVisibility::hidden) {
+                if (auto title = annotation->title(); title && !title->empty()) {
+                    item.title = label(*title, 11, map.mapType(), graphics::FontWeight::semibold);
+                    item.titleBox = graphics::Rect({frame.maxX() + 2, y}, measuredSize(*item.title));
+                    y -= 13;
+                }
+            }
+            if (marker->subtitleVisibility() != FeatureVisibility::hidden) {
+                if (auto subtitle = annotation->subtitle(); subtitle && !subtitle->empty()) {
+                    item.subtitle = label(*subtitle, 9, map.mapType());
+                    item.subtitleBox = graphics::Rect({frame.maxX() + 2, y}, measuredSize(*item.subtitle));
+                }
+            }
+        }
+        shown.push_back(std::move(item));
+    }
+    // Higher priorities on top; the selected one above all.
+    std::stable_sort(shown.begin(), shown.end(), [&](const ShownAnnotation& a, const ShownAnnotation& b) {
+        if (isSelected(a.annotation) != isSelected(b.annotation)) return isSelected(b.annotation);
+        return a.view->displayPriority() < b.view->displayPriority();
+    });
+    return shown;
+}
+
+void drawAnnotations(graphics::GraphicsContext& context, const std::vector<ShownAnnotation>& shown) {
+    for (const auto& item : shown) {
+        auto frame = item.view->frame();
+        context.saveGState();
+        context.translateBy(frame.x(), frame.y());
+        item.view->displayHierarchy(context);
+        context.restoreGState();
+        if (item.title) drawLabel(context, *item.title, item.titleBox);
+        if (item.subtitle) drawLabel(context, *item.subtitle, item.subtitleBox);
+    }
+}
+
+// MARK: Ornaments
+
+struct Ornaments {
+    std::optional<graphics::Rect> compass;
+    std::optional<graphics::Rect> plus;
+    std::optional<graphics::Rect> minus;
+    // The scale bar: where it starts, its length and its text.
+    std::optional<graphics::Point> scaleStart;
+    double scaleLength{0};
+    std::optional<graphics::AttributedString> scaleText;
+    graphics::Rect scaleTextBox;
+    std::optional<graphics::AttributedString> attribution;
+    graphics::Rect attributionBox;
+};
+
+Ornaments ornamentsOf(const MapView& map, const MapProjection& projection, bool attributed) {
+    Ornaments o;
+    auto b = map.bounds();
+    auto type = map.mapType();
+    if (map.showsScale()) {
+        double latitude = map.convertPointToCoordinate(b.center(), &map).latitude;
+        double metresPerPoint = projection.visibleLongitudeDelta() * metresPerDegree *
+                                std::cos(latitude * M_PI / 180) / b.width();
+        if (metresPerPoint > 0 && std::isfinite(metresPerPoint)) {
+            double metres = roundDown125(metresPerPoint * std::min(80.0, b.width() / 3));
+            o.scaleLength = metres / metresPerPoint;
+            o.scaleStart = graphics::Point{b.midX() - o.scaleLength / 2, b.minY() + 20};
+            o.scaleText = label(distanceText(metres), 9, type);
+            o.scaleTextBox = graphics::Rect(o.scaleStart->offsetBy(3, 4), measuredSize(*o.scaleText));
+        }
+    }
+    if (map.showsCompass()) o.compass = graphics::Rect{b.maxX() - 36, b.maxY() - 36, 28, 28};
+    if (map.showsZoomControls()) {
+        o.plus = graphics::Rect{b.maxX() - 30, b.minY() + 34, 22, 22};
+        o.minus = graphics::Rect{b.maxX() - 30, b.minY() + 10, 22, 22};
+    }
+    if (attributed) {
+        graphics::TextAttributes attributes;
+        attributes.font = graphics::Font::systemFont(8);
+        attributes.foregroundColor = textColor(type).withAlphaComponent(0.8);
+        o.attribution = graphics::AttributedString(MapView::attribution, attributes);
+        auto size = measuredSize(*o.attribution);
+        double right = b.maxX() - 4 - (o.plus ? 34 : 0);
+        o.attributionBox = graphics::Rect({right - size.width, b.minY() + 3}, size);
+    }
+    return o;
+}
+
+void reserveOrnaments(LabelSpace& space, const Ornaments& o) {
+    for (const auto& box : {o.compass, o.plus, o.minus})
+        if (box) space.reserve(box->insetBy(-2, -2));
+    if (o.scaleStart) {
+        space.reserve(graphics::Rect(o.scaleStart->offsetBy(-2, -2), {o.scaleLength + 4, 9}));
+        space.reserve(o.scaleTextBox);
+    }
+    if (o.attribution) space.reserve(o.attributionBox.insetBy(-2, -1));
+}
+
+void drawOrnaments(graphics::GraphicsContext& context, const Ornaments& o, MapType type) {
+    if (o.scaleStart) {
+        graphics::Point start = *o.scaleStart;
+        context.setStrokeColor(textColor(type));
+        context.setLineWidth(2);
+        context.strokeLine(start, start.offsetBy(o.scaleLength, 0));
+        context.strokeLine(start, start.offsetBy(0, 5));
+        context.strokeLine(start.offsetBy(o.scaleLength, 0), start.offsetBy(o.scaleLength, 5));
+        context.setLineWidth(1);
+        drawLabel(context, *o.scaleText, o.scaleTextBox);
+    }
+    if (o.compass) {
+        const auto& dial = *o.compass;
+        context.setFillColor(graphics::Color::whiteColor().withAlphaComponent(0.85));
+        context.fillEllipse(dial);
+        graphics::Path needle;
+        needle.moveTo({dial.midX(), dial.maxY() - 4});
+        needle.lineTo({dial.midX() - 4, dial.midY()});
+        needle.lineTo({dial.midX() + 4, dial.midY()});
+        needle.close();
+        context.setFillColor(graphics::Color::systemRedColor());
+        context.fillPath(needle);
+        context.drawString(label("N", 8, MapType::standard, graphics::FontWeight::bold),
+                           {dial.midX() - 3, dial.minY() + 3});
+    }
+    if (o.plus && o.minus) {
+        for (const auto& [box, sign] : {std::pair{*o.plus, true}, std::pair{*o.minus, false}}) {
+            context.setFillColor(graphics::Color::whiteColor().withAlphaComponent(0.85));
+            context.fillRoundedRect(box, 4, 4);
+            context.setStrokeColor(graphics::Color::rgb8(70, 70, 70));
+            context.setLineWidth(2);
+            context.strokeLine({box.minX() + 6, box.midY()}, {box.maxX() - 6, box.midY()});
+            if (sign) context.strokeLine({box.midX(), box.minY() + 6}, {box.midX(), box.maxY() - 6});
+        }
+        context.setLineWidth(1);
+    }
+    if (o.attribution) drawLabel(context, *o.attribution, o.attributionBox);
+}
+
 } // namespace
 
 double MapView::graticuleStep(double delta) {
@@ -110,140 +404,81 @@ graphics::Color MapView::backdropColor(MapType type) {
     return graphics::Color::rgb8(170, 211, 223);
 }
 
+graphics::Color MapView::landColor(MapType type) {
+    switch (type) {
+    case MapType::standard:
+        return graphics::Color::rgb8(242, 239, 233);
+    case MapType::mutedStandard:
+        return graphics::Color::rgb8(238, 238, 235);
+    case MapType::satellite:
+    case MapType::satelliteFlyover:
+        return graphics::Color::rgb8(62, 72, 58);
+    case MapType::hybrid:
+    case MapType::hybridFlyover:
+        return graphics::Color::rgb8(66, 76, 60);
+    }
+    return graphics::Color::rgb8(242, 239, 233);
+}
+
+graphics::Color MapView::borderColor(MapType type) {
+    switch (type) {
+    case MapType::standard:
+        return graphics::Color::rgb8(176, 160, 180);
+    case MapType::mutedStandard:
+        return graphics::Color::rgb8(208, 208, 208);
+    case MapType::satellite:
+    case MapType::satelliteFlyover:
+        return graphics::Color::rgb8(150, 150, 128);
+    case MapType::hybrid:
+    case MapType::hybridFlyover:
+        return graphics::Color::rgb8(214, 204, 150);
+    }
+    return graphics::Color::rgb8(176, 160, 180);
+}
+
 graphics::Color MapView::graticuleColor(MapType type) {
-    return isSatelliteLike(type) ? graphics::Color::whiteColor().withAlphaComponent(0.35)
-                                 : graphics::Color::rgb8(255, 255, 255, 0.8);
+    return isImagery(type) ? graphics::Color::whiteColor().withAlphaComponent(0.25)
+                           : graphics::Color::rgb8(255, 255, 255, 0.6);
+}
+
+void MapView::startLoadingAtlas() {
+    if (m_awaitingAtlas || WorldAtlas::sharedState() == WorldAtlas::SharedState::failed) return;
+    m_awaitingAtlas = true;
+    WorldAtlas::loadShared([weak = weakSelf<MapView>()] {
+        auto self = weak.lock();
+        if (!self) return;
+        self->m_awaitingAtlas = false;
+        self->setNeedsDisplay();
+    });
 }
 
 void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    auto b = bounds();
     context.setFillColor(backdropColor(m_mapType));
-    context.fill(bounds());
-    if (bounds().isEmpty()) return;
-    drawGraticule(context);
-    drawAnnotations(context);
-    drawOrnaments(context);
-}
+    context.fill(b);
+    if (b.isEmpty()) return;
+    MapProjection projection(m_region, b, isFlipped());
+    auto atlas = WorldAtlas::shared();
+    if (!atlas) startLoadingAtlas();
+    if (atlas) drawWorld(context, *atlas, projection, m_mapType);
+    drawGraticuleLines(context, projection, m_mapType);
 
-void MapView::drawGraticule(graphics::GraphicsContext& context) const {
-    auto b = bounds();
-    const auto& c = m_region.center;
-    const auto& s = m_region.span;
-    bool labels = m_mapType != MapType::satellite && m_mapType != MapType::satelliteFlyover;
-
-    double latStep = graticuleStep(s.latitudeDelta);
-    long firstLat = static_cast<long>(std::ceil((c.latitude - s.latitudeDelta / 2) / latStep));
-    long lastLat = static_cast<long>(std::floor((c.latitude + s.latitudeDelta / 2) / latStep));
-    for (long k = firstLat; k <= lastLat; ++k) {
-        double latitude = k * latStep;
-        if (std::abs(latitude) > 90) continue;
-        double y = convertCoordinateToPoint({latitude, c.longitude}, this).y;
-        context.setStrokeColor(graticuleColor(m_mapType));
-        context.setLineWidth(k == 0 ? 2 : 1);
-        context.strokeLine({b.minX(), y}, {b.maxX(), y});
-        if (labels)
-            context.drawString(label(degreesText(latitude, latStep, 'N', 'S'), 9, m_mapType),
-                               {b.minX() + 3, y + 2});
+    // What may not be covered goes first, then the graticule's labels, then as many names as fit.
+    auto shown = shownAnnotations(*this);
+    auto ornaments = ornamentsOf(*this, projection, atlas != nullptr);
+    LabelSpace space(b.insetBy(labelInset, labelInset));
+    reserveOrnaments(space, ornaments);
+    for (const auto& item : shown) {
+        space.reserve(item.view->frame());
+        if (item.title) space.reserve(item.titleBox);
+        if (item.subtitle) space.reserve(item.subtitleBox);
     }
-
-    double lonStep = graticuleStep(s.longitudeDelta);
-    long firstLon = static_cast<long>(std::ceil((c.longitude - s.longitudeDelta / 2) / lonStep));
-    long lastLon = static_cast<long>(std::floor((c.longitude + s.longitudeDelta / 2) / lonStep));
-    for (long k = firstLon; k <= lastLon; ++k) {
-        double longitude = k * lonStep;
-        double x = b.minX() + ((longitude - c.longitude) / s.longitudeDelta + 0.5) * b.width();
-        double wrapped = wrappedLongitude(longitude);
-        context.setStrokeColor(graticuleColor(m_mapType));
-        context.setLineWidth(std::abs(wrapped) < lonStep / 1000 ? 2 : 1);
-        context.strokeLine({x, b.minY()}, {x, b.maxY()});
-        if (labels)
-            context.drawString(label(degreesText(wrapped, lonStep, 'E', 'W'), 9, m_mapType),
-                               {x + 3, b.minY() + 3});
+    if (showsLabels(m_mapType)) {
+        drawGraticuleLabels(context, projection, m_mapType, space);
+        if (atlas) drawPlaceNames(context, *atlas, projection, m_mapType, space);
     }
-    context.setLineWidth(1);
-}
-
-void MapView::drawAnnotations(graphics::GraphicsContext& context) const {
-    std::vector<std::pair<Ref<Annotation>, Ref<AnnotationView>>> shown;
-    for (const auto& annotation : m_annotations) {
-        auto view = viewFor(annotation);
-        if (view && !view->isHidden()) shown.emplace_back(annotation, view);
-    }
-    // Higher priorities on top; the selected one above all.
-    std::stable_sort(shown.begin(), shown.end(), [this](const auto& a, const auto& b) {
-        auto selected = m_selected.lock();
-        if ((a.first == selected) != (b.first == selected)) return b.first == selected;
-        return a.second->displayPriority() < b.second->displayPriority();
-    });
-    for (const auto& [annotation, view] : shown) {
-        auto frame = view->frame();
-        context.saveGState();
-        context.translateBy(frame.x(), frame.y());
-        view->displayHierarchy(context);
-        context.restoreGState();
-
-        auto* marker = dynamic_cast<MarkerAnnotationView*>(view.get());
-        if (!marker) continue;
-        double y = frame.y() + frame.height() * 0.6;
-        if (marker->titleVisibility() != FeatureVisibility::hidden) {
-            if (auto title = annotation->title(); title && !title->empty()) {
-                context.drawString(label(*title, 11, m_mapType, graphics::FontWeight::semibold),
-                                   {frame.maxX() + 2, y});
-                y -= 13;
-            }
-        }
-        if (marker->subtitleVisibility() != FeatureVisibility::hidden) {
-            if (auto subtitle = annotation->subtitle(); subtitle && !subtitle->empty())
-                context.drawString(label(*subtitle, 9, m_mapType), {frame.maxX() + 2, y});
-        }
-    }
-}
-
-void MapView::drawOrnaments(graphics::GraphicsContext& context) const {
-    auto b = bounds();
-    auto ink = textColor(m_mapType);
-    if (m_showsScale) {
-        double metresPerPoint = m_region.span.longitudeDelta * metresPerDegree *
-                                std::cos(m_region.center.latitude * M_PI / 180) / b.width();
-        if (metresPerPoint > 0 && std::isfinite(metresPerPoint)) {
-            double metres = roundDown125(metresPerPoint * std::min(80.0, b.width() / 3));
-            double length = metres / metresPerPoint;
-            graphics::Point start{b.midX() - length / 2, b.minY() + 20};
-            context.setStrokeColor(ink);
-            context.setLineWidth(2);
-            context.strokeLine(start, start.offsetBy(length, 0));
-            context.strokeLine(start, start.offsetBy(0, 5));
-            context.strokeLine(start.offsetBy(length, 0), start.offsetBy(length, 5));
-            context.setLineWidth(1);
-            context.drawString(label(distanceText(metres), 9, m_mapType), start.offsetBy(3, 4));
-        }
-    }
-    if (m_showsCompass) {
-        graphics::Rect dial{b.maxX() - 36, b.maxY() - 36, 28, 28};
-        context.setFillColor(graphics::Color::whiteColor().withAlphaComponent(0.85));
-        context.fillEllipse(dial);
-        graphics::Path needle;
-        needle.moveTo({dial.midX(), dial.maxY() - 4});
-        needle.lineTo({dial.midX() - 4, dial.midY()});
-        needle.lineTo({dial.midX() + 4, dial.midY()});
-        needle.close();
-        context.setFillColor(graphics::Color::systemRedColor());
-        context.fillPath(needle);
-        context.drawString(label("N", 8, MapType::standard, graphics::FontWeight::bold),
-                           {dial.midX() - 3, dial.minY() + 3});
-    }
-    if (m_showsZoomControls) {
-        graphics::Rect plus{b.maxX() - 30, b.minY() + 34, 22, 22};
-        graphics::Rect minus{b.maxX() - 30, b.minY() + 10, 22, 22};
-        for (const auto& [box, sign] : {std::pair{plus, true}, std::pair{minus, false}}) {
-            context.setFillColor(graphics::Color::whiteColor().withAlphaComponent(0.85));
-            context.fillRoundedRect(box, 4, 4);
-            context.setStrokeColor(graphics::Color::rgb8(70, 70, 70));
-            context.setLineWidth(2);
-            context.strokeLine({box.minX() + 6, box.midY()}, {box.maxX() - 6, box.midY()});
-            if (sign) context.strokeLine({box.midX(), box.minY() + 6}, {box.midX(), box.maxY() - 6});
-        }
-        context.setLineWidth(1);
-    }
+    drawAnnotations(context, shown);
+    drawOrnaments(context, ornaments, m_mapType);
 }
 
 } // namespace mapkit

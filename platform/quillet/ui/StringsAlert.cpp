@@ -3,6 +3,8 @@
 #include <appkit/ScrollView.h>
 #include <appkit/TextView.h>
 
+#include <foundation/Joined.h>
+
 #include <algorithm>
 
 namespace quillet {
@@ -28,12 +30,7 @@ void StringsAlert::didInit() {
 
 void StringsAlert::setStrings(std::vector<std::string> strings) {
     m_strings = std::move(strings);
-    std::string text;
-    for (std::size_t i = 0; i < m_strings.size(); ++i) {
-        if (i) text += '\n';
-        text += m_strings[i];
-    }
-    m_listView->setString(text);
+    m_listView->setString(foundation::joined(m_strings, "\n"));
     auto lines = std::max<std::size_t>(m_strings.size(), 1);
     m_listView->setFrameSize({listWidth, static_cast<double>(lines) * lineHeight});
     // Long lists scroll instead of growing the alert past the screen.

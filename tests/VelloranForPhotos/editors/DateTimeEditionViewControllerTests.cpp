@@ -80,8 +80,40 @@ TEST_F(DateTimeEditorTest, aStoredDateShowsInTheUsersZoneAndAZonelessOneAsItsWal
 
     auto zoned = oneValue(dateTime, "2024:06:21 12:00:00-05:00");
     editor->setTagValueSet(&zoned);
-    EXPECT_EQ(preview(), "2024:06:21 19:00:00");
+    EXPECT_EQ(preview(), "2024:06:21 12:00:00") << "the value's own wall clock";
     EXPECT_EQ(graphical->dateValue(), text->dateValue());
+}
+
+// A value with its own offset shows and keeps its wall clock in that offset, whatever the user's zone
+// (Paris here): a minute edit moves it by that minute and no more, and the preview is what is stored.
+TEST_F(DateTimeEditorTest, aZonedValueKeepsItsOwnOffsetThroughAMinuteEdit) {
+    const struct {
+        const char* tag;
+        const char* value;
+        const char* shown;
+        const char* edited; // how the written value ends: a time tag's day is the converter's own
+        const char* preview;
+    } rows[] = {
+        {"IPTC:TimeCreated", "00:30:00+02:00", "00:30:00+02:00", " 00:31:00+02:00", "00:31:00+02:00"},
+        {"IPTC:TimeCreated", "23:59:00-08:00", "23:59:00-08:00", " 00:00:00-08:00", "00:00:00-08:00"},
+        {"IPTC:TimeCreated", "12:00:00+05:45", "12:00:00+05:45", " 12:01:00+05:45", "12:01:00+05:45"},
+        {"XMP-xmp:CreateDate", "2024:06:21 00:30:00+09:00", "2024:06:21 00:30:00",
+         "2024:06:21 00:31:00+09:00", "2024:06:21 00:31:00"},
+        {"XMP-xmp:CreateDate", "2024:01:02 23:30:00-05:00", "2024:01:02 23:30:00",
+         "2024:01:02 23:31:00-05:00", "2024:01:02 23:31:00"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.tag) + " " + row.value);
+        auto set = oneValue(catalogueItem(row.tag), row.value);
+        editor->setTagValueSet(&set);
+        EXPECT_EQ(preview(), row.shown);
+        text->setDateValue(text->dateValue().addingTimeInterval(60));
+        editor->changeDatePickerValue(text);
+        const auto edited = editor->getEditedStringValue();
+        ASSERT_TRUE(edited);
+        EXPECT_TRUE(edited->ends_with(row.edited)) << *edited << " for " << row.edited;
+        EXPECT_EQ(preview(), row.preview);
+    }
 }
 
 TEST_F(DateTimeEditorTest, severalValuesOrAValueThatIsNoDateStartFromNow) {

@@ -1,12 +1,15 @@
 #include <VelloranForPhotos/files/FileThumbnailer.h>
 
 #include "../kit/MetadataFileFixtures.h"
+#include "platform/foundation/QuietLog.h"
 #include "platform/foundation/TempFolder.h"
+#include "platform/graphics/MovieFixtures.h"
 #include "platform/graphics/TiffFixtures.h"
 
 #include <avkit/Player.h>
 
 #include <foundation/Dispatch.h>
+#include <foundation/Log.h>
 #include <foundation/Object.h>
 
 #include <graphics/ImageCodec.h>
@@ -272,10 +275,39 @@ TEST_F(FileThumbnailerTest, realSourcesGiveIconsToSoundAndPlayersToPreviewsOfVid
     ASSERT_TRUE(videoPreview);
     ASSERT_EQ(videoPreview->kind(), Kind::video);
     EXPECT_EQ(videoPreview->player()->currentItemURL(), foundation::URL::fileURL(video));
-    // The video's own picture is not decoded here: its thumbnail is the icon.
-    auto videoThumbnail = offMain(FileThumbnailer(velloran::fixtures::file(video)), false);
-    ASSERT_TRUE(videoThumbnail);
-    EXPECT_EQ(videoThumbnail->kind(), Kind::icon);
+}
+
+TEST_F(FileThumbnailerTest, aMovieThumbnailIsItsFrameAsShownOrItsIconWhenItHasNone) {
+    TempFolder folder;
+    auto pattern = movie_fixtures::makePattern(folder.file("pattern.mp4"));
+    auto turned = movie_fixtures::remux(pattern, folder.file("turned.mov"), {"-metadata:s:v", "rotate=270"});
+    auto voice = movie_fixtures::makeAudioOnly(folder.file("voice.mov"));
+    auto zeros = folder.file("zeros.mov");
+    graphics::writeImageData(zeros, std::vector<std::uint8_t>(64, 0));
+    // Each movie without a picture logs why; expected here.
+    QuietLog quiet;
+
+    struct Case {
+        std::string path;
+        Kind kind;
+        int width, height;
+        std::string red;
+    } cases[] = {
+        {pattern, Kind::image, 160, 90, "top left"},
+        {turned, Kind::image, 90, 160, "top right"},
+        {voice, Kind::icon, 800, 800, ""},
+        {zeros, Kind::icon, 800, 800, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto content = offMain(FileThumbnailer(velloran::fixtures::file(c.path)), false);
+        ASSERT_TRUE(content);
+        EXPECT_EQ(content->kind(), c.kind);
+        ASSERT_TRUE(content->picture().bitmap());
+        EXPECT_EQ(content->picture().pixelWidth(), c.width);
+        EXPECT_EQ(content->picture().pixelHeight(), c.height);
+        EXPECT_EQ(movie_fixtures::patternMarks(*content->picture().bitmap()).red, c.red);
+    }
 }
 
 TEST_F(FileThumbnailerTest, aPreviewOfAHugeRequestIsCappedAtTheLimit) {

@@ -4,6 +4,8 @@
 #include <VelloranForPhotos/kit/UserDefaultsKeys.h>
 
 #include "../kit/MetadataFileFixtures.h"
+#include "platform/foundation/TempFolder.h"
+#include "platform/graphics/MovieFixtures.h"
 
 #include <ledgerine/model/EditionManager.h>
 #include <ledgerine/tasks/EditionTask.h>
@@ -28,6 +30,9 @@
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
+#include <foundation/RunLoop.h>
+
+#include <graphics/RecordingContext.h>
 
 #include <tagwright/TagItem.h>
 
@@ -216,6 +221,53 @@ TEST_F(QuickLookWindowControllerTest, closingCancelsWaitingPreviewsAndPlaysNothi
     EXPECT_EQ(previews.calls().size(), 2u);
 }
 
+TEST_F(QuickLookWindowControllerTest, aMovieShowsItsFramesAsItPlaysLoopsAndStopsDecodingWhenThePanelCloses) {
+    // A person opens the panel on a movie: it plays, each moment showing its frame, starts again at its
+    // end, and once the panel is closed nothing of it is decoded any more.
+    TempFolder folder;
+    auto movie = movie_fixtures::makeCounter(folder.file("counter.mp4"));
+    files[0] = fixtures::file(movie);
+    select({0});
+    controller->setPreviewMaker(
+        [](const Ref<MetadataFile>& file) { return FileThumbnailer(file).generatePreview(); });
+    controller->enableQuickLook();
+    waitForShown(0);
+    auto player = controller->playerView()->player();
+    ASSERT_TRUE(player);
+    EXPECT_EQ(player->rate(), 1.0);
+    auto shownFrame = [&] {
+        graphics::RecordingContext context;
+        controller->window()->contentView()->displayHierarchy(context);
+        for (const auto& item : context.drawingItems("QuickLookPlayerView"))
+            if (item.kind == graphics::DisplayItem::Kind::image && item.image.bitmap())
+                return movie_fixtures::counterFrame(*item.image.bitmap());
+        return -1;
+    };
+    // Shown, it waits for its first frame before its time runs.
+    EXPECT_EQ(shownFrame(), -1);
+    EXPECT_EQ(player->timeControlStatus(), avkit::TimeControlStatus::waitingToPlayAtSpecifiedRate);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(player->timeControlStatus(), avkit::TimeControlStatus::playing);
+    auto& loop = foundation::RunLoop::main();
+    const double start = loop.now() - player->currentTime();
+    for (double time : {0.3, 1.25, 1.95, 2.05}) {
+        SCOPED_TRACE(time);
+        advance(start + time - loop.now());
+        ASSERT_TRUE(settle());
+        // Past its end of 2 s it plays again from its start.
+        EXPECT_EQ(shownFrame(), int(std::floor(std::fmod(time, 2.0) * 10 + 1e-9)));
+    }
+    EXPECT_EQ(player->rate(), 1.0);
+    EXPECT_TRUE(movie_fixtures::isOpenHere(movie));
+
+    foundation::Weak<avkit::PlayerItem> item = player->currentItem();
+    player = nullptr;
+    controller->window()->close();
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(item.expired());
+    EXPECT_FALSE(movie_fixtures::isOpenHere(movie));
+}
+
 TEST_F(QuickLookWindowControllerTest, theButtonsFollowThePinAndAnUnpinnedPanelClosesWhenItLosesTheKey) {
     selectOnly(0);
     controller->enableQuickLook();
@@ -255,13 +307,14 @@ TEST_F(QuickLookWindowControllerTest, rotatingTheSelectionIsOneTaskAndOnlyTheSho
     auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
         ledgerine::TaskManager::didAddTaskNotification, nullptr, nullptr,
         [&](const foundation::Notification& note) { added.push_back(ledgerine::TaskManager::task(note)); });
+    // The photos exist only in the list: the edit stays in memory, and the write is told below.
+    ledgerine::EditionManager::shared().setWritesDisabled(true);
     ASSERT_TRUE(driver().clickControl(controller->window(), "exifRotateRight:"));
     settle();
     foundation::NotificationCenter::defaultCenter().removeObserver(observer);
     ASSERT_EQ(added.size(), 1u);
     EXPECT_TRUE(foundation::dynamicCast<ledgerine::EditionTask>(added[0]));
 
-    ledgerine::EditionManager::shared().setWritesDisabled(true);
     ledgerine::TaskManager::shared().runNow();
     ledgerine::EditionManager::shared().setWritesDisabled(false);
     for (std::size_t i = 0; i < 3; ++i)

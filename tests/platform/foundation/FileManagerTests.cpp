@@ -9,6 +9,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 using foundation::Error;
 using foundation::FileManager;
@@ -96,6 +99,54 @@ TEST(FileManager, MoveAsideNeverReplacesAnEarlierBackup) {
     EXPECT_FALSE(FileManager::fileExists(path));
     EXPECT_EQ(FileManager::contents(path + ".bad").size(), 7u);
     EXPECT_THROW(FileManager::moveAside(path), Error) << "nothing to set aside";
+}
+
+// A save keeps what the user set on the file: its mode (a locked file is refused and left whole), and a
+// link, whose target takes the new content; a new file gets the umask's mode.
+TEST(FileManager, WriteKeepsTheFilesModeAndLinks) {
+    TempFolder folder;
+    const auto mode = [](const std::string& path) {
+        struct stat info {};
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    for (const mode_t kept : {0600u, 0640u, 0664u}) {
+        const std::string path = folder.file("store-" + std::to_string(kept));
+        FileManager::writeAtomically(path, std::string_view("old"));
+        ::chmod(path.c_str(), kept);
+        FileManager::writeAtomically(path, std::string_view("new"));
+        EXPECT_EQ(mode(path), kept);
+        EXPECT_EQ(FileManager::contents(path).size(), 3u);
+    }
+
+    const std::string locked = folder.file("locked");
+    FileManager::writeAtomically(locked, std::string_view("mine"));
+    ::chmod(locked.c_str(), 0444);
+    try {
+        FileManager::writeAtomically(locked, std::string_view("replaced"));
+        FAIL() << "a locked file is not replaced";
+    } catch (const Error& error) {
+        EXPECT_EQ(error.systemError(), EACCES);
+    }
+    EXPECT_EQ(FileManager::contents(locked).size(), 4u);
+    EXPECT_EQ(mode(locked), 0444u);
+
+    const mode_t previous = ::umask(027);
+    FileManager::writeAtomically(folder.file("fresh"), std::string_view("x"));
+    ::umask(previous);
+    EXPECT_EQ(mode(folder.file("fresh")), 0640u);
+
+    FileManager::createDirectory(folder.file("real"));
+    FileManager::writeAtomically(folder.file("real/store.json"), std::string_view("old"));
+    std::filesystem::create_symlink("real/store.json", folder.file("link.json"));
+    std::filesystem::create_symlink("link.json", folder.file("chain.json"));
+    std::filesystem::create_symlink("real/later.json", folder.file("dangling.json"));
+    FileManager::writeAtomically(folder.file("chain.json"), std::string_view("through two links"));
+    FileManager::writeAtomically(folder.file("dangling.json"), std::string_view("made"));
+    for (const char* link : {"link.json", "chain.json", "dangling.json"})
+        EXPECT_TRUE(std::filesystem::is_symlink(folder.file(link))) << link;
+    EXPECT_EQ(FileManager::contents(folder.file("real/store.json")).size(), 17u);
+    EXPECT_EQ(FileManager::contents(folder.file("real/later.json")).size(), 4u);
 }
 
 TEST(FileManager, WriteIntoAMissingFolderThrows) {

@@ -47,6 +47,14 @@ TEST(RegularExpression, OptionsAndReplacement) {
 
 // The limit is what bounds this test: a backtracking pattern on a long non-matching text would run for
 // ages without it.
+TEST(RegularExpression, ATemplateThatNamesNoGroupIsRefusedWhereAGoodOneIsNot) {
+    const RegularExpression expression("(\\w+)@(?<host>\\w+)");
+    for (const char* bad : {"$", "US$ 5", "$3", "${port}", "${host", "tail\\"})
+        EXPECT_THROW(expression.checkReplacementTemplate(bad), Error) << bad;
+    for (const char* good : {"", "$2 at \\$$1", "${host}", "$0$1$2", "\\\\"})
+        EXPECT_NO_THROW(expression.checkReplacementTemplate(good)) << good;
+}
+
 TEST(RegularExpression, ARunawayPatternEndsAsNoMatch) {
     foundation::Log::setLevel(foundation::Log::Level::off);
     std::string text(40, 'a');

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -90,6 +93,29 @@ TEST_F(RunLoopTest, settleWaitsForBackgroundWorkAndItsResultsOnMain) {
     EXPECT_EQ(ordered, (std::vector<std::string>{"0", "1", "2", "3", "4"})); // serial queue keeps order
 }
 
+// A queue's work lets go of what it holds before the queue counts as idle: after settling, what a block
+// captured is gone (a decoder it held has closed its file), for serial and concurrent queues alike.
+TEST_F(RunLoopTest, settledWorkHasLetGoOfWhatItHeld) {
+    struct Held {
+        std::vector<std::string>* log;
+        std::string name;
+        // Its end reaches the main queue, which settling drains only while the work counts as running.
+        ~Held() {
+            DispatchQueue::main()->async([log = log, name = name] { log->push_back(name + " gone"); });
+        }
+    };
+    auto serial = DispatchQueue::makeSerial("test.holding");
+    for (const auto& [queue, name] : {std::pair{serial, std::string("serial")},
+                                      std::pair{DispatchQueue::global(), std::string("concurrent")}}) {
+        auto held = std::make_shared<Held>(&log, name);
+        queue->async([held] {});
+        held.reset();
+    }
+    ASSERT_TRUE(loop.settle(10));
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"concurrent gone", "serial gone"}));
+}
+
 TEST_F(RunLoopTest, backgroundDelaysFollowTheVirtualClock) {
     std::atomic<bool> ran{false};
     DispatchQueue::global()->asyncAfter(2, [&] { ran = true; });
@@ -162,6 +188,43 @@ TEST_F(RunLoopTest, widthLimitsHowManyOperationsRunAtOnce) {
     }
     ASSERT_TRUE(queue->waitUntilAllOperationsAreFinished(10));
     EXPECT_LE(peak.load(), 2);
+}
+
+// Every index runs once; `width` calls run side by side and never more; a throwing block ends the
+// perform with its exception, after the calls already running have returned.
+TEST_F(RunLoopTest, concurrentPerformCallsEachIndexOnceWithinItsWidth) {
+    constexpr std::size_t count = 40, width = 3;
+    std::vector<std::atomic<int>> calls(count);
+    std::atomic<std::size_t> running{0}, peak{0}, arrived{0};
+    DispatchSemaphore together(0);
+    concurrentPerform(count, width, [&](std::size_t index) {
+        const std::size_t now = ++running;
+        for (std::size_t seen = peak.load(); now > seen && !peak.compare_exchange_weak(seen, now);) {
+        }
+        // The first calls wait for each other: they can only all return when `width` threads run.
+        if (index < width) {
+            if (++arrived == width)
+                for (std::size_t i = 1; i < width; ++i)
+                    together.signal();
+            else
+                EXPECT_TRUE(together.wait(10)) << "only one thread ran";
+        }
+        ++calls[index];
+        --running;
+    });
+    for (std::size_t index = 0; index < count; ++index)
+        EXPECT_EQ(calls[index].load(), 1) << index;
+    EXPECT_EQ(peak.load(), width);
+
+    std::atomic<int> after{0};
+    EXPECT_THROW(concurrentPerform(1000, 1,
+                                   [&](std::size_t index) {
+                                       if (index == 2) throw std::runtime_error("broken");
+                                       if (index > 2) ++after;
+                                   }),
+                 std::runtime_error);
+    EXPECT_EQ(after.load(), 0) << "no index is handed out after a failure";
+    concurrentPerform(0, 4, [](std::size_t) { FAIL() << "no index below 0"; });
 }
 
 namespace {

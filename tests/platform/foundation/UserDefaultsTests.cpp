@@ -103,6 +103,22 @@ TEST_F(UserDefaultsTest, RegisteredDefaultsAnswerUntilAValueIsStored) {
     EXPECT_FALSE(stored.contains("size"));
 }
 
+// A value over its limit (17 MB) costs only itself at the next start: every other setting reads, and the
+// file is not set aside.
+TEST_F(UserDefaultsTest, AValueOverItsLimitReadsAsUnsetAndTheOthersStay) {
+    auto defaults = UserDefaults::standard();
+    defaults->set("kept", 7);
+    defaults->set("huge", std::string(17 * 1024 * 1024, 'h'));
+    defaults->set("also", "here");
+    UserDefaults::resetForTesting();
+    auto reread = UserDefaults::standard();
+    EXPECT_EQ(reread->integer("kept"), 7);
+    EXPECT_EQ(reread->string("also"), "here");
+    EXPECT_EQ(reread->string("huge"), std::nullopt);
+    reread->set("more", true);
+    EXPECT_EQ(settingsFiles(), (std::vector<std::string>{"standard.json"})) << "nothing set aside";
+}
+
 TEST_F(UserDefaultsTest, AnUnreadableFileReadsAsDefaultsAndIsKeptAsideOnTheNextWrite) {
     FileManager::createDirectory(m_folder.file("velloran"));
     const std::string broken = "{\"kept\": tru";

@@ -81,7 +81,7 @@ void put32(Bytes& out, std::uint32_t value) {
 }
 
 // A little-endian RGB TIFF, uncompressed or PackBits, in strips of `rows` rows or in square tiles.
-struct TiffSpec {
+struct TiffLayout {
     int width{0};
     int height{0};
     int rows{0};
@@ -113,41 +113,42 @@ Bytes packBits(const Bytes& row) {
     return out;
 }
 
-Bytes makeTIFF(const TiffSpec& spec) {
+Bytes makeTIFF(const TiffLayout& layout) {
     // The chunks: strips of rows, or tiles row by row; each encoded a row at a time.
-    const int chunkWidth = spec.tile ? spec.tile : spec.width;
-    const int chunkHeight = spec.tile ? spec.tile : spec.rows;
-    const int across = spec.tile ? (spec.width + spec.tile - 1) / spec.tile : 1;
-    const int down = (spec.height + chunkHeight - 1) / chunkHeight;
+    const int chunkWidth = layout.tile ? layout.tile : layout.width;
+    const int chunkHeight = layout.tile ? layout.tile : layout.rows;
+    const int across = layout.tile ? (layout.width + layout.tile - 1) / layout.tile : 1;
+    const int down = (layout.height + chunkHeight - 1) / chunkHeight;
     std::vector<Bytes> chunks;
     std::vector<std::uint32_t> claimed;
     for (int cy = 0; cy < down; ++cy) {
         for (int cx = 0; cx < across; ++cx) {
             Bytes chunk;
-            if (spec.dataMissing) {
+            if (layout.dataMissing) {
                 claimed.push_back(static_cast<std::uint32_t>(
-                    chunkWidth * std::min(chunkHeight, spec.height - cy * chunkHeight) * 3));
+                    chunkWidth * std::min(chunkHeight, layout.height - cy * chunkHeight) * 3));
                 chunks.emplace_back();
                 continue;
             }
-            int rowsHere = spec.tile ? chunkHeight : std::min(chunkHeight, spec.height - cy * chunkHeight);
+            int rowsHere =
+                layout.tile ? chunkHeight : std::min(chunkHeight, layout.height - cy * chunkHeight);
             Bytes first;
             for (int r = 0; r < rowsHere; ++r) {
-                if (spec.uniform && !first.empty()) {
+                if (layout.uniform && !first.empty()) {
                     chunk.insert(chunk.end(), first.begin(), first.end());
                     continue;
                 }
                 Bytes row;
                 for (int c = 0; c < chunkWidth; ++c) {
                     int x = cx * chunkWidth + c, y = cy * chunkHeight + r;
-                    std::uint32_t rgba = x < spec.width && y < spec.height ? spec.pixel(x, y) : 0;
+                    std::uint32_t rgba = x < layout.width && y < layout.height ? layout.pixel(x, y) : 0;
                     row.push_back(static_cast<std::uint8_t>(rgba >> 24));
                     row.push_back(static_cast<std::uint8_t>(rgba >> 16));
                     row.push_back(static_cast<std::uint8_t>(rgba >> 8));
                 }
-                Bytes encoded = spec.packBits ? packBits(row) : row;
+                Bytes encoded = layout.packBits ? packBits(row) : row;
                 chunk.insert(chunk.end(), encoded.begin(), encoded.end());
-                if (spec.uniform) first = encoded;
+                if (layout.uniform) first = encoded;
             }
             chunks.push_back(std::move(chunk));
         }
@@ -161,26 +162,26 @@ Bytes makeTIFF(const TiffSpec& spec) {
     };
     std::vector<std::uint32_t> offsets(count), sizes(count);
     for (std::uint32_t i = 0; i < count; ++i)
-        sizes[i] = spec.dataMissing ? claimed[i] : static_cast<std::uint32_t>(chunks[i].size());
+        sizes[i] = layout.dataMissing ? claimed[i] : static_cast<std::uint32_t>(chunks[i].size());
     std::vector<Entry> entries = {
-        {256, 4, 1, {std::uint32_t(spec.width)}},
-        {257, 4, 1, {std::uint32_t(spec.height)}},
+        {256, 4, 1, {std::uint32_t(layout.width)}},
+        {257, 4, 1, {std::uint32_t(layout.height)}},
         {258, 3, 3, {8, 8, 8}},
-        {259, 3, 1, {spec.packBits ? 32773u : 1u}},
+        {259, 3, 1, {layout.packBits ? 32773u : 1u}},
         {262, 3, 1, {2}},
         {0, 0, 0, {}}, // the offsets, placed by tag order below
-        {274, 3, 1, {std::uint32_t(spec.orientation)}},
+        {274, 3, 1, {std::uint32_t(layout.orientation)}},
         {277, 3, 1, {3}},
         {284, 3, 1, {1}},
     };
-    if (spec.tile) {
-        entries[5] = {322, 3, 1, {std::uint32_t(spec.tile)}};
-        entries.push_back({323, 3, 1, {std::uint32_t(spec.tile)}});
+    if (layout.tile) {
+        entries[5] = {322, 3, 1, {std::uint32_t(layout.tile)}};
+        entries.push_back({323, 3, 1, {std::uint32_t(layout.tile)}});
         entries.push_back({324, 4, count, offsets});
         entries.push_back({325, 4, count, sizes});
     } else {
         entries[5] = {273, 4, count, offsets};
-        entries.push_back({278, 4, 1, {std::uint32_t(spec.rows)}});
+        entries.push_back({278, 4, 1, {std::uint32_t(layout.rows)}});
         entries.push_back({279, 4, count, sizes});
     }
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.tag < b.tag; });

@@ -41,6 +41,55 @@ DateEditingResult refused() {
 
 } // namespace
 
+// An edit changes only what it edits: the fraction of a second, the value's own zone and its precision
+// stay; a leap second is kept, never rolled into the next day; a value that is no date says so.
+TEST(DateEditing, keepsWhatTheValueHoldsAndReportsWhatItCannotEdit) {
+    const foundation::TimeZone paris = *foundation::TimeZone::named("Europe/Paris");
+    const struct {
+        const char* label;
+        const char* tag;
+        const char* value;
+        DateEdition edition;
+        DateEditingResult expected;
+    } cases[] = {
+        {"a shift keeps the fraction", "XMP-exif:DateTimeOriginal", "2021:06:05 14:03:02.5+02:00",
+         DateEdition::shift(components({}, {}, {}, 1)), value("2021:06:05 15:03:02.5+02:00")},
+        {"an update that changes nothing keeps it", "XMP-exif:DateTimeOriginal",
+         "2021:06:05 14:03:02.5+02:00", DateEdition::update(components(2021, {}, {})),
+         DateEditingResult::unchanged()},
+        {"a GPS time keeps its fraction", "GPS:GPSTimeStamp", "10:00:05.25",
+         DateEdition::shift(components({}, {}, {}, {}, 30)), value("10:30:05.25")},
+        {"a zone across the change of offset stays", "XMP-xmp:CreateDate", "2021:03:27 23:30:00+01:00",
+         DateEdition::shift(components({}, {}, 1)), value("2021:03:28 23:30:00+01:00")},
+        {"a leap second stays where it is", "EXIF:DateTimeOriginal", "2016:12:31 23:59:60",
+         DateEdition::update(components(2016, {}, {})), DateEditingResult::unchanged()},
+        {"a leap second is not moved into the next day", "EXIF:DateTimeOriginal", "2016:12:31 23:59:60",
+         DateEdition::shift(components({}, {}, {}, 1)), refused()},
+        {"a year shifts by years", "XMP-xmp:CreateDate", "2024", DateEdition::shift(components(1, {}, {})),
+         value("2025")},
+        {"a year takes no hour", "XMP-xmp:CreateDate", "2024", DateEdition::shift(components({}, {}, {}, 1)),
+         refused()},
+        {"a year and month shifts by months", "XMP-xmp:CreateDate", "2024:11",
+         DateEdition::shift(components({}, 3, {})), value("2025:02")},
+        {"a date without time takes no hour", "XMP-xmp:CreateDate", "2024:11:05",
+         DateEdition::shift(components({}, {}, {}, 2)), refused()},
+        {"a date shifts by days", "XMP-xmp:CreateDate", "2024:11:05",
+         DateEdition::shift(components({}, {}, 30)), value("2024:12:05")},
+        {"a text that is no date", "EXIF:DateTimeOriginal", "junk", DateEdition::shift(components({}, {}, 1)),
+         refused()},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.label);
+        const DateEditingResult result = editedDate(row.edition, catalogueItem(row.tag), row.value, paris);
+        if (row.expected.kind == Kind::refused) {
+            EXPECT_EQ(result.kind, Kind::refused) << result.text;
+            EXPECT_NE(result.text.find(row.value), std::string::npos) << "the refusal names the value";
+        } else {
+            EXPECT_EQ(result, row.expected);
+        }
+    }
+}
+
 } // namespace date_editing_tests
 
 namespace ledgerine {
@@ -87,7 +136,7 @@ TEST(DateEditing, editsEachKindOfDateTagThroughItsOwnForm) {
         {"update to 29 February of another year", "EXIF:DateTimeOriginal", june,
          DateEdition::update(components({}, 2, 29)), refused()},
         {"update a value that does not read", "EXIF:DateTimeOriginal", "sometime",
-         DateEdition::update(components(2020, {}, {})), DateEditingResult::unchanged()},
+         DateEdition::update(components(2020, {}, {})), refused()},
         {"update an absent value", "EXIF:DateTimeOriginal", std::nullopt,
          DateEdition::update(components(2020, {}, {})), DateEditingResult::unchanged()},
         {"update to the same date", "EXIF:DateTimeOriginal", june,
@@ -107,7 +156,7 @@ TEST(DateEditing, editsEachKindOfDateTagThroughItsOwnForm) {
         {"shift by the most days an edition holds", "EXIF:DateTimeOriginal", june,
          DateEdition::shift(components({}, {}, 2147483647)), refused()},
         {"shift a value that does not read", "EXIF:DateTimeOriginal", "0000:00:00 00:00:00",
-         DateEdition::shift(components({}, {}, {}, 1)), DateEditingResult::unchanged()},
+         DateEdition::shift(components({}, {}, {}, 1)), refused()},
         {"remove", "EXIF:DateTimeOriginal", june, DateEdition::remove(), {Kind::remove, {}}},
         {"restore", "EXIF:DateTimeOriginal", june, DateEdition::restore(), {Kind::restore, {}}},
         {"shift keeps the zone", "XMP-xmp:CreateDate", "2021:06:05 14:03:02+09:00",

@@ -1,4 +1,5 @@
 #include "Fixtures.h"
+#include "WriteStopPoint.h"
 
 #include <ledgerine/editions/DateEdition.h>
 #include <ledgerine/engine/ExifToolEngine.h>
@@ -13,10 +14,6 @@
 #include <foundation/RunLoop.h>
 
 #include <gtest/gtest.h>
-
-#include <signal.h>
-
-#include <atomic>
 
 namespace editing_integration_tests {
 
@@ -167,10 +164,12 @@ TEST_F(EditingIntegration, queuedEditsOfOneFileLandInOrder) {
     const TagEditors editors = import({path});
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors] { setValue(editors, TagEditValue("first"), rawTag("EXIF:Artist")); }));
-    applyPresetEntries(editors,
-                       {PresetItemEntry(rawTag("XMP-dc:Title"),
-                                        PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                            rawTag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    EditionTask::queue([editors] {
+        applyPresetEntries(editors,
+                           {PresetItemEntry(rawTag("XMP-dc:Title"),
+                                            PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                                rawTag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    });
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors] { setValue(editors, TagEditValue("second"), rawTag("EXIF:Artist")); }));
     TaskManager::shared().runNow();
@@ -178,45 +177,35 @@ TEST_F(EditingIntegration, queuedEditsOfOneFileLandInOrder) {
     EXPECT_EQ(stored(path, "EXIF:Artist"), "second");
 }
 
-// A write whose engine process is killed, wherever it stood, leaves the photo as it was or as written,
+// A write whose engine process is killed half way through copying the photo leaves the photo as it was,
 // never cut short; the edit stays to write and lands with the next write.
 TEST_F(EditingIntegration, aWriteKilledHalfWayLeavesThePhotoWhole) {
-    // A photo large enough that rewriting it takes a while.
+    // A photo large enough that its copy is written in several pieces.
     const fs::path path =
         photo("large.jpg", {TagAssignment::set("XMP-dc", "Description", std::string(2 << 20, 'x')),
                             TagAssignment::set("IFD0", "Artist", "Ann")});
     const std::string original = fixtures::readFile(path);
     const std::string before = picture(path);
-    std::atomic<bool> armed{false};
-    ExifToolEngine::Options options;
-    options.poolSize = 1;
-    // Stopped before the request goes, so that no answer can come before the kill.
-    options.willSendRequest = [&](pid_t pid) {
-        if (armed) ::kill(pid, SIGSTOP);
-    };
-    options.didSendRequest = [&](pid_t pid) {
-        if (armed.exchange(false)) ::kill(pid, SIGKILL);
-    };
-    useEngine(options);
+    fixtures::WriteStopPoint stop(m_folder.string() + "-pipes", "half");
+    useEngine(stop.options());
     const TagEditors editors = import({path});
     ASSERT_EQ(editors.size(), 1u);
 
-    armed = true;
+    stop.arm();
     auto task = edit([editors] { setValue(editors, TagEditValue("Bo"), rawTag("EXIF:Artist")); });
-    const std::string after = fixtures::readFile(path);
-    if (task->errors().empty()) {
-        EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo") << "the write was done before the kill";
-    } else {
-        EXPECT_EQ(after, original) << "a failed write leaves the photo as it was";
-        EXPECT_FALSE(editors[0]->unwrittenValues().empty()) << "the edit stays to write";
-    }
-    EXPECT_EQ(picture(path), before);
-    EXPECT_EQ(stored(path, "XMP-dc:Description")->size(), size_t(2 << 20)) << "nothing cut short";
+    ASSERT_TRUE(stop.reached());
+    EXPECT_FALSE(task->errors().empty());
+    EXPECT_EQ(fixtures::readFile(path), original) << "a failed write leaves the photo as it was";
+    EXPECT_FALSE(editors[0]->unwrittenValues().empty()) << "the edit stays to write";
+    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1)
+        << "nothing left beside it";
 
-    // The next write, with a process that lives, lands.
-    EXPECT_TRUE(edit([] {})->errors().empty());
+    // The edit applied again, with a process that lives, lands.
+    EXPECT_TRUE(
+        edit([editors] { setValue(editors, TagEditValue("Bo"), rawTag("EXIF:Artist")); })->errors().empty());
     EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
     EXPECT_EQ(picture(path), before);
+    EXPECT_EQ(stored(path, "XMP-dc:Description")->size(), size_t(2 << 20)) << "nothing cut short";
 }
 
 } // namespace editing_integration_tests

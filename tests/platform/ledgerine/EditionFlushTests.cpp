@@ -71,13 +71,15 @@ TEST_F(EditionFlush, aValueTheEngineLeftOutStaysToWriteAndIsReported) {
         (std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>{{tag("EXIF:Artist"), "Bo"}}));
 
     m_engine->acceptAll();
-    task = edit([] {});
+    task = edit([editors = editors] { setValue(editors, TagEditValue("Bo"), tag("EXIF:Artist")); });
     EXPECT_TRUE(task->errors().empty());
-    EXPECT_EQ(stored("/photos/b.jpg", "EXIF:Artist"), "Bo") << "the next flush writes it";
+    EXPECT_EQ(stored("/photos/b.jpg", "EXIF:Artist"), "Bo") << "applying it again writes it";
     EXPECT_TRUE(editors[1]->unwrittenValues().empty());
 }
 
-TEST_F(EditionFlush, aFileWhoseWriteFailedKeepsItsEditsForTheNextFlush) {
+// A failed file's error belongs to the task that tried it: later edits of other files neither retry it
+// nor repeat the error, and its edit waits until that file is edited again.
+TEST_F(EditionFlush, aFileWhoseWriteFailedKeepsItsEditsUntilItIsEditedAgain) {
     m_engine->memory().failWith(EngineError::Code::writeFailed, "/photos/a.jpg");
     auto task = edit([editors = editors] { setValue(editors, TagEditValue("Cy"), tag("EXIF:Artist")); });
     ASSERT_EQ(task->errors().size(), 1u);
@@ -85,10 +87,30 @@ TEST_F(EditionFlush, aFileWhoseWriteFailedKeepsItsEditsForTheNextFlush) {
     EXPECT_EQ(stored("/photos/b.jpg", "EXIF:Artist"), "Cy");
     EXPECT_FALSE(editors[0]->unwrittenValues().empty());
 
+    const size_t writes = writeCount();
+    task = edit([editors = editors] { setValue({editors[1]}, TagEditValue("Di"), tag("IPTC:City")); });
+    EXPECT_TRUE(task->errors().empty()) << ::testing::PrintToString(task->errors());
+    EXPECT_EQ(writeCount(), writes + 1) << "only b.jpg is written";
+    EXPECT_TRUE(edit([] {})->errors().empty());
+
     m_engine->memory().stopFailing();
-    task = edit([] {});
+    task = edit([editors = editors] { setValue({editors[0]}, TagEditValue("Cy"), tag("EXIF:Artist")); });
     EXPECT_TRUE(task->errors().empty());
     EXPECT_EQ(stored("/photos/a.jpg", "EXIF:Artist"), "Cy");
+    EXPECT_TRUE(editors[0]->unwrittenValues().empty());
+}
+
+// A file deleted since it was opened: its edits are dropped with one error that says so, and never
+// come back.
+TEST_F(EditionFlush, theEditsOfAFileThatIsGoneAreDroppedOnce) {
+    m_engine->memory().removeFile("/photos/a.jpg");
+    auto task = edit([editors = editors] { setValue(editors, TagEditValue("Cy"), tag("EXIF:Artist")); });
+    ASSERT_EQ(task->errors().size(), 1u);
+    EXPECT_EQ(task->errors()[0], "/photos/a.jpg: the file no longer exists; its edits are dropped");
+    EXPECT_TRUE(editors[0]->unwrittenValues().empty());
+    EXPECT_EQ(editors[0]->currentValue(tag("EXIF:Artist")), "Ann");
+    task = edit([editors = editors] { setValue({editors[1]}, TagEditValue("Di"), tag("EXIF:Artist")); });
+    EXPECT_TRUE(task->errors().empty());
 }
 
 // A list goes to the engine as its elements, commas inside them kept; a tag new to the file is a list

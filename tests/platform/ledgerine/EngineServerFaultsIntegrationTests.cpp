@@ -1,17 +1,21 @@
 // What the engine does when its server misbehaves, and what hostile names and values can do to it.
 #include "Fixtures.h"
+#include "WriteStopPoint.h"
 
 #include <ledgerine/engine/ChildProcess.h>
 #include <ledgerine/engine/EngineError.h>
 #include <ledgerine/engine/EngineOutputParser.h>
+#include <ledgerine/engine/EngineRequest.h>
 #include <ledgerine/engine/ExifToolEngine.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +40,21 @@ std::string serverPath() {
     return EngineHandoff::arguments().front();
 }
 
+// A framed write request of the photo's artist, as the engine sends it.
+std::string writeFrame(const fs::path& photo) {
+    const std::string body = EngineRequest("write")
+                                 .text("file", photo.native())
+                                 .objects("assignments", 1,
+                                          [](EngineRequest& assignment, size_t) {
+                                              assignment.text("group", "IFD0")
+                                                  .text("name", "Artist")
+                                                  .flag("raw", false)
+                                                  .texts("values", {"Bo"});
+                                          })
+                                 .body();
+    return std::to_string(body.size()) + "\n" + body;
+}
+
 // A server that answers its start check, then misbehaves once in the given way; the next process
 // started is the real server.
 const char* const fakeServer = R"(
@@ -56,6 +75,10 @@ elsif ($mode eq 'shape') { frame('{"ok":1,"files":[{"tags":[[1,2]]}]}'); }
 elsif ($mode eq 'noLength') { print "{\"ok\":1}\n"; }
 elsif ($mode eq 'huge') { print "9999999999\n"; }
 elsif ($mode eq 'exit') { print STDERR "out of memory!\n"; exit 3; }
+elsif ($mode eq 'progress') {
+    for my $step (1 .. 12) { frame("{\"progress\":$step}"); select(undef, undef, undef, 0.1); }
+    frame('{"ok":1,"changed":1,"warnings":[]}');
+}
 sleep 30;
 )";
 
@@ -78,8 +101,27 @@ protected:
         return options;
     }
 
+    // The names in the photo's folder, sorted.
+    std::vector<std::string> folderEntries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(m_folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    ExifToolEngine& plainEngine() {
+        if (!m_plain) {
+            ExifToolEngine::Options options;
+            options.poolSize = 1;
+            m_plain = std::make_unique<ExifToolEngine>(options);
+        }
+        return *m_plain;
+    }
+
     fs::path m_folder;
     fs::path m_photo;
+    std::unique_ptr<ExifToolEngine> m_plain;
 };
 
 } // namespace
@@ -123,28 +165,82 @@ TEST_F(EngineServerFaults, aServerThatAnswersWronglyFailsThatRequestAndIsReplace
               0u);
 }
 
-TEST_F(EngineServerFaults, aServerKilledDuringAWriteLeavesTheFileAsItWas) {
-    std::atomic<bool> armed{false};
-    ExifToolEngine::Options options;
-    options.poolSize = 1;
-    // Stopped before the request goes, so that no answer can come before the kill.
-    options.willSendRequest = [&](pid_t pid) {
-        if (armed) ::kill(pid, SIGSTOP);
-    };
-    options.didSendRequest = [&](pid_t pid) {
-        if (armed.exchange(false)) ::kill(pid, SIGKILL);
-    };
-    ExifToolEngine engine(options);
-    engine.warmUp();
-    const std::string before = fixtures::readFile(m_photo);
+// A write killed wherever it stands leaves the photo whole: as it was until the new copy has taken its
+// name, as written from then on. Nothing stays beside it, and the next write lands.
+TEST_F(EngineServerFaults, aServerKilledInsideAWriteLeavesThePhotoWholeAndNothingBesideIt) {
+    const struct {
+        const char* point;
+        bool written;
+    } rows[] = {{"made", false}, {"half", false}, {"renaming", false}, {"renamed", true}};
+    // Large enough that its copy is written in several pieces.
+    fixtures::writeFile(m_photo,
+                        std::string(fixtures::bytes(fixtures::jpeg8x8)) + std::string(3u << 20, '\0'));
+    const fs::path pipes = m_folder.string() + "-pipes";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.point);
+        ASSERT_TRUE(plainEngine().write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}).changed);
+        const std::string before = fixtures::readFile(m_photo);
+        fixtures::WriteStopPoint stop(pipes, row.point);
+        ExifToolEngine engine(stop.options());
+        engine.warmUp();
 
-    armed = true;
-    EXPECT_EQ(failureOf([&] { engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}); }).code(),
-              EngineError::Code::engineDied);
+        stop.arm();
+        EXPECT_EQ(
+            failureOf([&] { engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Bo")}); }).code(),
+            EngineError::Code::engineDied);
+        ASSERT_TRUE(stop.reached());
+        const FileMetadata read = plainEngine().read(m_photo);
+        EXPECT_EQ(read.find("IFD0:Artist")->raw.text, row.written ? "Bo" : "Ann");
+        if (!row.written) {
+            EXPECT_EQ(fixtures::readFile(m_photo), before);
+        }
+        EXPECT_TRUE(read.errors.empty());
+        EXPECT_GT(fs::file_size(m_photo), 3u << 20) << "nothing cut short";
+        EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.jpg"}) << "no temporary left";
+        EXPECT_TRUE(plainEngine().write(m_photo, {TagAssignment::set("IFD0", "Artist", "Cy")}).changed);
+    }
+}
+
+// A signal, or the end of the program it serves, ends the server even inside a write, and the write's
+// temporary goes with it.
+TEST_F(EngineServerFaults, aServerEndedInsideAWriteRemovesItsTemporaryFirst) {
+    const std::string before = fixtures::readFile(m_photo);
+    const fs::path pipes = m_folder.string() + "-pipes";
+    const std::string frame = writeFrame(m_photo);
+    const auto deadline = [] { return ChildProcess::Clock::now() + std::chrono::seconds(20); };
+    const auto ended = [&](ChildProcess& process) {
+        std::string output, errors;
+        return process.readUntil(output, errors, 1u << 20, deadline(),
+                                 [](const std::string&, const std::string&) { return false; }) ==
+               ChildProcess::WaitResult::closed;
+    };
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        fixtures::WriteStopPoint stop(pipes, "made");
+        ChildProcess server;
+        server.start("perl", stop.serverArguments());
+        stop.arm([signal](pid_t pid) { ::kill(pid, signal); });
+        ASSERT_TRUE(server.writeInput(frame, deadline()));
+        stop.reach(server.pid());
+        ASSERT_TRUE(stop.reached());
+        EXPECT_TRUE(ended(server));
+        EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.jpg"});
+    }
+
+    // Its parent, a shell that hands it this input, is killed while the server is inside the write.
+    fixtures::WriteStopPoint stop(pipes, "made");
+    std::string command = "exec 3<&0; perl";
+    for (const std::string& argument : stop.serverArguments())
+        command += " '" + argument + "'";
+    ChildProcess shell;
+    shell.start("sh", {"-c", command + " <&3 & wait"});
+    stop.arm([&](pid_t) { ::kill(shell.pid(), SIGKILL); });
+    ASSERT_TRUE(shell.writeInput(frame, deadline()));
+    stop.reach(shell.pid());
+    ASSERT_TRUE(stop.reached());
+    EXPECT_TRUE(ended(shell)) << "the orphaned server ended";
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.jpg"});
     EXPECT_EQ(fixtures::readFile(m_photo), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1)
-        << "no temporary left";
-    EXPECT_TRUE(engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}).changed);
 }
 
 TEST_F(EngineServerFaults, aRequestsTimeLimitGrowsWithItsFilesSize) {
@@ -173,6 +269,20 @@ TEST_F(EngineServerFaults, aRequestsTimeLimitGrowsWithItsFilesSize) {
     EXPECT_EQ(error.code(), EngineError::Code::timedOut);
     ASSERT_FALSE(error.details().empty());
     EXPECT_EQ(error.details().front(), "no answer within 0.5 s");
+}
+
+// A large file on a slow disk takes longer to write than any limit set beforehand: a write that still
+// tells progress is not taken for a hung one, while a silent one is (the rows above).
+TEST_F(EngineServerFaults, aWriteThatStillAdvancesIsNotCutShort) {
+    ExifToolEngine::Options options = fake("progress");
+    options.requestTimeout = std::chrono::seconds(1);
+    options.timePerMebibyte = std::chrono::milliseconds(0);
+    options.largestRequestTimeout = std::chrono::seconds(1);
+    ExifToolEngine engine(options);
+    engine.warmUp();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_TRUE(engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}).changed);
+    EXPECT_GT(std::chrono::steady_clock::now() - started, options.requestTimeout) << "it outlasted the limit";
 }
 
 TEST_F(EngineServerFaults, hostileNamesAndValuesReachTheLibraryIntactAndFakeNothing) {
@@ -209,6 +319,8 @@ TEST_F(EngineServerFaults, refusesWritesThatWouldMoveLinkOrReadAnotherFile) {
     options.poolSize = 1;
     ExifToolEngine engine(options);
     const std::string before = fixtures::readFile(m_photo);
+    struct stat status {};
+    ASSERT_EQ(::stat(m_photo.c_str(), &status), 0);
     const TagAssignment refused[] = {
         TagAssignment::set("File", "Directory", m_folder.parent_path().string()),
         TagAssignment::set("", "Directory", "/tmp"),
@@ -222,6 +334,14 @@ TEST_F(EngineServerFaults, refusesWritesThatWouldMoveLinkOrReadAnotherFile) {
         TagAssignment::set("IFD0", "Artist<", "/etc/passwd"),
         TagAssignment::set("-IFD0", "Artist", "x"),
         TagAssignment::set("IFD0", "All", "x"),
+        // A family number picks the file's own group under another name.
+        TagAssignment::set("0File", "FileName", "../moved.jpg"),
+        TagAssignment::set("1System", "FileName", (m_folder.parent_path() / "moved.jpg").string()),
+        TagAssignment::set("0File", "Directory", "/tmp"),
+        // Who may read or write the file is no metadata.
+        TagAssignment::set("File", "FileUserID", "12345"),
+        TagAssignment::set("System", "FileGroupID", "12345"),
+        TagAssignment::set("", "FilePermissions", "777", TagAssignment::Form::raw),
     };
     for (const TagAssignment& assignment : refused) {
         SCOPED_TRACE(assignment.group + ":" + assignment.name);
@@ -229,7 +349,13 @@ TEST_F(EngineServerFaults, refusesWritesThatWouldMoveLinkOrReadAnotherFile) {
                   EngineError::Code::invalidAssignment);
     }
     EXPECT_EQ(fixtures::readFile(m_photo), before);
-    EXPECT_EQ(std::distance(fs::directory_iterator(m_folder), fs::directory_iterator()), 1);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.jpg"});
+    EXPECT_FALSE(fs::exists(m_folder.parent_path() / "moved.jpg"));
+    struct stat after {};
+    ASSERT_EQ(::stat(m_photo.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, status.st_uid);
+    EXPECT_EQ(after.st_gid, status.st_gid);
+    EXPECT_EQ(after.st_mode, status.st_mode);
 
     // A new name in the same folder is a rename the user asked for.
     ASSERT_NO_THROW(engine.write(m_photo, {TagAssignment::set("File", "FileName", "renamed.jpg")}));
@@ -287,28 +413,43 @@ TEST_F(EngineServerFaults, theServerEndsWithTheProgramItServes) {
 }
 
 TEST_F(EngineServerFaults, aTerminationSignalEndsTheEngineProcessesWithTheProgram) {
-    // The engine process (a stand-in) holds the write end of a pipe; the read end sees its end only when
-    // both the program and the engine process are gone.
-    int watch[2];
-    ASSERT_EQ(::pipe(watch), 0);
-    const pid_t program = ::fork();
-    if (program == 0) {
+    // The program's engine process is inside a write when the program gets the signal. The engine process
+    // holds the write end of a pipe; the read end sees its end only when both the program and the engine
+    // process are gone, and then the write's temporary is gone too.
+    const std::string before = fixtures::readFile(m_photo);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        fixtures::WriteStopPoint stop(m_folder.string() + "-pipes", "half");
+        int watch[2];
+        ASSERT_EQ(::pipe(watch), 0);
+        const pid_t program = ::fork();
+        if (program == 0) {
+            ::close(watch[0]);
+            ChildProcess engine;
+            engine.start("perl", stop.serverArguments());
+            stop.arm([](pid_t) {});
+            if (!engine.writeInput(writeFrame(m_photo),
+                                   ChildProcess::Clock::now() + std::chrono::seconds(20)))
+                ::_exit(2);
+            stop.reach(engine.pid());
+            if (!stop.reached()) ::_exit(3);
+            endChildrenOnTermination();
+            ::raise(signal);
+            ::_exit(1);
+        }
+        ::close(watch[1]);
+        int status = 0;
+        ASSERT_EQ(::waitpid(program, &status, 0), program);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal)
+            << "the program ended as the signal says, not with " << status;
+        pollfd entry{watch[0], POLLIN, 0};
+        ASSERT_EQ(::poll(&entry, 1, 10000), 1) << "the engine process outlived the program";
+        char byte = 0;
+        EXPECT_EQ(::read(watch[0], &byte, 1), 0);
         ::close(watch[0]);
-        ChildProcess engine;
-        engine.start("sleep", {"30"});
-        endChildrenOnTermination();
-        ::raise(SIGTERM);
-        ::_exit(1);
+        EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.jpg"});
+        EXPECT_EQ(fixtures::readFile(m_photo), before);
     }
-    ::close(watch[1]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(program, &status, 0), program);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "the program ended as the signal says";
-    pollfd entry{watch[0], POLLIN, 0};
-    ASSERT_EQ(::poll(&entry, 1, 10000), 1) << "the engine process outlived the program";
-    char byte = 0;
-    EXPECT_EQ(::read(watch[0], &byte, 1), 0);
-    ::close(watch[0]);
 }
 
 } // namespace engine_server_faults_integration_tests

@@ -386,6 +386,27 @@ TEST_F(LocationManagerTest, unreadableStoreIsKeptAsBadAndTheListStartsEmpty) {
     EXPECT_EQ(ScratchFolder::read(storePath() + ".bad"), stored[0]);
 }
 
+// A list the next start could not read back (a place of 17 MB) is not saved: the store keeps what it
+// held, instead of being set aside whole at the next start.
+TEST_F(LocationManagerTest, aListTheStoreCouldNotReadBackIsNotSaved) {
+    fill({"A"});
+    manager->save();
+    const std::string before = ScratchFolder::read(storePath());
+    manager->items()[0]->setName(std::string(17 * 1024 * 1024, 'n'));
+    try {
+        manager->save();
+        FAIL() << "the save is refused";
+    } catch (const foundation::Error& error) {
+        EXPECT_NE(error.description().find("more than their store can read back"), std::string::npos)
+            << error.description();
+    }
+    EXPECT_EQ(ScratchFolder::read(storePath()), before);
+    auto restarted = makeManager();
+    restarted->load();
+    EXPECT_EQ(names(restarted->items()), std::vector<std::string>{"A"});
+    EXPECT_FALSE(std::filesystem::exists(storePath() + ".bad"));
+}
+
 // A store that is there but cannot be opened may hold the user's places: it is not set aside, and saving
 // refuses to replace it until a later load can read it.
 TEST_F(LocationManagerTest, aStoreThatCannotBeOpenedIsNeverMovedOrSavedOver) {

@@ -277,4 +277,34 @@ TEST(PresetEditionApplication, aPatternThatDoesNotCompileRefusesTheWholeEdition)
     EXPECT_FALSE(PreparedPresetEdition(search("a+", "x", true)).error().has_value());
 }
 
+// A replacement template the pattern cannot fill is refused as a bad pattern is, instead of changing
+// nothing (or deleting the matches) without a word; a good one still replaces.
+TEST(PresetEditionApplication, aTemplateThatCannotReplaceRefusesTheWholeEdition) {
+    const struct {
+        const char* pattern;
+        const char* replacement;
+        const char* error; // none: the template is good
+    } cases[] = {
+        {"a", "$", "the replacement \"$\" has a \"$\" that names no group; write \"\\$\" for a dollar sign"},
+        {"a", "US$ 5",
+         "the replacement \"US$ 5\" has a \"$\" that names no group; write \"\\$\" for a dollar sign"},
+        {"a", "$9", "the replacement \"$9\" names group 9, and the pattern has 0"},
+        {"(a)", "x\\", "the replacement \"x\\\" ends in a \"\\\" that escapes nothing"},
+        {"(?<first>a)", "${second}",
+         "the replacement \"${second}\" names a group \"second\" that the pattern lacks"},
+        {"(a)", "[$1] US\\$ 5", nullptr},
+        {"(?<first>a)(b)", "${first}$2$0", nullptr},
+    };
+    for (const auto& c : cases) {
+        const PreparedPresetEdition edition(search(c.pattern, c.replacement, true));
+        if (c.error)
+            EXPECT_EQ(edition.error(), std::optional<std::string>(c.error)) << c.replacement;
+        else
+            EXPECT_EQ(edition.error(), std::nullopt) << c.replacement;
+    }
+    const PreparedPresetEdition good(search("(a)", "[$1] US\\$ 5", true));
+    const auto outcome = good.apply({tagwright::TagItem::item(text), "banana", false}, std::nullopt);
+    EXPECT_EQ(outcome.text, "b[a] US$ 5n[a] US$ 5n[a] US$ 5");
+}
+
 } // namespace preset_edition_application_tests

@@ -1,5 +1,6 @@
 #include "LedgerineTestSupport.h"
 
+#include <ledgerine/StoreNotices.h>
 #include <ledgerine/presets/PresetFile.h>
 #include <ledgerine/presets/PresetGroup.h>
 #include <ledgerine/presets/PresetItem.h>
@@ -9,6 +10,9 @@
 #include <foundation/NotificationCenter.h>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
 
 namespace preset_model_tests {
 
@@ -168,6 +172,76 @@ TEST_F(PresetModel, savesAtomicallyAndLoadsWhatItSaved) {
     EXPECT_EQ(loaded->name(), "Paris");
     EXPECT_EQ(loaded->detail(), "Where we stayed");
     EXPECT_EQ(loaded->entries(), preset->entries());
+}
+
+// A change the store could not read back at the next start (a text over 16 KB, more than 1,000 groups) is
+// refused with a message and undone, and the store keeps what it held.
+TEST_F(PresetModel, aChangeTheStoreCouldNotReadBackIsUndoneAndSaysWhy) {
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } cases[] = {
+        {"a long name",
+         [] { manager()->groups()[0]->presets()[0]->setName(std::string(16 * 1024 + 1, 'n')); }},
+        {"too many groups",
+         [] {
+             std::vector<Ref<PresetGroup>> groups;
+             for (int index = 0; index < 1000; ++index)
+                 groups.push_back(make<PresetGroup>("G" + std::to_string(index)));
+             manager()->insertGroups(groups, 1);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::remove(manager()->storagePath());
+        manager()->load();
+        manager()->insertGroups({make<PresetGroup>("Places", "", std::vector{make<PresetItem>("Paris", "")})},
+                                0);
+        manager()->save();
+        const std::string saved = ScratchFolder::read(manager()->storagePath());
+        c.change();
+        try {
+            manager()->save();
+            FAIL() << "the save is refused";
+        } catch (const foundation::Error& error) {
+            EXPECT_NE(error.description().find("so the last change is undone"), std::string::npos)
+                << error.description();
+        }
+        EXPECT_EQ(ScratchFolder::read(manager()->storagePath()), saved);
+        ASSERT_EQ(manager()->groups().size(), 1u);
+        EXPECT_EQ(manager()->groups()[0]->presets()[0]->name(), "Paris");
+        EXPECT_FALSE(manager()->hasUnsavedChanges());
+    }
+}
+
+// A store that is there but cannot be opened (a folder in its place, a file without read permission) may
+// hold what the user needs: it stays where it is, and no save replaces it.
+TEST_F(PresetModel, aStoreThatCannotBeOpenedStaysInPlace) {
+    StoreNotices::take(StoreNotices::Store::presets);
+    const std::string path = manager()->storagePath();
+    std::filesystem::create_directories(path);
+    EXPECT_THROW(manager()->load(), foundation::Error);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+    manager()->insertGroups({make<PresetGroup>("New")}, 0);
+    EXPECT_THROW(manager()->save(), foundation::Error);
+    EXPECT_TRUE(std::filesystem::is_directory(path));
+    EXPECT_EQ(StoreNotices::take(StoreNotices::Store::presets), std::nullopt) << "nothing was set aside";
+    std::filesystem::remove_all(path);
+}
+
+// A store set aside is told to the user once, with where it now is.
+TEST_F(PresetModel, aStoreSetAsideIsToldOnce) {
+    StoreNotices::take(StoreNotices::Store::presets);
+    const std::string path = manager()->storagePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ScratchFolder::write(path, "{ not presets");
+    EXPECT_THROW(manager()->load(), foundation::Error);
+    const auto notice = StoreNotices::take(StoreNotices::Store::presets);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(*notice, "The presets in " + path + " could not be read, and were put aside as " + path +
+                           ".bad; the list starts empty. The file is kept for you to mend or remove.");
+    EXPECT_EQ(StoreNotices::take(StoreNotices::Store::presets), std::nullopt);
 }
 
 // A store that cannot be read is kept aside, never written over by the next save of an empty manager.

@@ -99,14 +99,20 @@ TEST_F(TagEditorEditions, writesOnlyCatalogueWritableTagsAndNeverTouchesAReadOnl
     auto task = edit([editors = editors] {
         setValues(editors, {{tag("File:Directory"), TagEditValue("/tmp")},
                             {tag("File:FilePermissions"), TagEditValue("777")},
+                            {tag("File:FileUserID"), TagEditValue("0")},
+                            {tag("File:FileGroupID"), TagEditValue("0")},
                             {tag("File:FileSize"), TagEditValue("1")},
                             {tag("IFD0:VendorThing"), TagEditValue("x")},
                             {tag("File:FileName"), TagEditValue("../elsewhere.jpg")},
                             {tag("File:FileName"), TagEditValue(TagValueClear{})}});
+        // A preset file is no way around it.
+        applyPresetEntries(
+            editors, {editionEntry("File:FileGroupID",
+                                   PresetEdition::customValue(PresetEdition::UseCustomValueSettings("0")))});
     });
     EXPECT_EQ(writeCount(), 0u);
-    for (const char* name :
-         {"File:Directory", "File:FilePermissions", "File:FileSize", "IFD0:VendorThing", "File:FileName"})
+    for (const char* name : {"File:Directory", "File:FilePermissions", "File:FileUserID", "File:FileGroupID",
+                             "File:FileSize", "IFD0:VendorThing", "File:FileName"})
         EXPECT_TRUE(mentions(task->errors(), name)) << name;
 
     // A file nobody may write: not editable, and left alone by every edit.
@@ -130,8 +136,8 @@ TEST_F(TagEditorEditions, writesOnlyCatalogueWritableTagsAndNeverTouchesAReadOnl
     EXPECT_TRUE(mentions(task->errors(), "read-only"));
 }
 
-// Applied from the main thread, entries queue behind the edits made before them and are written like them.
-TEST_F(TagEditorEditions, mainThreadEntriesQueueInTheEditionLaneAndAnnounceTheirWrite) {
+// Queued from the main thread, entries land behind the edits queued before them and are written like them.
+TEST_F(TagEditorEditions, queuedEntriesLandInTheEditionLaneAndAnnounceTheirWrite) {
     std::shared_ptr<const EditionHistory> history;
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
         EditionManager::didFlushHistoryNotification, nullptr, nullptr,
@@ -140,9 +146,12 @@ TEST_F(TagEditorEditions, mainThreadEntriesQueueInTheEditionLaneAndAnnounceTheir
     TaskManager::shared().add(foundation::make<EditionTask>(
         std::nullopt, [editors = editors] { setValue(editors, TagEditValue("Eve"), tag("EXIF:Artist")); }));
     // The copy reads its source when it runs, after the edit queued before it.
-    applyPresetEntries(editors, {editionEntry("EXIF:ImageDescription",
-                                              PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                                  tag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    EditionTask::queue([editors = editors] {
+        applyPresetEntries(editors,
+                           {editionEntry("EXIF:ImageDescription",
+                                         PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                             tag("EXIF:Artist"), PresetEdition::Insertion::replace)))});
+    });
     TaskManager::shared().runNow();
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
 
@@ -174,15 +183,18 @@ TEST_F(TagEditorEditions, entriesThatCannotApplyChangeNothingAndAreTheTasksError
         foundation::Ref<foundation::ObserverToken> token;
         ~Removal() { foundation::NotificationCenter::defaultCenter().removeObserver(token); }
     } removal{observer};
-    applyPresetEntries(
-        editors,
-        {editionEntry("EXIF:Artist", searchEdition("(", "x", true)),
-         editionEntry("IPTC:ObjectPreviewData",
-                      PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::uppercase))),
-         editionEntry("IFD0:VendorThing",
-                      PresetEdition::customValue(PresetEdition::UseCustomValueSettings("x"))),
-         editionEntry("EXIF:Copyright", PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
-                                            tag("IPTC:Sub-location"), PresetEdition::Insertion::replace)))});
+    EditionTask::queue([editors = editors] {
+        applyPresetEntries(
+            editors, {editionEntry("EXIF:Artist", searchEdition("(", "x", true)),
+                      editionEntry("IPTC:ObjectPreviewData",
+                                   PresetEdition::customAction(
+                                       PresetEdition::UseCustomActionSettings(Action::uppercase))),
+                      editionEntry("IFD0:VendorThing",
+                                   PresetEdition::customValue(PresetEdition::UseCustomValueSettings("x"))),
+                      editionEntry("EXIF:Copyright",
+                                   PresetEdition::copyTagValue(PresetEdition::CopyTagValueSettings(
+                                       tag("IPTC:Sub-location"), PresetEdition::Insertion::replace)))});
+    });
     TaskManager::shared().runNow();
     {
         std::unique_lock lock(mutex);

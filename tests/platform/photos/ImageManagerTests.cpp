@@ -9,6 +9,7 @@
 #include <graphics/ImageCodec.h>
 
 #include "platform/foundation/TempFolder.h"
+#include "platform/graphics/MovieFixtures.h"
 #include "platform/graphics/TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -141,6 +142,34 @@ TEST_F(ImageManagerTest, cachingDecodesAheadAndStoppingEmptiesTheCache) {
 
     manager->stopCachingImages(list, {50, 50}, ImageContentMode::aspectFill, options);
     EXPECT_EQ(manager->cachedImageCount(), 0u);
+}
+
+TEST_F(ImageManagerTest, aVideoShowsItsThumbnailFrameUprightSizedAndCachedLikeAPhoto) {
+    auto pattern = movie_fixtures::makePattern(folder.file("pattern.mp4"));
+    movie_fixtures::remux(pattern, folder.file("turned.mov"), {"-metadata:s:v", "rotate=270"});
+    std::filesystem::remove(pattern);
+    library = PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::off);
+    auto all = library->fetchAssets({});
+    for (const auto& asset : all->objects())
+        assets[asset->localIdentifier()] = asset;
+    ASSERT_EQ(assets.at("turned.mov")->mediaType(), AssetMediaType::video);
+
+    ImageRequestOptions options;
+    options.deliveryMode = ImageRequestDeliveryMode::fastFormat;
+    manager->startCachingImages({assets.at("turned.mov")}, {40, 40}, ImageContentMode::aspectFit, options);
+    ASSERT_TRUE(foundation::RunLoop::main().settle(20));
+    EXPECT_EQ(manager->cachedImageCount(), 1u);
+    auto before = manager->counters().decodes;
+    std::optional<graphics::Image> shown;
+    manager->requestImage(assets.at("turned.mov"), {40, 40}, ImageContentMode::aspectFit, options,
+                          [&](const std::optional<graphics::Image>& image) { shown = image; });
+    ASSERT_TRUE(foundation::RunLoop::main().settle(20));
+    EXPECT_EQ(manager->counters().decodes, before) << "served from the cache";
+    // The 160 x 90 frame turned a quarter clockwise, fitted into 40 x 40.
+    ASSERT_TRUE(shown && shown->bitmap());
+    EXPECT_EQ(shown->pixelWidth(), 23);
+    EXPECT_EQ(shown->pixelHeight(), 40);
+    EXPECT_EQ(movie_fixtures::patternMarks(*shown->bitmap()).red, "top right");
 }
 
 } // namespace image_manager_tests

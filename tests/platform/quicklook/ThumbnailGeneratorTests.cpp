@@ -9,7 +9,10 @@
 #include <graphics/ImageCodec.h>
 
 #include "platform/foundation/TempFolder.h"
+#include "platform/graphics/MovieFixtures.h"
 #include "platform/graphics/TiffFixtures.h"
+
+#include <foundation/Log.h>
 
 #include <gtest/gtest.h>
 
@@ -104,13 +107,66 @@ TEST_F(ThumbnailGeneratorTest, previewsAreCappedAt4096Pixels) {
     EXPECT_EQ(request(path, 400, 2, representationTypes::thumbnail)->maxPixelSize(), 800);
 }
 
-TEST_F(ThumbnailGeneratorTest, rawFilesAndVideosGetNoThumbnailButAnIcon) {
+TEST_F(ThumbnailGeneratorTest, aMovieComesAsItsFrameTurnedAsShownOrAsItsIconWithTheReasonLogged) {
+    std::vector<std::string> logged;
+    foundation::Log::setSink(
+        [&](foundation::Log::Level, std::string_view line) { logged.emplace_back(line); });
+    struct SinkGuard {
+        ~SinkGuard() { foundation::Log::setSink({}); }
+    } guard;
+    auto pattern = movie_fixtures::makePattern(folder.file("pattern.mp4"));
+    auto turned = movie_fixtures::remux(pattern, folder.file("turned.mov"), {"-metadata:s:v", "rotate=270"});
+    auto audio = movie_fixtures::makeAudioOnly(folder.file("voice.mov"));
+    auto zeros = folder.file("zeros.mp4");
+    graphics::writeImageData(zeros, std::vector<std::uint8_t>(64, 0));
+
+    // The grid's 400 points at scale 2 leave the 160 x 90 frame as it is; 40 points at scale 1 shrink it.
+    struct Case {
+        std::string path;
+        double side;
+        int width, height;
+        movie_fixtures::PatternMarks marks;
+    } pictures[] = {
+        {pattern, 400, 160, 90, {"top left", "top right", true}},
+        {pattern, 40, 40, 23, {"top left", "top right", true}},
+        {turned, 400, 90, 160, {"top right", "bottom right", true}},
+    };
+    for (const auto& c : pictures) {
+        SCOPED_TRACE(c.path);
+        auto scale = c.side == 400 ? 2.0 : 1.0;
+        auto answer = generate(request(c.path, c.side / scale, scale, representationTypes::thumbnail));
+        ASSERT_TRUE(answer.representation) << (answer.error ? answer.error->description() : "");
+        EXPECT_EQ(answer.representation->type(), RepresentationType::thumbnail);
+        const auto* bitmap = answer.representation->cgImage().bitmap();
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->width, c.width);
+        EXPECT_EQ(bitmap->height, c.height);
+        EXPECT_EQ(movie_fixtures::patternMarks(*bitmap), c.marks);
+    }
+    EXPECT_TRUE(logged.empty());
+
+    for (const auto& [path, reason] : {std::pair{audio, "no video in the movie"}, std::pair{zeros, ""}}) {
+        SCOPED_TRACE(path);
+        logged.clear();
+        auto thumbnail = generate(request(path, 400, 2, representationTypes::thumbnail));
+        EXPECT_FALSE(thumbnail.representation);
+        EXPECT_TRUE(thumbnail.error);
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(path), std::string::npos) << logged[0];
+        EXPECT_NE(logged[0].find(reason), std::string::npos) << logged[0];
+        auto icon = generate(request(path, 400, 2, representationTypes::all));
+        ASSERT_TRUE(icon.representation);
+        EXPECT_EQ(icon.representation->type(), RepresentationType::icon);
+    }
+}
+
+TEST_F(ThumbnailGeneratorTest, rawFilesAndSoundsGetNoThumbnailButAnIcon) {
     // A DNG is a TIFF inside; the codecs would find its first directory, not its picture.
     auto dng = folder.file("camera.DNG");
     graphics::writeImageData(dng, tiff_fixtures::rgbTIFF(marked(30, 30), 1));
-    auto movie = folder.file("clip.mov");
-    graphics::writeImageData(movie, std::vector<std::uint8_t>(64, 0));
-    for (const auto& path : {dng, movie}) {
+    auto sound = folder.file("song.mp3");
+    graphics::writeImageData(sound, std::vector<std::uint8_t>(64, 0));
+    for (const auto& path : {dng, sound}) {
         auto thumbnail = generate(request(path, 400, 2, representationTypes::thumbnail));
         EXPECT_FALSE(thumbnail.representation) << path;
         EXPECT_TRUE(thumbnail.error) << path;

@@ -5,8 +5,11 @@
 #include <VelloranForPhotos/edit_actions/presets/PresetEditNameWindowController.h>
 #include <VelloranForPhotos/edit_actions/presets/PresetEditableProperty.h>
 
+#include <ledgerine/StoreNotices.h>
 #include <ledgerine/model/TagPasteboard.h>
 #include <ledgerine/presets/PresetFile.h>
+
+#include <foundation/Error.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
@@ -277,6 +280,38 @@ TEST_F(PresetManagerTest, presetFilesRoundTripAndABadFileChangesNothing) {
     settle();
     EXPECT_EQ(message, "The presets could not be exported.");
     EXPECT_TRUE(fs::exists(folder / "inside"));
+}
+
+// A change the store could not read back (a name over its 16 KB) is undone, and the user is told why.
+TEST_F(PresetManagerTest, aChangeTheStoreCannotHoldIsUndoneWithAnAlert) {
+    open();
+    controller->createGroup(nullptr);
+    settle();
+    const std::string saved = storeText();
+    ASSERT_EQ(presets().groups().size(), 1u);
+    presets().groups()[0]->setName(std::string(16 * 1024 + 1, 'g'));
+    std::string message;
+    catchAlert(message);
+    controller->createGroup(nullptr);
+    settle();
+    EXPECT_EQ(message, "The change to the presets is undone.");
+    EXPECT_EQ(storeText(), saved);
+    ASSERT_EQ(presets().groups().size(), 1u);
+    EXPECT_EQ(presets().groups()[0]->name(), "");
+}
+
+// A store set aside when it was read is told once, when the window opens.
+TEST_F(PresetManagerTest, aStoreSetAsideIsToldWhenTheWindowOpens) {
+    ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::presets);
+    fs::create_directories(fs::path(presets().storagePath()).parent_path());
+    writeFile(presets().storagePath(), "{ not presets");
+    EXPECT_THROW(presets().load(), foundation::Error);
+    std::string message;
+    catchAlert(message);
+    open();
+    settle();
+    EXPECT_EQ(message, "A list could not be read, and was put aside.");
+    EXPECT_EQ(ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::presets), std::nullopt);
 }
 
 } // namespace preset_manager_window_controller_tests

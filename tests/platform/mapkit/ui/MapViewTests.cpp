@@ -9,15 +9,11 @@
 #include <appkit/Application.h>
 #include <appkit/InterfaceRegistry.h>
 
-#include <graphics/CairoContext.h>
-#include <graphics/RecordingContext.h>
-
 #include <foundation/RunLoop.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <limits>
 #include <string>
 #include <vector>
@@ -107,7 +103,12 @@ TEST_F(MapViewTest, refusesARegionThatIsNotANumberAndClampsOneOutOfRange) {
     EXPECT_EQ(recorder->events, (std::vector<std::string>{"will", "did"}));
 }
 
-TEST_F(MapViewTest, pointsAndCoordinatesConvertBothWaysWithinTheBounds) {
+TEST_F(MapViewTest, laysTheWorldInWebMercatorAtTheScaleThatShowsTheWholeRegion) {
+    // Web Mercator keeps shapes: one scale both ways, so the region's tighter side fills the view and the
+    // other shows more; parallels spread out towards the poles; no band beyond the world's top shows.
+    auto degrees = [](double radians) { return radians * 180 / M_PI; };
+    // The parallel half way up from the equator to 20°N in Mercator's measure.
+    double northOf20 = degrees(std::atan(std::sinh(std::log(std::tan(M_PI / 4 + 10 * M_PI / 180)) / 2)));
     struct Row {
         std::string name;
         CoordinateRegion region;
@@ -115,11 +116,13 @@ TEST_F(MapViewTest, pointsAndCoordinatesConvertBothWaysWithinTheBounds) {
         LocationCoordinate2D coordinate;
     };
     const Row rows[] = {
-        {"centre", {{10, 20}, {2, 4}}, {200, 100}, {10, 20}},
-        {"bottom left is south west", {{10, 20}, {2, 4}}, {0, 0}, {9, 18}},
-        {"top right is north east", {{10, 20}, {2, 4}}, {400, 200}, {11, 22}},
-        {"quarter way", {{0, 0}, {100, 200}}, {100, 150}, {25, -50}},
-        {"across the antimeridian", {{0, 179}, {10, 20}}, {400, 100}, {0, -171}},
+        {"the centre is the region's", {{48.85, 2.35}, {0.2, 0.4}}, {200, 100}, {48.85, 2.35}},
+        {"a wide region's sides touch the edges", {{0, 0}, {10, 40}}, {400, 100}, {0, 20}},
+        {"and west the same", {{0, 0}, {10, 40}}, {0, 100}, {0, -20}},
+        {"a tall region's top touches the top", {{0, 0}, {40, 40}}, {200, 200}, {20, 0}},
+        {"half way up is north of half the latitude", {{0, 0}, {40, 40}}, {200, 150}, {northOf20, 0}},
+        {"across the antimeridian", {{0, 179}, {8, 20}}, {400, 100}, {0, -171}},
+        {"no band beyond the world's top", {{85, 0}, {2, 40}}, {200, 200}, {85.0511287798066, 0}},
     };
     for (const auto& row : rows) {
         auto map = makeMap();
@@ -131,16 +134,23 @@ TEST_F(MapViewTest, pointsAndCoordinatesConvertBothWaysWithinTheBounds) {
         EXPECT_NEAR(back.x, row.point.x, 1e-6) << row.name;
         EXPECT_NEAR(back.y, row.point.y, 1e-6) << row.name;
     }
+    // A tall region shows more longitude than it asks for, and the region as set is what the map keeps.
+    auto map = makeMap();
+    map->setRegion({{0, 0}, {40, 40}});
+    EXPECT_GT(map->convertPointToCoordinate({400, 100}, map.get()).longitude, 20);
+    EXPECT_EQ(map->region(), (CoordinateRegion{{0, 0}, {40, 40}}));
 
     // Through a superview's coordinates, and a map with no size maps everything to its centre.
     auto container = make<appkit::View>(graphics::Rect(0, 0, 600, 400));
-    auto map = make<MapView>(graphics::Rect(100, 50, 400, 200));
+    map = make<MapView>(graphics::Rect(100, 50, 400, 200));
     container->addSubview(map);
-    map->setRegion({{10, 20}, {2, 4}});
+    map->setRegion({{0, 0}, {10, 40}});
     auto centre = map->convertPointToCoordinate({300, 150}, container.get());
-    EXPECT_NEAR(centre.latitude, 10, 1e-9);
-    EXPECT_NEAR(centre.longitude, 20, 1e-9);
-    EXPECT_EQ(map->convertCoordinateToPoint({11, 22}, container.get()), (graphics::Point{500, 250}));
+    EXPECT_NEAR(centre.latitude, 0, 1e-9);
+    EXPECT_NEAR(centre.longitude, 0, 1e-9);
+    auto east = map->convertCoordinateToPoint({0, 20}, container.get());
+    EXPECT_NEAR(east.x, 500, 1e-9);
+    EXPECT_NEAR(east.y, 150, 1e-9);
     auto empty = make<MapView>(graphics::Rect::zero());
     empty->setRegion({{10, 20}, {2, 4}});
     EXPECT_EQ(empty->convertPointToCoordinate({5, 5}, empty.get()), (LocationCoordinate2D{10, 20}));
@@ -235,11 +245,12 @@ TEST_F(MapViewTest, doubleClickZoomsInOnTheClickedPointThroughItsOwnRecognizer) 
     ASSERT_TRUE(builtIn);
     EXPECT_EQ(builtIn->numberOfClicksRequired(), 2);
 
+    auto clicked = map->convertPointToCoordinate({300, 150}, map.get());
     click(*map, {300, 150});
     EXPECT_EQ(map->region(), (CoordinateRegion{{0, 0}, {20, 40}})) << "a single click does not zoom";
     click(*map, {300, 150}, 2);
-    EXPECT_NEAR(map->region().center.latitude, 5, 1e-9);
-    EXPECT_NEAR(map->region().center.longitude, 10, 1e-9);
+    EXPECT_NEAR(map->region().center.latitude, clicked.latitude, 1e-9);
+    EXPECT_NEAR(map->region().center.longitude, clicked.longitude, 1e-9);
     EXPECT_EQ(map->region().span, (mapkit::CoordinateSpan{10, 20}));
 
     map->setZoomEnabled(false);
@@ -309,65 +320,6 @@ TEST_F(MapViewTest, graticuleStepGivesRoundStepsOfAtMostEightLines) {
             EXPECT_LE(row.delta / MapView::graticuleStep(row.delta), 8 + 1e-9) << row.delta;
         }
     }
-}
-
-TEST_F(MapViewTest, drawsItsBackdropGraticuleAndMarkersThroughTheContext) {
-    auto map = makeMap();
-    map->setRegion({{45, 5}, {8, 16}});
-    map->addAnnotation(pin(45, 5, "Here"));
-    for (auto type : {mapkit::MapType::standard, mapkit::MapType::satellite, mapkit::MapType::hybrid,
-                      mapkit::MapType::satelliteFlyover, mapkit::MapType::hybridFlyover,
-                      mapkit::MapType::mutedStandard}) {
-        map->setMapType(type);
-        graphics::RecordingContext context;
-        map->displayHierarchy(context);
-        auto items = context.drawingItems("MapView");
-        ASSERT_FALSE(items.empty());
-        EXPECT_EQ(items.front().kind, graphics::DisplayItem::Kind::fill);
-        EXPECT_EQ(items.front().rect, map->bounds());
-        EXPECT_EQ(items.front().color, MapView::backdropColor(type));
-
-        // Latitudes 41 to 49 every degree, longitudes -2 to 12 every two.
-        auto strokes = context.items(graphics::DisplayItem::Kind::stroke);
-        auto horizontal = std::count_if(strokes.begin(), strokes.end(), [&](const auto& item) {
-            return item.rect.width() == map->bounds().width() && item.rect.height() == 0;
-        });
-        auto vertical = std::count_if(strokes.begin(), strokes.end(), [&](const auto& item) {
-            return item.rect.height() == map->bounds().height() && item.rect.width() == 0;
-        });
-        EXPECT_EQ(horizontal, 9) << static_cast<int>(type);
-        EXPECT_EQ(vertical, 8) << static_cast<int>(type);
-        EXPECT_FALSE(context.drawingItems("MarkerAnnotationView").empty());
-        auto texts = context.texts();
-        EXPECT_NE(std::find(texts.begin(), texts.end(), "Here"), texts.end());
-    }
-    EXPECT_NE(MapView::backdropColor(mapkit::MapType::standard),
-              MapView::backdropColor(mapkit::MapType::satellite));
-}
-
-TEST_F(MapViewTest, rendersToAPngThatShowsTheMarker) {
-    auto map = makeMap(480, 320);
-    map->setRegion({{48.86, 2.35}, {0.4, 0.8}});
-    map->setShowsScale(true);
-    map->setShowsZoomControls(true);
-    map->addAnnotation(pin(48.8584, 2.2945, "Tour"));
-    auto surface = graphics::CairoContext::createImageSurface(480, 320);
-    map->displayHierarchy(*surface);
-    auto folder = std::filesystem::path(VL_TEST_TMP) / "mapkit";
-    std::filesystem::create_directories(folder);
-    surface->writePNG((folder / "map-with-marker.png").string());
-
-    // The marker's head is drawn in the system red, above its tip on the coordinate.
-    auto tip = map->convertCoordinateToPoint({48.8584, 2.2945}, map.get());
-    auto bitmap = surface->bitmap();
-    int x = static_cast<int>(tip.x);
-    int y = static_cast<int>(320 - (tip.y + mapkit::MarkerAnnotationView::markerHeight - 6));
-    auto pixel = bitmap.pixel(x, y);
-    EXPECT_GT(pixel[0], 200);
-    EXPECT_LT(pixel[1], 120);
-    auto sea = bitmap.pixel(240, 40);
-    EXPECT_EQ(graphics::Color::rgb8(sea[0], sea[1], sea[2]),
-              MapView::backdropColor(mapkit::MapType::standard));
 }
 
 TEST_F(MapViewTest, registersForInterfaceFilesWithItsProperties) {

@@ -1,0 +1,64 @@
+#pragma once
+
+namespace ledgerine {
+
+// editions/
+class DateEdition;
+class PresetEdition;
+struct DateValues;
+struct PresetEditionTableRowValue;
+struct PresetItemEntry;
+// engine/
+class EngineError;
+class MetadataEngine;
+struct EngineTag;
+struct FileMetadata;
+// keywords/
+class KeywordItem;
+class KeywordManager;
+// location/
+class LocationItem;
+class LocationManager;
+struct Location;
+// model/
+class EditionManager;
+class EditionReport;
+class TagEditor;
+class TagPasteboard;
+class TagStorage;
+struct MediaType;
+struct TagStorageSource;
+// presets/
+class PresetFile;
+class PresetGroup;
+class PresetItem;
+class PresetManager;
+// tables/
+class MultiValuedString;
+class TagValueSource;
+class TagValueTable;
+class TagValueTableEntry;
+struct TagValueTableContent;
+struct TagValueTableFilter;
+struct TagValueTableRequest;
+struct TagValueTableRowValue;
+struct ValueSet;
+// tagsets/
+class TagSetManager;
+struct TagSection;
+struct TagSet;
+struct TagSetFile;
+// tasks/
+class AbstractTask;
+class EditionTask;
+class ExportTagValuesTask;
+class ImportTagEditorsTask;
+class TaskManager;
+// values/
+struct Coordinate;
+struct CountryCode;
+struct TagSyncPair;
+struct TextLocation;
+struct ZonedDate;
+
+} // namespace ledgerine

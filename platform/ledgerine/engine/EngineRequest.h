@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ledgerine {
+
+// Writes one request of the engine's server, a JSON object, so that every request escapes its names and
+// values alike: each string stands for bytes, and those of 0x80 and above go as \u00XX, which the server
+// reads back as the same bytes. Members come out in the order they are added.
+class EngineRequest {
+public:
+    // A request for the server's operation (its "op").
+    explicit EngineRequest(std::string_view operation);
+
+    EngineRequest& flag(std::string_view key, bool value); // 0 or 1
+    EngineRequest& text(std::string_view key, std::string_view bytes);
+    EngineRequest& texts(std::string_view key, const std::vector<std::string>& items);
+    EngineRequest& null(std::string_view key);
+    // A list of `count` objects, each filled by `fill(object, index)`.
+    template <typename Fill> EngineRequest& objects(std::string_view key, size_t count, Fill fill);
+
+    // The request's body, as it goes into a frame.
+    std::string body() const { return m_body + "}"; }
+
+private:
+    EngineRequest() = default;
+    void name(std::string_view key);
+
+    std::string m_body{"{"};
+};
+
+template <typename Fill>
+EngineRequest& EngineRequest::objects(std::string_view key, size_t count, Fill fill) {
+    name(key);
+    m_body += '[';
+    for (size_t index = 0; index < count; ++index) {
+        if (index > 0) m_body += ',';
+        EngineRequest object;
+        fill(object, index);
+        m_body += object.body();
+    }
+    m_body += ']';
+    return *this;
+}
+
+} // namespace ledgerine

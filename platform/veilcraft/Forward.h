@@ -1,0 +1,7 @@
+#pragma once
+
+namespace veilcraft {
+
+class ProgressOverlay;
+
+} // namespace veilcraft

@@ -1,0 +1,166 @@
+#include <graphics/ImageError.h>
+#include <graphics/VideoDecoder.h>
+
+#include "platform/graphics/MovieFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/stat.h>
+
+namespace {
+
+using graphics::ImageError;
+using graphics::VideoDecoder;
+using movie_fixtures::PatternMarks;
+
+class VideoDecoderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        movies = std::make_unique<movie_fixtures::SuiteFolder>("VideoDecoderMovies");
+        auto pattern = movie_fixtures::makePattern(at("pattern.mp4"));
+        movie_fixtures::remux(pattern, at("turned.mov"), {"-metadata:s:v", "rotate=270"});
+        movie_fixtures::remux(pattern, at("pattern.mkv"));
+        movie_fixtures::remux(pattern, at("pattern.ts"));
+        movie_fixtures::ffmpeg({"-i", pattern, "-c:v", "mpeg4", "-q:v", "2", at("pattern.avi")});
+        // Cut inside the key frame at 1 s: what comes before it still plays.
+        auto keyFrames = movie_fixtures::keyFrameOffsets(pattern);
+        ASSERT_GE(keyFrames.size(), 2u);
+        movie_fixtures::truncated(pattern, at("cut.mp4"), keyFrames[1] + 40);
+        // Without its index at the start, a cut movie keeps none of it.
+        movie_fixtures::ffmpeg({"-i", pattern, "-c", "copy", at("index-at-end.mp4")});
+        movie_fixtures::truncated(at("index-at-end.mp4"), at("cut-index.mp4"),
+                                  std::filesystem::file_size(at("index-at-end.mp4")) / 2);
+        movie_fixtures::makeOneFrame(at("one-frame.mp4"));
+        movie_fixtures::makeAudioOnly(at("audio.m4a"));
+        movie_fixtures::makeCounter(at("counter.mp4"));
+        movie_fixtures::ffmpeg({"-f", "lavfi", "-i", "color=c=gray:s=4200x16:d=0.2", "-c:v", "libx264",
+                                "-preset", "ultrafast", "-pix_fmt", "yuv420p", at("wide.mp4")});
+        std::ofstream(at("not-a-movie.mp4")) << "just some text, not a movie at all";
+    }
+    static void TearDownTestSuite() { movies.reset(); }
+    static std::string at(const std::string& name) { return movies->file(name); }
+
+    static inline std::unique_ptr<movie_fixtures::SuiteFolder> movies;
+};
+
+TEST_F(VideoDecoderTest, thumbnailIsTheKeyFrameAtOneSecondTurnedAsShownOrTheFirstFrame) {
+    struct Case {
+        const char* movie;
+        int maxPixelSize;
+        int width, height;
+        PatternMarks marks;
+    } cases[] = {
+        {"pattern.mp4", 800, 160, 90, {"top left", "top right", true}},
+        {"pattern.mp4", 80, 80, 45, {"top left", "top right", true}},
+        {"turned.mov", 800, 90, 160, {"top right", "bottom right", true}},
+        {"pattern.mkv", 800, 160, 90, {"top left", "top right", true}},
+        {"pattern.ts", 800, 160, 90, {"top left", "top right", true}},
+        {"pattern.avi", 800, 160, 90, {"top left", "top right", true}},
+        // Shorter than a second, or damaged after its start: the first frame, without the white mark.
+        {"one-frame.mp4", 800, 160, 90, {"top left", "top right", false}},
+        {"cut.mp4", 800, 160, 90, {"top left", "top right", false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.movie) + " at " + std::to_string(c.maxPixelSize));
+        auto bitmap = graphics::decodeVideoThumbnail(at(c.movie), c.maxPixelSize);
+        EXPECT_EQ(bitmap.width, c.width);
+        EXPECT_EQ(bitmap.height, c.height);
+        EXPECT_EQ(movie_fixtures::patternMarks(bitmap), c.marks);
+    }
+}
+
+TEST_F(VideoDecoderTest, framesKeepToThePixelBudgetOfImages) {
+    // Asked for its own size, a frame wider than the budget's side is scaled to it.
+    auto bitmap = graphics::decodeVideoThumbnail(at("wide.mp4"), 0);
+    EXPECT_EQ(bitmap.width, VideoDecoder::kMaxFrameSide);
+    EXPECT_EQ(bitmap.height, 16);
+    VideoDecoder decoder(at("wide.mp4"), {});
+    EXPECT_EQ(decoder.width(), VideoDecoder::kMaxFrameSide);
+}
+
+TEST_F(VideoDecoderTest, refusesWhatHoldsNoVideoWithItsReason) {
+    ASSERT_EQ(::mkfifo(at("fifo.mp4").c_str(), 0600), 0);
+    struct Case {
+        const char* movie;
+        ImageError::Code code;
+        const char* reason;
+    } cases[] = {
+        {"audio.m4a", ImageError::Code::unsupportedFormat, "no video in the movie"},
+        {"cut-index.mp4", ImageError::Code::unsupportedFormat, ""},
+        {"not-a-movie.mp4", ImageError::Code::unsupportedFormat, ""},
+        {"fifo.mp4", ImageError::Code::fileReadFailed, "not a regular file"},
+        {"missing.mp4", ImageError::Code::fileReadFailed, "No such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        try {
+            graphics::decodeVideoThumbnail(at(c.movie), 800);
+            ADD_FAILURE() << "decoded";
+        } catch (const ImageError& error) {
+            EXPECT_EQ(error.code(), c.code) << error.what();
+            EXPECT_NE(std::string(error.what()).find(at(c.movie)), std::string::npos) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.reason), std::string::npos) << error.what();
+        }
+    }
+}
+
+TEST_F(VideoDecoderTest, givesFramesInTimeOrderAndSeeksToTheFrameShownAtATime) {
+    VideoDecoder decoder(at("counter.mp4"), {});
+    EXPECT_NEAR(decoder.duration(), 2, 0.01);
+    EXPECT_NEAR(decoder.frameRate(), 10, 0.01);
+    EXPECT_EQ(decoder.width(), 64);
+    EXPECT_EQ(decoder.height(), 48);
+    std::vector<int> frames;
+    while (auto frame = decoder.nextFrame()) {
+        EXPECT_NEAR(frame->time, frames.size() * 0.1, 1e-6);
+        frames.push_back(movie_fixtures::counterFrame(frame->bitmap));
+    }
+    ASSERT_EQ(frames.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(frames[i], i);
+
+    // Between two frames the earlier one shows; before the first, the first; past the end, the last.
+    struct Seek {
+        double seconds;
+        int frame;
+    } seeks[] = {{1.23, 12}, {0.7, 7}, {0, 0}, {1.9, 19}, {-1, 0}, {60, 19}};
+    for (const auto& seek : seeks) {
+        SCOPED_TRACE(seek.seconds);
+        decoder.seek(seek.seconds);
+        auto frame = decoder.nextFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(movie_fixtures::counterFrame(frame->bitmap), seek.frame);
+        if (seek.frame < 19) {
+            auto next = decoder.nextFrame();
+            ASSERT_TRUE(next);
+            EXPECT_EQ(movie_fixtures::counterFrame(next->bitmap), seek.frame + 1);
+        }
+    }
+}
+
+TEST_F(VideoDecoderTest, anInterruptedDecoderFailsAtOnce) {
+    std::atomic<bool> interrupt{false};
+    VideoDecoder::Options options;
+    options.interrupt = &interrupt;
+    VideoDecoder decoder(at("counter.mp4"), options);
+    ASSERT_TRUE(decoder.nextFrame());
+    interrupt = true;
+    EXPECT_THROW(
+        {
+            while (decoder.nextFrame()) {
+            }
+        },
+        ImageError);
+    EXPECT_THROW(VideoDecoder(at("counter.mp4"), options), ImageError);
+}
+
+} // namespace
