@@ -121,8 +121,10 @@ foundation::Selector plainCommand(foundation::Selector selector) {
 void Responder::interpretKeyEvents(const std::vector<Event>& events) {
     for (auto& event : events) {
         if (event.type != EventType::keyDown) continue;
-        if (auto command = commandForKey(event))
-            doCommand(command);
+        if (auto command = commandForKey(event)) doCommand(command);
+        // A key with Ctrl (the platform's Command), Control or Alt that no binding takes types nothing.
+        else if (event.has(modifier::command) || event.has(modifier::control) || event.has(modifier::option))
+            beep();
         else if (!event.characters.empty())
             insertText(event.characters);
     }

@@ -308,6 +308,7 @@ TEST_F(TextEditing, keysMoveAndSelectByCharacterWordAndLineAndDeleteByWord) {
         {keyWith(keycode::deleteForward, ctrl), " world", {0, 0}},
         {keyWith(keycode::deleteForward), "world", {0, 0}},
         {Event::key(0, "a", ctrl), "world", {0, 5}},
+        {Event::key(0, "b", ctrl), "world", {0, 5}},
         {keyWith(keycode::deleteBackward), "", {0, 0}},
     };
     auto editor = field->currentEditor();
