@@ -226,11 +226,12 @@ protected:
     }
 };
 
-// A tag of each kind that has fields.
+// A tag of each kind, so that each editor shows.
 const char* const tagsWithFields[] = {"EXIF:Artist",       "EXIF:ISO",
                                       "EXIF:ExposureTime", "EXIF:DateTimeOriginal",
                                       "EXIF:Orientation",  "IPTC:Country-PrimaryLocationCode",
-                                      "IPTC:Keywords"};
+                                      "IPTC:Keywords",     "XMP-exif:FlashFired",
+                                      "File:EmbeddedJPG",  "EXIF:TransferFunction"};
 
 struct Sent {
     foundation::Selector action;
@@ -379,9 +380,9 @@ protected:
         std::vector<Choice> choices{asOpened};
         auto buttons = popUps(first->window);
         for (std::size_t b = 0; b < buttons.size(); ++b)
-            for (long i = 0; i < buttons[b]->numberOfItems(); ++i)
-                if (auto item = buttons[b]->item(i); item && !item->isSeparatorItem())
-                    choices.emplace_back(static_cast<long>(b), i);
+            for (std::size_t i = 0; i < buttons[b]->numberOfItems(); ++i)
+                if (auto item = buttons[b]->item(static_cast<long>(i)); item && !item->isSeparatorItem())
+                    choices.emplace_back(static_cast<long>(b), static_cast<long>(i));
         close(*first);
         return choices;
     }
@@ -413,8 +414,7 @@ protected:
         std::ostringstream state;
         for (const auto& view : viewsOf(window)) {
             if (auto field = foundation::dynamicCast<appkit::TextField>(view)) {
-                if (!field->isEditing())
-                    state << "field " << field->identifier() << ": " << field->stringValue() << "\n";
+                state << "field " << field->identifier() << ": " << field->stringValue() << "\n";
             } else if (auto popUp = foundation::dynamicCast<appkit::PopUpButton>(view)) {
                 state << "pop-up " << popUp->identifier() << ": " << popUp->indexOfSelectedItem() << "\n";
             } else if (auto button = foundation::dynamicCast<appkit::Button>(view)) {
@@ -627,7 +627,8 @@ TEST_F(TypedTextTest, aFieldClickedIntoAndLeftOrGivenReturnUntouchedChangesNothi
             if (choice == asOpened)
                 for (const auto& editor : editorsOf(window))
                     if (editor->isEdited())
-                        faults.push_back(setUp.label + ": " + editor->className() + " edited as opened");
+                        faults.push_back(setUp.label + ": " + std::string(editor->className()) +
+                                         " edited as opened");
             for (const auto& field : editableFields(window)) {
                 const std::string where =
                     setUp.label + ", " + fileOf(field) + " field \"" + field->identifier() + "\"";
