@@ -25,10 +25,10 @@ namespace velloran {
 // across files, or re-encode, round or re-zone a single one. A preset row gives what the editor shows.
 //
 // Subclasses override the load... hooks and editedStringValue(), and call userDidEditValue() from every
-// path by which the user may have changed the value. The editor counts as edited only while what it
-// holds differs from what it showed after the load: a control's action also comes when the person
-// merely clicks into a field and leaves it, or presses Return in it untouched, and none of that is an
-// edit.
+// path by which the user may have changed the value (userDidSetValue() from a command that sets it). The
+// editor counts as edited only while what it holds differs from what it showed after the load: a control's
+// action also comes when the person merely clicks into a field and leaves it, or presses Return in it
+// untouched, and none of that is an edit.
 class GenericEditionViewController : public appkit::ViewController {
     VL_OBJECT(GenericEditionViewController, appkit::ViewController)
 public:
@@ -77,6 +77,9 @@ protected:
     // What the editor holds now; the base has nothing.
     virtual std::optional<std::string> editedStringValue() const { return std::nullopt; }
     void userDidEditValue();
+    // A command that sets the value whatever it showed (Now): an edit even when it gives the same value,
+    // as the value shown over several values or none is no value of the files.
+    void userDidSetValue() { m_userEdited = true; }
 
 private:
     enum class Loaded { nothing, valueSet, presetRow };
