@@ -70,11 +70,11 @@ EditorEditStepEditRawViewController::previousEditorEditionStep() const {
 void EditorEditStepEditRawViewController::saveEditorChangesToCache(bool apply) {
     auto sheet = valuesInterfaceController();
     if (!apply || !sheet || !isViewLoaded()) return;
-    // An untouched empty text over different values would wipe them all with an empty one; a set that
-    // cannot be edited has a read-only text.
+    // An untouched text is no edit: over different values its empty text would wipe them all, over one
+    // value it would rewrite the file for nothing. A set that cannot be edited has a read-only text.
     if (m_valueSet && !m_valueSet->isEditable) return;
     const std::string& text = m_valueTextView->string();
-    if (text == m_shownText && !(m_valueSet && m_valueSet->value.isOne())) return;
+    if (text == m_shownText) return;
     sheet->cache().setRawValue(text);
 }
 

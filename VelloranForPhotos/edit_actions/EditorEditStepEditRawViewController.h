@@ -16,9 +16,9 @@
 namespace velloran {
 
 // The sheet's raw value step: the stored value of the chosen tags as plain text, with an undo history of
-// its own. Continuing writes the text, unconverted, into every tag of every file; the empty text shown
-// over different values is not written unless the user typed, and a set that cannot be edited writes
-// nothing.
+// its own. Continuing writes the text, unconverted, into every tag of every file once it differs from the
+// one shown (the empty text over different values, or the one shared value); a set that cannot be edited
+// writes nothing.
 class EditorEditStepEditRawViewController : public EditionEditStepViewController,
                                             public appkit::TextViewDelegate {
     VL_OBJECT(EditorEditStepEditRawViewController, EditionEditStepViewController)

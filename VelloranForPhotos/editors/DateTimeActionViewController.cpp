@@ -383,7 +383,7 @@ void DateTimeActionViewController::setSelectedDateNow(const foundation::Ref<foun
     m_selectDatePicker->setDateValue(foundation::Date::now());
     saveComponentsToSelectedEdition();
     reloadComponents();
-    userDidEditValue();
+    userDidSetValue();
 }
 
 void DateTimeActionViewController::changeDatePickerValue(const foundation::Ref<foundation::Object>& sender) {

@@ -191,7 +191,7 @@ std::optional<std::string> DateTimeEditionViewController::editedStringValue() co
 void DateTimeEditionViewController::setTodayDate(const foundation::Ref<foundation::Object>&) {
     if (!canSetTodayDate()) return;
     updateResultPreview(foundation::Date::now());
-    userDidEditValue();
+    userDidSetValue();
 }
 
 void DateTimeEditionViewController::changeDatePickerValue(const foundation::Ref<foundation::Object>&) {

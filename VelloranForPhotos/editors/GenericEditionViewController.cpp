@@ -36,12 +36,18 @@ void GenericEditionViewController::setTagValueSet(const ledgerine::ValueSet* val
     // Only a set of tags has values a write could lose.
     m_loaded = valueSet && !valueSet->tagItems.empty() ? Loaded::valueSet : Loaded::nothing;
     m_userEdited = false;
+    m_shownValue = editedStringValue();
 }
 
 void GenericEditionViewController::setPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) {
     loadPresetRowValue(rowValue);
     m_loaded = Loaded::presetRow;
     m_userEdited = false;
+    m_shownValue = editedStringValue();
+}
+
+void GenericEditionViewController::userDidEditValue() {
+    m_userEdited = editedStringValue() != m_shownValue;
 }
 
 std::optional<std::string> GenericEditionViewController::getEditedStringValue() const {

@@ -25,7 +25,10 @@ namespace velloran {
 // across files, or re-encode, round or re-zone a single one. A preset row gives what the editor shows.
 //
 // Subclasses override the load... hooks and editedStringValue(), and call userDidEditValue() from every
-// path by which the user changes the value.
+// path by which the user may have changed the value (userDidSetValue() from a command that sets it). The
+// editor counts as edited only while what it holds differs from what it showed after the load: a control's
+// action also comes when the person merely clicks into a field and leaves it, or presses Return in it
+// untouched, and none of that is an edit.
 class GenericEditionViewController : public appkit::ViewController {
     VL_OBJECT(GenericEditionViewController, appkit::ViewController)
 public:
@@ -36,7 +39,7 @@ public:
     void setPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue);
     // The string to store for the tags; none when there is nothing to store.
     std::optional<std::string> getEditedStringValue() const;
-    // The user changed the value since the last load.
+    // The user changed the value since the last load, and it still differs from the one shown then.
     bool isEdited() const { return m_userEdited; }
 
     // Interface state, for subclasses: once when the view has loaded; refresh from other controls;
@@ -73,7 +76,10 @@ protected:
     virtual void loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue);
     // What the editor holds now; the base has nothing.
     virtual std::optional<std::string> editedStringValue() const { return std::nullopt; }
-    void userDidEditValue() { m_userEdited = true; }
+    void userDidEditValue();
+    // A command that sets the value whatever it showed (Now): an edit even when it gives the same value,
+    // as the value shown over several values or none is no value of the files.
+    void userDidSetValue() { m_userEdited = true; }
 
 private:
     enum class Loaded { nothing, valueSet, presetRow };
@@ -81,6 +87,8 @@ private:
     const EditorClass* m_editorClass;
     Loaded m_loaded{Loaded::nothing};
     bool m_userEdited{false};
+    // What the editor gave right after the last load.
+    std::optional<std::string> m_shownValue;
 };
 
 } // namespace velloran

@@ -52,7 +52,6 @@ void NumberEditionViewController::resetComponents() {
     m_valueStepper->setPlaces(8);
     m_valueTextField->setStringValue("");
     m_valueTextField->setEnabled(true);
-    m_shownText.clear();
 }
 
 void NumberEditionViewController::focusComponents() {
@@ -87,7 +86,6 @@ void NumberEditionViewController::loadTagValueSet(const ledgerine::ValueSet* val
         showValue(*value);
     else
         m_valueTextField->setStringValue("");
-    m_shownText = m_valueTextField->stringValue();
 }
 
 void NumberEditionViewController::loadPresetRowValue(const ledgerine::PresetEditionTableRowValue* rowValue) {
@@ -97,7 +95,6 @@ void NumberEditionViewController::loadPresetRowValue(const ledgerine::PresetEdit
     m_tagItem = rowValue->tagItem;
     m_valueTextField->setFormatter(numberFormatter(*m_tagItem));
     showValue(settings->value);
-    m_shownText = m_valueTextField->stringValue();
 }
 
 std::optional<std::string> NumberEditionViewController::editedStringValue() const {
@@ -112,11 +109,6 @@ std::optional<std::string> NumberEditionViewController::editedStringValue() cons
 }
 
 void NumberEditionViewController::changeNumber(const foundation::Ref<foundation::Object>&) {
-    // Return in an untouched field, or leaving it, sends the action with what it showed: no edit.
-    // The stepper's click and typed text change the text, and are.
-    auto text = m_valueTextField->stringValue();
-    if (text == m_shownText) return;
-    m_shownText = std::move(text);
     userDidEditValue();
 }
 

@@ -50,8 +50,6 @@ private:
     appkit::Outlet<appkit::TextField> m_valueTextField;
     appkit::Outlet<IncrementStepper> m_valueStepper;
     const tagwright::TagItem* m_tagItem{nullptr};
-    // What the field showed after the last load or edit: its action with the same text is no edit.
-    std::string m_shownText;
 };
 
 } // namespace velloran

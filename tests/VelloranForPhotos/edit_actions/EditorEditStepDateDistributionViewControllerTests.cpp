@@ -97,8 +97,7 @@ TEST_F(DateDistributionStepTest, plansTheDatesOfTheFilesInListOrder) {
     ASSERT_TRUE(driver().click(step->modifyDateField(Part::hour)));
     window->endEditingFor(nullptr);
     EXPECT_EQ(step->incrementPlan(), (Plan{tenOClock, 0}));
-    step->modifyDateButton(Part::day)->setState(appkit::ControlStateValue::on);
-    step->modifyDateField(Part::day)->setStringValue("1e400");
+    ASSERT_TRUE(driver().type(step->modifyDateField(Part::day), "1e400"));
     EXPECT_EQ(step->incrementPlan(), std::nullopt);
 }
 
@@ -119,14 +118,13 @@ TEST_F(DateDistributionStepTest, eachFileTakesItsDateInEveryTag) {
     EXPECT_FALSE(step->incrementMethodContainer()->isHidden());
 
     step->incrementStartPicker()->setDateValue(foundation::Date{tenOClock});
-    step->modifyDateButton(Part::day)->setState(appkit::ControlStateValue::on);
-    step->modifyDateField(Part::day)->setStringValue("1e400");
+    ASSERT_TRUE(driver().type(step->modifyDateField(Part::day), "1e400"));
     step->saveEditorChangesToCache(true);
     EXPECT_TRUE(ledgerine::TaskManager::shared().tasks().empty());
 
-    step->modifyDateField(Part::day)->setStringValue("1");
-    step->modifyDateButton(Part::hour)->setState(appkit::ControlStateValue::on);
-    step->modifyDateField(Part::hour)->setStringValue("12");
+    // The amounts typed with no Return, as a person types them before Continue.
+    ASSERT_TRUE(driver().type(step->modifyDateField(Part::day), "1"));
+    ASSERT_TRUE(driver().type(step->modifyDateField(Part::hour), "12"));
     step->saveEditorChangesToCache(true);
     runTasks();
     const char* expected[] = {"2021:06:05 10:00:00", "2021:06:06 22:00:00", "2021:06:08 10:00:00"};

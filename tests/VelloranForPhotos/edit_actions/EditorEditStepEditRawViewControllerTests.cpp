@@ -44,6 +44,11 @@ TEST_F(RawValueStepTest, showsTheSharedValueAndWritesNothingForASetThatCannotBeE
     EXPECT_TRUE(ledgerine::TaskManager::shared().tasks().empty());
 
     auto step = openOn(files, true);
+    // Clicked into and left, the one shared value is no edit: Continue rewrites nothing.
+    ASSERT_TRUE(driver().click(step->valueTextView()));
+    window->makeFirstResponder(nullptr);
+    step->saveEditorChangesToCache(true);
+    EXPECT_TRUE(ledgerine::TaskManager::shared().tasks().empty());
     EXPECT_EQ(step->tagTitleTextField()->stringValue(), "Edit the stored value");
     EXPECT_TRUE(step->valueTextView()->isEditable());
     EXPECT_EQ(step->valueTextView()->focusRingType(), appkit::FocusRingType::exterior);

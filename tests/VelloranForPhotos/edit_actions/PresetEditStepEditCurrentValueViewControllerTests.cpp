@@ -151,7 +151,7 @@ TEST_F(EditCurrentValueStepTest, aDateTagInTheSheetTakesADateEdit) {
         foundation::dynamicCast<velloran::DateTimeActionViewController>(step->editionViewController());
     ASSERT_TRUE(editor);
     EXPECT_TRUE(step->insertionPopUpButton()->isHidden());
-    ASSERT_TRUE(driver().choosePopUpItemWithTag(editor->editionPopUpButton(), 0));
+    ASSERT_TRUE(driver().clickControl(editor->view(), "setSelectedDateNow:"));
     auto value = editor->getEditedStringValue();
     ASSERT_TRUE(value);
     step->saveChangesToEditorEditionCache(true);

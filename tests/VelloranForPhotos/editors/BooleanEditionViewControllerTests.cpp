@@ -61,6 +61,13 @@ TEST_F(BooleanEditorTest, theChosenItemGivesTheConvertersTextForItsValue) {
     EXPECT_EQ(editor->getEditedStringValue(), flash.booleanSpellings()->second);
     ASSERT_TRUE(driver().choosePopUpItem(popUp, "No"));
     EXPECT_EQ(editor->getEditedStringValue(), flash.booleanSpellings()->first);
+
+    // The item of the value shown, chosen again, is no edit: nothing is rewritten.
+    auto shown = oneValue(flash, flash.booleanSpellings()->second);
+    editor->setTagValueSet(&shown);
+    ASSERT_TRUE(driver().choosePopUpItem(popUp, "Yes"));
+    EXPECT_FALSE(editor->isEdited());
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt);
 }
 
 TEST_F(BooleanEditorTest, aPresetRowSelectsItsValueAndAnotherEditionOnlyResets) {

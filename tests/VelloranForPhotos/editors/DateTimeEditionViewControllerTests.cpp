@@ -75,8 +75,10 @@ TEST_F(DateTimeEditorTest, aStoredDateShowsInTheUsersZoneAndAZonelessOneAsItsWal
     editor->setTagValueSet(&winter);
     EXPECT_EQ(preview(), "2024:01:02 10:00:00");
     EXPECT_EQ(editor->getEditedStringValue(), std::nullopt) << "untouched, nothing is written";
-    editor->changeDatePickerValue(text);
-    EXPECT_EQ(editor->getEditedStringValue(), "2024:01:02 10:00:00+01:00");
+    text->userSetDate(text->dateValue());
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt) << "the picker's action with the shown date";
+    text->userSetDate(text->dateValue().addingTimeInterval(60));
+    EXPECT_EQ(editor->getEditedStringValue(), "2024:01:02 10:01:00+01:00");
 
     auto zoned = oneValue(dateTime, "2024:06:21 12:00:00-05:00");
     editor->setTagValueSet(&zoned);
@@ -107,8 +109,7 @@ TEST_F(DateTimeEditorTest, aZonedValueKeepsItsOwnOffsetThroughAMinuteEdit) {
         auto set = oneValue(catalogueItem(row.tag), row.value);
         editor->setTagValueSet(&set);
         EXPECT_EQ(preview(), row.shown);
-        text->setDateValue(text->dateValue().addingTimeInterval(60));
-        editor->changeDatePickerValue(text);
+        text->userSetDate(text->dateValue().addingTimeInterval(60));
         const auto edited = editor->getEditedStringValue();
         ASSERT_TRUE(edited);
         EXPECT_TRUE(edited->ends_with(row.edited)) << *edited << " for " << row.edited;

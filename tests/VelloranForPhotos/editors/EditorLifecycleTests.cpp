@@ -40,10 +40,12 @@ public:
     void startObservations() override { ++calls.start; }
     void stopObservations() override { ++calls.stop; }
     using GenericEditionViewController::userDidEditValue;
+    // What the editor holds, as the person left it.
+    std::string value{"shown"};
 
 protected:
     SpyEditor();
-    std::optional<std::string> editedStringValue() const override { return std::string("shown"); }
+    std::optional<std::string> editedStringValue() const override { return value; }
 };
 
 class SpyClass : public EditorClass {
@@ -167,16 +169,29 @@ TEST_F(EditorLifecycleTest, anEditorGivesNothingToStoreUntilTheUserChangesTheVal
     const auto& item = catalogueItem("EXIF:ImageDescription");
     EXPECT_EQ(editor->getEditedStringValue(), "shown") << "nothing loaded yet";
     for (const auto& set : {oneValue(item, "a"), severalValues(item, "a", "b"), noValue(item)}) {
+        editor->value = "shown";
         editor->setTagValueSet(&set);
         EXPECT_EQ(editor->getEditedStringValue(), std::nullopt);
         EXPECT_FALSE(editor->isEdited());
+        // A control's action with the value it showed (a click into a field and out, Return there) is
+        // no edit; a changed value is, until the person puts the shown one back.
         editor->userDidEditValue();
-        EXPECT_EQ(editor->getEditedStringValue(), "shown");
+        EXPECT_FALSE(editor->isEdited());
+        EXPECT_EQ(editor->getEditedStringValue(), std::nullopt);
+        editor->value = "typed";
+        editor->userDidEditValue();
+        EXPECT_TRUE(editor->isEdited());
+        EXPECT_EQ(editor->getEditedStringValue(), "typed");
+        editor->value = "shown";
+        editor->userDidEditValue();
+        EXPECT_EQ(editor->getEditedStringValue(), std::nullopt);
     }
     // A preset row keeps what the editor shows; a set without tags has nothing to lose.
     auto row = customValueRow(item, "c");
     editor->setPresetRowValue(&row);
     EXPECT_EQ(editor->getEditedStringValue(), "shown");
+    editor->userDidEditValue();
+    EXPECT_FALSE(editor->isEdited());
     ledgerine::ValueSet empty;
     editor->setTagValueSet(&empty);
     EXPECT_EQ(editor->getEditedStringValue(), "shown");

@@ -70,6 +70,18 @@ TEST_F(TextEditorTest, whatTheUserTypesIsTheValueInTheConvertersForm) {
     type("3,4");
     EXPECT_EQ(editor->getEditedStringValue(), "3, 4");
     EXPECT_TRUE(editor->isEdited());
+
+    // Typed back to the value it showed, the text is no edit and writes nothing.
+    auto one = oneValue(numbers, "5");
+    editor->setTagValueSet(&one);
+    window->makeFirstResponder(text);
+    text->setSelectedRange({0, text->string().size()});
+    text->insertText("6");
+    EXPECT_TRUE(editor->isEdited());
+    text->setSelectedRange({0, text->string().size()});
+    text->insertText("5");
+    EXPECT_FALSE(editor->isEdited());
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt);
 }
 
 TEST_F(TextEditorTest, beforeAnyLoadAndAfterAnEmptySetTheEditorIsResetAndGivesEmptyText) {

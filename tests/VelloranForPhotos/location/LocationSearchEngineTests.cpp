@@ -5,6 +5,9 @@
 
 #include <mapkit/Gazetteer.h>
 
+#include <appkit/View.h>
+#include <appkit/Window.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,8 +175,11 @@ TEST_F(LocationSearchEngineTest, fieldSelectsTheFirstPlaceAndABlankSearchKeepsIt
     EXPECT_EQ(field->target(), field);
     EXPECT_EQ(field->action(), foundation::Selector("searchLocation:"));
 
-    field->setStringValue("zurich");
-    field->searchLocation(nullptr);
+    // Typed as a person types it: the field searches as the text changes, with no Return.
+    auto window = make<appkit::Window>(graphics::Rect{0, 0, 300, 100}, appkit::windowStyle::standard);
+    window->contentView()->addSubview(field);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(driver().type(field, "zurich", testkit::Driver::Editing::keepEditing));
     ASSERT_TRUE(driver().pumpUntil([&] { return !field->isProcessing(); }, 30));
     ASSERT_TRUE(field->searchResponse());
     EXPECT_GT(field->searchResponse()->mapItems.size(), 1u);

@@ -118,7 +118,7 @@ TEST_F(KeywordEditorTest, aValueLoadsAsTokensAndTheTypedTokensSaveAsTheTagsList)
         {"lake, dawn", "lake,dawn", "lake,dawn,sea", "lake, dawn, sea"},
         {"", "", "sea", "sea"},
         // A keyword's own comma is escaped in the field, so it saves as one keyword, not two.
-        {"Smith\\, John, lake", "Smith\\, John,lake", "Smith\\, John,lake", "Smith\\, John, lake"},
+        {"Smith\\, John, lake", "Smith\\, John,lake", "Smith\\, John,lake,sea", "Smith\\, John, lake, sea"},
         // Empty parts add no keyword.
         {"lake", "lake", ",,lake,,dawn,", "lake, dawn"},
         {"lake", "lake", ",,", ""},
