@@ -9,6 +9,7 @@
 #include <VelloranForPhotos/maps/PointMapAnnotation.h>
 #include <VelloranForPhotos/maps/SyncRegionMapView.h>
 
+#include <ledgerine/StoreNotices.h>
 #include <ledgerine/location/LocationManager.h>
 #include <ledgerine/values/CoordinateWriter.h>
 
@@ -20,6 +21,7 @@
 
 #include <testkit/UITest.h>
 
+#include <appkit/Alert.h>
 #include <appkit/Button.h>
 #include <appkit/Event.h>
 #include <appkit/MenuItem.h>
@@ -35,6 +37,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -471,6 +475,29 @@ TEST_F(SearchLocationWindowTest, dragReordersBetweenRowsOnlyAndTheTableFollowsTh
     ASSERT_TRUE(
         driver().dragRows(table, foundation::IndexSet(3), table, 0, appkit::TableViewDropOperation::above));
     EXPECT_EQ(favoriteTitles(), (std::vector<std::string>{"D", "B", "C", "A"}));
+}
+
+// Favourite places whose store could not be read were put aside: the sheet says so, and where, when it
+// first opens, and never again.
+TEST_F(SearchLocationWindowTest, aStoreSetAsideIsToldWhenTheSheetOpens) {
+    ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::places);
+    const std::string path = LocationManager::shared()->storagePath();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << "{ not places";
+    LocationManager::shared()->load();
+    std::string message, informative;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        auto alert = std::dynamic_pointer_cast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        message = alert->messageText();
+        informative = alert->informativeText();
+        alert->respond(appkit::alertFirstButtonReturn);
+    });
+    present();
+    settle();
+    EXPECT_EQ(message, "A list could not be read, and was put aside.");
+    EXPECT_NE(informative.find(path + ".bad"), std::string::npos) << informative;
+    EXPECT_EQ(ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::places), std::nullopt);
 }
 
 } // namespace

@@ -201,6 +201,30 @@ TEST_F(EngineServerFaults, aServerKilledInsideAWriteLeavesThePhotoWholeAndNothin
     }
 }
 
+// A write that falls silent half way runs out of its time limit: the client ends the server there, the
+// photo stays as it was, and what the write had made beside it is gone by the time the error comes back.
+TEST_F(EngineServerFaults, aWriteEndedByItsTimeLimitLeavesNothingBesideThePhoto) {
+    fixtures::writeFile(m_photo,
+                        std::string(fixtures::bytes(fixtures::jpeg8x8)) + std::string(3u << 20, '\0'));
+    ASSERT_TRUE(plainEngine().write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}).changed);
+    const std::string before = fixtures::readFile(m_photo);
+    fixtures::WriteStopPoint stop(m_folder.string() + "-pipes", "half");
+    ExifToolEngine::Options options = stop.options();
+    options.requestTimeout = std::chrono::seconds(1);
+    options.timePerMebibyte = std::chrono::milliseconds(0);
+    options.largestRequestTimeout = std::chrono::seconds(1);
+    ExifToolEngine engine(options);
+    engine.warmUp();
+
+    // Left stopped there: it tells nothing more.
+    stop.arm([](pid_t) {});
+    EXPECT_EQ(failureOf([&] { engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Bo")}); }).code(),
+              EngineError::Code::timedOut);
+    ASSERT_TRUE(stop.reached());
+    EXPECT_EQ(fixtures::readFile(m_photo), before);
+    EXPECT_EQ(folderEntries(), std::vector<std::string>{"a.jpg"}) << "no temporary left";
+}
+
 // A signal, or the end of the program it serves, ends the server even inside a write, and the write's
 // temporary goes with it.
 TEST_F(EngineServerFaults, aServerEndedInsideAWriteRemovesItsTemporaryFirst) {

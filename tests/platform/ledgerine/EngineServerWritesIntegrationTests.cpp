@@ -174,6 +174,17 @@ TEST_F(EngineServerWrites, refusesFilesItMayNotWriteWhateverTheClientChecked) {
     EXPECT_EQ(fixtures::readFile(theirs), theirBytes);
     EXPECT_EQ(statusOf(theirs).st_uid, 0u);
     EXPECT_EQ(fs::directory_iterator(shared)->path(), theirs) << "nothing left beside it";
+
+    // Open to all for writing, it still is not theirs: a renamed copy would take it over.
+    fs::permissions(theirs, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+    const EngineError taken =
+        failureOf([&] { nobody.write(theirs, {TagAssignment::set("IFD0", "Artist", "Bo")}); });
+    EXPECT_EQ(taken.code(), EngineError::Code::writeFailed) << taken.what();
+    EXPECT_EQ(taken.details(), std::vector<std::string>{"The file belongs to another user"});
+    EXPECT_EQ(fixtures::readFile(theirs), theirBytes);
+    EXPECT_EQ(statusOf(theirs).st_uid, 0u);
+    EXPECT_EQ(fs::directory_iterator(shared)->path(), theirs) << "nothing left beside it";
 }
 
 // A write changes the photo's tags and nothing else about it: through a link it writes the photo the

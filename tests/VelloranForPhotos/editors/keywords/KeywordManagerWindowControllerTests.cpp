@@ -2,6 +2,7 @@
 
 #include "KeywordWindowTestSupport.h"
 
+#include <ledgerine/StoreNotices.h>
 #include <ledgerine/keywords/ThesaurusReader.h>
 #include <ledgerine/keywords/ThesaurusWriter.h>
 
@@ -314,6 +315,28 @@ TEST_F(KeywordManagerWindowTest, theTreeMadeInTheWindowIsThereAfterARestart) {
     EXPECT_EQ(storePath(), foundation::AppFolders::dataFolder() + "/Keywords.json");
     keywords().load();
     EXPECT_EQ(describe(keywords().items()), "Places(Paris)");
+}
+
+// Keywords whose store could not be read were put aside: the window says so, and where, when it first
+// opens, and never again.
+TEST_F(KeywordManagerWindowTest, aStoreSetAsideIsToldWhenTheWindowOpens) {
+    ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::keywords);
+    std::filesystem::create_directories(std::filesystem::path(storePath()).parent_path());
+    writeFile(storePath(), "{ not keywords");
+    keywords().load();
+    std::string message, informative;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        auto alert = std::dynamic_pointer_cast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        message = alert->messageText();
+        informative = alert->informativeText();
+        alert->respond(appkit::alertFirstButtonReturn);
+    });
+    open();
+    settle();
+    EXPECT_EQ(message, "A list could not be read, and was put aside.");
+    EXPECT_NE(informative.find(storePath() + ".bad"), std::string::npos) << informative;
+    EXPECT_EQ(ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::keywords), std::nullopt);
 }
 
 } // namespace keyword_manager_window_controller_tests
