@@ -13,6 +13,36 @@ else()
   set(VL_LIBRARY_TYPE STATIC)
 endif()
 
+# The install's layout. The programs go to the GNU bin folder; their data (resources, the engine's
+# server script, the place list and the world map) to VL_INSTALL_DATADIR; our shared libraries, and the
+# modules loaded only when needed (such as the display backend), to VL_INSTALL_LIBDIR, through
+# vl_install_library. The programs find both folders from their own path (foundation::InstallFolders
+# and the launcher's engine lookup, compiled with VL_INSTALL_DEFINITIONS), so that an install can be
+# moved.
+include(GNUInstallDirs)
+set(VL_INSTALL_DATADIR "${CMAKE_INSTALL_DATADIR}/velloran")
+set(VL_INSTALL_LIBDIR "${CMAKE_INSTALL_LIBDIR}/velloran")
+file(RELATIVE_PATH VL_DATADIR_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_DATADIR}/velloran")
+file(RELATIVE_PATH VL_LIBDIR_FROM_BINDIR "${CMAKE_INSTALL_FULL_BINDIR}" "${CMAKE_INSTALL_FULL_LIBDIR}/velloran")
+set(VL_INSTALL_DEFINITIONS
+  VL_DATADIR_FROM_BINDIR="${VL_DATADIR_FROM_BINDIR}" VL_LIBDIR_FROM_BINDIR="${VL_LIBDIR_FROM_BINDIR}")
+
+# vl_install_library(TARGET)
+# Installs one of our shared libraries into VL_INSTALL_LIBDIR, where it finds the others.
+function(vl_install_library target)
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  install(TARGETS ${target} LIBRARY DESTINATION ${VL_INSTALL_LIBDIR})
+endfunction()
+
+# vl_install_program(TARGET)
+# Installs a program into the bin folder; built with shared libraries, it finds ours in VL_INSTALL_LIBDIR.
+function(vl_install_program target)
+  if(VL_SHARED_LIBS)
+    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/${VL_LIBDIR_FROM_BINDIR}")
+  endif()
+  install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()
+
 if(VL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
@@ -47,11 +77,15 @@ function(vl_unity target)
   endif()
 endfunction()
 
-# vl_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...])
+# vl_library(NAME SOURCES ... [DEPS ...] [PRIVATE_DEPS ...] [NO_INSTALL])
 # A module library whose public headers are included as <module/Header.h> from platform/ or VelloranForPhotos/.
+# Built shared, it is installed with the programs, unless it serves the tests only (NO_INSTALL).
 function(vl_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_INSTALL" "" "SOURCES;DEPS;PRIVATE_DEPS" ${ARGN})
   add_library(${name} ${VL_LIBRARY_TYPE} ${ARG_SOURCES})
+  if(VL_SHARED_LIBS AND NOT ARG_NO_INSTALL)
+    vl_install_library(${name})
+  endif()
   target_compile_options(${name} PRIVATE ${VL_WARNINGS})
   target_include_directories(${name} PUBLIC
     ${PROJECT_SOURCE_DIR}/platform
@@ -99,10 +133,10 @@ function(vl_fuzz name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# vl_glob_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...])
+# vl_glob_library(NAME DIR [DEPS ...] [PRIVATE_DEPS ...] [NO_INSTALL])
 # A library made of every .cpp below DIR, so that a new file needs no edit here.
 function(vl_glob_library name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_INSTALL" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${dir}/*.cpp")
   if(NOT sources)
     # Headers only so far.
@@ -111,7 +145,11 @@ function(vl_glob_library name dir)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     return()
   endif()
-  vl_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS})
+  set(install)
+  if(ARG_NO_INSTALL)
+    set(install NO_INSTALL)
+  endif()
+  vl_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS} ${install})
 endfunction()
 
 # vl_glob_tests(PREFIX DIR [DEPS ...] [SUPPORT ...] [TIMEOUT s] [NO_RECURSE] [SEPARATE file ...])

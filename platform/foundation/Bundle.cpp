@@ -2,6 +2,7 @@
 
 #include <foundation/Error.h>
 #include <foundation/FileManager.h>
+#include <foundation/InstallFolders.h>
 #include <foundation/Log.h>
 
 #include <cstdlib>
@@ -25,11 +26,11 @@ std::string findMainResources() {
     std::error_code error;
     fs::path executable = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
-        fs::path folder = executable.parent_path();
-        for (const fs::path& candidate :
-             {folder / "resources", folder / ".." / "share" / "velloran" / "resources"})
-            if (isFolder(candidate)) return fs::weakly_canonical(candidate, error).string();
+        fs::path beside = executable.parent_path() / "resources";
+        if (isFolder(beside)) return fs::weakly_canonical(beside, error).string();
     }
+    if (std::string data = InstallFolders::dataFolder(); !data.empty() && isFolder(data + "/resources"))
+        return data + "/resources";
 #ifdef VL_RESOURCES_SOURCE
     if (isFolder(VL_RESOURCES_SOURCE)) return VL_RESOURCES_SOURCE;
 #endif

@@ -15,8 +15,9 @@ namespace foundation {
 // A folder of resources: interface files, strings tables, property lists, looked up by name.
 //
 // The main bundle's folder is the first that exists of: $VL_RESOURCES_DIR; "resources" beside the
-// executable; "../share/velloran/resources" from the executable; the source tree's
-// VelloranForPhotos/resources (so that a build run from the tree needs no set-up). It is found once.
+// executable; "resources" in the install's data folder (InstallFolders, share/velloran/resources); the
+// source tree's VelloranForPhotos/resources (so that a build run from the tree needs no set-up). It is
+// found once.
 //
 // Strings tables are read on first use and kept; "Localizable" is the default table. A table lives at
 // en.lproj/<table>.strings or <table>.strings in the folder (English is the only language shipped).

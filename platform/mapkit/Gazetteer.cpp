@@ -5,6 +5,7 @@
 #include <mapkit/PlaceListReader.h>
 
 #include <foundation/FileManager.h>
+#include <foundation/InstallFolders.h>
 #include <foundation/Locale.h>
 
 #include <unicode/locid.h>
@@ -227,6 +228,10 @@ Gazetteer::~Gazetteer() = default;
 
 std::string Gazetteer::defaultPath() {
     if (const char* path = std::getenv("VL_GAZETTEER"); path != nullptr && *path != '\0') return path;
+    if (std::string data = foundation::InstallFolders::dataFolder(); !data.empty()) {
+        std::string installed = data + "/gazetteer/cities.pbf";
+        if (foundation::FileManager::fileExists(installed)) return installed;
+    }
     return VL_GAZETTEER_DEFAULT_PATH;
 }
 

@@ -24,8 +24,10 @@ public:
         LocationCoordinate2D coordinate;
     };
 
-    // The list in its installed place: $VL_GAZETTEER when set, else the path the build knows. Loaded on
-    // first use; nullptr (and the reason in sharedLoadError()) when it is missing or unreadable.
+    // The list in its installed place: $VL_GAZETTEER when set, else the install's copy
+    // (share/velloran/gazetteer/cities.pbf) when the program runs from an install that has one, else
+    // where scripts/setup put it for the build. Loaded on first use; nullptr (and the reason in
+    // sharedLoadError()) when it is missing or unreadable.
     static std::shared_ptr<const Gazetteer> shared();
     static std::string sharedLoadError();
     static std::string defaultPath();

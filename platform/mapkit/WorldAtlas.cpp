@@ -7,6 +7,7 @@
 #include <foundation/Dispatch.h>
 #include <foundation/Error.h>
 #include <foundation/FileManager.h>
+#include <foundation/InstallFolders.h>
 #include <foundation/Log.h>
 
 #include <algorithm>
@@ -216,6 +217,10 @@ std::string WorldAtlas::defaultDirectory() {
 }
 
 std::string WorldAtlas::installedDirectory() {
+    if (std::string data = foundation::InstallFolders::dataFolder(); !data.empty()) {
+        std::string installed = data + "/naturalearth";
+        if (foundation::FileManager::fileExists(installed + "/" + fileName(Scale::small))) return installed;
+    }
     return VL_NATURAL_EARTH_DEFAULT_PATH;
 }
 

@@ -83,7 +83,8 @@ public:
                                                   const std::string& placeListPath);
     // $VL_NATURAL_EARTH when set, else installedDirectory().
     static std::string defaultDirectory();
-    // Where scripts/setup installs the package.
+    // The install's copy (share/velloran/naturalearth) when the program runs from an install that has
+    // one, else where scripts/setup put the package for the build.
     static std::string installedDirectory();
     static std::string fileName(Scale scale);
 

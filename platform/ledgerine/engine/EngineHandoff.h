@@ -25,8 +25,9 @@ inline constexpr char pendingName[] = "VELLORAN_ENGINE_PENDING";
 inline constexpr char program[] = "perl";
 inline constexpr char serverName[] = "engine-server.pl";
 
-// The server script: beside the running program, in its ../share/velloran folder once installed, or in
-// the source tree the program was built from, the first that is a regular file. False when none is.
+// The server script: beside the running program, in the install's data folder (share/velloran) once
+// installed, or in the source tree the program was built from, the first that is a regular file. False
+// when none is.
 bool serverPath(char* path, size_t size);
 // The program's arguments: the server script's path (or its bare name when none is found, so that the
 // start fails with a clear error).

@@ -39,7 +39,7 @@ bool serverPath(char* path, size_t size) {
             *slash = '\0';
             if (join(path, size, folder, serverName)) return true;
             char shared[PATH_MAX];
-            const int written = std::snprintf(shared, sizeof shared, "%s/../share/velloran", folder);
+            const int written = std::snprintf(shared, sizeof shared, "%s/%s", folder, VL_DATADIR_FROM_BINDIR);
             if (written > 0 && static_cast<size_t>(written) < sizeof shared &&
                 join(path, size, shared, serverName))
                 return true;
