@@ -6,7 +6,6 @@
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/ValueSet.h>
 
-#include <quillet/StringHelpers.h>
 #include <quillet/ui/ImageHelpers.h>
 
 #include <appkit/Alert.h>
@@ -16,13 +15,39 @@
 #include <appkit/ProgressIndicator.h>
 #include <appkit/SavePanel.h>
 #include <appkit/StackView.h>
+#include <appkit/TextField.h>
 #include <appkit/Window.h>
 
 #include <graphics/Image.h>
+#include <graphics/ImageCodec.h>
+#include <graphics/ImageError.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 namespace velloran {
 
 namespace {
+
+using Reading = ImageB64EditionViewController::ImageReading;
+using Refusal = Reading::Refusal;
+
+// What decoding may hold at once: the largest image's pixels, and as much again for the decoder's own
+// buffers (a progressive JPEG's coefficients, a TIFF strip).
+constexpr std::size_t decodeMemoryBudget = std::size_t{8} * ImageB64EditionViewController::maxImagePixelSize *
+                                           ImageB64EditionViewController::maxImagePixelSize;
+
+Reading tooManyBytes(std::uint64_t bytes) {
+    Reading reading;
+    reading.refusal = Refusal::tooManyBytes;
+    reading.bytes = bytes;
+    return reading;
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + 999'999) / 1'000'000) + " MB";
+}
 
 // The crop ratios (width:height) and the square sizes, each an action of its own.
 struct CropAction {
@@ -57,6 +82,7 @@ void ImageB64EditionViewController::registerOutlets(appkit::OutletTable& table) 
     table.add("chooseButton", &Self::m_chooseButton);
     table.add("deleteButton", &Self::m_deleteButton);
     table.add("progressIndicator", &Self::m_progressIndicator);
+    table.add("limitTextField", &Self::m_limitTextField, appkit::OutletTable::Need::optional);
 }
 
 void ImageB64EditionViewController::registerActions(foundation::ActionTable& table) {
@@ -95,6 +121,7 @@ void ImageB64EditionViewController::resetComponents() {
 
 void ImageB64EditionViewController::reloadComponents() {
     m_progressIndicator->setHidden(true);
+    if (auto label = m_limitTextField.ifConnected()) label->setHidden(m_image || !m_unopenedValue);
     m_imageView->setImage(m_image ? std::optional<graphics::Image>(quillet::nsImage(*m_image))
                                   : std::nullopt);
     m_deleteButton->setEnabled(canDeleteImage());
@@ -110,11 +137,83 @@ void ImageB64EditionViewController::setShouldShrinkContent(bool shrink) {
                                              : appkit::LayoutOrientation::horizontal);
 }
 
-std::optional<graphics::Bitmap> ImageB64EditionViewController::decodedImage(std::string_view stringValue) {
+Reading ImageB64EditionViewController::decodedImage(std::string_view stringValue) {
+    // The prefix comes off as Quillet's removedPrefix takes it, without copying what may be megabytes.
+    auto text = stringValue;
+    if (text.starts_with(b64ImagePrefix)) text.remove_prefix(b64ImagePrefix.size());
+    // Four characters of base64 hold three bytes, less two at most of padding: a value past the bound is
+    // not even decoded.
+    if (text.size() / 4 * 3 > maxImageBytes + 2) return tooManyBytes(text.size() / 4 * 3);
     // Strict base64: a line break or any other character outside the alphabet is no image.
-    auto bytes = foundation::base64Decoded(quillet::removedPrefix(stringValue, b64ImagePrefix));
-    if (!bytes) return std::nullopt;
-    return quillet::image(*bytes);
+    auto bytes = foundation::base64Decoded(text);
+    if (!bytes) return {};
+    return readImage(*bytes);
+}
+
+Reading ImageB64EditionViewController::readImage(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() > maxImageBytes) return tooManyBytes(bytes.size());
+    Reading reading;
+    reading.bytes = bytes.size();
+    // The header tells the size before anything is decoded: a few hundred kilobytes may declare an image
+    // of a gigabyte's pixels.
+    if (auto size = graphics::imagePixelSize(bytes)) {
+        reading.width = size->first;
+        reading.height = size->second;
+        if (std::max(reading.width, reading.height) > maxImagePixelSize) {
+            reading.refusal = Refusal::tooManyPixels;
+            return reading;
+        }
+    }
+    // The decoders' budget bounds what the header does not say.
+    graphics::DecodeOptions options;
+    options.maxPixelSize = maxImagePixelSize;
+    options.maxMemoryBytes = decodeMemoryBudget;
+    try {
+        auto bitmap = graphics::decodeImage(bytes, options);
+        // Shrunk to fit the budget: not the image the value holds.
+        if (reading.width > 0 && (bitmap.width != reading.width || bitmap.height != reading.height)) {
+            reading.refusal = Refusal::tooManyPixels;
+            return reading;
+        }
+        reading.image = std::move(bitmap);
+        reading.refusal = Refusal::none;
+    } catch (const graphics::ImageError& error) {
+        // Past the budget, with a size to say (a progressive JPEG's coefficients): too large; otherwise no
+        // image the editor can read.
+        const bool sized = reading.width > 0 && reading.height > 0;
+        reading.refusal = sized && error.code() == graphics::ImageError::Code::tooLarge
+                              ? Refusal::tooManyPixels
+                              : Refusal::unreadable;
+    }
+    return reading;
+}
+
+Reading ImageB64EditionViewController::readImage(const foundation::URL& url) {
+    if (url.isEmpty()) return {};
+    // Within the bound a file is read whole, so that its header is there to tell its size.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(url.path(), error);
+    if (!error && size > maxImageBytes) return tooManyBytes(size);
+    try {
+        return readImage(graphics::readImageData(url.path()));
+    } catch (const graphics::ImageError&) {
+        return {};
+    }
+}
+
+void ImageB64EditionViewController::loadStoredValue(std::string_view stringValue) {
+    auto reading = decodedImage(stringValue);
+    m_image = std::move(reading.image);
+    m_unopenedValue.reset();
+    if (reading.refusal == Refusal::tooManyBytes || reading.refusal == Refusal::tooManyPixels) {
+        m_unopenedValue = std::string(stringValue);
+        if (auto label = m_limitTextField.ifConnected())
+            label->setStringValue(reading.refusal == Refusal::tooManyBytes
+                                      ? localized("ImageB64ValueTooManyBytesText",
+                                                  {megabytes(reading.bytes), megabytes(maxImageBytes)})
+                                      : localized("ImageB64ValueTooManyPixelsText",
+                                                  {reading.width, reading.height, maxImagePixelSize}));
+    }
 }
 
 void ImageB64EditionViewController::loadTagValueSet(const ledgerine::ValueSet* valueSet) {
@@ -122,7 +221,7 @@ void ImageB64EditionViewController::loadTagValueSet(const ledgerine::ValueSet* v
     if (!valueSet || valueSet->tagItems.empty()) return;
     m_tagItem = valueSet->tagItems.front();
     auto value = valueSet->value.oneValue();
-    m_image = value ? decodedImage(*value) : std::nullopt;
+    loadStoredValue(value ? std::string_view(*value) : std::string_view());
     reloadComponents();
 }
 
@@ -132,11 +231,13 @@ void ImageB64EditionViewController::loadPresetRowValue(
     const auto* settings = rowValue ? rowValue->edition.customValueSettings() : nullptr;
     if (!settings) return;
     m_tagItem = rowValue->tagItem;
-    m_image = decodedImage(settings->value);
+    loadStoredValue(settings->value);
     reloadComponents();
 }
 
 std::optional<std::string> ImageB64EditionViewController::editedStringValue() const {
+    // An image too large to open is the user's still: it goes back as it came.
+    if (!m_image && m_unopenedValue) return *m_unopenedValue;
     if (!m_image) return std::string();
     auto jpeg = quillet::jpegData(*m_image, 1.0);
     if (!jpeg) return std::string();
@@ -146,16 +247,31 @@ std::optional<std::string> ImageB64EditionViewController::editedStringValue() co
 void ImageB64EditionViewController::replaceImage(std::optional<graphics::Bitmap> image) {
     if (image == m_image) return;
     m_image = std::move(image);
+    m_unopenedValue.reset();
     reloadComponents();
     userDidEditValue();
 }
 
 bool ImageB64EditionViewController::importImage(const std::vector<foundation::URL>& urls) {
     if (urls.empty()) return false;
-    auto image = quillet::image(urls.front());
-    if (!image) return false;
-    replaceImage(std::move(image));
-    return true;
+    return importFile(urls.front(), UnreadableFile::refused);
+}
+
+bool ImageB64EditionViewController::importFile(const foundation::URL& url, UnreadableFile unreadable) {
+    auto reading = readImage(url);
+    switch (reading.refusal) {
+    case Refusal::none:
+        replaceImage(std::move(reading.image));
+        return true;
+    case Refusal::unreadable:
+        if (unreadable == UnreadableFile::alerted) showUnreadableFile(url);
+        return false;
+    case Refusal::tooManyBytes:
+    case Refusal::tooManyPixels:
+        showTooLargeFile(url, reading);
+        return false;
+    }
+    return false;
 }
 
 void ImageB64EditionViewController::chooseImage(const foundation::Ref<foundation::Object>&) {
@@ -171,10 +287,7 @@ void ImageB64EditionViewController::chooseImage(const foundation::Ref<foundation
         auto self = weak.lock();
         auto url = panel->url();
         if (!self || response != appkit::modalResponseOK || !url) return;
-        if (auto image = quillet::image(*url))
-            self->replaceImage(std::move(image));
-        else
-            self->showUnreadableFile(*url);
+        self->importFile(*url, UnreadableFile::alerted);
     });
 }
 
@@ -184,6 +297,22 @@ void ImageB64EditionViewController::showUnreadableFile(const foundation::URL& ur
     auto alert = foundation::make<appkit::Alert>();
     alert->setMessageText(localized("ImageB64ChooseDidFailMessageText"));
     alert->setInformativeText(localized("ImageB64ChooseDidFailInformativeText", {url.lastPathComponent()}));
+    alert->addButton(localized("ImageB64ChooseDidFailOKButton"));
+    alert->beginSheetModal(window);
+}
+
+void ImageB64EditionViewController::showTooLargeFile(const foundation::URL& url,
+                                                     const ImageReading& reading) {
+    auto window = isViewLoaded() ? view()->window() : nullptr;
+    if (!window) return;
+    auto alert = foundation::make<appkit::Alert>();
+    alert->setMessageText(localized("ImageB64ImportTooLargeMessageText"));
+    alert->setInformativeText(
+        reading.refusal == Refusal::tooManyBytes
+            ? localized("ImageB64ImportTooManyBytesInformativeText",
+                        {url.lastPathComponent(), megabytes(reading.bytes), megabytes(maxImageBytes)})
+            : localized("ImageB64ImportTooManyPixelsInformativeText",
+                        {url.lastPathComponent(), reading.width, reading.height, maxImagePixelSize}));
     alert->addButton(localized("ImageB64ChooseDidFailOKButton"));
     alert->beginSheetModal(window);
 }

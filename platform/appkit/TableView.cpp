@@ -9,6 +9,7 @@
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
+#include <appkit/StylePainter.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
@@ -466,11 +467,21 @@ void TableView::deinit() {
 void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
     Control::draw(context, dirtyRect);
     if (!m_cellBased) return;
-    // Cell-based rows have no views: preparing each visible cell is what drawing them means here.
+    // Cell-based rows have no views: the table draws each visible row itself, its selection and then
+    // each column's one cell, prepared for the row.
+    const bool emphasized = isEmphasized();
     auto rows = rowsInRect(dirtyRect.intersection(visibleRect()));
     for (std::size_t row = rows.location; row < rows.end(); ++row) {
+        const int index = static_cast<int>(row);
+        const bool selected = m_selection.contains(row);
+        if (selected) StylePainter::paintRowSelection(context, rectOfRow(index), emphasized);
         for (int column = 0; column < numberOfColumns(); ++column) {
-            if (!m_columns[column]->isHidden()) preparedCell(column, static_cast<int>(row));
+            if (m_columns[column]->isHidden()) continue;
+            auto cell = preparedCell(column, index);
+            if (!cell) continue;
+            cell->setBackgroundStyle(selected && emphasized ? BackgroundStyle::emphasized
+                                                            : BackgroundStyle::normal);
+            cell->drawWithFrame(context, frameOfCell(column, index));
         }
     }
 }
@@ -505,11 +516,16 @@ void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>&
     if (m_anchorRow >= count) m_anchorRow = -1;
     setSelection(limitedTo(selectionAfter(count), count), Origin::code);
     tile();
+    if (m_cellBased) setNeedsDisplay();
 }
 
 void TableView::reloadData(const foundation::IndexSet& rowIndexes,
                            const foundation::IndexSet& columnIndexes) {
-    if (m_cellBased) return;
+    if (m_cellBased) {
+        // The cells are prepared afresh for each drawing; the rows only need drawing again.
+        setNeedsDisplay();
+        return;
+    }
     for (std::size_t row : rowIndexes) {
         if (row >= static_cast<std::size_t>(m_rowCount)) break;
         auto it = m_rowViews.find(static_cast<int>(row));
@@ -798,6 +814,8 @@ void TableView::selectionDidChange() {
 }
 
 void TableView::updateRowStates() {
+    // Cell-based rows are drawn by the table, so their selection is its own drawing.
+    if (m_cellBased) setNeedsDisplay();
     bool emphasized = isEmphasized();
     for (const auto& [row, view] : m_rowViews) {
         view->setSelected(m_selection.contains(static_cast<std::size_t>(row)));

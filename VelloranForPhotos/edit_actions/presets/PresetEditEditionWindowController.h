@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/edit_actions/presets/PresetEditionCache.h>
 #include <VelloranForPhotos/edit_actions/presets/PresetWizardInterfaceController.h>
+#include <VelloranForPhotos/editors/ValueEditorHost.h>
 #include <VelloranForPhotos/kit/TouchBarWindowController.h>
 
 #include <appkit/Forward.h>
@@ -18,7 +19,10 @@ class PresetManagerInterfaceController;
 // settings, one page at a time. Each page says which step it is, which come before and after it and
 // whether it can be saved; the sheet only navigates, sets its buttons and ends. Nothing reaches the
 // preset before the last page is saved (or the entry deleted); the opener saves the presets on OK.
+// It is the host of the value editor its custom value page embeds: a double click on a choice
+// continues, and the editor's cancel ends the sheet.
 class PresetEditEditionWindowController : public TouchBarWindowController,
+                                          public PresetEditEditionHost,
                                           public PresetWizardInterfaceController {
     VL_OBJECT(PresetEditEditionWindowController, TouchBarWindowController)
 public:

@@ -28,6 +28,8 @@
 
 #include <foundation/ActionTable.h>
 
+#include <numeric>
+
 namespace velloran {
 
 namespace {
@@ -133,6 +135,8 @@ void KeywordEditItemWindowController::loadKeywordItemValues() {
     quillet::setOnIf(*m_isHeaderButton, item && item->isHeader());
     quillet::setOnIf(*m_isPersonButton, item && item->isPerson());
     m_synonymTableView->reloadData();
+    // The synonyms may be others now, row for row: none stays selected.
+    quillet::selectOnlyRows(*m_synonymTableView, {});
 }
 
 void KeywordEditItemWindowController::reloadKeywordComponents() {
@@ -215,6 +219,9 @@ void KeywordEditItemWindowController::deleteSynonym(const Ref<foundation::Object
     if (!canDeleteSynonyms()) return;
     quillet::remove(m_synonyms, m_synonymTableView->selectedRowIndexes());
     m_synonymTableView->reloadData();
+    // The reload keeps the old row numbers, which now name the synonyms that moved up: a second Delete
+    // must not remove what the user never selected.
+    quillet::selectOnlyRows(*m_synonymTableView, {});
     reloadEditionComponents();
 }
 
@@ -261,8 +268,16 @@ bool KeywordEditItemWindowController::acceptDrop(appkit::TableView& table, appki
     // The type has no run identifier, so the drag is also checked against this table and its rows.
     auto rows = readPrivateRowDrag(info, synonymTableViewRowPBType(), table, m_synonyms.size());
     if (!rows) return false;
+    // The selection follows the synonyms it names to their new rows, wherever the drag put them.
+    std::vector<std::size_t> origins(m_synonyms.size());
+    std::iota(origins.begin(), origins.end(), std::size_t{0});
+    quillet::move(origins, *rows, static_cast<std::size_t>(row));
     quillet::move(m_synonyms, *rows, static_cast<std::size_t>(row));
+    const auto selected = table.selectedRowIndexes();
     table.reloadData();
+    quillet::selectOnlyRows(
+        table, quillet::indexes(origins, [&](std::size_t origin) { return selected.contains(origin); }));
+    reloadEditionComponents();
     return true;
 }
 

@@ -89,6 +89,10 @@ std::string unescaped(std::string_view text, std::size_t line) {
     return result;
 }
 
+bool isBlank(std::string_view line) {
+    return line.find_first_not_of(" \t") == std::string_view::npos;
+}
+
 Ref<KeywordItem> makeItem(Node& node) {
     std::vector<Ref<KeywordItem>> children;
     children.reserve(node.children.size());
@@ -124,7 +128,9 @@ std::vector<Ref<KeywordItem>> ThesaurusReader::read(std::string_view bytes) cons
         if (line.find('\r') != std::string_view::npos) fail(lineNumber, "a carriage return inside the line");
         if (line.find('\0') != std::string_view::npos) fail(lineNumber, "a NUL byte");
         if (!format::isValidUTF8(line)) fail(lineNumber, "text that is not UTF-8");
-        if (line.empty()) continue;
+        // A line of only tabs and spaces is as empty as an empty one: editors leave such lines, and taken
+        // as a keyword it would be a nameless one, or one deeper than the rule allows.
+        if (isBlank(line)) continue;
 
         std::size_t depth = 0;
         while (depth < line.size() && line[depth] == '\t')

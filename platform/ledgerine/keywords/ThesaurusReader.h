@@ -27,7 +27,7 @@ namespace ledgerine {
 //
 // - Lines end with LF; the writer writes LF and no byte order mark (unless the first name starts with
 //   one, which the reader would take for the file's), the reader also takes CRLF and one leading byte
-//   order mark. Empty lines are skipped.
+//   order mark. Empty lines, and lines of only tabs and spaces, are skipped.
 // - The leading tabs of a line give its depth. The first keyword has none, and each keyword is at most
 //   one tab deeper than the keyword line before it: it is a child of the last keyword one tab less deep.
 // - After the tabs a keyword line may start with "#" (a header keyword) and then "@" (a person keyword),
@@ -36,8 +36,9 @@ namespace ledgerine {
 //   A keyword's synonyms follow its own line directly, before its children.
 // - In names and synonyms a backslash starts an escape: "\\" a backslash, "\t" a tab, "\n" a line feed,
 //   "\r" a carriage return, "\0" a NUL, "\#" "\@" "\=" those characters (needed only at the start of a
-//   name), and "\e" nothing (an empty name is written "\e", as an empty line would be skipped). Every
-//   other character stands for itself, spaces at the ends included, so any name reads back as it was.
+//   name), and "\e" nothing (an empty name, or one of spaces only, is written after "\e", as a blank
+//   line would be skipped). Every other character stands for itself, spaces at the ends included, so
+//   any name reads back as it was.
 //
 // A file comes from outside. It is read whole or not at all: bytes that are not UTF-8, a NUL byte, a
 // lone carriage return, a line deeper than the rule allows or than KeywordItem::maximumDepth, a synonym

@@ -45,8 +45,10 @@ void appendEscaped(std::string& out, std::string_view text) {
 }
 
 void appendName(std::string& out, const std::string& name) {
-    if (name.empty()) {
+    // An empty name, or one of spaces only, would make a line the reader skips: "\e" keeps it a keyword.
+    if (name.find_first_not_of(' ') == std::string::npos) {
         out += "\\e";
+        out += name;
         return;
     }
     const char first = name.front();

@@ -10,9 +10,11 @@
 #include <appkit/Alert.h>
 #include <appkit/ImageView.h>
 #include <appkit/MenuItem.h>
+#include <appkit/TextField.h>
 
 #include <foundation/Data.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -38,6 +40,28 @@ Bitmap picture(int width, int height) {
 
 std::string base64Value(const std::vector<std::uint8_t>& bytes, const std::string& prefix = "base64:") {
     return prefix + foundation::base64Encoded(bytes);
+}
+
+// A small PNG whose header claims the size: the few hundred bytes of a value that would take a gigabyte's
+// pixels to decode.
+std::vector<std::uint8_t> claimingPNG(std::uint32_t width, std::uint32_t height) {
+    auto png = graphics::encodePNG(picture(8, 8));
+    auto be32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    // The header chunk follows the signature: its length, "IHDR", then the width and the height; its
+    // checksum covers the type and the data.
+    be32(16, width);
+    be32(20, height);
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 12; i < 29; ++i) {
+        crc ^= png[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    be32(29, ~crc);
+    return png;
 }
 
 class ImageEditorTest : public EditorTest {
@@ -185,6 +209,98 @@ TEST_F(ImageEditorTest, beforeALoadTheDropViewRefusesEverything) {
     auto path = file("photo.png", graphics::encodePNG(picture(2, 2)));
     EXPECT_FALSE(driver().dropFiles({path}, editor->dropFilesView()));
     EXPECT_FALSE(editor->image());
+}
+
+// An image past the editor's bounds is never decoded: the editor says so where the image would be, and
+// gives the value back as it came unless the user replaces it.
+TEST_F(ImageEditorTest, aStoredImageTooLargeToOpenIsSaidSoAndKeptAsItIs) {
+    const int side = ImageB64EditionViewController::maxImagePixelSize;
+    struct Row {
+        const char* name;
+        std::string value;
+        std::string message; // "" for an image that opens
+    };
+    const Row rows[] = {
+        {"at the bound", base64Value(graphics::encodePNG(picture(side, 1))), ""},
+        {"one pixel past it", base64Value(graphics::encodePNG(picture(side + 1, 2))),
+         "This image is 4,097 × 2 pixels, larger than the editor opens (4,096 pixels a side). It is kept as "
+         "it "
+         "is unless you choose or drop another image."},
+        {"a small value that claims 8000 × 8000", base64Value(claimingPNG(8000, 8000)),
+         "This image is 8,000 × 8,000 pixels, larger than the editor opens (4,096 pixels a side). It is kept "
+         "as "
+         "it is unless you choose or drop another image."},
+        {"more bytes than it opens",
+         "base64:" + std::string((ImageB64EditionViewController::maxImageBytes / 3 + 8) * 4, 'A'),
+         "This image takes 65 MB, more than the editor opens (64 MB). It is kept as it is unless you choose "
+         "or drop another image."},
+    };
+    const auto& label = editor->limitTextField();
+    ASSERT_TRUE(label);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        load(row.value);
+        const bool opens = row.message.empty();
+        EXPECT_EQ(editor->image().has_value(), opens);
+        EXPECT_EQ(label->isHidden(), opens);
+        if (opens) continue;
+        EXPECT_EQ(label->stringValue(), row.message);
+        EXPECT_TRUE(editor->getEditedStringValue() == row.value) << "a preset's value is not lost";
+    }
+    auto set = oneValue(item, rows[2].value);
+    editor->setTagValueSet(&set);
+    EXPECT_FALSE(label->isHidden());
+    EXPECT_EQ(editor->getEditedStringValue(), std::nullopt) << "a file's value is not written back";
+    // Another image replaces it, and the message goes.
+    auto path = file("small.png", graphics::encodePNG(picture(5, 4)));
+    ASSERT_TRUE(driver().dropFiles({path}, editor->dropFilesView()));
+    EXPECT_TRUE(label->isHidden());
+    auto value = editor->getEditedStringValue();
+    ASSERT_TRUE(value);
+    EXPECT_NE(*value, rows[1].value);
+}
+
+// A file past the bounds, dropped or chosen, is refused with an alert that says why.
+TEST_F(ImageEditorTest, aFileTooLargeToOpenIsRefusedAndSaidSo) {
+    load(picture(6, 6));
+    auto claiming = file("poster.png", claimingPNG(8000, 6000));
+    auto heavy = file("heavy.jpg", graphics::encodeJPEG(picture(4, 4)));
+    std::filesystem::resize_file(heavy, ImageB64EditionViewController::maxImageBytes + 1);
+    struct Row {
+        const char* name;
+        std::string path;
+        bool dropped;
+        const char* informative;
+    };
+    const Row rows[] = {
+        {"a dropped file of too many pixels", claiming, true,
+         "“poster.png” is 8,000 × 6,000 pixels; the editor opens images of up to 4,096 pixels a side. The "
+         "image "
+         "is unchanged."},
+        {"a chosen file of too many bytes", heavy, false,
+         "“heavy.jpg” takes 65 MB; the editor opens images of up to 64 MB. The image is unchanged."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (!row.dropped) driver().chooseInNextPanel(row.path);
+        std::string message;
+        std::string informative;
+        driver().answerNext([&](const appkit::ModalRequest& request) {
+            auto alert = foundation::dynamicCast<appkit::Alert>(request.source);
+            ASSERT_TRUE(alert);
+            message = alert->messageText();
+            informative = alert->informativeText();
+            alert->respond(appkit::alertFirstButtonReturn);
+        });
+        if (row.dropped)
+            EXPECT_FALSE(driver().dropFiles({row.path}, editor->dropFilesView()));
+        else
+            ASSERT_TRUE(driver().clickControl(window, "chooseImage:"));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(imageSize(), (graphics::Size{6, 6}));
+        EXPECT_EQ(message, "The image is too large to edit.");
+        EXPECT_EQ(informative, row.informative);
+    }
 }
 
 TEST_F(ImageEditorTest, aChosenFileThatIsNoImageKeepsTheImageAndSaysWhy) {

@@ -3,7 +3,10 @@
 
 #include "SheetTestSupport.h"
 
+#include <appkit/ScrollView.h>
 #include <appkit/SearchField.h>
+
+#include <graphics/RecordingContext.h>
 
 #include <algorithm>
 
@@ -97,6 +100,29 @@ TYPED_TEST(MultiplePickerTest, aFreshSheetListsEverythingLeftAndTheSeededListRig
     EXPECT_EQ(right[1], "- " + TypeParam::title(seeds[1]));
     EXPECT_EQ(this->rowTexts(*this->available).at(0), "- " + this->availableTitle(0));
     EXPECT_TRUE(this->applyButton()->isEnabled());
+}
+
+// Regression: the lists were drawn empty and borderless, and Remove was cut to "← Re…". A person who opens
+// the sheet sees both lists, each in its bordered view, and both buttons' titles whole.
+TYPED_TEST(MultiplePickerTest, aPersonWhoOpensItSeesBothListsAndBothTitlesWhole) {
+    auto seeds = TypeParam::seeds();
+    this->open(seeds);
+    graphics::RecordingContext context;
+    this->sheet->display(context);
+    const auto texts = context.texts();
+    auto drawn = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(drawn("- " + this->availableTitle(0)));
+    for (const auto& seed : seeds)
+        EXPECT_TRUE(drawn("- " + TypeParam::title(seed))) << TypeParam::title(seed);
+    for (const auto& table : {this->available, this->chosen}) {
+        auto scroll = table->enclosingScrollView();
+        ASSERT_TRUE(scroll);
+        EXPECT_NE(scroll->borderType(), appkit::BorderType::none);
+    }
+    for (const char* title : {"Add →", "← Remove"})
+        EXPECT_TRUE(drawn(title)) << title;
 }
 
 TYPED_TEST(MultiplePickerTest, addingAppendsInListOrderAndSkipsWhatIsChosen) {

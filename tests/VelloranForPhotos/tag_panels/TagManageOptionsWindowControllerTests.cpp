@@ -9,12 +9,16 @@
 #include <appkit/Alert.h>
 #include <appkit/MenuItem.h>
 #include <appkit/SavePanel.h>
+#include <appkit/ScrollView.h>
 #include <appkit/SearchField.h>
 #include <appkit/TableCell.h>
 #include <appkit/TextField.h>
 
 #include <tagwright/TagItem.h>
 
+#include <graphics/RecordingContext.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -104,6 +108,29 @@ TEST_F(TagSetSheetTest, listsSectionsTagsAndUnknownTagsWithTheWholeCatalogue) {
     };
     EXPECT_TRUE(bold(0));
     EXPECT_FALSE(bold(1));
+}
+
+// Regression: the sheet drew two empty, borderless tables and a button cut to "Inser…". A person who
+// opens it sees the catalogue and the set, each list in its bordered view, and every button's title whole.
+TEST_F(TagSetSheetTest, aPersonWhoOpensItSeesBothListsAndEveryTitleWhole) {
+    open();
+    graphics::RecordingContext context;
+    sheet->display(context);
+    const auto texts = context.texts();
+    auto drawn = [&](const std::string& text) {
+        return std::find(texts.begin(), texts.end(), text) != texts.end();
+    };
+    EXPECT_TRUE(drawn("- " + TagItem::allCases()[0]->displayName())) << "the catalogue's first tag";
+    for (const auto& entry : rowTexts(*displayed))
+        EXPECT_TRUE(drawn(entry)) << entry;
+    for (const auto& table : {available, displayed}) {
+        auto scroll = table->enclosingScrollView();
+        ASSERT_TRUE(scroll);
+        EXPECT_NE(scroll->borderType(), appkit::BorderType::none);
+    }
+    for (const char* title : {"Insert Tags →", "Insert Section", "Delete", "Up", "Down", "Restore Default",
+                              "Import…", "Export…", "Close"})
+        EXPECT_TRUE(drawn(title)) << title;
 }
 
 TEST_F(TagSetSheetTest, insertedTagsGoToTheTopOrBeforeTheSelectedEntryInCatalogueOrder) {

@@ -11,6 +11,9 @@
 #include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>
 
+#include <graphics/Color.h>
+#include <graphics/RecordingContext.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -347,6 +350,43 @@ TEST_F(TableViewTest, cellBasedRowsShowTheDataSourceValuesAndEditInPlace) {
     EXPECT_EQ(table->editedRow(), -1);
     table->tableColumns()[0]->setEditable(false);
     EXPECT_FALSE(table->editColumn(0, 0));
+}
+
+// A cell-based table has no row views: it draws its visible rows itself, each row's selection under its
+// cells' values, and nothing of the rows scrolled out.
+TEST_F(TableViewTest, cellBasedRowsAreDrawnWithTheirSelection) {
+    source->names = numbered(40);
+    source->names[2] = "a value far too long for the column, which the cell cuts at its edge";
+    table->setCellBased(true);
+    table->reloadData();
+    table->selectRowIndexes(IndexSet{1}, false);
+    scrollTo(0);
+
+    graphics::RecordingContext context;
+    scroll->displayHierarchy(context);
+    EXPECT_EQ(context.texts(),
+              (std::vector<std::string>{"row 0", "row 1", source->names[2], "row 3", "row 4"}));
+    const auto texts = context.items(graphics::DisplayItem::Kind::text);
+    ASSERT_EQ(texts.size(), 5u);
+    ASSERT_TRUE(texts[2].paragraphStyle());
+    EXPECT_EQ(texts[2].paragraphStyle()->lineBreakMode, graphics::LineBreakMode::byTruncatingTail);
+    EXPECT_TRUE(texts[0].font() && texts[0].font()->isBold()) << "as the delegate's willDisplayCell set it";
+    for (const auto& text : texts)
+        EXPECT_LE(text.baseRect().width(), 180) << text.text() << " stays in its column";
+
+    // One selection, under the second row, the width of the table.
+    std::vector<graphics::Rect> selections;
+    for (const auto& fill : context.items(graphics::DisplayItem::Kind::fill))
+        if (fill.color == graphics::Color::unemphasizedSelectedContentBackgroundColor())
+            selections.push_back(fill.baseRect());
+    ASSERT_EQ(selections.size(), 1u);
+    EXPECT_DOUBLE_EQ(selections[0].width(), table->rectOfRow(1).width());
+    EXPECT_DOUBLE_EQ(selections[0].height(), table->rectOfRow(1).height());
+
+    scrollTo(22 * 30);
+    context.clear();
+    scroll->displayHierarchy(context);
+    EXPECT_EQ(context.texts(), (std::vector<std::string>{"row 30", "row 31", "row 32", "row 33", "row 34"}));
 }
 
 TEST_F(TableViewTest, moveRowCarriesItsSelectionAndView) {

@@ -30,7 +30,8 @@ Items awkwardTree() {
                              false, {"Old World", ""}),
                      keyword("  spaced  "), keyword("tab\there"), keyword("two\nlines\r\n"),
                      keyword("back\\slash"), keyword("#not a header"), keyword("@not a person"),
-                     keyword("=not a synonym"), keyword(std::string("nul\0byte", 8)), keyword("")},
+                     keyword("=not a synonym"), keyword(std::string("nul\0byte", 8)), keyword(""),
+                     keyword("   ")},
                     true),
             keyword("People", {keyword("Ada Lovelace", {}, false, true), keyword("@Family", {}, true, true)}),
             keyword("\\e"), keyword("日本"), keyword("\xEF\xBB\xBFstarts with a byte order mark")};
@@ -56,6 +57,7 @@ TEST(ThesaurusFile, readsBackExactlyWhatItWrites) {
     ASSERT_EQ(read.size(), 5u);
     EXPECT_EQ(read[0]->children()[8]->name(), std::string("nul\0byte", 8));
     EXPECT_EQ(read[0]->children()[9]->name(), "");
+    EXPECT_EQ(read[0]->children()[10]->name(), "   ") << "a name of spaces is not a blank line";
     EXPECT_EQ(read[0]->children()[0]->synonyms(), (std::vector<std::string>{"Old World", ""}));
     EXPECT_EQ(ThesaurusWriter().encode(read), text);
 
@@ -77,6 +79,32 @@ TEST(ThesaurusFile, takesCRLFAByteOrderMarkAndEmptyLines) {
     EXPECT_EQ(describe(read), "A{a}(B(C )),D");
     EXPECT_TRUE(ThesaurusReader().read("").empty());
     EXPECT_TRUE(ThesaurusReader().read("\n\n").empty());
+}
+
+// A line of only tabs and spaces, as editors leave them, is skipped like an empty one: it is neither a
+// nameless keyword nor a reason to refuse the file.
+TEST(ThesaurusFile, skipsLinesOfOnlyTabsAndSpaces) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* tree;
+    };
+    const Case cases[] = {
+        {"spaces between keywords", "A\n   \nB\n", "A,B"},
+        {"a tab deeper than the rule allows", "A\n\t\t\t\n\tB\n", "A(B)"},
+        {"tabs and spaces before a synonym", "A\n\t \t\n\t=a\n", "A{a}"},
+        {"a first line of one tab", "\t\nA\n", "A"},
+        {"a CRLF line of spaces at the end", "A\r\n\tB\r\n  \t \r\n", "A(B)"},
+        {"nothing else", " \n\t\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            EXPECT_EQ(describe(ThesaurusReader().read(c.text)), c.tree);
+        } catch (const foundation::Error& error) {
+            ADD_FAILURE() << error.description();
+        }
+    }
 }
 
 // A bad file is an error naming its line, never a part of the tree.

@@ -3,9 +3,11 @@
 #include "PresetWindowTestSupport.h"
 
 #include <VelloranForPhotos/edit_actions/EditActionsRegistration.h>
+#include <VelloranForPhotos/edit_actions/PresetEditStepEditCurrentValueViewController.h>
 #include <VelloranForPhotos/edit_actions/PresetEditStepSearchAndReplaceViewController.h>
 #include <VelloranForPhotos/edit_actions/presets/PresetEditStepSelectActionViewController.h>
 #include <VelloranForPhotos/edit_actions/presets/PresetEditStepSelectTagsViewController.h>
+#include <VelloranForPhotos/editors/GenericEditionViewController.h>
 #include <VelloranForPhotos/tag_panels/TagItemSearchEngine.h>
 #include <VelloranForPhotos/tag_panels/TagPanelsRegistration.h>
 
@@ -37,6 +39,9 @@ protected:
         ASSERT_TRUE(presets().insertGroups({group("G", {preset("P", std::move(entries))})}, 0));
         open();
         select({presetAt(0, 0)});
+        editEntry(row);
+    }
+    void editEntry(std::optional<long long> row) {
         controller->editPresetEntry(row);
         settle();
         wizard =
@@ -197,6 +202,53 @@ TEST_F(PresetWizardTest, aPickedTagKeepsOnlyAnActionItsEditorOffers) {
     EXPECT_FALSE(wizard->cache().tagItem);
     EXPECT_EQ(buttons(), "cancel [Continue]");
     press(wizard->cancelButton());
+}
+
+// Inside the wizard, the list editors' double click on a choice saves the entry, as Save would, and an
+// editor's cancel ends the sheet and leaves the preset as it was.
+TEST_F(PresetWizardTest, isTheHostOfTheValueEditorItShows) {
+    struct Case {
+        const char* name;
+        const char* tag;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"enumerated choices", "EXIF:Orientation", "6"},
+        {"countries", "IPTC:Country-PrimaryLocationCode", "FR"},
+    };
+    std::vector<PresetItem::Entry> entries;
+    for (const auto& c : cases)
+        entries.push_back(
+            {tagName(c.tag), PresetEdition::customValue(PresetEdition::UseCustomValueSettings(c.value))});
+    openWizard(entries, 0);
+    for (std::size_t row = 0; row < std::size(cases); ++row) {
+        SCOPED_TRACE(cases[row].name);
+        if (!controller->editWindowController()) editEntry(static_cast<long long>(row));
+        auto page = foundation::dynamicCast<velloran::PresetEditStepEditCurrentValueViewController>(
+            wizard->currentViewController());
+        ASSERT_TRUE(page);
+        EXPECT_EQ(page->editionViewController()->presetEditEditionWindowController(), wizard);
+        page->editionViewController()->cancelEdition(nullptr);
+        settle();
+        EXPECT_FALSE(controller->editWindowController()) << "the editor's cancel ends the sheet";
+        EXPECT_EQ(presetAt(0, 0)->entries(), entries);
+
+        editEntry(static_cast<long long>(row));
+        page = foundation::dynamicCast<velloran::PresetEditStepEditCurrentValueViewController>(
+            wizard->currentViewController());
+        ASSERT_TRUE(page);
+        const auto editor = page->editionViewController();
+        auto table = foundation::dynamicCast<appkit::TableView>(driver().view(editor->view(), "values"));
+        ASSERT_TRUE(table);
+        ASSERT_TRUE(driver().doubleClickRow(table, 0));
+        settle();
+        EXPECT_FALSE(controller->editWindowController()) << "the double click continues, here to the end";
+        const auto picked = editor->getEditedStringValue();
+        ASSERT_TRUE(picked);
+        EXPECT_NE(*picked, cases[row].value);
+        entries[row].edition = PresetEdition::customValue(PresetEdition::UseCustomValueSettings(*picked));
+        EXPECT_EQ(presetAt(0, 0)->entries(), entries);
+    }
 }
 
 } // namespace preset_edit_edition_window_controller_tests

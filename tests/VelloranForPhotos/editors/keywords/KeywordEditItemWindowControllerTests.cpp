@@ -2,6 +2,7 @@
 
 #include "KeywordWindowTestSupport.h"
 
+#include <quillet/CollectionHelpers.h>
 #include <quillet/ui/DynamicTouchBar.h>
 
 #include <appkit/Button.h>
@@ -129,6 +130,45 @@ TEST_F(KeywordSheetTest, synonymsAreAddedEditedDeletedAndMovedInTheSheetOnly) {
     ASSERT_TRUE(click("cancelEdition:"));
     EXPECT_EQ(result, appkit::modalResponseCancel);
     EXPECT_EQ(item->synonyms(), std::vector<std::string>{"Ocean"});
+}
+
+// After synonyms are deleted or dragged, the table selects the synonyms the user picked, wherever they are
+// now, or none: a Delete that follows removes nothing the user did not pick.
+TEST_F(KeywordSheetTest, theSelectionFollowsTheSynonymsItNamedAfterADeleteOrADrag) {
+    struct Case {
+        const char* name;
+        IndexSet selected;
+        IndexSet dragged;
+        int dropRow;
+        std::vector<std::string> order;
+        IndexSet selectedAfter;
+    };
+    const Case cases[] = {
+        {"the selected row dragged down", {0}, {0}, 3, {"B", "C", "A", "Mer", "Mer"}, {2}},
+        {"two selected rows dragged up", {2, 3}, {2, 3}, 0, {"C", "Mer", "A", "B", "Mer"}, {0, 1}},
+        {"another row dragged above the selection", {1}, {4}, 0, {"Mer", "A", "B", "C", "Mer"}, {2}},
+        // Equal synonyms are told apart by where they were: the second one stays selected.
+        {"one of two equal synonyms", {4}, {3}, 0, {"Mer", "A", "B", "C", "Mer"}, {4}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        present(keyword("Sea", {}, false, false, {"A", "B", "C", "Mer", "Mer"}));
+        table->selectRowIndexes(c.selected, false);
+        ASSERT_TRUE(
+            driver().dragRows(table, c.dragged, table, c.dropRow, appkit::TableViewDropOperation::above));
+        EXPECT_EQ(sheetController->synonyms(), c.order);
+        EXPECT_EQ(table->selectedRowIndexes(), c.selectedAfter);
+
+        auto kept = c.order;
+        quillet::remove(kept, c.selectedAfter);
+        ASSERT_TRUE(driver().chooseMenuItemWithAction(table->menu(), "deleteSynonym:"));
+        EXPECT_EQ(sheetController->synonyms(), kept);
+        EXPECT_TRUE(table->selectedRowIndexes().isEmpty()) << "the rows that moved up are not selected";
+        EXPECT_FALSE(sheetController->validateMenuItem(make<appkit::MenuItem>("x", "deleteSynonym:")));
+        sheetController->deleteSynonym(nullptr);
+        EXPECT_EQ(sheetController->synonyms(), kept) << "a second Delete removes nothing";
+        ASSERT_TRUE(click("cancelEdition:"));
+    }
 }
 
 // Regression: the keyword's own notice after the name was written reloaded the check boxes and the
