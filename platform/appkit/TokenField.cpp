@@ -5,6 +5,8 @@
 #include <appkit/StylePainter.h>
 #include <appkit/TextView.h>
 
+#include <foundation/Joined.h>
+
 #include <graphics/Color.h>
 #include <graphics/GraphicsContext.h>
 
@@ -67,28 +69,26 @@ std::vector<std::string> TokenField::tokens() const {
 }
 
 void TokenField::setTokens(const std::vector<std::string>& tokens) {
-    std::string joined;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (i > 0) joined += m_separator;
-        if (!m_escapes || m_separator.empty()) {
-            joined += tokens[i];
+    TextField::setStringValue(
+        foundation::joined(tokens, m_separator, [this](const std::string& token) { return escaped(token); }));
+}
+
+std::string TokenField::escaped(const std::string& token) const {
+    if (!m_escapes || m_separator.empty()) return token;
+    std::string text;
+    for (std::size_t at = 0; at < token.size();) {
+        if (token.compare(at, m_separator.size(), m_separator) == 0) {
+            text += '\\' + m_separator;
+            at += m_separator.size();
             continue;
         }
-        const std::string& token = tokens[i];
-        for (std::size_t at = 0; at < token.size();) {
-            if (token.compare(at, m_separator.size(), m_separator) == 0) {
-                joined += '\\' + m_separator;
-                at += m_separator.size();
-                continue;
-            }
-            const bool escapeLike =
-                token[at] == '\\' && (at + 1 == token.size() || token[at + 1] == '\\' ||
-                                      token.compare(at + 1, m_separator.size(), m_separator) == 0);
-            joined += escapeLike ? std::string("\\\\") : std::string(1, token[at]);
-            ++at;
-        }
+        const bool escapeLike =
+            token[at] == '\\' && (at + 1 == token.size() || token[at + 1] == '\\' ||
+                                  token.compare(at + 1, m_separator.size(), m_separator) == 0);
+        text += escapeLike ? std::string("\\\\") : std::string(1, token[at]);
+        ++at;
     }
-    TextField::setStringValue(joined);
+    return text;
 }
 
 void TokenField::setEscapesTokenizingCharacter(bool flag) {

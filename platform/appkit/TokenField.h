@@ -57,6 +57,8 @@ private:
         double typedY{0};
         double lineHeight{0};
     };
+    // A token as the field's text holds it: its separators and escape-like backslashes escaped.
+    std::string escaped(const std::string& token) const;
     Layout tokenLayout(const std::vector<std::string>& tokens) const;
     graphics::TextAttributes tokenAttributes() const;
     // The tokens shown as capsules: all of them, but not the one being typed.

@@ -5,6 +5,7 @@
 #include <foundation/Log.h>
 #include <foundation/NotificationCenter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -254,7 +255,14 @@ void PlayerItem::presentFrames() {
         bool farAhead =
             !m_framesEnded && now > decoded + kCatchUpSeconds && now > m_roundStart + kCatchUpSeconds;
         if (before || farAhead) {
-            // The place goes on meanwhile: frames that cannot keep up are skipped, not waited for.
+            // The place goes on meanwhile: frames that cannot keep up are skipped, not waited for. Those
+            // that came due since the shown one, but for the one of the place that the seek shows, were
+            // never shown in their time.
+            if (farAhead && m_rate > 0) {
+                const double from = m_shown ? m_shown->time : m_roundStart;
+                m_droppedFrames +=
+                    std::max(0, int(std::floor((now - from) / frameSlot() + kTimeTolerance)) - 1);
+            }
             seekFrames(now, RoundStart::running);
             return;
         }

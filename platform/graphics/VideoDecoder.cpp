@@ -221,8 +221,15 @@ void VideoDecoder::State::open() {
         failIfCancelled();
         fail(ImageError::Code::corruptData, videoErrorText(error));
     }
+    // The first video stream, as the movie lists them, and not the library's pick of the largest one;
+    // a cover picture is no video, and counts only in a movie that has nothing else.
+    int first = -1;
+    for (unsigned i = 0; i < format->nb_streams && first < 0; ++i)
+        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+            !(format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            first = int(i);
     const AVCodec* decoder = nullptr;
-    stream = av->find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    stream = av->find_best_stream(format, AVMEDIA_TYPE_VIDEO, first, -1, &decoder, 0);
     if (stream < 0) fail(ImageError::Code::unsupportedFormat, videoErrorText(stream));
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (int(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;

@@ -1,11 +1,13 @@
 #include <ledgerine/editions/DateEdition.h>
 
 #include <foundation/JSONCoding.h>
+#include <foundation/Joined.h>
 
 #include <array>
 #include <charconv>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 namespace ledgerine {
 
@@ -135,17 +137,14 @@ std::optional<DateEdition> DateEdition::fromDescription(std::string_view descrip
 
 std::string DateEdition::localizedDescription() const {
     auto list = [this](std::string_view joiner, bool signedAmounts) {
-        std::string text;
+        std::vector<std::string> parts;
         for (const auto& [name, member] : components) {
             const auto& value = m_values.*member;
             if (!value) continue;
-            if (!text.empty()) text += ", ";
-            text += name;
-            text += joiner;
-            if (signedAmounts && *value >= 0) text += '+';
-            text += std::to_string(*value);
+            parts.push_back(std::string(name) + std::string(joiner) +
+                            (signedAmounts && *value >= 0 ? "+" : "") + std::to_string(*value));
         }
-        return text.empty() ? std::string("nothing") : text;
+        return parts.empty() ? std::string("nothing") : foundation::joined(parts, ", ");
     };
     switch (m_kind) {
     case Kind::select: {

@@ -5,6 +5,7 @@
 #include <graphics/RecordingContext.h>
 
 #include <foundation/Log.h>
+#include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>
 
 #include "platform/foundation/QuietLog.h"
@@ -147,6 +148,28 @@ TEST_F(PlaybackTest, aSeekShowsTheFrameOfTheSeekAndTheRateSetsThePace) {
         playTo(foundation::RunLoop::main().now() + step.playFor);
         EXPECT_EQ(shownFrame(), step.frame);
     }
+}
+
+// A clock that runs on far past what is decoded skips to the frame of its time; each frame it passed
+// without showing counts as dropped (and so does each frame shown after its time was over).
+TEST_F(PlaybackTest, framesSkippedToCatchUpWithTheClockCountAsDropped) {
+    auto player = make<Player>(foundation::URL::fileURL(at("counter.mp4")));
+    view->setPlayer(player);
+    shown();
+    playTo(0);
+    int newFrames = 0;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        avkit::PlayerItem::videoFrameDidChangeNotification, player->currentItem(), nullptr,
+        [&newFrames](const foundation::Notification&) { ++newFrames; });
+    player->play();
+    playTo(0.3);
+    // At most a few frames are decoded ahead of 0.3 s: the clock leaves them more than a second behind.
+    playTo(1.95);
+    foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(shownFrame(), 19);
+    const int neverShown = 19 - newFrames;
+    EXPECT_GT(neverShown, 0);
+    EXPECT_GE(player->currentItem()->droppedVideoFrameCount(), neverShown) << newFrames << " frames shown";
 }
 
 TEST_F(PlaybackTest, damagedMoviesPlayWhatTheyCanAndMoviesWithoutPictureShowTheirName) {

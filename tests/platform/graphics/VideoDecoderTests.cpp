@@ -30,6 +30,14 @@ protected:
         movie_fixtures::remux(pattern, at("turned.mov"), {"-metadata:s:v", "rotate=270"});
         movie_fixtures::remux(pattern, at("pattern.mkv"));
         movie_fixtures::remux(pattern, at("pattern.ts"));
+        movie_fixtures::remux(pattern, at("pattern.m4v"));
+        // A second video stream after the pattern, larger and of a far higher bit rate, which the
+        // library's own pick of a stream would prefer.
+        movie_fixtures::ffmpeg({"-f", "lavfi", "-i",
+                                "testsrc2=size=320x180:rate=10:duration=3,noise=alls=30:allf=t", "-c:v",
+                                "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", at("other.mp4")});
+        movie_fixtures::ffmpeg({"-i", pattern, "-i", at("other.mp4"), "-map", "0:v", "-map", "1:v", "-c",
+                                "copy", at("two-videos.mp4")});
         movie_fixtures::ffmpeg({"-i", pattern, "-c:v", "mpeg4", "-q:v", "2", at("pattern.avi")});
         // Cut inside the key frame at 1 s: what comes before it still plays.
         auto keyFrames = movie_fixtures::keyFrameOffsets(pattern);
@@ -65,6 +73,9 @@ TEST_F(VideoDecoderTest, thumbnailIsTheKeyFrameAtOneSecondTurnedAsShownOrTheFirs
         {"pattern.mkv", 800, 160, 90, {"top left", "top right", true}},
         {"pattern.ts", 800, 160, 90, {"top left", "top right", true}},
         {"pattern.avi", 800, 160, 90, {"top left", "top right", true}},
+        {"pattern.m4v", 800, 160, 90, {"top left", "top right", true}},
+        // The first of two video streams.
+        {"two-videos.mp4", 800, 160, 90, {"top left", "top right", true}},
         // Shorter than a second, or damaged after its start: the first frame, without the white mark.
         {"one-frame.mp4", 800, 160, 90, {"top left", "top right", false}},
         {"cut.mp4", 800, 160, 90, {"top left", "top right", false}},

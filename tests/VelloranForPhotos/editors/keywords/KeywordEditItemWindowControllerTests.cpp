@@ -44,7 +44,7 @@ protected:
     Ref<appkit::Button> button(const char* identifier) {
         return foundation::dynamicCast<appkit::Button>(driver().view(sheet->contentView(), identifier));
     }
-    bool isOn(const char* identifier) { return button(identifier)->state() == appkit::ControlStateValue::on; }
+    bool isOn(const char* identifier) { return button(identifier)->isOn(); }
     bool click(const char* action) {
         bool clicked = driver().clickControl(sheet, action);
         settle();
