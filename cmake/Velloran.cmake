@@ -102,8 +102,10 @@ endfunction()
 # settings and data folders so no test sees another's files.
 function(vl_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  # The limit catches a hang; the engine's integration suites take minutes under the sanitizers on a
+  # loaded two-core machine.
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 900)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${VL_WARNINGS})
