@@ -200,6 +200,12 @@ void GtkWindowServer::idleAfterWork() {
 
 void GtkWindowServer::didDraw() {
     if (!m_dumpAfterFrame || m_dumpIdle) return;
+    // Every window shows the turn's changes, not only the first one drawn.
+    auto pending = [](const ScreenWindow& window) { return window.isMapped() && window.hasPendingDamage(); };
+    for (const auto& [key, window] : m_windows)
+        if (pending(*window)) return;
+    for (const auto& [key, window] : m_popovers)
+        if (pending(*window)) return;
     m_dumpAfterFrame = false;
     // After the frame's other windows, and after GTK has handed the frame to the server.
     m_dumpIdle = g_idle_add_full(

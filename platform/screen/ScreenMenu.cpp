@@ -6,6 +6,7 @@
 #include <appkit/Event.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/PopUpButton.h>
 
 #include <cmath>
 
@@ -19,6 +20,12 @@ GdkModifierType acceleratorModifiers(appkit::ModifierFlags flags) {
     if (flags & appkit::modifier::option) mods |= GDK_MOD1_MASK;
     if (flags & appkit::modifier::shift) mods |= GDK_SHIFT_MASK;
     return static_cast<GdkModifierType>(mods);
+}
+
+// What the item reads as: its title, or the text of its styled title.
+std::string shownTitle(const appkit::MenuItem& item) {
+    if (item.title().empty() && item.attributedTitle()) return item.attributedTitle()->string();
+    return item.title();
 }
 
 } // namespace
@@ -47,19 +54,22 @@ ScreenMenu::~ScreenMenu() {
 GtkWidget* ScreenMenu::build(const Ref<appkit::Menu>& menu, bool topLevel) {
     GtkWidget* shell = gtk_menu_new();
     const auto& items = menu->items();
-    for (std::size_t index = 0; index < items.size(); ++index) {
+    // A pull-down button's first item is its title, shown on the button and not in the menu.
+    auto button = foundation::dynamicCast<appkit::PopUpButton>(menu->anchor().view.lock());
+    const std::size_t first = topLevel && button && button->pullsDown() ? 1 : 0;
+    for (std::size_t index = first; index < items.size(); ++index) {
         const auto& item = items[index];
         if (item->isHidden()) continue;
         GtkWidget* widget = nullptr;
         if (item->isSeparatorItem()) {
             widget = gtk_separator_menu_item_new();
         } else if (item->state() != appkit::ControlStateValue::off) {
-            widget = gtk_check_menu_item_new_with_label(item->title().c_str());
+            widget = gtk_check_menu_item_new_with_label(shownTitle(*item).c_str());
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), TRUE);
             gtk_check_menu_item_set_inconsistent(GTK_CHECK_MENU_ITEM(widget),
                                                  item->state() == appkit::ControlStateValue::mixed);
         } else {
-            widget = gtk_menu_item_new_with_label(item->title().c_str());
+            widget = gtk_menu_item_new_with_label(shownTitle(*item).c_str());
         }
         if (!item->isSeparatorItem()) {
             gtk_widget_set_sensitive(widget, item->isEnabled());
@@ -146,7 +156,7 @@ std::vector<ScreenMenu::ShownItem> ScreenMenu::shownItems() const {
         auto item = menu->item(index);
         if (!item) continue;
         ShownItem entry;
-        entry.title = item->title();
+        entry.title = shownTitle(*item);
         entry.enabled = item->isEnabled();
         entry.checked = item->state() == appkit::ControlStateValue::on;
         entry.separator = item->isSeparatorItem();

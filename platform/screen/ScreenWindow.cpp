@@ -11,6 +11,8 @@
 
 #include <graphics/Color.h>
 
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -64,8 +66,19 @@ ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& w
             gtk_window_set_transient_for(GTK_WINDOW(m_toplevel), screenParent->gtkWindow());
             gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
             gtk_window_set_type_hint(GTK_WINDOW(m_toplevel), GDK_WINDOW_TYPE_HINT_DIALOG);
-            // On Wayland the compositor places it; GTK centres it over the parent itself on X11.
+            // On Wayland the compositor places it over the parent. On X11 it hangs from the parent's top,
+            // as a sheet does, which only screen coordinates can say there.
             gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_CENTER_ON_PARENT);
+            if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(m_toplevel))) {
+                int x = 0;
+                int y = 0;
+                gtk_window_get_position(screenParent->gtkWindow(), &x, &y);
+                const double top = parent->displaySize().height - parent->frame().height();
+                const double offset = (parent->displaySize().width - window->displaySize().width) / 2;
+                gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
+                gtk_window_move(GTK_WINDOW(m_toplevel), x + static_cast<int>(std::lround(offset)),
+                                y + static_cast<int>(std::lround(top)));
+            }
         }
     }
     applyGeometry();

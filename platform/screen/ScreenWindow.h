@@ -59,6 +59,7 @@ public:
     // A rectangle of the base coordinates in the drawing area's coordinates.
     graphics::Rect toWidget(const graphics::Rect& baseRect) const;
     bool isMapped() const;
+    bool hasPendingDamage() const { return m_damage.has_value(); }
 
 private:
     void build(GtkWidget* container);

@@ -4,6 +4,7 @@
 #include <appkit/CollectionView.h>
 #include <appkit/Control.h>
 #include <appkit/SegmentedControl.h>
+#include <appkit/TableCell.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
@@ -46,7 +47,16 @@ void addRows(json& node, appkit::TableView& table, const graphics::Rect& visible
     for (std::size_t row = range.location; row < range.end(); ++row) {
         auto rect = table.rectOfRow(static_cast<int>(row)).intersection(visible);
         if (rect.isNull() || rect.isEmpty()) continue;
-        rows.push_back({{"row", row}, {"frame", toScreen(table.convertRectTo(rect, nullptr))}});
+        json entry{{"row", row}, {"frame", toScreen(table.convertRectTo(rect, nullptr))}};
+        // A cell-based table draws its cells without views: their texts stand in the row.
+        if (table.isCellBased()) {
+            json texts = json::array();
+            for (int column = 0; column < table.numberOfColumns(); ++column)
+                if (auto cell = table.preparedCell(column, static_cast<int>(row)))
+                    texts.push_back(cell->stringValue());
+            entry["texts"] = std::move(texts);
+        }
+        rows.push_back(std::move(entry));
     }
     if (!rows.empty()) node["rows"] = std::move(rows);
 }

@@ -33,7 +33,8 @@ namespace screen {
 //   VIEW: { "class": "Button", "outlet": "okButton", "identifier": "ok", "title": "OK",
 //           "text": "…" (text fields and text views), "enabled": true (controls),
 //           "frame": [...], "visibleFrame": [...] (the part not clipped by scroll views),
-//           "rows": [ { "row": 3, "frame": [...] } ] (tables and outlines: the visible rows),
+//           "rows": [ { "row": 3, "frame": [...], "texts": [ "…" ] } ] (tables and outlines: the visible
+//                   rows; a cell-based table gives its cells' texts, a view-based one has row views below),
 //           "items": [ { "section": 0, "item": 2, "frame": [...] } ] (collection views),
 //           "segments": [ { "label": "…", "selected": false, "frame": [...] } ],
 //           "tokens": [ "…" ], "subviews": [ VIEW ] }
