@@ -97,16 +97,24 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
     ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {{"VL_HIDE_CARET", "1"}}});
     auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
-    const auto* window = dump->window("window");
-    ASSERT_TRUE(window);
+    ASSERT_TRUE(dump->window("window"));
 
+    // What loads in the background (the map's world) shows a moment later, as --snapshot waits for it:
+    // each newer dump is a changed screen, compared again until it matches or the time is up.
     screentest::XDisplay display(server.display());
-    const auto onScreen = display.capture(ScreenDump::frame(*window));
-    writePicture(onScreen, folder + "/screen.png");
     const auto expected = graphics::decodeImageFile(snapshot);
-    ASSERT_EQ(onScreen.width, expected.width);
-    ASSERT_EQ(onScreen.height, expected.height);
-    const auto difference = compare(onScreen, expected, 8);
+    Difference difference;
+    auto current = dump;
+    for (int round = 0; current && round < 20;
+         ++round, current = program.waitForNewerDump(
+                      *current, [](const ScreenDump&) { return true; }, 30)) {
+        const auto onScreen = display.capture(ScreenDump::frame(*current->window("window")));
+        writePicture(onScreen, folder + "/screen.png");
+        ASSERT_EQ(onScreen.width, expected.width);
+        ASSERT_EQ(onScreen.height, expected.height);
+        difference = compare(onScreen, expected, 8);
+        if (difference.differing * 1000 <= difference.pixels * 5) break;
+    }
     EXPECT_LE(difference.differing * 1000, difference.pixels * 5)
         << difference.differing << " of " << difference.pixels << " pixels differ; see " << folder;
 
