@@ -122,6 +122,8 @@ function(vl_test name)
   # Maps in tests draw a small stand-in world: decoding the real one under the sanitizers costs seconds.
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
     ENVIRONMENT "VL_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/VelloranForPhotos/resources;VL_NATURAL_EARTH=${PROJECT_SOURCE_DIR}/tests/platform/mapkit/data/naturalearth;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  # No test but the screen tests (which start their own X server) may open a window on a desktop.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
   if(ARG_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()

@@ -105,7 +105,7 @@ std::string itemText(const velloran::ContentValue::Item& item) {
 
 } // namespace
 
-PhotosHost::PhotosHost() {
+PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
     velloran::registerSystemClasses();
     auto object = foundation::ClassRegistry::create(principalClassName());
     m_controller = foundation::dynamicCast<velloran::PhotoEditingViewController>(object);
@@ -121,6 +121,8 @@ PhotosHost::PhotosHost() {
             return;
         }
         if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source)) {
+            // On a screen the alert shows, and its buttons answer it.
+            if (m_answers == Answers::byPerson) return;
             AlertRecord record{alert->messageText(), alert->informativeText(), {}};
             if (auto strings = foundation::dynamicCast<quillet::StringsAlert>(alert))
                 record.strings = strings->strings();
@@ -273,6 +275,15 @@ bool PhotosHost::perform(const std::string& selector) {
     ledgerine::TaskManager::shared().runNow();
     settle();
     return true;
+}
+
+void PhotosHost::runUntilClosed() {
+    auto& loop = foundation::RunLoop::main();
+    auto closed = foundation::NotificationCenter::defaultCenter().addObserver(
+        appkit::Window::willCloseNotification, m_window, nullptr,
+        [&loop](const foundation::Notification&) { loop.stop(); });
+    if (m_window->isVisible()) loop.run();
+    foundation::NotificationCenter::defaultCenter().removeObserver(closed);
 }
 
 void PhotosHost::finish() {

@@ -31,7 +31,11 @@ public:
         std::vector<std::string> strings;
     };
 
-    PhotosHost();
+    // Who answers the extension's alerts: the host itself (it records them and takes the answer that lets
+    // the run go on), or, on a screen, the person.
+    enum class Answers { byHost, byPerson };
+
+    explicit PhotosHost(Answers answers = Answers::byHost);
     ~PhotosHost();
     PhotosHost(const PhotosHost&) = delete;
     PhotosHost& operator=(const PhotosHost&) = delete;
@@ -53,6 +57,8 @@ public:
     void selectRows(const std::string& text, std::size_t limit = SIZE_MAX);
     // Lets queued tasks run, then finishes editing as the library does.
     void finish();
+    // On a screen: runs the main loop until the person closes the extension's window.
+    void runUntilClosed();
     // Why the file, or part of it, could not be read: the import's errors, each with its cause.
     std::vector<std::string> importErrors() const;
     // Errors of the finished export tasks, and the files they wrote.
@@ -71,6 +77,7 @@ private:
 
     foundation::Ref<velloran::PhotoEditingViewController> m_controller;
     foundation::Ref<appkit::Window> m_window;
+    Answers m_answers{Answers::byHost};
     std::optional<std::string> m_panelFolder;
     std::vector<AlertRecord> m_alerts;
     std::vector<foundation::Ref<ledgerine::ExportTagValuesTask>> m_exportTasks;

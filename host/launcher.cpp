@@ -48,7 +48,7 @@ const char* photoToRead(int argc, char** argv, char* path, size_t size) {
                 ++i;
             }
         }
-        if (known) continue;
+        if (known || std::strcmp(arg, "--print") == 0) continue;
         if (std::strcmp(arg, "--") == 0) {
             if (i + 1 < argc && !photo) photo = argv[i + 1];
             break;

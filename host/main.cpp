@@ -7,6 +7,7 @@
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 
 #include <appkit/Application.h>
+#include <appkit/ScreenModule.h>
 
 #include <ledgerine/DebugLogger.h>
 #include <ledgerine/engine/EngineHandoff.h>
@@ -32,6 +33,9 @@ Shows every tag of FILE (a photo or a video; the bundled sample photo when none 
 as the extension's sectioned table, then finishes editing. The photo is never written.
 
 options:
+  --print               print the table even when a display is there
+                        (with a display, and none of the options below, the
+                        extension's window opens on it, until it is closed)
   --snapshot PNG        render the extension's window to a PNG file
   --export TYPE --to DIR
                         export a sidecar file (exif, mie, exv, icc, vrd, csv, json) into DIR
@@ -68,6 +72,10 @@ struct Options {
     std::optional<std::string> exportFolder;
     std::optional<std::string> copy;
     std::optional<std::string> select;
+    bool print{false};
+
+    // What the command does without a screen: print the table, write a picture, export or copy.
+    bool asksForOutput() const { return print || snapshot || exportType || copy; }
 };
 
 int fail(const std::string& message) {
@@ -102,6 +110,8 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             std::cout << usage;
             status = 0;
             return std::nullopt;
+        } else if (arg == "--print") {
+            options.print = true;
         } else if (arg == "--snapshot") {
             if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
         } else if (arg == "--export") {
@@ -159,7 +169,17 @@ int run(const Options& options) {
     }();
     if (file.empty()) return fail("no file given and the bundled sample photo is missing");
 
-    host::PhotosHost photos;
+    // With a display and nothing to print, the extension opens on the screen as the library shows it;
+    // GTK starts while the engine, begun by the launcher, reads the photo.
+    bool live = !options.asksForOutput() && appkit::ScreenModule::displayIsPresent();
+    if (live) {
+        std::string error;
+        if (!appkit::ScreenModule::load(error)) {
+            std::cerr << "velloran-photos: " << host::printable(error) << "; printing the table instead\n";
+            live = false;
+        }
+    }
+    host::PhotosHost photos(live ? host::PhotosHost::Answers::byPerson : host::PhotosHost::Answers::byHost);
     const bool started = photos.start(file);
     const bool readWhole = reportImportErrors(photos);
     if (!started) {
@@ -173,9 +193,15 @@ int run(const Options& options) {
             std::cerr << "velloran-photos: no tags could be read from " << host::printable(file) << "\n";
         return 1;
     }
+    int status = readWhole ? 0 : 1;
+    if (live) {
+        photos.runUntilClosed();
+        // What the person asked for (an export, say) is written before the process ends.
+        photos.finish();
+        return status;
+    }
     std::cout << photos.tableText();
 
-    int status = readWhole ? 0 : 1;
     if (options.snapshot) {
         photos.snapshot(*options.snapshot);
         std::cout << "\nsnapshot: " << host::printable(*options.snapshot) << "\n";

@@ -35,6 +35,7 @@ const std::map<std::string, std::set<std::string>>& platformArrows() {
         {"quillet/ui", {"quillet", "appkit", "graphics", "foundation"}},
         {"ledgerine", {"tagwright", "mapkit", "quillet", "foundation"}},
         {"veilcraft", {"appkit", "graphics", "foundation"}},
+        {"screen", {"appkit", "graphics", "foundation"}},
         {"testkit", {"photos", "appkit", "foundation"}},
     };
     return arrows;
@@ -142,6 +143,26 @@ TEST(Layering, platformModulesIncludeOnlyWhatTheyDependOn) {
         if (!reachable(owner).count(target))
             faults.push_back(include.file + " (" + owner + ") includes " + include.path + " (" + target +
                              ")");
+    }
+    EXPECT_TRUE(faults.empty()) << [&] {
+        std::string text;
+        for (const auto& fault : faults)
+            text += fault + "\n";
+        return text;
+    }();
+}
+
+TEST(Layering, onlyTheDisplayBackendIncludesTheToolkit) {
+    // The toolkit is loaded with the backend, only when a window goes on a screen: no other file may
+    // need its headers, or printing a table would link it.
+    fs::path root = VL_SOURCE_DIR;
+    std::vector<std::string> faults;
+    for (const char* folder : {"platform", "VelloranForPhotos", "host"}) {
+        for (const auto& include : includesBelow(root, folder)) {
+            const bool toolkit = include.path.rfind("gtk/", 0) == 0 || include.path.rfind("gdk/", 0) == 0;
+            if (toolkit && include.file.rfind("platform/screen/", 0) != 0)
+                faults.push_back(include.file + " includes " + include.path);
+        }
     }
     EXPECT_TRUE(faults.empty()) << [&] {
         std::string text;

@@ -7,6 +7,7 @@
 #include <appkit/View.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
+#include <appkit/WindowServer.h>
 
 #include <foundation/Fatal.h>
 #include <foundation/NotificationCenter.h>
@@ -248,6 +249,7 @@ ModalResponse Application::runModal(const Ref<Window>& window, const Ref<foundat
     m_modalResponses.emplace_back();
     std::size_t depth = m_modalResponses.size();
     window->makeKeyAndOrderFront();
+    if (auto* server = WindowServer::current()) server->modalSessionDidBegin(*window);
     offerToAnswerer({ModalRequest::Kind::applicationModal, window, source});
     bool answered = foundation::RunLoop::main().runUntil(
         [&] { return m_modalResponses.size() >= depth && m_modalResponses[depth - 1].has_value(); }, 3600);
@@ -258,6 +260,7 @@ ModalResponse Application::runModal(const Ref<Window>& window, const Ref<foundat
     ModalResponse response = *m_modalResponses[depth - 1];
     m_modalResponses.resize(depth - 1);
     m_modalWindows.resize(depth - 1);
+    if (auto* server = WindowServer::current()) server->modalSessionDidEnd(*window);
     window->orderOut();
     return response;
 }

@@ -22,6 +22,17 @@ Event Event::key(std::uint16_t keyCode, std::string characters, ModifierFlags fl
     return event;
 }
 
+Event Event::scroll(graphics::Point locationInWindow, double deltaX, double deltaY, bool precise) {
+    Event event;
+    event.type = EventType::scrollWheel;
+    event.locationInWindow = locationInWindow;
+    event.clickCount = 0;
+    event.scrollingDeltaX = deltaX;
+    event.scrollingDeltaY = deltaY;
+    event.hasPreciseScrollingDeltas = precise;
+    return event;
+}
+
 bool Event::isMouse() const {
     switch (type) {
     case EventType::leftMouseDown:

@@ -75,10 +75,16 @@ struct Event {
     std::string charactersIgnoringModifiers;
     double timestamp{0};
     Weak<Window> window;
+    // A scroll wheel's movement in points: positive y moves the content down (towards its top), positive
+    // x moves it right. A wheel's notch gives coarse deltas; a touchpad's are precise.
+    double scrollingDeltaX{0};
+    double scrollingDeltaY{0};
+    bool hasPreciseScrollingDeltas{false};
 
     static Event mouse(EventType type, graphics::Point locationInWindow, ModifierFlags flags = 0,
                        int clicks = 1);
     static Event key(std::uint16_t keyCode, std::string characters, ModifierFlags flags = 0);
+    static Event scroll(graphics::Point locationInWindow, double deltaX, double deltaY, bool precise = false);
 
     bool has(ModifierFlags flag) const { return (modifierFlags & flag) == flag; }
     bool isMouse() const;

@@ -2,6 +2,7 @@
 
 #include <appkit/InterfaceRegistry.h>
 #include <appkit/NibObject.h>
+#include <appkit/View.h>
 
 #include <foundation/Bundle.h>
 #include <foundation/Fatal.h>
@@ -132,6 +133,10 @@ void InterfaceContext::connect() {
             fail("the outlet " + connection.outlet + " of " + objectClass + " needs a " + entry->typeName +
                  ", not a " + std::string(value->className()));
         entry->connect(*connection.object, value);
+        if (connection.object == m_owner) {
+            if (auto view = std::dynamic_pointer_cast<View>(value); view && view->outletName().empty())
+                view->setOutletName(connection.outlet);
+        }
     }
     // Outlets remember the file, so that one left unconnected can say where it should have come from.
     auto note = [&](const Ref<foundation::Object>& object) {

@@ -6,6 +6,7 @@
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/View.h>
+#include <appkit/WindowServer.h>
 
 #include <algorithm>
 
@@ -164,11 +165,13 @@ void Menu::open() {
     m_open = true;
     if (auto d = menuDelegate()) d->menuWillOpen(*this);
     update();
+    if (auto* server = WindowServer::current()) server->menuDidOpen(*this);
 }
 
 void Menu::close() {
     if (!m_open) return;
     m_open = false;
+    if (auto* server = WindowServer::current()) server->menuDidClose(*this);
     if (auto d = menuDelegate()) d->menuDidClose(*this);
     auto app = Application::shared();
     if (app->contextMenu().get() == this) {
@@ -176,11 +179,18 @@ void Menu::close() {
     }
 }
 
-void Menu::popUpContextMenu(const Ref<Menu>& menu, const Event&, const Ref<View>& view) {
+void Menu::popUpContextMenu(const Ref<Menu>& menu, const Event& event, const Ref<View>& view) {
     if (!menu) return;
     auto app = Application::shared();
     if (auto open = app->contextMenu()) open->close();
     menu->setValidationStart(view);
+    graphics::Point at =
+        view ? view->convertPointFrom(event.locationInWindow, nullptr) : event.locationInWindow;
+    Weak<Menu> weak = menu;
+    menu->setAnchor({view, graphics::Rect(at, {0, 0}), [weak](std::size_t index) {
+                         auto menu = weak.lock();
+                         return menu && menu->performActionForItemAt(index);
+                     }});
     app->setContextMenu(menu, view);
     menu->open();
 }

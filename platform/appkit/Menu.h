@@ -7,10 +7,22 @@
 #include <foundation/Object.h>
 #include <foundation/Selector.h>
 
+#include <graphics/Geometry.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace appkit {
+
+// Where an open menu shows on the screen and how a person's choice reaches the model: the view it
+// belongs to, the rectangle of that view it drops from (a pop-up button's bounds) or pops at (a right
+// click's point, empty), and the choice of the item at an index, which closes the menu.
+struct MenuAnchor {
+    Weak<View> view;
+    graphics::Rect rect;
+    std::function<bool(std::size_t index)> choose;
+};
 
 // What a menu tells its delegate (any object that also derives from this).
 class MenuDelegate {
@@ -71,6 +83,9 @@ public:
     void open();
     void close();
     bool isOpen() const { return m_open; }
+    // Set before open(); a menu opened without one shows nowhere on the screen.
+    const MenuAnchor& anchor() const { return m_anchor; }
+    void setAnchor(MenuAnchor anchor) { m_anchor = std::move(anchor); }
 
     // Where a nil-target search starts: the view a context menu was popped for, else the key window.
     Ref<Responder> validationStart() const { return m_contextView.lock(); }
@@ -96,6 +111,7 @@ private:
     Weak<foundation::Object> m_fallbackTarget;
     bool m_hasFallback{false};
     bool m_open{false};
+    MenuAnchor m_anchor;
 };
 
 } // namespace appkit

@@ -230,6 +230,14 @@ void PopUpButton::performClick(const Ref<foundation::Object>&) {
     // A click opens the menu; the choice comes from chooseItemAt.
     if (!isEnabled()) return;
     m_menu->setFallbackAction(action(), target());
+    auto weak = weakSelf<PopUpButton>();
+    m_menu->setAnchor({weak, bounds(), [weak](std::size_t index) {
+                           auto button = weak.lock();
+                           if (!button) return false;
+                           bool chosen = button->chooseItemAt(static_cast<long>(index));
+                           button->menu()->close();
+                           return chosen;
+                       }});
     m_menu->open();
 }
 

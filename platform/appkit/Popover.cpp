@@ -2,6 +2,8 @@
 
 #include <appkit/View.h>
 #include <appkit/ViewController.h>
+#include <appkit/Window.h>
+#include <appkit/WindowServer.h>
 
 #include <foundation/NotificationCenter.h>
 
@@ -57,9 +59,13 @@ void Popover::show(const graphics::Rect& positioningRect, const Ref<View>& posit
     auto view = m_contentViewController->view();
     auto size = contentSize();
     if (!size.isEmpty()) view->setFrameSize(size);
+    if (!m_window) m_window = foundation::make<Window>(view->frame(), windowStyle::borderless);
+    m_window->setContentSize(view->frame().size);
+    m_window->setContentView(view);
     m_shown = true;
     shown().push_back(selfRef<Popover>());
     m_contentViewController->noteAppear();
+    if (auto* server = WindowServer::current()) server->popoverDidShow(*this);
     if (auto d = popoverDelegate()) d->popoverDidShow(*this);
     center.post(didShowNotification, selfRef());
 }
@@ -76,6 +82,7 @@ void Popover::close() {
     if (auto d = popoverDelegate()) d->popoverWillClose(*this);
     center.post(willCloseNotification, selfRef());
     m_shown = false;
+    if (auto* server = WindowServer::current()) server->popoverDidClose(*this);
     if (m_contentViewController) m_contentViewController->noteDisappear();
     std::erase(shown(), self);
     if (auto d = popoverDelegate()) d->popoverDidClose(*this);

@@ -57,6 +57,9 @@ public:
     void performClose(const Ref<foundation::Object>& sender = nullptr);
     void close();
     bool isShown() const { return m_shown; }
+    // The borderless window that holds the content view while it shows, so that the content takes
+    // clicks and keys on a screen; none before the first show.
+    Ref<Window> window() const { return m_window; }
     Ref<View> positioningView() const { return m_positioningView.lock(); }
     graphics::Rect positioningRect() const { return m_positioningRect; }
     RectEdge preferredEdge() const { return m_preferredEdge; }
@@ -76,6 +79,7 @@ private:
     Weak<View> m_positioningView;
     graphics::Rect m_positioningRect;
     RectEdge m_preferredEdge{RectEdge::maxY};
+    Ref<Window> m_window;
 };
 
 } // namespace appkit

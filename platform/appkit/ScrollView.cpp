@@ -79,6 +79,18 @@ void ScrollView::scrollToPoint(Point documentPoint) {
     m_clipView->scrollToPoint(documentPoint);
 }
 
+void ScrollView::scrollWheel(const Event& event) {
+    auto origin = m_clipView->bounds().origin;
+    // The clip view is flipped: content moving down is the origin moving up.
+    auto target = m_clipView->constrainBoundsOrigin(
+        {origin.x - (m_hasHorizontalScroller ? event.scrollingDeltaX : 0), origin.y - event.scrollingDeltaY});
+    if (target == origin) {
+        View::scrollWheel(event);
+        return;
+    }
+    m_clipView->scrollToPoint(target);
+}
+
 void ScrollView::scrollToTop() {
     m_clipView->scrollToPoint({m_clipView->bounds().origin.x, -contentInsets().top});
 }

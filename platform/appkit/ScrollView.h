@@ -50,6 +50,9 @@ public:
     void tile();
 
     void setFrame(const graphics::Rect& frame) override;
+    // Moves the document by the wheel's deltas within its edges; a wheel that cannot move it goes on up
+    // the responder chain, to an enclosing scroll view.
+    void scrollWheel(const Event& event) override;
 
 protected:
     ScrollView() = default;

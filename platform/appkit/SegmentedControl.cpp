@@ -169,23 +169,33 @@ void SegmentedControl::setObjectValue(std::any value) {
     setSelectedSegment(static_cast<long>(Control::doubleValue()));
 }
 
+graphics::Rect SegmentedControl::rectForSegment(long segment) const {
+    auto b = bounds().insetBy(1, 2);
+    if (!valid(segment)) return {};
+    double fixed = 0;
+    long flexible = 0;
+    for (const auto& each : m_segments) {
+        fixed += each.width;
+        if (each.width <= 0) ++flexible;
+    }
+    const double share = flexible ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
+    double x = b.x();
+    for (long index = 0;; ++index) {
+        const auto& each = m_segments[static_cast<std::size_t>(index)];
+        const double width = each.width > 0 ? each.width : share;
+        if (index == segment) return {x, b.y(), width, b.height()};
+        x += width;
+    }
+}
+
 void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds().insetBy(1, 2);
     const long count = segmentCount();
     if (count <= 0) return;
     StylePainter::paintSegmentedBezel(context, b);
-    double fixed = 0;
-    long flexible = 0;
-    for (const auto& segment : m_segments) {
-        fixed += segment.width;
-        if (segment.width <= 0) ++flexible;
-    }
-    const double share = flexible ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
-    double x = b.x();
     for (long index = 0; index < count; ++index) {
         const auto& segment = m_segments[static_cast<std::size_t>(index)];
-        double width = segment.width > 0 ? segment.width : share;
-        graphics::Rect cell{x, b.y(), width, b.height()};
+        const graphics::Rect cell = rectForSegment(index);
         const bool enabled = isEnabled() && segment.enabled;
         StylePainter::paintSegment(context, cell, segment.selected, index > 0, enabled);
         if (segment.image)
@@ -198,7 +208,6 @@ void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::
                                            segment.selected ? graphics::Color::whiteColor()
                                                             : StylePainter::textColor(enabled),
                                            graphics::TextAlignment::center);
-        x += width;
     }
 }
 

@@ -52,6 +52,9 @@ public:
     void setWidth(double width, long segment);
     bool isSelectedForSegment(long segment) const;
     void setSelected(bool selected, long segment);
+    // Where the segment is drawn, in the control's coordinates: segments without a width share the room
+    // the others leave.
+    graphics::Rect rectForSegment(long segment) const;
 
     // -1: none.
     long selectedSegment() const;

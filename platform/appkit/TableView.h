@@ -124,6 +124,9 @@ public:
     graphics::Size intercellSpacing() const { return m_intercellSpacing; }
     void setIntercellSpacing(graphics::Size spacing);
     graphics::Rect rectOfRow(int row) const;
+    // Makes the row views of the visible rows when the rows or the visible rectangle changed since the
+    // last time, as a display pass does before drawing.
+    void tileIfNeeded();
     graphics::Rect rectOfColumn(int column) const;
     graphics::Rect frameOfCell(int column, int row) const;
     // -1 when the point is on no row (or column).
@@ -242,7 +245,6 @@ private:
     bool userMaySelect(int row);
     double askHeight(int row);
     void ensureTiled();
-    void tileIfNeeded();
     void updateFrameSize();
     Ref<TableRowView> makeRowView(int row);
     void fillRowView(const Ref<TableRowView>& rowView, int row);

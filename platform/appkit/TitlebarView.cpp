@@ -10,6 +10,7 @@
 #include <graphics/GraphicsContext.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace appkit {
 

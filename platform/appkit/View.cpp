@@ -10,6 +10,7 @@
 #include <appkit/ScrollView.h>
 #include <appkit/ViewController.h>
 #include <appkit/Window.h>
+#include <appkit/WindowServer.h>
 
 #include <algorithm>
 #include <cmath>
@@ -328,10 +329,20 @@ Rect View::visibleRect() const {
 
 void View::setNeedsDisplay(bool needs) {
     m_needsDisplay = needs;
+    if (needs) noteDamage(m_bounds);
 }
 
-void View::setNeedsDisplayInRect(const Rect&) {
+void View::setNeedsDisplayInRect(const Rect& rect) {
     m_needsDisplay = true;
+    noteDamage(rect);
+}
+
+void View::noteDamage(const Rect& rect) const {
+    auto* server = WindowServer::current();
+    if (!server) return;
+    auto window = m_window.lock();
+    if (!window || !window->isVisible() || isHiddenOrHasHiddenAncestor()) return;
+    server->windowNeedsDisplay(*window, convertRectTo(rect, nullptr));
 }
 
 void View::draw(graphics::GraphicsContext&, const Rect&) {}

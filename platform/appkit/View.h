@@ -81,6 +81,10 @@ public:
     void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
     const std::string& identifier() const { return m_identifier; }
     void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
+    // The outlet by which the owner of the interface file that made this view knows it
+    // ("valueTableView"); empty when no owner's outlet holds it. The screen's view dump names views so.
+    const std::string& outletName() const { return m_outletName; }
+    void setOutletName(std::string name) { m_outletName = std::move(name); }
     virtual long tag() const { return m_viewTag; }
     virtual void setTag(long tag) { m_viewTag = tag; }
     FocusRingType focusRingType() const { return m_focusRingType; }
@@ -181,6 +185,8 @@ private:
     graphics::Point toSuperview(graphics::Point point) const;
     graphics::Point fromSuperview(graphics::Point point) const;
     void resolveConstraints();
+    // The window server redraws the rectangle (in this view's coordinates) of a window on screen.
+    void noteDamage(const graphics::Rect& rect) const;
 
     graphics::Rect m_frame;
     graphics::Rect m_bounds;
@@ -193,6 +199,7 @@ private:
     double m_alpha{1};
     std::string m_toolTip;
     std::string m_identifier;
+    std::string m_outletName;
     long m_viewTag{-1};
     FocusRingType m_focusRingType{FocusRingType::defaultType};
     bool m_wantsLayer{false};

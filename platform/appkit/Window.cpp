@@ -102,11 +102,35 @@ Ref<Window> Window::withContentViewController(const Ref<ViewController>& control
     return window;
 }
 
+void Window::setTitle(std::string title) {
+    if (m_title == title) return;
+    m_title = std::move(title);
+    noteChange(WindowChange::title);
+}
+
+void Window::setStyleMask(WindowStyleMask mask) {
+    if (m_styleMask == mask) return;
+    m_styleMask = mask;
+    noteChange(WindowChange::style);
+}
+
+void Window::setMinSize(graphics::Size size) {
+    if (m_minSize == size) return;
+    m_minSize = size;
+    noteChange(WindowChange::minSize);
+}
+
 void Window::setStandardButtonHidden(WindowButton button, bool hidden) {
     if (hidden)
         m_hiddenButtons.insert(button);
     else
         m_hiddenButtons.erase(button);
+    noteChange(WindowChange::style);
+}
+
+void Window::noteChange(WindowChange change) {
+    if (!m_visible) return;
+    if (auto* server = WindowServer::current()) server->windowDidChange(*this, change);
 }
 
 WindowDelegate* Window::windowDelegate() const {
@@ -121,6 +145,7 @@ void Window::post(const std::string& notification) {
 
 void Window::setFrame(const Rect& frame, bool) {
     Size old = m_frame.size;
+    bool moved = m_frame != frame;
     m_frame = frame;
     if (m_contentView) m_contentView->setFrame(Rect({0, 0}, frame.size));
     if (old != frame.size) {
@@ -129,6 +154,7 @@ void Window::setFrame(const Rect& frame, bool) {
         if (auto d = windowDelegate()) d->windowDidResize(*this);
         post(didResizeNotification);
     }
+    if (moved) noteChange(WindowChange::frame);
 }
 
 void Window::setContentSize(Size size) {
@@ -195,6 +221,7 @@ void Window::setToolbar(const Ref<Toolbar>& toolbar) {
     m_toolbar = toolbar;
     if (toolbar) toolbar->attach(selfRef<Window>());
     if (m_titlebarView) titlebarView();
+    noteChange(WindowChange::frame);
 }
 
 double Window::titlebarHeight() const {
@@ -272,6 +299,7 @@ void Window::orderFront(const Ref<foundation::Object>&) {
         if (auto initial = initialFirstResponder(); initial && !m_firstResponder.lock())
             makeFirstResponder(initial);
     }
+    if (auto* server = WindowServer::current()) server->windowDidOrderFront(*this);
 }
 
 void Window::makeKeyWindow() {
@@ -295,6 +323,7 @@ void Window::orderOut(const Ref<foundation::Object>&) {
     auto self = selfRef<Window>();
     setVisible(false);
     Application::shared()->windowDidOrderOut(*this);
+    if (auto* server = WindowServer::current()) server->windowDidOrderOut(*this);
 }
 
 void Window::performClose(const Ref<foundation::Object>&) {

@@ -3,6 +3,7 @@
 #include <appkit/Cursor.h>
 #include <appkit/Forward.h>
 #include <appkit/Responder.h>
+#include <appkit/WindowServer.h>
 
 #include <graphics/Forward.h>
 #include <graphics/Geometry.h>
@@ -98,11 +99,11 @@ public:
 
     // State
     const std::string& title() const { return m_title; }
-    void setTitle(std::string title) { m_title = std::move(title); }
+    void setTitle(std::string title);
     const std::string& subtitle() const { return m_subtitle; }
     void setSubtitle(std::string subtitle) { m_subtitle = std::move(subtitle); }
     WindowStyleMask styleMask() const { return m_styleMask; }
-    void setStyleMask(WindowStyleMask mask) { m_styleMask = mask; }
+    void setStyleMask(WindowStyleMask mask);
     TitleVisibility titleVisibility() const { return m_titleVisibility; }
     void setTitleVisibility(TitleVisibility v) { m_titleVisibility = v; }
     bool titlebarAppearsTransparent() const { return m_titlebarTransparent; }
@@ -127,7 +128,7 @@ public:
     void setFrame(const graphics::Rect& frame, bool display = true);
     void setContentSize(graphics::Size size);
     graphics::Size minSize() const { return m_minSize; }
-    void setMinSize(graphics::Size size) { m_minSize = size; }
+    void setMinSize(graphics::Size size);
     graphics::Size maxSize() const { return m_maxSize; }
     void setMaxSize(graphics::Size size) { m_maxSize = size; }
     // The driver's live resize: will-start, the new frame, did-end.
@@ -242,6 +243,8 @@ protected:
 
     WindowDelegate* windowDelegate() const;
     void post(const std::string& notification);
+    // Tells the window server, when there is one and the window shows.
+    void noteChange(WindowChange change);
 
 private:
     friend class Application;

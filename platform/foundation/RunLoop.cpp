@@ -79,6 +79,7 @@ void RunLoop::async(Work work) {
         m_queue.push_back(std::move(work));
     }
     m_changed.notify_all();
+    wakeHost();
 }
 
 RunLoop::TimerID RunLoop::asyncAfter(double seconds, Work work) {
@@ -91,6 +92,7 @@ RunLoop::TimerID RunLoop::asyncAfter(double seconds, Work work) {
         ++m_timerGeneration;
     }
     m_changed.notify_all();
+    wakeHost();
     return id;
 }
 
@@ -150,6 +152,38 @@ bool RunLoop::fireDueTimer() {
     return true;
 }
 
+double RunLoop::currentTimeLocked() const {
+    return m_virtualClock
+               ? m_virtualNow
+               : std::chrono::duration<double>(std::chrono::steady_clock::now() - m_realStart).count();
+}
+
+void RunLoop::setHost(Host* host) {
+    assertMainThread("RunLoop::setHost");
+    m_host.store(host);
+}
+
+void RunLoop::wakeHost() {
+    if (auto* host = m_host.load()) host->wake();
+}
+
+void RunLoop::iterateHost(std::chrono::steady_clock::time_point deadline) {
+    auto left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+    m_host.load()->iterate(std::max(0.0, left));
+}
+
+bool RunLoop::hasReadyWork() const {
+    std::lock_guard lock(m_mutex);
+    if (!m_queue.empty()) return true;
+    return !m_timers.empty() && m_timers.begin()->first <= currentTimeLocked() + kClockTolerance;
+}
+
+double RunLoop::secondsUntilNextTimer() const {
+    std::lock_guard lock(m_mutex);
+    if (m_timers.empty()) return -1;
+    return std::max(0.0, m_timers.begin()->first - currentTimeLocked());
+}
+
 double RunLoop::nextTimerTime() const {
     std::lock_guard lock(m_mutex);
     return m_timers.empty() ? -1 : m_timers.begin()->first;
@@ -196,6 +230,18 @@ bool RunLoop::settle(double timeoutSeconds) {
     auto deadline = deadlineAfter(timeoutSeconds);
     for (;;) {
         drain();
+        if (m_host.load()) {
+            bool idle;
+            {
+                std::lock_guard lock(m_mutex);
+                idle = m_queue.empty() && m_backgroundWork == 0 &&
+                       (m_timers.empty() || m_timers.begin()->first > currentTimeLocked() + kClockTolerance);
+            }
+            if (idle) return true;
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+            iterateHost(deadline);
+            continue;
+        }
         std::unique_lock lock(m_mutex);
         bool dueTimer =
             !m_virtualClock && !m_timers.empty() &&
@@ -215,6 +261,15 @@ bool RunLoop::runUntil(const std::function<bool()>& done, double timeoutSeconds)
     for (;;) {
         drain();
         if (done()) return true;
+        if (m_host.load()) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopRequested) return done();
+            }
+            if (std::chrono::steady_clock::now() >= deadline) return done();
+            iterateHost(deadline);
+            continue;
+        }
         std::unique_lock lock(m_mutex);
         if (m_stopRequested || std::chrono::steady_clock::now() >= deadline) return done();
         if (m_virtualClock && m_queue.empty() && m_backgroundWork == 0) {
@@ -236,6 +291,14 @@ void RunLoop::run() {
     }
     for (;;) {
         drain();
+        if (auto* host = m_host.load()) {
+            {
+                std::lock_guard lock(m_mutex);
+                if (m_stopRequested) return;
+            }
+            host->iterate(-1);
+            continue;
+        }
         std::unique_lock lock(m_mutex);
         if (m_stopRequested) return;
         if (!m_queue.empty()) continue;
@@ -257,6 +320,7 @@ void RunLoop::stop() {
         m_stopRequested = true;
     }
     m_changed.notify_all();
+    wakeHost();
 }
 
 void RunLoop::backgroundWorkBegan() {
@@ -271,6 +335,7 @@ void RunLoop::backgroundWorkEnded() {
         ++m_backgroundEnded;
     }
     m_changed.notify_all();
+    wakeHost();
 }
 
 } // namespace foundation

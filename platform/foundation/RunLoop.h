@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -16,10 +17,26 @@ namespace foundation {
 // advance() moves the virtual clock and fires the timers it passes, in time order, and settle()
 // runs the main queue until every background queue is idle too, within a time limit. Nothing waits
 // on wall time unless the loop runs on the real clock.
+//
+// When windows are on screen the desktop's own main loop runs, and this one is served from inside it
+// through a Host: the host calls drain() when work is ready or a timer is due and sleeps in its own
+// wait otherwise, so that nothing polls. run(), runUntil() and settle() then turn the host's loop
+// instead of waiting themselves, and a nested modal loop keeps serving the desktop's events.
 class RunLoop {
 public:
     using Work = std::function<void()>;
     using TimerID = std::uint64_t;
+
+    class Host {
+    public:
+        virtual ~Host() = default;
+        // From any thread, after work was queued, a timer added, a stop asked for or background work
+        // ended: the host's current wait must end soon.
+        virtual void wake() = 0;
+        // Main thread: one turn of the host's loop, waiting at most `seconds` (without limit when
+        // negative) for anything to happen, and handling it.
+        virtual void iterate(double seconds) = 0;
+    };
 
     static RunLoop& main();
     // The thread that first touched the main loop, or the one bound last.
@@ -49,6 +66,14 @@ public:
     void run();
     void stop();
 
+    // The host that serves this loop (none: the loop waits on its own). Main thread, before any run().
+    void setHost(Host* host);
+    Host* host() const { return m_host.load(); }
+    // For the host's wait: whether drain() has something to do now, and the seconds until the next
+    // timer is due (negative when there is none).
+    bool hasReadyWork() const;
+    double secondsUntilNextTimer() const;
+
     // Background queues report their work so that settle() knows when everything is idle.
     void backgroundWorkBegan();
     void backgroundWorkEnded();
@@ -58,6 +83,10 @@ private:
     bool runOne();
     bool fireDueTimer();
     double nextTimerTime() const;
+    double currentTimeLocked() const;
+    void wakeHost();
+    // Turns the host's loop once, waiting at most until the deadline.
+    void iterateHost(std::chrono::steady_clock::time_point deadline);
 
     struct TimerEntry {
         TimerID id;
@@ -77,6 +106,7 @@ private:
     std::uint64_t m_backgroundEnded{0};
     bool m_stopRequested{false};
     std::uint64_t m_timerGeneration{0};
+    std::atomic<Host*> m_host{nullptr};
 };
 
 } // namespace foundation

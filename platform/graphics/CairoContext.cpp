@@ -159,6 +159,11 @@ void CairoContext::clear(const Color& color) {
     cairo_restore(cr);
 }
 
+cairo_surface_t* CairoContext::cairoSurface() const {
+    cairo_surface_flush(m_impl->surface);
+    return m_impl->surface;
+}
+
 Bitmap CairoContext::bitmap() const {
     return bitmapFromCairoSurface(m_impl->surface);
 }

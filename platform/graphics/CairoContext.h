@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+struct _cairo_surface;
+
 namespace graphics {
 
 // Draws for real into an image surface, `scale` pixels a point, so that a window can be looked at as a
@@ -32,6 +34,9 @@ public:
     Bitmap bitmap() const;
     std::vector<std::uint8_t> pngData() const;
     void writePNG(const std::string& path) const;
+    // The image surface drawn into (a cairo_surface_t, owned by this context), for the display backend,
+    // which keeps a window's pixels in one and shows them on the screen.
+    _cairo_surface* cairoSurface() const;
 
 protected:
     void didSaveGState() override;

@@ -69,6 +69,42 @@ TEST(Command, printsTheSamplesTableThroughTheLaunchedEngine) {
     EXPECT_EQ(result.output.find("No resources folder"), std::string::npos) << result.output;
 }
 
+TEST(Command, printingTheTableLoadsNoneOfTheDisplayBackend) {
+    // The table prints as fast as before the desktop came: without a display, and with one when asked
+    // to print, neither the backend nor GTK is loaded (the dynamic linker names every library it opens).
+    struct Case {
+        const char* name;
+        const char* environment;
+        const char* arguments;
+    };
+    const Case cases[] = {
+        {"no display", "env -u DISPLAY -u WAYLAND_DISPLAY", ""},
+        {"--print with a display", "env DISPLAY=:424242 WAYLAND_DISPLAY=", "--print"},
+    };
+    for (const auto& each : cases) {
+        const std::string folder = commandFolder("cold-print");
+        std::filesystem::create_directories(folder);
+        const std::string command = std::string("cd / && ") + each.environment +
+                                    " LD_DEBUG=files XDG_CONFIG_HOME='" + folder +
+                                    "/config' XDG_DATA_HOME='" + folder +
+                                    "/data' timeout 60 '" VL_HOST_COMMAND "' " + each.arguments + " 2>&1";
+        std::string output;
+        FILE* pipe = ::popen(command.c_str(), "r");
+        ASSERT_TRUE(pipe);
+        std::array<char, 4096> buffer{};
+        size_t count;
+        while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
+            output.append(buffer.data(), count);
+        const int status = ::pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << each.name;
+        EXPECT_NE(output.find("\n== EXIF\n"), std::string::npos) << each.name;
+        EXPECT_NE(output.find("libcairo"), std::string::npos)
+            << each.name << ": the linker's report is missing";
+        EXPECT_EQ(output.find("libvelloran-screen"), std::string::npos) << each.name;
+        EXPECT_EQ(output.find("libgtk-3"), std::string::npos) << each.name;
+    }
+}
+
 TEST(Command, reportsAFileThatCannotBeReadAndHelpsWithoutTheEngine) {
     const CommandRun missing = run("/nonexistent/photo.jpg");
     EXPECT_NE(missing.status, 0);

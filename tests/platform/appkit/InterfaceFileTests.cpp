@@ -145,6 +145,8 @@ TEST_F(InterfaceFiles, aWindowControllerLoadsItsWindowLazilyWithEverythingConnec
     EXPECT_EQ(controller->nameField->placeholderString(), "Name");
     EXPECT_EQ(controller->helpButton.ifConnected(), nullptr);
     EXPECT_EQ(AwakeView::awakened, 1);
+    // A view knows the owner's outlet that holds it, which names it in the screen's view dump.
+    EXPECT_EQ(controller->nameField->outletName(), "nameField");
 
     controller->showWindow();
     controller->nameField->setStringValue("Tags");

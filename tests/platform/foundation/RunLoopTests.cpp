@@ -11,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace run_loop_tests {
@@ -276,6 +277,59 @@ TEST_F(RunLoopTest, queuedObserversRunOnTheirQueueWhileThePosterWaits) {
     center.post("Progress", nullptr);
     EXPECT_TRUE(ranOnMain);
     center.removeObserver(token);
+}
+
+namespace {
+
+// A desktop loop as the run loop sees one: each turn serves the run loop when it has work, and counts
+// the wakes posted to it from any thread.
+class RecordingHost final : public RunLoop::Host {
+public:
+    void wake() override { ++wakes; }
+    void iterate(double seconds) override {
+        ++turns;
+        waits.push_back(seconds);
+        if (RunLoop::main().hasReadyWork()) RunLoop::main().drain();
+    }
+    std::atomic<int> wakes{0};
+    int turns{0};
+    std::vector<double> waits;
+};
+
+// Installs a host for one test, and takes it away again whatever happens.
+struct HostGuard {
+    explicit HostGuard(RunLoop::Host& host) { RunLoop::main().setHost(&host); }
+    ~HostGuard() { RunLoop::main().setHost(nullptr); }
+};
+
+} // namespace
+
+TEST_F(RunLoopTest, aHostServesRunAndNestedWaitsAndIsWokenFromAnyThread) {
+    // With windows on screen the desktop's loop turns: run() and a modal wait go through it, and work
+    // posted by a background thread wakes it.
+    RecordingHost host;
+    HostGuard guard(host);
+    std::thread poster([&] { loop.async([&] { log.push_back("posted"); }); });
+    poster.join();
+    EXPECT_GE(host.wakes.load(), 1);
+
+    loop.async([&] { loop.stop(); });
+    loop.run();
+    EXPECT_EQ(log, (std::vector<std::string>{"posted"}));
+
+    bool answered = false;
+    loop.asyncAfter(0, [&] { answered = true; });
+    EXPECT_TRUE(loop.runUntil([&] { return answered; }, 30));
+
+    // The next timer's time is what the host waits for; a due one is work to serve now.
+    const int turnsBefore = host.turns;
+    loop.asyncAfter(2, [&] { log.push_back("timer"); });
+    EXPECT_FALSE(loop.hasReadyWork());
+    EXPECT_DOUBLE_EQ(loop.secondsUntilNextTimer(), 2);
+    loop.advance(2);
+    EXPECT_EQ(log.back(), "timer");
+    EXPECT_LT(loop.secondsUntilNextTimer(), 0);
+    EXPECT_EQ(host.turns, turnsBefore);
 }
 
 } // namespace run_loop_tests

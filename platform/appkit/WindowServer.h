@@ -1,0 +1,59 @@
+#pragma once
+
+#include <appkit/Forward.h>
+
+#include <graphics/Geometry.h>
+
+namespace appkit {
+
+// What of a window changed that the desktop shows.
+enum class WindowChange {
+    title,
+    // The frame or the size drawn (a toolbar shown or hidden changes the title area).
+    frame,
+    minSize,
+    style,
+};
+
+// The desktop, as the model sees it. The model stays the whole truth: it calls the installed server at
+// the points where a desktop must act, after its own state has changed, and the server reads what it
+// needs from the object it is given. With none installed (every test, --snapshot, printing) nothing
+// changes.
+//
+// The server feeds the model back only through the model's own paths: Application::sendEvent for input,
+// Window::performClose for the close button, Window::setFrame for a resize, Window::inputText and
+// inputMarkedText for an input method, Menu's choice (MenuAnchor::choose) for a menu item. It never
+// calls back into the model from inside one of these calls.
+//
+// Every call is on the main thread.
+class WindowServer {
+public:
+    virtual ~WindowServer() = default;
+
+    // The installed server; none when windows are not on a screen.
+    static WindowServer* current();
+    // The caller keeps the server alive while it is installed; none uninstalls.
+    static void install(WindowServer* server);
+
+    // Windows. A sheet is ordered front with its sheetParent() already set; an alert's window is
+    // ordered front as a sheet of its parent or, run application-modally, between the two modal calls.
+    virtual void windowDidOrderFront(Window& window) = 0;
+    virtual void windowDidOrderOut(Window& window) = 0;
+    virtual void windowDidChange(Window& window, WindowChange change) = 0;
+    // A rectangle of the window's base coordinates (y upward, as large as displaySize()) must be drawn
+    // again. Called often, while views change; the server coalesces.
+    virtual void windowNeedsDisplay(Window& window, const graphics::Rect& rect) = 0;
+
+    // A menu opened (Menu::anchor() says where and how a choice is made) or closed by the model.
+    virtual void menuDidOpen(Menu& menu) = 0;
+    virtual void menuDidClose(Menu& menu) = 0;
+    // A popover shows its content (in Popover::window()) pointing at its positioning rectangle, or hid.
+    virtual void popoverDidShow(Popover& popover) = 0;
+    virtual void popoverDidClose(Popover& popover) = 0;
+
+    // Application::runModal began a nested loop for the window, or ended it.
+    virtual void modalSessionDidBegin(Window& window) = 0;
+    virtual void modalSessionDidEnd(Window& window) = 0;
+};
+
+} // namespace appkit

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <foundation/Forward.h>
+
+namespace screen {
+
+using foundation::Ref;
+using foundation::Weak;
+
+class GtkWindowServer;
+class MainLoopSource;
+class ScreenMenu;
+class ScreenWindow;
+class ViewDump;
+
+} // namespace screen

@@ -1,0 +1,250 @@
+#include "GtkWindowServer.h"
+
+#include "ScreenMenu.h"
+#include "ScreenWindow.h"
+#include "ViewDump.h"
+
+#include <appkit/Application.h>
+#include <appkit/Menu.h>
+#include <appkit/Popover.h>
+#include <appkit/TableView.h>
+#include <appkit/View.h>
+#include <appkit/Window.h>
+
+#include <foundation/Log.h>
+
+#include <nlohmann/json.hpp>
+
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+
+namespace screen {
+
+namespace {
+
+void tileTables(const Ref<appkit::View>& view) {
+    if (!view || view->isHidden()) return;
+    if (auto table = foundation::dynamicCast<appkit::TableView>(view)) table->tileIfNeeded();
+    for (const auto& subview : view->subviews())
+        tileTables(subview);
+}
+
+} // namespace
+
+GtkWindowServer::GtkWindowServer() : m_loop([this] { idleAfterWork(); }) {
+    // A test-only switch: the screen tests read where everything is from this file.
+    if (const char* path = std::getenv("VL_SCREEN_DUMP"); path && *path) m_dumpPath = path;
+}
+
+GtkWindowServer::~GtkWindowServer() {
+    if (m_dumpIdle) g_source_remove(m_dumpIdle);
+    m_menus.clear();
+    m_retired.clear();
+    m_retiredWindows.clear();
+    m_popovers.clear();
+    m_windows.clear();
+}
+
+ScreenWindow* GtkWindowServer::screenWindow(const appkit::Window& window) const {
+    if (auto it = m_windows.find(&window); it != m_windows.end()) return it->second.get();
+    for (const auto& [popover, shown] : m_popovers)
+        if (shown->window().get() == &window) return shown.get();
+    return nullptr;
+}
+
+// Windows
+
+void GtkWindowServer::windowDidOrderFront(appkit::Window& window) {
+    auto& shown = m_windows[&window];
+    if (!shown) shown = std::make_unique<ScreenWindow>(*this, window.selfRef<appkit::Window>());
+    shown->show();
+    noteActivity();
+}
+
+void GtkWindowServer::windowDidOrderOut(appkit::Window& window) {
+    auto it = m_windows.find(&window);
+    if (it == m_windows.end()) return;
+    // Off the screen now; destroyed once GTK is done with the event that closed it, which may be one of
+    // the window's own.
+    it->second->hide();
+    m_retiredWindows.push_back(std::move(it->second));
+    m_windows.erase(it);
+    noteActivity();
+}
+
+void GtkWindowServer::windowDidChange(appkit::Window& window, appkit::WindowChange change) {
+    if (auto* shown = screenWindow(window)) shown->update(change);
+}
+
+void GtkWindowServer::windowNeedsDisplay(appkit::Window& window, const graphics::Rect& rect) {
+    if (auto* shown = screenWindow(window)) shown->invalidate(rect);
+}
+
+void GtkWindowServer::prepareForDisplay(appkit::Window& window) {
+    if (auto content = window.contentView()) {
+        content->layoutSubtreeIfNeeded();
+        tileTables(content);
+    }
+}
+
+void GtkWindowServer::modalSessionDidBegin(appkit::Window& window) {
+    if (auto* shown = screenWindow(window)) shown->setModal(true);
+}
+
+void GtkWindowServer::modalSessionDidEnd(appkit::Window& window) {
+    if (auto* shown = screenWindow(window)) shown->setModal(false);
+}
+
+// Menus
+
+void GtkWindowServer::menuDidOpen(appkit::Menu& menu) {
+    const auto& anchor = menu.anchor();
+    auto view = anchor.view.lock();
+    auto window = view ? view->window() : nullptr;
+    auto* over = window ? screenWindow(*window) : nullptr;
+    if (!over) return;
+    auto shown = std::make_unique<ScreenMenu>(*this, menu.selfRef<appkit::Menu>());
+    const bool dropsDown = !anchor.rect.isEmpty();
+    if (!shown->popUp(*over, view->convertRectTo(anchor.rect, nullptr), dropsDown)) return;
+    if (auto previous = m_menus.find(&menu); previous != m_menus.end()) retire(std::move(previous->second));
+    m_menus[&menu] = std::move(shown);
+    noteActivity();
+}
+
+void GtkWindowServer::menuDidClose(appkit::Menu& menu) {
+    auto it = m_menus.find(&menu);
+    if (it == m_menus.end()) return;
+    it->second->popDown();
+    retire(std::move(it->second));
+    m_menus.erase(it);
+    noteActivity();
+}
+
+void GtkWindowServer::menuClosedOnScreen(appkit::Menu& menu) {
+    Weak<appkit::Menu> weak = menu.selfRef<appkit::Menu>();
+    // After the activation that GTK runs next, if any: a chosen item closes the menu itself.
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* held = static_cast<Weak<appkit::Menu>*>(data);
+            if (auto menu = held->lock(); menu && menu->isOpen()) menu->close();
+            return G_SOURCE_REMOVE;
+        },
+        new Weak<appkit::Menu>(weak), [](gpointer data) { delete static_cast<Weak<appkit::Menu>*>(data); });
+}
+
+void GtkWindowServer::retire(std::unique_ptr<ScreenMenu> menu) {
+    m_retired.push_back(std::move(menu));
+    noteActivity();
+}
+
+// Popovers
+
+void GtkWindowServer::popoverDidShow(appkit::Popover& popover) {
+    auto view = popover.positioningView();
+    auto window = view ? view->window() : nullptr;
+    auto* parent = window ? screenWindow(*window) : nullptr;
+    if (!parent || !popover.window()) return;
+    auto rect = view->convertRectTo(
+        popover.positioningRect().isEmpty() ? view->bounds() : popover.positioningRect(), nullptr);
+    auto shown = std::make_unique<ScreenWindow>(*this, popover.selfRef<appkit::Popover>(), *parent, rect);
+    shown->show();
+    m_popovers[&popover] = std::move(shown);
+    noteActivity();
+}
+
+void GtkWindowServer::popoverDidClose(appkit::Popover& popover) {
+    auto it = m_popovers.find(&popover);
+    if (it == m_popovers.end()) return;
+    it->second->hide();
+    m_retiredWindows.push_back(std::move(it->second));
+    m_popovers.erase(it);
+    noteActivity();
+}
+
+void GtkWindowServer::popoverClosedOnScreen(const Weak<appkit::Popover>& popover) {
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* held = static_cast<Weak<appkit::Popover>*>(data);
+            if (auto popover = held->lock(); popover && popover->isShown()) popover->performClose();
+            return G_SOURCE_REMOVE;
+        },
+        new Weak<appkit::Popover>(popover),
+        [](gpointer data) { delete static_cast<Weak<appkit::Popover>*>(data); });
+}
+
+// Idle
+
+void GtkWindowServer::idleAfterWork() {
+    if (m_inIdle) return;
+    m_inIdle = true;
+    m_retired.clear();
+    m_retiredWindows.clear();
+    for (auto& [window, shown] : m_windows) {
+        if (auto model = shown->window()) model->update();
+        shown->invalidateAll();
+    }
+    bool drawing = false;
+    for (auto& [popover, shown] : m_popovers) {
+        shown->invalidateAll();
+        drawing = drawing || shown->isMapped();
+    }
+    for (auto& [window, shown] : m_windows)
+        drawing = drawing || shown->isMapped();
+    m_dumpAfterFrame = drawing;
+    if (!drawing) writeDump();
+    m_inIdle = false;
+}
+
+void GtkWindowServer::didDraw() {
+    if (!m_dumpAfterFrame || m_dumpIdle) return;
+    // Every window shows the turn's changes, not only the first one drawn.
+    auto pending = [](const ScreenWindow& window) { return window.isMapped() && window.hasPendingDamage(); };
+    for (const auto& [key, window] : m_windows)
+        if (pending(*window)) return;
+    for (const auto& [key, window] : m_popovers)
+        if (pending(*window)) return;
+    m_dumpAfterFrame = false;
+    // After the frame's other windows, and after GTK has handed the frame to the server.
+    m_dumpIdle = g_idle_add_full(
+        G_PRIORITY_LOW,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<GtkWindowServer*>(data);
+            self->m_dumpIdle = 0;
+            self->writeDump();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void GtkWindowServer::writeDump() {
+    if (!m_dumpPath) return;
+    // What was drawn has reached the X server before a reader of the dump looks at the screen.
+    if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+    std::vector<ViewDump::ShownWindow> windows;
+    // Front to back, as the application orders them; popovers above all.
+    for (const auto& [popover, shown] : m_popovers) {
+        auto origin = shown->screenOrigin();
+        if (auto window = shown->window(); window && origin) windows.push_back({window, "popover", *origin});
+    }
+    for (const auto& window : appkit::Application::shared()->windows()) {
+        auto* shown = screenWindow(*window);
+        auto origin = shown ? shown->screenOrigin() : std::nullopt;
+        if (!origin) continue;
+        windows.push_back({window, window->isSheet() ? "sheet" : "window", *origin});
+    }
+    std::vector<ViewDump::ShownMenu> menus;
+    for (const auto& [menu, shown] : m_menus) {
+        ViewDump::ShownMenu entry;
+        entry.frame = shown->screenFrame();
+        for (const auto& item : shown->shownItems())
+            entry.items.push_back({item.title, item.enabled, item.checked, item.separator, item.frame});
+        menus.push_back(std::move(entry));
+    }
+    if (!ViewDump::write(*m_dumpPath, ViewDump::make(++m_dumpSerial, windows, menus)))
+        foundation::Log::warning("The view dump could not be written to " + *m_dumpPath);
+}
+
+} // namespace screen

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "MainLoopSource.h"
+
+#include "Forward.h"
+
+#include <appkit/Forward.h>
+#include <appkit/WindowServer.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace screen {
+
+// The window server over GTK 3: each window the model orders front becomes a ScreenWindow, each open
+// menu a GtkMenu, each shown popover a GtkPopover over its parent. The model's main loop runs inside
+// GLib's (MainLoopSource).
+//
+// After each turn that handled input or queued work, once GLib is idle, every window on screen is drawn
+// again (the model does not report every change through setNeedsDisplay, so a turn's damage is the
+// whole window) and, with VL_SCREEN_DUMP=FILE, the view dump is rewritten once that frame is on the
+// screen (see ViewDump.h).
+class GtkWindowServer final : public appkit::WindowServer {
+public:
+    GtkWindowServer();
+    ~GtkWindowServer() override;
+
+    void windowDidOrderFront(appkit::Window& window) override;
+    void windowDidOrderOut(appkit::Window& window) override;
+    void windowDidChange(appkit::Window& window, appkit::WindowChange change) override;
+    void windowNeedsDisplay(appkit::Window& window, const graphics::Rect& rect) override;
+    void menuDidOpen(appkit::Menu& menu) override;
+    void menuDidClose(appkit::Menu& menu) override;
+    void popoverDidShow(appkit::Popover& popover) override;
+    void popoverDidClose(appkit::Popover& popover) override;
+    void modalSessionDidBegin(appkit::Window& window) override;
+    void modalSessionDidEnd(appkit::Window& window) override;
+
+    // The run loop's host while this server is installed.
+    foundation::RunLoop::Host& loopHost() { return m_loop; }
+
+    // For the windows and menus.
+    ScreenWindow* screenWindow(const appkit::Window& window) const;
+    void noteActivity() { m_loop.noteActivity(); }
+    // Lays the window out and fills its tables' visible rows, as a display pass does before drawing.
+    void prepareForDisplay(appkit::Window& window);
+    void popoverClosedOnScreen(const Weak<appkit::Popover>& popover);
+    // A window's frame reached the screen.
+    void didDraw();
+    void menuClosedOnScreen(appkit::Menu& menu);
+
+private:
+    void idleAfterWork();
+    void writeDump();
+    // Destroys on the next idle what GTK may still be using now (a menu inside its own activation).
+    void retire(std::unique_ptr<ScreenMenu> menu);
+
+    MainLoopSource m_loop;
+    std::map<const appkit::Window*, std::unique_ptr<ScreenWindow>> m_windows;
+    std::map<const appkit::Popover*, std::unique_ptr<ScreenWindow>> m_popovers;
+    std::map<const appkit::Menu*, std::unique_ptr<ScreenMenu>> m_menus;
+    std::vector<std::unique_ptr<ScreenMenu>> m_retired;
+    std::vector<std::unique_ptr<ScreenWindow>> m_retiredWindows;
+    std::optional<std::string> m_dumpPath;
+    std::uint64_t m_dumpSerial{0};
+    bool m_inIdle{false};
+    // The next dump waits for the frame that shows the turn's changes, so that what it says is on the
+    // screen when a test reads it.
+    bool m_dumpAfterFrame{false};
+    unsigned m_dumpIdle{0};
+};
+
+} // namespace screen

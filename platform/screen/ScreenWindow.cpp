@@ -1,0 +1,593 @@
+#include "ScreenWindow.h"
+
+#include "GtkWindowServer.h"
+#include "KeyMap.h"
+
+#include <appkit/Application.h>
+#include <appkit/Event.h>
+#include <appkit/TextView.h>
+#include <appkit/View.h>
+#include <appkit/Window.h>
+
+#include <graphics/Color.h>
+
+#include <gdk/gdkx.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace screen {
+
+namespace {
+
+// Points a wheel's notch moves the content, near the platform's line scroll.
+constexpr double pointsPerWheelNotch = 40;
+// How far the pointer may move between the presses of one double click, in points.
+constexpr double clickSlop = 4;
+
+GtkPositionType positionFor(appkit::RectEdge edge) {
+    switch (edge) {
+    case appkit::RectEdge::minX:
+        return GTK_POS_LEFT;
+    case appkit::RectEdge::maxX:
+        return GTK_POS_RIGHT;
+    // The base coordinates run up: the minimum y edge is the bottom one on the screen.
+    case appkit::RectEdge::minY:
+        return GTK_POS_BOTTOM;
+    case appkit::RectEdge::maxY:
+        return GTK_POS_TOP;
+    }
+    return GTK_POS_BOTTOM;
+}
+
+int doubleClickMilliseconds(GtkWidget* widget) {
+    int time = 400;
+    g_object_get(gtk_widget_get_settings(widget), "gtk-double-click-time", &time, nullptr);
+    return time;
+}
+
+} // namespace
+
+ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& window)
+    : m_server(server), m_window(window) {
+    m_toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    g_signal_connect(m_toplevel, "delete-event", G_CALLBACK(onDelete), this);
+    g_signal_connect(m_toplevel, "key-press-event", G_CALLBACK(onKey), this);
+    g_signal_connect(m_toplevel, "key-release-event", G_CALLBACK(onKey), this);
+    g_signal_connect(m_toplevel, "focus-in-event", G_CALLBACK(onFocusIn), this);
+    g_signal_connect(m_toplevel, "focus-out-event", G_CALLBACK(onFocusOut), this);
+    g_signal_connect(m_toplevel, "configure-event", G_CALLBACK(onConfigure), this);
+    build(m_toplevel);
+    update(appkit::WindowChange::title);
+    update(appkit::WindowChange::style);
+    if (auto parent = window->sheetParent()) {
+        if (auto* screenParent = m_server.screenWindow(*parent); screenParent && screenParent->gtkWindow()) {
+            gtk_window_set_transient_for(GTK_WINDOW(m_toplevel), screenParent->gtkWindow());
+            gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
+            gtk_window_set_type_hint(GTK_WINDOW(m_toplevel), GDK_WINDOW_TYPE_HINT_DIALOG);
+            // On Wayland the compositor places it over the parent. On X11 it hangs from the parent's top,
+            // as a sheet does, which only screen coordinates can say there.
+            gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_CENTER_ON_PARENT);
+            if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(m_toplevel))) {
+                int x = 0;
+                int y = 0;
+                gtk_window_get_position(screenParent->gtkWindow(), &x, &y);
+                const double top = parent->displaySize().height - parent->frame().height();
+                const double offset = (parent->displaySize().width - window->displaySize().width) / 2;
+                gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
+                gtk_window_move(GTK_WINDOW(m_toplevel), x + static_cast<int>(std::lround(offset)),
+                                y + static_cast<int>(std::lround(top)));
+            }
+        }
+    }
+    applyGeometry();
+}
+
+ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
+                           const graphics::Rect& pointingAt)
+    : m_server(server), m_window(popover->window()), m_popover(popover) {
+    m_popoverWidget = gtk_popover_new(parent.drawingArea());
+    auto rect = parent.toWidget(pointingAt);
+    GdkRectangle target{static_cast<int>(std::floor(rect.minX())), static_cast<int>(std::floor(rect.minY())),
+                        std::max(1, static_cast<int>(std::ceil(rect.width()))),
+                        std::max(1, static_cast<int>(std::ceil(rect.height())))};
+    gtk_popover_set_pointing_to(GTK_POPOVER(m_popoverWidget), &target);
+    gtk_popover_set_position(GTK_POPOVER(m_popoverWidget), positionFor(popover->preferredEdge()));
+    gtk_popover_set_modal(GTK_POPOVER(m_popoverWidget),
+                          popover->behavior() != appkit::PopoverBehavior::applicationDefined);
+    g_signal_connect(m_popoverWidget, "closed", G_CALLBACK(onPopoverClosed), this);
+    build(m_popoverWidget);
+    applyGeometry();
+}
+
+ScreenWindow::~ScreenWindow() {
+    if (m_inputMethod) {
+        gtk_im_context_set_client_window(m_inputMethod, nullptr);
+        g_signal_handlers_disconnect_by_data(m_inputMethod, this);
+        g_object_unref(m_inputMethod);
+    }
+    GtkWidget* outer = m_toplevel ? m_toplevel : m_popoverWidget;
+    if (outer) {
+        g_signal_handlers_disconnect_by_data(outer, this);
+        if (m_area) g_signal_handlers_disconnect_by_data(m_area, this);
+        gtk_widget_destroy(outer);
+    }
+}
+
+void ScreenWindow::build(GtkWidget* container) {
+    m_area = gtk_drawing_area_new();
+    gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
+                                      GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
+                                      GDK_LEAVE_NOTIFY_MASK);
+    gtk_widget_set_has_tooltip(m_area, TRUE);
+    g_signal_connect(m_area, "draw", G_CALLBACK(onDraw), this);
+    g_signal_connect(m_area, "button-press-event", G_CALLBACK(onButtonPress), this);
+    g_signal_connect(m_area, "button-release-event", G_CALLBACK(onButtonRelease), this);
+    g_signal_connect(m_area, "motion-notify-event", G_CALLBACK(onMotion), this);
+    g_signal_connect(m_area, "enter-notify-event", G_CALLBACK(onCrossing), this);
+    g_signal_connect(m_area, "leave-notify-event", G_CALLBACK(onCrossing), this);
+    g_signal_connect(m_area, "scroll-event", G_CALLBACK(onScroll), this);
+    g_signal_connect(m_area, "size-allocate", G_CALLBACK(onSizeAllocate), this);
+    g_signal_connect(m_area, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(m_area, "query-tooltip", G_CALLBACK(onQueryTooltip), this);
+    g_signal_connect(m_area, "map-event", G_CALLBACK(onConfigure), this);
+    gtk_widget_add_events(m_area, GDK_STRUCTURE_MASK);
+    if (m_popoverWidget) {
+        // A popover's keys arrive at its own widget, which takes the focus while it shows.
+        gtk_widget_set_can_focus(m_area, TRUE);
+        g_signal_connect(m_area, "key-press-event", G_CALLBACK(onKey), this);
+        g_signal_connect(m_area, "key-release-event", G_CALLBACK(onKey), this);
+        gtk_widget_add_events(m_area, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    }
+    gtk_container_add(GTK_CONTAINER(container), m_area);
+
+    m_inputMethod = gtk_im_multicontext_new();
+    g_signal_connect(m_inputMethod, "commit", G_CALLBACK(onCommit), this);
+    g_signal_connect(m_inputMethod, "preedit-changed", G_CALLBACK(onPreeditChanged), this);
+}
+
+void ScreenWindow::show() {
+    if (m_popoverWidget) {
+        gtk_widget_show_all(m_popoverWidget);
+        gtk_popover_popup(GTK_POPOVER(m_popoverWidget));
+        gtk_widget_grab_focus(m_area);
+        return;
+    }
+    gtk_widget_show_all(m_toplevel);
+    gtk_window_present(GTK_WINDOW(m_toplevel));
+}
+
+void ScreenWindow::hide() {
+    if (m_popoverWidget)
+        gtk_popover_popdown(GTK_POPOVER(m_popoverWidget));
+    else
+        gtk_widget_hide(m_toplevel);
+}
+
+double ScreenWindow::displayHeight() const {
+    auto window = m_window.lock();
+    return window ? window->displaySize().height : 0;
+}
+
+graphics::Point ScreenWindow::toBase(double x, double y) const {
+    return {x, displayHeight() - y};
+}
+
+graphics::Rect ScreenWindow::toWidget(const graphics::Rect& base) const {
+    return {base.minX(), displayHeight() - base.maxY(), base.width(), base.height()};
+}
+
+void ScreenWindow::applyGeometry() {
+    auto window = m_window.lock();
+    if (!window) return;
+    auto size = window->displaySize();
+    const int width = std::max(1, static_cast<int>(std::lround(size.width)));
+    const int height = std::max(1, static_cast<int>(std::lround(size.height)));
+    if (m_popoverWidget) {
+        gtk_widget_set_size_request(m_area, width, height);
+        return;
+    }
+    const bool resizable = (window->styleMask() & appkit::windowStyle::resizable) != 0;
+    gtk_window_set_resizable(GTK_WINDOW(m_toplevel), resizable);
+    if (resizable) {
+        auto min = window->minSize();
+        const double extra = size.height - window->frame().height();
+        gtk_widget_set_size_request(m_area, std::max(1, static_cast<int>(std::lround(min.width))),
+                                    std::max(1, static_cast<int>(std::lround(min.height + extra))));
+        gtk_window_set_default_size(GTK_WINDOW(m_toplevel), width, height);
+        int currentWidth = 0;
+        int currentHeight = 0;
+        gtk_window_get_size(GTK_WINDOW(m_toplevel), &currentWidth, &currentHeight);
+        if (!m_applyingAllocation && (currentWidth != width || currentHeight != height))
+            gtk_window_resize(GTK_WINDOW(m_toplevel), width, height);
+    } else {
+        gtk_widget_set_size_request(m_area, width, height);
+    }
+}
+
+void ScreenWindow::update(appkit::WindowChange change) {
+    auto window = m_window.lock();
+    if (!window || !m_toplevel) {
+        if (change == appkit::WindowChange::frame) applyGeometry();
+        return;
+    }
+    switch (change) {
+    case appkit::WindowChange::title:
+        gtk_window_set_title(GTK_WINDOW(m_toplevel), window->title().c_str());
+        return;
+    case appkit::WindowChange::style: {
+        const auto style = window->styleMask();
+        gtk_window_set_decorated(GTK_WINDOW(m_toplevel), (style & appkit::windowStyle::titled) != 0);
+        gtk_window_set_deletable(GTK_WINDOW(m_toplevel),
+                                 (style & appkit::windowStyle::closable) != 0 &&
+                                     !window->isStandardButtonHidden(appkit::WindowButton::close));
+        applyGeometry();
+        return;
+    }
+    case appkit::WindowChange::frame:
+    case appkit::WindowChange::minSize:
+        applyGeometry();
+        invalidateAll();
+        return;
+    }
+}
+
+void ScreenWindow::setModal(bool modal) {
+    if (!m_toplevel) return;
+    gtk_window_set_modal(GTK_WINDOW(m_toplevel), modal);
+    if (modal) {
+        if (auto main = appkit::Application::shared()->mainWindow(); main && main != m_window.lock()) {
+            if (auto* parent = m_server.screenWindow(*main); parent && parent->gtkWindow()) {
+                gtk_window_set_transient_for(GTK_WINDOW(m_toplevel), parent->gtkWindow());
+                gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_CENTER_ON_PARENT);
+            }
+        }
+    }
+}
+
+bool ScreenWindow::isMapped() const {
+    return m_area && gtk_widget_get_mapped(m_area);
+}
+
+std::optional<graphics::Point> ScreenWindow::screenOrigin() const {
+    if (!isMapped()) return std::nullopt;
+    GdkWindow* gdk = gtk_widget_get_window(m_area);
+    if (!gdk) return std::nullopt;
+    int x = 0;
+    int y = 0;
+    gdk_window_get_origin(gdk, &x, &y);
+    // A drawing area has no window of its own: its allocation is its place in its toplevel's.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_area, &allocation);
+    if (!gtk_widget_get_has_window(m_area)) {
+        x += allocation.x;
+        y += allocation.y;
+    }
+    return graphics::Point{static_cast<double>(x), static_cast<double>(y)};
+}
+
+// Drawing
+
+void ScreenWindow::invalidate(const graphics::Rect& rect) {
+    auto window = m_window.lock();
+    if (!window || !m_area || m_drawing) return;
+    auto size = window->displaySize();
+    auto clipped = rect.intersection({{0, 0}, size});
+    if (clipped.isNull() || clipped.isEmpty()) return;
+    auto widget = toWidget(clipped).integral();
+    m_damage = m_damage ? m_damage->unionWith(clipped) : clipped;
+    gtk_widget_queue_draw_area(m_area, static_cast<int>(widget.minX()), static_cast<int>(widget.minY()),
+                               static_cast<int>(widget.width()), static_cast<int>(widget.height()));
+}
+
+void ScreenWindow::invalidateAll() {
+    auto window = m_window.lock();
+    if (!window) return;
+    invalidate({{0, 0}, window->displaySize()});
+}
+
+gboolean ScreenWindow::onDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+    static_cast<ScreenWindow*>(self)->draw(cr);
+    return TRUE;
+}
+
+void ScreenWindow::draw(cairo_t* cr) {
+    auto window = m_window.lock();
+    if (!window) return;
+    const auto size = window->displaySize();
+    const int scale = std::max(1, gtk_widget_get_scale_factor(m_area));
+    window->setBackingScaleFactor(scale);
+    if (!m_backing || m_backing->size() != size || m_backing->scale() != scale) {
+        m_backing = graphics::CairoContext::createImageSurface(size.width, size.height, scale);
+        m_damage = graphics::Rect({0, 0}, size);
+    }
+    if (m_damage) {
+        // Laying out may damage more; drawing itself damages nothing, or frames would follow frames.
+        m_server.prepareForDisplay(*window);
+        const auto damage = m_damage->integral();
+        m_damage.reset();
+        m_drawing = true;
+        m_backing->saveGState();
+        m_backing->clip(damage);
+        m_backing->setFillColor(graphics::Color::windowBackgroundColor());
+        m_backing->fill(damage);
+        window->display(*m_backing);
+        m_backing->restoreGState();
+        m_drawing = false;
+    }
+    cairo_save(cr);
+    cairo_scale(cr, 1.0 / scale, 1.0 / scale);
+    cairo_set_source_surface(cr, m_backing->cairoSurface(), 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    m_server.didDraw();
+}
+
+// Input
+
+void ScreenWindow::send(const appkit::Event& event) {
+    auto window = m_window.lock();
+    if (!window) return;
+    appkit::Event sent = event;
+    sent.window = window;
+    appkit::Application::shared()->sendEvent(sent);
+    m_server.noteActivity();
+}
+
+void ScreenWindow::updateCursor(graphics::Point base) {
+    auto window = m_window.lock();
+    if (!window || !m_area) return;
+    const auto cursor = window->cursorAt(base);
+    if (m_cursor == cursor) return;
+    m_cursor = cursor;
+    GdkWindow* gdk = gtk_widget_get_window(m_area);
+    if (!gdk) return;
+    GdkCursor* shape =
+        gdk_cursor_new_from_name(gdk_window_get_display(gdk), appkit::desktopCursorName(cursor));
+    gdk_window_set_cursor(gdk, shape);
+    if (shape) g_object_unref(shape);
+}
+
+gboolean ScreenWindow::onButtonPress(GtkWidget* widget, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    // GTK follows each second and third press with an event of its own; the count is kept here.
+    if (event->type != GDK_BUTTON_PRESS) return TRUE;
+    if (event->button != 1 && event->button != 3) return FALSE;
+    const auto base = self->toBase(event->x, event->y);
+    const bool sameClick =
+        event->button == self->m_lastPressButton &&
+        event->time - self->m_lastPressTime <= static_cast<guint32>(doubleClickMilliseconds(widget)) &&
+        std::abs(base.x - self->m_lastPressPoint.x) <= clickSlop &&
+        std::abs(base.y - self->m_lastPressPoint.y) <= clickSlop;
+    self->m_clickCount = sameClick ? self->m_clickCount + 1 : 1;
+    self->m_lastPressTime = event->time;
+    self->m_lastPressButton = event->button;
+    self->m_lastPressPoint = base;
+    self->m_buttonsDown |= 1u << event->button;
+    if (self->m_popoverWidget) gtk_widget_grab_focus(self->m_area);
+    auto type = event->button == 1 ? appkit::EventType::leftMouseDown : appkit::EventType::rightMouseDown;
+    auto sent = appkit::Event::mouse(type, base, translateModifiers(event->state), self->m_clickCount);
+    sent.timestamp = event->time / 1000.0;
+    self->send(sent);
+    return TRUE;
+}
+
+gboolean ScreenWindow::onButtonRelease(GtkWidget*, GdkEventButton* event, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    if (event->button != 1 && event->button != 3) return FALSE;
+    self->m_buttonsDown &= ~(1u << event->button);
+    auto type = event->button == 1 ? appkit::EventType::leftMouseUp : appkit::EventType::rightMouseUp;
+    auto sent = appkit::Event::mouse(type, self->toBase(event->x, event->y), translateModifiers(event->state),
+                                     self->m_clickCount);
+    sent.timestamp = event->time / 1000.0;
+    self->send(sent);
+    return TRUE;
+}
+
+gboolean ScreenWindow::onMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    const auto base = self->toBase(event->x, event->y);
+    self->updateCursor(base);
+    const auto flags = translateModifiers(event->state);
+    if (event->state & GDK_BUTTON1_MASK) {
+        self->send(
+            appkit::Event::mouse(appkit::EventType::leftMouseDragged, base, flags, self->m_clickCount));
+    } else if (event->state & GDK_BUTTON3_MASK) {
+        self->send(
+            appkit::Event::mouse(appkit::EventType::rightMouseDragged, base, flags, self->m_clickCount));
+    } else if (auto window = self->m_window.lock()) {
+        // Plain moves change nothing in the model but the cursor: no redraw follows them.
+        auto moved = appkit::Event::mouse(appkit::EventType::mouseMoved, base, flags, 0);
+        moved.window = window;
+        appkit::Application::shared()->sendEvent(moved);
+    }
+    return TRUE;
+}
+
+gboolean ScreenWindow::onCrossing(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    auto window = self->m_window.lock();
+    if (!window) return FALSE;
+    const auto base = self->toBase(event->x, event->y);
+    if (event->type == GDK_ENTER_NOTIFY) self->updateCursor(base);
+    auto type =
+        event->type == GDK_ENTER_NOTIFY ? appkit::EventType::mouseEntered : appkit::EventType::mouseExited;
+    auto crossing = appkit::Event::mouse(type, base, translateModifiers(event->state), 0);
+    crossing.window = window;
+    appkit::Application::shared()->sendEvent(crossing);
+    return FALSE;
+}
+
+gboolean ScreenWindow::onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    double dx = 0;
+    double dy = 0;
+    bool precise = false;
+    switch (event->direction) {
+    case GDK_SCROLL_UP:
+        dy = 1;
+        break;
+    case GDK_SCROLL_DOWN:
+        dy = -1;
+        break;
+    case GDK_SCROLL_LEFT:
+        dx = 1;
+        break;
+    case GDK_SCROLL_RIGHT:
+        dx = -1;
+        break;
+    case GDK_SCROLL_SMOOTH: {
+        // GTK's deltas grow downward and rightward in notches; the platform's move the content.
+        dx = -event->delta_x;
+        dy = -event->delta_y;
+        GdkDevice* device = gdk_event_get_source_device(reinterpret_cast<GdkEvent*>(event));
+        precise = device && gdk_device_get_source(device) == GDK_SOURCE_TOUCHPAD;
+        break;
+    }
+    }
+    if (dx == 0 && dy == 0) return TRUE;
+    auto sent = appkit::Event::scroll(self->toBase(event->x, event->y), dx * pointsPerWheelNotch,
+                                      dy * pointsPerWheelNotch, precise);
+    sent.modifierFlags = translateModifiers(event->state);
+    sent.timestamp = event->time / 1000.0;
+    self->send(sent);
+    return TRUE;
+}
+
+bool ScreenWindow::firstResponderEditsText() const {
+    auto window = m_window.lock();
+    auto editor = window ? std::dynamic_pointer_cast<appkit::TextView>(window->firstResponder()) : nullptr;
+    return editor && editor->isEditable();
+}
+
+void ScreenWindow::placeInputMethod() {
+    auto window = m_window.lock();
+    auto view = window ? std::dynamic_pointer_cast<appkit::View>(window->firstResponder()) : nullptr;
+    if (!view) return;
+    auto rect = toWidget(view->convertRectTo(view->bounds(), nullptr)).integral();
+    GdkRectangle area{static_cast<int>(rect.minX()), static_cast<int>(rect.minY()),
+                      static_cast<int>(rect.width()), static_cast<int>(rect.height())};
+    gtk_im_context_set_cursor_location(m_inputMethod, &area);
+}
+
+gboolean ScreenWindow::onKey(GtkWidget*, GdkEventKey* event, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    auto window = self->m_window.lock();
+    if (!window) return FALSE;
+    const auto press = translateKey(event->keyval, event->state);
+    const bool commandKey = (press.modifiers & (appkit::modifier::command | appkit::modifier::option)) != 0;
+    // Text goes through the input method, so that dead keys and compositions work; keys with Command or
+    // Option are the model's key equivalents and bindings.
+    if (!commandKey && self->firstResponderEditsText()) {
+        self->placeInputMethod();
+        if (gtk_im_context_filter_keypress(self->m_inputMethod, event)) {
+            self->m_server.noteActivity();
+            return TRUE;
+        }
+    }
+    auto sent = appkit::Event::key(press.keyCode, press.characters, press.modifiers);
+    sent.charactersIgnoringModifiers = press.charactersIgnoringModifiers;
+    sent.type = event->type == GDK_KEY_PRESS ? appkit::EventType::keyDown : appkit::EventType::keyUp;
+    sent.timestamp = event->time / 1000.0;
+    if (press.characters.empty() && press.keyCode == 0xFFFF) return TRUE;
+    self->send(sent);
+    return TRUE;
+}
+
+void ScreenWindow::onCommit(GtkIMContext*, const gchar* text, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    if (auto window = self->m_window.lock()) window->inputText(text);
+    self->m_server.noteActivity();
+}
+
+void ScreenWindow::onPreeditChanged(GtkIMContext* context, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    gchar* text = nullptr;
+    gint caret = 0;
+    gtk_im_context_get_preedit_string(context, &text, nullptr, &caret);
+    if (auto window = self->m_window.lock())
+        window->inputMarkedText(text ? text : "", static_cast<std::size_t>(std::max(0, caret)));
+    g_free(text);
+    self->m_server.noteActivity();
+}
+
+gboolean ScreenWindow::onFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    gtk_im_context_focus_in(self->m_inputMethod);
+    if (auto window = self->m_window.lock(); window && !window->isKeyWindow()) {
+        window->makeKeyWindow();
+        window->makeMainWindow();
+        self->m_server.noteActivity();
+    }
+    return FALSE;
+}
+
+gboolean ScreenWindow::onFocusOut(GtkWidget*, GdkEventFocus*, gpointer data) {
+    gtk_im_context_focus_out(static_cast<ScreenWindow*>(data)->m_inputMethod);
+    return FALSE;
+}
+
+gboolean ScreenWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer data) {
+    // Moved or mapped: where it is on the screen changed, which the view dump says.
+    static_cast<ScreenWindow*>(data)->m_server.noteActivity();
+    return FALSE;
+}
+
+gboolean ScreenWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    // The window's own close path decides; it orders the window out, which takes it off the screen.
+    if (auto window = self->m_window.lock()) window->performClose();
+    self->m_server.noteActivity();
+    return TRUE;
+}
+
+void ScreenWindow::onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    auto window = self->m_window.lock();
+    if (!window || self->m_popoverWidget) return;
+    const auto display = window->displaySize();
+    if (std::lround(display.width) == allocation->width && std::lround(display.height) == allocation->height)
+        return;
+    // The title area keeps its height; the content takes the rest, and lays out as the size goes.
+    const double extra = display.height - window->frame().height();
+    auto frame = window->frame();
+    frame.size = {static_cast<double>(allocation->width), std::max(0.0, allocation->height - extra)};
+    self->m_applyingAllocation = true;
+    window->setFrame(frame);
+    self->m_applyingAllocation = false;
+    self->invalidateAll();
+    self->m_server.noteActivity();
+}
+
+void ScreenWindow::onRealize(GtkWidget* widget, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    gtk_im_context_set_client_window(self->m_inputMethod, gtk_widget_get_window(widget));
+}
+
+gboolean ScreenWindow::onQueryTooltip(GtkWidget*, gint x, gint y, gboolean, GtkTooltip* tooltip,
+                                      gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    auto window = self->m_window.lock();
+    if (!window) return FALSE;
+    for (auto view = window->viewAt(self->toBase(x, y)); view; view = view->superview()) {
+        if (view->toolTip().empty()) continue;
+        gtk_tooltip_set_text(tooltip, view->toolTip().c_str());
+        auto rect = self->toWidget(view->convertRectTo(view->bounds(), nullptr)).integral();
+        GdkRectangle area{static_cast<int>(rect.minX()), static_cast<int>(rect.minY()),
+                          static_cast<int>(rect.width()), static_cast<int>(rect.height())};
+        gtk_tooltip_set_tip_area(tooltip, &area);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void ScreenWindow::onPopoverClosed(GtkPopover*, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    // A click outside a transient popover: the popover's own close path, after GTK is done with it.
+    self->m_server.popoverClosedOnScreen(self->m_popover);
+}
+
+} // namespace screen

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "Forward.h"
+
+#include <appkit/Forward.h>
+
+#include <graphics/Geometry.h>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace screen {
+
+// The view dump: what is on the screen, for the screen tests, which aim their clicks from it and wait
+// for a state to appear in it. Written (VL_SCREEN_DUMP=FILE) each time the main loop goes idle after a
+// change, to FILE.tmp renamed over FILE, so that a reader never sees half of one.
+//
+//   { "serial": 7,                                   counts the dumps written, from 1
+//     "windows": [                                   front to back
+//       { "kind": "window" | "sheet" | "popover",
+//         "title": "…", "identifier": "…", "key": true, "main": true,
+//         "sheetParent": 0,                          a sheet's parent, as an index of "windows"
+//         "frame": [x, y, width, height],            the drawn area (content and title area)
+//         "firstResponder": "searchField",           the outlet, identifier or class of that view
+//         "views": [ VIEW ],                         the title area's tree, then the content view's
+//       } ],
+//     "menus": [ { "frame": [...], "items": [ { "title": "…", "enabled": true, "checked": false,
+//                                               "separator": false, "frame": [...] } ] } ] }
+//
+//   VIEW: { "class": "Button", "outlet": "okButton", "identifier": "ok", "title": "OK",
+//           "text": "…" (text fields and text views), "enabled": true (controls),
+//           "frame": [...], "visibleFrame": [...] (the part not clipped by scroll views),
+//           "rows": [ { "row": 3, "frame": [...], "texts": [ "…" ] } ] (tables and outlines: the visible
+//                   rows; a cell-based table gives its cells' texts, a view-based one has row views below),
+//           "items": [ { "section": 0, "item": 2, "frame": [...] } ] (collection views),
+//           "segments": [ { "label": "…", "selected": false, "frame": [...] } ],
+//           "tokens": [ "…" ], "subviews": [ VIEW ] }
+//
+// Every frame is in screen coordinates: root-window points, origin at the top-left, y down, as X input
+// is aimed. Hidden views and views scrolled wholly out of sight are left out; so are empty keys.
+class ViewDump {
+public:
+    struct ShownWindow {
+        Ref<appkit::Window> window;
+        std::string kind;
+        // The drawn area's top-left corner on the screen.
+        graphics::Point origin;
+    };
+    struct ShownMenuItem {
+        std::string title;
+        bool enabled{false};
+        bool checked{false};
+        bool separator{false};
+        graphics::Rect frame;
+    };
+    struct ShownMenu {
+        graphics::Rect frame;
+        std::vector<ShownMenuItem> items;
+    };
+
+    static nlohmann::json make(std::uint64_t serial, const std::vector<ShownWindow>& windows,
+                               const std::vector<ShownMenu>& menus);
+    // Atomically: a reader sees the previous dump or this one. False when the folder cannot be written.
+    static bool write(const std::string& path, const nlohmann::json& dump);
+};
+
+} // namespace screen

@@ -1,0 +1,172 @@
+// Sheets and menus over the extension's window on a real X server, used with the keyboard and the
+// mouse as a person uses them.
+#include "screen/harness/ScreenProgram.h"
+#include "screen/harness/XDisplay.h"
+#include "screen/harness/XServer.h"
+
+#include <graphics/ImageCodec.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using screentest::ScreenDump;
+using screentest::ScreenProgram;
+
+constexpr double childStartLimitSeconds = 120;
+
+std::string childFolder(const std::string& name) {
+    return VL_TEST_TMP "/screen/child/" + name;
+}
+
+std::string childPhoto(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/photo.jpg";
+    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
+bool tableShows(const ScreenDump& dump) {
+    const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
+    return table && ScreenDump::rowCount(*table) > 3;
+}
+
+// Every text shown below the node: what a person reads there.
+void textsBelow(const nlohmann::json& node, std::vector<std::string>& texts) {
+    if (auto text = node.find("text");
+        text != node.end() && text->is_string() && !text->get<std::string>().empty())
+        texts.push_back(*text);
+    if (auto rows = node.find("rows"); rows != node.end())
+        for (const auto& row : *rows)
+            for (const auto& cell : row.value("texts", nlohmann::json::array()))
+                if (!cell.get<std::string>().empty()) texts.push_back(cell);
+    if (auto subviews = node.find("subviews"); subviews != node.end())
+        for (const auto& subview : *subviews)
+            textsBelow(subview, texts);
+}
+
+bool containsIgnoringCase(std::string text, std::string part) {
+    auto lower = [](std::string& s) {
+        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
+    };
+    lower(text);
+    lower(part);
+    return text.find(part) != std::string::npos;
+}
+
+// The text of the sheet's search field as it shows, the field editor's while it is being edited.
+std::string searchText(const ScreenDump& dump) {
+    const auto* field = dump.find(ScreenDump::outlet("tagsSearchField").in("sheet"));
+    if (!field) return {};
+    std::vector<std::string> texts;
+    textsBelow(*field, texts);
+    return texts.empty() ? std::string() : texts.back();
+}
+
+void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
+    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
+}
+
+} // namespace
+
+TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeysIncluded) {
+    // The person opens the tag set sheet, types in its search field: the list narrows to the matching
+    // tags. An é typed on a keyboard that has it, and one made with a dead accent, both arrive as é.
+    const std::string folder = childFolder("typing");
+    const std::string photo = childPhoto(folder);
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
+    auto dump = program.waitForDump(tableShows, childStartLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    screentest::XDisplay display(server.display());
+
+    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("manageButton"))));
+    auto sheet = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+        const auto* table = later.find(ScreenDump::outlet("availableTagsTableView").in("sheet"));
+        return table && ScreenDump::rowCount(*table) > 5;
+    });
+    ASSERT_TRUE(sheet) << program.log();
+    const auto* parent = sheet->window("window");
+    ASSERT_TRUE(parent);
+    writeScreenPicture(display, ScreenDump::frame(*parent), folder + "/sheet-over-window.png");
+    const auto before = ScreenDump::rowCount(*sheet->find(ScreenDump::outlet("availableTagsTableView")));
+
+    display.click(ScreenDump::clickPoint(*sheet->find(ScreenDump::outlet("tagsSearchField").in("sheet"))));
+    display.type("Model Name");
+    auto filtered = program.waitForNewerDump(*sheet, [&](const ScreenDump& later) {
+        const auto* table = later.find(ScreenDump::outlet("availableTagsTableView").in("sheet"));
+        return searchText(later) == "Model Name" && table && ScreenDump::rowCount(*table) < before;
+    });
+    ASSERT_TRUE(filtered) << "typing did not filter the rows\n" << program.log();
+    writeScreenPicture(display, ScreenDump::frame(*filtered->window("window")),
+                       folder + "/sheet-filtered.png");
+    std::vector<std::string> shown;
+    textsBelow(*filtered->find(ScreenDump::outlet("availableTagsTableView").in("sheet")), shown);
+    ASSERT_FALSE(shown.empty());
+    for (const auto& text : shown)
+        EXPECT_TRUE(containsIgnoringCase(text, "model name")) << text << " does not match the search";
+
+    // Select the search and type over it: é from its own key, then a dead acute and e.
+    display.key("a", {"Control_L"});
+    display.key("eacute");
+    display.key("dead_acute");
+    display.key("e");
+    auto accented = program.waitForNewerDump(
+        *filtered, [](const ScreenDump& later) { return searchText(later) == "éé"; });
+    EXPECT_TRUE(accented) << "the search field shows \""
+                          << searchText(*program.waitForDump([](auto&) { return true; })) << "\"";
+}
+
+TEST(MenusOnScreen, aPopUpMenuDropsFromItsButtonAndAClickOnAnItemReachesTheExtension) {
+    // The person opens the jump pop-up, sees its sections listed under the button and picks one: the
+    // table scrolls to it. A right click on the table opens its context menu; Escape closes it.
+    const std::string folder = childFolder("menus");
+    const std::string photo = childPhoto(folder);
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run", {{photo}, {}});
+    auto dump = program.waitForDump(tableShows, childStartLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    screentest::XDisplay display(server.display());
+
+    const auto* jump = dump->find(ScreenDump::outlet("jumpPopUpButton"));
+    ASSERT_TRUE(jump);
+    const auto button = ScreenDump::frame(*jump);
+    display.click(ScreenDump::clickPoint(*jump));
+    auto open = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+        const auto* item = later.menuItem("GPS");
+        return item && ScreenDump::frame(*item).width() > 0;
+    });
+    ASSERT_TRUE(open) << "the pop-up menu did not show\n" << program.log();
+    const auto menu = ScreenDump::frame(open->menus()[0]);
+    EXPECT_GE(menu.minY(), button.maxY() - 1) << "the menu does not drop from its button";
+    EXPECT_NEAR(menu.minX(), button.minX(), 8);
+    writeScreenPicture(display, menu.unionWith(ScreenDump::frame(*open->window("window"))),
+                       folder + "/pop-up-menu.png");
+
+    const auto firstRow = [](const ScreenDump& later) {
+        const auto& rows = (*later.find(ScreenDump::outlet("valueTableView")))["rows"];
+        return rows.empty() ? -1 : rows[0]["row"].get<int>();
+    };
+    const int topBefore = firstRow(*open);
+    display.click(ScreenDump::clickPoint(*open->menuItem("GPS")));
+    auto jumped = program.waitForNewerDump(
+        *open, [&](const ScreenDump& later) { return later.menus().empty() && firstRow(later) > topBefore; });
+    EXPECT_TRUE(jumped) << "choosing GPS did not scroll the table to it\n" << program.log();
+
+    const auto& current = jumped ? *jumped : *open;
+    const auto* table = current.find(ScreenDump::outlet("valueTableView"));
+    display.click(ScreenDump::clickPoint(*table), 3);
+    auto context = program.waitForNewerDump(
+        current, [](const ScreenDump& later) { return later.menuItem("Copy Value") != nullptr; });
+    ASSERT_TRUE(context) << "a right click opened no context menu\n" << program.log();
+    display.key("Escape");
+    EXPECT_TRUE(program.waitForNewerDump(*context, [](const ScreenDump& later) {
+        return later.menus().empty();
+    })) << "Escape did not close the context menu";
+}

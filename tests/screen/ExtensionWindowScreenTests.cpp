@@ -1,0 +1,164 @@
+// The extension's window on a real X server, opened as a person opens a photo: what it shows, what it
+// costs while nobody touches it, how it follows a resize and how closing it ends the program.
+#include "screen/harness/ProcessWait.h"
+#include "screen/harness/ScreenProgram.h"
+#include "screen/harness/XDisplay.h"
+#include "screen/harness/XServer.h"
+
+#include <graphics/ImageCodec.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+using screentest::ScreenDump;
+using screentest::ScreenProgram;
+
+// Long enough for the sanitised program to start and read the photo on a busy machine.
+constexpr double startLimitSeconds = 120;
+
+std::string extensionFolder(const std::string& name) {
+    return VL_TEST_TMP "/screen/extension/" + name;
+}
+
+// A photo of the test's own: the bundled sample, copied, so that nothing can touch the original.
+std::string samplePhoto(const std::string& folder) {
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/photo.jpg";
+    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", path,
+                               std::filesystem::copy_options::overwrite_existing);
+    return path;
+}
+
+// The extension's window once its table shows the photo's rows.
+bool showsTheTable(const ScreenDump& dump) {
+    const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
+    return table && ScreenDump::rowCount(*table) > 3;
+}
+
+// The same photo written to a PNG by --snapshot, with no display, as the command's own output.
+std::string snapshotOf(const std::string& photo, const std::string& folder) {
+    const std::string png = folder + "/snapshot.png";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY VL_HIDE_CARET=1 XDG_CONFIG_HOME='" +
+                                folder + "/snapshot-config' XDG_DATA_HOME='" + folder +
+                                "/snapshot-data' timeout 120 '" + VL_HOST_COMMAND + "' --snapshot '" + png +
+                                "' '" + photo + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    return png;
+}
+
+struct Difference {
+    std::size_t pixels{0};
+    std::size_t differing{0};
+};
+
+// Pixels whose red, green or blue is off by more than the tolerance.
+Difference compare(const graphics::Bitmap& a, const graphics::Bitmap& b, int tolerance) {
+    Difference difference;
+    if (a.width != b.width || a.height != b.height) return {1, 1};
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            const auto* p = a.pixel(x, y);
+            const auto* q = b.pixel(x, y);
+            ++difference.pixels;
+            for (int channel = 0; channel < 3; ++channel) {
+                if (std::abs(int(p[channel]) - int(q[channel])) > tolerance) {
+                    ++difference.differing;
+                    break;
+                }
+            }
+        }
+    }
+    return difference;
+}
+
+void writePicture(const graphics::Bitmap& bitmap, const std::string& path) {
+    graphics::writeImageData(path, graphics::encodePNG(bitmap));
+}
+
+} // namespace
+
+TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle) {
+    // A person opening a photo sees the window --snapshot pictures, and an untouched window leaves
+    // the processor alone.
+    const std::string folder = extensionFolder("snapshot");
+    const std::string photo = samplePhoto(folder);
+    const std::string snapshot = snapshotOf(photo, folder);
+
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {{"VL_HIDE_CARET", "1"}}});
+    auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    ASSERT_TRUE(dump->window("window"));
+
+    // What loads in the background (the map's world) shows a moment later, as --snapshot waits for it:
+    // each newer dump is a changed screen, compared again until it matches or the time is up.
+    screentest::XDisplay display(server.display());
+    const auto expected = graphics::decodeImageFile(snapshot);
+    Difference difference;
+    auto current = dump;
+    for (int round = 0; current && round < 20;
+         ++round, current = program.waitForNewerDump(
+                      *current, [](const ScreenDump&) { return true; }, 30)) {
+        const auto onScreen = display.capture(ScreenDump::frame(*current->window("window")));
+        writePicture(onScreen, folder + "/screen.png");
+        ASSERT_EQ(onScreen.width, expected.width);
+        ASSERT_EQ(onScreen.height, expected.height);
+        difference = compare(onScreen, expected, 8);
+        if (difference.differing * 1000 <= difference.pixels * 5) break;
+    }
+    EXPECT_LE(difference.differing * 1000, difference.pixels * 5)
+        << difference.differing << " of " << difference.pixels << " pixels differ; see " << folder;
+
+    // Idle: once the window has stopped changing, nothing is drawn or dumped, and the CPU time barely moves.
+    for (int quiet = 0; quiet < 20 && program.dumpWrittenWithin(1); ++quiet) {
+    }
+    const double before = program.cpuSeconds();
+    EXPECT_FALSE(program.dumpWrittenWithin(5)) << "the idle window kept changing";
+    const double used = program.cpuSeconds() - before;
+    EXPECT_LT(used, 0.05) << "an idle window used " << used << " s of CPU over 5 s";
+}
+
+TEST(ExtensionWindowOnScreen, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
+    // The person drags the window larger: the table grows with it. Then closes it: the program ends,
+    // and its metadata engine with it.
+    const std::string folder = extensionFolder("resize");
+    const std::string photo = samplePhoto(folder);
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
+    auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto windowFrame = ScreenDump::frame(*dump->window("window"));
+    const auto tableFrame = ScreenDump::frame(*dump->find(ScreenDump::outlet("scrollTableView")));
+
+    screentest::XDisplay display(server.display());
+    ASSERT_TRUE(display.resizeWindowAt({windowFrame.midX(), windowFrame.midY()},
+                                       int(windowFrame.width()) + 120, int(windowFrame.height()) + 80));
+    auto resized = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
+        const auto* window = later.window("window");
+        return window && ScreenDump::frame(*window).width() == windowFrame.width() + 120;
+    });
+    ASSERT_TRUE(resized) << program.log();
+    const auto grown = ScreenDump::frame(*resized->find(ScreenDump::outlet("scrollTableView")));
+    EXPECT_EQ(grown.width(), tableFrame.width() + 120);
+    EXPECT_EQ(grown.height(), tableFrame.height() + 80);
+    EXPECT_GT(ScreenDump::rowCount(*resized->find(ScreenDump::outlet("valueTableView"))),
+              ScreenDump::rowCount(*dump->find(ScreenDump::outlet("valueTableView"))));
+
+    const auto engines = program.children();
+    EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
+    ASSERT_TRUE(display.closeWindowAt({windowFrame.midX(), windowFrame.midY()}));
+    const auto status = program.waitForExit(60);
+    ASSERT_TRUE(status) << "the program did not end when its window closed\n" << program.log();
+    EXPECT_EQ(*status, 0) << program.log();
+    for (pid_t engine : engines)
+        EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
+}

@@ -1,0 +1,210 @@
+#include "XDisplay.h"
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace screentest {
+
+namespace {
+
+int pixel(double coordinate) {
+    return static_cast<int>(std::lround(coordinate));
+}
+
+KeySym keysymNamed(const std::string& name) {
+    const KeySym keysym = XStringToKeysym(name.c_str());
+    if (keysym == NoSymbol) throw std::runtime_error("no X keysym named " + name);
+    return keysym;
+}
+
+} // namespace
+
+XDisplay::XDisplay(const std::string& display) {
+    m_display = XOpenDisplay(display.c_str());
+    if (!m_display) throw std::runtime_error("cannot open the X display " + display);
+    int event = 0;
+    int error = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor))
+        throw std::runtime_error("the X server has no XTest extension");
+}
+
+XDisplay::~XDisplay() {
+    if (!m_display) return;
+    // Spare keys lent to keysyms go back to being empty.
+    for (unsigned keycode : m_borrowedKeycodes) {
+        KeySym none = NoSymbol;
+        XChangeKeyboardMapping(m_display, static_cast<int>(keycode), 1, &none, 1);
+    }
+    XSync(m_display, False);
+    XCloseDisplay(m_display);
+}
+
+void XDisplay::moveTo(graphics::Point point) {
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), pixel(point.x), pixel(point.y), CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::press(int button) {
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::release(int button) {
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::click(graphics::Point point, int button, int count) {
+    moveTo(point);
+    for (int i = 0; i < count; ++i) {
+        press(button);
+        release(button);
+    }
+}
+
+void XDisplay::scroll(graphics::Point point, int notches) {
+    moveTo(point);
+    const int button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i) {
+        press(button);
+        release(button);
+    }
+}
+
+unsigned XDisplay::keycodeFor(unsigned long keysym, bool& shifted) {
+    shifted = false;
+    if (KeyCode code = XKeysymToKeycode(m_display, keysym)) {
+        shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != keysym &&
+                  XkbKeycodeToKeysym(m_display, code, 0, 1) == keysym;
+        return code;
+    }
+    // A keycode that no key uses, lent to the keysym at every level.
+    int minimum = 0;
+    int maximum = 0;
+    XDisplayKeycodes(m_display, &minimum, &maximum);
+    int perCode = 0;
+    KeySym* map =
+        XGetKeyboardMapping(m_display, static_cast<KeyCode>(minimum), maximum - minimum + 1, &perCode);
+    unsigned spare = 0;
+    for (int code = maximum; code >= minimum && !spare; --code) {
+        bool empty = true;
+        for (int level = 0; level < perCode; ++level)
+            if (map[(code - minimum) * perCode + level] != NoSymbol) empty = false;
+        if (empty) spare = static_cast<unsigned>(code);
+    }
+    XFree(map);
+    if (!spare) throw std::runtime_error("no spare key for a keysym");
+    KeySym levels[2] = {keysym, keysym};
+    XChangeKeyboardMapping(m_display, static_cast<int>(spare), 2, levels, 1);
+    XSync(m_display, False);
+    m_borrowedKeycodes.push_back(spare);
+    return spare;
+}
+
+void XDisplay::key(const std::string& name, const std::vector<std::string>& modifiers) {
+    bool shifted = false;
+    const unsigned code = keycodeFor(keysymNamed(name), shifted);
+    std::vector<unsigned> held;
+    for (const auto& modifier : modifiers) {
+        bool unused = false;
+        held.push_back(keycodeFor(keysymNamed(modifier), unused));
+    }
+    if (shifted) held.push_back(XKeysymToKeycode(m_display, XK_Shift_L));
+    for (unsigned modifier : held)
+        XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(m_display, *it, False, CurrentTime);
+    XSync(m_display, False);
+}
+
+void XDisplay::type(const std::string& text) {
+    for (char c : text) {
+        if (c == ' ') {
+            key("space");
+        } else {
+            // Latin-1 keysyms are the characters' own codes.
+            char name[2] = {c, 0};
+            KeySym keysym = XStringToKeysym(name);
+            if (keysym == NoSymbol) keysym = static_cast<unsigned char>(c);
+            key(XKeysymToString(keysym));
+        }
+    }
+}
+
+graphics::Bitmap XDisplay::capture(const graphics::Rect& rect) {
+    const int x = pixel(rect.minX());
+    const int y = pixel(rect.minY());
+    const int width = pixel(rect.width());
+    const int height = pixel(rect.height());
+    XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
+                              static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (!image) throw std::runtime_error("XGetImage failed");
+    graphics::Bitmap bitmap(width, height);
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            const unsigned long value = XGetPixel(image, column, row);
+            auto* out = bitmap.pixel(column, row);
+            out[0] = static_cast<std::uint8_t>((value >> 16) & 0xff);
+            out[1] = static_cast<std::uint8_t>((value >> 8) & 0xff);
+            out[2] = static_cast<std::uint8_t>(value & 0xff);
+            out[3] = 0xff;
+        }
+    }
+    XDestroyImage(image);
+    return bitmap;
+}
+
+unsigned long XDisplay::topLevelAt(graphics::Point point) {
+    ::Window root = DefaultRootWindow(m_display);
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return false;
+    ::Window found = 0;
+    // Front to back: the last child is on top.
+    for (unsigned i = count; i-- > 0 && !found;) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        if (point.x >= attributes.x && point.y >= attributes.y && point.x < attributes.x + attributes.width &&
+            point.y < attributes.y + attributes.height)
+            found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+bool XDisplay::resizeWindowAt(graphics::Point point, int width, int height) {
+    const ::Window window = topLevelAt(point);
+    if (!window) return false;
+    XResizeWindow(m_display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(m_display, False);
+    return true;
+}
+
+bool XDisplay::closeWindowAt(graphics::Point point) {
+    const ::Window window = topLevelAt(point);
+    if (!window) return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XSync(m_display, False);
+    return true;
+}
+
+} // namespace screentest

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <graphics/Bitmap.h>
+#include <graphics/Geometry.h>
+
+#include <string>
+#include <vector>
+
+typedef struct _XDisplay Display;
+
+namespace screentest {
+
+// A connection of the test's own to its X server, through which it acts as a person: real input
+// through the XTest extension (the program cannot tell it from a keyboard and a mouse), the screen's
+// pixels through XGetImage, and a window manager's one gesture, a resize. Every call waits (XSync) until
+// the server has taken it.
+class XDisplay {
+public:
+    explicit XDisplay(const std::string& display);
+    ~XDisplay();
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // Mouse, at screen points.
+    void moveTo(graphics::Point point);
+    void click(graphics::Point point, int button = 1, int count = 1);
+    void press(int button);
+    void release(int button);
+    // A wheel's notches at the point: positive scrolls up (button 4), negative down (button 5).
+    void scroll(graphics::Point point, int notches);
+
+    // Keys by their X keysym name ("Return", "a", "eacute", "dead_acute"), held with the modifiers
+    // ("Control_L", "Shift_L"); a keysym the keyboard lacks is given a spare key first, as a person's
+    // keymap would have it.
+    void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
+    // Printable ASCII, a key each.
+    void type(const std::string& text);
+
+    // The screen's pixels in the rectangle (screen points, y down).
+    graphics::Bitmap capture(const graphics::Rect& rect);
+    // Resizes the top-level window that holds the point, as a window manager's drag would end.
+    bool resizeWindowAt(graphics::Point point, int width, int height);
+    // Asks the top-level window that holds the point to close, as a window manager's close button does
+    // (WM_DELETE_WINDOW).
+    bool closeWindowAt(graphics::Point point);
+
+private:
+    unsigned keycodeFor(unsigned long keysym, bool& shifted);
+    unsigned long topLevelAt(graphics::Point point);
+
+    Display* m_display{nullptr};
+    std::vector<unsigned> m_borrowedKeycodes;
+};
+
+} // namespace screentest
