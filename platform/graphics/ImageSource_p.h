@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graphics {
@@ -33,6 +34,20 @@ private:
     int m_fd{-1};
     std::uint64_t m_size{0};
 };
+
+// An open image file; closes its descriptor.
+struct ImageFile {
+    int fd{-1};
+    ImageFile(int descriptor) : fd(descriptor) {}
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
+    ImageFile(ImageFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    ~ImageFile();
+};
+
+// Opened without blocking, so that a FIFO in a photo's place is refused instead of waited on; anything
+// but a regular file throws ImageError(fileReadFailed).
+ImageFile openImageFile(const std::string& path, std::uint64_t& size);
 
 Bitmap decodeJPEG(const ImageSource& source, const DecodeOptions& options);
 Bitmap decodePNG(const ImageSource& source, const DecodeOptions& options);
