@@ -6,8 +6,6 @@
 //                                 not timed
 //   FirstFetchOfANewLibrary       the very first start with an index kept: the fetch answers at once and
 //                                 the folder is scanned in the background (not timed)
-//   HeadsReadOneAfterAnother      the former scan's reads for comparison: the first 128 KiB of every
-//                                 file, one file after another
 //
 // Run it from a Release build: build/bench/bench/PhotoLibraryBench.
 #include <photos/FetchOptions.h>
@@ -17,7 +15,6 @@
 #include <foundation/RunLoop.h>
 
 #include <graphics/Bitmap.h>
-#include <graphics/ExifReader.h>
 #include <graphics/ImageCodec.h>
 
 #include "platform/graphics/TiffFixtures.h"
@@ -132,25 +129,10 @@ void FirstFetchOfANewLibrary(benchmark::State& state) {
     }
 }
 
-void HeadsReadOneAfterAnother(benchmark::State& state) {
-    const auto& photos = library();
-    for (auto _ : state) {
-        std::size_t dated = 0;
-        for (const auto& entry : fs::recursive_directory_iterator(photos.root)) {
-            if (!entry.is_regular_file()) continue;
-            auto head = graphics::readImagePrefix(entry.path().string(), 128 * 1024);
-            dated += graphics::readExif(head).dateTimeOriginal ? 1 : 0;
-        }
-        if (dated != kPhotos) state.SkipWithError("not every date was read");
-    }
-    state.SetItemsProcessed(state.iterations() * kPhotos);
-}
-
 } // namespace
 
 BENCHMARK(FirstFetchScanningTheFolder)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FirstFetchFromTheIndex)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(FirstFetchOfANewLibrary)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(HeadsReadOneAfterAnother)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -27,6 +27,8 @@ constexpr unsigned kMaxEntries = 1024;
 // this (a photo's data comes in chunks of some kilobytes, each passed over by reading its header).
 constexpr int kMaxSegments = 4096;
 constexpr int kMaxChunks = 1 << 20;
+// What a file read is started with: a JPEG's EXIF segment is at most 64 KiB.
+constexpr std::size_t kHeadBytes = 64 * 1024;
 
 // A TIFF structure inside an image: the whole of a TIFF, or the block of a JPEG segment or a PNG chunk.
 // Reads go through the image source, so that a file's directories are read where they are, a few bytes
@@ -257,7 +259,12 @@ ExifInfo readExifOfFile(const std::string& path) {
     try {
         std::uint64_t size = 0;
         ImageFile file = openImageFile(path, size);
-        return exifOf(ImageSource(file.fd, size));
+        ImageSource source(file.fd, size);
+        // A photo's segments and directories mostly sit in its first kilobytes: read them at once.
+        std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)));
+        head.resize(source.read(0, head.data(), head.size()));
+        source.setHead(head);
+        return exifOf(source);
     } catch (const ImageError&) {
         return {};
     }

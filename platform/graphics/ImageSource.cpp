@@ -35,6 +35,10 @@ std::size_t ImageSource::read(std::uint64_t offset, void* buffer, std::size_t co
         std::memcpy(buffer, m_bytes.data() + offset, count);
         return count;
     }
+    if (offset + count <= m_head.size()) {
+        std::memcpy(buffer, m_head.data() + offset, count);
+        return count;
+    }
     std::size_t done = 0;
     while (done < count) {
         ssize_t got = ::pread(m_fd, static_cast<std::uint8_t*>(buffer) + done, count - done,

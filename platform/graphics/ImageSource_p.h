@@ -28,9 +28,13 @@ public:
     std::span<const std::uint8_t> bytes() const { return m_bytes; }
     // Up to `count` bytes from `offset`; 0 at or past the end, or when the file cannot be read.
     std::size_t read(std::uint64_t offset, void* buffer, std::size_t count) const;
+    // For a file: its first bytes, read already. Reads that fall within them are served from memory, so
+    // that a reader of many small pieces near the start costs one system call instead of dozens.
+    void setHead(std::span<const std::uint8_t> head) { m_head = head; }
 
 private:
     std::span<const std::uint8_t> m_bytes;
+    std::span<const std::uint8_t> m_head;
     int m_fd{-1};
     std::uint64_t m_size{0};
 };
