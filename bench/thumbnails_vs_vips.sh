@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Thumbnails of 100 photos of 12 MP at 800 px (the grid's 400 points at scale 2), made by our Quick
-# Look generator as the file grid makes them, against vipsthumbnail -s 800 on the same files. Each
-# command is a whole process that reads the 100 files and writes 100 JPEG thumbnails. Prints each
-# median and the median of the pair-by-pair ratios (ours / vips; below 1 is faster).
+# Look generator as the file grid makes them, against vipsthumbnail -s 800 on the same files. Ours is one
+# process that makes eight at once; vips runs as a user with as many cores would run it: one
+# vipsthumbnail process per core, each over its share of the files (xargs -P). Both read the 100 files
+# and write 100 JPEG thumbnails. Prints the core count, each median and the median of the pair-by-pair
+# ratios (ours / vips; below 1 is faster).
 #   bench/thumbnails_vs_vips.sh [BUILD_DIR] [RUNS]
-# Build first, in Release: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVL_TESTS=OFF
-#   && cmake --build build/release --target velloran-thumbnails
+# Build first, in Release: cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
+#   && cmake --build build/bench --target velloran-thumbnails
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-build="${1:-$root/build/release}"
+build="${1:-$root/build/bench}"
 runs="${2:-5}"
 tool="$build/bench/velloran-thumbnails"
 [ -x "$tool" ] || { echo "no $tool: build it first" >&2; exit 2; }
@@ -19,7 +21,13 @@ trap 'rm -rf "$work"' EXIT
 "$tool" --make "$work/photos" 100
 mkdir -p "$work/ours" "$work/vips"
 ours() { "$tool" "$work/ours" "$work"/photos/*.jpg; }
-vips() { vipsthumbnail -s 800 -o "$work/vips/%s.jpg[Q=75]" "$work"/photos/*.jpg; }
+cores=$(nproc)
+count=$(find "$work/photos" -name '*.jpg' | wc -l)
+share=$(( (count + cores - 1) / cores ))
+vips() {
+    find "$work/photos" -name '*.jpg' -print0 |
+        xargs -0 -P "$cores" -n "$share" vipsthumbnail -s 800 -o "$work/vips/%s.jpg[Q=75]"
+}
 
 elapsed() {
     local start end
@@ -38,6 +46,7 @@ for ((i = 0; i < runs; i++)); do
     x=$(elapsed ours); y=$(elapsed vips)
     a+=("$x"); b+=("$y"); r+=("$(ratio "$x" "$y")")
 done
+printf 'cores %s, vipsthumbnail in %s processes of up to %s files\n' "$cores" "$cores" "$share"
 printf 'ours          median %s ms\n' "$(ms "${a[@]}")"
 printf 'vipsthumbnail median %s ms\n' "$(ms "${b[@]}")"
 printf 'ratio ours/vips median %s\n' "$(printf '%s\n' "${r[@]}" | median)"

@@ -55,11 +55,6 @@ namespace {
 constexpr double settleLimitSeconds = 60;
 // For a preview of unknown size.
 constexpr int placeholderMaxPixels = 1200;
-// The preview itself takes a few megabytes; the rest is room for the working memory of a large photo
-// (the coefficients of a progressive JPEG of some 80 megapixels, a TIFF strip of a few hundred rows).
-constexpr std::size_t previewMemoryBudget = 256 * 1024 * 1024;
-// Where a JPEG's orientation is: its first segments, well within this.
-constexpr std::size_t headerBytes = 256 * 1024;
 
 std::string principalClassName() {
     auto url = foundation::Bundle::main()->url("ExtensionInfo", "json");
@@ -78,11 +73,11 @@ std::string principalClassName() {
 // holds, or needs more memory than a preview may take, gets the blank placeholder.
 std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
-        orientation = graphics::exifOrientationOfJPEG(graphics::readImagePrefix(path, headerBytes));
+        orientation = graphics::readExifOfFile(path).orientation;
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
         options.exactFit = false;
-        options.maxMemoryBytes = previewMemoryBudget;
+        options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
         return graphics::Image(graphics::decodeImageFile(path, options).oriented(orientation));
     } catch (const graphics::ImageError&) {
         // The library shows a blank placeholder for what it cannot draw; the tags are read anyway.

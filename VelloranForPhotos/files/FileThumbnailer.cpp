@@ -101,8 +101,8 @@ FileThumbnailer::Sources FileThumbnailer::Sources::standard() {
         thumbnailer.allowsReducedDecoding = true;
         return thumbnailer.thumbnail(url);
     };
-    sources.rawPreview = [](const foundation::URL& url) {
-        return negatype::LibRawUtility::renderPreviewImageFromFileURL(url);
+    sources.rawPreview = [](const foundation::URL& url, int maxPixelSize) {
+        return negatype::LibRawUtility::renderPreviewImageFromFileURL(url, maxPixelSize);
     };
     sources.player = [](const foundation::URL& url) { return foundation::make<avkit::Player>(url); };
     return sources;
@@ -144,7 +144,7 @@ std::optional<FileThumbnailer::Content> FileThumbnailer::generate(Form form) con
         return picture ? std::optional(Content::image(std::move(*picture))) : std::nullopt;
     };
     auto rawPreview = [&]() -> std::optional<Content> {
-        auto picture = m_sources.rawPreview(url);
+        auto picture = m_sources.rawPreview(url, limit);
         if (!picture) return std::nullopt;
         picture = fittedPicture(*picture, limit);
         if (!picture) return std::nullopt;

@@ -59,8 +59,9 @@ public:
         // The decoded file at most this many pixels on its larger side, in stored orientation.
         std::function<std::optional<graphics::Image>(const foundation::URL&, int maxPixelSize)>
             imageThumbnailer;
-        // A camera raw file's preview, turned as the file is shown.
-        std::function<std::optional<graphics::Image>(const foundation::URL&)> rawPreview;
+        // A camera raw file's preview, turned as the file is shown, made for this many pixels on its
+        // larger side (it may come larger).
+        std::function<std::optional<graphics::Image>(const foundation::URL&, int maxPixelSize)> rawPreview;
         std::function<foundation::Ref<avkit::Player>(const foundation::URL&)> player;
 
         static Sources standard();

@@ -234,13 +234,26 @@ void OpenPhotosWindowController::reloadComponents() {
     m_chooseButton->setEnabled(!importing && !m_collectionView->selectionIndexes().isEmpty());
     m_chooseButton->setHidden(importing);
     m_zoomSlider->setDoubleValue(m_collectionZoomFactor);
-    m_emptyLibraryLabel->setHidden(
-        !(m_enableCollection && (!m_fetchedPhotos || m_fetchedPhotos->count() == 0)));
+    // While the library reads its folder for the first time it has no photos yet, which is not to say
+    // it has none: the label waits for the scan's end, which the library tells as a change.
+    m_emptyLibraryLabel->setHidden(!(m_enableCollection &&
+                                     (!m_fetchedPhotos || m_fetchedPhotos->count() == 0) &&
+                                     !photos::PhotoLibrary::shared()->isReadingFolder()));
 }
 
 void OpenPhotosWindowController::reloadCollectionData() {
+    // The grid keeps its selection by position over a reload; after a refetch that moved photos those
+    // positions hold others, and Open would import what the user never picked. The same photos are
+    // selected again where they now stand, and those that left are let go.
+    const auto& selected = m_collectionView->selectionIndexPaths();
+    auto chosen = assetsAt({selected.begin(), selected.end()});
     fetch();
     m_collectionView->reloadData();
+    std::set<IndexPath> again;
+    for (const auto& asset : chosen)
+        if (auto index = m_fetchedPhotos ? m_fetchedPhotos->indexOf(*asset) : std::nullopt)
+            again.insert({0, static_cast<int>(*index)});
+    m_collectionView->setSelectionIndexPaths(again);
     reloadComponents();
 }
 
@@ -443,8 +456,9 @@ void OpenPhotosWindowController::photoLibraryDidChange(const Ref<photos::Change>
 void OpenPhotosWindowController::applyLibraryChange(const Ref<photos::Change>& change) {
     auto details = m_fetchedPhotos && change ? change->changeDetailsFor(m_fetchedPhotos) : nullptr;
     if (details) {
-        m_fetchedPhotos = details->fetchResultAfterChanges();
+        // The full refetch below reads the selection against the result it was made in.
         if (details->hasIncrementalChanges() && !details->hasMoves()) {
+            m_fetchedPhotos = details->fetchResultAfterChanges();
             auto grid = m_collectionView.get();
             grid->performBatchUpdates([&] {
                 if (!details->removedIndexes().isEmpty())

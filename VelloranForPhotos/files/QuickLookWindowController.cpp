@@ -223,8 +223,11 @@ void QuickLookWindowController::reloadPreview() {
     if (!isWindowLoaded() || !window()->isVisible()) return;
     auto wanted = currentFile();
     // Previews not started yet are for files no longer wanted, also when the wanted one is shown
-    // already: A, then B, then A again must not end on B.
+    // already: A, then B, then A again must not end on B. One that started but has not yet taken the
+    // panel (its first step waits for the main thread, which is busy with the user) is no longer wanted
+    // either: every wish outdates the earlier ones, and an outdated preview gives up before it shows.
     m_loadingQueue->cancelAllOperations();
+    m_previewWish += 1;
     if ((!wanted && !m_loadedFile) || wanted == m_loadedFile) return;
     queuePreview(wanted);
 }
@@ -232,13 +235,21 @@ void QuickLookWindowController::reloadPreview() {
 void QuickLookWindowController::queuePreview(const Ref<MetadataFile>& file) {
     auto self = selfRef<QuickLookWindowController>();
     auto maker = m_previewMaker;
-    m_loadingQueue->addOperation([self, file, maker]() mutable {
+    const auto wish = m_previewWish;
+    m_loadingQueue->addOperation([self, file, maker, wish]() mutable {
         auto main = foundation::DispatchQueue::main();
+        bool outdated = false;
         main->sync([&] {
+            outdated = self->m_previewWish != wish;
+            if (outdated) return;
             self->m_loadedFile = file;
             self->m_processingCount += 1;
             self->reloadComponents();
         });
+        if (outdated) {
+            main->async([self = std::move(self)] {});
+            return;
+        }
         std::optional<FileThumbnailer::Content> content, oriented;
         if (file) {
             const int orientation = file->editor()->exifOrientation();

@@ -15,6 +15,7 @@
 
 #include <foundation/Forward.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 
@@ -116,6 +117,8 @@ private:
     foundation::Ref<MetadataFile> m_loadedFile;
     foundation::Ref<appkit::Layer> m_imageLayer;
     long m_processingCount{0};
+    // Counts what the selection asked for; a preview that starts after a newer wish shows nothing.
+    std::uint64_t m_previewWish{0};
     std::optional<FileThumbnailer::Content> m_thumbnailContent;
     std::optional<FileThumbnailer::Content> m_orientedContent;
     foundation::Ref<quillet::NoteSubscriber> m_userDefaultsDidSetKeySubscriber;

@@ -1,7 +1,13 @@
 #include "graphics/ExifReader.h"
 
+#include "graphics/ImageCodec.h"
+#include "graphics/ImageError.h"
+#include "graphics/ImageSource_p.h"
+
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace graphics {
 
@@ -17,22 +23,35 @@ constexpr unsigned kLongType = 4;
 constexpr unsigned kAsciiType = 2;
 // A file with more entries than this in one directory is not a photo's EXIF.
 constexpr unsigned kMaxEntries = 1024;
+// A JPEG with more segments than this before its picture is not a photo, nor a PNG of more chunks than
+// this (a photo's data comes in chunks of some kilobytes, each passed over by reading its header).
+constexpr int kMaxSegments = 4096;
+constexpr int kMaxChunks = 1 << 20;
+// What a file read is started with: a JPEG's EXIF segment is at most 64 KiB.
+constexpr std::size_t kHeadBytes = 64 * 1024;
 
-// Every read is bounds-checked: the file is outside input.
+// A TIFF structure inside an image: the whole of a TIFF, or the block of a JPEG segment or a PNG chunk.
+// Reads go through the image source, so that a file's directories are read where they are, a few bytes
+// at a time; every read is bounds-checked, since the file is outside input.
 struct Reader {
-    std::span<const std::uint8_t> bytes;
+    const ImageSource& source;
+    std::uint64_t base{0};
+    std::uint64_t size{0};
     bool bigEndian{false};
 
-    bool has(std::size_t offset, std::size_t count) const {
-        return offset <= bytes.size() && count <= bytes.size() - offset;
+    bool has(std::uint64_t offset, std::uint64_t count) const {
+        return offset <= size && count <= size - offset;
     }
-    unsigned u16(std::size_t offset) const {
-        return bigEndian ? (bytes[offset] << 8) | bytes[offset + 1]
-                         : bytes[offset] | (bytes[offset + 1] << 8);
+    // False when the bytes are not all there.
+    bool read(std::uint64_t offset, void* out, std::size_t count) const {
+        return has(offset, count) && source.read(base + offset, out, count) == count;
     }
-    std::uint32_t u32(std::size_t offset) const {
-        return bigEndian ? (std::uint32_t(u16(offset)) << 16) | u16(offset + 2)
-                         : u16(offset) | (std::uint32_t(u16(offset + 2)) << 16);
+    unsigned u16(const std::uint8_t* at) const {
+        return bigEndian ? (unsigned(at[0]) << 8) | at[1] : at[0] | (unsigned(at[1]) << 8);
+    }
+    std::uint32_t u32(const std::uint8_t* at) const {
+        return bigEndian ? (std::uint32_t(u16(at)) << 16) | u16(at + 2)
+                         : u16(at) | (std::uint32_t(u16(at + 2)) << 16);
     }
 };
 
@@ -40,22 +59,24 @@ struct Entry {
     unsigned tag{0};
     unsigned type{0};
     std::uint32_t count{0};
-    std::size_t at{0}; // where the entry starts
+    const std::uint8_t* value{nullptr}; // the entry's four value bytes
 };
 
 // A short or long integer held in the entry itself.
 std::optional<std::uint32_t> integerOf(const Reader& reader, const Entry& entry) {
     if (entry.count != 1) return std::nullopt;
-    if (entry.type == kShortType) return reader.u16(entry.at + 8);
-    if (entry.type == kLongType) return reader.u32(entry.at + 8);
+    if (entry.type == kShortType) return reader.u16(entry.value);
+    if (entry.type == kLongType) return reader.u32(entry.value);
     return std::nullopt;
 }
 
 std::optional<std::string> asciiOf(const Reader& reader, const Entry& entry) {
     if (entry.type != kAsciiType || entry.count == 0 || entry.count > 64) return std::nullopt;
-    std::size_t offset = entry.count <= 4 ? entry.at + 8 : reader.u32(entry.at + 8);
-    if (!reader.has(offset, entry.count)) return std::nullopt;
-    std::string text(reinterpret_cast<const char*>(reader.bytes.data() + offset), entry.count);
+    std::string text(entry.count, '\0');
+    if (entry.count <= 4)
+        std::memcpy(text.data(), entry.value, entry.count);
+    else if (!reader.read(reader.u32(entry.value), text.data(), entry.count))
+        return std::nullopt;
     if (auto end = text.find('\0'); end != std::string::npos) text.resize(end);
     return text;
 }
@@ -76,15 +97,18 @@ bool isOffsetText(std::string_view text) {
            text[3] == ':';
 }
 
-// Calls `visit` for each entry of the directory at `offset`; false when the directory is broken.
-template <typename Visit> bool forEachEntry(const Reader& reader, std::size_t offset, Visit visit) {
-    if (!reader.has(offset, 2)) return false;
-    unsigned count = reader.u16(offset);
+// Calls `visit` for each entry of the directory at `offset`, read in one piece; false when the directory
+// is broken.
+template <typename Visit> bool forEachEntry(const Reader& reader, std::uint64_t offset, Visit visit) {
+    std::uint8_t countBytes[2];
+    if (!reader.read(offset, countBytes, 2)) return false;
+    unsigned count = reader.u16(countBytes);
     if (count > kMaxEntries) return false;
+    std::vector<std::uint8_t> entries(std::size_t(count) * 12);
+    if (!reader.read(offset + 2, entries.data(), entries.size())) return false;
     for (unsigned i = 0; i < count; ++i) {
-        std::size_t at = offset + 2 + std::size_t(i) * 12;
-        if (!reader.has(at, 12)) return false;
-        visit(Entry{reader.u16(at), reader.u16(at + 2), reader.u32(at + 4), at});
+        const std::uint8_t* at = entries.data() + std::size_t(i) * 12;
+        visit(Entry{reader.u16(at), reader.u16(at + 2), reader.u32(at + 4), at + 8});
     }
     return true;
 }
@@ -105,18 +129,18 @@ std::optional<int> xmpRating(std::string_view packet) {
     return std::nullopt;
 }
 
-} // namespace
-
-ExifInfo readExifOfTIFF(std::span<const std::uint8_t> tiff) {
+// The TIFF structure that starts at `base` and runs for `size` bytes.
+ExifInfo exifOfTIFF(const ImageSource& source, std::uint64_t base, std::uint64_t size) {
     ExifInfo info;
-    Reader reader{tiff};
-    if (!reader.has(0, 8)) return info;
-    if (tiff[0] == 'M' && tiff[1] == 'M')
+    Reader reader{source, base, size};
+    std::uint8_t header[8];
+    if (!reader.read(0, header, 8)) return info;
+    if (header[0] == 'M' && header[1] == 'M')
         reader.bigEndian = true;
-    else if (!(tiff[0] == 'I' && tiff[1] == 'I'))
+    else if (!(header[0] == 'I' && header[1] == 'I'))
         return info;
-    std::optional<std::size_t> exifIFD;
-    forEachEntry(reader, reader.u32(4), [&](const Entry& entry) {
+    std::optional<std::uint32_t> exifIFD;
+    forEachEntry(reader, reader.u32(header + 4), [&](const Entry& entry) {
         if (entry.tag == kOrientationTag) {
             auto value = integerOf(reader, entry);
             if (value && *value >= 1 && *value <= 8) info.orientation = int(*value);
@@ -141,25 +165,32 @@ ExifInfo readExifOfTIFF(std::span<const std::uint8_t> tiff) {
     return info;
 }
 
-ExifInfo readExifOfJPEG(std::span<const std::uint8_t> bytes) {
+// The segments before the picture's data: the first EXIF block and the XMP packet, each read whole (a
+// segment is at most 64 KiB), the rest skipped.
+ExifInfo exifOfJPEG(const ImageSource& source) {
     ExifInfo info;
-    if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) return info;
+    static constexpr std::string_view exifSignature{"Exif\0\0", 6};
     static constexpr std::string_view xmpSignature{"http://ns.adobe.com/xap/1.0/\0", 29};
     std::optional<int> ratingOfXMP;
     bool sawExif = false;
-    std::size_t offset = 2;
-    while (offset + 4 <= bytes.size() && bytes[offset] == 0xFF) {
-        unsigned marker = bytes[offset + 1];
-        std::size_t length = (std::size_t(bytes[offset + 2]) << 8) | bytes[offset + 3];
-        if (marker == 0xDA || length < 2 || offset + 2 + length > bytes.size()) break;
-        auto segment = bytes.subspan(offset + 4, length - 2);
-        std::string_view text(reinterpret_cast<const char*>(segment.data()), segment.size());
-        if (marker == 0xE1 && !sawExif && segment.size() > 6 &&
-            std::memcmp(segment.data(), "Exif\0\0", 6) == 0) {
-            info = readExifOfTIFF(segment.subspan(6));
-            sawExif = true;
-        } else if (marker == 0xE1 && text.substr(0, xmpSignature.size()) == xmpSignature) {
-            ratingOfXMP = xmpRating(text.substr(xmpSignature.size()));
+    std::uint64_t offset = 2;
+    for (int segments = 0; segments < kMaxSegments; ++segments) {
+        std::uint8_t header[4];
+        if (source.read(offset, header, 4) != 4 || header[0] != 0xFF) break;
+        unsigned marker = header[1];
+        std::size_t length = (std::size_t(header[2]) << 8) | header[3];
+        if (marker == 0xDA || length < 2 || offset + 2 + length > source.size()) break;
+        if (marker == 0xE1) {
+            std::string segment(length - 2, '\0');
+            if (source.read(offset + 4, segment.data(), segment.size()) != segment.size()) break;
+            if (!sawExif && segment.size() > exifSignature.size() && segment.starts_with(exifSignature)) {
+                ImageSource block(
+                    std::span(reinterpret_cast<const std::uint8_t*>(segment.data()), segment.size()));
+                info = exifOfTIFF(block, exifSignature.size(), segment.size() - exifSignature.size());
+                sawExif = true;
+            } else if (segment.starts_with(xmpSignature)) {
+                ratingOfXMP = xmpRating(std::string_view(segment).substr(xmpSignature.size()));
+            }
         }
         offset += 2 + length;
     }
@@ -167,9 +198,76 @@ ExifInfo readExifOfJPEG(std::span<const std::uint8_t> bytes) {
     return info;
 }
 
+// The eXIf chunk, wherever it stands among the chunks: writers put it before or after the picture's data.
+// Only the chunks' headers are read on the way.
+ExifInfo exifOfPNG(const ImageSource& source) {
+    std::uint64_t offset = 8;
+    for (int chunks = 0; chunks < kMaxChunks; ++chunks) {
+        std::uint8_t header[8];
+        if (source.read(offset, header, 8) != 8) break;
+        std::uint64_t length = (std::uint64_t(header[0]) << 24) | (std::uint64_t(header[1]) << 16) |
+                               (std::uint64_t(header[2]) << 8) | header[3];
+        std::string_view type(reinterpret_cast<const char*>(header + 4), 4);
+        if (length > 0x7FFFFFFF || type == "IEND") break;
+        if (type == "eXIf") {
+            // Some writers keep the signature of a JPEG's segment in front of the block.
+            std::uint8_t signature[6]{};
+            std::uint64_t skip = 0;
+            if (length >= 6 && source.read(offset + 8, signature, 6) == 6 &&
+                std::memcmp(signature, "Exif\0\0", 6) == 0)
+                skip = 6;
+            const std::uint64_t start = offset + 8 + skip;
+            return exifOfTIFF(source, start,
+                              std::min(length - skip, source.size() - std::min(start, source.size())));
+        }
+        offset += 12 + length;
+    }
+    return {};
+}
+
+ExifInfo exifOf(const ImageSource& source) {
+    std::uint8_t head[8]{};
+    std::size_t count = source.read(0, head, sizeof head);
+    switch (detectImageFormat(std::span<const std::uint8_t>(head, count))) {
+    case ImageFormat::jpeg:
+        return exifOfJPEG(source);
+    case ImageFormat::png:
+        return exifOfPNG(source);
+    case ImageFormat::tiff:
+    case ImageFormat::unknown:
+        break;
+    }
+    return exifOfTIFF(source, 0, source.size());
+}
+
+} // namespace
+
+ExifInfo readExifOfTIFF(std::span<const std::uint8_t> tiff) {
+    return exifOfTIFF(ImageSource(tiff), 0, tiff.size());
+}
+
+ExifInfo readExifOfJPEG(std::span<const std::uint8_t> bytes) {
+    if (detectImageFormat(bytes) != ImageFormat::jpeg) return {};
+    return exifOfJPEG(ImageSource(bytes));
+}
+
 ExifInfo readExif(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8) return readExifOfJPEG(bytes);
-    return readExifOfTIFF(bytes);
+    return exifOf(ImageSource(bytes));
+}
+
+ExifInfo readExifOfFile(const std::string& path) {
+    try {
+        std::uint64_t size = 0;
+        ImageFile file = openImageFile(path, size);
+        ImageSource source(file.fd, size);
+        // A photo's segments and directories mostly sit in its first kilobytes: read them at once.
+        std::vector<std::uint8_t> head(static_cast<std::size_t>(std::min<std::uint64_t>(size, kHeadBytes)));
+        head.resize(source.read(0, head.data(), head.size()));
+        source.setHead(head);
+        return exifOf(source);
+    } catch (const ImageError&) {
+        return {};
+    }
 }
 
 std::optional<std::int64_t> exifDateSeconds(const ExifInfo& info) {

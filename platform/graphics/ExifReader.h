@@ -8,9 +8,10 @@
 namespace graphics {
 
 // The few EXIF facts that a photo library knows before any metadata engine runs: how to turn the
-// picture, when it was taken and the user's rating. Read from the bytes of a JPEG (its APP1 segments)
-// or of a TIFF-structured file (TIFF, DNG and most camera raw files). The bytes are outside input:
-// every offset and count is checked, and whatever does not hold up is left out instead of failing.
+// picture, when it was taken and the user's rating. Read from the bytes of a JPEG (its APP1 segments), of
+// a PNG (its eXIf chunk) or of a TIFF-structured file (TIFF, DNG and most camera raw files). The bytes are
+// outside input: every offset and count is checked, and whatever does not hold up is left out instead of
+// failing.
 struct ExifInfo {
     // 1 to 8; 1 when the file has no valid Orientation tag.
     int orientation{1};
@@ -24,7 +25,12 @@ struct ExifInfo {
     bool operator==(const ExifInfo&) const = default;
 };
 
+// Whatever the format the bytes are in.
 ExifInfo readExif(std::span<const std::uint8_t> bytes);
+// The same from a file, reading only the parts that hold the facts (a JPEG's segments before its picture,
+// a TIFF's directories, a PNG's chunk headers and its eXIf chunk), never the picture's data. A file that
+// cannot be read gives the defaults.
+ExifInfo readExifOfFile(const std::string& path);
 ExifInfo readExifOfJPEG(std::span<const std::uint8_t> bytes);
 ExifInfo readExifOfTIFF(std::span<const std::uint8_t> tiff);
 

@@ -21,27 +21,6 @@ namespace {
 
 constexpr std::uintmax_t kMaxFileSize = 1ull << 30;
 
-// Closes the descriptor it holds.
-struct FileDescriptor {
-    int fd{-1};
-    ~FileDescriptor() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
-// Opened without blocking, so that a FIFO in a photo's place is refused instead of waited on.
-FileDescriptor openImageFile(const std::string& path, std::uint64_t& size) {
-    FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) throw ImageError(ImageError::Code::fileReadFailed, path + ": " + std::strerror(errno));
-    struct stat info {};
-    if (::fstat(file.fd, &info) != 0)
-        throw ImageError(ImageError::Code::fileReadFailed, path + ": " + std::strerror(errno));
-    if (!S_ISREG(info.st_mode))
-        throw ImageError(ImageError::Code::fileReadFailed, path + ": not a regular file");
-    size = static_cast<std::uint64_t>(info.st_size);
-    return file;
-}
-
 Bitmap fittedAsAsked(Bitmap bitmap, const DecodeOptions& options) {
     if (options.exactFit) return std::move(bitmap).fitted(options.maxPixelSize);
     return bitmap;
@@ -75,30 +54,36 @@ ImageFormat detectImageFormat(std::span<const std::uint8_t> data) {
     return ImageFormat::unknown;
 }
 
-std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> data) {
-    auto at = [&](std::size_t offset, std::size_t count) {
-        return offset <= data.size() && count <= data.size() - offset;
+namespace {
+
+std::optional<std::pair<int, int>> pixelSizeOf(const ImageSource& source) {
+    auto bytes = [&](std::uint64_t offset, std::size_t count, std::uint8_t* out) {
+        return source.read(offset, out, count) == count;
     };
-    auto be16 = [&](std::size_t o) { return (unsigned(data[o]) << 8) | data[o + 1]; };
-    auto be32 = [&](std::size_t o) { return (std::uint32_t(be16(o)) << 16) | be16(o + 2); };
+    auto be16 = [](const std::uint8_t* at) { return (unsigned(at[0]) << 8) | at[1]; };
+    auto be32 = [&](const std::uint8_t* at) { return (std::uint32_t(be16(at)) << 16) | be16(at + 2); };
     auto valid = [](std::uint64_t w, std::uint64_t h) -> std::optional<std::pair<int, int>> {
         if (w == 0 || h == 0 || w > 1'000'000 || h > 1'000'000) return std::nullopt;
         return std::make_pair(int(w), int(h));
     };
-    switch (detectImageFormat(data)) {
+    std::uint8_t head[24]{};
+    std::size_t count = source.read(0, head, sizeof head);
+    switch (detectImageFormat(std::span<const std::uint8_t>(head, count))) {
     case ImageFormat::png:
-        if (!at(16, 8)) return std::nullopt;
-        return valid(be32(16), be32(20));
+        if (count < 24) return std::nullopt;
+        return valid(be32(head + 16), be32(head + 20));
     case ImageFormat::jpeg: {
-        std::size_t offset = 2;
-        while (at(offset, 4) && data[offset] == 0xFF) {
-            unsigned marker = data[offset + 1];
-            std::size_t length = be16(offset + 2);
+        std::uint64_t offset = 2;
+        std::uint8_t segment[9];
+        for (int segments = 0; segments < 4096 && bytes(offset, 4, segment) && segment[0] == 0xFF;
+             ++segments) {
+            unsigned marker = segment[1];
+            std::size_t length = be16(segment + 2);
             bool frame =
                 marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
             if (frame) {
-                if (!at(offset + 5, 4)) return std::nullopt;
-                return valid(be16(offset + 7), be16(offset + 5));
+                if (!bytes(offset, 9, segment)) return std::nullopt;
+                return valid(be16(segment + 7), be16(segment + 5));
             }
             if (marker == 0xDA || length < 2) return std::nullopt;
             offset += 2 + length;
@@ -106,20 +91,23 @@ std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> 
         return std::nullopt;
     }
     case ImageFormat::tiff: {
-        bool big = data[0] == 'M';
-        auto u16 = [&](std::size_t o) {
-            return big ? be16(o) : unsigned(data[o]) | (unsigned(data[o + 1]) << 8);
+        bool big = head[0] == 'M';
+        auto u16 = [&](const std::uint8_t* at) {
+            return big ? be16(at) : unsigned(at[0]) | (unsigned(at[1]) << 8);
         };
-        auto u32 = [&](std::size_t o) {
-            return big ? be32(o) : std::uint32_t(u16(o)) | (std::uint32_t(u16(o + 2)) << 16);
+        auto u32 = [&](const std::uint8_t* at) {
+            return big ? be32(at) : std::uint32_t(u16(at)) | (std::uint32_t(u16(at + 2)) << 16);
         };
-        if (!at(4, 4)) return std::nullopt;
-        std::size_t ifd = u32(4);
-        if (!at(ifd, 2)) return std::nullopt;
+        if (count < 8) return std::nullopt;
+        std::uint64_t ifd = u32(head + 4);
+        std::uint8_t countBytes[2];
+        if (!bytes(ifd, 2, countBytes)) return std::nullopt;
+        unsigned entries = std::min(u16(countBytes), 1024u);
+        std::vector<std::uint8_t> directory(std::size_t(entries) * 12);
+        if (!bytes(ifd + 2, directory.size(), directory.data())) return std::nullopt;
         std::uint64_t width = 0, height = 0;
-        for (unsigned i = 0, count = u16(ifd); i < count && i < 1024; ++i) {
-            std::size_t entry = ifd + 2 + std::size_t(i) * 12;
-            if (!at(entry, 12)) return std::nullopt;
+        for (unsigned i = 0; i < entries; ++i) {
+            const std::uint8_t* entry = directory.data() + std::size_t(i) * 12;
             unsigned tag = u16(entry), type = u16(entry + 2);
             std::uint32_t value = type == 3 ? u16(entry + 8) : u32(entry + 8);
             if (tag == 256) width = value;
@@ -131,6 +119,22 @@ std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> 
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> data) {
+    return pixelSizeOf(ImageSource(data));
+}
+
+std::optional<std::pair<int, int>> imageFilePixelSize(const std::string& path) {
+    try {
+        std::uint64_t size = 0;
+        ImageFile file = openImageFile(path, size);
+        return pixelSizeOf(ImageSource(file.fd, size));
+    } catch (const ImageError&) {
+        return std::nullopt;
+    }
 }
 
 Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options) {
@@ -151,7 +155,7 @@ Bitmap decodeTIFF(std::span<const std::uint8_t> data, const DecodeOptions& optio
 
 std::vector<std::uint8_t> readImageData(const std::string& path) {
     std::uint64_t size = 0;
-    FileDescriptor file = openImageFile(path, size);
+    ImageFile file = openImageFile(path, size);
     if (size > kMaxFileSize) throw ImageError(ImageError::Code::tooLarge, path);
     std::vector<std::uint8_t> data(static_cast<std::size_t>(size));
     data.resize(ImageSource(file.fd, size).read(0, data.data(), data.size()));
@@ -160,7 +164,7 @@ std::vector<std::uint8_t> readImageData(const std::string& path) {
 
 std::vector<std::uint8_t> readImagePrefix(const std::string& path, std::size_t count) {
     std::uint64_t size = 0;
-    FileDescriptor file = openImageFile(path, size);
+    ImageFile file = openImageFile(path, size);
     std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min<std::uint64_t>(size, count)));
     data.resize(ImageSource(file.fd, size).read(0, data.data(), data.size()));
     return data;
@@ -168,7 +172,7 @@ std::vector<std::uint8_t> readImagePrefix(const std::string& path, std::size_t c
 
 Bitmap decodeImageFile(const std::string& path, const DecodeOptions& options) {
     std::uint64_t size = 0;
-    FileDescriptor file = openImageFile(path, size);
+    ImageFile file = openImageFile(path, size);
     return decodeSource(ImageSource(file.fd, size), options);
 }
 

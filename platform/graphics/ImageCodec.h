@@ -30,10 +30,18 @@ struct DecodeOptions {
     std::size_t maxMemoryBytes{0};
 };
 
+// What one decode of a picture from outside may hold at once unless its caller has a reason for another
+// figure: the picture a viewer shows takes a few megabytes, the rest is room for the working memory of a
+// large photo (the coefficients of a progressive JPEG of some 80 megapixels, a TIFF strip of a few hundred
+// rows). Thumbnails, previews and downloaded artwork all decode within it.
+inline constexpr std::size_t kDecodeMemoryBudget = 256u << 20;
+
 ImageFormat detectImageFormat(std::span<const std::uint8_t> data);
 // Width and height in stored orientation, read from the header alone; none when the header does not
 // say (or is not one of the formats above).
 std::optional<std::pair<int, int>> imagePixelSize(std::span<const std::uint8_t> data);
+// The same for a file, reading only its header (a TIFF's first directory wherever it is).
+std::optional<std::pair<int, int>> imageFilePixelSize(const std::string& path);
 
 Bitmap decodeImage(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 // Reads the file a block at a time as the decoder asks, never whole. Anything but a regular file (a FIFO,

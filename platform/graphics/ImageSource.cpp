@@ -6,15 +6,37 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace graphics {
+
+ImageFile::~ImageFile() {
+    if (fd >= 0) ::close(fd);
+}
+
+ImageFile openImageFile(const std::string& path, std::uint64_t& size) {
+    ImageFile file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) throw ImageError(ImageError::Code::fileReadFailed, path + ": " + std::strerror(errno));
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0)
+        throw ImageError(ImageError::Code::fileReadFailed, path + ": " + std::strerror(errno));
+    if (!S_ISREG(info.st_mode))
+        throw ImageError(ImageError::Code::fileReadFailed, path + ": not a regular file");
+    size = static_cast<std::uint64_t>(info.st_size);
+    return file;
+}
 
 std::size_t ImageSource::read(std::uint64_t offset, void* buffer, std::size_t count) const {
     if (offset >= m_size || count == 0) return 0;
     count = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_size - offset));
     if (isMemory()) {
         std::memcpy(buffer, m_bytes.data() + offset, count);
+        return count;
+    }
+    if (offset + count <= m_head.size()) {
+        std::memcpy(buffer, m_head.data() + offset, count);
         return count;
     }
     std::size_t done = 0;

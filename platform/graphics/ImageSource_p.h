@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graphics {
@@ -27,12 +28,30 @@ public:
     std::span<const std::uint8_t> bytes() const { return m_bytes; }
     // Up to `count` bytes from `offset`; 0 at or past the end, or when the file cannot be read.
     std::size_t read(std::uint64_t offset, void* buffer, std::size_t count) const;
+    // For a file: its first bytes, read already. Reads that fall within them are served from memory, so
+    // that a reader of many small pieces near the start costs one system call instead of dozens.
+    void setHead(std::span<const std::uint8_t> head) { m_head = head; }
 
 private:
     std::span<const std::uint8_t> m_bytes;
+    std::span<const std::uint8_t> m_head;
     int m_fd{-1};
     std::uint64_t m_size{0};
 };
+
+// An open image file; closes its descriptor.
+struct ImageFile {
+    int fd{-1};
+    ImageFile(int descriptor) : fd(descriptor) {}
+    ImageFile(const ImageFile&) = delete;
+    ImageFile& operator=(const ImageFile&) = delete;
+    ImageFile(ImageFile&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    ~ImageFile();
+};
+
+// Opened without blocking, so that a FIFO in a photo's place is refused instead of waited on; anything
+// but a regular file throws ImageError(fileReadFailed).
+ImageFile openImageFile(const std::string& path, std::uint64_t& size);
 
 Bitmap decodeJPEG(const ImageSource& source, const DecodeOptions& options);
 Bitmap decodePNG(const ImageSource& source, const DecodeOptions& options);

@@ -6,7 +6,10 @@
 #include <libraw/libraw.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <memory>
+#include <string_view>
 
 namespace graphics {
 
@@ -42,6 +45,18 @@ Bitmap bitmapOf(const libraw_processed_image_t& image, const std::string& path) 
 }
 
 } // namespace
+
+bool isRawFileName(const std::string& path) {
+    static constexpr std::array<std::string_view, 15> extensions = {"dng", "cr2", "cr3", "crw", "nef",
+                                                                    "nrw", "arw", "orf", "rw2", "raf",
+                                                                    "pef", "srw", "raw", "3fr", "x3f"};
+    auto dot = path.find_last_of("./");
+    if (dot == std::string::npos || path[dot] != '.') return false;
+    std::string extension = path.substr(dot + 1);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find(extensions.begin(), extensions.end(), extension) != extensions.end();
+}
 
 int exifOrientationOfRawFlip(int flip) {
     switch (flip) {

@@ -18,6 +18,10 @@ struct RawImage {
 
 RawImage decodeRawFile(const std::string& path, int maxPixelSize = 0);
 
+// Whether the name is a camera raw file's, by its extension (any case). Most are TIFF or JPEG inside,
+// but what the plain codecs would find first is a small preview or the raw samples, never the picture.
+bool isRawFileName(const std::string& path);
+
 // libraw's flip value as an EXIF orientation: 3 (half turn) is 3, 5 (quarter turn left) is 8, 6
 // (quarter turn right) is 6; anything else is 1.
 int exifOrientationOfRawFlip(int flip);

@@ -56,7 +56,10 @@ std::optional<graphics::Image> MetadataArtwork::download(const net::HTTPURL& url
     if (result.error || !result.data || !result.response || result.response->statusCode() != 200)
         return std::nullopt;
     try {
-        return graphics::Image(graphics::decodeImage(*result.data));
+        // The body is the server's to choose: a small file may claim a picture of gigabytes.
+        graphics::DecodeOptions options;
+        options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
+        return graphics::Image(graphics::decodeImage(*result.data, options));
     } catch (const graphics::ImageError&) {
         return std::nullopt;
     }

@@ -10,7 +10,7 @@ Ref<FetchResultChangeDetails> Change::changeDetailsFor(const Ref<FetchResult>& r
     if (!result) return nullptr;
     auto after =
         foundation::make<FetchResult>(applyFetchOptions(m_after, result->options()), result->options());
-    auto details = FetchResultChangeDetails::between(result, after, !m_scanFailed);
+    auto details = FetchResultChangeDetails::between(result, after, m_incremental);
     return details->hasChanges() ? details : nullptr;
 }
 

@@ -16,12 +16,14 @@ public:
     Ref<FetchResultChangeDetails> changeDetailsFor(const Ref<FetchResult>& result) const;
 
 protected:
-    Change(std::vector<Ref<Asset>> after, bool scanFailed)
-        : m_after(std::move(after)), m_scanFailed(scanFailed) {}
+    // Not incremental: the details tell only that everything may have changed (a failed scan, the first
+    // scan of a folder), so that observers fetch anew.
+    Change(std::vector<Ref<Asset>> after, bool incremental)
+        : m_after(std::move(after)), m_incremental(incremental) {}
 
 private:
     std::vector<Ref<Asset>> m_after;
-    bool m_scanFailed{false};
+    bool m_incremental{true};
 };
 
 } // namespace photos

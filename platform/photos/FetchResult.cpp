@@ -44,10 +44,16 @@ std::vector<Ref<Asset>> applyFetchOptions(const std::vector<Ref<Asset>>& assets,
         kept.push_back(asset);
     }
     bool ascending = options.sortDescriptors.empty() || options.sortDescriptors.front().ascending;
+    // By date, then by identifier; compared in place, since a library of ten thousand photos compares
+    // some hundred thousand pairs.
+    auto earlier = [](const Ref<Asset>& a, const Ref<Asset>& b) {
+        const double left = a->creationDate().timeIntervalSinceReferenceDate;
+        const double right = b->creationDate().timeIntervalSinceReferenceDate;
+        if (left != right) return left < right;
+        return a->localIdentifier() < b->localIdentifier();
+    };
     std::stable_sort(kept.begin(), kept.end(), [&](const Ref<Asset>& a, const Ref<Asset>& b) {
-        auto left = std::make_pair(a->creationDate().timeIntervalSinceReferenceDate, a->localIdentifier());
-        auto right = std::make_pair(b->creationDate().timeIntervalSinceReferenceDate, b->localIdentifier());
-        return ascending ? left < right : right < left;
+        return ascending ? earlier(a, b) : earlier(b, a);
     });
     return kept;
 }

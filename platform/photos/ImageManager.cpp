@@ -18,17 +18,6 @@ namespace photos {
 
 namespace {
 
-bool isRawPath(const std::string& path) {
-    auto dot = path.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    std::string extension = path.substr(dot + 1);
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    static const std::set<std::string> raw = {"dng", "cr2", "cr3", "crw", "nef", "nrw",
-                                              "arw", "orf", "rw2", "raf", "pef", "srw"};
-    return raw.count(extension) != 0;
-}
-
 // Photos and movies have pictures; sounds have none.
 bool hasPicture(AssetMediaType type) {
     return type == AssetMediaType::image || type == AssetMediaType::video;
@@ -67,25 +56,25 @@ std::optional<graphics::Image> CachingImageManager::makeImage(const std::string&
             return graphics::Image(std::move(bitmap).fitted(
                 std::min(kMaxPixelSize, neededPixels(bitmap.size(), targetSize, contentMode))));
         }
-        if (isRawPath(path)) {
+        if (graphics::isRawFileName(path)) {
             auto raw = graphics::decodeRawFile(
                 path, std::min(kMaxPixelSize, int(std::max(targetSize.width, targetSize.height))));
             bitmap = std::move(raw.bitmap);
             orientation = raw.orientation;
         } else {
-            auto bytes = graphics::readImageData(path);
-            auto format = graphics::detectImageFormat(bytes);
-            if (format == graphics::ImageFormat::jpeg || format == graphics::ImageFormat::tiff)
-                orientation = graphics::readExif(bytes).orientation;
+            // Only the header and the orientation are read before decoding, which reads the file a
+            // block at a time within the budget: a cell never costs the file.
+            orientation = graphics::readExifOfFile(path).orientation;
             graphics::DecodeOptions decode;
             // The stored size, upright, tells how large the picture must be.
-            auto stored = graphics::imagePixelSize(bytes);
+            auto stored = graphics::imageFilePixelSize(path);
             graphics::Size upright =
                 stored ? graphics::Size{double(stored->first), double(stored->second)} : graphics::Size{};
             if (orientation >= 5) std::swap(upright.width, upright.height);
             decode.maxPixelSize = std::min(kMaxPixelSize, neededPixels(upright, targetSize, contentMode));
             decode.exactFit = exact;
-            bitmap = graphics::decodeImage(bytes, decode);
+            decode.maxMemoryBytes = graphics::kDecodeMemoryBudget;
+            bitmap = graphics::decodeImageFile(path, decode);
         }
         bitmap = std::move(bitmap).oriented(orientation);
         if (exact) {

@@ -2,7 +2,10 @@
 
 #include <photos/Change.h>
 #include <photos/FetchResult.h>
+#include <photos/LibraryIndex_p.h>
 
+#include <foundation/Dispatch.h>
+#include <foundation/Error.h>
 #include <foundation/Fatal.h>
 #include <foundation/URL.h>
 
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <set>
 #include <string_view>
+#include <thread>
 
 #include <poll.h>
 #include <sys/inotify.h>
@@ -31,8 +35,6 @@ namespace {
 
 constexpr std::size_t kMaxAssets = 200'000;
 constexpr int kMaxDepth = 32;
-// A JPEG's EXIF segment is at most 64 KiB and comes first; a TIFF's first directories sit near the start.
-constexpr std::size_t kExifBytes = 128 * 1024;
 constexpr double kQuietSeconds = 0.2;
 
 AssetMediaType mediaTypeOf(const fs::path& path) {
@@ -52,12 +54,38 @@ AssetMediaType mediaTypeOf(const fs::path& path) {
     return AssetMediaType::unknown;
 }
 
-graphics::ExifInfo exifOf(const fs::path& path) {
-    std::ifstream stream(path, std::ios::binary);
-    std::vector<std::uint8_t> head(kExifBytes);
-    stream.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(stream.gcount()));
-    return graphics::readExif(head);
+// Walks the folders under `root`, calling `enter(entry, depth)` for each folder (true: look into it) and
+// `file(entry)` for everything else that is not a link (false: stop the walk); depth counts from 0 for
+// the root's own entries. A library in use changes while it is walked: an entry that vanishes meanwhile
+// is skipped and the walk goes on, so that one folder going never hides the rest. False only when the
+// root itself cannot be read to its end.
+template <typename Enter, typename File> bool walkFolder(const fs::path& root, Enter enter, File file) {
+    std::vector<std::pair<fs::path, int>> folders{{root, 0}};
+    bool atRoot = true;
+    while (!folders.empty()) {
+        auto [folder, depth] = std::move(folders.back());
+        folders.pop_back();
+        std::error_code error;
+        fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+        for (; !error && it != fs::directory_iterator(); it.increment(error)) {
+            const auto& entry = *it;
+            std::error_code ignored;
+            if (entry.is_symlink(ignored)) continue;
+            if (entry.is_directory(ignored)) {
+                if (enter(entry, depth)) folders.emplace_back(entry.path(), depth + 1);
+                continue;
+            }
+            if (!file(entry)) return true;
+        }
+        // A folder below the root that went while it was listed took what it held with it.
+        if (error && atRoot) return false;
+        atRoot = false;
+    }
+    return true;
+}
+
+bool isFolderToEnter(const fs::directory_entry& entry, int depth) {
+    return !entry.path().filename().string().starts_with(".") && depth < kMaxDepth;
 }
 
 std::string xdgPicturesFolder() {
@@ -90,9 +118,10 @@ std::mutex& sharedMutex() {
 
 } // namespace
 
-PhotoLibrary::PhotoLibrary(std::string root)
-    : m_root(std::move(root)), m_queue(foundation::DispatchQueue::makeSerial(
-                                   "photos.library", foundation::QualityOfService::utility)) {}
+PhotoLibrary::PhotoLibrary(std::string root, Index index)
+    : m_root(std::move(root)), m_indexPath(index == Index::kept ? libraryIndexPath(m_root) : std::string()),
+      m_queue(
+          foundation::DispatchQueue::makeSerial("photos.library", foundation::QualityOfService::utility)) {}
 
 void PhotoLibrary::deinit() {
     stopWatching();
@@ -109,14 +138,14 @@ Ref<PhotoLibrary> PhotoLibrary::shared() {
     std::lock_guard lock(sharedMutex());
     auto*& slot = sharedSlot();
     if (!slot) {
-        slot = new Ref<PhotoLibrary>(foundation::make<PhotoLibrary>(defaultRoot()));
+        slot = new Ref<PhotoLibrary>(foundation::make<PhotoLibrary>(defaultRoot(), Index::kept));
         (*slot)->startWatching();
     }
     return *slot;
 }
 
-Ref<PhotoLibrary> PhotoLibrary::useFolder(const std::string& root, Watching watching) {
-    auto library = foundation::make<PhotoLibrary>(foundation::URL::fileURL(root, true).path());
+Ref<PhotoLibrary> PhotoLibrary::useFolder(const std::string& root, Watching watching, Index index) {
+    auto library = foundation::make<PhotoLibrary>(foundation::URL::fileURL(root, true).path(), index);
     if (watching == Watching::on) library->startWatching();
     Ref<PhotoLibrary> previous;
     {
@@ -150,33 +179,22 @@ std::vector<Asset::Record> PhotoLibrary::scanFolder(const std::string& root, boo
                                                     const std::map<std::string, Asset::Record>& known) {
     failed = false;
     std::vector<Asset::Record> records;
+    // The records whose EXIF is still to be read.
+    std::vector<std::size_t> unread;
     std::error_code error;
     if (!fs::is_directory(root, error)) {
         failed = true;
         return records;
     }
-    fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, error);
-    if (error) {
-        failed = true;
-        return records;
-    }
-    for (; it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (error) {
-            failed = true;
-            break;
-        }
-        const auto& entry = *it;
+    failed = !walkFolder(root, isFolderToEnter, [&](const fs::directory_entry& entry) {
+        std::error_code ignored;
         auto name = entry.path().filename().string();
-        if (entry.is_symlink(error)) continue;
-        if (entry.is_directory(error)) {
-            if (name.starts_with(".") || it.depth() >= kMaxDepth) it.disable_recursion_pending();
-            continue;
-        }
-        if (!entry.is_regular_file(error)) continue;
+        if (!entry.is_regular_file(ignored)) return true;
         auto type = mediaTypeOf(entry.path());
-        if (type == AssetMediaType::unknown) continue;
+        if (type == AssetMediaType::unknown) return true;
         struct stat info {};
-        if (::stat(entry.path().c_str(), &info) != 0) continue;
+        // Gone since the folder was listed.
+        if (::stat(entry.path().c_str(), &info) != 0) return true;
 
         Asset::Record record;
         record.localIdentifier = entry.path().lexically_relative(root).generic_string();
@@ -195,43 +213,79 @@ std::vector<Asset::Record> PhotoLibrary::scanFolder(const std::string& root, boo
         } else {
             double modified = double(info.st_mtim.tv_sec) + double(info.st_mtim.tv_nsec) / 1e9;
             record.creationDate = foundation::Date::fromTimeIntervalSince1970(modified);
-            if (type == AssetMediaType::image) {
-                auto exif = exifOf(entry.path());
-                if (auto taken = graphics::exifDateSeconds(exif))
-                    record.creationDate = foundation::Date::fromTimeIntervalSince1970(double(*taken));
-                record.rating = exif.rating.value_or(0);
-                record.isFavorite = record.rating == 5;
-            }
+            if (type == AssetMediaType::image) unread.push_back(records.size());
         }
         records.push_back(std::move(record));
-        if (records.size() >= kMaxAssets) break;
-    }
+        return records.size() < kMaxAssets;
+    });
+    // Each file's facts are a few small reads, most of the time spent waiting for the disk: many files
+    // at once keep it busy.
+    const auto width = std::max(1u, std::thread::hardware_concurrency());
+    foundation::concurrentPerform(unread.size(), width, [&](std::size_t i) {
+        auto& record = records[unread[i]];
+        auto exif = graphics::readExifOfFile((fs::path(root) / record.localIdentifier).string());
+        if (auto taken = graphics::exifDateSeconds(exif))
+            record.creationDate = foundation::Date::fromTimeIntervalSince1970(double(*taken));
+        record.rating = exif.rating.value_or(0);
+        record.isFavorite = record.rating == 5;
+    });
     return records;
 }
 
-void PhotoLibrary::ensureScanned() {
-    bool scanned;
+std::vector<Ref<Asset>> PhotoLibrary::ensureScanned() {
+    std::optional<Notify> background;
+    std::vector<Ref<Asset>> indexed;
     {
         std::lock_guard lock(m_mutex);
-        scanned = m_scanned;
+        if (m_scanned) return m_assets;
+        if (!m_indexPath.empty()) {
+            // The index answers at once, the folder is scanned behind it. Other fetches wait for this
+            // lock only as long as the index takes to read.
+            auto records = readLibraryIndex(m_indexPath, m_root);
+            if (records) {
+                for (auto& record : *records)
+                    m_assets.push_back(foundation::make<Asset>(std::move(record)));
+            }
+            m_scanned = true;
+            indexed = m_assets;
+            background = records ? Notify::changes : Notify::wholeResult;
+        }
     }
-    if (!scanned) scan(false);
+    if (background) {
+        scanInBackground(*background);
+        return indexed;
+    }
+    scan(Notify::no);
+    std::lock_guard lock(m_mutex);
+    return m_assets;
 }
 
-void PhotoLibrary::scan(bool notify) {
+void PhotoLibrary::scanInBackground(Notify notify) {
+    Weak<PhotoLibrary> weak = weakSelf<PhotoLibrary>();
+    foundation::DispatchQueue::global(foundation::QualityOfService::utility)->async([weak, notify] {
+        if (auto self = weak.lock()) self->scan(notify);
+    });
+}
+
+bool PhotoLibrary::isReadingFolder() const {
+    std::lock_guard lock(m_mutex);
+    return !m_folderScanned;
+}
+
+void PhotoLibrary::scan(Notify notify) {
     std::lock_guard scanning(m_scanMutex);
     std::map<std::string, Ref<Asset>> previous;
     std::map<std::string, Asset::Record> known;
-    bool firstScan;
     bool previouslyFailed;
+    bool firstOfFolder;
     {
         std::lock_guard lock(m_mutex);
         for (const auto& asset : m_assets) {
             previous.emplace(asset->localIdentifier(), asset);
             known.emplace(asset->localIdentifier(), asset->record());
         }
-        firstScan = !m_scanned;
         previouslyFailed = m_lastScanFailed;
+        firstOfFolder = !m_folderScanned;
     }
     bool failed = false;
     auto records = scanFolder(m_root, failed, known);
@@ -249,18 +303,32 @@ void PhotoLibrary::scan(bool notify) {
         changed = true;
         assets.push_back(foundation::make<Asset>(std::move(record)));
     }
+    if (!m_indexPath.empty() && !failed && (changed || firstOfFolder)) {
+        std::vector<Asset::Record> indexed;
+        indexed.reserve(assets.size());
+        for (const auto& asset : assets)
+            indexed.push_back(asset->record());
+        try {
+            writeLibraryIndex(m_indexPath, m_root, indexed);
+        } catch (const foundation::Error&) {
+            // The library works without its index; the next start scans the folder before it shows.
+        }
+    }
     m_scanCount += 1;
     std::vector<Ref<foundation::Object>> observers;
     {
         std::lock_guard lock(m_mutex);
         m_assets = assets;
         m_scanned = true;
+        m_folderScanned = true;
         m_lastScanFailed = failed;
         for (const auto& [weak, raw] : m_observers)
             if (auto observer = weak.lock()) observers.push_back(observer);
     }
-    if (!notify || firstScan || !changed || observers.empty()) return;
-    auto change = foundation::make<Change>(std::move(assets), failed);
+    // The end of the first scan is told even when the index had it all: a picker waits for it.
+    const bool whole = notify == Notify::wholeResult;
+    if (notify == Notify::no || !(changed || whole) || observers.empty()) return;
+    auto change = foundation::make<Change>(std::move(assets), !failed && !whole);
     for (const auto& observer : observers) {
         Weak<foundation::Object> weak = observer;
         m_queue->async([weak, change] {
@@ -271,13 +339,7 @@ void PhotoLibrary::scan(bool notify) {
 }
 
 Ref<FetchResult> PhotoLibrary::fetchAssets(const FetchOptions& options) {
-    ensureScanned();
-    std::vector<Ref<Asset>> assets;
-    {
-        std::lock_guard lock(m_mutex);
-        assets = m_assets;
-    }
-    return foundation::make<FetchResult>(applyFetchOptions(assets, options), options);
+    return foundation::make<FetchResult>(applyFetchOptions(ensureScanned(), options), options);
 }
 
 std::optional<foundation::URL> PhotoLibrary::fileURL(const Asset& asset) const {
@@ -298,7 +360,7 @@ PhotoLibrary::urls(const std::vector<Ref<Asset>>& assets) const {
 
 void PhotoLibrary::rescanNow() {
     ensureScanned();
-    scan(true);
+    scan(Notify::changes);
 }
 
 void PhotoLibrary::startWatching() {
@@ -314,17 +376,15 @@ void PhotoLibrary::startWatching() {
 void PhotoLibrary::addWatches() {
     constexpr std::uint32_t events = IN_CREATE | IN_DELETE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_FROM |
                                      IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
-    std::error_code error;
     ::inotify_add_watch(m_inotify, m_root.c_str(), events);
-    fs::recursive_directory_iterator it(m_root, fs::directory_options::skip_permission_denied, error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        if (!it->is_directory(error) || it->is_symlink(error)) continue;
-        if (it->path().filename().string().starts_with(".") || it.depth() >= kMaxDepth) {
-            it.disable_recursion_pending();
-            continue;
-        }
-        ::inotify_add_watch(m_inotify, it->path().c_str(), events);
-    }
+    walkFolder(
+        m_root,
+        [&](const fs::directory_entry& entry, int depth) {
+            if (!isFolderToEnter(entry, depth)) return false;
+            ::inotify_add_watch(m_inotify, entry.path().c_str(), events);
+            return true;
+        },
+        [](const fs::directory_entry&) { return true; });
 }
 
 void PhotoLibrary::stopWatching() {
@@ -347,7 +407,7 @@ void PhotoLibrary::watch() {
             // New folders get their own watches before the scan, so nothing added meanwhile is missed.
             addWatches();
             ensureScanned();
-            scan(true);
+            scan(Notify::changes);
         }
     }
     ::close(m_inotify);

@@ -8,11 +8,13 @@
 #include <graphics/ExifReader.h>
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
+#include <graphics/RawCodec.h>
 #include <graphics/VideoDecoder.h>
 
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -20,11 +22,8 @@ namespace quicklook {
 
 namespace {
 
-// Files that are TIFF or JPEG inside but whose picture is not what the codecs would find first (a raw
-// file's first directory holds a small preview or the raw data itself), movies, whose picture is a frame,
-// and sounds, which have none.
-constexpr std::array<std::string_view, 15> kRawExtensions = {
-    "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "orf", "rw2", "raf", "pef", "srw", "raw", "3fr", "x3f"};
+// Files whose picture is not what the codecs would find first: camera raw files (graphics tells them),
+// movies, whose picture is a frame, and sounds, which have none.
 constexpr std::array<std::string_view, 8> kMovieExtensions = {"mov", "mp4", "m4v",  "avi",
                                                               "3gp", "mts", "m2ts", "mkv"};
 constexpr std::array<std::string_view, 4> kSoundExtensions = {"mp3", "m4a", "wav", "aac"};
@@ -47,7 +46,7 @@ Ref<ThumbnailRepresentation> thumbnailOf(const ThumbnailGenerationRequest& reque
                                          std::optional<foundation::Error>& error) {
     const auto& url = request.fileURL();
     auto extension = lowerExtension(url);
-    if (contains(kRawExtensions, extension) || contains(kSoundExtensions, extension)) {
+    if (graphics::isRawFileName(url.path()) || contains(kSoundExtensions, extension)) {
         error = foundation::Error(foundation::Error::Code::invalidArgument, "no thumbnail for " + url.path());
         return nullptr;
     }
@@ -64,18 +63,18 @@ Ref<ThumbnailRepresentation> thumbnailOf(const ThumbnailGenerationRequest& reque
         }
     }
     try {
-        auto bytes = graphics::readImageData(url.path());
-        if (bytes.size() > kMaxFileSize)
+        // The file is read a block at a time as the decoder asks and shrunk as it comes, so a thumbnail
+        // costs its own pixels and the decoder's working memory, never the file.
+        std::error_code error;
+        if (std::filesystem::file_size(url.path(), error) > kMaxFileSize && !error)
             throw graphics::ImageError(graphics::ImageError::Code::tooLarge, url.path());
         graphics::DecodeOptions options;
         options.maxPixelSize = request.maxPixelSize();
-        auto format = graphics::detectImageFormat(bytes);
-        int orientation = format == graphics::ImageFormat::jpeg || format == graphics::ImageFormat::tiff
-                              ? graphics::readExif(bytes).orientation
-                              : 1;
-        auto bitmap = graphics::decodeImage(bytes, options).oriented(orientation);
-        return foundation::make<ThumbnailRepresentation>(RepresentationType::thumbnail,
-                                                         graphics::Image(std::move(bitmap)));
+        options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
+        auto bitmap = graphics::decodeImageFile(url.path(), options);
+        return foundation::make<ThumbnailRepresentation>(
+            RepresentationType::thumbnail,
+            graphics::Image(std::move(bitmap).oriented(graphics::readExifOfFile(url.path()).orientation)));
     } catch (const graphics::ImageError& failure) {
         error = foundation::Error(foundation::Error::Code::corruptData, url.path() + ": " + failure.what());
         return nullptr;
@@ -93,7 +92,7 @@ Ref<ThumbnailRepresentation> iconOf(const ThumbnailGenerationRequest& request,
     }
     int side = std::min(request.maxPixelSize(), 1024);
     auto extension = lowerExtension(url);
-    bool picture = contains(kRawExtensions, extension) || extension == "jpg" || extension == "jpeg" ||
+    bool picture = graphics::isRawFileName(url.path()) || extension == "jpg" || extension == "jpeg" ||
                    extension == "png" || extension == "tif" || extension == "tiff" || extension == "heic";
     auto symbol = graphics::Image::systemSymbol(url.isDirectory() ? "folder"
                                                 : picture         ? "photo"

@@ -18,7 +18,8 @@ struct ImageThumbailer {
     // exact fit: faster, a little larger.
     bool allowsReducedDecoding{true};
 
-    // None for a file that holds no image the codecs read. Blocks while it decodes.
+    // None for a file that holds no image the codecs read, and for camera raw files, whose picture the
+    // codecs cannot find. Blocks while it decodes.
     std::optional<graphics::Image> thumbnail(const foundation::URL& url) const;
 };
 

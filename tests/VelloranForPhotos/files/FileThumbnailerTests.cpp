@@ -21,11 +21,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 using foundation::Ref;
 using velloran::FileThumbnailer;
@@ -63,6 +66,17 @@ std::string corners(const graphics::Bitmap& bitmap) {
             colourAt(bitmap, w - 2, h - 2)};
 }
 
+// What the process has read from files and pipes so far, as the kernel counts it.
+std::uint64_t bytesReadByThisProcess() {
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    std::uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:") return value;
+    ADD_FAILURE() << "no rchar in /proc/self/io";
+    return 0;
+}
+
 // Sources that write down what they were asked, in order, and answer only when the test says so.
 struct FakeSources {
     std::set<std::string> answering; // "quickLook", "icon", "thumbnailer", "raw", "player"
@@ -97,8 +111,8 @@ struct FakeSources {
             if (!answering.contains("thumbnailer")) return std::nullopt;
             return graphics::Image(quadrants(4, 6));
         };
-        made.rawPreview = [this](const foundation::URL&) -> std::optional<graphics::Image> {
-            record("raw");
+        made.rawPreview = [this](const foundation::URL&, int limit) -> std::optional<graphics::Image> {
+            record("raw" + std::to_string(limit));
             if (!answering.contains("raw")) return std::nullopt;
             return graphics::Image(rawPicture);
         };
@@ -148,16 +162,16 @@ TEST_F(FileThumbnailerTest, eachMediaKindTriesItsSourcesInOrderUntilOneAnswers) 
         // still image
         {"a.jpg", false, all, "quickLook400", Kind::image},
         {"a.jpg", false, {"thumbnailer", "icon"}, "quickLook400 thumbnailer400", Kind::image},
-        {"a.jpg", true, {"raw", "icon"}, "quickLook10000 thumbnailer4096 raw", Kind::image},
-        {"a.jpg", false, {"icon"}, "quickLook400 thumbnailer400 raw icon400", Kind::icon},
-        {"a.jpg", true, {}, "quickLook10000 thumbnailer4096 raw icon1000", std::nullopt},
+        {"a.jpg", true, {"raw", "icon"}, "quickLook10000 thumbnailer4096 raw4096", Kind::image},
+        {"a.jpg", false, {"icon"}, "quickLook400 thumbnailer400 raw400 icon400", Kind::icon},
+        {"a.jpg", true, {}, "quickLook10000 thumbnailer4096 raw4096 icon1000", std::nullopt},
         // video
         {"a.mov", false, all, "quickLook400", Kind::image},
         {"a.mov", false, {"icon", "player"}, "quickLook400 icon400", Kind::icon},
         {"a.mov", true, all, "player", Kind::video},
         {"a.mov", true, {"icon"}, "player quickLook10000 icon1000", Kind::icon},
         // camera raw
-        {"a.dng", false, {"raw", "icon"}, "quickLook400 thumbnailer400 raw", Kind::image},
+        {"a.dng", false, {"raw", "icon"}, "quickLook400 thumbnailer400 raw400", Kind::image},
         {"a.dng", true, all, "quickLook10000", Kind::image},
         // anything else
         {"a.pdf", false, all, "icon400", Kind::icon},
@@ -234,28 +248,70 @@ TEST_F(FileThumbnailerTest, orientedTurnsOnlyImages) {
     EXPECT_EQ(video.oriented(6), video);
 }
 
-// The real chain on a real JPEG of each orientation: what the generator showed turned comes back as stored.
+// The real chain on a real photo of each orientation, in each format that carries one: what the generator
+// showed turned comes back as stored, so that a later turn starts from the stored pixels.
 TEST_F(FileThumbnailerTest, aPhotoOfEveryOrientationComesBackInItsStoredPixels) {
     TempFolder folder;
     const auto stored = quadrants(40, 60);
-    const auto jpeg = graphics::encodeJPEG(stored, 0.95);
-    for (int orientation = 1; orientation <= 8; ++orientation) {
-        SCOPED_TRACE(orientation);
-        auto path = folder.file("o" + std::to_string(orientation) + ".jpg");
-        graphics::writeImageData(path, tiff_fixtures::withExif(jpeg, tiff_fixtures::exifFields(orientation)));
-        FileThumbnailer thumbnailer(
-            velloran::fixtures::file(path, {{orientationTag(), std::to_string(orientation)}}));
-        auto content = offMain(thumbnailer, false);
+    for (const std::string format : {"jpg", "png"}) {
+        for (int orientation = 1; orientation <= 8; ++orientation) {
+            SCOPED_TRACE(format + " " + std::to_string(orientation));
+            auto path = folder.file("o" + std::to_string(orientation) + "." + format);
+            auto fields = tiff_fixtures::exifFields(orientation);
+            graphics::writeImageData(
+                path, format == "jpg" ? tiff_fixtures::withExif(graphics::encodeJPEG(stored, 0.95), fields)
+                                      : tiff_fixtures::pngWithExif(graphics::encodePNG(stored), fields));
+            FileThumbnailer thumbnailer(
+                velloran::fixtures::file(path, {{orientationTag(), std::to_string(orientation)}}));
+            auto content = offMain(thumbnailer, false);
+            ASSERT_TRUE(content);
+            ASSERT_EQ(content->kind(), Kind::image);
+            const auto* bitmap = content->picture().bitmap();
+            ASSERT_TRUE(bitmap);
+            EXPECT_EQ(bitmap->width, 40);
+            EXPECT_EQ(bitmap->height, 60);
+            EXPECT_EQ(corners(*bitmap), "rgbw");
+            // Shown as the file says, the picture is the turned one.
+            EXPECT_EQ(corners(content->oriented(orientation).picture().bitmap()[0]),
+                      corners(stored.oriented(orientation)));
+        }
+    }
+}
+
+// A camera's DNG keeps a small preview in its first directory; the grid shows the raw picture instead of
+// that thumbnail of a thumbnail.
+TEST_F(FileThumbnailerTest, aRawFilesThumbnailIsNotTheTinyPreviewOfItsFirstDirectory) {
+    TempFolder folder;
+    auto path = folder.file("camera.dng");
+    graphics::writeImageData(path, tiff_fixtures::dngWithPreview(16, 12, 0x00FF00FF, 96, 64));
+    auto content = offMain(FileThumbnailer(velloran::fixtures::file(path)), false);
+    ASSERT_TRUE(content);
+    ASSERT_EQ(content->kind(), Kind::image);
+    EXPECT_GT(content->picture().pixelWidth(), 16) << "the first directory's preview";
+    EXPECT_NE(colourAt(*content->picture().bitmap(), 1, 1), 'g');
+}
+
+// A grid cell costs what its picture needs, not the file: a photo followed by a quarter of a gigabyte it
+// never uses is read only as far as decoding goes, for the picture and for its orientation.
+TEST_F(FileThumbnailerTest, aThumbnailReadsOnlyWhatDecodingNeeds) {
+    TempFolder folder;
+    for (const std::string name : {"large.jpg", "large.png"}) {
+        SCOPED_TRACE(name);
+        auto path = folder.file(name);
+        const auto fields = tiff_fixtures::exifFields(6);
+        graphics::writeImageData(
+            path, name.ends_with("jpg")
+                      ? tiff_fixtures::withExif(graphics::encodeJPEG(quadrants(40, 60)), fields)
+                      : tiff_fixtures::pngWithExif(graphics::encodePNG(quadrants(40, 60)), fields));
+        // Sparse: the tail takes no room on the disk.
+        ASSERT_EQ(::truncate(path.c_str(), 256 << 20), 0);
+        const auto before = bytesReadByThisProcess();
+        auto content =
+            offMain(FileThumbnailer(velloran::fixtures::file(path, {{orientationTag(), "6"}})), false);
+        const auto read = bytesReadByThisProcess() - before;
         ASSERT_TRUE(content);
-        ASSERT_EQ(content->kind(), Kind::image);
-        const auto* bitmap = content->picture().bitmap();
-        ASSERT_TRUE(bitmap);
-        EXPECT_EQ(bitmap->width, 40);
-        EXPECT_EQ(bitmap->height, 60);
-        EXPECT_EQ(corners(*bitmap), "rgbw");
-        // Shown as the file says, the picture is the turned one.
-        EXPECT_EQ(corners(content->oriented(orientation).picture().bitmap()[0]),
-                  corners(stored.oriented(orientation)));
+        EXPECT_EQ(corners(*content->picture().bitmap()), "rgbw");
+        EXPECT_LT(read, 1u << 20) << "bytes read for one thumbnail";
     }
 }
 

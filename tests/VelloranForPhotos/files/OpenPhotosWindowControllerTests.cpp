@@ -27,7 +27,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -229,6 +231,35 @@ TEST_F(OpenPhotosWindowControllerTest, anEmptyLibraryShowsItsLabelAndOffersNothi
     EXPECT_EQ(ended, (std::vector<appkit::ModalResponse>{0}));
 }
 
+TEST_F(OpenPhotosWindowControllerTest, theFirstOpenOfALargeLibraryShowsTheWindowAtOnceAndThePhotosWhenRead) {
+    // The library has never been read: the window opens without waiting for it, says nothing about an
+    // empty library while it reads, and shows every photo once the reading ends.
+    for (int day = 1; day <= 12; ++day)
+        addPhoto("p" + std::to_string(day) + ".jpg", day);
+    library = photos::PhotoLibrary::useFolder(root.string(), photos::PhotoLibrary::Watching::off,
+                                              photos::PhotoLibrary::Index::kept);
+    open();
+    if (library->isReadingFolder()) {
+        EXPECT_TRUE(emptyLabel()->isHidden()) << "no photos yet is not no photos";
+    }
+    ASSERT_TRUE(driver().pumpUntil([&] { return names().size() == 12; }));
+    EXPECT_EQ(names().front(), "p12.jpg");
+    EXPECT_EQ(controller->collectionView()->numberOfItemsInSection(0), 12);
+    EXPECT_TRUE(emptyLabel()->isHidden());
+
+    // A library never read before that holds no photo says so once it has read its folder.
+    for (int day = 1; day <= 12; ++day)
+        std::filesystem::remove(root / ("p" + std::to_string(day) + ".jpg"));
+    std::filesystem::remove_all(testFolder() / "data" / "velloran" / "LibraryIndex");
+    host->endSheet(controller->window(), 0);
+    pump();
+    library = photos::PhotoLibrary::useFolder(root.string(), photos::PhotoLibrary::Watching::off,
+                                              photos::PhotoLibrary::Index::kept);
+    open();
+    ASSERT_TRUE(driver().pumpUntil([&] { return !library->isReadingFolder() && !emptyLabel()->isHidden(); }));
+    EXPECT_TRUE(names().empty());
+}
+
 TEST_F(OpenPhotosWindowControllerTest, theGridFollowsTheLibraryInBatchesAndReloadsOnMoves) {
     open();
     ASSERT_FALSE(emptyLabel()->isHidden());
@@ -254,6 +285,47 @@ TEST_F(OpenPhotosWindowControllerTest, theGridFollowsTheLibraryInBatchesAndReloa
     EXPECT_EQ(names(), (std::vector<std::string>{"a.jpg", "c.jpg"}));
     EXPECT_EQ(controller->collectionView()->numberOfItemsInSection(0), 2);
     EXPECT_TRUE(emptyLabel()->isHidden());
+}
+
+TEST_F(OpenPhotosWindowControllerTest, aLibraryChangeThatMovesPhotosKeepsTheSamePhotosSelected) {
+    // The user picks p4 and p2; the library changes under the open window and the photos move. Open
+    // imports what the user picked, not what now sits where the picks were.
+    for (int day = 1; day <= 4; ++day)
+        addPhoto("p" + std::to_string(day) + ".jpg", day);
+    open();
+    ASSERT_EQ(names(), (std::vector<std::string>{"p4.jpg", "p3.jpg", "p2.jpg", "p1.jpg"}));
+    auto grid = controller->collectionView();
+    grid->setSelectionIndexPaths({{0, 0}, {0, 2}});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        std::vector<std::string> order;
+        std::set<IndexPath> selected;
+    };
+    const Step steps[] = {
+        {"p1 becomes the newest: every other photo moves down one",
+         [&] { addPhoto("p1.jpg", 9); },
+         {"p1.jpg", "p4.jpg", "p3.jpg", "p2.jpg"},
+         {{0, 1}, {0, 3}}},
+        {"p2 goes and p3 becomes the newest: only p4 is left of the picks",
+         [&] {
+             std::filesystem::remove(root / "p2.jpg");
+             addPhoto("p3.jpg", 12);
+         },
+         {"p3.jpg", "p1.jpg", "p4.jpg"},
+         {{0, 2}}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(driver().rescanLibrary());
+        ASSERT_EQ(names(), step.order);
+        EXPECT_EQ(grid->selectionIndexPaths(), step.selected);
+    }
+    controller->choose(nullptr);
+    ASSERT_TRUE(driver().pumpUntil([&] { return !ended.empty(); }));
+    ASSERT_EQ(controller->sources().size(), 1u);
+    EXPECT_EQ(controller->sources()[0].url, root / "p4.jpg");
 }
 
 TEST_F(OpenPhotosWindowControllerTest, choosingImportsOneSourcePerFileInTheGridsOrderOnceAndEndsWithOne) {

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,7 +55,12 @@ namespace {
 
 using velloran::fixtures::orientationTag;
 
-// Previews made by hand: written down, and held at a gate for one file when the test says so.
+// Previews made by hand: written down, and held at a gate for one file when the test says so. Each file's
+// picture has a height of its own (6 for f0, 7 for f1, ...), so that what shows tells whose it is.
+int heightFor(const MetadataFile& file) {
+    return 6 + (file.filename()[1] - '0');
+}
+
 struct Previews {
     std::mutex mutex;
     std::vector<std::string> made;
@@ -70,7 +76,7 @@ struct Previews {
             }
             if (gate && file->filename() == gated) gate->enterAndWait();
             if (video) return FileThumbnailer::Content::video(make<avkit::Player>(file->url()));
-            return FileThumbnailer::Content::image(graphics::Image(graphics::Bitmap(4, 6)));
+            return FileThumbnailer::Content::image(graphics::Image(graphics::Bitmap(4, heightFor(*file))));
         };
     }
     std::vector<std::string> calls() {
@@ -184,6 +190,30 @@ TEST_F(QuickLookWindowControllerTest, backToTheShownFileWhileAnotherWaitsShowsTh
     waitForShown(1);
     EXPECT_EQ(previews.calls(), (std::vector<std::string>{"f0.jpg", "f1.jpg"})) << "f2 is never made";
     EXPECT_EQ(title(), "f1.jpg");
+}
+
+TEST_F(QuickLookWindowControllerTest, backToTheShownFileWhileAnotherStartsShowsTheShownFilesPicture) {
+    // A shows; the user steps to B and straight back to A. B's preview may already have started, its
+    // first step waiting for the main thread that handles the keys: the panel still ends on A's picture,
+    // under A's name. Each round gives the race another chance; nothing may ever show B.
+    selectOnly(0);
+    controller->enableQuickLook();
+    waitForShown(0);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE(round);
+        selectOnly(1);
+        selectOnly(0);
+        ASSERT_TRUE(driver().pumpUntil([&] {
+            return controller->processingCount() == 0 && controller->loadingQueue()->operationCount() == 0;
+        }));
+        EXPECT_EQ(title(), "f0.jpg");
+        ASSERT_EQ(controller->loadedFile(), files[0]);
+        ASSERT_TRUE(controller->orientedContent());
+        ASSERT_EQ(controller->orientedContent()->picture().pixelHeight(), 6) << "B's picture under A's name";
+    }
+    const auto made = previews.calls();
+    EXPECT_EQ(std::count(made.begin(), made.end(), "f0.jpg"), 1)
+        << "the file already shown is never made again";
 }
 
 TEST_F(QuickLookWindowControllerTest, closingCancelsWaitingPreviewsAndPlaysNothing) {

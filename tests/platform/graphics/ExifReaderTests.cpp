@@ -2,6 +2,7 @@
 #include <graphics/ExifReader.h>
 #include <graphics/ImageCodec.h>
 
+#include "platform/foundation/TempFolder.h"
 #include "platform/graphics/TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -42,11 +43,47 @@ TEST(ExifReader, readsTheFieldsOfAJPEGAndOfATIFF) {
         {"rating", exifFields(3, "", "", 5), info(3, {}, {}, 5)},
         {"rating out of range", exifFields(0, "", "", 99), info(1)},
     };
+    const auto png = encodePNG(Bitmap(4, 2));
     for (const auto& c : cases) {
         EXPECT_EQ(readExif(withExif(smallJPEG(), c.fields)), c.expected) << c.name << " (JPEG)";
         EXPECT_EQ(readExif(exifTIFF(c.fields)), c.expected) << c.name << " (TIFF)";
+        EXPECT_EQ(readExif(pngWithExif(png, c.fields)), c.expected) << c.name << " (PNG)";
+        EXPECT_EQ(readExif(pngWithExif(png, c.fields, ChunkPlace::beforeEnd)), c.expected)
+            << c.name << " (PNG, behind the picture)";
     }
     EXPECT_EQ(exifOrientationOfJPEG(withExif(smallJPEG(), exifFields(8))), 8);
+}
+
+// A file's facts are read where they are, whatever the format: a JPEG's segments, a TIFF's directories, a
+// PNG's chunk behind its picture's data.
+TEST(ExifReader, aFileIsReadWhereItsFactsAre) {
+    TempFolder folder;
+    const auto fields = exifFields(6, "2021:07:04 10:30:00", "", 4);
+    const auto expected = info(6, "2021:07:04 10:30:00", {}, 4);
+    Bitmap picture(64, 48);
+    picture.fill(0x336699FF);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    auto tiff = rgbTIFF(picture, 6);
+    const Case cases[] = {
+        {"a.jpg", withExif(encodeJPEG(picture), fields)},
+        {"a.png", pngWithExif(encodePNG(picture), fields, ChunkPlace::beforeEnd)},
+        {"a.tif", tiff},
+    };
+    for (const auto& c : cases) {
+        auto path = folder.file(c.name);
+        writeImageData(path, c.bytes);
+        auto read = readExifOfFile(path);
+        if (std::string(c.name) == "a.tif")
+            EXPECT_EQ(read.orientation, 6) << c.name;
+        else
+            EXPECT_EQ(read, expected) << c.name;
+        EXPECT_EQ(read, readExif(c.bytes)) << c.name << ": the file as its bytes";
+    }
+    EXPECT_EQ(readExifOfFile(folder.file("missing.jpg")), info(1));
+    EXPECT_EQ(readExifOfFile(folder.path()), info(1)) << "a folder";
 }
 
 TEST(ExifReader, theXMPRatingWinsOverTheExifOne) {

@@ -4,6 +4,9 @@
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 
+#include "platform/graphics/ForgedImages.h"
+#include "platform/graphics/TiffFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <jpeglib.h>
@@ -228,17 +231,6 @@ Bytes makeTIFF(const TiffLayout& layout) {
     return out;
 }
 
-std::uint32_t crc32(const std::uint8_t* data, std::size_t size) {
-    std::uint32_t crc = 0xFFFFFFFF;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
-    }
-    return ~crc;
-}
-
-// A real PNG whose header is made to claim another size (and interlacing), its checksum made right.
 Bytes forgedPNG(std::uint32_t width, std::uint32_t height, bool interlaced) {
     Bytes png = encodePNG(quartersBitmap(8, 8));
     // The header chunk follows the signature: length, "IHDR", width, height, depth, colour, ..., interlace.
@@ -249,26 +241,14 @@ Bytes forgedPNG(std::uint32_t width, std::uint32_t height, bool interlaced) {
     be32(16, width);
     be32(20, height);
     png[28] = interlaced ? 1 : 0;
-    be32(29, crc32(png.data() + 12, 17));
+    be32(29, tiff_fixtures::pngCRC(png.data() + 12, 17));
     return png;
 }
 
-std::size_t findMarker(const Bytes& jpeg, std::uint8_t marker, std::size_t from = 0) {
-    for (std::size_t i = from; i + 1 < jpeg.size(); ++i)
-        if (jpeg[i] == 0xFF && jpeg[i + 1] == marker) return i;
-    return std::string::npos;
-}
+using forged_images::findMarker;
 
-// A JPEG whose frame header is made to claim 16384 x 16384 pixels; `progressive` also marks it so.
 Bytes forgedJPEG(bool progressive) {
-    Bytes jpeg = encodeJPEG(quartersBitmap(64, 48));
-    std::size_t frame = findMarker(jpeg, 0xC0);
-    if (progressive) jpeg[frame + 1] = 0xC2;
-    jpeg[frame + 5] = 0x40;
-    jpeg[frame + 6] = 0x00;
-    jpeg[frame + 7] = 0x40;
-    jpeg[frame + 8] = 0x00;
-    return jpeg;
+    return forged_images::forgedJPEG(quartersBitmap(64, 48), progressive);
 }
 
 // A progressive JPEG, written by the library itself with its standard progression.

@@ -177,6 +177,38 @@ inline std::vector<std::uint8_t> withXMPRating(std::vector<std::uint8_t> jpeg, i
                        std::vector<std::uint8_t>(packet.begin(), packet.end()));
 }
 
+// PNG's chunk checksum: CRC-32 over the chunk's type and data.
+inline std::uint32_t pngCRC(const std::uint8_t* data, std::size_t size) {
+    std::uint32_t crc = 0xFFFFFFFF;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+enum class ChunkPlace { afterHeader, beforeEnd };
+
+// The PNG with an eXIf chunk of the fields, right after its header or just before its end chunk (where
+// some writers add it, behind the picture's data).
+inline std::vector<std::uint8_t> pngWithExif(std::vector<std::uint8_t> png, const ExifFields& fields,
+                                             ChunkPlace place = ChunkPlace::afterHeader) {
+    auto tiff = exifTIFF(fields);
+    std::vector<std::uint8_t> chunk;
+    for (int shift : {24, 16, 8, 0})
+        chunk.push_back(std::uint8_t(tiff.size() >> shift));
+    chunk.insert(chunk.end(), {'e', 'X', 'I', 'f'});
+    chunk.insert(chunk.end(), tiff.begin(), tiff.end());
+    std::uint32_t crc = pngCRC(chunk.data() + 4, chunk.size() - 4);
+    for (int shift : {24, 16, 8, 0})
+        chunk.push_back(std::uint8_t(crc >> shift));
+    // The signature (8 bytes), then IHDR: length, type, 13 bytes of data, checksum. IEND is the last 12.
+    std::size_t at = place == ChunkPlace::afterHeader ? 8 + 25 : png.size() - 12;
+    png.insert(png.begin() + std::ptrdiff_t(at), chunk.begin(), chunk.end());
+    return png;
+}
+
 // An uncompressed 8-bit RGB TIFF of the bitmap's pixels, in the order given, tagged with `orientation`.
 inline std::vector<std::uint8_t> rgbTIFF(const graphics::Bitmap& bitmap, int orientation) {
     std::vector<std::uint8_t> strip;
@@ -238,6 +270,61 @@ inline std::vector<std::uint8_t> minimalDNG(int width, int height, int orientati
         shorts(50778, {21}),
     };
     return buildTIFF({ifd0}, {strip});
+}
+
+// A DNG as cameras write them: a small RGB preview in the first directory and the raw samples (as in
+// minimalDNG) in a sub-directory. The preview is a flat `previewColour` (RGBA).
+inline std::vector<std::uint8_t> dngWithPreview(int previewWidth, int previewHeight,
+                                                std::uint32_t previewColour, int width, int height) {
+    std::vector<std::uint8_t> preview;
+    for (int i = 0; i < previewWidth * previewHeight; ++i)
+        for (int shift : {24, 16, 8})
+            preview.push_back(std::uint8_t(previewColour >> shift));
+    std::vector<std::uint8_t> raw;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            put16(raw, x < width / 2 ? 60000 : 4000);
+    std::vector<std::pair<std::int32_t, std::int32_t>> identity = {{1, 1}, {0, 1}, {0, 1}, {0, 1}, {1, 1},
+                                                                   {0, 1}, {0, 1}, {0, 1}, {1, 1}};
+    std::vector<Entry> ifd0 = {
+        longs(254, {1}),
+        longs(256, {std::uint32_t(previewWidth)}),
+        longs(257, {std::uint32_t(previewHeight)}),
+        shorts(258, {8, 8, 8}),
+        shorts(259, {1}),
+        shorts(262, {2}),
+        ascii(271, "Velloran"),
+        ascii(272, "Test Camera"),
+        pointerToBlob(273, 0),
+        shorts(274, {1}),
+        shorts(277, {3}),
+        longs(278, {std::uint32_t(previewHeight)}),
+        longs(279, {std::uint32_t(preview.size())}),
+        shorts(284, {1}),
+        pointerToIFD(330, 1),
+        bytes(50706, {1, 4, 0, 0}),
+        ascii(50708, "Velloran Test Camera"),
+        srationals(50721, identity),
+        rationals(50728, {{1, 1}, {1, 1}, {1, 1}}),
+        shorts(50778, {21}),
+    };
+    std::vector<Entry> sub = {
+        longs(254, {0}),
+        longs(256, {std::uint32_t(width)}),
+        longs(257, {std::uint32_t(height)}),
+        shorts(258, {16}),
+        shorts(259, {1}),
+        shorts(262, {32803}),
+        pointerToBlob(273, 1),
+        shorts(277, {1}),
+        longs(278, {std::uint32_t(height)}),
+        longs(279, {std::uint32_t(raw.size())}),
+        shorts(284, {1}),
+        shorts(33421, {2, 2}),
+        bytes(33422, {0, 1, 1, 2}),
+        longs(50717, {65535}),
+    };
+    return buildTIFF({ifd0, sub}, {preview, raw});
 }
 
 } // namespace tiff_fixtures

@@ -10,6 +10,7 @@
 #include <graphics/Bitmap.h>
 #include <graphics/ImageCodec.h>
 
+#include "platform/graphics/ForgedImages.h"
 #include "platform/net/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -119,6 +120,16 @@ TEST_F(MetadataArtworkTest, theLoopbackTable) {
     auto closed =
         *net::HTTPURL::fromString("http://127.0.0.1:" + std::to_string(LoopbackServer::closedPort()) + "/");
     EXPECT_FALSE(offMain([closed] { return MetadataArtwork::download(closed); }));
+}
+
+TEST_F(MetadataArtworkTest, artworkThatClaimsAHugePictureDecodesWithinTheBudget) {
+    // A few hundred bytes that claim 16384 x 16384 pixels, a gigabyte once decoded whole.
+    LoopbackServer forging(forged_images::forgedJPEG(graphics::Bitmap(64, 48), false));
+    auto url = *net::HTTPURL::fromString(forging.url("/ok.png"));
+    auto image = offMain([url] { return MetadataArtwork::download(url); });
+    ASSERT_TRUE(image) << "shown as far as its data goes";
+    EXPECT_LE(std::uint64_t(image->pixelWidth()) * std::uint64_t(image->pixelHeight()) * 4,
+              graphics::kDecodeMemoryBudget);
 }
 
 TEST_F(MetadataArtworkTest, loadImageFallsBackToTheSecondAddressAndLoadThumbUsesOnlyItsOwn) {

@@ -15,8 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
 
 #include <fcntl.h>
 #include <mutex>
@@ -252,6 +258,49 @@ TEST_F(PhotoLibraryTest, aRescanTellsObserversOnTheLibraryQueueWhatChanged) {
     library->unregisterChangeObserver(follower.get());
 }
 
+TEST_F(PhotoLibraryTest, aFolderThatVanishesDuringAScanIsSkippedAndTheScanGoesOn) {
+    // Folders come and go while the library is scanned (an import, a sync): every scan still finds every
+    // photo that stayed, and none reports a failure.
+    constexpr int kKept = 40;
+    for (int i = 0; i < kKept; ++i)
+        file("kept" + std::to_string(i % 4) + "/p" + std::to_string(i) + ".png");
+    std::atomic<bool> stop{false};
+    std::thread churn([&] {
+        const fs::path churning = fs::path(folder.path()) / "churn";
+        // Sixty-four folders, each in turn removed and made again.
+        for (int round = 0; !stop && round < 10'000'000; ++round) {
+            std::error_code ignored;
+            auto one = churning / std::to_string(round % 64);
+            fs::remove_all(one, ignored);
+            fs::create_directories(one / "inner", ignored);
+            std::ofstream(one / "inner" / "x.png") << "x";
+        }
+    });
+    int broken = 0;
+    std::string first;
+    for (int scan = 0; scan < 300; ++scan) {
+        bool failed = false;
+        auto records = PhotoLibrary::scanFolder(folder.path(), failed);
+        auto kept = std::count_if(records.begin(), records.end(), [](const Asset::Record& record) {
+            return record.localIdentifier.starts_with("kept");
+        });
+        if (failed || kept != kKept) {
+            if (!broken)
+                first =
+                    std::to_string(kept) + " kept" + (failed ? ", reported as failed" : ", reported fine");
+            ++broken;
+        }
+    }
+    stop = true;
+    churn.join();
+    EXPECT_EQ(broken, 0) << "the first broken scan: " << first;
+
+    // The library's root itself is what a scan cannot do without.
+    bool failed = false;
+    EXPECT_TRUE(PhotoLibrary::scanFolder(folder.file("missing"), failed).empty());
+    EXPECT_TRUE(failed);
+}
+
 TEST_F(PhotoLibraryTest, filesAddedOutsideAreFollowedAfterAQuietMoment) {
     photo("a.jpg");
     auto library = PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::on);
@@ -276,6 +325,98 @@ TEST_F(PhotoLibraryTest, filesAddedOutsideAreFollowedAfterAQuietMoment) {
     EXPECT_TRUE(told) << library->scanCount() << " scans, " << follower->count() << " changes";
     library->stopWatching();
     library->unregisterChangeObserver(follower.get());
+}
+
+namespace {
+
+// Points the data folder, where a library keeps its index, at a scratch folder for one test.
+class DataFolderGuard {
+public:
+    explicit DataFolderGuard(const std::string& folder) {
+        if (const char* old = std::getenv("XDG_DATA_HOME")) m_old = old;
+        ::setenv("XDG_DATA_HOME", folder.c_str(), 1);
+    }
+    ~DataFolderGuard() {
+        if (m_old)
+            ::setenv("XDG_DATA_HOME", m_old->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+    }
+
+private:
+    std::optional<std::string> m_old;
+};
+
+} // namespace
+
+TEST_F(PhotoLibraryTest, aFetchNeverWaitsForTheFolderWhenTheLibraryKeepsAnIndex) {
+    TempFolder data;
+    DataFolderGuard guard(data.path());
+    photo("a.jpg", "2020:01:01 00:00:00");
+    photo("b.jpg", "2020:01:02 00:00:00");
+    photo("c.jpg", "2020:01:03 00:00:00");
+
+    // The first start: nothing is known yet, and the scan's result comes as one change that says only
+    // that everything may differ.
+    {
+        auto library =
+            PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::off, PhotoLibrary::Index::kept);
+        auto follower = make<Follower>();
+        follower->queue = library->queue().get();
+        library->registerChangeObserver(follower);
+        auto first = library->fetchAssets(pickerOptions());
+        EXPECT_EQ(first->count(), 0u);
+        ASSERT_TRUE(foundation::RunLoop::main().settle(10));
+        EXPECT_FALSE(library->isReadingFolder());
+        ASSERT_EQ(follower->count(), 1u);
+        auto details = follower->last()->changeDetailsFor(first);
+        ASSERT_TRUE(details);
+        EXPECT_FALSE(details->hasIncrementalChanges());
+        EXPECT_EQ(identifiers(library->fetchAssets(pickerOptions())),
+                  (std::vector<std::string>{"c.jpg", "b.jpg", "a.jpg"}));
+        library->unregisterChangeObserver(follower.get());
+    }
+
+    // The next start answers from the index at once, with b that has gone meanwhile; the scan behind it
+    // tells, incrementally, what differs.
+    fs::remove(folder.file("b.jpg"));
+    photo("d.jpg", "2020:01:04 00:00:00");
+    auto library =
+        PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::off, PhotoLibrary::Index::kept);
+    auto follower = make<Follower>();
+    follower->queue = library->queue().get();
+    library->registerChangeObserver(follower);
+    auto indexed = library->fetchAssets(pickerOptions());
+    EXPECT_EQ(identifiers(indexed), (std::vector<std::string>{"c.jpg", "b.jpg", "a.jpg"}));
+    EXPECT_EQ(indexed->objectAt(0)->creationDate(), foundation::Date::fromTimeIntervalSince1970(1578009600));
+    ASSERT_TRUE(foundation::RunLoop::main().settle(10));
+    ASSERT_EQ(follower->count(), 1u);
+    auto details = follower->last()->changeDetailsFor(indexed);
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(details->hasIncrementalChanges());
+    EXPECT_EQ(indexes(details->removedIndexes()), (std::vector<std::size_t>{1}));
+    EXPECT_EQ(indexes(details->insertedIndexes()), (std::vector<std::size_t>{0}));
+    library->unregisterChangeObserver(follower.get());
+
+    // An index that does not hold up is outside input like any file: it is set aside and the folder scanned.
+    const auto path = fs::path(data.path()) / "velloran" / "LibraryIndex";
+    ASSERT_TRUE(fs::is_directory(path));
+    const auto index = fs::directory_iterator(path)->path();
+    std::string text;
+    {
+        std::ifstream stream(index, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+    for (const auto& broken : {text.substr(0, text.size() - 3), text.substr(0, 40) + "99999999:x\n",
+                               std::string("not an index\n")}) {
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << broken;
+        auto again =
+            PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::off, PhotoLibrary::Index::kept);
+        EXPECT_EQ(again->fetchAssets(pickerOptions())->count(), 0u);
+        ASSERT_TRUE(foundation::RunLoop::main().settle(10));
+        EXPECT_EQ(identifiers(again->fetchAssets(pickerOptions())),
+                  (std::vector<std::string>{"d.jpg", "c.jpg", "a.jpg"}));
+    }
 }
 
 TEST_F(PhotoLibraryTest, urlsLeaveOutAssetsWhoseFileHasGone) {

@@ -78,23 +78,38 @@ protected:
 } // namespace
 
 TEST_F(ThumbnailGeneratorTest, aPhotoComesDecodedFittedAndTurnedAsShownOnAWorkerThread) {
-    auto path = folder.file("turned.jpg");
-    graphics::writeImageData(
-        path, tiff_fixtures::withExif(graphics::encodeJPEG(marked(300, 600)), tiff_fixtures::exifFields(6)));
-
-    auto answer = generate(request(path, 100, 2, representationTypes::thumbnail));
-    ASSERT_TRUE(answer.representation) << (answer.error ? answer.error->description() : "");
-    EXPECT_EQ(answer.calls, 1);
-    EXPECT_FALSE(answer.onMainThread);
-    EXPECT_EQ(answer.representation->type(), RepresentationType::thumbnail);
-    const auto* bitmap = answer.representation->cgImage().bitmap();
-    ASSERT_TRUE(bitmap);
-    // 300 x 600 fitted into 200 px, then turned a quarter clockwise: 200 wide, 100 high, with the
-    // stored top row (red) now on the right.
-    EXPECT_EQ(bitmap->width, 200);
-    EXPECT_EQ(bitmap->height, 100);
-    EXPECT_GT(bitmap->rgba(bitmap->width - 2, 50) >> 24, 0xC0u);
-    EXPECT_LT(bitmap->rgba(10, 50) >> 24, 0x40u);
+    // Every format that carries an EXIF orientation is turned by it.
+    const auto picture = marked(300, 600);
+    const auto quarterTurn = tiff_fixtures::exifFields(6);
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"turned.jpg", tiff_fixtures::withExif(graphics::encodeJPEG(picture), quarterTurn)},
+        {"turned.png", tiff_fixtures::pngWithExif(graphics::encodePNG(picture), quarterTurn)},
+        {"behind.png", tiff_fixtures::pngWithExif(graphics::encodePNG(picture), quarterTurn,
+                                                  tiff_fixtures::ChunkPlace::beforeEnd)},
+        {"turned.tif", tiff_fixtures::rgbTIFF(picture, 6)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = folder.file(c.name);
+        graphics::writeImageData(path, c.bytes);
+        auto answer = generate(request(path, 100, 2, representationTypes::thumbnail));
+        ASSERT_TRUE(answer.representation) << (answer.error ? answer.error->description() : "");
+        EXPECT_EQ(answer.calls, 1);
+        EXPECT_FALSE(answer.onMainThread);
+        EXPECT_EQ(answer.representation->type(), RepresentationType::thumbnail);
+        const auto* bitmap = answer.representation->cgImage().bitmap();
+        ASSERT_TRUE(bitmap);
+        // 300 x 600 fitted into 200 px, then turned a quarter clockwise: 200 wide, 100 high, with the
+        // stored top row (red) now on the right.
+        EXPECT_EQ(bitmap->width, 200);
+        EXPECT_EQ(bitmap->height, 100);
+        EXPECT_GT(bitmap->rgba(bitmap->width - 2, 50) >> 24, 0xC0u);
+        EXPECT_LT(bitmap->rgba(10, 50) >> 24, 0x40u);
+    }
 }
 
 TEST_F(ThumbnailGeneratorTest, previewsAreCappedAt4096Pixels) {
