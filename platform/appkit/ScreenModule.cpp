@@ -1,6 +1,7 @@
 #include <appkit/ScreenModule.h>
 
 #include <foundation/Fatal.h>
+#include <foundation/InstallFolders.h>
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace appkit {
 
@@ -35,11 +37,10 @@ std::filesystem::path programFolder() {
 LoadResult loadOnce() {
     const auto folder = programFolder();
     if (folder.empty()) return {false, "the program's own folder cannot be found"};
-    // Beside the program in the build tree; in <prefix>/lib/velloran once installed in <prefix>/bin.
-    const std::filesystem::path candidates[] = {
-        folder / ScreenModule::fileName,
-        folder.parent_path() / "lib" / "velloran" / ScreenModule::fileName,
-    };
+    // Beside the program in the build tree; in the install's library folder once installed.
+    std::vector<std::filesystem::path> candidates{folder / ScreenModule::fileName};
+    if (auto installed = foundation::InstallFolders::libraryFolder(); !installed.empty())
+        candidates.push_back(std::filesystem::path(installed) / ScreenModule::fileName);
     std::string reasons;
     for (const auto& path : candidates) {
         std::error_code error;
