@@ -65,7 +65,7 @@ void LocationItemNameTableCellView::controlTextDidEndEditing(appkit::TextField& 
     auto item = objectValueAs<ledgerine::LocationItem>(objectValue());
     if (item && item->name() == text) return;
     if (item) item->setName(text);
-    saveLocationFavorites();
+    saveLocationFavorites(window());
 }
 
 } // namespace velloran

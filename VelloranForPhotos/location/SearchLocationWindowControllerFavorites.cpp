@@ -136,7 +136,7 @@ void SearchLocationWindowController::addToFavorites(const foundation::Ref<founda
     if (!m_location) return;
     auto item =
         foundation::make<ledgerine::LocationItem>(m_location->name.value_or(std::string()), *m_location);
-    if (locationManager().insertItems({item}, locationManager().count())) saveLocationFavorites();
+    if (locationManager().insertItems({item}, locationManager().count())) saveLocationFavorites(window());
 }
 
 void SearchLocationWindowController::renameFavorite(const foundation::Ref<foundation::Object>&) {
@@ -150,7 +150,8 @@ void SearchLocationWindowController::renameFavorite(const foundation::Ref<founda
 
 void SearchLocationWindowController::deleteFavorite(const foundation::Ref<foundation::Object>&) {
     if (!locationManager().selectedItem()) return;
-    if (locationManager().removeItems(m_favoritesTableView->selectedRowIndexes())) saveLocationFavorites();
+    if (locationManager().removeItems(m_favoritesTableView->selectedRowIndexes()))
+        saveLocationFavorites(window());
 }
 
 void SearchLocationWindowController::managerDidChangeItems(const foundation::Notification& note) {

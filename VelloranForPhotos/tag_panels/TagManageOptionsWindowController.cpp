@@ -115,6 +115,12 @@ void TagManageOptionsWindowController::windowDidLoad() {
         [](TagManageOptionsWindowController& self, const foundation::Notification&) { self.reloadTables(); });
     reloadButtons();
     setTouchBar(nullptr);
+    // The manager sets an unreadable store aside only when it next writes; done now, the sheet can say where
+    // it went as it opens. One that cannot be moved stays, and no commit writes over it.
+    try {
+        manager().setAsideStoreThatFailedToLoad(m_selectedDomain);
+    } catch (const foundation::Error&) {
+    }
     showStoreNotice(*this, ledgerine::StoreNotices::Store::tagSets);
 }
 

@@ -149,41 +149,57 @@ bool LocationManager::moveItems(const foundation::IndexSet& indexes, std::size_t
     return true;
 }
 
-void LocationManager::save() const {
-    // Held across the snapshot and the write, so that two saves cannot land in the other order.
-    std::lock_guard saving(m_saveMutex);
-    std::string text;
-    {
-        std::lock_guard lock(m_mutex);
-        std::optional<std::size_t> selection;
-        if (m_selected) {
-            auto it = std::find(m_items.begin(), m_items.end(), m_selected);
-            if (it != m_items.end()) selection = static_cast<std::size_t>(it - m_items.begin());
-        }
-        text = encode(m_items, selection);
-    }
-    try {
-        if (m_storeIsUnopenable)
-            throw Error(Error::Code::fileWriteFailed, m_path + " could not be read, and is not replaced");
-        // What the next start could not read back would be set aside whole: it is not written.
-        try {
-            decode(text);
-        } catch (const Error& error) {
-            throw Error(Error::Code::fileTooLarge,
-                        "the favourite places would be more than their store can read back (" +
-                            error.context() + "), and are not saved");
-        }
-        const auto folder = std::filesystem::path(m_path).parent_path();
-        if (folder.empty() || folder.string() == foundation::AppFolders::dataFolder())
-            foundation::AppFolders::createdDataFolder();
-        else
-            foundation::FileManager::createDirectory(folder.string());
-        foundation::FileManager::writeAtomically(m_path, text);
-    } catch (const Error& error) {
+void LocationManager::save() {
+    const auto logFailure = [this](const Error& error) {
         DebugLogger::shared().log(
             [&] { return "Favourite places not saved to " + m_path + ": " + error.description(); });
-        throw;
+    };
+    std::optional<Error> refused;
+    {
+        // Held across the snapshot and the write, so that two saves cannot land in the other order.
+        std::lock_guard saving(m_saveMutex);
+        std::string text;
+        {
+            std::lock_guard lock(m_mutex);
+            std::optional<std::size_t> selection;
+            if (m_selected) {
+                auto it = std::find(m_items.begin(), m_items.end(), m_selected);
+                if (it != m_items.end()) selection = static_cast<std::size_t>(it - m_items.begin());
+            }
+            text = encode(m_items, selection);
+        }
+        try {
+            if (m_storeIsUnopenable)
+                throw Error(Error::Code::fileWriteFailed, m_path + " could not be read, and is not replaced");
+            // What the next start could not read back would be set aside whole: it is not written.
+            try {
+                decode(text);
+            } catch (const Error& error) {
+                refused = Error(Error::Code::fileTooLarge,
+                                "the favourite places would be more than their store can read back (" +
+                                    error.context() + "), so the last change is undone");
+            }
+            if (!refused) {
+                const auto folder = std::filesystem::path(m_path).parent_path();
+                if (folder.empty() || folder.string() == foundation::AppFolders::dataFolder())
+                    foundation::AppFolders::createdDataFolder();
+                else
+                    foundation::FileManager::createDirectory(folder.string());
+                foundation::FileManager::writeAtomically(m_path, text);
+                m_storedText = std::move(text);
+                return;
+            }
+        } catch (const Error& error) {
+            logFailure(error);
+            throw;
+        }
+        logFailure(*refused);
+        // The user must not go on believing the change was kept: the list goes back to what the store holds.
+        replaceContents(m_storedText.empty() ? Contents() : decode(m_storedText));
     }
+    // Outside the save's lock, so that an observer may save again.
+    post(Reloaded{});
+    throw *refused;
 }
 
 void LocationManager::load() {
@@ -205,9 +221,16 @@ LocationManager::Contents LocationManager::readStore() {
                                           "the list starts empty and is not saved over it",
                                           "the list starts empty", StoreNotices::Store::places};
     bool unopenable = false;
+    std::string storedText;
     Contents contents = readStoreFile<Contents>(m_path, kMaxStoreBytes, texts, unopenable,
-                                                [](std::string_view text) { return decode(text); });
+                                                [&storedText](std::string_view text) {
+                                                    Contents read = decode(text);
+                                                    storedText = text;
+                                                    return read;
+                                                });
     m_storeIsUnopenable = unopenable;
+    std::lock_guard saving(m_saveMutex);
+    m_storedText = std::move(storedText);
     return contents;
 }
 

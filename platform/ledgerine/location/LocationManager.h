@@ -69,8 +69,10 @@ public:
     bool moveItems(const foundation::IndexSet& indexes, std::size_t row);
 
     // Writes the list and the selection. Throws foundation::Error when writing fails, or when the store was
-    // there but could not be opened.
-    void save() const;
+    // there but could not be opened. A list the store could not read back (over its size) is not written:
+    // the changes since the last save or load are undone, the list and selection reloaded as the store
+    // holds them (Reloaded), and the error (fileTooLarge) says why.
+    void save();
     // Replaces the list by the store's (empty when there is none) and posts Reloaded.
     void load();
     const std::string& storagePath() const { return m_path; }
@@ -102,7 +104,10 @@ private:
     bool m_followsDataFolder{false};
     // The last read found a store it could not open, which save() must not replace.
     std::atomic<bool> m_storeIsUnopenable{false};
-    mutable std::mutex m_saveMutex;
+    std::mutex m_saveMutex;
+    // The store's text as last read or written, which an undone change goes back to; guarded by
+    // m_saveMutex.
+    std::string m_storedText;
     mutable std::mutex m_mutex;
     std::vector<foundation::Ref<LocationItem>> m_items;
     foundation::Ref<LocationItem> m_selected;

@@ -192,7 +192,7 @@ void TagSetManager::commitTagSet(Domain domain) {
     const std::string path = storagePath(domain);
     try {
         foundation::FileManager::createDirectory(foundation::AppFolders::dataFolder() + "/TagSets");
-        setAsideStoreThatFailedToLoad(domain, path);
+        setAsideStoreThatFailedToLoad(domain);
         foundation::FileManager::writeAtomically(path, TagSetFile::encode(current));
     } catch (const foundation::Error& error) {
         // The sheet goes on without a word, so the log is the only trace that the arrangement was not kept.
@@ -204,7 +204,8 @@ void TagSetManager::commitTagSet(Domain domain) {
     }
 }
 
-void TagSetManager::setAsideStoreThatFailedToLoad(Domain domain, const std::string& path) {
+void TagSetManager::setAsideStoreThatFailedToLoad(Domain domain) {
+    const std::string path = storagePath(domain);
     {
         std::lock_guard lock(m_mutex);
         if (!m_states[domain].storeFailedToLoad) return;

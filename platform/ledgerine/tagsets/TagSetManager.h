@@ -56,6 +56,10 @@ public:
     // is never written over; when it cannot be set aside nothing is written. A failure is logged and
     // thrown.
     void commitTagSet(Domain domain);
+    // What commitTagSet() does first, for a window that must say where the store went as it opens: a store
+    // whose last load failed is set aside and StoreNotices told; nothing happens otherwise. Throws when it
+    // cannot be moved, and the next commit then writes nothing.
+    void setAsideStoreThatFailedToLoad(Domain domain);
 
     TagSet tagSet(Domain domain) const;
     // Before the entry at the index; the count appends.
@@ -93,7 +97,6 @@ private:
     // Runs the edit on the current set under the lock; posts when it reports a change.
     bool edit(Domain domain, const std::function<bool(std::vector<TagSet::FlatEntry>&)>& change);
     void postDidEdit(Domain domain);
-    void setAsideStoreThatFailedToLoad(Domain domain, const std::string& path);
 
     mutable std::mutex m_mutex;
     std::map<Domain, DomainState> m_states;

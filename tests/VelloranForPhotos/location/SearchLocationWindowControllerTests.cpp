@@ -40,6 +40,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,13 @@ ledgerine::Location place(double latitude, double longitude, std::optional<std::
     location.coordinate.longitude = longitude;
     location.name = std::move(name);
     return location;
+}
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return std::move(text).str();
 }
 
 void doubleClick(velloran::SyncRegionMapView& map, graphics::Point point) {
@@ -498,6 +506,58 @@ TEST_F(SearchLocationWindowTest, aStoreSetAsideIsToldWhenTheSheetOpens) {
     EXPECT_EQ(message, "A list could not be read, and was put aside.");
     EXPECT_NE(informative.find(path + ".bad"), std::string::npos) << informative;
     EXPECT_EQ(ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::places), std::nullopt);
+}
+
+// A rename that would make the store larger than it can read back is not kept: the list goes back to what
+// the store holds, and the sheet says why.
+TEST_F(SearchLocationWindowTest, aChangeTheStoreCannotHoldIsUndoneWithAnAlert) {
+    // The bulk sits in a place's own name, which the table does not show, so that one more long name is
+    // too much for the store.
+    auto archive = place(20, 5, std::string(16 * 1024 * 1024 - 32 * 1024, 'a'));
+    ASSERT_TRUE(LocationManager::shared()->insertItems(
+        {make<LocationItem>("Home", place(10, 5)), make<LocationItem>("Archive", archive)}, 0));
+    LocationManager::shared()->save();
+    const std::string store = LocationManager::shared()->storagePath();
+    const std::string saved = fileText(store);
+    present();
+    auto table = view<appkit::TableView>("favorites");
+    driver().clickRow(table, 0);
+    controller->renameFavorite(nullptr);
+    auto cell =
+        std::dynamic_pointer_cast<velloran::LocationItemNameTableCellView>(table->viewAt(0, 0, false));
+    ASSERT_TRUE(cell);
+    std::string message, informative, button;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        auto alert = std::dynamic_pointer_cast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(request.kind == appkit::ModalRequest::Kind::sheet &&
+                    alert->window()->sheetParent() == sheet)
+            << "the alert is a sheet on the window that made the change";
+        message = alert->messageText();
+        informative = alert->informativeText();
+        button = alert->buttons().at(0)->title();
+        alert->respond(appkit::alertFirstButtonReturn);
+    });
+    ASSERT_TRUE(driver().type(cell->textTextField(), std::string(64 * 1024, 'h')));
+    settle();
+    EXPECT_EQ(message, "The change to the favourite places is undone.");
+    EXPECT_NE(informative.find("more than their store can read back"), std::string::npos) << informative;
+    EXPECT_EQ(button, "OK");
+    EXPECT_EQ(driver().pendingAnswers(), 0u);
+    // Compared whole, so that a failure does not print the long name.
+    EXPECT_TRUE(favoriteTitles() == (std::vector<std::string>{"Home", "Archive"}));
+    ASSERT_EQ(LocationManager::shared()->count(), 2u);
+    EXPECT_TRUE(LocationManager::shared()->items()[0]->name() == "Home");
+    EXPECT_EQ(LocationManager::shared()->items()[1]->location(), archive);
+    EXPECT_TRUE(fileText(store) == saved) << "the store is left as it was";
+
+    // The list goes on from what the store holds: the next change is saved.
+    driver().clickRow(table, 1);
+    controller->deleteFavorite(nullptr);
+    auto restarted = make<LocationManager>(store);
+    restarted->load();
+    ASSERT_EQ(restarted->count(), 1u);
+    EXPECT_EQ(restarted->items()[0]->name(), "Home");
 }
 
 } // namespace

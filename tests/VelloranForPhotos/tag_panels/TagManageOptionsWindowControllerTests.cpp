@@ -4,6 +4,7 @@
 
 #include <VelloranForPhotos/tag_panels/TagItemSearchEngine.h>
 
+#include <ledgerine/StoreNotices.h>
 #include <ledgerine/tagsets/TagSetFile.h>
 
 #include <appkit/Alert.h>
@@ -13,6 +14,10 @@
 #include <appkit/SearchField.h>
 #include <appkit/TableCell.h>
 #include <appkit/TextField.h>
+#include <appkit/Window.h>
+
+#include <foundation/Error.h>
+#include <foundation/URL.h>
 
 #include <tagwright/TagItem.h>
 
@@ -471,6 +476,40 @@ TEST_F(TagSetSheetTest, closingAlwaysEndsWithOK) {
     EXPECT_FALSE(item("copy:"));
     ASSERT_TRUE(click("closeSheet:"));
     EXPECT_EQ(result, appkit::modalResponseOK);
+}
+
+// A stored set found unreadable is put aside, and the sheet says where the first time it opens after, not
+// only once a change has been saved; a later opening says nothing more.
+TEST_F(TagSetSheetTest, aStoreFoundUnreadableIsToldWhereItWentWhenTheSheetFirstOpens) {
+    ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::tagSets);
+    const std::filesystem::path store = TagSetManager::shared()->storagePath(domain);
+    std::filesystem::create_directories(store.parent_path());
+    writeFile(store, "{ not a tag set");
+    EXPECT_THROW(TagSetManager::shared()->loadTagSet(domain), foundation::Error);
+    std::string message, informative;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        auto alert = std::dynamic_pointer_cast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(request.kind == appkit::ModalRequest::Kind::sheet &&
+                    alert->window()->sheetParent() == controller->window());
+        message = alert->messageText();
+        informative = alert->informativeText();
+        alert->respond(appkit::alertFirstButtonReturn);
+    });
+    open();
+    EXPECT_EQ(message, "A list could not be read, and was put aside.");
+    EXPECT_NE(informative.find(store.string() + ".bad"), std::string::npos) << informative;
+    EXPECT_EQ(readFile(store.string() + ".bad"), "{ not a tag set");
+    EXPECT_FALSE(std::filesystem::exists(store));
+    ASSERT_TRUE(click("closeSheet:"));
+
+    // Told once: a second opening shows no alert, and its first change is saved in the store's place.
+    open();
+    ASSERT_TRUE(click("restoreTagSet:"));
+    EXPECT_EQ(ledgerine::TagSetFile::from(foundation::URL::fileURL(store.string())).tagSet, fixtureSet());
+    EXPECT_FALSE(std::filesystem::exists(store.string() + ".bad.1"));
+    EXPECT_EQ(readFile(store.string() + ".bad"), "{ not a tag set");
+    EXPECT_EQ(ledgerine::StoreNotices::take(ledgerine::StoreNotices::Store::tagSets), std::nullopt);
 }
 
 } // namespace

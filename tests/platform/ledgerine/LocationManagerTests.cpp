@@ -387,20 +387,32 @@ TEST_F(LocationManagerTest, unreadableStoreIsKeptAsBadAndTheListStartsEmpty) {
 }
 
 // A list the next start could not read back (a place of 17 MB) is not saved: the store keeps what it
-// held, instead of being set aside whole at the next start.
-TEST_F(LocationManagerTest, aListTheStoreCouldNotReadBackIsNotSaved) {
+// held, instead of being set aside whole at the next start, and the list goes back to it, so that what
+// the user sees is what was kept.
+TEST_F(LocationManagerTest, aListTheStoreCouldNotReadBackIsNotSavedAndGoesBackToTheStore) {
     fill({"A"});
+    manager->setSelectedItem(manager->items()[0]);
     manager->save();
     const std::string before = ScratchFolder::read(storePath());
+    // Everything since the save goes: the long name, and the place and selection before it.
+    fill({"B"});
+    manager->setSelectedItem(manager->items()[1]);
     manager->items()[0]->setName(std::string(17 * 1024 * 1024, 'n'));
+    editions.clear();
     try {
         manager->save();
         FAIL() << "the save is refused";
     } catch (const foundation::Error& error) {
+        EXPECT_EQ(error.code(), foundation::Error::Code::fileTooLarge);
         EXPECT_NE(error.description().find("more than their store can read back"), std::string::npos)
             << error.description();
     }
     EXPECT_EQ(ScratchFolder::read(storePath()), before);
+    // Compared whole, so that a failure does not print the long name.
+    EXPECT_TRUE(names(manager->items()) == std::vector<std::string>{"A"});
+    ASSERT_TRUE(manager->selectedItem());
+    EXPECT_EQ(manager->selectedItem()->name(), "A");
+    EXPECT_EQ(editions, std::vector<std::string>{"reloaded"});
     auto restarted = makeManager();
     restarted->load();
     EXPECT_EQ(names(restarted->items()), std::vector<std::string>{"A"});
