@@ -13,7 +13,6 @@
 #include <appkit/ScrollView.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableView.h>
-#include <appkit/TextField.h>
 #include <appkit/Window.h>
 
 #include <algorithm>
@@ -61,17 +60,9 @@ void TagComparisonWindowController::showComparison(const std::vector<Ref<ledgeri
     m_tableView->setFrame(graphics::Rect(0, 0, width, m_tableView->frame().size.height));
     m_tableView->reloadData();
 
-    // The platform's table draws no header: the titles sit in a strip of their own above it.
+    // The column titles are the table's header, above the rows.
     auto content = make<appkit::View>(graphics::Rect(0, 0, width, windowHeight));
-    double x = 0;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        auto title = appkit::TextField::labelWithString(columns[i]->title());
-        title->setFrame(
-            graphics::Rect(x + 4, windowHeight - titlesHeight + 4, columnWidth(i) - 8, titlesHeight - 8));
-        content->addSubview(title);
-        x += columnWidth(i);
-    }
-    auto scrollView = make<appkit::ScrollView>(graphics::Rect(0, 0, width, windowHeight - titlesHeight));
+    auto scrollView = make<appkit::ScrollView>(graphics::Rect(0, 0, width, windowHeight));
     scrollView->setHasVerticalScroller(true);
     scrollView->setDocumentView(m_tableView);
     content->addSubview(scrollView);

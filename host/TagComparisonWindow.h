@@ -14,8 +14,9 @@
 
 namespace host {
 
-// The tag comparison of files in a plain window: the column titles over the table, a label column and
-// one column per file, each group's title row across the table, row heights from the cell classes.
+// The tag comparison of files in a plain window: the column titles in the table's header, a label
+// column and one column per file, each group's title row across the table, row heights from the cell
+// classes.
 class TagComparisonWindowController : public foundation::Object,
                                       public appkit::TableViewDataSource,
                                       public appkit::TableViewDelegate {
@@ -23,7 +24,6 @@ class TagComparisonWindowController : public foundation::Object,
 public:
     static constexpr double labelWidth = 180;
     static constexpr double valueWidth = 240;
-    static constexpr double titlesHeight = 28;
 
     const foundation::Ref<velloran::TagComparatorSource>& source() const { return m_source; }
     const foundation::Ref<appkit::TableView>& tableView() const { return m_tableView; }

@@ -1,5 +1,7 @@
 #include <appkit/ClipView.h>
 
+#include <appkit/ScrollView.h>
+
 #include <foundation/NotificationCenter.h>
 
 #include <algorithm>
@@ -49,7 +51,10 @@ void ClipView::scrollToPoint(Point point) {
 void ClipView::setBounds(const Rect& newBounds) {
     bool changed = newBounds != bounds();
     View::setBounds(newBounds);
-    if (changed && m_postsBoundsChanged)
+    if (!changed) return;
+    if (auto scrollView = foundation::dynamicCast<ScrollView>(superview()))
+        scrollView->reflectScrolledClipView(selfRef<ClipView>());
+    if (m_postsBoundsChanged)
         foundation::NotificationCenter::defaultCenter().post(boundsDidChangeNotification, selfRef());
 }
 

@@ -48,6 +48,7 @@ class StackView;
 class Stepper;
 class TableCellView;
 class TableColumn;
+class TableHeaderView;
 class TableRowView;
 class TableView;
 class TextField;

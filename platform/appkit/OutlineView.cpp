@@ -71,6 +71,9 @@ public:
         if (auto* source = m_outline.outlineDataSource())
             source->setObjectValue(m_outline, value, column, m_outline.itemAtRow(row));
     }
+    void sortDescriptorsDidChange(TableView&, const std::vector<foundation::SortDescriptor>& old) override {
+        if (auto* source = m_outline.outlineDataSource()) source->sortDescriptorsDidChange(m_outline, old);
+    }
     Ref<PasteboardWriting> pasteboardWriterForRow(TableView&, int row) override {
         auto* source = m_outline.outlineDataSource();
         return source ? source->pasteboardWriterForItem(m_outline, m_outline.itemAtRow(row)) : nullptr;

@@ -4,8 +4,10 @@
 #include <appkit/Forward.h>
 
 #include <foundation/Notification.h>
+#include <foundation/SortDescriptor.h>
 
 #include <any>
+#include <vector>
 
 namespace appkit {
 
@@ -32,6 +34,8 @@ public:
     }
     virtual void setObjectValue(OutlineView& outline, const std::any& value, const Ref<TableColumn>& column,
                                 const OutlineItem& item) {}
+    virtual void sortDescriptorsDidChange(OutlineView& outline,
+                                          const std::vector<foundation::SortDescriptor>& oldDescriptors) {}
 
     virtual Ref<PasteboardWriting> pasteboardWriterForItem(OutlineView& outline, const OutlineItem& item) {
         return nullptr;

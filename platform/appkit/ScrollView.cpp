@@ -4,6 +4,10 @@
 #include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/StylePainter.h>
+#include <appkit/TableHeaderView.h>
+#include <appkit/TableView.h>
+
+#include <algorithm>
 
 namespace appkit {
 
@@ -52,6 +56,7 @@ Ref<View> ScrollView::documentView() const {
 
 void ScrollView::setDocumentView(const Ref<View>& view) {
     m_clipView->setDocumentView(view);
+    tile();
 }
 
 Rect ScrollView::documentVisibleRect() const {
@@ -95,10 +100,45 @@ void ScrollView::scrollToTop() {
     m_clipView->scrollToPoint({m_clipView->bounds().origin.x, -contentInsets().top});
 }
 
+Ref<View> ScrollView::documentHeaderView() const {
+    auto table = foundation::dynamicCast<TableView>(documentView());
+    return table ? table->headerView() : nullptr;
+}
+
 void ScrollView::tile() {
     // A border takes a point on every side, as on the platform, so that the content never covers it.
     double border = m_borderType == BorderType::none ? 0 : 1;
-    if (m_clipView) m_clipView->setFrame(Rect({0, 0}, frame().size).insetBy(border, border));
+    auto area = Rect({0, 0}, frame().size).insetBy(border, border);
+    auto header = documentHeaderView();
+    if (header) {
+        if (!m_headerClipView) {
+            m_headerClipView = foundation::make<ClipView>();
+            // Only the rows' clip view tells of scrolling; the header's follows it.
+            m_headerClipView->setPostsBoundsChangedNotifications(false);
+            addSubview(m_headerClipView);
+        }
+        if (m_headerClipView->documentView() != header) m_headerClipView->setDocumentView(header);
+        double height = std::clamp(header->frame().height(), 0.0, std::max(0.0, area.height()));
+        double top = isFlipped() ? area.minY() : area.maxY() - height;
+        m_headerClipView->setFrame({area.x(), top, area.width(), height});
+        area = {area.x(), isFlipped() ? area.minY() + height : area.minY(), area.width(),
+                area.height() - height};
+    } else if (m_headerClipView) {
+        m_headerClipView->setDocumentView(nullptr);
+        m_headerClipView->removeFromSuperview();
+        m_headerClipView.reset();
+    }
+    if (m_clipView) {
+        m_clipView->setFrame(area);
+        reflectScrolledClipView(m_clipView);
+    }
+}
+
+void ScrollView::reflectScrolledClipView(const Ref<ClipView>& clipView) {
+    if (!m_headerClipView || !clipView || clipView != m_clipView) return;
+    // Set directly: the rows' content insets may take the rows past where the header's clip would stop.
+    graphics::Point origin{m_clipView->bounds().origin.x, 0};
+    if (m_headerClipView->bounds().origin != origin) m_headerClipView->setBoundsOrigin(origin);
 }
 
 void ScrollView::setFrame(const Rect& frame) {

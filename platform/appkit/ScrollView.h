@@ -7,7 +7,8 @@ namespace appkit {
 enum class BorderType : int { none = 0, line = 1, bezel = 2, groove = 3 };
 
 // A clip view over a document view. Scrollers take no room (overlay style); the scroll position is the
-// clip view's bounds origin, limited by the document's size and the content insets.
+// clip view's bounds origin, limited by the document's size and the content insets. A table's header
+// view sits above the clip view in a clip view of its own, which follows the rows' sideways scrolling.
 class ScrollView : public View {
     VL_OBJECT(ScrollView, View)
 public:
@@ -46,7 +47,9 @@ public:
     graphics::Point scrollPosition() const;
     void scrollToPoint(graphics::Point documentPoint);
     void scrollToTop();
-    void reflectScrolledClipView(const Ref<ClipView>&) {}
+    // The content clip view moved: the header follows it sideways.
+    void reflectScrolledClipView(const Ref<ClipView>& clipView);
+    // Places the header (when the document is a table with one) and the content clip view.
     void tile();
 
     void setFrame(const graphics::Rect& frame) override;
@@ -60,7 +63,10 @@ protected:
     void didInit() override;
 
 private:
+    Ref<View> documentHeaderView() const;
+
     Ref<ClipView> m_clipView;
+    Ref<ClipView> m_headerClipView;
     bool m_autoInsets{true};
     graphics::EdgeInsets m_scrollerInsets;
     bool m_hasVerticalScroller{true};

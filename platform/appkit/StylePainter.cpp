@@ -388,4 +388,48 @@ void StylePainter::paintRowSelection(graphics::GraphicsContext& context, const R
     context.fill(rect);
 }
 
+graphics::Font StylePainter::tableHeaderFont() {
+    return graphics::Font::systemFont(graphics::ControlSize::small);
+}
+
+void StylePainter::paintTableHeaderBackground(graphics::GraphicsContext& context, const Rect& rect) {
+    context.setFillColor(Color::controlBackgroundColor());
+    context.fill(rect);
+    context.setStrokeColor(bezelBorderColor());
+    context.setLineWidth(1);
+    context.strokeLine({rect.minX(), rect.maxY() - 0.5}, {rect.maxX(), rect.maxY() - 0.5});
+}
+
+void StylePainter::paintTableHeaderCell(graphics::GraphicsContext& context, const Rect& rect,
+                                        std::string_view title, SortIndicator indicator, bool pressed) {
+    constexpr double margin = 5;
+    constexpr double indicatorWidth = 9;
+    // The line along the bottom stays; the cell is what lies above it.
+    const Rect cell{rect.x(), rect.y(), rect.width(), std::max(0.0, rect.height() - 1)};
+    if (pressed) {
+        context.setFillColor(Color::unemphasizedSelectedContentBackgroundColor());
+        context.fill(cell);
+    }
+    double textRight = cell.maxX() - margin;
+    if (indicator != SortIndicator::none) {
+        // A chevron, pointing up for ascending, as the platform marks the sorting column.
+        const double centreX = cell.maxX() - margin - indicatorWidth / 2;
+        const double centreY = cell.midY();
+        const double half = indicatorWidth / 2;
+        const double rise = (indicator == SortIndicator::ascending ? -1.0 : 1.0) * 2.5;
+        graphics::Path chevron;
+        chevron.moveTo({centreX - half, centreY - rise});
+        chevron.lineTo({centreX, centreY + rise});
+        chevron.lineTo({centreX + half, centreY - rise});
+        context.setStrokeColor(Color::secondaryLabelColor());
+        context.strokePath(chevron, 1.5);
+        textRight = centreX - half - 4;
+    }
+    const Rect text{cell.x() + margin, cell.y(), std::max(0.0, textRight - cell.x() - margin), cell.height()};
+    paintCentredLine(context, title, text, tableHeaderFont(), Color::headerTextColor());
+    context.setStrokeColor(Color::gridColor());
+    context.setLineWidth(1);
+    context.strokeLine({cell.maxX() - 0.5, cell.minY() + 4}, {cell.maxX() - 0.5, cell.maxY() - 4});
+}
+
 } // namespace appkit

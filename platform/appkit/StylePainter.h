@@ -20,6 +20,7 @@ enum class BackgroundStyle : int;
 class StylePainter {
 public:
     enum class Direction { up, down };
+    enum class SortIndicator { none, ascending, descending };
 
     // One month's page of a calendar, as a date picker shows it.
     struct CalendarPage {
@@ -103,6 +104,13 @@ public:
     // An active selection takes the accent; one in a table that is not focused stays grey.
     static void paintRowSelection(graphics::GraphicsContext& context, const graphics::Rect& rect,
                                   bool emphasized);
+    static graphics::Font tableHeaderFont();
+    // The strip behind the column titles, with its line along the rows (flipped coordinates).
+    static void paintTableHeaderBackground(graphics::GraphicsContext& context, const graphics::Rect& rect);
+    // One column's title cell: the title cut at its end when too long, the sort indicator at the trailing
+    // end, a separator along the right edge; darker while pressed (flipped coordinates).
+    static void paintTableHeaderCell(graphics::GraphicsContext& context, const graphics::Rect& rect,
+                                     std::string_view title, SortIndicator indicator, bool pressed);
 };
 
 } // namespace appkit

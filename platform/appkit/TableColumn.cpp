@@ -1,5 +1,6 @@
 #include <appkit/TableColumn.h>
 
+#include <appkit/InterfaceLoader.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/TableCell.h>
 
@@ -16,6 +17,16 @@ void TableColumn::registerProperties(PropertyTable& table) {
     table.add("width", &TableColumn::setWidth);
     table.add("hidden", &TableColumn::setHidden);
     table.add("editable", &TableColumn::setEditable);
+    // {"key": "name", "ascending": true}; ascending when left out.
+    table.add(
+        "sortDescriptorPrototype", ValueKind::any,
+        [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+            if (!value.is_object() || !value.contains("key") || !value["key"].is_string() ||
+                (value.contains("ascending") && !value["ascending"].is_boolean()))
+                context.fail("sortDescriptorPrototype must be {\"key\": text, \"ascending\": true or false}");
+            static_cast<TableColumn&>(object).setSortDescriptorPrototype(
+                foundation::SortDescriptor{value["key"].get<std::string>(), value.value("ascending", true)});
+        });
 }
 
 void TableColumn::setWidth(double width) {

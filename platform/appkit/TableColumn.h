@@ -4,7 +4,9 @@
 #include <appkit/NibObject.h>
 
 #include <foundation/Object.h>
+#include <foundation/SortDescriptor.h>
 
+#include <optional>
 #include <string>
 
 namespace appkit {
@@ -13,7 +15,8 @@ class TableCell;
 class TableView;
 
 // A column of a table: its identifier (which cells and code look it up by), header title and width.
-// The table owns its columns; a column knows its table weakly.
+// A column with a sort descriptor prototype sorts its table when the user clicks its header. The table
+// owns its columns; a column knows its table weakly.
 class TableColumn : public foundation::Object, public NibObject {
     VL_OBJECT(TableColumn, foundation::Object)
 public:
@@ -38,6 +41,12 @@ public:
     void setHidden(bool hidden) { m_hidden = hidden; }
     bool isEditable() const { return m_editable; }
     void setEditable(bool editable) { m_editable = editable; }
+    const std::optional<foundation::SortDescriptor>& sortDescriptorPrototype() const {
+        return m_sortPrototype;
+    }
+    void setSortDescriptorPrototype(std::optional<foundation::SortDescriptor> prototype) {
+        m_sortPrototype = std::move(prototype);
+    }
 
     Ref<TableView> tableView() const { return m_tableView.lock(); }
     // Cell-based tables draw and edit the column's values with this cell; made on first use.
@@ -64,6 +73,7 @@ private:
     double m_maxWidth{3.4e38};
     bool m_hidden{false};
     bool m_editable{true};
+    std::optional<foundation::SortDescriptor> m_sortPrototype;
     Weak<TableView> m_tableView;
     Ref<TableCell> m_dataCell;
 };

@@ -8,6 +8,7 @@
 #include <appkit/TableCell.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableRowView.h>
 
 namespace appkit {
@@ -16,6 +17,7 @@ void registerTableClasses() {
     InterfaceRegistry::registerClass<TableView>();
     InterfaceRegistry::registerClass<OutlineView>();
     InterfaceRegistry::registerClass<TableColumn>();
+    InterfaceRegistry::registerClass<TableHeaderView>();
     InterfaceRegistry::registerClass<TableCellView>();
     InterfaceRegistry::registerClass<TableRowView>();
     InterfaceRegistry::registerClass<TableCell>();

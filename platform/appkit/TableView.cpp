@@ -13,6 +13,7 @@
 #include <appkit/TableCell.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableRowView.h>
 #include <appkit/Window.h>
 
@@ -23,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace appkit {
 
@@ -49,6 +51,17 @@ void TableView::registerProperties(PropertyTable& table) {
                   static_cast<TableView&>(object).setTableColumns(
                       context.buildListAs<TableColumn>(value, "tableColumns"));
               });
+    // null: a table without a header; else the header view's description.
+    table.add("headerView", ValueKind::any,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& tableView = static_cast<TableView&>(object);
+                  if (value.is_null())
+                      tableView.setHeaderView(nullptr);
+                  else if (value.is_object())
+                      tableView.setHeaderView(context.buildAs<TableHeaderView>(value, "headerView"));
+                  else
+                      context.fail("headerView must be null or a TableHeaderView");
+              });
     table.add("prototypes", ValueKind::objects,
               [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
                   if (!value.is_array()) context.fail("prototypes must be a list of objects");
@@ -73,6 +86,11 @@ void TableView::registerActions(foundation::ActionTable& table) {
     table.add("moveDown:", &TableView::moveDown);
     table.add("selectAll:", &TableView::selectAll);
     table.add("deselectAll:", &TableView::deselectAll);
+}
+
+void TableView::didInit() {
+    Control::didInit();
+    setHeaderView(foundation::make<TableHeaderView>());
 }
 
 // MARK: Data source and delegate
@@ -101,6 +119,7 @@ void TableView::addTableColumn(const Ref<TableColumn>& column) {
     m_columns.push_back(column);
     recycleAllRowViews();
     tileIfNeeded();
+    columnsDidChange();
 }
 
 void TableView::removeTableColumn(const Ref<TableColumn>& column) {
@@ -110,6 +129,7 @@ void TableView::removeTableColumn(const Ref<TableColumn>& column) {
     (*it)->setTableView({}, nullptr);
     m_columns.erase(it);
     tileIfNeeded();
+    columnsDidChange();
 }
 
 void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
@@ -129,6 +149,7 @@ void TableView::moveColumn(int from, int to) {
     m_columns.erase(m_columns.begin() + from);
     m_columns.insert(m_columns.begin() + to, column);
     tileIfNeeded();
+    columnsDidChange();
 }
 
 int TableView::column(const std::string& identifier) const {
@@ -168,6 +189,7 @@ void TableView::sizeToFit() {
     }
     recycleAllRowViews();
     tileIfNeeded();
+    columnsDidChange();
 }
 
 void TableView::sizeLastColumnToFit() {
@@ -182,6 +204,67 @@ void TableView::sizeLastColumnToFit() {
     }
     recycleAllRowViews();
     tileIfNeeded();
+    columnsDidChange();
+}
+
+void TableView::columnsDidChange() {
+    if (!m_headerView) return;
+    if (m_headerView->frame().width() != frame().width())
+        m_headerView->setFrameSize({frame().width(), m_headerView->frame().height()});
+    m_headerView->columnsDidChange();
+}
+
+// MARK: Header and sorting
+
+void TableView::setHeaderView(const Ref<TableHeaderView>& headerView) {
+    if (headerView == m_headerView) return;
+    if (m_headerView) m_headerView->setTableView({}, nullptr);
+    m_headerView = headerView;
+    if (m_headerView) {
+        m_headerView->setTableView({}, selfRef<TableView>());
+        columnsDidChange();
+    }
+    if (auto scrollView = enclosingScrollView()) scrollView->tile();
+}
+
+void TableView::setSortDescriptors(std::vector<foundation::SortDescriptor> descriptors) {
+    if (descriptors == m_sortDescriptors) return;
+    auto old = std::exchange(m_sortDescriptors, std::move(descriptors));
+    if (m_headerView) m_headerView->setNeedsDisplay();
+    if (auto* dataSource = tableDataSource()) dataSource->sortDescriptorsDidChange(*this, old);
+}
+
+int TableView::sortedColumn() const {
+    if (m_sortDescriptors.empty()) return -1;
+    for (int column = 0; column < numberOfColumns(); ++column) {
+        const auto& prototype = m_columns[column]->sortDescriptorPrototype();
+        if (!m_columns[column]->isHidden() && prototype && prototype->key == m_sortDescriptors.front().key)
+            return column;
+    }
+    return -1;
+}
+
+void TableView::clickColumnHeader(HeaderKey, int column) {
+    if (!inRange(column, numberOfColumns())) return;
+    const auto& prototype = m_columns[column]->sortDescriptorPrototype();
+    if (!prototype) return;
+    // The clicked column's ordering goes first, the others keep theirs behind it.
+    std::vector<foundation::SortDescriptor> descriptors;
+    if (!m_sortDescriptors.empty() && m_sortDescriptors.front().key == prototype->key)
+        descriptors.push_back(m_sortDescriptors.front().reversed());
+    else
+        descriptors.push_back(*prototype);
+    for (const auto& descriptor : m_sortDescriptors)
+        if (descriptor.key != prototype->key) descriptors.push_back(descriptor);
+    setSortDescriptors(std::move(descriptors));
+}
+
+bool TableView::beginColumnResize(HeaderKey, double x) {
+    return beginResize(x);
+}
+
+void TableView::continueColumnResize(HeaderKey, double x) {
+    resizeTo(x);
 }
 
 double TableView::columnX(int column) const {
@@ -393,6 +476,7 @@ void TableView::tile() {
     if (m_tiling) return;
     m_tiling = true;
     updateFrameSize();
+    columnsDidChange();
     auto visible = visibleRect();
     m_tiledRect = visible;
     m_tiled = true;
@@ -919,14 +1003,34 @@ bool TableView::resignFirstResponder() {
 }
 
 int TableView::columnEdgeAt(graphics::Point point) const {
-    constexpr double grip = 3;
     if (point.y < 0 || point.y > std::max(m_layout.totalHeight(), bounds().height())) return -1;
+    return columnEdgeAtX(point.x);
+}
+
+int TableView::columnEdgeAtX(double x) const {
+    constexpr double grip = 3;
+    if (!m_allowsColumnResizing) return -1;
     for (int column = 0; column < numberOfColumns(); ++column) {
         const auto& tableColumn = m_columns[column];
         if (tableColumn->isHidden() || tableColumn->minWidth() >= tableColumn->maxWidth()) continue;
-        if (std::abs(point.x - rectOfColumn(column).maxX()) <= grip) return column;
+        if (std::abs(x - rectOfColumn(column).maxX()) <= grip) return column;
     }
     return -1;
+}
+
+bool TableView::beginResize(double x) {
+    m_resizedColumn = columnEdgeAtX(x);
+    if (m_resizedColumn < 0) return false;
+    m_resizeStartX = x;
+    m_resizeStartWidth = m_columns[m_resizedColumn]->width();
+    return true;
+}
+
+void TableView::resizeTo(double x) {
+    if (!inRange(m_resizedColumn, numberOfColumns())) return;
+    m_columns[m_resizedColumn]->setWidth(m_resizeStartWidth + x - m_resizeStartX);
+    tile();
+    setNeedsDisplay();
 }
 
 std::optional<Cursor> TableView::cursorAt(graphics::Point point) const {
@@ -939,21 +1043,14 @@ void TableView::mouseDragged(const Event& event) {
         Control::mouseDragged(event);
         return;
     }
-    auto point = convertPointFrom(event.locationInWindow, nullptr);
-    m_columns[m_resizedColumn]->setWidth(m_resizeStartWidth + point.x - m_resizeStartX);
-    tile();
-    setNeedsDisplay();
+    resizeTo(convertPointFrom(event.locationInWindow, nullptr).x);
 }
 
 void TableView::mouseDown(const Event& event) {
     if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
-    m_resizedColumn = columnEdgeAt(point);
-    if (m_resizedColumn >= 0) {
-        m_resizeStartX = point.x;
-        m_resizeStartWidth = m_columns[m_resizedColumn]->width();
-        return;
-    }
+    m_resizedColumn = -1;
+    if (columnEdgeAt(point) >= 0 && beginResize(point.x)) return;
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
     if (auto owner = window(); owner && owner->firstResponder().get() != this) {

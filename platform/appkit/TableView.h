@@ -9,6 +9,7 @@
 
 #include <foundation/IndexSet.h>
 #include <foundation/Range.h>
+#include <foundation/SortDescriptor.h>
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@ namespace appkit {
 class DraggingSession;
 class TableCell;
 class TableColumn;
+class TableHeaderView;
 class TableRowView;
 
 // Row animations with the platform's values; without a display they only say what was asked.
@@ -44,6 +46,11 @@ enum class TableViewAnimation : unsigned {
 // set, changed by clicks and arrow keys (asking the delegate) or by code (not asking); every change of
 // it reaches the delegate and the selection-did-change notification. After a reload the selection
 // loses the rows that no longer exist.
+//
+// A table has a header view with the column titles unless told otherwise; the enclosing scroll view
+// shows it above the rows. A click on the header of a column that carries a sort descriptor prototype
+// puts that column's ordering first in the sort descriptors (reversed when it was first already), and
+// the data source hears of it to put its rows in that order.
 class TableView : public Control, public DraggingDestination, public DraggingSource {
     VL_OBJECT(TableView, Control)
 public:
@@ -79,6 +86,16 @@ public:
     void setAllowsColumnReordering(bool flag) { m_allowsColumnReordering = flag; }
     bool allowsColumnResizing() const { return m_allowsColumnResizing; }
     void setAllowsColumnResizing(bool flag) { m_allowsColumnResizing = flag; }
+
+    // Header and sorting
+    const Ref<TableHeaderView>& headerView() const { return m_headerView; }
+    // Null for a table without a header; the enclosing scroll view lays itself out again.
+    void setHeaderView(const Ref<TableHeaderView>& headerView);
+    const std::vector<foundation::SortDescriptor>& sortDescriptors() const { return m_sortDescriptors; }
+    // The data source hears of every real change, whoever makes it.
+    void setSortDescriptors(std::vector<foundation::SortDescriptor> descriptors);
+    // The shown column whose prototype has the key of the first sort descriptor; -1 when none.
+    int sortedColumn() const;
 
     // Cell views
     // A used view with the identifier (after its prepareForReuse()) or a fresh one from the prototype
@@ -211,6 +228,18 @@ public:
     // The column whose right edge is under the point (within a few points), when it can change width;
     // -1 elsewhere.
     int columnEdgeAt(graphics::Point point) const;
+    // The same for a point at that x above the rows, as in the header.
+    int columnEdgeAtX(double x) const;
+
+    // What the header's clicks and drags do to the table.
+    class HeaderKey {
+        friend class TableHeaderView;
+        HeaderKey() = default;
+    };
+    void clickColumnHeader(HeaderKey, int column);
+    // False when no column's edge is at x.
+    bool beginColumnResize(HeaderKey, double x);
+    void continueColumnResize(HeaderKey, double x);
     bool isFlipped() const override { return true; }
     void layout() override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
@@ -221,6 +250,7 @@ protected:
     TableView() = default;
     explicit TableView(const graphics::Rect& frame) : Control(frame) {}
     static void registerActions(foundation::ActionTable& table);
+    void didInit() override;
     void viewDidMoveToSuperview() override;
     void deinit() override;
 
@@ -261,6 +291,9 @@ private:
     DragOperation validateProposedDrop(DraggingInfo& info, int row, TableViewDropOperation operation);
     void setDropHighlight(int row, TableViewDropOperation operation);
     double columnX(int column) const;
+    void columnsDidChange();
+    bool beginResize(double x);
+    void resizeTo(double x);
 
     Weak<foundation::Object> m_dataSource;
     Weak<foundation::Object> m_delegate;
@@ -268,6 +301,8 @@ private:
     bool m_allowsColumnReordering{true};
     bool m_allowsColumnResizing{true};
     bool m_cellBased{false};
+    Ref<TableHeaderView> m_headerView;
+    std::vector<foundation::SortDescriptor> m_sortDescriptors;
 
     int m_rowCount{0};
     TableRowLayout m_layout;

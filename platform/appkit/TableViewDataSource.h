@@ -4,8 +4,10 @@
 #include <appkit/Forward.h>
 
 #include <foundation/IndexSet.h>
+#include <foundation/SortDescriptor.h>
 
 #include <any>
+#include <vector>
 
 namespace appkit {
 
@@ -31,6 +33,10 @@ public:
     // An edit in place of a cell-based table ends with the new value.
     virtual void setObjectValue(TableView& table, const std::any& value, const Ref<TableColumn>& column,
                                 int row) {}
+    // The table's sort descriptors changed (a click on a sorting column's header, or code): the rows
+    // should be put in the new order and the table reloaded.
+    virtual void sortDescriptorsDidChange(TableView& table,
+                                          const std::vector<foundation::SortDescriptor>& oldDescriptors) {}
 
     // Dragging rows out: write the rows to the pasteboard and answer true, or give a writer per row.
     virtual bool writeRowsWith(TableView& table, const foundation::IndexSet& rows, Pasteboard& pasteboard) {

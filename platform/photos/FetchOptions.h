@@ -3,6 +3,8 @@
 #include <photos/AssetMediaType.h>
 #include <photos/AssetSourceType.h>
 
+#include <foundation/SortDescriptor.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,11 +23,7 @@ struct Predicate {
     bool operator==(const Predicate&) const = default;
 };
 
-struct SortDescriptor {
-    std::string key;
-    bool ascending{true};
-    bool operator==(const SortDescriptor&) const = default;
-};
+using SortDescriptor = foundation::SortDescriptor;
 
 struct FetchOptions {
     bool includeHiddenAssets{false};

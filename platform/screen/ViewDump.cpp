@@ -5,6 +5,8 @@
 #include <appkit/Control.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/TableCell.h>
+#include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
@@ -61,6 +63,24 @@ void addRows(json& node, appkit::TableView& table, const graphics::Rect& visible
     if (!rows.empty()) node["rows"] = std::move(rows);
 }
 
+void addHeaderCells(json& node, appkit::TableHeaderView& header, const graphics::Rect& visible,
+                    const ScreenMapping& toScreen) {
+    auto table = header.tableView();
+    if (!table) return;
+    json cells = json::array();
+    for (int column = 0; column < table->numberOfColumns(); ++column) {
+        auto rect = header.headerRectOfColumn(column).intersection(visible);
+        if (rect.isNull() || rect.isEmpty()) continue;
+        const auto& tableColumn = table->tableColumns()[static_cast<std::size_t>(column)];
+        json cell{{"column", column},
+                  {"title", tableColumn->title()},
+                  {"frame", toScreen(header.convertRectTo(rect, nullptr))}};
+        if (!tableColumn->identifier().empty()) cell["identifier"] = tableColumn->identifier();
+        cells.push_back(std::move(cell));
+    }
+    if (!cells.empty()) node["headerCells"] = std::move(cells);
+}
+
 void addItems(json& node, appkit::CollectionView& collection, const graphics::Rect& visible,
               const ScreenMapping& toScreen) {
     json items = json::array();
@@ -90,6 +110,8 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
     if (visible != view->bounds()) node["visibleFrame"] = toScreen(view->convertRectTo(visible, nullptr));
     if (auto table = foundation::dynamicCast<appkit::TableView>(view))
         addRows(node, *table, visible, toScreen);
+    if (auto header = foundation::dynamicCast<appkit::TableHeaderView>(view))
+        addHeaderCells(node, *header, visible, toScreen);
     if (auto collection = foundation::dynamicCast<appkit::CollectionView>(view))
         addItems(node, *collection, visible, toScreen);
     if (auto segmented = foundation::dynamicCast<appkit::SegmentedControl>(view)) {

@@ -35,6 +35,8 @@ namespace screen {
 //           "frame": [...], "visibleFrame": [...] (the part not clipped by scroll views),
 //           "rows": [ { "row": 3, "frame": [...], "texts": [ "…" ] } ] (tables and outlines: the visible
 //                   rows; a cell-based table gives its cells' texts, a view-based one has row views below),
+//           "headerCells": [ { "column": 0, "identifier": "…", "title": "…", "frame": [...] } ] (a table's
+//                   header view: the column titles in view),
 //           "items": [ { "section": 0, "item": 2, "frame": [...] } ] (collection views),
 //           "segments": [ { "label": "…", "selected": false, "frame": [...] } ],
 //           "tokens": [ "…" ], "subviews": [ VIEW ] }

@@ -16,6 +16,7 @@
 #include <appkit/Slider.h>
 #include <appkit/Stepper.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
@@ -543,6 +544,61 @@ bool Driver::clickRow(const Ref<appkit::TableView>& table, int row, appkit::Modi
     table->scrollRowToVisible(row);
     return sendMouse(table, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
                      table->rectOfRow(row).center(), flags, 1);
+}
+
+graphics::Rect Driver::shownHeaderRect(const Ref<appkit::TableView>& table,
+                                       const std::string& columnIdentifier, const std::string& verb) {
+    if (!reachable(table, verb)) return graphics::Rect::zero();
+    auto header = table->headerView();
+    if (!header || !header->superview()) {
+        refuse("cannot " + verb + " a table that shows no header", table);
+        return graphics::Rect::zero();
+    }
+    const int column = table->column(columnIdentifier);
+    if (column < 0) {
+        refuse("the table has no column " + columnIdentifier, table);
+        return graphics::Rect::zero();
+    }
+    auto rect = header->headerRectOfColumn(column).intersection(header->visibleRect());
+    if (rect.isNull() || rect.isEmpty()) {
+        refuse("the header of column " + columnIdentifier + " is not in view", header);
+        return graphics::Rect::zero();
+    }
+    return rect;
+}
+
+bool Driver::clickColumnHeader(const Ref<appkit::TableView>& table, const std::string& columnIdentifier) {
+    auto rect = shownHeaderRect(table, columnIdentifier, "click the header of");
+    if (rect.isEmpty()) return false;
+    return sendMouse(table->headerView(), appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
+                     rect.center(), 0, 1);
+}
+
+bool Driver::dragColumnHeaderEdge(const Ref<appkit::TableView>& table, const std::string& columnIdentifier,
+                                  double distance) {
+    auto rect = shownHeaderRect(table, columnIdentifier, "drag a column edge in the header of");
+    if (rect.isEmpty()) return false;
+    const auto header = table->headerView();
+    const auto full = header->headerRectOfColumn(table->column(columnIdentifier));
+    // Just inside the column, within the grip, so that the press lands on this header.
+    const graphics::Point from{full.maxX() - 1, full.midY()};
+    if (from.x >= rect.maxX()) return refuse("the edge of column " + columnIdentifier + " is not in view");
+    auto window = header->window();
+    auto start = header->convertPointTo(from, nullptr);
+    auto hit = window ? window->viewAt(start) : nullptr;
+    bool viaWindow = hit && (hit == header || hit->isDescendant(*header));
+    auto event = [&](appkit::EventType type, double dx) {
+        auto made = appkit::Event::mouse(type, header->convertPointTo({from.x + dx, from.y}, nullptr), 0, 1);
+        made.window = window;
+        return made;
+    };
+    sendMouseEvent(header, event(appkit::EventType::leftMouseDown, 0), viaWindow);
+    constexpr int steps = 4;
+    for (int step = 1; step <= steps; ++step)
+        sendMouseEvent(header, event(appkit::EventType::leftMouseDragged, distance * step / steps),
+                       viaWindow);
+    sendMouseEvent(header, event(appkit::EventType::leftMouseUp, distance), viaWindow);
+    return true;
 }
 
 bool Driver::doubleClickRow(const Ref<appkit::TableView>& table, int row, appkit::ModifierFlags flags) {

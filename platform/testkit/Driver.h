@@ -125,6 +125,12 @@ public:
     bool clickRow(const Ref<appkit::TableView>& table, int row, appkit::ModifierFlags flags = 0);
     bool doubleClickRow(const Ref<appkit::TableView>& table, int row, appkit::ModifierFlags flags = 0);
     bool rightClickRow(const Ref<appkit::TableView>& table, int row);
+    // The column's title in the table's header, clicked in its middle; a column scrolled out of the
+    // header's view, or a table without a header, is refused.
+    bool clickColumnHeader(const Ref<appkit::TableView>& table, const std::string& columnIdentifier);
+    // The column's right edge in the header, pressed and dragged sideways by the distance.
+    bool dragColumnHeaderEdge(const Ref<appkit::TableView>& table, const std::string& columnIdentifier,
+                              double distance);
     // Drags the rows out of the source and drops them on the destination at the row: true when the
     // destination took the drop.
     bool dragRows(const Ref<appkit::TableView>& source, const foundation::IndexSet& rows,
@@ -172,6 +178,8 @@ public:
 private:
     bool refuse(const std::string& what, const Ref<appkit::View>& context = nullptr);
     bool reachable(const Ref<appkit::View>& view, const std::string& verb);
+    graphics::Rect shownHeaderRect(const Ref<appkit::TableView>& table, const std::string& columnIdentifier,
+                                   const std::string& verb);
     bool sendMouse(const Ref<appkit::View>& view, appkit::EventType down, appkit::EventType up,
                    graphics::Point point, appkit::ModifierFlags flags, int clickCount);
     void sendMouseEvent(const Ref<appkit::View>& view, const appkit::Event& event, bool viaWindow);

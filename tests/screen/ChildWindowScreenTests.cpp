@@ -12,6 +12,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -96,6 +97,22 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
     ASSERT_TRUE(parent);
     writeScreenPicture(display, ScreenDump::frame(*parent), folder + "/sheet-over-window.png");
     const auto before = ScreenDump::rowCount(*sheet->find(ScreenDump::outlet("availableTagsTableView")));
+
+    // Each list's title is on the screen in its header, above the list's first row.
+    const auto headers = sheet->findAll(ScreenDump::ofClass("TableHeaderView").in("sheet"));
+    ASSERT_EQ(headers.size(), 2u);
+    for (const auto& [header, outlet, title] :
+         {std::tuple{headers[0], "availableTagsTableView", "Tags"},
+          std::tuple{headers[1], "displayedEntriesTableView", "Tag Set"}}) {
+        const auto& cells = (*header)["headerCells"];
+        ASSERT_EQ(cells.size(), 1u) << title;
+        EXPECT_EQ(cells[0]["title"], title);
+        const auto cell = ScreenDump::frame(cells[0]);
+        const auto& rows = (*sheet->find(ScreenDump::outlet(outlet).in("sheet")))["rows"];
+        ASSERT_FALSE(rows.empty()) << outlet;
+        EXPECT_LE(cell.maxY(), ScreenDump::frame(rows[0]).minY()) << title << " is not above its rows";
+        EXPECT_GT(cell.height(), 0) << title;
+    }
 
     display.click(ScreenDump::clickPoint(*sheet->find(ScreenDump::outlet("tagsSearchField").in("sheet"))));
     display.type("Model Name");

@@ -8,11 +8,14 @@
 #include <ledgerine/tagsets/TagSetFile.h>
 
 #include <appkit/Alert.h>
+#include <appkit/ClipView.h>
 #include <appkit/MenuItem.h>
 #include <appkit/SavePanel.h>
 #include <appkit/ScrollView.h>
 #include <appkit/SearchField.h>
 #include <appkit/TableCell.h>
+#include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
 
@@ -136,6 +139,42 @@ TEST_F(TagSetSheetTest, aPersonWhoOpensItSeesBothListsAndEveryTitleWhole) {
     for (const char* title : {"Insert Tags →", "Insert Section", "Delete", "Up", "Down", "Restore Default",
                               "Import…", "Export…", "Close"})
         EXPECT_TRUE(drawn(title)) << title;
+}
+
+// Regression: the sheet showed no column titles, so a person could not tell the catalogue from the set.
+// Each list's title stands above its rows; clicking it reorders nothing, since neither list sorts by its
+// header; dragging the title's right edge narrows the column.
+TEST_F(TagSetSheetTest, eachListsTitleStandsAboveItsRowsAndItsEdgeResizesTheColumn) {
+    open();
+    const auto availableBefore = rowTexts(*available);
+    const auto setBefore = entries();
+    graphics::RecordingContext context;
+    sheet->display(context);
+    const auto texts = context.items(graphics::DisplayItem::Kind::text);
+    for (const auto& [table, title] : {std::pair{available, "Tags"}, std::pair{displayed, "Tag Set"}}) {
+        auto header = table->headerView();
+        ASSERT_TRUE(header) << title;
+        const auto cell = header->convertRectTo(header->headerRectOfColumn(0), nullptr);
+        const auto rows = table->enclosingScrollView()->contentView();
+        const auto drawn = std::find_if(texts.begin(), texts.end(), [&](const auto& item) {
+            return item.text() == title && cell.contains(item.baseRect());
+        });
+        EXPECT_NE(drawn, texts.end()) << title << " is not drawn in its header";
+        EXPECT_GE(cell.minY(), rows->convertRectTo(rows->bounds(), nullptr).maxY())
+            << title << " is above the rows";
+
+        ASSERT_TRUE(driver().clickColumnHeader(table, table->tableColumns()[0]->identifier())) << title;
+        settle();
+        EXPECT_TRUE(table->sortDescriptors().empty()) << title;
+    }
+    EXPECT_EQ(rowTexts(*available), availableBefore);
+    EXPECT_EQ(entries(), setBefore) << "a click on a title leaves the set as it is";
+    EXPECT_TRUE(available->selectedRowIndexes().isEmpty());
+    EXPECT_TRUE(displayed->selectedRowIndexes().isEmpty());
+
+    const double width = available->tableColumns()[0]->width();
+    ASSERT_TRUE(driver().dragColumnHeaderEdge(available, available->tableColumns()[0]->identifier(), -60));
+    EXPECT_DOUBLE_EQ(available->tableColumns()[0]->width(), width - 60);
 }
 
 TEST_F(TagSetSheetTest, insertedTagsGoToTheTopOrBeforeTheSelectedEntryInCatalogueOrder) {

@@ -1,4 +1,5 @@
 #include <appkit/Application.h>
+#include <appkit/ClipView.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/InterfaceRegistry.h>
 #include <appkit/OutletTable.h>
@@ -6,6 +7,7 @@
 #include <appkit/ScrollView.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableRowView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
@@ -106,6 +108,64 @@ TEST(TableInterfaceFile, columnsAndCellPrototypesComeFromTheFile) {
     // Each row has its own copy of the prototype.
     EXPECT_NE(table->viewAt(0, 0, false), table->viewAt(0, 1, false));
     EXPECT_EQ(table->makeView("MissingCell", controller), nullptr);
+}
+
+TEST(TableInterfaceFile, saysWhichTablesHaveAHeaderAndWhichColumnsSort) {
+    foundation::RunLoop::main().resetWithVirtualClock();
+    Application::resetForTesting();
+    registerClasses();
+    registerTableClasses();
+    constexpr const char* text = R"({
+      "format": 1,
+      "objects": [
+        { "class": "ScrollView", "frame": [0, 0, 240, 120],
+          "documentView": { "class": "TableView", "frame": [0, 0, 240, 0],
+            "tableColumns": [
+              { "class": "TableColumn", "identifier": "Name", "title": "Name",
+                "sortDescriptorPrototype": { "key": "name" } },
+              { "class": "TableColumn", "identifier": "Date", "title": "Date",
+                "sortDescriptorPrototype": { "key": "date", "ascending": false } },
+              { "class": "TableColumn", "identifier": "Notes", "title": "Notes" } ] } },
+        { "class": "ScrollView", "frame": [0, 0, 240, 120],
+          "documentView": { "class": "TableView", "frame": [0, 0, 240, 0], "headerView": null,
+            "tableColumns": [ { "class": "TableColumn", "identifier": "Card" } ] } },
+        { "class": "ScrollView", "frame": [0, 0, 240, 120],
+          "documentView": { "class": "TableView", "frame": [0, 0, 240, 0],
+            "headerView": { "class": "TableHeaderView", "frame": [0, 0, 240, 30] } } }
+      ]
+    })";
+    EXPECT_TRUE(checkInterfaceText(text, "Headers").empty());
+    auto objects = InterfaceLoader::loadString(text, "Headers", nullptr).topLevelObjects;
+    ASSERT_EQ(objects.size(), 3u);
+    auto tableIn = [&](std::size_t index) {
+        return foundation::dynamicCast<TableView>(
+            foundation::dynamicCast<ScrollView>(objects[index])->documentView());
+    };
+    auto sorting = tableIn(0);
+    ASSERT_TRUE(sorting->headerView()) << "a table has a header unless its file says otherwise";
+    using Prototype = std::optional<foundation::SortDescriptor>;
+    EXPECT_EQ(sorting->tableColumn("Name")->sortDescriptorPrototype(), (Prototype{{"name", true}}));
+    EXPECT_EQ(sorting->tableColumn("Date")->sortDescriptorPrototype(), (Prototype{{"date", false}}));
+    EXPECT_EQ(sorting->tableColumn("Notes")->sortDescriptorPrototype(), std::nullopt);
+
+    auto cards = tableIn(1);
+    EXPECT_EQ(cards->headerView(), nullptr);
+    EXPECT_DOUBLE_EQ(cards->enclosingScrollView()->contentView()->frame().height(), 120);
+
+    auto tall = tableIn(2);
+    ASSERT_TRUE(tall->headerView());
+    EXPECT_EQ(tall->headerView()->tableView(), tall);
+    EXPECT_DOUBLE_EQ(tall->enclosingScrollView()->contentView()->frame().height(), 90);
+
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(InterfaceLoader::loadString(R"({"format": 1, "objects": [
+                     { "class": "TableColumn", "sortDescriptorPrototype": "name" } ]})",
+                                             "Headers", nullptr),
+                 "sortDescriptorPrototype must be");
+    EXPECT_DEATH(InterfaceLoader::loadString(R"({"format": 1, "objects": [
+                     { "class": "TableView", "headerView": true } ]})",
+                                             "Headers", nullptr),
+                 "headerView must be null or a TableHeaderView");
 }
 
 } // namespace table_interface_file_tests

@@ -4,6 +4,7 @@
 #include <appkit/TableCell.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableRowLayout.h>
 #include <appkit/TableRowView.h>
 #include <appkit/TableView.h>
@@ -114,8 +115,8 @@ protected:
         });
         table->setDataSource(source);
         table->setDelegate(source);
-        // 20 + 2 points of spacing a row: a clip 110 points high shows five rows.
-        scroll = make<ScrollView>(graphics::Rect{0, 0, 200, 110});
+        // 20 + 2 points of spacing a row: a clip 110 points high, under the header, shows five rows.
+        scroll = make<ScrollView>(graphics::Rect{0, 0, 200, 110 + TableHeaderView::defaultHeight});
         scroll->setDocumentView(table);
         observer = foundation::NotificationCenter::defaultCenter().addObserver(
             TableView::selectionDidChangeNotification, table, nullptr,

@@ -5,6 +5,7 @@
 #include <appkit/Pasteboard.h>
 #include <appkit/ScrollView.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableRowDrag.h>
 #include <appkit/TableView.h>
 #include <appkit/View.h>
@@ -13,6 +14,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,143 @@ TEST_F(DriverTableTest, aCellEditedInPlaceHandsItsNewValueToTheDataSource) {
     EXPECT_NONFATAL_FAILURE(test->driver().editTableCell(test->table, "Name", 3, std::string("x")),
                             "cannot be edited");
     EXPECT_EQ(controller->rows[3], "gamma");
+}
+
+namespace {
+
+// Files by name and size, in the order the table's sort descriptors ask for, as a data source keeps
+// them when its columns sort by their headers.
+class FileList : public foundation::Object, public TableViewDataSource {
+    VL_OBJECT(FileList, foundation::Object)
+public:
+    struct File {
+        std::string name;
+        int size{0};
+    };
+    std::vector<File> files{{"b.jpg", 30}, {"c.jpg", 10}, {"a.jpg", 20}};
+    std::vector<std::vector<foundation::SortDescriptor>> heardOld;
+
+    int numberOfRows(TableView&) override { return static_cast<int>(files.size()); }
+    void sortDescriptorsDidChange(TableView& table,
+                                  const std::vector<foundation::SortDescriptor>& old) override {
+        heardOld.push_back(old);
+        const auto& first = table.sortDescriptors().front();
+        std::stable_sort(files.begin(), files.end(), [&](const File& a, const File& b) {
+            bool before = first.key == "name" ? a.name < b.name : a.size < b.size;
+            bool after = first.key == "name" ? b.name < a.name : b.size < a.size;
+            return first.ascending ? before : after;
+        });
+        table.reloadData();
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> shown;
+        for (const auto& file : files)
+            shown.push_back(file.name);
+        return shown;
+    }
+
+protected:
+    FileList() = default;
+};
+
+class DriverHeaderTest : public testkit::UITest {
+public:
+    void SetUp() override {
+        UITest::SetUp();
+        files = make<FileList>();
+        window = make<Window>(graphics::Rect{0, 0, 320, 200}, windowStyle::standard);
+        window->setContentView(make<View>(graphics::Rect{0, 0, 320, 200}));
+        table = make<TableView>(graphics::Rect{0, 0, 300, 0});
+        const struct {
+            const char* identifier;
+            const char* sortKey;
+        } columns[] = {{"Name", "name"}, {"Size", "size"}, {"Notes", nullptr}};
+        for (const auto& [identifier, sortKey] : columns) {
+            auto column = make<TableColumn>(identifier);
+            column->setTitle(identifier);
+            column->setWidth(90);
+            if (sortKey) column->setSortDescriptorPrototype(foundation::SortDescriptor{sortKey, true});
+            table->addTableColumn(column);
+        }
+        table->setDataSource(files);
+        auto scroll = make<ScrollView>(graphics::Rect{10, 10, 300, 180});
+        scroll->setDocumentView(table);
+        window->contentView()->addSubview(scroll);
+        table->reloadData();
+        window->makeKeyAndOrderFront();
+    }
+
+    Ref<FileList> files;
+    Ref<Window> window;
+    Ref<TableView> table;
+};
+
+} // namespace
+
+TEST_F(DriverHeaderTest, clicksOnTheTitlesSortByThatColumnAndTheNextClickReverses) {
+    using Descriptors = std::vector<foundation::SortDescriptor>;
+    struct Step {
+        const char* what;
+        const char* column;
+        Descriptors descriptors;
+        std::vector<std::string> rows;
+        int sortedColumn;
+    };
+    const Step steps[] = {
+        {"the first click sorts ascending", "Name", {{"name", true}}, {"a.jpg", "b.jpg", "c.jpg"}, 0},
+        {"the next click reverses", "Name", {{"name", false}}, {"c.jpg", "b.jpg", "a.jpg"}, 0},
+        {"another column goes first, the last one after it",
+         "Size",
+         {{"size", true}, {"name", false}},
+         {"c.jpg", "a.jpg", "b.jpg"},
+         1},
+        {"a column without a prototype sorts nothing",
+         "Notes",
+         {{"size", true}, {"name", false}},
+         {"c.jpg", "a.jpg", "b.jpg"},
+         1},
+    };
+    Descriptors before;
+    std::size_t notices = 0;
+    for (const auto& step : steps) {
+        ASSERT_TRUE(driver().clickColumnHeader(table, step.column)) << step.what;
+        EXPECT_EQ(table->sortDescriptors(), step.descriptors) << step.what;
+        EXPECT_EQ(files->names(), step.rows) << step.what;
+        EXPECT_EQ(table->sortedColumn(), step.sortedColumn) << step.what;
+        // The data source hears of each real change once, with the descriptors it replaced.
+        if (step.descriptors != before) {
+            ASSERT_EQ(files->heardOld.size(), ++notices) << step.what;
+            EXPECT_EQ(files->heardOld.back(), before) << step.what;
+        }
+        EXPECT_EQ(files->heardOld.size(), notices) << step.what;
+        before = step.descriptors;
+    }
+    EXPECT_TRUE(table->selectedRowIndexes().isEmpty()) << "a click on a title selects no row";
+}
+
+TEST_F(DriverHeaderTest, draggingATitlesRightEdgeResizesTheColumnWithoutSorting) {
+    ASSERT_TRUE(driver().dragColumnHeaderEdge(table, "Name", 40));
+    EXPECT_DOUBLE_EQ(table->tableColumn("Name")->width(), 130);
+    EXPECT_DOUBLE_EQ(table->headerView()->headerRectOfColumn(1).minX(), table->rectOfColumn(1).minX())
+        << "the next title moves with its column";
+    EXPECT_TRUE(table->sortDescriptors().empty());
+
+    table->tableColumn("Size")->setMaxWidth(100);
+    ASSERT_TRUE(driver().dragColumnHeaderEdge(table, "Size", 40));
+    EXPECT_DOUBLE_EQ(table->tableColumn("Size")->width(), 100) << "the column's limit holds";
+
+    table->setAllowsColumnResizing(false);
+    ASSERT_TRUE(driver().dragColumnHeaderEdge(table, "Name", -40));
+    EXPECT_DOUBLE_EQ(table->tableColumn("Name")->width(), 130)
+        << "a table that forbids resizing keeps its widths";
+}
+
+TEST_F(DriverHeaderTest, theDriverRefusesTheHeaderOfATableThatHasNone) {
+    table->setHeaderView(nullptr);
+    static DriverHeaderTest* test;
+    test = this;
+    EXPECT_NONFATAL_FAILURE(test->driver().clickColumnHeader(test->table, "Name"), "shows no header");
+    EXPECT_TRUE(table->sortDescriptors().empty());
 }
 
 } // namespace driver_table_tests

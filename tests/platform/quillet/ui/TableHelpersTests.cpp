@@ -5,6 +5,7 @@
 #include <appkit/ClipView.h>
 #include <appkit/ScrollView.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
@@ -19,7 +20,7 @@ using foundation::Ref;
 
 namespace {
 
-// Fifty rows of 20 points (18 plus the spacing) in a clip view 100 points high.
+// Fifty rows of 20 points (18 plus the spacing) in a clip view 100 points high, under the table's header.
 class Rows : public foundation::Object, public appkit::TableViewDataSource, public appkit::TableViewDelegate {
     VL_OBJECT(Rows, foundation::Object)
 public:
@@ -41,14 +42,15 @@ public:
     void SetUp() override {
         UITest::SetUp();
         rows = make<Rows>();
-        window = make<appkit::Window>(graphics::Rect{0, 0, 300, 120}, appkit::windowStyle::standard);
-        window->setContentView(make<appkit::View>(graphics::Rect{0, 0, 300, 120}));
+        constexpr double header = appkit::TableHeaderView::defaultHeight;
+        window = make<appkit::Window>(graphics::Rect{0, 0, 300, 120 + header}, appkit::windowStyle::standard);
+        window->setContentView(make<appkit::View>(graphics::Rect{0, 0, 300, 120 + header}));
         table = make<appkit::TableView>(graphics::Rect{0, 0, 280, 0});
         table->addTableColumn(make<appkit::TableColumn>("Name"));
         table->setDataSource(rows);
         table->setDelegate(rows);
         table->setAllowsMultipleSelection(true);
-        scroll = make<appkit::ScrollView>(graphics::Rect{10, 10, 280, 100});
+        scroll = make<appkit::ScrollView>(graphics::Rect{10, 10, 280, 100 + header});
         scroll->setDocumentView(table);
         window->contentView()->addSubview(scroll);
         table->reloadData();
