@@ -562,6 +562,14 @@ std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType t
     return answer.content;
 }
 
+std::vector<std::pair<std::string, EngineValue>> ExifToolEngine::exportedTags(const fs::path& file) {
+    const std::uintmax_t size = requireFile(file);
+    EngineAnswer answer = run(EngineRequest("list").text("file", fs::absolute(file).native()).body(), file,
+                              requestTimeout(size));
+    if (!answer.ok) failWith(answer, file, EngineError::Code::unreadableFile);
+    return std::move(answer.tags);
+}
+
 void ExifToolEngine::warmUp() {
     std::vector<std::unique_ptr<WorkerLease>> leases;
     for (size_t index = 0; index < m_workers.size(); ++index) {
