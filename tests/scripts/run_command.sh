@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# scripts/run as a person runs it on a fresh machine, over stand-ins for the setup, CMake and Ninja that
-# print as much as the real ones: the first run shows one line and then the program's own output, a run
-# with nothing to rebuild shows none, and a build that fails shows its log and ends with its status.
+# scripts/run as a person runs it on a fresh machine, over stand-ins for the setup and CMake that print as
+# much as the real ones: the first run shows one line and then the program's own output, a run with
+# nothing to rebuild shows none, a long rebuild one line, and a build that fails shows its log and ends
+# with its status.
 #   run_command.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source="$(realpath "$1")"
@@ -26,6 +27,13 @@ if [ "$1" = "--build" ]; then
     for i in $(seq 1 300); do echo "[$i/300] Building CXX object unity_$i.cxx.o"; done
     echo "KeyedArchiver.cpp:17:15: warning: writing into a region of size 0 [-Wstringop-overflow=]" >&2
     [ -z "${STUB_BUILD_STATUS:-}" ] || exit "$STUB_BUILD_STATUS"
+    # A long rebuild: it ends once the run has said that it builds, or after ten seconds.
+    if [ -n "${STUB_LONG_BUILD:-}" ]; then
+        for _ in $(seq 1 100); do
+            grep -q "Building" "$STUB_LONG_BUILD" && break
+            sleep 0.1
+        done
+    fi
     mkdir -p "$2/host"
     printf '#!/bin/sh\necho "ran with: $*"\n' > "$2/host/velloran-photos"
     chmod +x "$2/host/velloran-photos"
@@ -33,11 +41,7 @@ else
     echo "-- The CXX compiler identification is GNU 12.2.0"
 fi
 STUB
-cat > "$work/bin/ninja" <<'STUB'
-#!/usr/bin/env bash
-echo "${STUB_NINJA_PLAN:-ninja: no work to do.}"
-STUB
-chmod +x "$work/bin/cmake" "$work/bin/ninja"
+chmod +x "$work/bin/cmake"
 
 run() {  # prints the status; the output and errors go to files
     local status=0
@@ -57,8 +61,10 @@ status=$(run)
 [ "$status" -eq 0 ] || fail "a second run exited with $status"
 [ ! -s "$work/err" ] || fail "a run with nothing to build showed: $(cat "$work/err")"
 
-status=$(run STUB_NINJA_PLAN="[1/2] Building CXX object unity_1.cxx.o")
-[ "$(wc -l < "$work/err")" -eq 1 ] || fail "a rebuild showed more than one line: $(head -20 "$work/err")"
+status=$(run STUB_LONG_BUILD="$work/err")
+[ "$status" -eq 0 ] || fail "a long rebuild exited with $status"
+[ "$(cat "$work/err")" = "Building velloran-photos in build/release..." ] ||
+    fail "a long rebuild showed: $(head -20 "$work/err")"
 
 status=$(run STUB_BUILD_STATUS=7)
 [ "$status" -eq 7 ] || fail "a failed build exited with $status, not the build's 7"
