@@ -1,0 +1,101 @@
+// When a run on the screen is over: once no window shows and no task is left, so that a write a person
+// asked for is never dropped; the task monitor shows a task that runs on, and holds no run open itself.
+#include "host/LiveSession.h"
+#include "host/SheetParentWindow.h"
+
+#include <VelloranForPhotos/SystemRegistration.h>
+#include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
+
+#include <testkit/Gate.h>
+#include <testkit/UITest.h>
+
+#include <ledgerine/tasks/EditionTask.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <appkit/Window.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LiveSessionTest : public testkit::UITest {
+protected:
+    void SetUp() override {
+        testkit::UITest::SetUp();
+        velloran::registerSystemClasses();
+    }
+    void TearDown() override {
+        gate.open();
+        ledgerine::TaskManager::shared().runNow();
+        const auto& monitor = velloran::TaskManagerWindowController::shared();
+        if (auto parent = monitor->isWindowLoaded() ? monitor->window()->sheetParent() : nullptr)
+            parent->performClose();
+        testkit::UITest::TearDown();
+    }
+
+    // An edit that runs until the test lets it end.
+    void queueHeldTask() {
+        ledgerine::EditionTask::queue([this] { gate.enterAndWait(); });
+        ASSERT_TRUE(gate.waitUntilEntered());
+    }
+
+    testkit::Gate gate;
+};
+
+bool tasksAreLeft() {
+    return !ledgerine::TaskManager::shared().tasks().empty();
+}
+
+} // namespace
+
+TEST_F(LiveSessionTest, endsOnceNoWindowShowsAndNoTaskIsLeft) {
+    host::LiveSession session;
+    auto window = host::SheetParentWindow::open({300, 200}, "Files");
+    EXPECT_FALSE(session.isOver());
+
+    // A task that runs on shows in the monitor a moment after it started.
+    queueHeldTask();
+    pump();
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    advance(host::LiveSession::monitorDelaySeconds);
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    EXPECT_TRUE(host::LiveSession::showsWindows());
+
+    // The last window closed, the run waits for the task; the monitor alone does not hold it.
+    window->performClose();
+    pump();
+    EXPECT_FALSE(host::LiveSession::showsWindows());
+    EXPECT_FALSE(session.isOver());
+    gate.open();
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aTaskLeftWhenTheLastWindowClosesOpensTheMonitorAtOnce) {
+    host::LiveSession session;
+    queueHeldTask();
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    EXPECT_FALSE(session.isOver());
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    // Closed by the person while the task runs on, it comes back: the run shows what it waits for.
+    velloran::TaskManagerWindowController::shared()->window()->sheetParent()->performClose();
+    pump();
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    EXPECT_FALSE(session.isOver());
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    gate.open();
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aTaskThatEndsWithinTheMomentNeverShowsTheMonitor) {
+    host::LiveSession session;
+    auto window = host::SheetParentWindow::open({300, 200}, "Files");
+    ledgerine::EditionTask::queue([] {});
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    advance(host::LiveSession::monitorDelaySeconds);
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    window->performClose();
+    pump();
+    EXPECT_TRUE(session.isOver());
+}
