@@ -3,6 +3,8 @@
 
 #include <ledgerine/model/TagEditorEditions.h>
 
+#include <foundation/NotificationCenter.h>
+
 namespace edition_flush_tests {
 
 using namespace ledgerine;
@@ -98,6 +100,31 @@ TEST_F(EditionFlush, aFileWhoseWriteFailedKeepsItsEditsUntilItIsEditedAgain) {
     EXPECT_TRUE(task->errors().empty());
     EXPECT_EQ(stored("/photos/a.jpg", "EXIF:Artist"), "Cy");
     EXPECT_TRUE(editors[0]->unwrittenValues().empty());
+}
+
+// Cancelled while it writes (as from the task monitor), an edit starts no further file: what it wrote
+// stays written, the other file keeps its edit, and its progress told the share written as it went.
+TEST_F(EditionFlush, aCancelledEditStartsNoFurtherFileAndToldItsProgress) {
+    auto task = foundation::make<EditionTask>(
+        std::nullopt, [editors = editors] { setValue(editors, TagEditValue("Eve"), tag("EXIF:Artist")); });
+    std::vector<double> told;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        AbstractTask::didProgressNotification, task, nullptr, [&](const foundation::Notification&) {
+            told.push_back(task->progress());
+            if (told.size() == 1) task->cancel();
+        });
+    TaskManager::shared().add(task);
+    TaskManager::shared().runNow();
+    foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+
+    EXPECT_EQ(task->status(), AbstractTask::Status::stopped);
+    EXPECT_TRUE(task->errors().empty()) << ::testing::PrintToString(task->errors());
+    EXPECT_EQ(told, std::vector<double>{0.5});
+    ASSERT_EQ(writeCount(), 1u);
+    const bool firstWritten = stored("/photos/a.jpg", "EXIF:Artist") == "Eve";
+    EXPECT_NE(firstWritten, stored("/photos/b.jpg", "EXIF:Artist") == "Eve") << "exactly one file written";
+    EXPECT_FALSE(editors[firstWritten ? 1 : 0]->unwrittenValues().empty());
+    EXPECT_TRUE(editors[firstWritten ? 0 : 1]->unwrittenValues().empty());
 }
 
 // A file deleted since it was opened: its edits are dropped with one error that says so, and never
