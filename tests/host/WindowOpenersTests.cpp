@@ -1,6 +1,7 @@
 // The sheets the host opens by name, as they end: a sheet that hands its host a result tells it (OK: the
 // result in its JSON coding; anything else: null), its plain parent closes with it, closing the parent
-// ends it as Cancel, and the file sheets show their choice in the host's file list.
+// ends it as Cancel, the file sheets show their choice in the host's file list, and the Photos picker
+// hands back its sources.
 #include "host/FileListWindow.h"
 #include "host/WindowOpeners.h"
 
@@ -18,6 +19,9 @@
 
 #include <tagwright/TagItem.h>
 
+#include <photos/PhotoLibrary.h>
+
+#include <appkit/CollectionView.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/SearchField.h>
 #include <appkit/TableView.h>
@@ -188,4 +192,29 @@ TEST_F(WindowOpenersTest, theFileSheetsShowWhatTheyChoseInTheHostsFileList) {
     ASSERT_EQ(endings.size(), 2u);
     EXPECT_EQ(endings[1].interface, "FileFilterOptionsWindow");
     EXPECT_EQ(endings[1].result["filenameConstraint"], nlohmann::json::parse(R"({"contains":{"_0":"c"}})"));
+}
+
+TEST_F(WindowOpenersTest, thePhotosPickerHandsBackTheChosenPhotosAsSources) {
+    const auto library = testFolder() / "library";
+    fs::create_directories(library);
+    fs::copy_file(fs::path(VL_SOURCE_DIR) / "VelloranForPhotos/resources/Sample.jpg", library / "sea.jpg");
+    photos::PhotoLibrary::useFolder(library.string(), photos::PhotoLibrary::Watching::off);
+    auto opened = open("OpenPhotosWindow");
+    auto grid = testkit::ViewQuery::firstOf<appkit::CollectionView>(opened.window->contentView());
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(driver().pumpUntil([&] { return grid->numberOfItemsInSection(0) == 1; }));
+    ASSERT_TRUE(driver().clickItem(grid, {0, 0}));
+    ASSERT_TRUE(driver().clickControl(opened.window, "choose:"));
+    ASSERT_TRUE(driver().pumpUntil([&] { return !endings.empty(); }));
+    settle();
+    photos::PhotoLibrary::useFolder((testFolder() / "none").string(), photos::PhotoLibrary::Watching::off);
+    ASSERT_EQ(endings.size(), 1u);
+    EXPECT_EQ(endings[0].interface, "OpenPhotosWindow");
+    EXPECT_EQ(endings[0].response, 1);
+    const auto& sources = endings[0].result;
+    ASSERT_TRUE(sources.is_array() && sources.size() == 1) << sources;
+    EXPECT_EQ(sources[0]["url"], (library / "sea.jpg").string());
+    EXPECT_TRUE(sources[0]["asset"].is_string() && !sources[0]["asset"].get<std::string>().empty())
+        << sources;
+    EXPECT_FALSE(sources[0].contains("password"));
 }
