@@ -22,7 +22,7 @@ namespace {
 
 constexpr double buttonWidth = 90;
 constexpr double buttonHeight = 28;
-constexpr double margin = 12;
+constexpr double frameMargin = 12;
 
 // The bar's fill, a shade under the window's, with a line where it meets the extension's view.
 class FrameBarView : public appkit::View {
@@ -74,7 +74,7 @@ void EditingFrame::loadView() {
     const double buttonY = (barHeight - buttonHeight) / 2;
     auto name = appkit::TextField::labelWithString(m_title);
     name->setFont(graphics::Font::systemFont(13, graphics::FontWeight::semibold));
-    name->setFrame({margin, (barHeight - 18) / 2, 240, 18});
+    name->setFrame({frameMargin, (barHeight - 18) / 2, 240, 18});
     name->setIdentifier("extensionName");
     bar->addSubview(name);
 
@@ -83,11 +83,11 @@ void EditingFrame::loadView() {
     m_doneButton->setIdentifier("done");
     // Return presses Done, as in the library's own editing.
     m_doneButton->setKeyEquivalent("\r");
-    m_doneButton->setFrame({size.width - margin - buttonWidth, buttonY, buttonWidth, buttonHeight});
+    m_doneButton->setFrame({size.width - frameMargin - buttonWidth, buttonY, buttonWidth, buttonHeight});
     m_cancelButton = appkit::Button::withTitle("Cancel", self, "cancel:");
     m_cancelButton->setIdentifier("cancel");
     m_cancelButton->setFrame(
-        {size.width - 2 * (margin + buttonWidth) + margin / 2, buttonY, buttonWidth, buttonHeight});
+        {size.width - 2 * (frameMargin + buttonWidth) + frameMargin / 2, buttonY, buttonWidth, buttonHeight});
     for (const auto& button : {m_doneButton, m_cancelButton}) {
         button->setBezelStyle(appkit::BezelStyle::rounded);
         button->setAutoresizingMask(appkit::autoresizing::minXMargin);

@@ -35,7 +35,7 @@ namespace {
 
 constexpr double gridWidth = 880;
 constexpr double gridHeight = 660;
-constexpr double margin = 12;
+constexpr double listMargin = 12;
 constexpr double presetsWidth = 180;
 
 std::set<appkit::IndexPath> pathsOf(const foundation::IndexSet& indexes) {
@@ -94,13 +94,13 @@ void FileListWindowController::didInit() {
 
     m_countField = appkit::TextField::labelWithString("");
     m_countField->setIdentifier("fileCount");
-    m_countField->setFrame({margin, gridHeight + (barHeight - 18) / 2, 300, 18});
+    m_countField->setFrame({listMargin, gridHeight + (barHeight - 18) / 2, 300, 18});
     m_countField->setAutoresizingMask(appkit::autoresizing::minYMargin);
     content->addSubview(m_countField);
 
     // A pull-down: its first item is its title, the presets follow.
     m_presetsButton =
-        make<appkit::PopUpButton>(graphics::Rect(gridWidth - margin - presetsWidth,
+        make<appkit::PopUpButton>(graphics::Rect(gridWidth - listMargin - presetsWidth,
                                                  gridHeight + (barHeight - 26) / 2, presetsWidth, 26),
                                   true);
     m_presetsButton->setIdentifier("presets");

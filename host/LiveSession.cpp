@@ -56,12 +56,19 @@ LiveSession::LiveSession() {
     m_taskRemoved =
         center.addObserver(ledgerine::TaskManager::didRemoveTaskNotification, manager,
                            foundation::OperationQueue::main(), [](const foundation::Notification&) {});
+    // Else its sheet would stay on the screen over nothing, waiting for an answer, and the run never end.
+    m_windowClosing = center.addObserver(
+        appkit::Window::willCloseNotification, nullptr, nullptr, [](const foundation::Notification& note) {
+            if (auto window = foundation::dynamicCast<appkit::Window>(note.object))
+                endAttachedSheets(*window);
+        });
 }
 
 LiveSession::~LiveSession() {
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.removeObserver(m_taskAdded);
     center.removeObserver(m_taskRemoved);
+    center.removeObserver(m_windowClosing);
 }
 
 void LiveSession::run() {

@@ -8,7 +8,8 @@ namespace host {
 // The program's run on the screen. The main loop runs until the last of its windows has closed and the
 // task manager has nothing left to run, so that a write or an export that a person asked for is never
 // dropped. A task still running a moment after it was added opens the task monitor, and so does every
-// task left when the last window closes; the monitor alone keeps no process open.
+// task left when the last window closes; the monitor alone keeps no process open. A window that closes
+// while it shows a sheet, the system's own windows included, ends the sheet as Cancel first.
 class LiveSession {
 public:
     // A task that ends sooner never shows the monitor.
@@ -34,6 +35,7 @@ public:
 private:
     foundation::Ref<foundation::ObserverToken> m_taskAdded;
     foundation::Ref<foundation::ObserverToken> m_taskRemoved;
+    foundation::Ref<foundation::ObserverToken> m_windowClosing;
 };
 
 } // namespace host

@@ -41,7 +41,7 @@ using velloran::TagComparatorGroupName;
 namespace {
 
 constexpr double windowHeight = 720;
-constexpr double margin = 12;
+constexpr double exportMargin = 12;
 constexpr double exportWidth = 150;
 
 using Format = velloran::TagComparisonExporter::Format;
@@ -100,7 +100,7 @@ void TagComparisonWindowController::showComparison(const std::vector<Ref<ledgeri
     content->addSubview(scrollView);
 
     m_exportButton = make<appkit::PopUpButton>(
-        graphics::Rect(width - margin - exportWidth, (barHeight - 26) / 2, exportWidth, 26), true);
+        graphics::Rect(width - exportMargin - exportWidth, (barHeight - 26) / 2, exportWidth, 26), true);
     m_exportButton->setIdentifier("export");
     m_exportButton->setAutoresizingMask(appkit::autoresizing::minXMargin);
     auto menu = make<appkit::Menu>();

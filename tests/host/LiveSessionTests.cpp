@@ -1,5 +1,6 @@
 // When a run on the screen is over: once no window shows and no task is left, so that a write a person
-// asked for is never dropped; the task monitor shows a task that runs on, and holds no run open itself.
+// asked for is never dropped; the task monitor shows a task that runs on, and holds no run open itself;
+// a window closed with a sheet on it ends the sheet as Cancel.
 #include "host/LiveSession.h"
 #include "host/SheetParentWindow.h"
 
@@ -15,6 +16,8 @@
 #include <appkit/Window.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -97,5 +100,23 @@ TEST_F(LiveSessionTest, aTaskThatEndsWithinTheMomentNeverShowsTheMonitor) {
     EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
     window->performClose();
     pump();
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aWindowClosedWithASheetOnItEndsTheSheetAsCancel) {
+    // A window of the system's own, whose delegate knows nothing of the host.
+    host::LiveSession session;
+    auto window =
+        foundation::make<appkit::Window>(graphics::Rect{0, 0, 400, 300}, appkit::windowStyle::standard);
+    window->makeKeyAndOrderFront();
+    auto sheet =
+        foundation::make<appkit::Window>(graphics::Rect{0, 0, 200, 100}, appkit::windowStyle::titled);
+    std::vector<appkit::ModalResponse> responses;
+    window->beginSheet(sheet, [&](appkit::ModalResponse response) { responses.push_back(response); });
+    ASSERT_TRUE(sheet->isVisible());
+    window->performClose();
+    pump();
+    EXPECT_EQ(responses, std::vector<appkit::ModalResponse>{appkit::modalResponseCancel});
+    EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(session.isOver());
 }
