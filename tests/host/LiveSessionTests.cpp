@@ -15,6 +15,9 @@
 
 #include <appkit/Window.h>
 
+#include <foundation/NotificationCenter.h>
+#include <foundation/OperationQueue.h>
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -26,19 +29,39 @@ protected:
     void SetUp() override {
         testkit::UITest::SetUp();
         velloran::registerSystemClasses();
+        // The monitor is the process's one: another test may have left it shown.
+        hideMonitor();
     }
     void TearDown() override {
         gate.open();
         ledgerine::TaskManager::shared().runNow();
-        const auto& monitor = velloran::TaskManagerWindowController::shared();
-        if (auto parent = monitor->isWindowLoaded() ? monitor->window()->sheetParent() : nullptr)
-            parent->performClose();
+        hideMonitor();
         testkit::UITest::TearDown();
+    }
+
+    static void hideMonitor() {
+        const auto& monitor = velloran::TaskManagerWindowController::shared();
+        if (!monitor->isWindowLoaded()) return;
+        auto window = monitor->window();
+        if (auto parent = window->sheetParent()) parent->performClose();
+        window->orderOut();
+    }
+
+    // Queues the edit and returns once the session has heard of it: the test's notice comes on the main
+    // queue after the session's, which observes first.
+    void queueNoticed(ledgerine::EditionTask::Edition edition) {
+        bool noticed = false;
+        auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+            ledgerine::TaskManager::didAddTaskNotification, nullptr, foundation::OperationQueue::main(),
+            [&noticed](const foundation::Notification&) { noticed = true; });
+        ledgerine::EditionTask::queue(std::move(edition));
+        EXPECT_TRUE(driver().pumpUntil([&] { return noticed; }));
+        foundation::NotificationCenter::defaultCenter().removeObserver(observer);
     }
 
     // An edit that runs until the test lets it end.
     void queueHeldTask() {
-        ledgerine::EditionTask::queue([this] { gate.enterAndWait(); });
+        queueNoticed([this] { gate.enterAndWait(); });
         ASSERT_TRUE(gate.waitUntilEntered());
     }
 
@@ -94,7 +117,7 @@ TEST_F(LiveSessionTest, aTaskLeftWhenTheLastWindowClosesOpensTheMonitorAtOnce) {
 TEST_F(LiveSessionTest, aTaskThatEndsWithinTheMomentNeverShowsTheMonitor) {
     host::LiveSession session;
     auto window = host::SheetParentWindow::open({300, 200}, "Files");
-    ledgerine::EditionTask::queue([] {});
+    queueNoticed([] {});
     ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
     advance(host::LiveSession::monitorDelaySeconds);
     EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
