@@ -32,9 +32,11 @@ foundation::Weak<appkit::Window>& monitorParent() {
     return parent;
 }
 
+// The monitor as the session shows it, and its window; the monitor a person opened by its name counts
+// as any other window.
 bool isMonitorWindow(const Ref<appkit::Window>& window) {
-    const auto& monitor = TaskManagerWindowController::shared();
-    return (monitor->isWindowLoaded() && window == monitor->window()) || window == monitorParent().lock();
+    auto parent = monitorParent().lock();
+    return parent && (window == parent || window->sheetParent() == parent);
 }
 
 } // namespace

@@ -350,6 +350,16 @@ OpenedWindow openPresetWizard(WindowOpenerContext& context) {
                    {.ended = savePresetsOnOK});
 }
 
+// The task monitor as a window presents it: a sheet, whose close button ends it.
+OpenedWindow openTaskMonitor(WindowOpenerContext& context) {
+    const auto& monitor = velloran::TaskManagerWindowController::shared();
+    auto sheet = monitor->window();
+    const auto size = sheet->frame().size;
+    auto parent = SheetParentWindow::open({size.width + 80, size.height + 40}, parentTitle);
+    beginHostSheet(context, velloran::TaskManagerWindowController::defaultNibName, parent, sheet, {}, true);
+    return {sheet, monitor, parent};
+}
+
 // The folder sheet filters by the files given, one token each.
 OpenedWindow openFolderSettings(WindowOpenerContext& context) {
     auto controller = make<velloran::FolderSettingsWindowController>();
@@ -483,7 +493,7 @@ std::vector<WindowOpener> makeOpeners() {
                                                         return location ? nlohmann::json(*location)
                                                                         : nlohmann::json();
                                                     }),
-        sharedOpener<TaskManagerWindowController>(),
+        {TaskManagerWindowController::defaultNibName, false, openTaskMonitor},
         // The file windows: the file grid, the Photos library picker (over --library, handing back the
         // chosen sources) and Quick Look; the file sheets on the file list, seeded as the file window seeds
         // them, and applied to it.

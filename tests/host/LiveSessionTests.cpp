@@ -143,3 +143,14 @@ TEST_F(LiveSessionTest, aWindowClosedWithASheetOnItEndsTheSheetAsCancel) {
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_TRUE(session.isOver());
 }
+
+TEST_F(LiveSessionTest, theMonitorAPersonOpenedHoldsTheRunAsAnyWindowDoes) {
+    host::LiveSession session;
+    auto parent = host::SheetParentWindow::open({600, 360}, "Tasks");
+    parent->beginSheet(velloran::TaskManagerWindowController::shared()->window());
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    EXPECT_FALSE(session.isOver());
+    parent->performClose();
+    pump();
+    EXPECT_TRUE(session.isOver());
+}
