@@ -131,6 +131,25 @@ struct CairoContext::Impl {
     }
 };
 
+std::unique_ptr<CairoContext> CairoContext::forImageSurface(cairo_surface_t* surface, double width,
+                                                            double height, double scale, Origin origin) {
+    const bool fits = surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && scale > 0 &&
+                      cairo_image_surface_get_width(surface) == static_cast<int>(std::ceil(width * scale)) &&
+                      cairo_image_surface_get_height(surface) == static_cast<int>(std::ceil(height * scale));
+    if (!fits) throw ImageError(ImageError::Code::tooLarge, "not a surface of that size");
+    auto impl = std::make_unique<Impl>();
+    impl->surface = cairo_surface_reference(surface);
+    impl->cairo = cairo_create(impl->surface);
+    if (cairo_status(impl->cairo) != CAIRO_STATUS_SUCCESS)
+        throw ImageError(ImageError::Code::tooLarge, "no surface");
+    impl->width = width;
+    impl->height = height;
+    impl->scale = scale;
+    impl->origin = origin;
+    return std::unique_ptr<CairoContext>(new CairoContext(std::move(impl), origin == Origin::topLeft));
+}
+
 std::unique_ptr<CairoContext> CairoContext::createImageSurface(double width, double height, double scale,
                                                                Origin origin) {
     if (!(scale > 0) || !(width >= 0) || !(height >= 0) || !std::isfinite(width * scale) ||

@@ -382,6 +382,25 @@ gboolean ScreenWindow::onDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     return TRUE;
 }
 
+std::unique_ptr<graphics::CairoContext> ScreenWindow::makeBacking(graphics::Size size, int scale) const {
+    // The display's own kind of image where it has one (shared memory with the X server), which reaches
+    // the screen without a copy.
+    GdkWindow* gdk = gtk_widget_get_window(m_area);
+    cairo_surface_t* image =
+        gdk ? gdk_window_create_similar_image_surface(gdk, CAIRO_FORMAT_ARGB32,
+                                                      static_cast<int>(std::ceil(size.width * scale)),
+                                                      static_cast<int>(std::ceil(size.height * scale)), 1)
+            : nullptr;
+    std::unique_ptr<graphics::CairoContext> backing;
+    if (image && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
+        cairo_surface_get_type(image) == CAIRO_SURFACE_TYPE_IMAGE &&
+        cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32)
+        backing = graphics::CairoContext::forImageSurface(image, size.width, size.height, scale);
+    if (image) cairo_surface_destroy(image);
+    return backing ? std::move(backing)
+                   : graphics::CairoContext::createImageSurface(size.width, size.height, scale);
+}
+
 void ScreenWindow::draw(cairo_t* cr) {
     auto window = m_window.lock();
     if (!window) return;
@@ -389,7 +408,7 @@ void ScreenWindow::draw(cairo_t* cr) {
     const int scale = std::max(1, gtk_widget_get_scale_factor(m_area));
     window->setBackingScaleFactor(scale);
     if (!m_backing || m_backing->size() != size || m_backing->scale() != scale) {
-        m_backing = graphics::CairoContext::createImageSurface(size.width, size.height, scale);
+        m_backing = makeBacking(size, scale);
         invalidateAll();
     }
     const bool showsChanges = hasPendingDamage();

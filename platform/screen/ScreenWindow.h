@@ -92,6 +92,7 @@ private:
     static void onPopoverClosed(GtkPopover*, gpointer self);
 
     void draw(cairo_t* cr);
+    std::unique_ptr<graphics::CairoContext> makeBacking(graphics::Size size, int scale) const;
     void checkDamage(appkit::Window& window, int scale);
     // Asks GTK for another frame for the damage that the clip of this one leaves out.
     void queueBeyond(cairo_t* cr, const cairo_region_t* damage);
