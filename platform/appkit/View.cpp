@@ -378,7 +378,30 @@ void View::scrollBoundsOrigin(Point origin) {
     m_bounds.origin = origin;
     const auto after = convertPointTo(was, nullptr);
     if (shown.isNull() || shown.isEmpty()) return;
+    // Pixels of views drawn over the part would move with it: then it is drawn again instead.
+    if (isOverlaidIn(*window, shown)) {
+        server->windowNeedsDisplay(*window, shown);
+        return;
+    }
     server->windowDidScrollRect(*window, shown, {after.x - before.x, after.y - before.y});
+}
+
+bool View::isOverlaidIn(Window& window, const Rect& rectInWindow) const {
+    auto meets = [&](const View& view) {
+        return !view.isHidden() &&
+               !view.convertRectTo(view.bounds(), nullptr).intersection(rectInWindow).isEmpty();
+    };
+    const View* view = this;
+    for (auto parent = superview(); parent; view = parent.get(), parent = parent->superview()) {
+        const auto& siblings = parent->subviews();
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [&](const Ref<View>& v) { return v.get() == view; });
+        for (++it; it < siblings.end(); ++it)
+            if (meets(**it)) return true;
+    }
+    // The title area is drawn after the content, over it where the content takes the whole window.
+    auto bar = window.titlebarView();
+    return bar && !bar->isHidden() && !bar->frame().intersection(rectInWindow).isEmpty();
 }
 
 void View::draw(graphics::GraphicsContext&, const Rect&) {}

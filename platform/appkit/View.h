@@ -197,6 +197,8 @@ private:
     void resolveConstraints();
     // The window server redraws the rectangle (in this view's coordinates) of a window on screen.
     void noteDamage(const graphics::Rect& rect) const;
+    // Whether a view drawn after this one shows in a rectangle of the window's base coordinates.
+    bool isOverlaidIn(Window& window, const graphics::Rect& rectInWindow) const;
     // Without a rectangle, every subview is drawn.
     void displayTree(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect);
 

@@ -23,6 +23,7 @@
 #include <graphics/CairoContext.h>
 #include <graphics/Color.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -273,6 +274,14 @@ TEST_F(WindowServerTest, aScrollMovesWhatStaysInSightInsteadOfDamagingIt) {
     ASSERT_EQ(server.scrolls.size(), 1u);
     EXPECT_EQ(server.scrolls[0].rect, shown);
     EXPECT_EQ(server.scrolls[0].offset, graphics::Size(0, 40));
+
+    // A view over the rows would move with them: the part is drawn again instead.
+    parts.window->contentView()->addSubview(make<View>(graphics::Rect(300, 100, 60, 40)));
+    server.scrolls.clear();
+    server.damage.clear();
+    parts.scroll->scrollToPoint({0, 80});
+    EXPECT_TRUE(server.scrolls.empty());
+    EXPECT_NE(std::find(server.damage.begin(), server.damage.end(), shown), server.damage.end());
 }
 
 TEST_F(WindowServerTest, hearsOfAWindowOnlyWhileItShows) {
