@@ -302,8 +302,9 @@ void ScreenWindow::scroll(const graphics::Rect& rect, graphics::Size offset) {
     const auto size = window->displaySize();
     const auto area = rect.intersection({{0, 0}, size});
     if (area.isNull() || area.isEmpty()) return;
+    const double pixelsHigh = size.height * (m_backing ? m_backing->scale() : 1);
     const bool whole = area.integral() == area && std::round(offset.width) == offset.width &&
-                       std::round(offset.height) == offset.height;
+                       std::round(offset.height) == offset.height && std::round(pixelsHigh) == pixelsHigh;
     // Inside a frame's layout, or with nothing to move yet, or by a part of a point: drawn again.
     if (m_preparing || !m_backing || m_backing->size() != size || !whole ||
         std::abs(offset.width) >= area.width() || std::abs(offset.height) >= area.height()) {
@@ -343,7 +344,8 @@ void ScreenWindow::movePixels(const cairo_rectangle_int_t& to, int dx, int dy) {
     cairo_surface_t* surface = m_backing->cairoSurface();
     const int scale = static_cast<int>(std::lround(m_backing->scale()));
     const int stride = cairo_image_surface_get_stride(surface);
-    const int pixelHeight = cairo_image_surface_get_height(surface);
+    // Where the base coordinates' top is in the backing's pixels, which the checks before made whole.
+    const int pixelHeight = static_cast<int>(std::lround(m_backing->size().height * m_backing->scale()));
     unsigned char* data = cairo_image_surface_get_data(surface);
     // The backing runs down from its top-left corner in pixels; the base coordinates run up.
     const int width = to.width * scale;
