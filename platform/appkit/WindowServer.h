@@ -43,6 +43,11 @@ public:
     // A rectangle of the window's base coordinates (y upward, as large as displaySize()) must be drawn
     // again. Called often, while views change; the server coalesces.
     virtual void windowNeedsDisplay(Window& window, const graphics::Rect& rect) = 0;
+    // What the rectangle showed moved by the offset (base coordinates) within it, as a scroll moves
+    // it; what it uncovers must be drawn. A server that cannot move pixels draws it all again.
+    virtual void windowDidScrollRect(Window& window, const graphics::Rect& rect, graphics::Size offset) {
+        windowNeedsDisplay(window, rect);
+    }
 
     // A menu opened (Menu::anchor() says where and how a choice is made) or closed by the model.
     virtual void menuDidOpen(Menu& menu) = 0;

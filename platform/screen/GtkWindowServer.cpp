@@ -81,6 +81,11 @@ void GtkWindowServer::windowNeedsDisplay(appkit::Window& window, const graphics:
     if (auto* shown = screenWindow(window)) shown->invalidate(rect);
 }
 
+void GtkWindowServer::windowDidScrollRect(appkit::Window& window, const graphics::Rect& rect,
+                                          graphics::Size offset) {
+    if (auto* shown = screenWindow(window)) shown->scroll(rect, offset);
+}
+
 void GtkWindowServer::prepareForDisplay(appkit::Window& window) {
     if (auto content = window.contentView()) {
         content->layoutSubtreeIfNeeded();
@@ -182,23 +187,24 @@ void GtkWindowServer::idleAfterWork() {
     m_inIdle = true;
     m_retired.clear();
     m_retiredWindows.clear();
-    for (auto& [window, shown] : m_windows) {
-        if (auto model = shown->window()) model->update();
-        shown->invalidateAll();
-    }
-    bool drawing = false;
-    for (auto& [popover, shown] : m_popovers) {
-        shown->invalidateAll();
-        drawing = drawing || shown->isMapped();
-    }
     for (auto& [window, shown] : m_windows)
-        drawing = drawing || shown->isMapped();
-    m_dumpAfterFrame = drawing;
-    if (!drawing) writeDump();
+        if (auto model = shown->window()) model->update();
+    // What the turn changed was reported as damage; a frame is due where there is some, else the screen
+    // shows the turn already.
+    auto drawing = [](const ScreenWindow& shown) { return shown.isMapped() && shown.hasPendingDamage(); };
+    bool pending = false;
+    for (auto& [popover, shown] : m_popovers)
+        pending = pending || drawing(*shown);
+    for (auto& [window, shown] : m_windows)
+        pending = pending || drawing(*shown);
+    m_dumpAfterFrame = pending;
+    if (!pending) writeDump();
     m_inIdle = false;
 }
 
-void GtkWindowServer::didDraw() {
+void GtkWindowServer::didDraw(bool showsChanges) {
+    // What the frame shows is said at once, not at the next idle turn, which a busy X server delays.
+    if (showsChanges) m_dumpAfterFrame = true;
     if (!m_dumpAfterFrame || m_dumpIdle) return;
     // Every window shows the turn's changes, not only the first one drawn.
     auto pending = [](const ScreenWindow& window) { return window.isMapped() && window.hasPendingDamage(); };

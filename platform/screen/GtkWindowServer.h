@@ -18,10 +18,9 @@ namespace screen {
 // menu a GtkMenu, each shown popover a GtkPopover over its parent. The model's main loop runs inside
 // GLib's (MainLoopSource).
 //
-// After each turn that handled input or queued work, once GLib is idle, every window on screen is drawn
-// again (the model does not report every change through setNeedsDisplay, so a turn's damage is the
-// whole window) and, with VL_SCREEN_DUMP=FILE, the view dump is rewritten once that frame is on the
-// screen (see ViewDump.h).
+// A window is drawn again where the model reports damage (windowNeedsDisplay), at GTK's next frame.
+// With VL_SCREEN_DUMP=FILE the view dump is rewritten once a frame that shows changes is on the screen,
+// and after each turn that handled input or queued work, once GLib is idle (see ViewDump.h).
 class GtkWindowServer final : public appkit::WindowServer {
 public:
     GtkWindowServer();
@@ -31,6 +30,8 @@ public:
     void windowDidOrderOut(appkit::Window& window) override;
     void windowDidChange(appkit::Window& window, appkit::WindowChange change) override;
     void windowNeedsDisplay(appkit::Window& window, const graphics::Rect& rect) override;
+    void windowDidScrollRect(appkit::Window& window, const graphics::Rect& rect,
+                             graphics::Size offset) override;
     void menuDidOpen(appkit::Menu& menu) override;
     void menuDidClose(appkit::Menu& menu) override;
     void popoverDidShow(appkit::Popover& popover) override;
@@ -47,8 +48,8 @@ public:
     // Lays the window out and fills its tables' visible rows, as a display pass does before drawing.
     void prepareForDisplay(appkit::Window& window);
     void popoverClosedOnScreen(const Weak<appkit::Popover>& popover);
-    // A window's frame reached the screen.
-    void didDraw();
+    // A window's frame reached the screen; with what the model changed, or only what GTK asked again.
+    void didDraw(bool showsChanges);
     void menuClosedOnScreen(appkit::Menu& menu);
 
 private:

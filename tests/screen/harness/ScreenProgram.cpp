@@ -75,6 +75,10 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
     environment["VL_SCREEN_DUMP"] = m_dumpPath;
     environment["XDG_CONFIG_HOME"] = folder + "/config";
     environment["XDG_DATA_HOME"] = folder + "/data";
+    // Built with the sanitizers, the program checks for leaks as it ends: the system libraries' own are
+    // suppressed as in every test, also where the test runs outside CTest, so that what it reports is ours.
+    if (!environment.contains("LSAN_OPTIONS"))
+        environment["LSAN_OPTIONS"] = "suppressions=" VL_SOURCE_DIR "/cmake/lsan.supp:print_suppressions=0";
     for (const auto& [name, value] : options.environment)
         environment[name] = value;
     std::vector<std::string> variables;
