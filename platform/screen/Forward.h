@@ -9,6 +9,7 @@ using foundation::Weak;
 
 class GtkWindowServer;
 class MainLoopSource;
+class ScreenClipboard;
 class ScreenMenu;
 class ScreenWindow;
 class ViewDump;

@@ -96,6 +96,12 @@ void GtkWindowServer::modalSessionDidEnd(appkit::Window& window) {
     if (auto* shown = screenWindow(window)) shown->setModal(false);
 }
 
+// The clipboard
+
+void GtkWindowServer::generalPasteboardDidChange(appkit::Pasteboard&) {
+    m_clipboard.pasteboardDidChange();
+}
+
 // Menus
 
 void GtkWindowServer::menuDidOpen(appkit::Menu& menu) {

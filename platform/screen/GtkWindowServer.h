@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainLoopSource.h"
+#include "ScreenClipboard.h"
 
 #include "Forward.h"
 
@@ -15,8 +16,8 @@
 namespace screen {
 
 // The window server over GTK 3: each window the model orders front becomes a ScreenWindow, each open
-// menu a GtkMenu, each shown popover a GtkPopover over its parent. The model's main loop runs inside
-// GLib's (MainLoopSource).
+// menu a GtkMenu, each shown popover a GtkPopover over its parent; the general pasteboard is the
+// desktop's clipboard (ScreenClipboard). The model's main loop runs inside GLib's (MainLoopSource).
 //
 // After each turn that handled input or queued work, once GLib is idle, every window on screen is drawn
 // again (the model does not report every change through setNeedsDisplay, so a turn's damage is the
@@ -37,6 +38,7 @@ public:
     void popoverDidClose(appkit::Popover& popover) override;
     void modalSessionDidBegin(appkit::Window& window) override;
     void modalSessionDidEnd(appkit::Window& window) override;
+    void generalPasteboardDidChange(appkit::Pasteboard& pasteboard) override;
 
     // The run loop's host while this server is installed.
     foundation::RunLoop::Host& loopHost() { return m_loop; }
@@ -63,6 +65,7 @@ private:
     std::map<const appkit::Menu*, std::unique_ptr<ScreenMenu>> m_menus;
     std::vector<std::unique_ptr<ScreenMenu>> m_retired;
     std::vector<std::unique_ptr<ScreenWindow>> m_retiredWindows;
+    ScreenClipboard m_clipboard{*this};
     std::optional<std::string> m_dumpPath;
     std::uint64_t m_dumpSerial{0};
     bool m_inIdle{false};
