@@ -108,6 +108,8 @@ PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
     // Loading the view may already ask a question (a stored tag set it cannot read): someone must be there
     // to answer it.
     appkit::Application::shared()->setModalAnswerer([this](const appkit::ModalRequest& request) {
+        // On a screen the alert shows and its buttons answer it; a panel is the desktop's file chooser.
+        if (m_answers == Answers::byPerson) return;
         if (auto panel = foundation::dynamicCast<appkit::OpenPanel>(request.source)) {
             if (m_panelFolder)
                 panel->answer(appkit::modalResponseOK, {foundation::URL::fileURL(*m_panelFolder, true)});
@@ -116,8 +118,6 @@ PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
             return;
         }
         if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source)) {
-            // On a screen the alert shows, and its buttons answer it.
-            if (m_answers == Answers::byPerson) return;
             AlertRecord record{alert->messageText(), alert->informativeText(), {}};
             if (auto strings = foundation::dynamicCast<quillet::StringsAlert>(alert))
                 record.strings = strings->strings();

@@ -16,8 +16,9 @@
 namespace screen {
 
 // The window server over GTK 3: each window the model orders front becomes a ScreenWindow, each open
-// menu a GtkMenu, each shown popover a GtkPopover over its parent; the general pasteboard is the
-// desktop's clipboard (ScreenClipboard). The model's main loop runs inside GLib's (MainLoopSource).
+// menu a GtkMenu, each shown popover a GtkPopover over its parent, each running save or open panel the
+// desktop's file chooser (ScreenFileChooser); the general pasteboard is the desktop's clipboard
+// (ScreenClipboard). The model's main loop runs inside GLib's (MainLoopSource).
 //
 // After each turn that handled input or queued work, once GLib is idle, every window on screen is drawn
 // again (the model does not report every change through setNeedsDisplay, so a turn's damage is the
@@ -58,6 +59,7 @@ private:
     void writeDump();
     // Destroys on the next idle what GTK may still be using now (a menu inside its own activation).
     void retire(std::unique_ptr<ScreenMenu> menu);
+    void showChooser(appkit::SavePanel& panel);
 
     MainLoopSource m_loop;
     std::map<const appkit::Window*, std::unique_ptr<ScreenWindow>> m_windows;
@@ -65,6 +67,8 @@ private:
     std::map<const appkit::Menu*, std::unique_ptr<ScreenMenu>> m_menus;
     std::vector<std::unique_ptr<ScreenMenu>> m_retired;
     std::vector<std::unique_ptr<ScreenWindow>> m_retiredWindows;
+    std::map<const appkit::Window*, std::unique_ptr<ScreenFileChooser>> m_choosers;
+    std::vector<std::unique_ptr<ScreenFileChooser>> m_retiredChoosers;
     ScreenClipboard m_clipboard{*this};
     std::optional<std::string> m_dumpPath;
     std::uint64_t m_dumpSerial{0};

@@ -134,10 +134,22 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
 } // namespace
 
 nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindow>& windows,
-                              const std::vector<ShownMenu>& menus) {
+                              const std::vector<ShownMenu>& menus,
+                              const std::vector<ShownChooser>& choosers) {
     json dump;
     dump["serial"] = serial;
     json shownWindows = json::array();
+    // A chooser is modal over the windows: in front of them.
+    for (const auto& chooser : choosers) {
+        json entry{{"kind", "chooser"},
+                   {"title", chooser.title},
+                   {"key", chooser.key},
+                   {"frame", json::array({chooser.frame.minX(), chooser.frame.minY(), chooser.frame.width(),
+                                          chooser.frame.height()})},
+                   {"views", json::array()}};
+        if (chooser.focusedText) entry["focusedText"] = *chooser.focusedText;
+        shownWindows.push_back(std::move(entry));
+    }
     for (const auto& shown : windows) {
         const auto& window = shown.window;
         const auto size = window->displaySize();
@@ -150,7 +162,7 @@ nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindo
         entry["main"] = window->isMainWindow();
         if (auto parent = window->sheetParent()) {
             for (std::size_t index = 0; index < windows.size(); ++index)
-                if (windows[index].window == parent) entry["sheetParent"] = index;
+                if (windows[index].window == parent) entry["sheetParent"] = choosers.size() + index;
         }
         entry["frame"] = toScreen({{0, 0}, size});
         if (auto first = foundation::dynamicCast<appkit::View>(window->firstResponder())) {

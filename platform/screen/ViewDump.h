@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ namespace screen {
 //
 //   { "serial": 7,                                   counts the dumps written, from 1
 //     "windows": [                                   front to back
+//       { "kind": "chooser", "title": "…", "key": true, "frame": [...], "views": [],
+//         "focusedText": "…" },                     a panel's file chooser (GTK's dialog in the
+//                                                   process): where it is and the text of its field
+//                                                   that takes the keys, not what else it holds
 //       { "kind": "window" | "sheet" | "popover",
 //         "title": "…", "identifier": "…", "key": true, "main": true,
 //         "sheetParent": 0,                          a sheet's parent, as an index of "windows"
@@ -62,9 +67,17 @@ public:
         graphics::Rect frame;
         std::vector<ShownMenuItem> items;
     };
+    struct ShownChooser {
+        std::string title;
+        // Screen coordinates.
+        graphics::Rect frame;
+        bool key{false};
+        std::optional<std::string> focusedText;
+    };
 
     static nlohmann::json make(std::uint64_t serial, const std::vector<ShownWindow>& windows,
-                               const std::vector<ShownMenu>& menus);
+                               const std::vector<ShownMenu>& menus,
+                               const std::vector<ShownChooser>& choosers = {});
     // Atomically: a reader sees the previous dump or this one. False when the folder cannot be written.
     static bool write(const std::string& path, const nlohmann::json& dump);
 };
