@@ -23,9 +23,10 @@ enum class WindowChange {
 // The server feeds the model back only through the model's own paths: Application::sendEvent for input,
 // Window::performClose for the close button, Window::setFrame for a resize, Window::inputText and
 // inputMarkedText for an input method, Menu's choice (MenuAnchor::choose) for a menu item,
-// SavePanel::answer for a file chooser, and the general Pasteboard's own writing calls for what
-// another program put on the desktop's clipboard. It never calls back into the model from inside one
-// of these calls.
+// SavePanel::answer for a file chooser, a DraggingSession with no source on the drag pasteboard for
+// files dropped from another program, and the general Pasteboard's own writing calls for what another
+// program put on the desktop's clipboard. It never calls back into the model from inside one of these
+// calls.
 //
 // Every call is on the main thread.
 class WindowServer {

@@ -10,6 +10,7 @@ using foundation::Weak;
 class GtkWindowServer;
 class MainLoopSource;
 class ScreenClipboard;
+class ScreenDropTarget;
 class ScreenFileChooser;
 class ScreenMenu;
 class ScreenWindow;

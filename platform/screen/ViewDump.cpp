@@ -3,6 +3,7 @@
 #include <appkit/Button.h>
 #include <appkit/CollectionView.h>
 #include <appkit/Control.h>
+#include <appkit/ImageView.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableColumn.h>
@@ -106,6 +107,10 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
     if (auto field = foundation::dynamicCast<appkit::TextField>(view)) node["text"] = field->stringValue();
     if (auto text = foundation::dynamicCast<appkit::TextView>(view)) node["text"] = text->string();
     if (auto control = foundation::dynamicCast<appkit::Control>(view)) node["enabled"] = control->isEnabled();
+    if (auto imageView = foundation::dynamicCast<appkit::ImageView>(view); imageView && imageView->image()) {
+        const auto size = imageView->image()->size();
+        node["image"] = json::array({size.width, size.height});
+    }
     node["frame"] = toScreen(view->convertRectTo(view->bounds(), nullptr));
     if (visible != view->bounds()) node["visibleFrame"] = toScreen(view->convertRectTo(visible, nullptr));
     if (auto table = foundation::dynamicCast<appkit::TableView>(view))

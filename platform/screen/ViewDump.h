@@ -37,6 +37,7 @@ namespace screen {
 //
 //   VIEW: { "class": "Button", "outlet": "okButton", "identifier": "ok", "title": "OK",
 //           "text": "…" (text fields and text views), "enabled": true (controls),
+//           "image": [width, height] (image views: the size of the image shown, in points),
 //           "frame": [...], "visibleFrame": [...] (the part not clipped by scroll views),
 //           "rows": [ { "row": 3, "frame": [...], "texts": [ "…" ] } ] (tables and outlines: the visible
 //                   rows; a cell-based table gives its cells' texts, a view-based one has row views below),
