@@ -151,10 +151,15 @@ void ScreenFileChooser::answer(gint response) {
     g_slist_free_full(files, g_object_unref);
     // The chooser answered for the panel; the panel decides whether the answer stands.
     if (!urls.empty() && panel->answer(appkit::modalResponseOK, urls)) return;
+    ++m_refusals;
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_beep(display);
-    if (!urls.empty())
-        gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(m_chooser),
-                                            urls.front().deletingLastPathComponent().path().c_str());
+    if (!urls.empty()) {
+        auto* chooser = GTK_FILE_CHOOSER(m_chooser);
+        gtk_file_chooser_set_current_folder(chooser, urls.front().deletingLastPathComponent().path().c_str());
+        // The refused name stays to be mended, its extension apart from the rest as GTK selects it.
+        if (gtk_file_chooser_get_action(chooser) == GTK_FILE_CHOOSER_ACTION_SAVE)
+            gtk_file_chooser_set_current_name(chooser, urls.front().lastPathComponent().c_str());
+    }
     show();
 }
 
@@ -186,6 +191,7 @@ std::optional<ScreenFileChooser::Shown> ScreenFileChooser::shown() const {
                    static_cast<double>(gdk_window_get_width(gdk)),
                    static_cast<double>(gdk_window_get_height(gdk))};
     shown.key = gtk_window_is_active(window);
+    shown.refusals = m_refusals;
     // The field that takes the keys: the name, or the location a person opens with Ctrl-L.
     GtkWidget* focus = gtk_window_get_focus(window);
     if (focus && GTK_IS_ENTRY(focus) && gtk_widget_get_mapped(focus))

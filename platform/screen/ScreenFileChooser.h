@@ -39,6 +39,8 @@ public:
         bool key{false};
         // The text of the field that has the focus, when one does and shows.
         std::optional<std::string> focusedText;
+        // How many of the person's answers the panel refused, each of which opened the chooser again.
+        int refusals{0};
     };
     std::optional<Shown> shown() const;
 
@@ -59,6 +61,7 @@ private:
     GtkWindow* m_watchedDialog{nullptr};
     std::string m_title;
     bool m_selectsFolders{false};
+    int m_refusals{0};
 };
 
 } // namespace screen

@@ -153,6 +153,7 @@ nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindo
                                           chooser.frame.height()})},
                    {"views", json::array()}};
         if (chooser.focusedText) entry["focusedText"] = *chooser.focusedText;
+        if (chooser.refusals > 0) entry["refused"] = chooser.refusals;
         shownWindows.push_back(std::move(entry));
     }
     for (const auto& shown : windows) {

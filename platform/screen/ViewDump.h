@@ -22,9 +22,10 @@ namespace screen {
 //   { "serial": 7,                                   counts the dumps written, from 1
 //     "windows": [                                   front to back
 //       { "kind": "chooser", "title": "…", "key": true, "frame": [...], "views": [],
-//         "focusedText": "…" },                     a panel's file chooser (GTK's dialog in the
-//                                                   process): where it is and the text of its field
-//                                                   that takes the keys, not what else it holds
+//         "focusedText": "…", "refused": 1 },       a panel's file chooser (GTK's dialog in the
+//                                                   process): where it is, the text of its field that
+//                                                   takes the keys and how many answers the panel
+//                                                   refused, not what else it holds
 //       { "kind": "window" | "sheet" | "popover",
 //         "title": "…", "identifier": "…", "key": true, "main": true,
 //         "sheetParent": 0,                          a sheet's parent, as an index of "windows"
@@ -74,6 +75,7 @@ public:
         graphics::Rect frame;
         bool key{false};
         std::optional<std::string> focusedText;
+        int refusals{0};
     };
 
     static nlohmann::json make(std::uint64_t serial, const std::vector<ShownWindow>& windows,

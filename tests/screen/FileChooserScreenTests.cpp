@@ -17,6 +17,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,7 +71,143 @@ std::optional<std::filesystem::path> waitForFileIn(const std::string& folder, co
     return screentest::waitForFolderChange(folder, seconds, find);
 }
 
+// Types into the chooser's focused field and waits until it shows the text (a completion GTK offers
+// may follow it); the dump that shows it.
+std::optional<ScreenDump> typeInChooser(ScreenProgram& program, screentest::XDisplay& display,
+                                        const ScreenDump& before, const std::string& text) {
+    display.type(text);
+    return program.waitForNewerDump(
+        before, [&](const ScreenDump& later) { return focusedText(later).rfind(text, 0) == 0; });
+}
+
+// The texts of a cell-based list's visible rows, top to bottom.
+std::vector<std::string> rowTexts(const ScreenDump& dump, const std::string& outlet) {
+    std::vector<std::string> texts;
+    const auto* table = dump.find(ScreenDump::outlet(outlet));
+    if (!table) return texts;
+    for (const auto& row : table->value("rows", nlohmann::json::array())) {
+        const auto cells = row.value("texts", nlohmann::json::array());
+        texts.push_back(cells.empty() ? std::string() : cells[0].get<std::string>());
+    }
+    return texts;
+}
+
+// The tag names of the stored tag set, in order.
+std::vector<std::string> storedTagNames(const std::string& path) {
+    std::vector<std::string> names;
+    const auto stored = nlohmann::json::parse(fileBytes(path), nullptr, false);
+    if (!stored.is_object() || !stored.contains("entries")) return names;
+    for (const auto& entry : stored["entries"])
+        if (entry.contains("tagName")) names.push_back(entry["tagName"].value("_0", std::string()));
+    return names;
+}
+
 } // namespace
+
+TEST(FileChooserOnScreen,
+     theTagSetIsSavedAndOpenedAgainThroughTheChooserWhichComesBackForANameTheSetCannotTake) {
+    // The person exports the tag set from its sheet: the save chooser offers its name. A name ending in
+    // .txt is not one a tag set is saved as: the chooser opens again. A name without an extension saves
+    // the set under it with the set's own extension. They delete the set's first tag, then import the
+    // saved file through the open chooser: the tag is back, in the list and in the stored set.
+    const std::string folder = chooserFolder("tagset");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder + "/saved");
+    const std::string photo = folder + "/photo.jpg";
+    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
+    const std::string photoBefore = fileBytes(photo);
+
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
+    auto dump = program.waitForDump(
+        [](const ScreenDump& dump) {
+            const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
+            return table && ScreenDump::rowCount(*table) > 3;
+        },
+        chooserStartLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    screentest::XDisplay display(server.display());
+    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("manageButton"))));
+    auto sheet = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+        return rowTexts(later, "displayedEntriesTableView").size() > 3;
+    });
+    ASSERT_TRUE(sheet) << program.log();
+    const auto before = rowTexts(*sheet, "displayedEntriesTableView");
+
+    display.click(
+        ScreenDump::clickPoint(*sheet->find(ScreenDump::ofClass("Button").titled("Export…").in("sheet"))));
+    auto asked = program.waitForNewerDump(*sheet, [](const ScreenDump& later) {
+        const auto* shown = chooser(later);
+        return shown && shown->value("key", false) && focusedText(later) == "Tag Set";
+    });
+    ASSERT_TRUE(asked) << "no save chooser showed with the set's name\n" << program.log();
+    const auto chooserFrame = ScreenDump::frame(*chooser(*asked));
+
+    display.key("a", {"Control_L"});
+    const std::string refusedName = folder + "/saved/exported.txt";
+    auto typed = typeInChooser(program, display, *asked, refusedName);
+    ASSERT_TRUE(typed) << "the name field shows \""
+                       << focusedText(*program.waitForDump([](auto&) { return true; })) << "\"";
+    display.key("Return");
+    auto refused = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
+        const auto* shown = chooser(later);
+        return shown && shown->value("refused", 0) == 1 && shown->value("key", false) &&
+               !focusedText(later).empty();
+    });
+    ASSERT_TRUE(refused) << "the chooser did not open again after a name the set cannot take\n"
+                         << program.log();
+    graphics::writeImageData(folder + "/refused.png", graphics::encodePNG(display.capture(chooserFrame)));
+    EXPECT_FALSE(std::filesystem::exists(refusedName));
+
+    display.key("a", {"Control_L"});
+    typed = typeInChooser(program, display, *refused, folder + "/saved/exported");
+    ASSERT_TRUE(typed);
+    display.key("Return");
+    auto saved = program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooser(later); });
+    ASSERT_TRUE(saved) << "the chooser did not take the name\n" << program.log();
+    const std::string exported = folder + "/saved/exported.vltagset";
+    ASSERT_TRUE(waitForFileIn(folder + "/saved", ".vltagset", 30)) << program.log();
+    ASSERT_TRUE(std::filesystem::exists(exported)) << "the set was not saved under the typed name";
+    const auto exportedNames = storedTagNames(exported);
+    ASSERT_FALSE(exportedNames.empty()) << fileBytes(exported);
+
+    // The set's first tag deleted, then the saved set opened again.
+    const auto& rows = (*saved->find(ScreenDump::outlet("displayedEntriesTableView")))["rows"];
+    display.click(ScreenDump::clickPoint(rows[1]));
+    auto selected = program.waitForNewerDump(*saved, [](const ScreenDump& later) {
+        const auto* button = later.find(ScreenDump::outlet("deleteEntriesButton"));
+        return button && button->value("enabled", false);
+    });
+    ASSERT_TRUE(selected) << program.log();
+    display.click(ScreenDump::clickPoint(*selected->find(ScreenDump::outlet("deleteEntriesButton"))));
+    auto deleted = program.waitForNewerDump(*selected, [&](const ScreenDump& later) {
+        auto texts = rowTexts(later, "displayedEntriesTableView");
+        return texts.size() > 1 && texts[1] == before[2];
+    });
+    ASSERT_TRUE(deleted) << "the first tag was not deleted\n" << program.log();
+
+    display.click(
+        ScreenDump::clickPoint(*deleted->find(ScreenDump::ofClass("Button").titled("Import…").in("sheet"))));
+    auto opening = program.waitForNewerDump(*deleted, [](const ScreenDump& later) {
+        const auto* shown = chooser(later);
+        return shown && shown->value("key", false);
+    });
+    ASSERT_TRUE(opening) << "no open chooser showed\n" << program.log();
+    display.key("l", {"Control_L"});
+    auto location = program.waitForNewerDump(*opening, [](const ScreenDump& later) {
+        return chooser(later) && chooser(later)->contains("focusedText");
+    });
+    ASSERT_TRUE(location) << "Ctrl-L opened no location field";
+    typed = typeInChooser(program, display, *location, exported);
+    ASSERT_TRUE(typed);
+    display.key("Return");
+    auto imported = program.waitForNewerDump(*typed, [&](const ScreenDump& later) {
+        return !chooser(later) && rowTexts(later, "displayedEntriesTableView") == before;
+    });
+    ASSERT_TRUE(imported) << "the imported set does not show as it was saved\n" << program.log();
+    EXPECT_EQ(storedTagNames(folder + "/run/data/velloran/TagSets/images.json"), exportedNames);
+    EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
+}
 
 TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesTheSidecarThere) {
     // The person picks Export JSON… from the actions pop-up: the desktop's file chooser opens over the
