@@ -1,6 +1,11 @@
 # Shared build settings and helpers for every module.
 
 set(VL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Woverloaded-virtual)
+# GCC 12 at -O3 takes the standard library's own "text" + std::string for an overlapping copy (its bug
+# 105651), a false positive inside the library's header wherever that idiom is used.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VL_WARNINGS -Wno-restrict)
+endif()
 if(VL_WERROR)
   list(APPEND VL_WARNINGS -Werror)
 endif()

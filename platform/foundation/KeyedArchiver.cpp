@@ -1,5 +1,7 @@
 #include <foundation/KeyedArchiver.h>
 
+#include <iterator>
+
 namespace foundation {
 
 namespace {
@@ -12,9 +14,8 @@ void appendLittleEndian(Data& out, std::uint64_t value, int bytes) {
 } // namespace
 
 Data KeyedArchiver::archive(const IndexSet& set) {
-    Data out;
+    Data out(std::begin(magic), std::end(magic));
     out.reserve(headerSize + set.ranges().size() * rangeSize);
-    out.insert(out.end(), magic, magic + 4);
     out.push_back(version);
     out.push_back(indexSetKind);
     appendLittleEndian(out, set.ranges().size(), 4);

@@ -394,16 +394,19 @@ void PhotoLibrary::stopWatching() {
 
 void PhotoLibrary::watch() {
     using Clock = std::chrono::steady_clock;
-    std::optional<Clock::time_point> lastEvent;
+    bool changed = false;
+    Clock::time_point lastEvent{};
     alignas(inotify_event) char buffer[16384];
     while (!m_stopWatching) {
         pollfd watched{m_inotify, POLLIN, 0};
         if (::poll(&watched, 1, 50) > 0) {
-            while (::read(m_inotify, buffer, sizeof buffer) > 0)
+            while (::read(m_inotify, buffer, sizeof buffer) > 0) {
+                changed = true;
                 lastEvent = Clock::now();
+            }
         }
-        if (lastEvent && std::chrono::duration<double>(Clock::now() - *lastEvent).count() >= kQuietSeconds) {
-            lastEvent.reset();
+        if (changed && std::chrono::duration<double>(Clock::now() - lastEvent).count() >= kQuietSeconds) {
+            changed = false;
             // New folders get their own watches before the scan, so nothing added meanwhile is missed.
             addWatches();
             ensureScanned();

@@ -308,6 +308,20 @@ EngineAnswer EngineOutputParser::parse(std::string_view text) const {
         if (!bytes) malformed("the content is not base64");
         answer.content = foundation::stringFromData(*bytes);
     }
+    if (const auto tags = document.find("tags"); tags != document.end()) {
+        if (!tags->is_array()) malformed("the tag list is not a list");
+        if (tags->size() > m_limits.maximumTagsPerFile) tooLarge("a file holds too many tags");
+        answer.tags.reserve(tags->size());
+        for (const json& entry : *tags) {
+            if (!entry.is_array() || entry.size() != 3) malformed("a listed tag is not a tag entry");
+            std::string group = textAt(entry[0], "a tag's place");
+            std::string name = textAt(entry[1], "a tag's name");
+            if (group.empty() || name.empty() || group.find(':') != std::string::npos ||
+                name.find(':') != std::string::npos)
+                malformed("a tag without a plain place and name");
+            answer.tags.emplace_back(group + ":" + name, engineValue(entry[2], m_limits.maximumListItems));
+        }
+    }
     if (const auto files = document.find("files"); files != document.end()) {
         if (!files->is_array()) malformed("the file list is not a list");
         if (files->size() > m_limits.maximumFiles) tooLarge("too many files");

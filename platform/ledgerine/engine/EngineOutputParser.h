@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ledgerine {
@@ -29,6 +30,8 @@ struct EngineAnswer {
     std::string server;  // the start check: who answers, and the engine's version
     std::string version;
     std::vector<File> files;
+    // A listing's tags, each as "Group:Name" and its printed value, in the engine's order.
+    std::vector<std::pair<std::string, EngineValue>> tags;
 };
 
 // Reads the server's answers. An answer is outside input: its size, nesting and counts are bounded,

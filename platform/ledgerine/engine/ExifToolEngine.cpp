@@ -16,6 +16,7 @@
 #include <optional>
 #include <sys/stat.h>
 #include <thread>
+#include <tuple>
 #include <utility>
 
 namespace ledgerine {
@@ -397,25 +398,31 @@ EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock
                                      std::chrono::milliseconds silence) {
     std::string output = std::exchange(worker.unread, {}), errors;
     ChildProcess::WaitResult result;
-    std::optional<std::pair<size_t, size_t>> body;
+    // Where the frame's body starts and how long it is, once its header has come.
+    bool framed = false;
+    size_t bodyStart = 0, bodyLength = 0;
     const size_t maximumBytes = m_options.maximumOutputBytes;
     try {
         while (true) {
-            body.reset();
+            framed = false;
             result = worker.process.readUntil(output, errors, maximumBytes + maximumHeaderDigits + 1,
                                               deadline, [&](const std::string& out, const std::string&) {
-                                                  if (!body) body = frameOf(out, maximumBytes);
-                                                  return body && out.size() >= body->first + body->second;
+                                                  if (!framed) {
+                                                      if (const auto frame = frameOf(out, maximumBytes)) {
+                                                          framed = true;
+                                                          std::tie(bodyStart, bodyLength) = *frame;
+                                                      }
+                                                  }
+                                                  return framed && out.size() >= bodyStart + bodyLength;
                                               });
             if (result != ChildProcess::WaitResult::ready ||
-                std::string_view(output).substr(body->first).substr(0, body->second).find(progressPrefix) !=
-                    0)
+                std::string_view(output).substr(bodyStart, bodyLength).find(progressPrefix) != 0)
                 break;
             // A write that still advances is not hung: its time limit starts again.
-            output.erase(0, body->first + body->second);
+            output.erase(0, bodyStart + bodyLength);
             deadline = Clock::now() + silence;
         }
-        const size_t end = body ? body->first + body->second : 0;
+        const size_t end = framed ? bodyStart + bodyLength : 0;
         if (result == ChildProcess::WaitResult::ready && output.size() != end) {
             // Only the answer to a request sent ahead may follow; anything else was never asked for.
             if (worker.pendingRequest.empty())
@@ -443,7 +450,7 @@ EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock
     EngineOutputParser::Limits limits;
     limits.maximumBytes = maximumBytes;
     try {
-        return EngineOutputParser(limits).parse(std::string_view(output).substr(body->first));
+        return EngineOutputParser(limits).parse(std::string_view(output).substr(bodyStart));
     } catch (const EngineError& error) {
         worker.process.kill();
         throw EngineError(error.code(), file, error.details());
@@ -553,6 +560,14 @@ std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType t
         failWith(answer, file, EngineError::Code::sidecarWriteFailed);
     }
     return answer.content;
+}
+
+std::vector<std::pair<std::string, EngineValue>> ExifToolEngine::exportedTags(const fs::path& file) {
+    const std::uintmax_t size = requireFile(file);
+    EngineAnswer answer = run(EngineRequest("list").text("file", fs::absolute(file).native()).body(), file,
+                              requestTimeout(size));
+    if (!answer.ok) failWith(answer, file, EngineError::Code::unreadableFile);
+    return std::move(answer.tags);
 }
 
 void ExifToolEngine::warmUp() {

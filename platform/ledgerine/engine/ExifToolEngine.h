@@ -67,6 +67,7 @@ public:
     WriteResult write(const std::filesystem::path& file,
                       const std::vector<TagAssignment>& assignments) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
+    std::vector<std::pair<std::string, EngineValue>> exportedTags(const std::filesystem::path& file) override;
 
     // Starts that many processes of the pool (at most all of them) and returns while they load; a
     // request that gets one waits for it within the start time limit. A process that cannot start is

@@ -74,24 +74,31 @@ ReadOutcome MetadataEngine::readOutcome(const std::filesystem::path& file, const
     return outcome;
 }
 
+std::vector<std::pair<std::string, EngineValue>>
+MetadataEngine::exportedTags(const std::filesystem::path& file) {
+    // From one read, for an engine that cannot list: every tag under the place it was read from, derived
+    // ones too, binary data as base64; a name held twice in one place once.
+    ReadOptions options;
+    options.includeComposite = true;
+    const FileMetadata metadata = read(file, options);
+    std::vector<std::pair<std::string, EngineValue>> tags;
+    std::unordered_set<std::string> names;
+    for (const EngineTag& tag : metadata.tags) {
+        std::string name = (tag.location.empty() ? tag.group : tag.location) + ":" + tag.name;
+        if (names.insert(name).second) tags.emplace_back(std::move(name), tag.display);
+    }
+    return tags;
+}
+
 std::filesystem::path MetadataEngine::exportSidecar(const std::filesystem::path& file, SidecarType type,
                                                     const std::filesystem::path& folder) {
     std::string content;
     if (type == SidecarType::csv || type == SidecarType::json) {
-        // As the engine's own command exports a file (with -G1 -a -b): every tag under the place it was
-        // read from, derived ones too, binary data as base64; a name held twice in one place once.
-        ReadOptions options;
-        options.includeComposite = true;
-        const FileMetadata metadata = read(file, options);
-        std::vector<std::pair<std::string, EngineValue>> tags;
-        std::unordered_set<std::string> names;
-        for (const EngineTag& tag : metadata.tags) {
-            std::string name = (tag.location.empty() ? tag.group : tag.location) + ":" + tag.name;
-            if (names.insert(name).second) tags.emplace_back(std::move(name), tag.display);
-        }
+        const std::vector<std::pair<std::string, EngineValue>> tags = exportedTags(file);
         const std::string source = EngineOutputParser::replacingInvalidUTF8(file.native());
         if (type == SidecarType::csv) {
             std::vector<SidecarFiles::Row> rows;
+            rows.reserve(tags.size());
             for (const auto& [name, value] : tags)
                 rows.emplace_back(name, value.text);
             content = SidecarFiles::engineCSVText(source, rows);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace ledgerine {
@@ -83,9 +84,15 @@ public:
     // from the file. Throws sidecarDataMissing when the file holds nothing that type carries.
     virtual std::string containerSidecar(const std::filesystem::path& file, SidecarType type) = 0;
 
+    // The file's tags as the engine's own command lists them for a csv or json export (-G1 -a -b), each
+    // keyed by the place it was read from and its name ("IFD1:XResolution"), with its printed value, in
+    // the command's order: every place's copy, derived tags, the engine's own notes (its version and a
+    // warning), binary data as "base64:" text, and a name held twice in one place once.
+    virtual std::vector<std::pair<std::string, EngineValue>> exportedTags(const std::filesystem::path& file);
+
     // Writes a sidecar of any type for the file into the folder, named after the file, and returns its
     // path. An existing file is never replaced: the name gets a counter. csv and json take the shape the
-    // engine's own command gives them: one read's printed values, keyed by place and tag name.
+    // engine's own command gives them: a SourceFile column or key, then the exported tags.
     std::filesystem::path exportSidecar(const std::filesystem::path& file, SidecarType type,
                                         const std::filesystem::path& folder);
 };

@@ -21,8 +21,10 @@ constexpr int maximumCounter = 10000;
 
 bool needsQuotes(std::string_view field) {
     if (field.empty()) return false;
-    if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t')
-        return true;
+    const auto isSpace = [](char c) {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    };
+    if (isSpace(field.front()) || isSpace(field.back())) return true;
     return field.find_first_of(",\"\r\n") != std::string_view::npos;
 }
 
@@ -106,44 +108,11 @@ std::string csvField(std::string_view field) {
     return quoted;
 }
 
-std::string csvText(const std::vector<Row>& rows) {
-    std::string text = "Tag,Value\r\n";
-    for (const auto& [name, value] : rows)
-        text += csvField(name) + "," + csvField(value) + "\r\n";
-    return text;
-}
-
-std::string jsonText(const std::vector<Row>& rows) {
-    std::string text = "{";
-    bool first = true;
-    for (const auto& [name, value] : rows) {
-        text += first ? "\n  " : ",\n  ";
-        first = false;
-        text += sanitizedUTF8(name) + ": " + sanitizedUTF8(value);
-    }
-    text += first ? "}\n" : "\n}\n";
-    return text;
-}
-
 std::string engineCSVText(std::string_view sourceFile, const std::vector<Row>& rows) {
-    const auto field = [](std::string_view text) {
-        const auto isSpace = [](char c) {
-            return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-        };
-        const bool quoted = !text.empty() && (isSpace(text.front()) || isSpace(text.back()) ||
-                                              text.find_first_of("\",\r\n") != std::string_view::npos);
-        if (!quoted) return std::string(text);
-        std::string written = "\"";
-        for (char c : text) {
-            if (c == '"') written += '"';
-            written += c;
-        }
-        return written + "\"";
-    };
-    std::string header = "SourceFile", values = field(sourceFile);
+    std::string header = "SourceFile", values = csvField(sourceFile);
     for (const auto& [name, value] : rows) {
-        header += "," + field(name);
-        values += "," + field(value);
+        header += "," + csvField(name);
+        values += "," + csvField(value);
     }
     return header + "\n" + values + "\n";
 }

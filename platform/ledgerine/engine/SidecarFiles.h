@@ -15,13 +15,9 @@ namespace SidecarFiles {
 
 using Row = std::pair<std::string, std::string>; // tag name, value
 
-// A header row "Tag,Value", then one row per tag; a field is quoted when it holds a comma, a quote, a
-// line break or surrounding spaces; lines end with CRLF.
-std::string csvText(const std::vector<Row>& rows);
+// A csv field as the engine's command writes it: quoted when it holds a quote, a comma or a line break,
+// or starts or ends with white space.
 std::string csvField(std::string_view field);
-
-// An object keyed by tag name, in the rows' order, with string values.
-std::string jsonText(const std::vector<Row>& rows);
 
 // The engine command's own csv form: a header of "SourceFile" and the tag names, then the file's row;
 // a field is quoted when it holds a quote, a comma, a line break or surrounding white space.

@@ -18,6 +18,10 @@
 #       -> {"ok": 1, "changed": 0|1, "warnings": [...]}
 #   {"op": "export", "type": "exif"|"mie"|"exv"|"icc"|"vrd", "file": F}
 #       -> {"ok": 1, "content": base64 bytes, "warnings": [...]}
+#   {"op": "list", "file": F}
+#       -> {"ok": 1, "tags": [[group, name, printed value], ...]}: the tags the engine's command lists
+#          with -G1 -a -b, in its order: every place's copy, derived tags, the engine's own version,
+#          warning and error, binary data as "base64:" text; a tag held twice in one place once
 #   {"op": "clean", "file": F}: removes what killed writes left beside the file
 #       -> {"ok": 1, "removed": N}
 # A request that fails is answered {"ok": 0, "kind": K, "message": M}. While a write advances, frames
@@ -314,6 +318,32 @@ sub readOne {
         push @tags, \@entry;
     }
     return { tags => \@tags, errors => \@errors, warnings => \@warnings };
+}
+
+sub opList {
+    my ($request) = @_;
+    my $file = bytes($$request{file});
+    die { kind => 'request', message => 'no file' } unless defined $file;
+    my $failure = fileFailure($file);
+    return { ok => 0, %$failure } if $failure;
+
+    $reader ||= Image::ExifTool->new;
+    $reader->Options(Duplicates => 1, List => 1, Charset => 'UTF8', Binary => 1, NoPDFList => 1, Unknown => 0);
+    $reader->ExtractInfo($file);
+    my @tags;
+    # Grouped as the command groups them: each place where it first appears, the file's order inside it.
+    for my $key ($reader->GetFoundTags('Group1')) {
+        my $group = $reader->GetGroup($key, 1) || 'Unknown';
+        # A further copy in the place that holds the preferred one is left out, as the command does.
+        next if $key =~ /^(.*?) ?\(/ and defined $reader->GetValue($1) and $group eq $reader->GetGroup($1, 1);
+        my $value = $reader->GetValue($key);
+        next unless defined $value;
+        next if ref $value and $$reader{TAG_INFO}{$key}{Protected};
+        my $printed = valueOut($value, 1);
+        next unless defined $printed;
+        push @tags, [$group, Image::ExifTool::GetTagName($key), $printed];
+    }
+    return { ok => 1, tags => \@tags };
 }
 
 sub opRead {
@@ -789,6 +819,7 @@ my %operations = (
     read   => \&opRead,
     write  => \&opWrite,
     export => \&opExport,
+    list   => \&opList,
     clean  => \&opClean,
 );
 

@@ -3,7 +3,6 @@
 #include <ledgerine/engine/EngineError.h>
 #include <ledgerine/engine/MetadataEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
-#include <ledgerine/engine/SidecarFiles.h>
 #include <ledgerine/model/EditionError.h>
 #include <ledgerine/model/TagEditor.h>
 
@@ -30,18 +29,9 @@ void ExportTagValuesTask::run() {
         const foundation::Ref<TagEditor>& editor = m_settings.editors[index];
         const std::filesystem::path& file = editor->storageSource().url;
         try {
-            std::filesystem::path written;
-            if (*type == SidecarType::csv || *type == SidecarType::json) {
-                std::vector<SidecarFiles::Row> rows;
-                for (const tagwright::TagName& name : editor->tagNames())
-                    rows.emplace_back(name.rawValue(), editor->currentValue(name).value_or(std::string()));
-                const std::string content =
-                    *type == SidecarType::csv ? SidecarFiles::csvText(rows) : SidecarFiles::jsonText(rows);
-                written = SidecarFiles::install(content, m_settings.destinationFolder, file.stem().string(),
-                                                fileExtension(*type));
-            } else {
-                written = engine->exportSidecar(file, *type, m_settings.destinationFolder);
-            }
+            // The file's own tags, every place's copy, as the engine's command exports them; not the
+            // table's rows, which hold one copy of each tag and only the tags the table knows.
+            std::filesystem::path written = engine->exportSidecar(file, *type, m_settings.destinationFolder);
             std::lock_guard lock(m_mutex);
             m_written.push_back(std::move(written));
         } catch (const EngineError& error) {

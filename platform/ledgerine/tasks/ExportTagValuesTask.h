@@ -10,10 +10,11 @@ namespace ledgerine {
 
 class TagEditor;
 
-// Writes one sidecar per editor into a folder, named after the editor's file: "exif", "mie", "exv",
-// "icc" and "vrd" through the engine from the file, "csv" and "json" from the editor's current values
-// keyed by tag name. An existing file is never replaced; a file that lacks the type's data (no colour
-// profile, no recipe) is an error of the task, and no file is left for it.
+// Writes one sidecar per editor into a folder, named after the editor's file, through the engine from
+// the file as it is stored: "exif", "mie", "exv", "icc" and "vrd" as the engine's containers, "csv" and
+// "json" in the shapes of the engine's own command (every tag of every place, a SourceFile column or
+// key). An existing file is never replaced; a file that lacks the type's data (no colour profile, no
+// recipe) is an error of the task, and no file is left for it.
 class ExportTagValuesTask : public AbstractTask {
     VL_OBJECT(ExportTagValuesTask, AbstractTask)
 public:

@@ -138,6 +138,12 @@ TEST(EngineOutputParser, readsFailuresAndTheOtherAnswers) {
         EngineOutputParser().parse(R"({"ok":1,"server":"ledgerine-engine","version":"12.57"})");
     EXPECT_EQ(hello.server, "ledgerine-engine");
     EXPECT_EQ(hello.version, "12.57");
+    const EngineAnswer listing = EngineOutputParser().parse(
+        R"({"ok":1,"tags":[["ExifTool","Warning","w"],["IFD1","XResolution","72"],["XMP-dc","Subject",["a","\u00c3\u00a9"]]]})");
+    EXPECT_EQ(listing.tags, (std::vector<std::pair<std::string, EngineValue>>{
+                                {"ExifTool:Warning", EngineValue::single("w")},
+                                {"IFD1:XResolution", EngineValue::single("72")},
+                                {"XMP-dc:Subject", EngineValue::list({"a", "\u00e9"})}}));
 }
 
 TEST(EngineOutputParser, rejectsAnswersOfTheWrongShape) {
@@ -157,6 +163,11 @@ TEST(EngineOutputParser, rejectsAnswersOfTheWrongShape) {
         R"({"ok":1,"files":[{"tags":[["G","T","","",[["nested"]]]]}]})",
         R"({"ok":1,"files":[{"tags":[],"errors":"one"}]})",
         R"({"ok":1,"files":[{"failure":"x"}]})",
+        R"({"ok":1,"tags":{}})",
+        R"({"ok":1,"tags":[["G","T","","","x"]]})",
+        R"({"ok":1,"tags":[["G:H","T","x"]]})",
+        R"({"ok":1,"tags":[["G","","x"]]})",
+        R"({"ok":1,"tags":[["G","T",1]]})",
         R"({"ok":1,"content":"not base64!"})",
         R"({"ok":1} trailing)",
         R"({"a":[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]})",

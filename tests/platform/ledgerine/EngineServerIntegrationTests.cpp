@@ -6,12 +6,20 @@
 #include <ledgerine/engine/EngineError.h>
 #include <ledgerine/engine/EngineOutputParser.h>
 #include <ledgerine/engine/ExifToolEngine.h>
+#include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/model/TagEditor.h>
+#include <ledgerine/tasks/ExportTagValuesTask.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <foundation/RunLoop.h>
 
 #include <foundation/Data.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -117,6 +125,48 @@ bool sameValue(const json& oracle, const EngineValue& ours) {
     for (size_t index = 0; index < oracle.size(); ++index)
         if (!sameScalar(oracle[index], ours.items[index])) return false;
     return true;
+}
+
+// A csv file of a header row and one row of values, as its columns in order, without the access date
+// that moves between two reads.
+std::vector<std::pair<std::string, std::string>> csvTable(const std::string& text) {
+    std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
+    bool quoted = false;
+    for (size_t index = 0; index < text.size(); ++index) {
+        const char c = text[index];
+        if (quoted && c == '"' && index + 1 < text.size() && text[index + 1] == '"') {
+            lines.back().back() += '"';
+            ++index;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ',') {
+            lines.back().emplace_back();
+        } else if (!quoted && c == '\n') {
+            lines.emplace_back(1);
+        } else {
+            lines.back().back() += c;
+        }
+    }
+    std::vector<std::pair<std::string, std::string>> columns;
+    EXPECT_TRUE(lines.size() == 3 && lines[2] == std::vector<std::string>(1) &&
+                lines[0].size() == lines[1].size())
+        << text.substr(0, 200);
+    for (size_t column = 0; lines.size() >= 2 && column < lines[0].size() && column < lines[1].size();
+         ++column)
+        if (lines[0][column] != "System:FileAccessDate")
+            columns.emplace_back(lines[0][column], lines[1][column]);
+    return columns;
+}
+
+// The derived tags, last in both listings, come in an order that depends on which of the library's
+// modules are loaded: sorted, so that only the order of the tags stored in the file counts.
+template <typename Value>
+std::vector<std::pair<std::string, Value>>
+withDerivedSorted(std::vector<std::pair<std::string, Value>> entries) {
+    const auto derived = std::ranges::find_if(
+        entries, [](const auto& entry) { return entry.first.starts_with("Composite:"); });
+    std::sort(derived, entries.end());
+    return entries;
 }
 
 std::string placeName(const EngineTag& tag) {
@@ -322,45 +372,109 @@ TEST_F(EngineServerOracle, exportsTheSameSidecarsAsTheEnginesCommand) {
         EXPECT_GT(a.size(), 2u);
     }
 
-    // csv and json: the command's own columns and keys, with the same values.
-    const auto withoutUnstable = [](const json& object) {
-        nlohmann::json kept = nlohmann::json::object();
-        for (const auto& [key, value] : object.items())
-            if (!isUnstable(key)) kept[key] = nlohmann::json::parse(value.dump());
-        return kept;
-    };
-    const json mineJSON =
-        oracleJSON(fixtures::readFile(engine().exportSidecar(path, SidecarType::json, ours)));
-    const json theirJSON = oracleJSON(command({"-j", "-G1", "-a", "-b", path.string()}));
-    ASSERT_TRUE(mineJSON.is_array() && theirJSON.is_array());
-    EXPECT_EQ(withoutUnstable(mineJSON[0]), withoutUnstable(theirJSON[0]));
+    // csv and json: the command's own columns and keys, in its order, with the same values: every
+    // place's copy (IFD1's, the second IPTC block's), the thumbnail, the engine's version and warning.
+    const fs::path damaged = file("damaged.jpg", fixtures::readFile(path).substr(0, 300));
+    const fs::path twoBlocks =
+        file("two.jpg", fixtures::withSecondIPTCBlock(fixtures::readFile(path), "Paris", "Lyons"));
+    for (const fs::path& photo : {path, twoBlocks, damaged}) {
+        SCOPED_TRACE(photo.filename().string());
+        const auto entries = [](const json& document) {
+            std::vector<std::pair<std::string, json>> kept;
+            EXPECT_TRUE(document.is_array() && document.size() == 1);
+            for (const auto& [key, value] : document.at(0).items())
+                if (key != "System:FileAccessDate") kept.emplace_back(key, value);
+            return withDerivedSorted(std::move(kept));
+        };
+        const auto mineJSON =
+            entries(oracleJSON(fixtures::readFile(engine().exportSidecar(photo, SidecarType::json, ours))));
+        const auto theirJSON = entries(oracleJSON(command({"-j", "-G1", "-a", "-b", photo.string()})));
+        EXPECT_EQ(mineJSON, theirJSON);
+        EXPECT_EQ(mineJSON.front().first, "SourceFile");
 
-    const auto csvTable = [](const std::string& text) {
-        std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
-        bool quoted = false;
-        for (size_t index = 0; index < text.size(); ++index) {
-            const char c = text[index];
-            if (quoted && c == '"' && index + 1 < text.size() && text[index + 1] == '"') {
-                lines.back().back() += '"';
-                ++index;
-            } else if (c == '"') {
-                quoted = !quoted;
-            } else if (!quoted && c == ',') {
-                lines.back().emplace_back();
-            } else if (!quoted && c == '\n') {
-                lines.emplace_back(1);
-            } else {
-                lines.back().back() += c;
-            }
-        }
-        std::map<std::string, std::string> row;
-        for (size_t column = 0; lines.size() >= 2 && column < lines[0].size(); ++column)
-            if (!isUnstable(lines[0][column])) row[lines[0][column]] = lines[1].at(column);
-        return row;
+        const auto mineCSV = withDerivedSorted(
+            csvTable(fixtures::readFile(engine().exportSidecar(photo, SidecarType::csv, ours))));
+        EXPECT_EQ(mineCSV, withDerivedSorted(csvTable(command({"-csv", "-G1", "-a", "-b", photo.string()}))));
+        EXPECT_EQ(mineCSV.size(), theirJSON.size());
+    }
+    const auto tagged = csvTable(command({"-csv", "-G1", "-a", "-b", path.string()}));
+    const auto has = [&](const std::string& key) {
+        return std::ranges::any_of(tagged, [&](const auto& column) { return column.first == key; });
     };
-    const auto mineCSV = csvTable(fixtures::readFile(engine().exportSidecar(path, SidecarType::csv, ours)));
-    EXPECT_EQ(mineCSV, csvTable(command({"-csv", "-G1", "-a", "-b", path.string()})));
-    EXPECT_EQ(mineCSV.at("IPTC:Keywords"), "tower, iron");
+    EXPECT_TRUE(has("IFD1:XResolution") && has("IFD1:ThumbnailImage") && has("ExifTool:ExifToolVersion"));
+}
+
+// The export task's csv and json sidecars, put back into a blank copy of the photo by the engine's own
+// command, give back every tag the command can write, in every place it was read from.
+TEST_F(EngineServerOracle, theExportTasksSidecarsWriteEveryTagBackIntoABlankCopy) {
+    foundation::RunLoop::main().resetWithVirtualClock();
+    setSharedEngine(std::shared_ptr<MetadataEngine>(&engine(), [](MetadataEngine*) {}));
+    const fs::path photo = taggedJPEG("photo.jpg");
+    auto importing =
+        foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings({TagStorageSource(photo)}));
+    TaskManager::shared().add(importing);
+    TaskManager::shared().runNow();
+    ASSERT_EQ(importing->result().size(), 1u);
+    const fs::path out = m_folder / "out";
+    fs::create_directories(out);
+    std::map<std::string, fs::path> sidecars;
+    for (const char* type : {"json", "csv"}) {
+        ExportTagValuesTask::Settings settings(importing->result());
+        settings.destinationFolder = out;
+        settings.fileType = type;
+        auto exporting = foundation::make<ExportTagValuesTask>(settings);
+        TaskManager::shared().add(exporting);
+        TaskManager::shared().runNow();
+        ASSERT_TRUE(exporting->errors().empty()) << exporting->errors().front();
+        ASSERT_EQ(exporting->writtenFiles().size(), 1u);
+        sidecars[type] = exporting->writtenFiles().front();
+    }
+    setSharedEngine(nullptr);
+
+    // What the command lists of a file's metadata, without the file's own entries and what it derives.
+    const auto listing = [&](const fs::path& file) {
+        std::map<std::string, json> tags;
+        const json listed = oracleJSON(command({"-j", "-G1", "-a", "-b", file.string()}));
+        for (const auto& [key, value] : listed.at(0).items())
+            if (!key.starts_with("System:") && !key.starts_with("File:") && !key.starts_with("ExifTool:") &&
+                !key.starts_with("Composite:") && key != "SourceFile")
+                tags.emplace(key, value);
+        return tags;
+    };
+    // The tags the command writes: those it copies from the photo into a blank copy.
+    const fs::path copied = file("copied.jpg", fixtures::bytes(fixtures::jpeg8x8));
+    command(
+        {"-q", "-q", "-overwrite_original", "-tagsFromFile", photo.string(), "-all:all", copied.string()});
+    const auto writable = listing(copied);
+    ASSERT_TRUE(writable.contains("IFD1:XResolution") && writable.contains("IFD1:ThumbnailImage") &&
+                writable.contains("IPTC:Keywords"));
+    EXPECT_NE(writable.at("IFD1:XResolution"), writable.at("IFD0:XResolution"));
+
+    const struct {
+        const char* type;
+        std::vector<std::string> arguments;
+        std::set<std::string> lost;
+    } rows[] = {
+        {"json", {"-json=" + sidecars["json"].string()}, {}},
+        // A csv cell holds a list as its items joined, as the command wrote it; the command's csv reader
+        // takes "base64:" text as text, so that no image goes back.
+        {"csv",
+         {"-sep", ", ", "-csv=" + sidecars["csv"].string()},
+         {"IFD1:ThumbnailImage", "IFD1:ThumbnailOffset", "IFD1:ThumbnailLength"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.type);
+        // Into a blank photo at the sidecar's SourceFile.
+        fixtures::writeFile(photo, fixtures::bytes(fixtures::jpeg8x8));
+        std::vector<std::string> arguments{"-q", "-q", "-overwrite_original"};
+        arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+        arguments.push_back(photo.string());
+        command(arguments);
+        auto expected = writable;
+        for (const std::string& key : row.lost)
+            expected.erase(key);
+        EXPECT_EQ(listing(photo), expected);
+    }
 }
 
 } // namespace engine_server_integration_tests

@@ -400,7 +400,8 @@ TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites)
     EXPECT_EQ(exv.find("XMP-dc:Subject")->display.items, (std::vector<std::string>{"tower", "night sky"}));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::icc]), fixtures::bytes(fixtures::iccProfile));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::vrd]), fixtures::bytes(fixtures::canonRecipe));
-    EXPECT_TRUE(fixtures::readFile(written[SidecarType::csv]).starts_with("SourceFile,System:FileName,"));
+    EXPECT_TRUE(fixtures::readFile(written[SidecarType::csv])
+                    .starts_with("SourceFile,ExifTool:ExifToolVersion,System:FileName,"));
     EXPECT_EQ(
         nlohmann::json::parse(fixtures::readFile(written[SidecarType::json])).at(0).at("GPS:GPSLatitudeRef"),
         "North");

@@ -27,12 +27,12 @@ TEST(SidecarFiles, quotesExactlyTheCSVFieldsThatNeedIt) {
         {" padded", "\" padded\""},
         {"padded ", "\"padded \""},
         {"inner space", "inner space"},
+        {"\tindented", "\"\tindented\""},
+        {"form feed\f", "\"form feed\f\""},
+        {"semi; colon", "semi; colon"},
     };
     for (const Case& row : cases)
         EXPECT_EQ(SidecarFiles::csvField(row.field), row.written) << row.field;
-
-    EXPECT_EQ(SidecarFiles::csvText({{"IFD0:Artist", "Ann, Bo"}, {"IPTC:City", "Paris"}}),
-              "Tag,Value\r\nIFD0:Artist,\"Ann, Bo\"\r\nIPTC:City,Paris\r\n");
 }
 
 TEST(SidecarFiles, writesTheEngineCommandsCSVAndJSONForms) {
@@ -57,16 +57,6 @@ TEST(SidecarFiles, writesTheEngineCommandsCSVAndJSONForms) {
     EXPECT_EQ(json[0], nlohmann::json::parse(R"({"SourceFile": "/p/a.jpg", "ExifIFD:FNumber": 2.80,
         "ExifIFD:ExifVersion": "0232", "XMP-xmpRights:Marked": true, "XMP-dc:Subject": ["a", 12],
         "X:Bad": "\ufffd"})"));
-}
-
-TEST(SidecarFiles, writesJSONKeyedByTagNameInRowOrder) {
-    const std::string text =
-        SidecarFiles::jsonText({{"IFD0:Make", "Cam"}, {"IFD0:Artist", "A \"B\"\n"}, {"X:Bad", "\xFF"}});
-    const nlohmann::json json = nlohmann::json::parse(text);
-    EXPECT_EQ(json.at("IFD0:Artist"), "A \"B\"\n");
-    EXPECT_EQ(json.at("X:Bad"), "\xEF\xBF\xBD");
-    EXPECT_LT(text.find("IFD0:Make"), text.find("IFD0:Artist"));
-    EXPECT_EQ(nlohmann::json::parse(SidecarFiles::jsonText({})), nlohmann::json::object());
 }
 
 TEST(SidecarFiles, neverReplacesAnExistingFileAndLeavesNoTemporaryBehind) {

@@ -258,11 +258,14 @@ TEST_F(Tasks, exportWritesOneSidecarPerEditorAndReportsMissingData) {
     EXPECT_TRUE(json->errors().empty());
     EXPECT_EQ(json->writtenFiles(), (std::vector<fs::path>{folder / "a-2.json", folder / "b.json"}));
     EXPECT_EQ(fixtures::readFile(folder / "a.json"), "existing");
-    const auto written = nlohmann::json::parse(fixtures::readFile(folder / "a-2.json"));
-    EXPECT_EQ(written.at("EXIF:Artist"), "Ann, Cy") << "the editor's current values, keyed by tag name";
+    // The file's stored tags under the places they were read from, in the engine command's shapes; the
+    // unwritten edit stays the editor's.
+    EXPECT_EQ(nlohmann::json::parse(fixtures::readFile(folder / "a-2.json")),
+              nlohmann::json::parse(
+                  R"([{"SourceFile": "/photos/a.jpg", "IFD0:Artist": "Ann", "IPTC:City": "Paris"}])"));
 
     auto csv = exportAs("csv");
-    EXPECT_EQ(fixtures::readFile(folder / "b.csv"), "Tag,Value\r\nEXIF:Artist,Bo\r\n");
+    EXPECT_EQ(fixtures::readFile(folder / "b.csv"), "SourceFile,IFD0:Artist\n/photos/b.jpg,Bo\n");
 
     auto icc = exportAs("icc");
     EXPECT_EQ(icc->writtenFiles(), std::vector<fs::path>{folder / "a.icc"});
