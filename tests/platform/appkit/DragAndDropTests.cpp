@@ -270,4 +270,28 @@ TEST_F(DragAndDropTest, aMouseDragCarriesTheSelectedRowsToWhereTheButtonGoesUp) 
     EXPECT_EQ(sourceRows->ended, DragOperation::none);
 }
 
+TEST_F(DragAndDropTest, aDragFromOutsideFindsTheInnermostViewThatTakesItsTypesUnlessASheetBlocksTheWindow) {
+    // Files dragged in from another program go to the view under the pointer that registered for them,
+    // through whatever lies on top of it; a window that shows a sheet takes nothing until the sheet ends.
+    auto window = make<Window>(graphics::Rect(0, 0, 300, 120), windowStyle::titled);
+    auto takesFiles = make<TableView>(graphics::Rect(0, 0, 140, 120));
+    takesFiles->registerForDraggedTypes({PasteboardTypes::fileURL});
+    auto cover = make<View>(graphics::Rect(10, 10, 40, 40));
+    takesFiles->addSubview(cover);
+    window->contentView()->addSubview(takesFiles);
+    destination->setFrameOrigin({150, 0});
+    window->contentView()->addSubview(destination);
+    const std::vector<PasteboardType> files{PasteboardTypes::fileURL};
+    const auto overCover = cover->convertPointTo({20, 20}, nullptr);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, overCover, files), takesFiles);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, destination->convertPointTo({10, 10}, nullptr), files),
+              nullptr)
+        << "a list that takes only rows took files";
+    auto sheet = make<Window>(graphics::Rect(0, 0, 100, 50), windowStyle::titled);
+    window->beginSheet(sheet);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, overCover, files), nullptr);
+    window->endSheet(sheet);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, overCover, files), takesFiles);
+}
+
 } // namespace drag_and_drop_tests
