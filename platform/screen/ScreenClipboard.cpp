@@ -103,8 +103,6 @@ void ScreenClipboard::claim() {
     } else {
         m_owned = gtk_clipboard_set_with_data(m_clipboard, table, static_cast<guint>(count), &onGet, &onClear,
                                               this);
-        // A clipboard manager may keep the copy once the program has ended.
-        if (m_owned) gtk_clipboard_set_can_store(m_clipboard, nullptr, 0);
     }
     gtk_target_table_free(table, count);
 }

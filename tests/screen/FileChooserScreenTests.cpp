@@ -37,10 +37,10 @@ std::string fileBytes(const std::string& path) {
     return bytes.str();
 }
 
-// What the engine's own command reads from the file (its tags' stored values, named by their group as
-// the sidecars name them), as JSON; null when it reads nothing.
+// What the engine's own command reads from the file, in the shape of the JSON sidecar (each tag under
+// its family 1 group), as JSON; null when it reads nothing.
 nlohmann::json exiftoolJSON(const std::string& path) {
-    const std::string command = "exiftool -j -G0 -n '" + path + "' 2>/dev/null";
+    const std::string command = "exiftool -j -G1 '" + path + "' 2>/dev/null";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
     if (!pipe) return nullptr;
     std::string output;
@@ -270,9 +270,10 @@ TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesT
     ASSERT_TRUE(sidecar) << "no sidecar was written in the chosen folder\n" << program.log();
     // The export holds the photo's tags as the engine's own command reads them.
     const auto expected = exiftoolJSON(photo);
-    const auto written = nlohmann::json::parse(fileBytes(sidecar->string()), nullptr, false);
-    ASSERT_TRUE(written.is_object()) << fileBytes(sidecar->string());
-    for (const char* tag : {"EXIF:Make", "EXIF:Model", "EXIF:DateTimeOriginal", "EXIF:Artist"}) {
+    const auto sidecarJSON = nlohmann::json::parse(fileBytes(sidecar->string()), nullptr, false);
+    ASSERT_TRUE(sidecarJSON.is_array() && sidecarJSON.size() == 1) << fileBytes(sidecar->string());
+    const auto& written = sidecarJSON[0];
+    for (const char* tag : {"IFD0:Make", "IFD0:Model", "ExifIFD:DateTimeOriginal", "IPTC:Keywords"}) {
         ASSERT_TRUE(expected.contains(tag)) << tag << " is not in the sample photo";
         EXPECT_EQ(written.value(tag, nlohmann::json()), expected[tag]) << tag;
     }
