@@ -1051,8 +1051,10 @@ void TableView::mouseDragged(const Event& event) {
 void TableView::mouseUp(const Event& event) {
     m_pressedRow = -1;
     if (dropRowsWithMouse(event)) return;
-    if (int row = std::exchange(m_rowToSelectOnMouseUp, -1); inRange(row, m_rowCount))
+    if (int row = std::exchange(m_rowToSelectOnMouseUp, -1); inRange(row, m_rowCount)) {
         selectFromClick(row, event);
+        sendClickAction(1);
+    }
     Control::mouseUp(event);
 }
 
@@ -1073,10 +1075,12 @@ void TableView::mouseDown(const Event& event) {
         updateRowStates();
     }
     const bool plain = !event.has(modifier::command) && !event.has(modifier::shift);
-    if (event.clickCount <= 1 && plain && isRowSelected(m_clickedRow) && m_selection.count() > 1)
+    if (event.clickCount <= 1 && plain && isRowSelected(m_clickedRow) && m_selection.count() > 1) {
+        // The click is known when the button goes up without a drag; its action goes with it.
         m_rowToSelectOnMouseUp = m_clickedRow;
-    else if (event.clickCount <= 1 || !isRowSelected(m_clickedRow))
-        selectFromClick(m_clickedRow, event);
+        return;
+    }
+    if (event.clickCount <= 1 || !isRowSelected(m_clickedRow)) selectFromClick(m_clickedRow, event);
     sendClickAction(event.clickCount);
 }
 
