@@ -1,5 +1,7 @@
 #include "host/PhotosHost.h"
 
+#include "host/EditingFrame.h"
+#include "host/LiveSession.h"
 #include "host/PrintableText.h"
 
 #include <graphics/ExifReader.h>
@@ -107,29 +109,18 @@ PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
     if (!m_controller) throw std::runtime_error("the principal class is not a photo editing controller");
     // Loading the view may already ask a question (a stored tag set it cannot read): someone must be there
     // to answer it.
-    appkit::Application::shared()->setModalAnswerer([this](const appkit::ModalRequest& request) {
-        // On a screen the alert shows and its buttons answer it; a panel is the desktop's file chooser.
-        if (m_answers == Answers::byPerson) return;
-        if (auto panel = foundation::dynamicCast<appkit::OpenPanel>(request.source)) {
-            if (m_panelFolder)
-                panel->answer(appkit::modalResponseOK, {foundation::URL::fileURL(*m_panelFolder, true)});
-            else
-                panel->cancel();
-            return;
-        }
-        if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source)) {
-            AlertRecord record{alert->messageText(), alert->informativeText(), {}};
-            if (auto strings = foundation::dynamicCast<quillet::StringsAlert>(alert))
-                record.strings = strings->strings();
-            m_alerts.push_back(std::move(record));
-            // Nobody is there to choose: the run goes on with the built-in tag set rather than quitting.
-            bool offersReset =
-                alert->messageText() == velloran::localized("TagSetLoadingFailedAlertMessageText");
-            alert->respond(offersReset ? appkit::alertSecondButtonReturn : appkit::alertFirstButtonReturn);
-        }
-    });
-    m_window = appkit::Window::withContentViewController(m_controller);
-    m_window->setTitle("Velloran for Photos");
+    auto& application = *appkit::Application::shared();
+    if (m_answers == Answers::byHost) {
+        application.setModalAnswerer([this](const appkit::ModalRequest& request) { answer(request); });
+        m_installedAnswerer = true;
+    } else if (!application.hasModalAnswerer()) {
+        // On a screen the person answers the alerts and panels where they show; the answerer only keeps a
+        // modal session from stopping the program for want of one.
+        application.setModalAnswerer([](const appkit::ModalRequest&) {});
+        m_installedAnswerer = true;
+    }
+    m_frame = make<EditingFrame>(m_controller, "Velloran for Photos");
+    m_window = EditingFrame::makeWindow(m_frame);
     m_window->makeKeyAndOrderFront();
 
     // The manager forgets finished tasks; the host keeps the export tasks to report how they ended.
@@ -147,7 +138,26 @@ PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
 
 PhotosHost::~PhotosHost() {
     foundation::NotificationCenter::defaultCenter().removeObserver(m_taskObserver);
-    appkit::Application::shared()->setModalAnswerer({});
+    if (m_installedAnswerer) appkit::Application::shared()->setModalAnswerer({});
+}
+
+void PhotosHost::answer(const appkit::ModalRequest& request) {
+    if (auto panel = foundation::dynamicCast<appkit::OpenPanel>(request.source)) {
+        if (m_panelFolder)
+            panel->answer(appkit::modalResponseOK, {foundation::URL::fileURL(*m_panelFolder, true)});
+        else
+            panel->cancel();
+        return;
+    }
+    if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source)) {
+        AlertRecord record{alert->messageText(), alert->informativeText(), {}};
+        if (auto strings = foundation::dynamicCast<quillet::StringsAlert>(alert))
+            record.strings = strings->strings();
+        m_alerts.push_back(std::move(record));
+        // Nobody is there to choose: the run goes on with the built-in tag set rather than quitting.
+        bool offersReset = alert->messageText() == velloran::localized("TagSetLoadingFailedAlertMessageText");
+        alert->respond(offersReset ? appkit::alertSecondButtonReturn : appkit::alertFirstButtonReturn);
+    }
 }
 
 void PhotosHost::settle() const {
@@ -272,13 +282,16 @@ bool PhotosHost::perform(const std::string& selector) {
     return true;
 }
 
-void PhotosHost::runUntilClosed() {
-    auto& loop = foundation::RunLoop::main();
-    auto closed = foundation::NotificationCenter::defaultCenter().addObserver(
-        appkit::Window::willCloseNotification, m_window, nullptr,
-        [&loop](const foundation::Notification&) { loop.stop(); });
-    if (m_window->isVisible()) loop.run();
-    foundation::NotificationCenter::defaultCenter().removeObserver(closed);
+void PhotosHost::runLive() {
+    LiveSession session;
+    session.run();
+    // Ended another way (the application asked to quit), the run still ends as the library ends one.
+    if (m_frame->ending() == EditingFrame::Ending::none) {
+        finish();
+        return;
+    }
+    ledgerine::TaskManager::shared().runNow();
+    settle();
 }
 
 void PhotosHost::finish() {

@@ -17,11 +17,18 @@ namespace velloran {
 class PhotoEditingViewController;
 }
 
+namespace appkit {
+struct ModalRequest;
+}
+
 namespace host {
 
+class EditingFrame;
+
 // Plays the part of the photo library for the extension: it makes the principal class named by the
-// extension's info, shows its view in a window, starts content editing with a real file and a placeholder
-// picture decoded from it, and answers the panels and alerts the extension opens.
+// extension's info, shows its view in the editing frame (Cancel and Done around it) in a window, starts
+// content editing with a real file and a placeholder picture decoded from it, and answers the panels and
+// alerts the extension opens, or on a screen leaves them to the person.
 class PhotosHost {
 public:
     // What the extension showed in alerts, in order: message, informative text, listed strings.
@@ -31,8 +38,9 @@ public:
         std::vector<std::string> strings;
     };
 
-    // Who answers the extension's alerts: the host itself (it records them and takes the answer that lets
-    // the run go on), or, on a screen, the person.
+    // Who answers the extension's alerts and panels: the host itself (it records the alerts and takes the
+    // answer that lets the run go on), or, on a screen, the person (or a test acting as one, whose
+    // answerer the host then keeps).
     enum class Answers { byHost, byPerson };
 
     explicit PhotosHost(Answers answers = Answers::byHost);
@@ -47,7 +55,7 @@ public:
     // The table as text: section headers, then one line a row with its marks; what the photo gave is
     // escaped, so that each row stays one line.
     std::string tableText() const;
-    // Renders the extension's window; throws on failure to write.
+    // Renders the extension's window, its frame included; throws on failure to write.
     void snapshot(const std::string& pngPath) const;
     // The folder the next open panel answers with (none: panels are cancelled).
     void setPanelFolder(std::optional<std::string> folder) { m_panelFolder = std::move(folder); }
@@ -57,8 +65,10 @@ public:
     void selectRows(const std::string& text, std::size_t limit = SIZE_MAX);
     // Lets queued tasks run, then finishes editing as the library does.
     void finish();
-    // On a screen: runs the main loop until the person closes the extension's window.
-    void runUntilClosed();
+    // On a screen: runs the main loop until the person has ended the editing with Done or Cancel (or by
+    // closing the window) and every task the extension queued has run, the task monitor showing them
+    // meanwhile.
+    void runLive();
     // Why the file, or part of it, could not be read: the import's errors, each with its cause.
     std::vector<std::string> importErrors() const;
     // Errors of the finished export tasks, and the files they wrote.
@@ -68,16 +78,20 @@ public:
     const std::vector<AlertRecord>& alerts() const { return m_alerts; }
     const foundation::Ref<velloran::PhotoEditingViewController>& controller() const { return m_controller; }
     const foundation::Ref<appkit::Window>& window() const { return m_window; }
+    const foundation::Ref<EditingFrame>& frame() const { return m_frame; }
 
 private:
+    void answer(const appkit::ModalRequest& request);
     void settle() const;
     void prepareTable() const;
     // The preview's larger side in pixels.
     int previewPixels() const;
 
     foundation::Ref<velloran::PhotoEditingViewController> m_controller;
+    foundation::Ref<EditingFrame> m_frame;
     foundation::Ref<appkit::Window> m_window;
     Answers m_answers{Answers::byHost};
+    bool m_installedAnswerer{false};
     std::optional<std::string> m_panelFolder;
     std::vector<AlertRecord> m_alerts;
     std::vector<foundation::Ref<ledgerine::ExportTagValuesTask>> m_exportTasks;

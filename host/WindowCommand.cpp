@@ -1,5 +1,6 @@
 #include "host/WindowCommand.h"
 
+#include "host/LiveSession.h"
 #include "host/PrintableText.h"
 #include "host/WindowOpeners.h"
 
@@ -9,9 +10,12 @@
 
 #include <photos/PhotoLibrary.h>
 
+#include <ledgerine/tasks/TaskManager.h>
+
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/SavePanel.h>
+#include <appkit/ScreenModule.h>
 #include <appkit/TableView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
@@ -90,8 +94,9 @@ std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& stat
         status = usageError("--window needs the name of an interface file");
         return std::nullopt;
     }
-    if (!options.snapshot) {
-        status = usageError("--window needs --snapshot PNG");
+    if (!options.snapshot && !appkit::ScreenModule::displayIsPresent()) {
+        status = usageError("--window opens its window on a display, and none is set (DISPLAY or "
+                            "WAYLAND_DISPLAY): give --snapshot PNG to render it to a file instead");
         return std::nullopt;
     }
     return options;
@@ -162,25 +167,53 @@ int run(const WindowOptions& options) {
         photos::PhotoLibrary::useFolder(*options.library, photos::PhotoLibrary::Watching::off);
     }
 
+    // On a screen the window server comes first, so that every window the opener orders front shows.
+    const bool live = !options.snapshot;
+    if (live) {
+        std::string error;
+        if (!appkit::ScreenModule::load(error)) {
+            std::cerr << "velloran-photos: " << printable(error) << "\n";
+            return 1;
+        }
+    }
     velloran::registerSystemClasses();
-    // Nobody answers for the user: panels are cancelled, alerts take their first button.
-    appkit::Application::shared()->setModalAnswerer([](const appkit::ModalRequest& request) {
-        if (auto panel = foundation::dynamicCast<appkit::SavePanel>(request.source)) panel->cancel();
-        if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source))
-            alert->respond(appkit::alertFirstButtonReturn);
-    });
-    WindowOpenerContext context(files, tag);
+    auto& application = *appkit::Application::shared();
+    if (live) {
+        // The person answers the alerts and panels where they show; the answerer only keeps a modal
+        // session from stopping the program for want of one.
+        application.setModalAnswerer([](const appkit::ModalRequest&) {});
+    } else {
+        // Nobody answers for the user: panels are cancelled, alerts take their first button.
+        application.setModalAnswerer([](const appkit::ModalRequest& request) {
+            if (auto panel = foundation::dynamicCast<appkit::SavePanel>(request.source)) panel->cancel();
+            if (auto alert = foundation::dynamicCast<appkit::Alert>(request.source))
+                alert->respond(appkit::alertFirstButtonReturn);
+        });
+    }
+    // What a sheet hands its host goes out as it ends, one line each, for whoever ran the command.
+    WindowOpenerContext context(
+        files, tag, [](const SheetEnding& ending) { std::cout << ending.jsonLine() << std::endl; });
     OpenedWindow opened;
     try {
         opened = opener->open(context);
     } catch (const WindowOpenerError& error) {
         std::cerr << "velloran-photos: " << printable(error.what()) << "\n";
+        application.setModalAnswerer({});
         return 1;
     }
-    foundation::RunLoop::main().settle(windowSettleLimitSeconds);
-    render(*opened.window, *options.snapshot);
-    std::cout << "snapshot: " << printable(*options.snapshot) << "\n";
-    appkit::Application::shared()->setModalAnswerer({});
+    if (live) {
+        LiveSession session;
+        session.run();
+        // What the windows still hold unsaved is saved as the program ends, and nothing queued is dropped.
+        application.terminate();
+        ledgerine::TaskManager::shared().runNow();
+        foundation::RunLoop::main().settle(windowSettleLimitSeconds);
+    } else {
+        foundation::RunLoop::main().settle(windowSettleLimitSeconds);
+        render(*opened.window, *options.snapshot);
+        std::cout << "snapshot: " << printable(*options.snapshot) << "\n";
+    }
+    application.setModalAnswerer({});
     return 0;
 }
 

@@ -2,11 +2,16 @@
 
 namespace host {
 
-// `velloran-photos --window NAME [FILE...] [--tag TAG] --snapshot PNG`: opens the window, sheet or view
-// whose interface file is NAME, set up on the files (the bundled sample photo when none is given) as
-// the system would, lets the run loop settle, renders it to the PNG file and ends. An unknown name, a
-// missing file, a tag outside the catalogue or a window that needs a tag without one is an error (exit
-// status 2); a file the engine cannot read, or a PNG that cannot be written, exit status 1.
+// `velloran-photos --window NAME [FILE...] [--tag TAG] [--snapshot PNG]`: opens the window, sheet or
+// view whose interface file is NAME, set up on the files (the bundled sample photo when none is given)
+// as the system would. With --snapshot it lets the run loop settle, renders it to the PNG file and
+// ends. Without, it opens on the display for a person to use, until its last window has closed and the
+// task manager is idle (what the person applied is written through it, the task monitor showing it);
+// a sheet that hands its host a result prints it on standard output as it ends, one JSON line
+// ({"interface":…,"response":…,"result":…}). An unknown name, a missing file, a tag outside the
+// catalogue, a window that needs a tag without one, or neither a display nor --snapshot is an error
+// (exit status 2); a file the engine cannot read, a display that cannot be opened, or a PNG that cannot
+// be written, exit status 1.
 bool isWindowCommand(int argc, char** argv);
 int runWindowCommand(int argc, char** argv);
 

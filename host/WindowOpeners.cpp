@@ -1,5 +1,7 @@
 #include "host/WindowOpeners.h"
 
+#include "host/FileListWindow.h"
+#include "host/SheetParentWindow.h"
 #include "host/TagComparisonWindow.h"
 
 #include <VelloranForPhotos/edit_actions/EditorEditValuesWindowController.h>
@@ -14,7 +16,6 @@
 #include <VelloranForPhotos/editors/keywords/KeywordEditItemWindowController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordOutlineViewController.h>
-#include <VelloranForPhotos/files/FileCollectionView.h>
 #include <VelloranForPhotos/files/FileCollectionViewItem.h>
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
 #include <VelloranForPhotos/files/FileImportOptionsViewController.h>
@@ -49,11 +50,13 @@
 
 #include <tagwright/TagItem.h>
 
-#include <appkit/CollectionViewFlowLayout.h>
-#include <appkit/ScrollView.h>
+#include <photos/Asset.h>
+
 #include <appkit/View.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
+
+#include <foundation/RunLoop.h>
 
 #include <filesystem>
 
@@ -82,25 +85,117 @@ const std::vector<Ref<ledgerine::TagEditor>>& WindowOpenerContext::editors() {
     return *m_editors;
 }
 
+std::string SheetEnding::jsonLine() const {
+    return nlohmann::json{{"interface", interface}, {"response", response}, {"result", result}}.dump();
+}
+
 namespace {
 
-// The sheet on a plain window, as its opener shows it; the opener keeps the controller.
-OpenedWindow asSheet(const Ref<appkit::WindowController>& controller) {
-    auto parent = make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
-    parent->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));
-    parent->makeKeyAndOrderFront();
+// Room for a sheet to hang in, as a document window is larger than its sheets.
+constexpr graphics::Size plainParentSize{900, 700};
+constexpr const char* parentTitle = "Velloran for Photos";
+
+// What the host does as one of its sheets ends.
+struct SheetHooks {
+    // The result the host reads after OK; none for a sheet that hands back none.
+    std::function<nlohmann::json()> result{};
+    // The host's own part: saving what the sheet changed, applying it to the file list.
+    std::function<void(appkit::ModalResponse)> ended{};
+};
+
+// Begins the sheet on the parent. When it ends, the context hears of its result, the hooks run, and a
+// parent made for the sheet alone closes with it.
+void beginHostSheet(WindowOpenerContext& context, std::string name, const Ref<appkit::Window>& parent,
+                    const Ref<appkit::Window>& sheet, SheetHooks hooks, bool parentCloses) {
+    foundation::Weak<appkit::Window> weakParent = parent;
+    parent->beginSheet(sheet, [name = std::move(name), hooks = std::move(hooks), told = context.sheetEnded(),
+                               weakParent, parentCloses](appkit::ModalResponse response) {
+        if (hooks.result && told)
+            told({name, response, response == appkit::modalResponseOK ? hooks.result() : nlohmann::json()});
+        if (hooks.ended) hooks.ended(response);
+        if (!parentCloses) return;
+        // After the sheet's own ending has returned.
+        foundation::RunLoop::main().async([weakParent] {
+            if (auto shown = weakParent.lock(); shown && shown->isVisible()) shown->close();
+        });
+    });
+}
+
+// The sheet on a plain window of its own, as its opener shows it; the opener keeps the controller.
+OpenedWindow asSheet(WindowOpenerContext& context, std::string name,
+                     const Ref<appkit::WindowController>& controller, SheetHooks hooks = {}) {
+    auto parent = SheetParentWindow::open(plainParentSize, parentTitle);
     auto sheet = controller->window();
-    parent->beginSheet(sheet);
+    beginHostSheet(context, std::move(name), parent, sheet, std::move(hooks), true);
     return {sheet, controller, parent};
 }
 
+// How the host reads a sheet's result.
+template <class Controller> using ResultOf = std::function<nlohmann::json(const Controller&)>;
+
+template <class Controller>
+SheetHooks resultHooks(const Ref<Controller>& controller, const ResultOf<Controller>& result) {
+    SheetHooks hooks;
+    if (result) hooks.result = [controller, result] { return result(*controller); };
+    return hooks;
+}
+
 // A sheet under the name of its interface file, seeded as its opener seeds it.
-template <class Controller> WindowOpener sheetOpener(std::function<void(Controller&)> setUp = {}) {
-    return {Controller::defaultNibName, false, [setUp](WindowOpenerContext&) {
+template <class Controller>
+WindowOpener sheetOpener(std::function<void(Controller&)> setUp = {}, ResultOf<Controller> result = {}) {
+    return {Controller::defaultNibName, false, [setUp, result](WindowOpenerContext& context) {
                 auto controller = make<Controller>();
                 if (setUp) setUp(*controller);
-                return asSheet(controller);
+                return asSheet(context, Controller::defaultNibName, controller,
+                               resultHooks(controller, result));
             }};
+}
+
+// A file sheet on the host's file list of the files, as the file window shows it: once the sheet is
+// applied, the list shows what it chose.
+template <class Controller>
+WindowOpener fileSheetOpener(std::function<void(Controller&)> setUp, ResultOf<Controller> result,
+                             std::function<void(FileListWindowController&, const Controller&)> apply) {
+    return {Controller::defaultNibName, false, [setUp, result, apply](WindowOpenerContext& context) {
+                auto list = make<FileListWindowController>(context.editors());
+                list->showWindow();
+                auto controller = make<Controller>();
+                if (setUp) setUp(*controller);
+                auto hooks = resultHooks(controller, result);
+                foundation::Weak<FileListWindowController> weakList = list;
+                hooks.ended = [controller, weakList, apply](appkit::ModalResponse response) {
+                    if (auto shown = weakList.lock(); shown && response == appkit::modalResponseOK)
+                        apply(*shown, *controller);
+                };
+                auto sheet = controller->window();
+                beginHostSheet(context, Controller::defaultNibName, list->window(), sheet, std::move(hooks),
+                               false);
+                return OpenedWindow{sheet, controller, list->window(), list};
+            }};
+}
+
+// The preset manager saves the presets when a sheet of its ends with OK; shown on its own, the host does.
+void savePresetsOnOK(appkit::ModalResponse response) {
+    if (response == appkit::modalResponseOK) ledgerine::PresetManager::shared()->saveIfNeeded();
+}
+
+template <class Items> nlohmann::json namesOf(const Items& items) {
+    auto names = nlohmann::json::array();
+    for (const auto* item : items)
+        names.push_back(item->name());
+    return names;
+}
+
+// A source as JSON: the file, and the library's asset it stands for. The password is never written out.
+nlohmann::json sourcesJSON(const std::vector<ledgerine::TagStorageSource>& sources) {
+    auto list = nlohmann::json::array();
+    for (const auto& source : sources) {
+        nlohmann::json entry{{"url", source.url.string()}};
+        if (auto asset = foundation::dynamicCast<photos::Asset>(source.asset))
+            entry["asset"] = asset->localIdentifier();
+        list.push_back(std::move(entry));
+    }
+    return list;
 }
 
 // A window the process has one of, shown on the user's own data.
@@ -147,51 +242,11 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
             }};
 }
 
-// The files of the command line as a grid of thumbnails, as a host window shows its file list.
-class FileGridSource : public foundation::Object, public appkit::CollectionViewDataSource {
-    VL_OBJECT(FileGridSource, foundation::Object)
-public:
-    std::vector<Ref<velloran::MetadataFile>> files;
-    int numberOfItemsInSection(appkit::CollectionView&, int) override {
-        return static_cast<int>(files.size());
-    }
-    Ref<appkit::CollectionViewItem> itemForRepresentedObjectAt(appkit::CollectionView& view,
-                                                               const appkit::IndexPath& path) override {
-        auto item = view.makeItem(velloran::FileCollectionViewItem::defaultIdentifier(), path);
-        item->setRepresentedObject(
-            velloran::FileCollectionViewItem::representing(files.at(static_cast<std::size_t>(path.item))));
-        return item;
-    }
-
-protected:
-    FileGridSource() = default;
-};
-
+// The files of the command line in the host's file list, the first one selected.
 OpenedWindow openFileGrid(WindowOpenerContext& context) {
-    auto source = make<FileGridSource>();
-    for (const auto& editor : context.editors())
-        source->files.push_back(velloran::MetadataFile::make(editor));
-    auto grid = make<velloran::FileCollectionView>(graphics::Rect{0, 0, 860, 0});
-    grid->registerItemFactory(velloran::FileCollectionViewItem::defaultIdentifier(), [] {
-        return Ref<appkit::CollectionViewItem>(
-            make<velloran::FileCollectionViewItem>(velloran::FileCollectionViewItem::defaultIdentifier()));
-    });
-    auto layout = grid->collectionViewLayout();
-    layout->setItemSize({200, 200});
-    layout->setMinimumInteritemSpacing(10);
-    layout->setMinimumLineSpacing(10);
-    layout->setSectionInset({10, 10, 10, 10});
-    grid->setDataSource(source);
-    grid->setSelectable(true);
-    grid->setAllowsMultipleSelection(true);
-    auto scroll = make<appkit::ScrollView>(graphics::Rect{0, 0, 880, 660});
-    scroll->setDocumentView(grid);
-    auto window = make<appkit::Window>(graphics::Rect{0, 0, 880, 660}, appkit::windowStyle::standard);
-    window->setContentView(scroll);
-    window->makeKeyAndOrderFront();
-    grid->reloadData();
-    if (!source->files.empty()) grid->setSelectionIndexPaths({{0, 0}});
-    return {window, source, nullptr};
+    auto list = make<FileListWindowController>(context.editors());
+    list->showWindow();
+    return {list->window(), list, nullptr};
 }
 
 // The Quick Look panel over the command line's files, the first one selected.
@@ -211,7 +266,7 @@ OpenedWindow openQuickLook(WindowOpenerContext& context) {
 WindowOpener editValuesOpener(std::string name,
                               std::function<void(velloran::EditorEditValuesWindowController&)> setUp,
                               bool severalKinds = false) {
-    return {std::move(name), true, [setUp, severalKinds](WindowOpenerContext& context) {
+    return {name, true, [name, setUp, severalKinds](WindowOpenerContext& context) {
                 std::vector<const tagwright::TagItem*> items{context.tag()};
                 if (severalKinds)
                     for (const char* other : {"EXIF:DateTimeOriginal", "EXIF:ISO", "EXIF:Artist"})
@@ -224,7 +279,7 @@ WindowOpener editValuesOpener(std::string name,
                 auto sheet = make<velloran::EditorEditValuesWindowController>();
                 sheet->setCache(
                     velloran::EditorEditionCache(ledgerine::ValueSet(std::move(sources), std::move(items))));
-                auto opened = asSheet(sheet);
+                auto opened = asSheet(context, name, sheet);
                 if (setUp) setUp(*sheet);
                 return opened;
             }};
@@ -265,11 +320,11 @@ WindowOpener presetPaneOpener(const Ref<Pane>& (velloran::PresetManagerWindowCon
 
 // A sheet of the preset manager on the first of the user's presets.
 template <class Sheet> WindowOpener presetPropertyOpener() {
-    return {Sheet::defaultNibName, false, [](WindowOpenerContext&) {
+    return {Sheet::defaultNibName, false, [](WindowOpenerContext& context) {
                 auto sheet = make<Sheet>();
                 sheet->window();
                 sheet->setItem(firstUserPreset());
-                return asSheet(sheet);
+                return asSheet(context, Sheet::defaultNibName, sheet, {.ended = savePresetsOnOK});
             }};
 }
 
@@ -291,7 +346,18 @@ OpenedWindow openPresetWizard(WindowOpenerContext& context) {
     velloran::PresetEditionCache cache(preset, editsFirst ? std::optional(0LL) : std::nullopt);
     if (context.tag()) cache.tagItem = context.tag();
     wizard->setCache(cache);
-    return asSheet(wizard);
+    return asSheet(context, velloran::PresetEditEditionWindowController::defaultNibName, wizard,
+                   {.ended = savePresetsOnOK});
+}
+
+// The task monitor as a window presents it: a sheet, whose close button ends it.
+OpenedWindow openTaskMonitor(WindowOpenerContext& context) {
+    const auto& monitor = velloran::TaskManagerWindowController::shared();
+    auto sheet = monitor->window();
+    const auto size = sheet->frame().size;
+    auto parent = SheetParentWindow::open({size.width + 80, size.height + 40}, parentTitle);
+    beginHostSheet(context, velloran::TaskManagerWindowController::defaultNibName, parent, sheet, {}, true);
+    return {sheet, monitor, parent};
 }
 
 // The folder sheet filters by the files given, one token each.
@@ -299,17 +365,21 @@ OpenedWindow openFolderSettings(WindowOpenerContext& context) {
     auto controller = make<velloran::FolderSettingsWindowController>();
     if (!context.files().empty())
         controller->setFilePathFilter(tagwright::TagFilePathFilter{context.files()});
-    return asSheet(controller);
+    return asSheet(context, velloran::FolderSettingsWindowController::defaultNibName, controller,
+                   resultHooks<velloran::FolderSettingsWindowController>(controller, [](const auto& sheet) {
+                       nlohmann::json result{{"recurseSubfolders", sheet.recurseSubfolders()}};
+                       if (const auto& filter = sheet.filePathFilter()) result["filePathFilter"] = *filter;
+                       return result;
+                   }));
 }
 
 // The import options on a sheet of their own, as their host shows them.
-OpenedWindow openFileImportOptions(WindowOpenerContext&) {
+OpenedWindow openFileImportOptions(WindowOpenerContext& context) {
     auto controller = make<velloran::FileImportOptionsViewController>();
-    auto parent = make<appkit::Window>(graphics::Rect{0, 0, 900, 700}, appkit::windowStyle::standard);
-    parent->setContentView(make<appkit::View>(graphics::Rect{0, 0, 900, 700}));
-    parent->makeKeyAndOrderFront();
+    auto parent = SheetParentWindow::open(plainParentSize, parentTitle);
     auto sheet = appkit::Window::withContentViewController(controller);
-    parent->beginSheet(sheet);
+    beginHostSheet(context, velloran::FileImportOptionsViewController::defaultNibName, parent, sheet, {},
+                   true);
     return {sheet, controller, parent};
 }
 
@@ -366,18 +436,33 @@ std::vector<WindowOpener> makeOpeners() {
     for (const auto* editorClass : EditorClasses::all())
         if (editorClass->superclass()) openers.push_back(editorOpener(*editorClass));
     const WindowOpener others[] = {
-        // The tag panels, seeded as the viewer seeds them.
-        sheetOpener<TagFilterOptionsWindowController>([](auto& sheet) {
-            sheet.setTagFilter(quillet::standardUserDefaults().get(Keys::lastTagFilter()));
-        }),
+        // The tag panels, seeded as the viewer seeds them; the pickers and the sync pairs hand back what
+        // was chosen.
+        sheetOpener<TagFilterOptionsWindowController>(
+            [](auto& sheet) {
+                sheet.setTagFilter(quillet::standardUserDefaults().get(Keys::lastTagFilter()));
+            },
+            [](const auto& sheet) { return nlohmann::json(sheet.tagFilter()); }),
         sheetOpener<TagManageOptionsWindowController>(
             [](auto& sheet) { sheet.setTagSetDomain(ledgerine::TagSetManager::Domain::images); }),
         sheetOpener<TagNamePickerWindowController>(
-            [](auto& sheet) { sheet.setInstructions(localized("SelectOneTagNamePickerTitle")); }),
-        sheetOpener<TagNamesPickerWindowController>(),
-        sheetOpener<TagStreamPickerWindowController>(),
-        sheetOpener<TagStreamsPickerWindowController>(),
-        sheetOpener<TagValueSyncWindowController>(),
+            [](auto& sheet) { sheet.setInstructions(localized("SelectOneTagNamePickerTitle")); },
+            [](const auto& sheet) {
+                const auto* item = sheet.selectedTagItem();
+                return item ? nlohmann::json(item->name()) : nlohmann::json();
+            }),
+        sheetOpener<TagNamesPickerWindowController>(
+            {}, [](const auto& sheet) { return namesOf(sheet.selectedTagItems()); }),
+        sheetOpener<TagStreamPickerWindowController>({},
+                                                     [](const auto& sheet) {
+                                                         const auto& stream = sheet.selectedTagStream();
+                                                         return stream ? nlohmann::json(*stream)
+                                                                       : nlohmann::json();
+                                                     }),
+        sheetOpener<TagStreamsPickerWindowController>(
+            {}, [](const auto& sheet) { return nlohmann::json(sheet.selectedTagStreams()); }),
+        sheetOpener<TagValueSyncWindowController>(
+            {}, [](const auto& sheet) { return nlohmann::json(sheet.tagCopies()); }),
         sharedOpener<KeywordManagerWindowController>(),
         // The edit-values sheet and its pages.
         editValuesOpener("EditorEditValuesWindow", {}),
@@ -402,19 +487,36 @@ std::vector<WindowOpener> makeOpeners() {
         presetPropertyOpener<PresetEditDescriptionWindowController>(),
         {PresetEditEditionWindowController::defaultNibName, false, openPresetWizard},
         // The location search and the task monitor.
-        sheetOpener<SearchLocationWindowController>(),
-        sharedOpener<TaskManagerWindowController>(),
-        // The file windows: the file grid, the Photos library picker (over --library) and Quick Look; the
-        // file sheets, seeded as the file window seeds them.
+        sheetOpener<SearchLocationWindowController>({},
+                                                    [](const auto& sheet) {
+                                                        const auto& location = sheet.location();
+                                                        return location ? nlohmann::json(*location)
+                                                                        : nlohmann::json();
+                                                    }),
+        {TaskManagerWindowController::defaultNibName, false, openTaskMonitor},
+        // The file windows: the file grid, the Photos library picker (over --library, handing back the
+        // chosen sources) and Quick Look; the file sheets on the file list, seeded as the file window seeds
+        // them, and applied to it.
         {FileCollectionViewItem::defaultIdentifier(), false, openFileGrid},
-        sheetOpener<OpenPhotosWindowController>(),
+        sheetOpener<OpenPhotosWindowController>(
+            {}, [](const auto& sheet) { return sourcesJSON(sheet.sources()); }),
         {QuickLookWindowController::defaultNibName, false, openQuickLook},
-        sheetOpener<FileFilterOptionsWindowController>([](auto& sheet) {
-            sheet.setFileFilter(quillet::standardUserDefaults().get(Keys::lastFileFilter()));
-        }),
-        sheetOpener<FileSortOptionsWindowController>([](auto& sheet) {
-            sheet.setFileSort(quillet::standardUserDefaults().get(Keys::lastFileSort()));
-        }),
+        fileSheetOpener<FileFilterOptionsWindowController>(
+            [](auto& sheet) {
+                sheet.setFileFilter(quillet::standardUserDefaults().get(Keys::lastFileFilter()));
+            },
+            [](const auto& sheet) { return nlohmann::json(sheet.fileFilter()); },
+            [](FileListWindowController& list, const auto& sheet) {
+                quillet::standardUserDefaults().set(Keys::lastFileFilter(), sheet.fileFilter());
+                list.applyFileFilter(sheet.fileFilter());
+            }),
+        fileSheetOpener<FileSortOptionsWindowController>(
+            [](auto& sheet) { sheet.setFileSort(quillet::standardUserDefaults().get(Keys::lastFileSort())); },
+            [](const auto& sheet) { return nlohmann::json(sheet.fileSort()); },
+            [](FileListWindowController& list, const auto& sheet) {
+                quillet::standardUserDefaults().set(Keys::lastFileSort(), sheet.fileSort());
+                list.applyFileSort(sheet.fileSort());
+            }),
         {FolderSettingsWindowController::defaultNibName, false, openFolderSettings},
         {FileImportOptionsViewController::defaultNibName, false, openFileImportOptions},
         {GeotagsSyncViewController::defaultNibName, false, openGeotagsSync},

@@ -31,11 +31,11 @@ const char* usage = R"(usage: velloran-photos [FILE] [options]
 
 Shows every tag of FILE (a photo or a video; the bundled sample photo when none is given)
 as the extension's sectioned table, then finishes editing. The photo is never written.
+With a display, and none of the options below, the extension opens on it in the photo's
+editing frame, until Done or Cancel (or closing the window) ends the editing.
 
 options:
   --print               print the table even when a display is there
-                        (with a display, and none of the options below, the
-                        extension's window opens on it, until it is closed)
   --snapshot PNG        render the extension's window to a PNG file
   --export TYPE --to DIR
                         export a sidecar file (exif, mie, exv, icc, vrd, csv, json) into DIR
@@ -46,10 +46,12 @@ options:
                         (default: the first value row for "value", every row for "selected")
   --help                show this text
 
-  --window NAME [FILE...] [--tag TAG] --snapshot PNG
+  --window NAME [FILE...] [--tag TAG] [--snapshot PNG]
                         open the window, sheet or view of the interface file NAME
                         (an editor view loaded with TAG's values across the files)
-                        and render it to a PNG file
+                        on the display, until its last window closes, or render it
+                        to a PNG file; a sheet that hands its host a result prints
+                        it as one JSON line when it ends
   --library DIR         with --window: the folder the Photos library shows
                         (else $VELLORAN_PHOTOS_LIBRARY, else the pictures folder)
 )";
@@ -195,9 +197,8 @@ int run(const Options& options) {
     }
     int status = readWhole ? 0 : 1;
     if (live) {
-        photos.runUntilClosed();
         // What the person asked for (an export, say) is written before the process ends.
-        photos.finish();
+        photos.runLive();
         return status;
     }
     std::cout << photos.tableText();

@@ -1,6 +1,7 @@
 #include <appkit/ProgressIndicator.h>
 
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 
 #include <algorithm>
 
@@ -29,6 +30,17 @@ void ProgressIndicator::startAnimation(const Ref<foundation::Object>&) {
 void ProgressIndicator::stopAnimation(const Ref<foundation::Object>&) {
     m_animating = false;
     setNeedsDisplay();
+}
+
+void ProgressIndicator::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (!isShowing()) return;
+    if (m_style == ProgressIndicatorStyle::spinning) {
+        StylePainter::paintSpinner(context, bounds());
+        return;
+    }
+    std::optional<double> fraction;
+    if (!m_indeterminate && m_max != m_min) fraction = (m_value - m_min) / (m_max - m_min);
+    StylePainter::paintProgressBar(context, bounds(), fraction);
 }
 
 bool ProgressIndicator::isShowing() const {

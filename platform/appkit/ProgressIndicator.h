@@ -8,7 +8,8 @@ namespace appkit {
 
 enum class ProgressIndicatorStyle : int { bar = 0, spinning = 1 };
 
-// A bar or a spinner: stored state (value within bounds, indeterminate, animating).
+// A bar or a spinner: stored state (value within bounds, indeterminate, animating), drawn while it
+// shows. A spinner's ticks stand still: nothing redraws it while nothing else changes.
 class ProgressIndicator : public View {
     VL_OBJECT(ProgressIndicator, View)
 public:
@@ -35,6 +36,8 @@ public:
     graphics::ControlSize controlSize() const { return m_controlSize; }
     void setControlSize(graphics::ControlSize size) { m_controlSize = size; }
     virtual bool allowsVibrancy() const { return true; }
+
+    void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
 protected:
     ProgressIndicator() = default;

@@ -230,6 +230,43 @@ void StylePainter::paintSegment(graphics::GraphicsContext& context, const Rect& 
     }
 }
 
+// MARK: Progress
+
+void StylePainter::paintProgressBar(graphics::GraphicsContext& context, const Rect& bounds,
+                                    std::optional<double> fraction) {
+    constexpr double thickness = 6;
+    const Rect track(bounds.minX() + 1, bounds.midY() - thickness / 2, std::max(0.0, bounds.width() - 2),
+                     thickness);
+    context.saveGState();
+    context.setFillColor(Color::quaternaryLabelColor());
+    context.fillRoundedRect(track, thickness / 2, thickness / 2);
+    const double filled = fraction ? std::clamp(*fraction, 0.0, 1.0) : 1.0 / 3;
+    if (filled > 0) {
+        context.setFillColor(Color::controlAccentColor());
+        context.fillRoundedRect(
+            {track.minX(), track.minY(), std::max(thickness, track.width() * filled), thickness},
+            thickness / 2, thickness / 2);
+    }
+    context.restoreGState();
+}
+
+void StylePainter::paintSpinner(graphics::GraphicsContext& context, const Rect& bounds) {
+    constexpr int ticks = 8;
+    const double radius = std::min(bounds.width(), bounds.height()) / 2;
+    if (radius < 2) return;
+    context.saveGState();
+    context.setLineWidth(std::max(1.5, radius / 5));
+    for (int tick = 0; tick < ticks; ++tick) {
+        const double angle = M_PI / 2 - tick * 2 * M_PI / ticks;
+        const double dx = std::cos(angle);
+        const double dy = std::sin(angle);
+        context.setStrokeColor(Color::secondaryLabelColor().withAlphaComponent(1.0 - 0.8 * tick / ticks));
+        context.strokeLine({bounds.midX() + dx * radius * 0.45, bounds.midY() + dy * radius * 0.45},
+                           {bounds.midX() + dx * radius * 0.9, bounds.midY() + dy * radius * 0.9});
+    }
+    context.restoreGState();
+}
+
 // MARK: Sliders
 
 void StylePainter::paintLinearSlider(graphics::GraphicsContext& context, const Rect& bounds, const Rect& knob,

@@ -91,6 +91,12 @@ public:
     static void paintCircularSlider(graphics::GraphicsContext& context, const graphics::Rect& knob,
                                     double fraction, bool flipped, bool enabled);
 
+    // Progress: a bar filled to the fraction (none: an indeterminate bar, a third of it filled), and a
+    // spinner's ring of ticks, the first darkest.
+    static void paintProgressBar(graphics::GraphicsContext& context, const graphics::Rect& bounds,
+                                 std::optional<double> fraction);
+    static void paintSpinner(graphics::GraphicsContext& context, const graphics::Rect& bounds);
+
     // Date pickers' graphical style; turns are fractions of a full turn of the hand.
     static void paintCalendar(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                               const CalendarPage& page, bool enabled);

@@ -143,9 +143,15 @@ void TextField::performClick(const Ref<foundation::Object>& sender) {
 }
 
 void TextField::mouseDown(const Event& event) {
-    if (auto editor = currentEditor())
-        editor->mouseDownAt(convertPointFrom(event.locationInWindow, nullptr), event.clickCount,
-                            event.has(modifier::shift));
+    // A label takes no click: it goes on to what holds the label, so that a click on the name in a
+    // table's row selects the row, as on the platform.
+    auto editor = currentEditor();
+    if (!editor) {
+        Responder::mouseDown(event);
+        return;
+    }
+    editor->mouseDownAt(convertPointFrom(event.locationInWindow, nullptr), event.clickCount,
+                        event.has(modifier::shift));
 }
 
 std::optional<Cursor> TextField::cursorAt(graphics::Point) const {
@@ -154,8 +160,12 @@ std::optional<Cursor> TextField::cursorAt(graphics::Point) const {
 }
 
 void TextField::mouseDragged(const Event& event) {
-    if (auto editor = currentEditor())
-        editor->mouseDraggedTo(convertPointFrom(event.locationInWindow, nullptr));
+    auto editor = currentEditor();
+    if (!editor) {
+        Responder::mouseDragged(event);
+        return;
+    }
+    editor->mouseDraggedTo(convertPointFrom(event.locationInWindow, nullptr));
 }
 
 void TextField::fieldEditorTextDidBegin() {

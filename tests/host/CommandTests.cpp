@@ -29,10 +29,11 @@ std::string commandFolder(const std::string& name = "command") {
 CommandRun run(const std::string& arguments, const std::string& folder = commandFolder()) {
     // A bound, so that a stuck run cannot hold the suite.
     std::filesystem::create_directories(folder);
-    // From elsewhere and without the tests' resources folder, the command must find its own.
-    std::string command = "cd / && env -u VL_RESOURCES_DIR XDG_CONFIG_HOME='" + folder +
-                          "/config' XDG_DATA_HOME='" + folder + "/data' timeout 60 '" VL_HOST_COMMAND "' " +
-                          arguments + " 2>&1";
+    // From elsewhere and without the tests' resources folder, the command must find its own; with no display,
+    // as every test but the screen tests runs.
+    std::string command = "cd / && env -u VL_RESOURCES_DIR -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" +
+                          folder + "/config' XDG_DATA_HOME='" + folder +
+                          "/data' timeout 60 '" VL_HOST_COMMAND "' " + arguments + " 2>&1";
     CommandRun result;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -197,6 +198,16 @@ TEST(Command, aWindowItCannotShowIsAClearErrorWithoutAPicture) {
         EXPECT_NE(result.output.find(row.message), std::string::npos) << result.output;
         EXPECT_FALSE(std::filesystem::exists(png)) << row.arguments;
     }
+}
+
+TEST(Command, aWindowWithNeitherADisplayNorASnapshotIsRefused) {
+    // Nowhere to show it and nothing to write: the command says so rather than open nothing.
+    const CommandRun result = run("--window TagNamePickerWindow", commandFolder());
+    EXPECT_EQ(result.status, 2) << result.output;
+    EXPECT_NE(result.output.find("--window opens its window on a display, and none is set (DISPLAY or "
+                                 "WAYLAND_DISPLAY): give --snapshot PNG to render it to a file instead"),
+              std::string::npos)
+        << result.output;
 }
 
 TEST(Command, anUnreadableTagSetNeitherAbortsNorLeavesTheEngineBehind) {

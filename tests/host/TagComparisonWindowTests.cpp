@@ -11,6 +11,9 @@
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/tasks/TaskManager.h>
 
+#include <appkit/Alert.h>
+#include <appkit/PopUpButton.h>
+#include <appkit/SavePanel.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
@@ -19,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -128,4 +133,58 @@ TEST_F(TagComparisonWindowTest, showsTheTagsOfTwoFilesSideBySideInTheirOrder) {
 TEST_F(TagComparisonWindowTest, refusesASingleFile) {
     host::WindowOpenerContext context({photo("alone.jpg", {})}, nullptr);
     EXPECT_THROW(host::findWindowOpener("TagComparison")->open(context), host::WindowOpenerError);
+}
+
+TEST_F(TagComparisonWindowTest, exportsTheComparisonToTheFileChosenInTheSavePanel) {
+    // Each format from the export pull-down, through a save panel on the window; a folder that cannot be
+    // written is told in an alert instead.
+    host::WindowOpenerContext context(
+        {photo("harbour.jpg", {TagAssignment::set("IFD0", "Artist", "Ana Ruiz")}),
+         photo("market.jpg", {TagAssignment::set("IFD0", "Artist", "Leo")})},
+        nullptr);
+    opened = host::findWindowOpener("TagComparison")->open(context);
+    settle();
+    auto controller = foundation::dynamicCast<host::TagComparisonWindowController>(opened.owner);
+    ASSERT_TRUE(controller);
+    struct Case {
+        const char* item;
+        const char* file;
+        const char* starts;
+    };
+    const Case cases[] = {
+        {"Text…", "comparison.txt", "Tags"},
+        {"Rich Text…", "comparison.rtf", "{\\rtf1"},
+        {"CSV…", "comparison.csv", "Tags"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        const auto path = testFolder() / c.file;
+        driver().answerNext([&](const appkit::ModalRequest& request) {
+            auto panel = std::dynamic_pointer_cast<appkit::SavePanel>(request.source);
+            ASSERT_TRUE(panel);
+            EXPECT_EQ(request.kind, appkit::ModalRequest::Kind::sheet);
+            EXPECT_EQ(panel->sheetParent(), opened.window);
+            EXPECT_EQ(panel->allowedFileTypes(),
+                      std::vector<std::string>{fs::path(c.file).extension().string().substr(1)});
+            EXPECT_TRUE(panel->answer(appkit::modalResponseOK, {foundation::URL::fileURL(path.string())}));
+        });
+        ASSERT_TRUE(driver().choosePopUpItem(controller->exportButton(), c.item));
+        settle();
+        std::ifstream in(path);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(text.rfind(c.starts, 0), 0u) << text.substr(0, 80);
+        EXPECT_NE(text.find("Ana Ruiz"), std::string::npos);
+        EXPECT_NE(text.find("Leo"), std::string::npos);
+    }
+
+    driver().chooseInNextPanel((testFolder() / "missing" / "comparison.txt").string());
+    driver().answerNext([](const appkit::ModalRequest& request) {
+        auto alert = std::dynamic_pointer_cast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->messageText(), "The comparison could not be exported.");
+        alert->respond(appkit::alertFirstButtonReturn);
+    });
+    ASSERT_TRUE(driver().choosePopUpItem(controller->exportButton(), "Text…"));
+    settle();
+    EXPECT_FALSE(fs::exists(testFolder() / "missing"));
 }

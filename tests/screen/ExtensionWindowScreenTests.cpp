@@ -1,5 +1,6 @@
-// The extension's window on a real X server, opened as a person opens a photo: what it shows, what it
-// costs while nobody touches it, how it follows a resize and how closing it ends the program.
+// The extension's window on a real X server, opened as a person opens a photo: in the photo's editing
+// frame, what it shows, what it costs while nobody touches it, how it follows a resize, and how Done,
+// Cancel and closing it end the program and its engine, the photo untouched.
 #include "screen/harness/ProcessWait.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
@@ -35,6 +38,17 @@ std::string samplePhoto(const std::string& folder) {
     std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", path,
                                std::filesystem::copy_options::overwrite_existing);
     return path;
+}
+
+// The file's bytes, to compare a file that must stay untouched with what it was.
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string& sampleBytes() {
+    static const std::string bytes = contents(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg");
+    return bytes;
 }
 
 // The extension's window once its table shows the photo's rows.
@@ -87,8 +101,8 @@ void writePicture(const graphics::Bitmap& bitmap, const std::string& path) {
 } // namespace
 
 TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle) {
-    // A person opening a photo sees the window --snapshot pictures, and an untouched window leaves
-    // the processor alone.
+    // A person opening a photo sees the window --snapshot pictures, the editing frame with its Cancel and
+    // Done included, and an untouched window leaves the processor alone.
     const std::string folder = extensionFolder("snapshot");
     const std::string photo = samplePhoto(folder);
     const std::string snapshot = snapshotOf(photo, folder);
@@ -98,6 +112,14 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
     auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     ASSERT_TRUE(dump->window("window"));
+    for (const auto& [identifier, title] : {std::pair{"cancel", "Cancel"}, std::pair{"done", "Done"}}) {
+        const auto* button = dump->find(ScreenDump::identifier(identifier).in("window"));
+        ASSERT_TRUE(button) << identifier;
+        EXPECT_EQ((*button)["title"], title);
+        // In the bar above the extension's own view.
+        EXPECT_LT(ScreenDump::frame(*button).maxY(),
+                  ScreenDump::frame(*dump->find(ScreenDump::outlet("scrollTableView"))).minY());
+    }
 
     // What loads in the background (the map's world) shows a moment later, as --snapshot waits for it:
     // each newer dump is a changed screen, compared again until it matches or the time is up.
@@ -161,4 +183,32 @@ TEST(ExtensionWindowOnScreen, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
     EXPECT_EQ(*status, 0) << program.log();
     for (pid_t engine : engines)
         EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
+    EXPECT_TRUE(contents(photo) == sampleBytes()) << "the photo was written";
+}
+
+TEST(ExtensionWindowOnScreen, doneAndCancelEndTheProgramAndItsEngine) {
+    // The person ends the editing with the frame's Done, or its Cancel: the window goes, the program ends
+    // with its metadata engine, and the photo is as it was.
+    for (const char* button : {"done", "cancel"}) {
+        SCOPED_TRACE(button);
+        const std::string folder = extensionFolder(std::string("end-") + button);
+        const std::string photo = samplePhoto(folder);
+        screentest::XServer server;
+        ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
+        auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
+        ASSERT_TRUE(dump) << program.log();
+        const auto engines = program.children();
+        EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
+        const auto* control = dump->find(ScreenDump::identifier(button).in("window"));
+        ASSERT_TRUE(control);
+        screentest::XDisplay display(server.display());
+        display.click(ScreenDump::clickPoint(*control));
+        const auto status = program.waitForExit(60);
+        ASSERT_TRUE(status) << "the program did not end\n" << program.log();
+        EXPECT_EQ(*status, 0) << program.log();
+        for (pid_t engine : engines)
+            EXPECT_TRUE(screentest::waitForExit(engine, 30))
+                << "engine process " << engine << " was left behind";
+        EXPECT_TRUE(contents(photo) == sampleBytes()) << "the photo was written";
+    }
 }

@@ -22,6 +22,9 @@ using ledgerine::PresetManager;
 
 void PresetPopUpMenu::didInit() {
     appkit::Menu::didInit();
+    // The presets load as the shared manager is first made, and say so: heard here, that would ask for
+    // the manager again while it is still being made, and the program would hang.
+    PresetManager::shared();
     using Self = PresetPopUpMenu;
     presetDidChangeDataSubscriber()->start<Self>(
         selfRef<Self>(), [](Self& self, const foundation::Notification&) { self.reloadPresetItems(); });

@@ -17,6 +17,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 
@@ -265,7 +266,7 @@ void EditionManager::editorWasEdited(const foundation::Ref<TagEditor>& editor) {
     editorDidChange(editor);
 }
 
-std::vector<EditionError> EditionManager::flush() {
+std::vector<EditionError> EditionManager::flush(const FlushObserver& observer) {
     std::vector<foundation::Weak<TagEditor>> pending;
     {
         std::lock_guard lock(m_mutex);
@@ -287,18 +288,26 @@ std::vector<EditionError> EditionManager::flush() {
 
     const std::shared_ptr<MetadataEngine> engine = files.empty() ? nullptr : sharedEngine();
     std::vector<std::vector<FileWrite>> writes(files.size());
-    foundation::concurrentPerform(files.size(),
-                                  engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1,
-                                  [&](std::size_t index) {
-                                      std::optional<std::filesystem::path> movedTo;
-                                      for (const auto& editor : files[index]) {
-                                          // Another editor of the file renamed it.
-                                          if (movedTo) editor->didMoveFile(*movedTo);
-                                          writes[index].push_back(writeEditor(*engine, *editor));
-                                          if (writes[index].back().movedTo)
-                                              movedTo = writes[index].back().movedTo;
-                                      }
-                                  });
+    std::atomic<std::size_t> done{0};
+    foundation::concurrentPerform(
+        files.size(), engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1,
+        [&](std::size_t index) {
+            if (observer.shouldStop && observer.shouldStop()) {
+                FileWrite notStarted;
+                notStarted.keepsPending = true;
+                writes[index].assign(files[index].size(), notStarted);
+                return;
+            }
+            std::optional<std::filesystem::path> movedTo;
+            for (const auto& editor : files[index]) {
+                // Another editor of the file renamed it.
+                if (movedTo) editor->didMoveFile(*movedTo);
+                writes[index].push_back(writeEditor(*engine, *editor));
+                if (writes[index].back().movedTo) movedTo = writes[index].back().movedTo;
+            }
+            if (observer.progressed)
+                observer.progressed(static_cast<double>(++done) / static_cast<double>(files.size()));
+        });
 
     auto history = std::make_shared<EditionHistory>();
     std::vector<EditionError> errors;

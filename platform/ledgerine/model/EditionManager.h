@@ -8,6 +8,7 @@
 #include <tagwright/TagName.h>
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -42,8 +43,19 @@ private:
 // the file is read back and the values it does not hold stay to be written. A file whose write failed
 // keeps its edits, and is written again only with its next edit; each failure is one error of the flush
 // that tried it. A file that is gone loses its edits, with an error that says so.
+//
+// A flush can be watched and stopped: after each file it tells the share of the files written so far,
+// and once asked to stop it starts no further file. A file it did not start keeps its edits, as a file
+// whose write failed does, with no error.
 class EditionManager {
 public:
+    struct FlushObserver {
+        // From the writing threads, after each file: the share of the flush's files done, 0 to 1.
+        std::function<void(double)> progressed{};
+        // Asked before each file.
+        std::function<bool()> shouldStop{};
+    };
+
     static inline const foundation::NotificationName didFlushHistoryNotification =
         "EditionManagerDidFlushHistoryNotification";
 
@@ -58,7 +70,8 @@ public:
     void editorWasEdited(const foundation::Ref<TagEditor>& editor);
     // Writes the pending editors through the shared engine; returns one error per failure (a file, or a
     // tag that cannot be written).
-    std::vector<EditionError> flush();
+    std::vector<EditionError> flush(const FlushObserver& observer);
+    std::vector<EditionError> flush() { return flush(FlushObserver()); }
 
 private:
     EditionManager() = default;

@@ -27,7 +27,11 @@ void EditionTask::run() {
             addError(error);
         }
     }
-    for (const EditionError& error : EditionManager::shared().flush())
+    // Its progress is the share of the files written; cancelled, it starts no further file.
+    EditionManager::FlushObserver observer;
+    observer.progressed = [this](double share) { setProgress(share); };
+    observer.shouldStop = [this] { return isCancelled(); };
+    for (const EditionError& error : EditionManager::shared().flush(observer))
         addError(error);
 }
 

@@ -5,6 +5,7 @@
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
+#include <appkit/ProgressIndicator.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/Slider.h>
 #include <appkit/Stepper.h>
@@ -140,6 +141,32 @@ TEST_F(Controls, aLabelIsDrawnWhereItsAlignmentPutsIt) {
         ASSERT_TRUE(texts[0].paragraphStyle());
         EXPECT_EQ(texts[0].paragraphStyle()->alignment, alignment);
     }
+}
+
+TEST_F(Controls, aProgressIndicatorShowsItsValueAndASpinnerItsTicks) {
+    // A bar filled to its value's share of the range; a spinner a ring of ticks; nothing while stopped
+    // and not displayed when stopped.
+    auto bar = make<ProgressIndicator>(graphics::Rect(0, 0, 200, 20));
+    bar->setIndeterminate(false);
+    bar->setMinValue(0);
+    bar->setMaxValue(1);
+    bar->setDoubleValue(0.25);
+    graphics::RecordingContext barContext;
+    bar->draw(barContext, bar->bounds());
+    auto fills = barContext.items(graphics::DisplayItem::Kind::fill);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_NEAR(fills[1].rect.width(), fills[0].rect.width() / 4, 0.01) << "the track, then a quarter of it";
+
+    auto spinner = make<ProgressIndicator>(graphics::Rect(0, 0, 22, 22));
+    spinner->setStyle(ProgressIndicatorStyle::spinning);
+    spinner->setDisplayedWhenStopped(false);
+    graphics::RecordingContext stopped;
+    spinner->draw(stopped, spinner->bounds());
+    EXPECT_TRUE(stopped.drawingItems().empty());
+    spinner->startAnimation();
+    graphics::RecordingContext spinning;
+    spinner->draw(spinning, spinner->bounds());
+    EXPECT_EQ(spinning.items(graphics::DisplayItem::Kind::stroke).size(), 8u);
 }
 
 TEST_F(Controls, aPopUpItemWhoseActionNobodyAnswersCannotBeChosen) {

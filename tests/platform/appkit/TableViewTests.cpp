@@ -8,6 +8,8 @@
 #include <appkit/TableRowLayout.h>
 #include <appkit/TableRowView.h>
 #include <appkit/TableView.h>
+#include <appkit/TextField.h>
+#include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>
@@ -40,6 +42,7 @@ public:
 
 protected:
     CountingCell() = default;
+    explicit CountingCell(const graphics::Rect& frame) : TableCellView(frame) {}
 };
 
 // A list of names with cells from a prototype factory, recording what the table asks and tells.
@@ -188,6 +191,35 @@ TEST_F(TableViewTest, makeViewWithoutPrototypeGivesNoneAndRowViewsReflectSelecti
     // Not the first responder of a key window: selected rows are not emphasized.
     EXPECT_FALSE(table->rowViewAt(1, false)->isEmphasized());
     EXPECT_EQ(table->rowViewAt(1, false)->interiorBackgroundStyle(), BackgroundStyle::normal);
+}
+
+TEST_F(TableViewTest, aClickOnTheLabelOfARowSelectsTheRow) {
+    // Regression: the label under the pointer took the click for itself, so that on the screen a click on
+    // a row's name selected nothing.
+    table->registerViewFactory("NameCell", [](const Ref<foundation::Object>&) {
+        auto cell = make<CountingCell>(graphics::Rect{0, 0, 180, 20});
+        auto label = TextField::labelWithString("name");
+        label->setFrame({0, 0, 180, 20});
+        cell->addSubview(label);
+        return Ref<View>(cell);
+    });
+    source->names = numbered(3);
+    auto window =
+        make<Window>(graphics::Rect{0, 0, 200, 110 + TableHeaderView::defaultHeight}, windowStyle::titled);
+    window->setContentView(scroll);
+    window->makeKeyAndOrderFront();
+    table->reloadData();
+    auto label = foundation::dynamicCast<TextField>(table->viewAt(0, 2, false)->subviews().at(0));
+    ASSERT_TRUE(label);
+    const auto point = label->convertPointTo({90, 10}, nullptr);
+    ASSERT_EQ(window->viewAt(point), label);
+    for (auto type : {EventType::leftMouseDown, EventType::leftMouseUp}) {
+        auto event = Event::mouse(type, point, 0, 1);
+        event.window = window;
+        window->sendEvent(event);
+    }
+    EXPECT_EQ(table->selectedRowIndexes(), IndexSet{2});
+    EXPECT_EQ(window->firstResponder(), table);
 }
 
 TEST_F(TableViewTest, everyRealChangeOfTheSelectionNotifiesOnceAndReloadDropsMissingRows) {

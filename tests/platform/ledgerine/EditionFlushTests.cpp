@@ -100,6 +100,38 @@ TEST_F(EditionFlush, aFileWhoseWriteFailedKeepsItsEditsUntilItIsEditedAgain) {
     EXPECT_TRUE(editors[0]->unwrittenValues().empty());
 }
 
+// A flush asked to stop after its first file (as a task cancelled from the task monitor asks) starts no
+// further file: what it wrote stays written, the other file keeps its edit, and it told the share written.
+TEST_F(EditionFlush, aFlushAskedToStopStartsNoFurtherFileAndToldItsProgress) {
+    setValue(editors, TagEditValue("Eve"), tag("EXIF:Artist"));
+    std::vector<double> told;
+    EditionManager::FlushObserver observer;
+    observer.progressed = [&told](double share) { told.push_back(share); };
+    observer.shouldStop = [&told] { return !told.empty(); };
+    EXPECT_TRUE(EditionManager::shared().flush(observer).empty());
+    EXPECT_EQ(told, std::vector<double>{0.5});
+    ASSERT_EQ(writeCount(), 1u);
+    const bool firstWritten = stored("/photos/a.jpg", "EXIF:Artist") == "Eve";
+    EXPECT_NE(firstWritten, stored("/photos/b.jpg", "EXIF:Artist") == "Eve") << "exactly one file written";
+    EXPECT_FALSE(editors[firstWritten ? 1 : 0]->unwrittenValues().empty());
+    EXPECT_TRUE(editors[firstWritten ? 0 : 1]->unwrittenValues().empty());
+}
+
+// An edit cancelled while it runs writes no file, ends stopped, and its files keep the edit.
+TEST_F(EditionFlush, anEditCancelledWhileItRunsWritesNoFile) {
+    foundation::Ref<EditionTask> task;
+    task = foundation::make<EditionTask>(std::nullopt, [&task, editors = editors] {
+        setValue(editors, TagEditValue("Eve"), tag("EXIF:Artist"));
+        task->cancel();
+    });
+    TaskManager::shared().add(task);
+    TaskManager::shared().runNow();
+    EXPECT_EQ(task->status(), AbstractTask::Status::stopped);
+    EXPECT_EQ(writeCount(), 0u);
+    for (const auto& editor : editors)
+        EXPECT_FALSE(editor->unwrittenValues().empty());
+}
+
 // A file deleted since it was opened: its edits are dropped with one error that says so, and never
 // come back.
 TEST_F(EditionFlush, theEditsOfAFileThatIsGoneAreDroppedOnce) {

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <foundation/Forward.h>
+#include <foundation/Object.h>
+
+namespace host {
+
+// The program's run on the screen. The main loop runs until the last of its windows has closed and the
+// task manager has nothing left to run, so that a write or an export that a person asked for is never
+// dropped. A task still running a moment after it was added opens the task monitor, and so does every
+// task left when the last window closes; the monitor alone keeps no process open. A window that closes
+// while it shows a sheet, the system's own windows included, ends the sheet as Cancel first.
+class LiveSession {
+public:
+    // A task that ends sooner never shows the monitor.
+    static constexpr double monitorDelaySeconds = 0.4;
+
+    LiveSession();
+    ~LiveSession();
+    LiveSession(const LiveSession&) = delete;
+    LiveSession& operator=(const LiveSession&) = delete;
+
+    // Runs the main loop until the run is over.
+    void run();
+    // Whether the run is over: no window shows but the monitor and no task is left. With tasks left and
+    // nothing else showing, the monitor opens.
+    bool isOver();
+
+    // The task monitor, as a sheet of a window of its own, unless it shows already.
+    static void showTaskMonitor();
+    static bool showsTaskMonitor();
+    // Whether a window shows that is not the monitor's.
+    static bool showsWindows();
+
+private:
+    foundation::Ref<foundation::ObserverToken> m_taskAdded;
+    foundation::Ref<foundation::ObserverToken> m_taskRemoved;
+    foundation::Ref<foundation::ObserverToken> m_windowClosing;
+};
+
+} // namespace host

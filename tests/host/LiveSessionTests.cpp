@@ -1,0 +1,156 @@
+// When a run on the screen is over: once no window shows and no task is left, so that a write a person
+// asked for is never dropped; the task monitor shows a task that runs on, and holds no run open itself;
+// a window closed with a sheet on it ends the sheet as Cancel.
+#include "host/LiveSession.h"
+#include "host/SheetParentWindow.h"
+
+#include <VelloranForPhotos/SystemRegistration.h>
+#include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
+
+#include <testkit/Gate.h>
+#include <testkit/UITest.h>
+
+#include <ledgerine/tasks/EditionTask.h>
+#include <ledgerine/tasks/TaskManager.h>
+
+#include <appkit/Window.h>
+
+#include <foundation/NotificationCenter.h>
+#include <foundation/OperationQueue.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class LiveSessionTest : public testkit::UITest {
+protected:
+    void SetUp() override {
+        testkit::UITest::SetUp();
+        velloran::registerSystemClasses();
+        // The monitor is the process's one: another test may have left it shown.
+        hideMonitor();
+    }
+    void TearDown() override {
+        gate.open();
+        ledgerine::TaskManager::shared().runNow();
+        hideMonitor();
+        testkit::UITest::TearDown();
+    }
+
+    static void hideMonitor() {
+        const auto& monitor = velloran::TaskManagerWindowController::shared();
+        if (!monitor->isWindowLoaded()) return;
+        auto window = monitor->window();
+        if (auto parent = window->sheetParent()) parent->performClose();
+        window->orderOut();
+    }
+
+    // Queues the edit and returns once the session has heard of it: the test's notice comes on the main
+    // queue after the session's, which observes first.
+    void queueNoticed(ledgerine::EditionTask::Edition edition) {
+        bool noticed = false;
+        auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+            ledgerine::TaskManager::didAddTaskNotification, nullptr, foundation::OperationQueue::main(),
+            [&noticed](const foundation::Notification&) { noticed = true; });
+        ledgerine::EditionTask::queue(std::move(edition));
+        EXPECT_TRUE(driver().pumpUntil([&] { return noticed; }));
+        foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+    }
+
+    // An edit that runs until the test lets it end.
+    void queueHeldTask() {
+        queueNoticed([this] { gate.enterAndWait(); });
+        ASSERT_TRUE(gate.waitUntilEntered());
+    }
+
+    testkit::Gate gate;
+};
+
+bool tasksAreLeft() {
+    return !ledgerine::TaskManager::shared().tasks().empty();
+}
+
+} // namespace
+
+TEST_F(LiveSessionTest, endsOnceNoWindowShowsAndNoTaskIsLeft) {
+    host::LiveSession session;
+    auto window = host::SheetParentWindow::open({300, 200}, "Files");
+    EXPECT_FALSE(session.isOver());
+
+    // A task that runs on shows in the monitor a moment after it started.
+    queueHeldTask();
+    pump();
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    advance(host::LiveSession::monitorDelaySeconds);
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    EXPECT_TRUE(host::LiveSession::showsWindows());
+
+    // The last window closed, the run waits for the task; the monitor alone does not hold it.
+    window->performClose();
+    pump();
+    EXPECT_FALSE(host::LiveSession::showsWindows());
+    EXPECT_FALSE(session.isOver());
+    gate.open();
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aTaskLeftWhenTheLastWindowClosesOpensTheMonitorAtOnce) {
+    host::LiveSession session;
+    queueHeldTask();
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    EXPECT_FALSE(session.isOver());
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    // Closed by the person while the task runs on, it comes back: the run shows what it waits for.
+    velloran::TaskManagerWindowController::shared()->window()->sheetParent()->performClose();
+    pump();
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    EXPECT_FALSE(session.isOver());
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    gate.open();
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aTaskThatEndsWithinTheMomentNeverShowsTheMonitor) {
+    host::LiveSession session;
+    auto window = host::SheetParentWindow::open({300, 200}, "Files");
+    queueNoticed([] {});
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    advance(host::LiveSession::monitorDelaySeconds);
+    EXPECT_FALSE(host::LiveSession::showsTaskMonitor());
+    window->performClose();
+    pump();
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aWindowClosedWithASheetOnItEndsTheSheetAsCancel) {
+    // A window of the system's own, whose delegate knows nothing of the host.
+    host::LiveSession session;
+    auto window =
+        foundation::make<appkit::Window>(graphics::Rect{0, 0, 400, 300}, appkit::windowStyle::standard);
+    window->makeKeyAndOrderFront();
+    auto sheet =
+        foundation::make<appkit::Window>(graphics::Rect{0, 0, 200, 100}, appkit::windowStyle::titled);
+    std::vector<appkit::ModalResponse> responses;
+    window->beginSheet(sheet, [&](appkit::ModalResponse response) { responses.push_back(response); });
+    ASSERT_TRUE(sheet->isVisible());
+    window->performClose();
+    pump();
+    EXPECT_EQ(responses, std::vector<appkit::ModalResponse>{appkit::modalResponseCancel});
+    EXPECT_FALSE(sheet->isVisible());
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, theMonitorAPersonOpenedHoldsTheRunAsAnyWindowDoes) {
+    host::LiveSession session;
+    auto parent = host::SheetParentWindow::open({600, 360}, "Tasks");
+    parent->beginSheet(velloran::TaskManagerWindowController::shared()->window());
+    EXPECT_TRUE(host::LiveSession::showsTaskMonitor());
+    EXPECT_FALSE(session.isOver());
+    parent->performClose();
+    pump();
+    EXPECT_TRUE(session.isOver());
+}
