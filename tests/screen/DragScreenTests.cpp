@@ -168,14 +168,9 @@ TEST(FileDropOnScreen, anImageDraggedFromAnotherProgramReplacesTheEditorsImageAn
     auto dump = program.waitForDump(
         [](const ScreenDump& dump) { return dump.find(ScreenDump::outlet("dropFilesView")) != nullptr; },
         dragStartLimitSeconds);
-    if (!dump && program.log().find("--window needs --snapshot") != std::string::npos)
-        GTEST_SKIP() << "this build's --window does not open live";
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
-    // The editor's own window, or the sheet it shows in over a window of the host's.
-    const auto* editor = dump->window("sheet") ? dump->window("sheet") : dump->window("window");
-    ASSERT_TRUE(editor);
-    const auto window = ScreenDump::frame(*editor);
+    const auto window = ScreenDump::frame(*dump->window("window"));
     const auto target = ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("dropFilesView")));
 
     // A drag as a hand makes it: press on the file, pull it past the drag threshold, carry it over the
