@@ -261,7 +261,8 @@ void GtkWindowServer::writeDump() {
     std::vector<ViewDump::ShownChooser> choosers;
     for (const auto& [panel, chooser] : m_choosers)
         if (auto shown = chooser->shown())
-            choosers.push_back({shown->title, shown->frame, shown->key, shown->focusedText, shown->refusals});
+            choosers.push_back({shown->title, shown->frame, shown->key, shown->focusedText, shown->refusals,
+                                shown->acceptEnabled});
     std::vector<ViewDump::ShownWindow> windows;
     // Front to back, as the application orders them; popovers above all.
     for (const auto& [popover, shown] : m_popovers) {

@@ -14,7 +14,8 @@ namespace screen {
 
 namespace {
 
-// "*.jpg" matching JPG and Jpg too, as the panel's own check does: GTK 3's patterns tell case apart.
+// "*.jpg" matching JPG and Jpg too, as the panel's own check does, whether or not the chooser (GTK's
+// dialog or a portal's) folds case itself.
 std::string caseFreePattern(const std::string& extension) {
     std::string pattern = "*.";
     for (unsigned char c : extension) {
@@ -99,6 +100,7 @@ ScreenFileChooser::ScreenFileChooser(GtkWindowServer& server, const Ref<appkit::
 ScreenFileChooser::~ScreenFileChooser() {
     g_signal_handlers_disconnect_by_data(m_chooser, this);
     if (m_watchedDialog) g_signal_handlers_disconnect_by_data(m_watchedDialog, this);
+    if (m_watchedAccept) g_signal_handlers_disconnect_by_data(m_watchedAccept, this);
     gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(m_chooser));
     g_object_unref(m_chooser);
 }
@@ -110,6 +112,12 @@ void ScreenFileChooser::show() {
         if (dialog != m_watchedDialog) {
             m_watchedDialog = dialog;
             g_signal_connect(dialog, "event-after", G_CALLBACK(onDialogEvent), this);
+            // Greyed and ungreyed with no event of its own.
+            if (GTK_IS_DIALOG(dialog))
+                m_watchedAccept = gtk_dialog_get_widget_for_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+            if (m_watchedAccept)
+                g_signal_connect_swapped(m_watchedAccept, "notify::sensitive", G_CALLBACK(onAcceptChanged),
+                                         this);
         }
         // Only shown by the chooser: the keys go to it, as the panel is the key window now.
         gtk_window_present(dialog);
@@ -118,6 +126,10 @@ void ScreenFileChooser::show() {
 }
 
 void ScreenFileChooser::onDialogEvent(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<ScreenFileChooser*>(self)->m_server.noteActivity();
+}
+
+void ScreenFileChooser::onAcceptChanged(gpointer self) {
     static_cast<ScreenFileChooser*>(self)->m_server.noteActivity();
 }
 
@@ -192,6 +204,7 @@ std::optional<ScreenFileChooser::Shown> ScreenFileChooser::shown() const {
                    static_cast<double>(gdk_window_get_height(gdk))};
     shown.key = gtk_window_is_active(window);
     shown.refusals = m_refusals;
+    shown.acceptEnabled = m_watchedAccept && gtk_widget_is_sensitive(m_watchedAccept);
     // The field that takes the keys: the name, or the location a person opens with Ctrl-L.
     GtkWidget* focus = gtk_window_get_focus(window);
     if (focus && GTK_IS_ENTRY(focus) && gtk_widget_get_mapped(focus))

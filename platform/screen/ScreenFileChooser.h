@@ -41,6 +41,9 @@ public:
         std::optional<std::string> focusedText;
         // How many of the person's answers the panel refused, each of which opened the chooser again.
         int refusals{0};
+        // Its accept button (Open, Save, the panel's prompt) can be pressed: GTK greys it until what is
+        // typed or selected names something to answer with.
+        bool acceptEnabled{false};
     };
     std::optional<Shown> shown() const;
 
@@ -49,6 +52,7 @@ private:
 
     static void onResponse(GtkNativeDialog*, gint response, gpointer self);
     static void onDialogEvent(GtkWidget*, GdkEvent*, gpointer self);
+    static void onAcceptChanged(gpointer self);
     void answer(gint response);
     // GTK's dialog behind the chooser, when it is one in this process: found among the toplevels by
     // its parent and title, since the chooser does not give it out.
@@ -59,6 +63,7 @@ private:
     GtkFileChooserNative* m_chooser{nullptr};
     GtkWindow* m_parent{nullptr};
     GtkWindow* m_watchedDialog{nullptr};
+    GtkWidget* m_watchedAccept{nullptr};
     std::string m_title;
     bool m_selectsFolders{false};
     int m_refusals{0};

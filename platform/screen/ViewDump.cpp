@@ -149,6 +149,7 @@ nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindo
         json entry{{"kind", "chooser"},
                    {"title", chooser.title},
                    {"key", chooser.key},
+                   {"acceptEnabled", chooser.acceptEnabled},
                    {"frame", json::array({chooser.frame.minX(), chooser.frame.minY(), chooser.frame.width(),
                                           chooser.frame.height()})},
                    {"views", json::array()}};

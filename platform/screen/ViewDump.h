@@ -22,10 +22,11 @@ namespace screen {
 //   { "serial": 7,                                   counts the dumps written, from 1
 //     "windows": [                                   front to back
 //       { "kind": "chooser", "title": "…", "key": true, "frame": [...], "views": [],
-//         "focusedText": "…", "refused": 1 },       a panel's file chooser (GTK's dialog in the
-//                                                   process): where it is, the text of its field that
-//                                                   takes the keys and how many answers the panel
-//                                                   refused, not what else it holds
+//         "focusedText": "…", "refused": 1,         a panel's file chooser (GTK's dialog in the
+//         "acceptEnabled": true },                  process): where it is, the text of its field that
+//                                                   takes the keys, how many answers the panel refused
+//                                                   and whether its accept button can be pressed, not
+//                                                   what else it holds
 //       { "kind": "window" | "sheet" | "popover",
 //         "title": "…", "identifier": "…", "key": true, "main": true,
 //         "sheetParent": 0,                          a sheet's parent, as an index of "windows"
@@ -76,6 +77,7 @@ public:
         bool key{false};
         std::optional<std::string> focusedText;
         int refusals{0};
+        bool acceptEnabled{false};
     };
 
     static nlohmann::json make(std::uint64_t serial, const std::vector<ShownWindow>& windows,

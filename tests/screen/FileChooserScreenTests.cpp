@@ -5,6 +5,7 @@
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
+#include <graphics/Bitmap.h>
 #include <graphics/ImageCodec.h>
 
 #include <nlohmann/json.hpp>
@@ -71,13 +72,15 @@ std::optional<std::filesystem::path> waitForFileIn(const std::string& folder, co
     return screentest::waitForFolderChange(folder, seconds, find);
 }
 
-// Types into the chooser's focused field and waits until it shows the text (a completion GTK offers
-// may follow it); the dump that shows it.
+// Types into the chooser's focused field and waits, as a person looks before pressing Return, until it
+// shows the text (a completion GTK offers may follow it) and the accept button is no longer greyed;
+// the dump that shows it.
 std::optional<ScreenDump> typeInChooser(ScreenProgram& program, screentest::XDisplay& display,
                                         const ScreenDump& before, const std::string& text) {
     display.type(text);
-    return program.waitForNewerDump(
-        before, [&](const ScreenDump& later) { return focusedText(later).rfind(text, 0) == 0; });
+    return program.waitForNewerDump(before, [&](const ScreenDump& later) {
+        return focusedText(later).rfind(text, 0) == 0 && chooser(later)->value("acceptEnabled", false);
+    });
 }
 
 // The texts of a cell-based list's visible rows, top to bottom.
@@ -256,9 +259,7 @@ TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesT
     });
     ASSERT_TRUE(location) << "Ctrl-L opened no location field\n" << program.log();
     const std::string path = folder + "/exports";
-    display.type(path);
-    auto typed = program.waitForNewerDump(
-        *location, [&](const ScreenDump& later) { return focusedText(later).rfind(path, 0) == 0; });
+    auto typed = typeInChooser(program, display, *location, path);
     ASSERT_TRUE(typed) << "the location field shows \""
                        << focusedText(*program.waitForDump([](auto&) { return true; })) << "\"";
     graphics::writeImageData(folder + "/typed.png", graphics::encodePNG(display.capture(chooserFrame)));
@@ -277,5 +278,54 @@ TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesT
         ASSERT_TRUE(expected.contains(tag)) << tag << " is not in the sample photo";
         EXPECT_EQ(written.value(tag, nlohmann::json()), expected[tag]) << tag;
     }
+    EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
+}
+
+TEST(FileChooserOnScreen, theImageEditorsChooserTakesAPictureWhoseExtensionIsInCapitals) {
+    // In the image editor the person clicks Choose… and types the path of a picture named in capitals,
+    // as cameras name them: the chooser's filter of picture types takes it and the editor shows it.
+    const std::string folder = chooserFolder("image");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string photo = folder + "/photo.jpg";
+    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
+    const std::string photoBefore = fileBytes(photo);
+    const std::string picture = folder + "/HARBOUR.PNG";
+    graphics::Bitmap pixels(40, 30);
+    for (int y = 0; y < pixels.height; ++y)
+        for (int x = 0; x < pixels.width; ++x) {
+            auto* pixel = pixels.pixel(x, y);
+            pixel[0] = 200, pixel[1] = static_cast<std::uint8_t>(x * 6), pixel[2] = 40, pixel[3] = 255;
+        }
+    graphics::writeImageData(picture, graphics::encodePNG(pixels));
+
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run",
+                          {{"--window", "ImageB64EditionView", "--tag", "File:EmbeddedJPG", photo}, {}});
+    auto dump = program.waitForDump(
+        [](const ScreenDump& dump) { return dump.find(ScreenDump::outlet("chooseButton")) != nullptr; },
+        chooserStartLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    screentest::XDisplay display(server.display());
+
+    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("chooseButton"))));
+    auto asked = program.waitForNewerDump(
+        *dump, [](const ScreenDump& later) { return chooser(later) && chooser(later)->value("key", false); });
+    ASSERT_TRUE(asked) << "no open chooser showed\n" << program.log();
+    display.key("l", {"Control_L"});
+    auto location = program.waitForNewerDump(*asked, [](const ScreenDump& later) {
+        return chooser(later) && chooser(later)->contains("focusedText");
+    });
+    ASSERT_TRUE(location) << "Ctrl-L opened no location field";
+    auto typed = typeInChooser(program, display, *location, picture);
+    ASSERT_TRUE(typed);
+    display.key("Return");
+    auto opened = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
+        const auto* view = later.find(ScreenDump::outlet("imageView"));
+        return !chooser(later) && view && view->value("image", nlohmann::json()) == nlohmann::json({40, 30});
+    });
+    ASSERT_TRUE(opened) << "the chosen picture does not show\n" << program.log();
+    graphics::writeImageData(folder + "/opened.png", graphics::encodePNG(display.capture(
+                                                         ScreenDump::frame(*opened->window("window")))));
     EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
 }
