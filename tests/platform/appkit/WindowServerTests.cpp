@@ -110,6 +110,8 @@ struct Parts {
     Ref<Button> button;
     Ref<Button> checkbox;
     Ref<View> box;
+    // A layer inside the box's, as a grid cell draws its picture and selection ring.
+    Ref<Layer> mark;
     Ref<TableView> table;
     Ref<ScrollView> scroll;
     Ref<Names> names;
@@ -130,6 +132,9 @@ Parts makeParts() {
     parts.box = make<View>(graphics::Rect(300, 220, 40, 30));
     parts.box->setWantsLayer(true);
     parts.box->layer()->setBackgroundColor(graphics::Color::systemBlueColor());
+    parts.mark = make<Layer>();
+    parts.mark->setFrame({5, 5, 20, 12});
+    parts.box->layer()->addSublayer(parts.mark);
     parts.names = make<Names>();
     for (int row = 0; row < 40; ++row)
         parts.names->names.push_back("Row " + std::to_string(row));
@@ -203,6 +208,15 @@ TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeW
         {"a view removed", [](Parts& parts) { parts.box->removeFromSuperview(); }},
         {"a layer's colour",
          [](Parts& parts) { parts.box->layer()->setBackgroundColor(graphics::Color::redColor()); }},
+        {"a sublayer's border",
+         [](Parts& parts) {
+             parts.mark->setBorderColor(graphics::Color::redColor());
+             parts.mark->setBorderWidth(3);
+         }},
+        {"a sublayer moved",
+         [](Parts& parts) {
+             parts.mark->setFrame({12, 10, 20, 12});
+         }},
         {"a row selected",
          [](Parts& parts) { parts.table->selectRowIndexes(foundation::IndexSet(3), false); }},
         {"the rows scrolled",
