@@ -4,7 +4,11 @@
 #include <appkit/PropertyTable.h>
 #include <appkit/StylePainter.h>
 
+#include <graphics/AttributedString.h>
 #include <graphics/GraphicsContext.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace appkit {
 
@@ -172,19 +176,44 @@ void SegmentedControl::setObjectValue(std::any value) {
 graphics::Rect SegmentedControl::rectForSegment(long segment) const {
     auto b = bounds().insetBy(1, 2);
     if (!valid(segment)) return {};
+    // What each segment without a width of its own needs for its label or image, inset as it is drawn.
+    std::vector<double> needed(m_segments.size(), 0);
     double fixed = 0;
+    double neededInAll = 0;
     long flexible = 0;
-    for (const auto& each : m_segments) {
+    for (std::size_t index = 0; index < m_segments.size(); ++index) {
+        const auto& each = m_segments[index];
         fixed += each.width;
-        if (each.width <= 0) ++flexible;
+        if (each.width > 0) continue;
+        ++flexible;
+        needed[index] = each.image
+                            ? each.image->size().width + 8
+                            : graphics::AttributedString(each.label, {.font = font()}).size().width + 8;
+        neededInAll += needed[index];
     }
-    const double share = flexible ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
+    const double room = std::max(0.0, b.width() - fixed);
+    const double share = flexible ? room / static_cast<double>(flexible) : 0;
+    const bool equalSharesFit =
+        std::all_of(needed.begin(), needed.end(), [&](double width) { return width <= share; });
+    const double extra = flexible ? std::max(0.0, room - neededInAll) / static_cast<double>(flexible) : 0;
     double x = b.x();
     for (long index = 0;; ++index) {
         const auto& each = m_segments[static_cast<std::size_t>(index)];
-        const double width = each.width > 0 ? each.width : share;
+        const double width = each.width > 0   ? each.width
+                             : equalSharesFit ? share
+                                              : needed[static_cast<std::size_t>(index)] + extra;
         if (index == segment) return {x, b.y(), width, b.height()};
         x += width;
+    }
+}
+
+void SegmentedControl::mouseDown(const Event& event) {
+    const auto point = convertPointFrom(event.locationInWindow, nullptr);
+    for (long segment = 0; segment < segmentCount(); ++segment) {
+        if (rectForSegment(segment).contains(point)) {
+            clickSegment(segment);
+            return;
+        }
     }
 }
 

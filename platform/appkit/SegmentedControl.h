@@ -53,7 +53,7 @@ public:
     bool isSelectedForSegment(long segment) const;
     void setSelected(bool selected, long segment);
     // Where the segment is drawn, in the control's coordinates: segments without a width share the room
-    // the others leave.
+    // the others leave, equally when each label fits its share, else each with its label's room first.
     graphics::Rect rectForSegment(long segment) const;
 
     // -1: none.
@@ -69,10 +69,12 @@ public:
 
     // The user's click on a segment; false when the control or the segment is disabled.
     bool clickSegment(long segment);
+    // A click of the mouse clicks the segment under it.
+    void mouseDown(const Event& event) override;
 
     std::any objectValue() const override { return static_cast<std::int64_t>(selectedSegment()); }
     void setObjectValue(std::any value) override;
-    // The segments side by side in one bezel, each as wide as it says or an equal share of the rest.
+    // The segments side by side in one bezel, each where rectForSegment says.
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
 protected:

@@ -204,6 +204,68 @@ TEST_F(Controls, aClickOnASegmentSelectsItAndSendsUnlessTheSegmentIsDisabled) {
     EXPECT_EQ(receiver->received, std::vector<std::string>{"clicked"});
 }
 
+TEST_F(Controls, aMouseClickSelectsTheSegmentUnderThePointer) {
+    // A person aims at a segment: the one under the pointer is clicked, and a disabled one takes no click.
+    auto receiver = make<Receiver>();
+    auto window = make<Window>(graphics::Rect(0, 0, 300, 100), windowStyle::standard);
+    auto segments = make<SegmentedControl>(graphics::Rect(10, 10, 240, 24));
+    segments->setSegmentCount(3);
+    for (long i = 0; i < 3; ++i)
+        segments->setLabel("S" + std::to_string(i), i);
+    segments->setEnabled(false, 1);
+    segments->setTarget(receiver);
+    segments->setAction("clicked:");
+    window->contentView()->addSubview(segments);
+    window->makeKeyAndOrderFront();
+    auto click = [&](long segment) {
+        const auto point = segments->convertRectTo(segments->rectForSegment(segment), nullptr).center();
+        window->sendEvent(Event::mouse(EventType::leftMouseDown, point, 0, 1));
+        window->sendEvent(Event::mouse(EventType::leftMouseUp, point, 0, 1));
+    };
+    click(2);
+    EXPECT_EQ(segments->selectedSegment(), 2);
+    click(1);
+    EXPECT_EQ(segments->selectedSegment(), 2);
+    click(0);
+    EXPECT_EQ(segments->selectedSegment(), 0);
+    EXPECT_EQ(receiver->received, (std::vector<std::string>{"clicked", "clicked"}));
+}
+
+TEST_F(Controls, segmentsShareTheirRoomEquallyUnlessALabelWouldBeCut) {
+    // Equal shares while every label fits in one; else each label gets its room and the rest is shared.
+    struct Case {
+        const char* name;
+        std::vector<std::string> labels;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"short labels", {"A", "B", "C"}, true},
+        {"one long label", {"A", "B", "A label far too long for a third"}, false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto segments = make<SegmentedControl>(graphics::Rect(0, 0, 242, 24));
+        segments->setSegmentCount(static_cast<long>(each.labels.size()));
+        double total = 0;
+        for (long i = 0; i < segments->segmentCount(); ++i)
+            segments->setLabel(each.labels[static_cast<std::size_t>(i)], i);
+        for (long i = 0; i < segments->segmentCount(); ++i) {
+            const auto rect = segments->rectForSegment(i);
+            const auto label = graphics::AttributedString(each.labels[static_cast<std::size_t>(i)],
+                                                          {.font = segments->font()});
+            EXPECT_GE(rect.width() - 8, label.size().width) << each.labels[static_cast<std::size_t>(i)];
+            if (each.equal) {
+                EXPECT_DOUBLE_EQ(rect.width(), 80);
+            }
+            if (i > 0) {
+                EXPECT_DOUBLE_EQ(rect.minX(), segments->rectForSegment(i - 1).maxX());
+            }
+            total += rect.width();
+        }
+        EXPECT_DOUBLE_EQ(total, 240);
+    }
+}
+
 TEST_F(Controls, stepperStepsWithinItsBoundsOrWrapsRound) {
     struct Case {
         const char* name;
