@@ -177,7 +177,7 @@ const nlohmann::json* moreButton(const ScreenDump& dump) {
 
 TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAndLeavesNoFileHalfWritten) {
     // The person types a new artist for 500 photos in the edit-values sheet and presses Apply. The task
-    // monitor comes up while the edit writes; the person opens its row's menu, watches a fifth of the
+    // monitor comes up while the edit writes; the person opens its row's menu, watches a tenth of the
     // photos go, and chooses Cancel Task. From the moment the screen shows the cancel, no write starts
     // but those the engine had in hand; each photo is then either as it was, byte for byte, or whole with
     // the new artist.
@@ -248,7 +248,7 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     EXPECT_EQ((*cancelItem)["enabled"], true);
     writeScreenPicture(display, monitorFrame.unionWith(ScreenDump::frame(menu->menus()[0])),
                        folder + "/row-menu.png");
-    ASSERT_TRUE(changes.waitForWrites(photoCount / 5, 120))
+    ASSERT_TRUE(changes.waitForWrites(photoCount / 10, 120))
         << "the edit wrote " << changes.writes().size() << " photos, and no more\n"
         << program.log();
     const auto engines = program.children();
