@@ -173,48 +173,62 @@ void SegmentedControl::setObjectValue(std::any value) {
     setSelectedSegment(static_cast<long>(Control::doubleValue()));
 }
 
+namespace {
+
+// Room on each side of a segment's label or image, as the label is drawn inset by four points.
+constexpr double segmentMargin = 6;
+
+} // namespace
+
+double SegmentedControl::contentWidth(const Segment& segment) const {
+    if (segment.image) return segment.image->size().width + 2 * segmentMargin;
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    return graphics::AttributedString(segment.label, attributes).size().width + 2 * segmentMargin;
+}
+
 graphics::Rect SegmentedControl::rectForSegment(long segment) const {
     auto b = bounds().insetBy(1, 2);
     if (!valid(segment)) return {};
-    // What each segment without a width of its own needs for its label or image, inset as it is drawn.
-    std::vector<double> needed(m_segments.size(), 0);
     double fixed = 0;
-    double neededInAll = 0;
+    double wanted = 0;
     long flexible = 0;
+    std::vector<double> content(m_segments.size(), 0);
     for (std::size_t index = 0; index < m_segments.size(); ++index) {
         const auto& each = m_segments[index];
-        fixed += each.width;
-        if (each.width > 0) continue;
+        if (each.width > 0) {
+            fixed += each.width;
+            continue;
+        }
+        content[index] = contentWidth(each);
+        wanted += content[index];
         ++flexible;
-        needed[index] = each.image
-                            ? each.image->size().width + 8
-                            : graphics::AttributedString(each.label, {.font = font()}).size().width + 8;
-        neededInAll += needed[index];
     }
     const double room = std::max(0.0, b.width() - fixed);
-    const double share = flexible ? room / static_cast<double>(flexible) : 0;
-    const bool equalSharesFit =
-        std::all_of(needed.begin(), needed.end(), [&](double width) { return width <= share; });
-    const double extra = flexible ? std::max(0.0, room - neededInAll) / static_cast<double>(flexible) : 0;
+    const double spare = flexible && room > wanted ? (room - wanted) / static_cast<double>(flexible) : 0;
+    const double scale = wanted > room && wanted > 0 ? room / wanted : 1;
     double x = b.x();
     for (long index = 0;; ++index) {
         const auto& each = m_segments[static_cast<std::size_t>(index)];
-        const double width = each.width > 0   ? each.width
-                             : equalSharesFit ? share
-                                              : needed[static_cast<std::size_t>(index)] + extra;
+        const double width =
+            each.width > 0 ? each.width : content[static_cast<std::size_t>(index)] * scale + spare;
         if (index == segment) return {x, b.y(), width, b.height()};
         x += width;
     }
 }
 
-void SegmentedControl::mouseDown(const Event& event) {
-    const auto point = convertPointFrom(event.locationInWindow, nullptr);
-    for (long segment = 0; segment < segmentCount(); ++segment) {
-        if (rectForSegment(segment).contains(point)) {
-            clickSegment(segment);
-            return;
-        }
+long SegmentedControl::segmentAt(graphics::Point point) const {
+    if (!bounds().contains(point)) return -1;
+    for (long index = 0; index < segmentCount(); ++index) {
+        const auto rect = rectForSegment(index);
+        if (point.x >= rect.minX() && point.x < rect.maxX()) return index;
     }
+    return -1;
+}
+
+void SegmentedControl::mouseDown(const Event& event) {
+    const long segment = segmentAt(convertPointFrom(event.locationInWindow, nullptr));
+    if (segment >= 0) clickSegment(segment);
 }
 
 void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
