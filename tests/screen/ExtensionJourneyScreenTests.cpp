@@ -135,8 +135,9 @@ void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rec
 TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChooserHoldsThePhotosValues) {
     // The person clicks the first value row, Shift-clicks the third and Ctrl-clicks the fifth; copies the
     // GPS coordinate, then the selected tags, from the actions pop-up; exports JSON into a folder typed
-    // in the file chooser; and presses Done. The program prints the pasteboard: the four tags, the GPS
-    // copy replaced. The sidecar in the folder holds what the engine's own command reads from the photo.
+    // in the file chooser; and presses Done. The program prints the pasteboard: the four tags, which took
+    // the GPS copy's place. The sidecar in the folder holds what the engine's own command reads from the
+    // photo.
     const std::string folder = journeyFolder("copy-export");
     std::filesystem::remove_all(folder);
     const std::string exports = folder + "/exports";
