@@ -32,7 +32,8 @@ const char* usage = R"(usage: velloran-photos [FILE] [options]
 Shows every tag of FILE (a photo or a video; the bundled sample photo when none is given)
 as the extension's sectioned table, then finishes editing. The photo is never written.
 With a display, and none of the options below, the extension opens on it in the photo's
-editing frame, until Done or Cancel (or closing the window) ends the editing.
+editing frame, until Done or Cancel (or closing the window) ends the editing; what was
+copied to the tag pasteboard is then printed as --copy prints it.
 
 options:
   --print               print the table even when a display is there
@@ -86,16 +87,24 @@ int fail(const std::string& message) {
     return 2;
 }
 
-// What the pasteboard holds, one line each: the copied tags as "name<tab>value", or its one text.
-void printPasteboard(const std::string& copy) {
+// What the tag pasteboard holds, as lines to print: a copied value as it is; copied tags one
+// "name<tab>value" line each, or the text copied with them when it is not those lines (the GPS copy's
+// coordinate). None when it holds nothing.
+std::optional<std::string> pasteboardLines() {
     const auto& pasteboard = ledgerine::TagPasteboard::shared();
-    if (copy == "selected" || copy == "displayed" || copy == "location") {
-        for (auto& [name, value] : pasteboard.items())
-            std::cout << host::printable(name.rawValue()) << "\t" << host::printable(value.value_or(""))
-                      << "\n";
-        return;
+    if (!pasteboard.hasItems()) {
+        auto string = pasteboard.string();
+        if (!string) return std::nullopt;
+        return host::printable(*string) + "\n";
     }
-    std::cout << host::printable(pasteboard.string().value_or("")) << "\n";
+    std::string lines;
+    std::string printed;
+    for (auto& [name, value] : pasteboard.items()) {
+        lines += name.rawValue() + "\t" + value.value_or("") + "\n";
+        printed += host::printable(name.rawValue()) + "\t" + host::printable(value.value_or("")) + "\n";
+    }
+    if (auto text = pasteboard.itemsText(); text && *text != lines) return host::printable(*text) + "\n";
+    return printed;
 }
 
 std::optional<Options> parse(int argc, char** argv, int& status) {
@@ -198,8 +207,10 @@ int run(const Options& options) {
     }
     int status = readWhole ? 0 : 1;
     if (live) {
-        // What the person asked for (an export, say) is written before the process ends.
+        // What the person asked for (an export, say) is written before the process ends. The tag
+        // pasteboard lives in the process, so what the person copied is printed as the run ends.
         photos.runLive();
+        if (auto lines = pasteboardLines()) std::cout << "pasteboard:\n" << *lines;
         return status;
     }
     std::cout << photos.tableText();
@@ -225,8 +236,7 @@ int run(const Options& options) {
             std::cerr << "velloran-photos: nothing copied: the selected rows hold different values\n";
             status = 1;
         } else {
-            std::cout << "\npasteboard:\n";
-            printPasteboard(*options.copy);
+            std::cout << "\npasteboard:\n" << pasteboardLines().value_or("");
         }
     }
     if (options.exportType) {

@@ -251,3 +251,23 @@ TEST(Command, saysSoWhenRowsOfDifferentValuesCopyNothing) {
         << several.output;
     EXPECT_EQ(several.output.find("pasteboard:"), std::string::npos) << several.output;
 }
+
+TEST(Command, printsWhatEachCopyPutOnThePasteboard) {
+    // The GPS copy holds the coordinate's tags with the coordinate as their text, which is what prints:
+    // not an empty line. Copied tags print one "name<tab>value" line each.
+    struct Case {
+        const char* arguments;
+        const char* printed;
+    };
+    const Case cases[] = {
+        {"--copy gps", "\npasteboard:\n43.295100, 5.362500\n"},
+        {"--copy selected --select GPSLatitude",
+         "\npasteboard:\nGPS:GPSLatitudeRef\tN\nGPS:GPSLatitude\t43.2951\n"},
+    };
+    for (const auto& each : cases) {
+        const CommandRun result = run(each.arguments);
+        EXPECT_EQ(result.status, 0) << each.arguments << "\n" << result.output;
+        EXPECT_NE(result.output.find(each.printed), std::string::npos) << each.arguments << "\n"
+                                                                       << result.output;
+    }
+}

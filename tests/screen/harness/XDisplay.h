@@ -24,6 +24,8 @@ public:
     // Mouse, at screen points.
     void moveTo(graphics::Point point);
     void click(graphics::Point point, int button = 1, int count = 1);
+    // A click of the first button with the modifier keys held ("Shift_L", "Control_L").
+    void clickHolding(graphics::Point point, const std::vector<std::string>& modifiers);
     void press(int button);
     void release(int button);
     // From one point to another in even steps (the first step lands one step away from `from`), as a
