@@ -1,5 +1,7 @@
 #include <appkit/Layer.h>
 
+#include <appkit/View.h>
+
 #include <algorithm>
 
 namespace appkit {
@@ -22,8 +24,14 @@ double gLastAnimationDuration{0};
 
 } // namespace
 
-void Layer::noteChange() {
+void Layer::noteChange(bool redraws) {
     m_lastChangeAnimated = !transaction().disableActions;
+    if (!redraws) return;
+    // Drawn through the view that hosts the tree: without this the screen would keep the old picture.
+    Ref<Layer> root = selfRef<Layer>();
+    while (auto parent = root->superlayer())
+        root = parent;
+    if (auto view = root->m_hostingView.lock()) view->setNeedsDisplay();
 }
 
 void Layer::addSublayer(const Ref<Layer>& layer) {

@@ -28,8 +28,10 @@ class Layer : public foundation::Object {
 public:
     graphics::Rect frame() const { return m_frame; }
     void setFrame(const graphics::Rect& frame) {
+        if (frame == m_frame) return;
         m_frame = frame;
-        noteChange();
+        // A view's own layer follows the view's frame, whose move has drawn what it needs already.
+        noteChange(m_hostingView.expired());
     }
     graphics::Rect bounds() const { return {{0, 0}, m_frame.size}; }
     const std::optional<graphics::Image>& contents() const { return m_contents; }
@@ -85,12 +87,14 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
     // Whether the last change would have animated.
     bool lastChangeAnimated() const { return m_lastChangeAnimated; }
+    // The view whose layer this is (View::setLayer sets it); a change anywhere in its tree redraws it.
+    void setHostingView(const Ref<View>& view) { m_hostingView = view; }
 
 protected:
     Layer() = default;
 
 private:
-    void noteChange();
+    void noteChange(bool redraws = true);
 
     graphics::Rect m_frame;
     std::optional<graphics::Image> m_contents;
@@ -109,6 +113,7 @@ private:
     std::uint32_t m_autoresizingMask{0};
     std::string m_name;
     bool m_lastChangeAnimated{false};
+    Weak<View> m_hostingView;
 };
 
 // Groups layer changes; disabling actions makes them immediate.

@@ -254,9 +254,15 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 void View::setWantsLayer(bool wants) {
     m_wantsLayer = wants;
     if (wants && !m_layer) {
-        m_layer = foundation::make<Layer>();
+        setLayer(foundation::make<Layer>());
         m_layer->setFrame(m_frame);
     }
+}
+
+void View::setLayer(const Ref<Layer>& layer) {
+    if (m_layer) m_layer->setHostingView(nullptr);
+    m_layer = layer;
+    if (m_layer) m_layer->setHostingView(selfRef<View>());
 }
 
 // Coordinates

@@ -105,7 +105,15 @@ Ref<Window> Window::withContentViewController(const Ref<ViewController>& control
 void Window::setTitle(std::string title) {
     if (m_title == title) return;
     m_title = std::move(title);
+    // The title area draws the title and the subtitle; the desktop's frame shows the title too.
+    if (m_titlebarView) m_titlebarView->setNeedsDisplay();
     noteChange(WindowChange::title);
+}
+
+void Window::setSubtitle(std::string subtitle) {
+    if (m_subtitle == subtitle) return;
+    m_subtitle = std::move(subtitle);
+    if (m_titlebarView) m_titlebarView->setNeedsDisplay();
 }
 
 void Window::setStyleMask(WindowStyleMask mask) {

@@ -15,6 +15,7 @@
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 #include <appkit/TextField.h>
+#include <appkit/Toolbar.h>
 #include <appkit/View.h>
 #include <appkit/ViewController.h>
 #include <appkit/Window.h>
@@ -105,6 +106,8 @@ struct Parts {
     Ref<Button> button;
     Ref<Button> checkbox;
     Ref<View> box;
+    // A picture inside the box's layer, as a grid's item shows its thumbnail and selection ring.
+    Ref<Layer> picture;
     Ref<TableView> table;
     Ref<ScrollView> scroll;
     Ref<Names> names;
@@ -113,6 +116,10 @@ struct Parts {
 Parts makeParts() {
     Parts parts;
     parts.window = make<Window>(graphics::Rect(0, 0, 400, 300), windowStyle::standard);
+    parts.window->setTitle("Parts");
+    parts.window->setSubtitle("Presets in all: 1");
+    // A toolbar gives the window its title area, which draws the title and the subtitle.
+    parts.window->setToolbar(make<Toolbar>("parts"));
     auto content = parts.window->contentView();
     parts.field = TextField::textFieldWithString("Some text");
     parts.field->setFrame({10, 260, 200, 24});
@@ -125,6 +132,10 @@ Parts makeParts() {
     parts.box = make<View>(graphics::Rect(300, 220, 40, 30));
     parts.box->setWantsLayer(true);
     parts.box->layer()->setBackgroundColor(graphics::Color::systemBlueColor());
+    parts.picture = make<Layer>();
+    parts.picture->setFrame({4, 4, 30, 20});
+    parts.picture->setBackgroundColor(graphics::Color::systemGreenColor());
+    parts.box->layer()->addSublayer(parts.picture);
     parts.names = make<Names>();
     for (int row = 0; row < 40; ++row)
         parts.names->names.push_back("Row " + std::to_string(row));
@@ -198,6 +209,13 @@ TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeW
         {"a view removed", [](Parts& parts) { parts.box->removeFromSuperview(); }},
         {"a layer's colour",
          [](Parts& parts) { parts.box->layer()->setBackgroundColor(graphics::Color::redColor()); }},
+        {"a sublayer's border",
+         [](Parts& parts) {
+             parts.picture->setBorderWidth(3);
+             parts.picture->setBorderColor(graphics::Color::redColor());
+         }},
+        {"the window's subtitle", [](Parts& parts) { parts.window->setSubtitle("Presets in all: 2"); }},
+        {"the window's title", [](Parts& parts) { parts.window->setTitle("Presets"); }},
         {"a row selected",
          [](Parts& parts) { parts.table->selectRowIndexes(foundation::IndexSet(3), false); }},
         {"the rows scrolled",
