@@ -45,6 +45,8 @@ public:
     // Pops the menu up for a view (a right click): it is updated with the validation search starting
     // at the view, shown until an item is chosen or it is dismissed, and recorded in the application.
     static void popUpContextMenu(const Ref<Menu>& menu, const Event& event, const Ref<View>& view);
+    // Drops the menu from below the view, as a menu button's menu opens.
+    static void popUpBelow(const Ref<Menu>& menu, const Ref<View>& view);
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }

@@ -52,9 +52,7 @@ void ToolbarItemView::performClick(const Ref<foundation::Object>&) {
     if (!item->isEnabled()) return;
     if (auto owner = window()) owner->endEditingFor(nullptr);
     if (auto menu = item->menu()) {
-        auto event = Application::shared()->currentEvent();
-        Menu::popUpContextMenu(menu, event ? *event : Event::mouse(EventType::leftMouseDown, {}),
-                               selfRef<View>());
+        Menu::popUpBelow(menu, selfRef<View>());
         return;
     }
     item->performClick();
