@@ -29,6 +29,7 @@ namespace screen {
 //       } ],
 //     "menus": [ { "frame": [...], "items": [ { "title": "…", "enabled": true, "checked": false,
 //                                               "separator": false, "frame": [...] } ] } ] }
+//                                                    each open menu, then the submenus open from it
 //
 //   VIEW: { "class": "Button", "outlet": "okButton", "identifier": "ok", "title": "OK",
 //           "text": "…" (text fields and text views), "enabled": true (controls),

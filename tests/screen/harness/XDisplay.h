@@ -24,6 +24,8 @@ public:
     // Mouse, at screen points.
     void moveTo(graphics::Point point);
     void click(graphics::Point point, int button = 1, int count = 1);
+    // A left click with the modifier keys held ("Control_L", "Shift_L"), as a person extends a selection.
+    void click(graphics::Point point, const std::vector<std::string>& modifiers);
     void press(int button);
     void release(int button);
     // A wheel's notches at the point: positive scrolls up (button 4), negative down (button 5).

@@ -1,0 +1,364 @@
+// The managers of presets, tag sets and keywords walked on a real X server as a person walks them, with
+// the mouse and the keyboard only: each journey ends by reading what the person meant to change in the
+// files (exiftool) and the stores, and by checking that what they did not mean to change stayed as it was.
+#include "screen/harness/ProcessWait.h"
+#include "screen/harness/ScreenProgram.h"
+#include "screen/harness/XDisplay.h"
+#include "screen/harness/XServer.h"
+
+#include <graphics/ImageCodec.h>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using screentest::ScreenDump;
+using screentest::ScreenProgram;
+
+// Long enough for the sanitised program to start and read its files on a busy machine.
+constexpr double startLimitSeconds = 120;
+
+std::string journeyFolder(const std::string& name) {
+    return VL_TEST_TMP "/screen/managers/" + name;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Copies of the bundled sample under the names, in the folder.
+std::vector<std::string> samplePhotos(const std::string& folder, const std::vector<std::string>& names) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> paths;
+    for (const auto& name : names) {
+        paths.push_back(folder + "/" + name);
+        std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", paths.back(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    return paths;
+}
+
+// The tag's value as the engine's own command reads it from the file; empty when the file has none.
+std::string exiftoolValue(const std::string& path, const std::string& tag) {
+    const std::string command = "exiftool -j -" + tag + " '" + path + "' 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return {};
+    std::string output;
+    char buffer[4096];
+    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        output.append(buffer, read);
+    ::pclose(pipe);
+    const auto parsed = nlohmann::json::parse(output, nullptr, false);
+    if (!parsed.is_array() || parsed.empty()) return {};
+    const auto key = tag.substr(tag.find(':') + 1);
+    const auto value = parsed[0].find(key);
+    return value == parsed[0].end() ? std::string()
+           : value->is_string()     ? value->get<std::string>()
+                                    : value->dump();
+}
+
+// The settings and data folders that program runs of one journey share, as one person's are.
+std::map<std::string, std::string> sharedHome(const std::string& folder) {
+    std::filesystem::create_directories(folder + "/config");
+    std::filesystem::create_directories(folder + "/data");
+    return {
+        {"XDG_CONFIG_HOME", folder + "/config"}, {"XDG_DATA_HOME", folder + "/data"}, {"VL_HIDE_CARET", "1"}};
+}
+
+nlohmann::json readJSON(const std::string& path) {
+    return nlohmann::json::parse(contents(path), nullptr, false);
+}
+
+void collectTexts(const nlohmann::json& view, std::vector<std::string>& texts) {
+    if (auto text = view.find("text");
+        text != view.end() && text->is_string() && !text->get<std::string>().empty())
+        texts.push_back(*text);
+    if (auto subviews = view.find("subviews"); subviews != view.end())
+        for (const auto& subview : *subviews)
+            collectTexts(subview, texts);
+}
+
+// The row views of a view-based table or outline, top to bottom, each with the texts it shows.
+struct ShownRow {
+    graphics::Rect frame;
+    std::vector<std::string> texts;
+};
+
+std::vector<ShownRow> shownRows(const nlohmann::json& table) {
+    std::vector<ShownRow> rows;
+    for (const auto& view : table.value("subviews", nlohmann::json::array())) {
+        if (view.value("class", std::string()).find("RowView") == std::string::npos) continue;
+        ShownRow row{ScreenDump::frame(view), {}};
+        collectTexts(view, row.texts);
+        rows.push_back(std::move(row));
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const ShownRow& a, const ShownRow& b) { return a.frame.minY() < b.frame.minY(); });
+    return rows;
+}
+
+// The first text of each shown row: the names a person reads down the list.
+std::vector<std::string> rowNames(const nlohmann::json* table) {
+    std::vector<std::string> names;
+    if (!table) return names;
+    for (const auto& row : shownRows(*table))
+        names.push_back(row.texts.empty() ? std::string() : row.texts.front());
+    return names;
+}
+
+// The row that shows the text; none when no row does.
+std::optional<graphics::Rect> rowShowing(const nlohmann::json* table, const std::string& text) {
+    if (!table) return std::nullopt;
+    for (const auto& row : shownRows(*table))
+        if (std::find(row.texts.begin(), row.texts.end(), text) != row.texts.end()) return row.frame;
+    return std::nullopt;
+}
+
+graphics::Point middle(const graphics::Rect& rect) {
+    return {rect.midX(), rect.midY()};
+}
+
+bool isShown(const nlohmann::json* view) {
+    return view && view->value("enabled", false) && ScreenDump::frame(*view).width() > 0;
+}
+
+// Whether a grid cell on the screen shows a photo, not the bare background with a spinner at its middle:
+// most of its left half is darker than the window.
+bool showsPicture(const graphics::Bitmap& cell) {
+    int dark = 0;
+    int counted = 0;
+    for (int y = cell.height / 4; y < cell.height * 3 / 4; y += 4)
+        for (int x = cell.width / 8; x < cell.width * 3 / 8; x += 4) {
+            const auto* p = cell.pixel(x, y);
+            ++counted;
+            if (p[0] + p[1] + p[2] < 3 * 200) ++dark;
+        }
+    return counted > 0 && dark * 2 > counted;
+}
+
+void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
+    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
+}
+
+// Clicks the view of the query in the dump and waits for a newer dump that holds.
+std::optional<ScreenDump> clickAndWait(ScreenProgram& program, screentest::XDisplay& display,
+                                       const ScreenDump& dump, const ScreenDump::Query& query,
+                                       const std::function<bool(const ScreenDump&)>& holds) {
+    const auto* view = dump.find(query);
+    if (!view) return std::nullopt;
+    display.click(ScreenDump::clickPoint(*view));
+    return program.waitForNewerDump(dump, holds);
+}
+
+} // namespace
+
+TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTextOfTheChosenFiles) {
+    // In the preset manager the person makes a preset, names it, and adds an edit through the wizard:
+    // the tag Artist, the action Find and replace, a find and a replacement text typed with no Return,
+    // then Save. Closing the manager keeps it. In the host's file list they select two of three photos
+    // and choose the preset from the Apply Preset pull-down: the two hold the replaced text, the third
+    // is untouched.
+    const std::string folder = journeyFolder("wizard");
+    std::filesystem::remove_all(folder);
+    const auto home = sharedHome(folder + "/home");
+    const auto photos = samplePhotos(folder + "/photos", {"a.jpg", "b.jpg", "c.jpg"});
+    const std::string original = contents(photos[2]);
+    ASSERT_EQ(exiftoolValue(photos[0], "EXIF:Artist"), "Velloran for Photos");
+    screentest::XServer server;
+    screentest::XDisplay display(server.display());
+    {
+        ScreenProgram program(server, folder + "/manager", {{"--window", "PresetManagerWindow"}, home});
+        auto dump = program.waitForDump(
+            [](const ScreenDump& later) {
+                return isShown(later.find(ScreenDump::ofClass("ToolbarItemView").titled("Create")));
+            },
+            startLimitSeconds);
+        ASSERT_TRUE(dump) << program.log();
+
+        // Create, New Preset: a group holding an untitled preset, selected.
+        auto menu =
+            clickAndWait(program, display, *dump, ScreenDump::ofClass("ToolbarItemView").titled("Create"),
+                         [](const ScreenDump& later) { return later.menuItem("New Preset") != nullptr; });
+        ASSERT_TRUE(menu) << "the Create button opened no menu\n" << program.log();
+        display.click(ScreenDump::clickPoint(*menu->menuItem("New Preset")));
+        auto created = program.waitForNewerDump(*menu, [](const ScreenDump& later) {
+            const auto* editions = later.find(ScreenDump::identifier("editions").in("window"));
+            return later.menus().empty() && editions && ScreenDump::rowCount(*editions) == 3;
+        });
+        ASSERT_TRUE(created) << "New Preset showed no preset\n" << program.log();
+
+        // The Name row opens the name sheet; the typed name counts without Return.
+        const auto& nameRow = (*created->find(ScreenDump::identifier("editions").in("window")))["rows"][1];
+        display.click(ScreenDump::clickPoint(nameRow));
+        auto nameSheet = program.waitForNewerDump(*created, [](const ScreenDump& later) {
+            return later.find(ScreenDump::outlet("valueTextField").in("sheet")) != nullptr;
+        });
+        ASSERT_TRUE(nameSheet) << "the Name row opened no sheet\n" << program.log();
+        display.type("Fix Artist");
+        auto named = program.waitForNewerDump(*nameSheet, [](const ScreenDump& later) {
+            std::vector<std::string> texts;
+            if (const auto* field = later.find(ScreenDump::outlet("valueTextField").in("sheet")))
+                collectTexts(*field, texts);
+            return !texts.empty() && texts.back() == "Fix Artist";
+        });
+        ASSERT_TRUE(named) << "the name sheet's field did not take the typing\n" << program.log();
+        auto renamed =
+            clickAndWait(program, display, *named, ScreenDump::outlet("validateButton").in("sheet"),
+                         [](const ScreenDump& later) {
+                             return !later.window("sheet") &&
+                                    rowShowing(later.find(ScreenDump::identifier("presets")), "Fix Artist");
+                         });
+        ASSERT_TRUE(renamed) << "the preset does not show its new name\n" << program.log();
+
+        // Add Edit…: the wizard, on its tag page. The search narrows the catalogue to one Artist.
+        auto wizard = clickAndWait(
+            program, display, *renamed, ScreenDump::outlet("addEditionButton"), [](const ScreenDump& later) {
+                const auto* tags = later.find(ScreenDump::identifier("tags").in("sheet"));
+                return tags && !shownRows(*tags).empty();
+            });
+        ASSERT_TRUE(wizard) << "Add Edit opened no wizard with the tags\n" << program.log();
+        writeScreenPicture(display, ScreenDump::frame(*wizard->window("window")),
+                           folder + "/wizard-tags.png");
+        display.click(ScreenDump::clickPoint(*wizard->find(ScreenDump::outlet("searchField").in("sheet"))));
+        display.type("EXIF Artist");
+        auto found = program.waitForNewerDump(*wizard, [](const ScreenDump& later) {
+            return rowNames(later.find(ScreenDump::identifier("tags").in("sheet"))) ==
+                   std::vector<std::string>{"Artist"};
+        });
+        ASSERT_TRUE(found) << "the search did not find the one EXIF Artist\n" << program.log();
+        display.click(middle(*rowShowing(found->find(ScreenDump::identifier("tags").in("sheet")), "Artist")));
+        auto tagChosen = program.waitForNewerDump(*found, [](const ScreenDump& later) {
+            return isShown(later.find(ScreenDump::outlet("continueButton").in("sheet")));
+        });
+        ASSERT_TRUE(tagChosen) << "choosing the tag showed no Continue\n" << program.log();
+        auto actions = clickAndWait(
+            program, display, *tagChosen, ScreenDump::outlet("continueButton").in("sheet"),
+            [](const ScreenDump& later) {
+                return rowShowing(later.find(ScreenDump::identifier("actions")), "Find and replace")
+                    .has_value();
+            });
+        ASSERT_TRUE(actions) << "Continue did not list the actions\n" << program.log();
+        display.click(
+            middle(*rowShowing(actions->find(ScreenDump::identifier("actions")), "Find and replace")));
+        auto actionChosen = program.waitForNewerDump(*actions, [](const ScreenDump& later) {
+            const auto* next = later.find(ScreenDump::outlet("continueButton").in("sheet"));
+            return isShown(next) && next->value("title", std::string()) == "Continue";
+        });
+        ASSERT_TRUE(actionChosen) << "Find and replace did not lead on to its settings\n" << program.log();
+        auto settings =
+            clickAndWait(program, display, *actionChosen, ScreenDump::outlet("continueButton").in("sheet"),
+                         [](const ScreenDump& later) {
+                             const auto* save = later.find(ScreenDump::outlet("continueButton").in("sheet"));
+                             return later.find(ScreenDump::outlet("findTextField").in("sheet")) &&
+                                    isShown(save) && save->value("title", std::string()) == "Save";
+                         });
+        ASSERT_TRUE(settings) << "the settings page did not show with its Save\n" << program.log();
+
+        // Typed, with no Return and no Tab, then Save.
+        display.click(
+            ScreenDump::clickPoint(*settings->find(ScreenDump::outlet("findTextField").in("sheet"))));
+        display.type("Photos");
+        display.click(
+            ScreenDump::clickPoint(*settings->find(ScreenDump::outlet("replaceTextField").in("sheet"))));
+        display.type("Pictures");
+        auto typed = program.waitForNewerDump(*settings, [](const ScreenDump& later) {
+            std::vector<std::string> texts;
+            if (const auto* field = later.find(ScreenDump::outlet("replaceTextField").in("sheet")))
+                collectTexts(*field, texts);
+            return !texts.empty() && texts.back() == "Pictures";
+        });
+        ASSERT_TRUE(typed) << program.log();
+        writeScreenPicture(display, ScreenDump::frame(*typed->window("window")),
+                           folder + "/wizard-settings.png");
+        auto saved = clickAndWait(program, display, *typed, ScreenDump::outlet("continueButton").in("sheet"),
+                                  [](const ScreenDump& later) {
+                                      return !later.window("sheet") &&
+                                             rowShowing(later.find(ScreenDump::identifier("presets")), "1");
+                                  });
+        ASSERT_TRUE(saved) << "Save did not add the edit to the preset\n" << program.log();
+        writeScreenPicture(display, ScreenDump::frame(*saved->window("window")),
+                           folder + "/manager-saved.png");
+
+        const auto manager = ScreenDump::frame(*saved->window("window"));
+        ASSERT_TRUE(display.closeWindowAt(middle(manager)));
+        const auto status = program.waitForExit(60);
+        ASSERT_TRUE(status) << "closing the manager did not end the program\n" << program.log();
+        EXPECT_EQ(*status, 0) << program.log();
+    }
+    const auto store = readJSON(home.at("XDG_DATA_HOME") + "/velloran/Presets/Presets.json");
+    ASSERT_TRUE(store.is_object()) << "no preset store was written";
+    const auto& preset = store["groups"][0]["presets"][0];
+    EXPECT_EQ(preset["name"], "Fix Artist");
+    ASSERT_EQ(preset["entries"].size(), 1u) << preset.dump();
+    EXPECT_EQ(preset["entries"][0]["tagName"], "EXIF:Artist");
+    const auto& replace = preset["entries"][0]["edition"]["searchAndReplace"]["_0"];
+    EXPECT_EQ(replace["search"], "Photos") << preset.dump();
+    EXPECT_EQ(replace["value"], "Pictures") << preset.dump();
+
+    // The host's file list over the photos, in the same home: the preset is in its pull-down.
+    ScreenProgram program(server, folder + "/files",
+                          {{"--window", "FileCollectionViewItem", photos[0], photos[1], photos[2]}, home});
+    auto grid = program.waitForDump(
+        [](const ScreenDump& later) {
+            const auto* files = later.find(ScreenDump::identifier("files").in("window"));
+            std::vector<std::string> names;
+            if (files) collectTexts(*files, names);
+            return names.size() == 3 && isShown(later.find(ScreenDump::identifier("presets")));
+        },
+        startLimitSeconds);
+    ASSERT_TRUE(grid) << program.log();
+    const auto engines = program.children();
+    // The person waits for the pictures: a click beside a picture that has not come yet hits no photo.
+    // a.jpg comes selected; a Ctrl-click on b.jpg adds it.
+    const auto item = [](const ScreenDump& later, std::size_t index) {
+        const auto* files = later.find(ScreenDump::identifier("files").in("window"));
+        const auto items = files ? files->value("items", nlohmann::json::array()) : nlohmann::json::array();
+        return index < items.size() ? ScreenDump::frame(items[index]) : graphics::Rect();
+    };
+    auto pictured = program.waitForDump([&](const ScreenDump& later) {
+        const auto second = item(later, 1);
+        return !second.isEmpty() && showsPicture(display.capture(second));
+    });
+    ASSERT_TRUE(pictured) << "b.jpg's picture did not show\n" << program.log();
+    display.click(middle(item(*pictured, 1)), {"Control_L"});
+    auto selected = program.waitForNewerDump(*pictured, [](const ScreenDump&) { return true; });
+    ASSERT_TRUE(selected) << "the Ctrl-click changed nothing on the screen\n" << program.log();
+    auto pulled = clickAndWait(program, display, *selected, ScreenDump::identifier("presets"),
+                               [](const ScreenDump& later) { return later.menuItem("Untitled") != nullptr; });
+    ASSERT_TRUE(pulled) << "the pull-down shows no group of presets\n" << program.log();
+    display.moveTo(ScreenDump::clickPoint(*pulled->menuItem("Untitled")));
+    auto submenu = program.waitForNewerDump(*pulled, [](const ScreenDump& later) {
+        const auto* item = later.menuItem("Fix Artist");
+        return item && ScreenDump::frame(*item).width() > 0;
+    });
+    ASSERT_TRUE(submenu) << "the group's submenu does not show the preset\n" << program.log();
+    writeScreenPicture(
+        display,
+        ScreenDump::frame(*submenu->window("window")).unionWith(ScreenDump::frame(submenu->menus().back())),
+        folder + "/apply-preset.png");
+    display.click(ScreenDump::clickPoint(*submenu->menuItem("Fix Artist")));
+    ASSERT_TRUE(
+        program.waitForNewerDump(*submenu, [](const ScreenDump& later) { return later.menus().empty(); }));
+
+    // The write runs in the background; closing the list waits for it, then the program ends.
+    const auto list = ScreenDump::frame(*grid->window("window"));
+    ASSERT_TRUE(display.closeWindowAt(middle(list)));
+    const auto status = program.waitForExit(120);
+    ASSERT_TRUE(status) << "the program did not end after its write\n" << program.log();
+    EXPECT_EQ(*status, 0) << program.log();
+    for (pid_t engine : engines)
+        EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
+    EXPECT_EQ(exiftoolValue(photos[0], "EXIF:Artist"), "Velloran for Pictures");
+    EXPECT_EQ(exiftoolValue(photos[1], "EXIF:Artist"), "Velloran for Pictures");
+    EXPECT_TRUE(contents(photos[2]) == original) << "the photo that was not selected was written";
+}
