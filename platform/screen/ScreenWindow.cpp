@@ -2,6 +2,7 @@
 
 #include "GtkWindowServer.h"
 #include "KeyMap.h"
+#include "ScreenDropTarget.h"
 
 #include <appkit/Application.h>
 #include <appkit/Event.h>
@@ -64,6 +65,7 @@ ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& w
     g_signal_connect(m_toplevel, "focus-out-event", G_CALLBACK(onFocusOut), this);
     g_signal_connect(m_toplevel, "configure-event", G_CALLBACK(onConfigure), this);
     build(m_toplevel);
+    m_dropTarget = std::make_unique<ScreenDropTarget>(server, m_area, window);
     update(appkit::WindowChange::title);
     update(appkit::WindowChange::style);
     if (auto parent = window->sheetParent()) {
@@ -107,6 +109,7 @@ ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Popover>& 
 }
 
 ScreenWindow::~ScreenWindow() {
+    m_dropTarget.reset();
     if (m_inputMethod) {
         gtk_im_context_set_client_window(m_inputMethod, nullptr);
         g_signal_handlers_disconnect_by_data(m_inputMethod, this);

@@ -31,7 +31,8 @@ namespace screen {
 // GTK's input becomes the model's events, sent through Application::sendEvent: buttons with click
 // counts counted here (GTK's own double-click events are ignored), motion, crossing, wheels with their
 // deltas, keys with their modifiers. Typing goes through an input method context when the first
-// responder edits text: its commits become Window::inputText and its preedit inputMarkedText.
+// responder edits text: its commits become Window::inputText and its preedit inputMarkedText. Files
+// dropped from other programs go through a ScreenDropTarget.
 class ScreenWindow {
 public:
     // A toplevel for an ordinary window, sheet or alert.
@@ -113,6 +114,7 @@ private:
     std::unique_ptr<graphics::CairoContext> m_backing;
     // In the base coordinates, in whole points.
     cairo_region_t* m_damage{nullptr};
+    std::unique_ptr<ScreenDropTarget> m_dropTarget;
     std::optional<appkit::Cursor> m_cursor;
     // The last press, to count clicks as the desktop's settings say.
     guint32 m_lastPressTime{0};

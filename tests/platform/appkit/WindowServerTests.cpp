@@ -6,6 +6,7 @@
 #include <appkit/Layer.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/Pasteboard.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/Popover.h>
 #include <appkit/ScrollView.h>
@@ -15,6 +16,7 @@
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 #include <appkit/TextField.h>
+#include <appkit/TextView.h>
 #include <appkit/Toolbar.h>
 #include <appkit/View.h>
 #include <appkit/ViewController.h>
@@ -59,6 +61,9 @@ public:
     void popoverDidClose(Popover&) override { calls.push_back("popover close"); }
     void modalSessionDidBegin(Window& window) override { calls.push_back("modal " + window.title()); }
     void modalSessionDidEnd(Window& window) override { calls.push_back("modal end " + window.title()); }
+    void generalPasteboardDidChange(Pasteboard& pasteboard) override {
+        calls.push_back("pasteboard " + pasteboard.name());
+    }
 
     struct Scroll {
         graphics::Rect rect;
@@ -396,6 +401,27 @@ TEST_F(WindowServerTest, aShownPopoverHoldsItsContentInAWindowOfItsOwn) {
     EXPECT_FALSE(popover->window()->isVisible()) << "the model lists no window of its own for it";
     popover->close();
     EXPECT_EQ(server.calls, (std::vector<std::string>{"popover show", "popover close"}));
+}
+
+TEST_F(WindowServerTest, aCopyToTheGeneralPasteboardReachesTheDesktopAndOtherPasteboardsStayInTheProcess) {
+    // The desktop's clipboard follows the general pasteboard: a copy in a text view clears and writes it,
+    // and each of those changes is told. The drag pasteboard and named ones never leave the program.
+    Pasteboard::resetAllForTesting();
+    auto text = make<TextView>(graphics::Rect(0, 0, 200, 40));
+    text->setString("Harbour at dusk");
+    text->setSelectedRange({0, 7});
+    text->copy(nullptr);
+    EXPECT_EQ(server.calls, (std::vector<std::string>{"pasteboard general", "pasteboard general"}));
+    EXPECT_EQ(Pasteboard::general()->string(PasteboardTypes::plainText), "Harbour");
+
+    server.calls.clear();
+    Pasteboard::drag()->clearContents();
+    Pasteboard::drag()->writeFileURLs({foundation::URL::fileURL("/tmp/a.jpg")});
+    Pasteboard::withName("tags")->setString("x", PasteboardTypes::plainText);
+    EXPECT_TRUE(server.calls.empty());
+    Pasteboard::general()->writeFileURLs({foundation::URL::fileURL("/tmp/a.jpg")});
+    Pasteboard::general()->setData({1, 2}, PasteboardTypes::png);
+    EXPECT_EQ(server.calls.size(), 2u);
 }
 
 } // namespace window_server_tests
