@@ -179,11 +179,7 @@ void Menu::close() {
     }
 }
 
-namespace {
-
-// Opens the menu as the application's one context menu, anchored to the rectangle of the view: empty,
-// it pops at that point; else it drops from the rectangle.
-void popUpAnchored(const Ref<Menu>& menu, const Ref<View>& view, const graphics::Rect& anchor) {
+void Menu::popUpAnchored(const Ref<Menu>& menu, const Ref<View>& view, const graphics::Rect& anchor) {
     auto app = Application::shared();
     if (auto open = app->contextMenu()) open->close();
     menu->setValidationStart(view);
@@ -195,8 +191,6 @@ void popUpAnchored(const Ref<Menu>& menu, const Ref<View>& view, const graphics:
     app->setContextMenu(menu, view);
     menu->open();
 }
-
-} // namespace
 
 void Menu::popUpContextMenu(const Ref<Menu>& menu, const Event& event, const Ref<View>& view) {
     if (!menu) return;

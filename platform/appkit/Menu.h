@@ -101,6 +101,9 @@ protected:
 
 private:
     friend class MenuItem;
+    // Opens the menu as the application's one context menu, anchored to the rectangle of the view: empty,
+    // it pops at that point; else it drops from the rectangle.
+    static void popUpAnchored(const Ref<Menu>& menu, const Ref<View>& view, const graphics::Rect& anchor);
     MenuDelegate* menuDelegate() const;
 
     std::string m_title;
