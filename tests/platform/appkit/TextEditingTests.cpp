@@ -580,6 +580,9 @@ TEST_F(TextEditing, anUntouchedFieldKeepsItsValueExactlyAndStillSendsItsActions)
     field->setFormatter(formatter);
     field->setDoubleValue(1.0 / 3);
     window->makeFirstResponder(field);
+    // Focused, not typed in: the value read is still the exact one, as an editor reads it to know what
+    // it showed.
+    EXPECT_EQ(field->doubleValue(), 1.0 / 3);
     window->sendEvent(Event::key(keycode::returnKey, "\r"));
     window->endEditingFor(nullptr);
     EXPECT_EQ(field->doubleValue(), 1.0 / 3);
