@@ -51,6 +51,7 @@ void addRows(json& node, appkit::TableView& table, const graphics::Rect& visible
         auto rect = table.rectOfRow(static_cast<int>(row)).intersection(visible);
         if (rect.isNull() || rect.isEmpty()) continue;
         json entry{{"row", row}, {"frame", toScreen(table.convertRectTo(rect, nullptr))}};
+        if (table.isRowSelected(static_cast<int>(row))) entry["selected"] = true;
         // A cell-based table draws its cells without views: their texts stand in the row.
         if (table.isCellBased()) {
             json texts = json::array();
@@ -164,6 +165,7 @@ nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindo
         json entry;
         entry["kind"] = shown.kind;
         entry["title"] = window->title();
+        if (!window->subtitle().empty()) entry["subtitle"] = window->subtitle();
         if (!window->identifier().empty()) entry["identifier"] = window->identifier();
         entry["key"] = window->isKeyWindow();
         entry["main"] = window->isMainWindow();

@@ -28,7 +28,7 @@ namespace screen {
 //                                                   and whether its accept button can be pressed, not
 //                                                   what else it holds
 //       { "kind": "window" | "sheet" | "popover",
-//         "title": "…", "identifier": "…", "key": true, "main": true,
+//         "title": "…", "subtitle": "…", "identifier": "…", "key": true, "main": true,
 //         "sheetParent": 0,                          a sheet's parent, as an index of "windows"
 //         "frame": [x, y, width, height],            the drawn area (content and title area)
 //         "firstResponder": "searchField",           the outlet, identifier or class of that view
@@ -42,8 +42,9 @@ namespace screen {
 //           "text": "…" (text fields and text views), "enabled": true (controls),
 //           "image": [width, height] (image views: the size of the image shown, in points),
 //           "frame": [...], "visibleFrame": [...] (the part not clipped by scroll views),
-//           "rows": [ { "row": 3, "frame": [...], "texts": [ "…" ] } ] (tables and outlines: the visible
-//                   rows; a cell-based table gives its cells' texts, a view-based one has row views below),
+//           "rows": [ { "row": 3, "frame": [...], "selected": true, "texts": [ "…" ] } ] (tables and
+//                   outlines: the visible rows; a cell-based table gives its cells' texts, a view-based one
+//                   has row views below),
 //           "headerCells": [ { "column": 0, "identifier": "…", "title": "…", "frame": [...] } ] (a table's
 //                   header view: the column titles in view),
 //           "items": [ { "section": 0, "item": 2, "frame": [...] } ] (collection views),

@@ -362,3 +362,83 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
     EXPECT_EQ(exiftoolValue(photos[1], "EXIF:Artist"), "Velloran for Pictures");
     EXPECT_TRUE(contents(photos[2]) == original) << "the photo that was not selected was written";
 }
+
+namespace {
+
+// The preset manager's outline as a person reads it: group and preset names, top to bottom.
+std::vector<std::string> outlineNames(const ScreenDump& dump) {
+    return rowNames(dump.find(ScreenDump::identifier("presets").in("window")));
+}
+
+// The store's groups as "Group(preset,preset)", in order.
+std::string storedGroups(const std::string& storePath) {
+    const auto store = readJSON(storePath);
+    std::string text;
+    for (const auto& group : store.value("groups", nlohmann::json::array())) {
+        text += (text.empty() ? "" : ",") + group.value("name", std::string()) + "(";
+        bool first = true;
+        for (const auto& preset : group.value("presets", nlohmann::json::array())) {
+            text += (first ? "" : ",") + preset.value("name", std::string());
+            first = false;
+        }
+        text += ")";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManagerIsOpenedAgain) {
+    // The person drags the preset Rome from the group Travel onto the group Studio and closes the
+    // manager; opened again, it shows Rome first in Studio, as the store holds it, and counts the same
+    // three presets all along.
+    const std::string folder = journeyFolder("drag");
+    std::filesystem::remove_all(folder);
+    const auto home = sharedHome(folder + "/home");
+    const std::string store = home.at("XDG_DATA_HOME") + "/velloran/Presets/Presets.json";
+    std::filesystem::create_directories(std::filesystem::path(store).parent_path());
+    std::ofstream(store) << R"({"format": "velloran.presets", "version": 1, "groups": [
+        {"name": "Travel", "detail": "", "presets": [{"name": "Paris", "detail": "", "entries": []},
+                                                    {"name": "Rome", "detail": "", "entries": []}]},
+        {"name": "Studio", "detail": "", "presets": [{"name": "Portrait", "detail": "", "entries": []}]}]})";
+    const std::vector<std::string> moved{"Travel", "Paris", "Studio", "Rome", "Portrait"};
+    const auto subtitle = [](const ScreenDump& dump) {
+        const auto* window = dump.window("window");
+        return window ? window->value("subtitle", std::string()) : std::string();
+    };
+    screentest::XServer server;
+    screentest::XDisplay display(server.display());
+    {
+        ScreenProgram program(server, folder + "/first", {{"--window", "PresetManagerWindow"}, home});
+        auto dump = program.waitForDump(
+            [](const ScreenDump& later) { return outlineNames(later).size() == 5; }, startLimitSeconds);
+        ASSERT_TRUE(dump) << program.log();
+        ASSERT_EQ(outlineNames(*dump),
+                  (std::vector<std::string>{"Travel", "Paris", "Rome", "Studio", "Portrait"}));
+        const auto* outline = dump->find(ScreenDump::identifier("presets").in("window"));
+        const auto from = *rowShowing(outline, "Rome");
+        const auto onto = *rowShowing(outline, "Studio");
+        display.moveTo(middle(from));
+        display.press(1);
+        display.moveInSteps(middle(from), middle(onto), 12);
+        display.release(1);
+        auto dropped = program.waitForNewerDump(
+            *dump, [&](const ScreenDump& later) { return outlineNames(later) == moved; });
+        ASSERT_TRUE(dropped) << "the preset did not move into the other group\n" << program.log();
+        writeScreenPicture(display, ScreenDump::frame(*dropped->window("window")), folder + "/dropped.png");
+        EXPECT_EQ(subtitle(*dropped), "Presets in all: 3");
+
+        ASSERT_TRUE(display.closeWindowAt(middle(ScreenDump::frame(*dropped->window("window")))));
+        const auto status = program.waitForExit(60);
+        ASSERT_TRUE(status) << "closing the manager did not end the program\n" << program.log();
+        EXPECT_EQ(*status, 0) << program.log();
+    }
+    EXPECT_EQ(storedGroups(store), "Travel(Paris),Studio(Rome,Portrait)");
+
+    ScreenProgram program(server, folder + "/again", {{"--window", "PresetManagerWindow"}, home});
+    auto reopened = program.waitForDump(
+        [](const ScreenDump& later) { return outlineNames(later).size() == 5; }, startLimitSeconds);
+    ASSERT_TRUE(reopened) << program.log();
+    EXPECT_EQ(outlineNames(*reopened), moved);
+    writeScreenPicture(display, ScreenDump::frame(*reopened->window("window")), folder + "/reopened.png");
+}
