@@ -442,3 +442,111 @@ TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManag
     EXPECT_EQ(outlineNames(*reopened), moved);
     writeScreenPicture(display, ScreenDump::frame(*reopened->window("window")), folder + "/reopened.png");
 }
+
+namespace {
+
+// The texts of a cell-based list's visible rows, top to bottom.
+std::vector<std::string> cellTexts(const nlohmann::json* table) {
+    std::vector<std::string> texts;
+    if (!table) return texts;
+    for (const auto& row : table->value("rows", nlohmann::json::array())) {
+        const auto cells = row.value("texts", nlohmann::json::array());
+        texts.push_back(cells.empty() ? std::string() : cells[0].get<std::string>());
+    }
+    return texts;
+}
+
+// The stored tag set's entries: a section's name, or a tag's name.
+std::vector<std::string> storedEntries(const std::string& path) {
+    std::vector<std::string> names;
+    const auto stored = readJSON(path);
+    if (!stored.is_object()) return names;
+    for (const auto& entry : stored.value("entries", nlohmann::json::array())) {
+        if (entry.contains("tagName"))
+            names.push_back(entry["tagName"].value("_0", std::string()));
+        else if (entry.contains("section"))
+            names.push_back("section " + entry["section"]["_0"].value("name", std::string()));
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemovesNothingMore) {
+    // In the tag set sheet the person drags Lens Model above Make, selects Create Date and presses
+    // Delete twice at once: the first removes Create Date, the second finds nothing selected and
+    // removes nothing. The list and the stored set keep the dragged order.
+    const std::string folder = journeyFolder("tagset");
+    std::filesystem::remove_all(folder);
+    const auto home = sharedHome(folder + "/home");
+    const std::string store = home.at("XDG_DATA_HOME") + "/velloran/TagSets/images.json";
+    screentest::XServer server;
+    screentest::XDisplay display(server.display());
+    ScreenProgram program(server, folder + "/run", {{"--window", "TagManageOptionsWindow"}, home});
+    const auto list = [](const ScreenDump& dump) {
+        return dump.find(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
+    };
+    auto dump = program.waitForDump(
+        [&](const ScreenDump& later) { return cellTexts(list(later)).size() > 8; }, startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto before = cellTexts(list(*dump));
+    ASSERT_EQ(std::vector<std::string>(before.begin(), before.begin() + 6),
+              (std::vector<std::string>{"EXIF", "- Make", "- Camera Model Name", "- Lens Model",
+                                        "- Date/Time Original", "- Create Date"}));
+
+    // Lens Model carried over the top edge of Make.
+    const auto& rows = (*list(*dump))["rows"];
+    const auto from = ScreenDump::frame(rows[3]);
+    const auto onto = ScreenDump::frame(rows[1]);
+    const graphics::Point end{onto.midX(), onto.minY() + onto.height() * 0.1};
+    display.moveTo(middle(from));
+    display.press(1);
+    display.moveInSteps(middle(from), end, 12);
+    display.release(1);
+    auto dragged = before;
+    dragged.erase(dragged.begin() + 3);
+    dragged.insert(dragged.begin() + 1, "- Lens Model");
+    auto moved = program.waitForNewerDump(
+        *dump, [&](const ScreenDump& later) { return cellTexts(list(later)) == dragged; });
+    ASSERT_TRUE(moved) << "the dragged row did not land above Make\n" << program.log();
+    const auto storedBefore = storedEntries(store);
+    ASSERT_GE(storedBefore.size(), 6u);
+
+    // Create Date selected, then Delete twice, the second with no pause.
+    display.click(ScreenDump::clickPoint((*list(*moved))["rows"][5]));
+    auto selected = program.waitForNewerDump(*moved, [](const ScreenDump& later) {
+        const auto* table = later.find(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
+        return table && (*table)["rows"][5].value("selected", false);
+    });
+    ASSERT_TRUE(selected) << "a click did not select Create Date\n" << program.log();
+    display.key("Delete");
+    display.key("Delete");
+    // A click on the search field after both: once the screen shows it, both keys have been handled.
+    display.click(ScreenDump::clickPoint(*selected->find(ScreenDump::outlet("tagsSearchField").in("sheet"))));
+    auto deleted = dragged;
+    deleted.erase(deleted.begin() + 5);
+    auto after = program.waitForNewerDump(*selected, [&](const ScreenDump& later) {
+        const auto* window = later.window("sheet");
+        const auto shown = cellTexts(list(later));
+        // The rows in sight, one more of them come up from below.
+        return window && window->value("firstResponder", std::string()) == "tagsSearchField" &&
+               shown.size() > deleted.size() && std::equal(deleted.begin(), deleted.end(), shown.begin());
+    });
+    ASSERT_TRUE(after) << "the list does not show Create Date alone deleted\n" << program.log();
+    writeScreenPicture(display, ScreenDump::frame(*after->window("sheet")), folder + "/after-deletes.png");
+    for (const auto& shown : (*list(*after))["rows"])
+        EXPECT_FALSE(shown.value("selected", false)) << "row " << shown["row"] << " is selected";
+
+    auto expectedStore = storedBefore;
+    expectedStore.erase(std::find(expectedStore.begin(), expectedStore.end(), "EXIF:CreateDate"));
+    EXPECT_EQ(storedEntries(store), expectedStore);
+    EXPECT_EQ(std::vector<std::string>(expectedStore.begin(), expectedStore.begin() + 5),
+              (std::vector<std::string>{"section EXIF", "EXIF:LensModel", "EXIF:Make", "EXIF:Model",
+                                        "EXIF:DateTimeOriginal"}));
+
+    display.click(
+        ScreenDump::clickPoint(*after->find(ScreenDump::ofClass("Button").titled("Close").in("sheet"))));
+    const auto status = program.waitForExit(60);
+    ASSERT_TRUE(status) << "Close did not end the program\n" << program.log();
+    EXPECT_EQ(*status, 0) << program.log();
+}
