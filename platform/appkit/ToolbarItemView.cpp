@@ -24,14 +24,15 @@ ToolbarItemView::ToolbarItemView(const Ref<ToolbarItem>& item, bool showsLabel)
 void ToolbarItemView::update() {
     auto item = m_item.lock();
     if (!item) return;
-    setTitle(item->label());
-    setImage(item->image());
+    // Run on every pass over the window: only what changed is drawn again, or each pass would draw the
+    // bar anew and the next pass find it to draw once more.
+    if (title() != item->label()) setTitle(item->label());
+    if (image() != item->image()) setImage(item->image());
     setToolTip(item->toolTip().empty() ? item->label() : item->toolTip());
     setIdentifier(item->itemIdentifier());
     setAction(item->action());
     setTarget(item->target());
     setEnabled(item->isEnabled());
-    setNeedsDisplay();
 }
 
 graphics::Size ToolbarItemView::intrinsicContentSize() const {

@@ -18,6 +18,7 @@
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 #include <appkit/Toolbar.h>
+#include <appkit/ToolbarItem.h>
 #include <appkit/View.h>
 #include <appkit/ViewController.h>
 #include <appkit/Window.h>
@@ -124,7 +125,12 @@ Parts makeParts() {
     parts.window->setTitle("Parts");
     parts.window->setSubtitle("Presets in all: 1");
     // A toolbar gives the window its title area, which draws the title and the subtitle.
-    parts.window->setToolbar(make<Toolbar>("parts"));
+    auto toolbar = make<Toolbar>("parts");
+    auto create = make<ToolbarItem>("create");
+    create->setLabel("Create");
+    create->setImage(graphics::Image::systemSymbol("plus"));
+    toolbar->insertItem(create, 0);
+    parts.window->setToolbar(toolbar);
     auto content = parts.window->contentView();
     parts.field = TextField::textFieldWithString("Some text");
     parts.field->setFrame({10, 260, 200, 24});
@@ -265,8 +271,14 @@ TEST_F(WindowServerTest, aChangeDamagesOnlyWhereTheScreenChanges) {
     // added or removed damages its own place, not its superview's; what a clip view hides is no damage.
     auto parts = makeParts();
     auto frameOf = [&](const Ref<View>& view) { return view->convertRectTo(view->bounds(), nullptr); };
+    parts.window->update();
     server.damage.clear();
     parts.box->setFrame(parts.box->frame());
+    EXPECT_TRUE(server.damage.empty());
+    // The window's pass over its toolbar, run on every turn and by every view dump, finds nothing to
+    // draw when nothing changed.
+    parts.window->update();
+    parts.window->titlebarView();
     EXPECT_TRUE(server.damage.empty());
 
     const auto was = frameOf(parts.box);
