@@ -1,6 +1,7 @@
 // The managers of presets, tag sets and keywords walked on a real X server as a person walks them, with
 // the mouse and the keyboard only: each journey ends by reading what the person meant to change in the
 // files (exiftool) and the stores, and by checking that what they did not mean to change stayed as it was.
+#include "screen/harness/FolderWait.h"
 #include "screen/harness/ProcessWait.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -549,4 +551,181 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
     const auto status = program.waitForExit(60);
     ASSERT_TRUE(status) << "Close did not end the program\n" << program.log();
     EXPECT_EQ(*status, 0) << program.log();
+}
+
+namespace {
+
+// Whether the program ended well: with status 0, or with a report of leaks that are all GLib's and
+// GTK's own, as the sanitised build finds once the desktop's file chooser has run (the table of GLib's
+// interned strings, left behind when the chooser's strings make it grow, and a string of the chooser's).
+// A leak with a frame of ours fails: every frame must be the sanitiser's or a system library's.
+bool endedCleanly(int status, const std::string& log) {
+    if (status == 0) return true;
+    const auto leaks = log.find("ERROR: LeakSanitizer: detected memory leaks");
+    if (leaks == std::string::npos || log.find("ERROR: AddressSanitizer") != std::string::npos) return false;
+    std::istringstream report(log.substr(leaks));
+    bool framed = false;
+    for (std::string line; std::getline(report, line);) {
+        const auto hash = line.find_first_not_of(' ');
+        if (hash == std::string::npos || line[hash] != '#') continue;
+        framed = true;
+        const bool systems =
+            line.find("(/lib/") != std::string::npos || line.find("(/usr/lib/") != std::string::npos ||
+            line.find("(/lib64/") != std::string::npos || line.find("libsanitizer/") != std::string::npos ||
+            line.find("elf/dl-init.c") != std::string::npos;
+        if (!systems) return false;
+    }
+    return framed;
+}
+
+const nlohmann::json* chooser(const ScreenDump& dump) {
+    return dump.window("chooser");
+}
+
+// Types into the chooser's focused field and waits, as a person looks before pressing Return, until the
+// field shows the text and the accept button can be pressed.
+std::optional<ScreenDump> typeInChooser(ScreenProgram& program, screentest::XDisplay& display,
+                                        const ScreenDump& before, const std::string& text) {
+    display.type(text);
+    return program.waitForNewerDump(before, [&](const ScreenDump& later) {
+        const auto* shown = chooser(later);
+        return shown && shown->value("focusedText", std::string()).rfind(text, 0) == 0 &&
+               shown->value("acceptEnabled", false);
+    });
+}
+
+// The keyword outline's names, top to bottom.
+std::vector<std::string> keywordNames(const ScreenDump& dump) {
+    return rowNames(dump.find(ScreenDump::identifier("keywords").in("window")));
+}
+
+// Picks an item of the keyword window's Files menu, and waits for the chooser it opens.
+std::optional<ScreenDump> openChooser(ScreenProgram& program, screentest::XDisplay& display,
+                                      const ScreenDump& dump, const std::string& item) {
+    auto menu = clickAndWait(program, display, dump, ScreenDump::ofClass("ToolbarItemView").titled("Files"),
+                             [&](const ScreenDump& later) {
+                                 const auto* shown = later.menuItem(item);
+                                 return shown && shown->value("enabled", false);
+                             });
+    if (!menu) return std::nullopt;
+    display.click(ScreenDump::clickPoint(*menu->menuItem(item)));
+    return program.waitForNewerDump(*menu, [](const ScreenDump& later) {
+        const auto* shown = chooser(later);
+        return shown && shown->value("key", false);
+    });
+}
+
+} // namespace
+
+TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsTheSameTree) {
+    // The person imports a keyword file through the file chooser, opens the tree with the arrow keys,
+    // double-clicks Italy and types Italia over it with no Return, saves, then exports the top keyword
+    // through the chooser: the file written holds the same tree, with the new name. The imported file
+    // is untouched.
+    const std::string folder = journeyFolder("keywords");
+    std::filesystem::remove_all(folder);
+    const auto home = sharedHome(folder + "/home");
+    const std::string imported = folder + "/keywords.txt";
+    const std::string tree = "Subjects\n"
+                             "\tPlaces\n"
+                             "\t\t#Europe\n"
+                             "\t\t\t=Old World\n"
+                             "\t\t\tFrance\n"
+                             "\t\t\tItaly\n"
+                             "\t\t\t\tRome\n"
+                             "\tPeople\n"
+                             "\t\t@Ada Lovelace\n";
+    std::ofstream(imported, std::ios::binary) << tree;
+    screentest::XServer server;
+    screentest::XDisplay display(server.display());
+    ScreenProgram program(server, folder + "/run", {{"--window", "KeywordManagerWindow"}, home});
+    auto dump = program.waitForDump(
+        [](const ScreenDump& later) {
+            return isShown(later.find(ScreenDump::ofClass("ToolbarItemView").titled("Files")));
+        },
+        startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+
+    auto opening = openChooser(program, display, *dump, "Import Keywords…");
+    ASSERT_TRUE(opening) << "Import Keywords… opened no chooser\n" << program.log();
+    display.key("l", {"Control_L"});
+    auto location = program.waitForNewerDump(*opening, [](const ScreenDump& later) {
+        return chooser(later) && chooser(later)->contains("focusedText");
+    });
+    ASSERT_TRUE(location) << "Ctrl-L opened no location field";
+    auto typed = typeInChooser(program, display, *location, imported);
+    ASSERT_TRUE(typed) << program.log();
+    display.key("Return");
+    auto shown = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
+        return !chooser(later) && keywordNames(later) == std::vector<std::string>{"Subjects"};
+    });
+    ASSERT_TRUE(shown) << "the imported keywords do not show\n" << program.log();
+
+    // The tree opened a level at a time: Right opens the selected keyword, Down goes to the next.
+    display.click(middle(*rowShowing(shown->find(ScreenDump::identifier("keywords")), "Subjects")));
+    for (const char* key : {"Right", "Down", "Right", "Down", "Right"})
+        display.key(key);
+    auto opened = program.waitForNewerDump(*shown, [](const ScreenDump& later) {
+        return keywordNames(later) ==
+               std::vector<std::string>{"Subjects", "Places", "Europe", "France", "Italy", "People"};
+    });
+    ASSERT_TRUE(opened) << "the arrow keys did not open the tree down to Italy\n" << program.log();
+    writeScreenPicture(display, ScreenDump::frame(*opened->window("window")), folder + "/opened.png");
+
+    display.click(middle(*rowShowing(opened->find(ScreenDump::identifier("keywords")), "Italy")), 1, 2);
+    auto sheet = program.waitForNewerDump(*opened, [](const ScreenDump& later) {
+        const auto* name = later.find(ScreenDump::outlet("valueTextField").in("sheet"));
+        return name && name->value("text", std::string()) == "Italy";
+    });
+    ASSERT_TRUE(sheet) << "a double click on Italy opened no keyword sheet\n" << program.log();
+    display.key("a", {"Control_L"});
+    display.type("Italia");
+    auto renamed = program.waitForNewerDump(*sheet, [](const ScreenDump& later) {
+        std::vector<std::string> texts;
+        if (const auto* field = later.find(ScreenDump::outlet("valueTextField").in("sheet")))
+            collectTexts(*field, texts);
+        return !texts.empty() && texts.back() == "Italia";
+    });
+    ASSERT_TRUE(renamed) << program.log();
+    auto saved = clickAndWait(program, display, *renamed, ScreenDump::outlet("validateButton").in("sheet"),
+                              [](const ScreenDump& later) {
+                                  return !later.window("sheet") &&
+                                         rowShowing(later.find(ScreenDump::identifier("keywords")), "Italia");
+                              });
+    ASSERT_TRUE(saved) << "Save did not rename the keyword\n" << program.log();
+
+    display.click(middle(*rowShowing(saved->find(ScreenDump::identifier("keywords")), "Subjects")));
+    auto selected = program.waitForNewerDump(*saved, [](const ScreenDump& later) {
+        const auto* outline = later.find(ScreenDump::identifier("keywords"));
+        return outline && (*outline)["rows"][0].value("selected", false);
+    });
+    ASSERT_TRUE(selected) << program.log();
+    auto saving = openChooser(program, display, *selected, "Export Keyword…");
+    ASSERT_TRUE(saving) << "Export Keyword… opened no chooser\n" << program.log();
+    display.key("a", {"Control_L"});
+    typed = typeInChooser(program, display, *saving, folder + "/exported");
+    ASSERT_TRUE(typed) << program.log();
+    display.key("Return");
+    ASSERT_TRUE(program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooser(later); }))
+        << "the chooser did not take the name\n"
+        << program.log();
+    const std::string exported = folder + "/exported.txt";
+    // The file is written in the background.
+    ASSERT_TRUE(screentest::waitForFolderChange(folder, 30,
+                                                [&]() -> std::optional<std::filesystem::path> {
+                                                    if (contents(exported).size() >= tree.size())
+                                                        return exported;
+                                                    return std::nullopt;
+                                                }))
+        << "no keyword file was exported\n"
+        << program.log();
+    std::string expected = tree;
+    expected.replace(expected.find("Italy"), 5, "Italia");
+    EXPECT_EQ(contents(exported), expected);
+    EXPECT_EQ(contents(imported), tree) << "the imported file was written";
+
+    ASSERT_TRUE(display.closeWindowAt(middle(ScreenDump::frame(*typed->window("window")))));
+    const auto status = program.waitForExit(60);
+    ASSERT_TRUE(status) << "closing the keywords did not end the program\n" << program.log();
+    EXPECT_TRUE(endedCleanly(*status, program.log())) << program.log();
 }
