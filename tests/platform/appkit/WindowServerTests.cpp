@@ -271,7 +271,7 @@ TEST_F(WindowServerTest, aChangeDamagesOnlyWhereTheScreenChanges) {
     // added or removed damages its own place, not its superview's; what a clip view hides is no damage.
     auto parts = makeParts();
     auto frameOf = [&](const Ref<View>& view) { return view->convertRectTo(view->bounds(), nullptr); };
-    parts.window->update();
+    parts.window->titlebarView();
     server.damage.clear();
     parts.box->setFrame(parts.box->frame());
     EXPECT_TRUE(server.damage.empty());
