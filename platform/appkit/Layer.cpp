@@ -24,13 +24,27 @@ double gLastAnimationDuration{0};
 
 } // namespace
 
-void Layer::noteChange(bool redraws) {
+void Layer::noteChange() {
     m_lastChangeAnimated = !transaction().disableActions;
-    if (!redraws) return;
-    // Drawn through the view that hosts the tree: without this the screen would keep the old picture.
-    Ref<Layer> root = selfRef<Layer>();
-    while (auto parent = root->superlayer())
-        root = parent;
+    damageHost();
+}
+
+void Layer::setFrame(const graphics::Rect& frame) {
+    if (frame == m_frame) return;
+    m_frame = frame;
+    // A view's own layer follows the view's frame, and the view reports where it was and is.
+    if (m_hostingView.expired()) {
+        noteChange();
+    } else {
+        m_lastChangeAnimated = !transaction().disableActions;
+    }
+}
+
+void Layer::damageHost() const {
+    const Layer* root = this;
+    Ref<Layer> parent;
+    while ((parent = root->superlayer()))
+        root = parent.get();
     if (auto view = root->m_hostingView.lock()) view->setNeedsDisplay();
 }
 
@@ -39,12 +53,14 @@ void Layer::addSublayer(const Ref<Layer>& layer) {
     layer->removeFromSuperlayer();
     m_sublayers.push_back(layer);
     layer->m_superlayer = weakSelf<Layer>();
+    damageHost();
 }
 
 void Layer::removeFromSuperlayer() {
     if (auto parent = m_superlayer.lock()) {
         auto self = selfRef<Layer>();
         std::erase(parent->m_sublayers, self);
+        parent->damageHost();
     }
     m_superlayer.reset();
 }

@@ -21,18 +21,14 @@ inline const std::string kCAGravityResizeAspect{"resizeAspect"};
 inline const std::string kCAGravityResizeAspectFill{"resizeAspectFill"};
 inline const std::string kCAGravityCenter{"center"};
 
-// A layer's stored state. Nothing is composited; drawing goes through the views. A change made while
-// actions are enabled (outside a transaction that disables them) is recorded as animated.
+// A layer's stored state. Nothing is composited; drawing goes through the views, so a change that shows
+// asks the view hosting the layer tree to draw again. A change made while actions are enabled (outside a
+// transaction that disables them) is recorded as animated.
 class Layer : public foundation::Object {
     VL_OBJECT(Layer, foundation::Object)
 public:
     graphics::Rect frame() const { return m_frame; }
-    void setFrame(const graphics::Rect& frame) {
-        if (frame == m_frame) return;
-        m_frame = frame;
-        // A view's own layer follows the view's frame, whose move has drawn what it needs already.
-        noteChange(m_hostingView.expired());
-    }
+    void setFrame(const graphics::Rect& frame);
     graphics::Rect bounds() const { return {{0, 0}, m_frame.size}; }
     const std::optional<graphics::Image>& contents() const { return m_contents; }
     void setContents(std::optional<graphics::Image> contents) {
@@ -40,16 +36,25 @@ public:
         noteChange();
     }
     const std::string& contentsGravity() const { return m_contentsGravity; }
-    void setContentsGravity(std::string gravity) { m_contentsGravity = std::move(gravity); }
+    void setContentsGravity(std::string gravity) {
+        m_contentsGravity = std::move(gravity);
+        damageHost();
+    }
     double contentsScale() const { return m_contentsScale; }
-    void setContentsScale(double scale) { m_contentsScale = scale; }
+    void setContentsScale(double scale) {
+        m_contentsScale = scale;
+        damageHost();
+    }
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius) {
         m_cornerRadius = radius;
         noteChange();
     }
     bool masksToBounds() const { return m_masksToBounds; }
-    void setMasksToBounds(bool flag) { m_masksToBounds = flag; }
+    void setMasksToBounds(bool flag) {
+        m_masksToBounds = flag;
+        damageHost();
+    }
     const std::optional<graphics::Color>& borderColor() const { return m_borderColor; }
     void setBorderColor(std::optional<graphics::Color> color) {
         m_borderColor = std::move(color);
@@ -76,7 +81,10 @@ public:
         noteChange();
     }
     Ref<Layer> mask() const { return m_mask; }
-    void setMask(const Ref<Layer>& mask) { m_mask = mask; }
+    void setMask(const Ref<Layer>& mask) {
+        m_mask = mask;
+        damageHost();
+    }
     const std::vector<Ref<Layer>>& sublayers() const { return m_sublayers; }
     void addSublayer(const Ref<Layer>& layer);
     void removeFromSuperlayer();
@@ -87,14 +95,16 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
     // Whether the last change would have animated.
     bool lastChangeAnimated() const { return m_lastChangeAnimated; }
-    // The view whose layer this is (View::setLayer sets it); a change anywhere in its tree redraws it.
-    void setHostingView(const Ref<View>& view) { m_hostingView = view; }
+    // The view whose layer this is, set by the view; the root of a tree names the view that draws it.
+    void setHostingView(const Weak<View>& view) { m_hostingView = view; }
 
 protected:
     Layer() = default;
 
 private:
-    void noteChange(bool redraws = true);
+    void noteChange();
+    // The screen shows layers through their hosting view only.
+    void damageHost() const;
 
     graphics::Rect m_frame;
     std::optional<graphics::Image> m_contents;

@@ -4,7 +4,11 @@
 #include <appkit/PropertyTable.h>
 #include <appkit/StylePainter.h>
 
+#include <graphics/AttributedString.h>
 #include <graphics/GraphicsContext.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace appkit {
 
@@ -169,23 +173,62 @@ void SegmentedControl::setObjectValue(std::any value) {
     setSelectedSegment(static_cast<long>(Control::doubleValue()));
 }
 
+namespace {
+
+// Room on each side of a segment's label or image, as the label is drawn inset by four points.
+constexpr double segmentMargin = 6;
+
+} // namespace
+
+double SegmentedControl::contentWidth(const Segment& segment) const {
+    if (segment.image) return segment.image->size().width + 2 * segmentMargin;
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    return graphics::AttributedString(segment.label, attributes).size().width + 2 * segmentMargin;
+}
+
 graphics::Rect SegmentedControl::rectForSegment(long segment) const {
     auto b = bounds().insetBy(1, 2);
     if (!valid(segment)) return {};
     double fixed = 0;
+    double wanted = 0;
     long flexible = 0;
-    for (const auto& each : m_segments) {
-        fixed += each.width;
-        if (each.width <= 0) ++flexible;
+    std::vector<double> content(m_segments.size(), 0);
+    for (std::size_t index = 0; index < m_segments.size(); ++index) {
+        const auto& each = m_segments[index];
+        if (each.width > 0) {
+            fixed += each.width;
+            continue;
+        }
+        content[index] = contentWidth(each);
+        wanted += content[index];
+        ++flexible;
     }
-    const double share = flexible ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
+    const double room = std::max(0.0, b.width() - fixed);
+    const double spare = flexible && room > wanted ? (room - wanted) / static_cast<double>(flexible) : 0;
+    const double scale = wanted > room && wanted > 0 ? room / wanted : 1;
     double x = b.x();
     for (long index = 0;; ++index) {
         const auto& each = m_segments[static_cast<std::size_t>(index)];
-        const double width = each.width > 0 ? each.width : share;
+        const double width =
+            each.width > 0 ? each.width : content[static_cast<std::size_t>(index)] * scale + spare;
         if (index == segment) return {x, b.y(), width, b.height()};
         x += width;
     }
+}
+
+long SegmentedControl::segmentAt(graphics::Point point) const {
+    if (!bounds().contains(point)) return -1;
+    for (long index = 0; index < segmentCount(); ++index) {
+        const auto rect = rectForSegment(index);
+        if (point.x >= rect.minX() && point.x < rect.maxX()) return index;
+    }
+    return -1;
+}
+
+void SegmentedControl::mouseDown(const Event& event) {
+    const long segment = segmentAt(convertPointFrom(event.locationInWindow, nullptr));
+    if (segment >= 0) clickSegment(segment);
 }
 
 void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {

@@ -254,15 +254,18 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 void View::setWantsLayer(bool wants) {
     m_wantsLayer = wants;
     if (wants && !m_layer) {
-        setLayer(foundation::make<Layer>());
-        m_layer->setFrame(m_frame);
+        auto layer = foundation::make<Layer>();
+        layer->setFrame(m_frame);
+        setLayer(layer);
     }
 }
 
 void View::setLayer(const Ref<Layer>& layer) {
-    if (m_layer) m_layer->setHostingView(nullptr);
+    if (m_layer) m_layer->setHostingView({});
     m_layer = layer;
-    if (m_layer) m_layer->setHostingView(selfRef<View>());
+    // Safe before the view is fully made, when it has no owner to name yet.
+    if (m_layer) m_layer->setHostingView(std::static_pointer_cast<View>(weak_from_this().lock()));
+    setNeedsDisplay();
 }
 
 // Coordinates

@@ -94,7 +94,6 @@ public:
     void setWantsLayer(bool wants);
     // Made with the view's frame when a layer is first wanted; null before.
     Ref<Layer> layer() const { return m_layer; }
-    // The view draws its layer's tree: a change of any layer in it is drawn again.
     void setLayer(const Ref<Layer>& layer);
 
     // Coordinates. A null view means the window's base coordinates.

@@ -112,8 +112,8 @@ struct Parts {
     Ref<Button> button;
     Ref<Button> checkbox;
     Ref<View> box;
-    // A picture inside the box's layer, as a grid's item shows its thumbnail and selection ring.
-    Ref<Layer> picture;
+    // A layer inside the box's, as a grid cell draws its picture and selection ring.
+    Ref<Layer> mark;
     Ref<TableView> table;
     Ref<ScrollView> scroll;
     Ref<Names> names;
@@ -143,10 +143,9 @@ Parts makeParts() {
     parts.box = make<View>(graphics::Rect(300, 220, 40, 30));
     parts.box->setWantsLayer(true);
     parts.box->layer()->setBackgroundColor(graphics::Color::systemBlueColor());
-    parts.picture = make<Layer>();
-    parts.picture->setFrame({4, 4, 30, 20});
-    parts.picture->setBackgroundColor(graphics::Color::systemGreenColor());
-    parts.box->layer()->addSublayer(parts.picture);
+    parts.mark = make<Layer>();
+    parts.mark->setFrame({5, 5, 20, 12});
+    parts.box->layer()->addSublayer(parts.mark);
     parts.names = make<Names>();
     for (int row = 0; row < 40; ++row)
         parts.names->names.push_back("Row " + std::to_string(row));
@@ -222,8 +221,12 @@ TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeW
          [](Parts& parts) { parts.box->layer()->setBackgroundColor(graphics::Color::redColor()); }},
         {"a sublayer's border",
          [](Parts& parts) {
-             parts.picture->setBorderWidth(3);
-             parts.picture->setBorderColor(graphics::Color::redColor());
+             parts.mark->setBorderColor(graphics::Color::redColor());
+             parts.mark->setBorderWidth(3);
+         }},
+        {"a sublayer moved",
+         [](Parts& parts) {
+             parts.mark->setFrame({12, 10, 20, 12});
          }},
         {"the window's subtitle", [](Parts& parts) { parts.window->setSubtitle("Presets in all: 2"); }},
         {"the window's title", [](Parts& parts) { parts.window->setTitle("Presets"); }},
