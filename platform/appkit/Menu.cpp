@@ -179,20 +179,29 @@ void Menu::close() {
     }
 }
 
-void Menu::popUpContextMenu(const Ref<Menu>& menu, const Event& event, const Ref<View>& view) {
-    if (!menu) return;
+void Menu::popUpAnchored(const Ref<Menu>& menu, const Ref<View>& view, const graphics::Rect& anchor) {
     auto app = Application::shared();
     if (auto open = app->contextMenu()) open->close();
     menu->setValidationStart(view);
-    graphics::Point at =
-        view ? view->convertPointFrom(event.locationInWindow, nullptr) : event.locationInWindow;
     Weak<Menu> weak = menu;
-    menu->setAnchor({view, graphics::Rect(at, {0, 0}), [weak](std::size_t index) {
+    menu->setAnchor({view, anchor, [weak](std::size_t index) {
                          auto menu = weak.lock();
                          return menu && menu->performActionForItemAt(index);
                      }});
     app->setContextMenu(menu, view);
     menu->open();
+}
+
+void Menu::popUpContextMenu(const Ref<Menu>& menu, const Event& event, const Ref<View>& view) {
+    if (!menu) return;
+    graphics::Point at =
+        view ? view->convertPointFrom(event.locationInWindow, nullptr) : event.locationInWindow;
+    popUpAnchored(menu, view, graphics::Rect(at, {0, 0}));
+}
+
+void Menu::popUpBelow(const Ref<Menu>& menu, const Ref<View>& view) {
+    if (!menu || !view) return;
+    popUpAnchored(menu, view, view->bounds());
 }
 
 } // namespace appkit

@@ -45,6 +45,8 @@ public:
     // Pops the menu up for a view (a right click): it is updated with the validation search starting
     // at the view, shown until an item is chosen or it is dismissed, and recorded in the application.
     static void popUpContextMenu(const Ref<Menu>& menu, const Event& event, const Ref<View>& view);
+    // Drops the menu from below the view, as a menu button's menu opens.
+    static void popUpBelow(const Ref<Menu>& menu, const Ref<View>& view);
 
     const std::string& title() const { return m_title; }
     void setTitle(std::string title) { m_title = std::move(title); }
@@ -99,6 +101,9 @@ protected:
 
 private:
     friend class MenuItem;
+    // Opens the menu as the application's one context menu, anchored to the rectangle of the view: empty,
+    // it pops at that point; else it drops from the rectangle.
+    static void popUpAnchored(const Ref<Menu>& menu, const Ref<View>& view, const graphics::Rect& anchor);
     MenuDelegate* menuDelegate() const;
 
     std::string m_title;

@@ -110,6 +110,8 @@ foundation::Selector plainCommand(foundation::Selector selector) {
         {"moveToEndOfDocument:", "moveDown:"},
         {"deleteWordBackward:", "deleteBackward:"},
         {"deleteWordForward:", "deleteForward:"},
+        // Outside text, the Delete key removes the selection as Backspace does, as on the desktop.
+        {"deleteForward:", "deleteBackward:"},
     };
     for (const auto& [modified, plain] : fallbacks)
         if (selector == foundation::Selector(modified)) return plain;

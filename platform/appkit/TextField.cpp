@@ -98,7 +98,10 @@ void TextField::setAttributedStringValue(const graphics::AttributedString& value
 }
 
 std::any TextField::objectValue() const {
-    if (auto editor = currentEditor()) return std::any(editor->string());
+    // While edited, the text typed so far; a field that is only focused still holds its exact value,
+    // not the formatter's text of it read back.
+    if (auto editor = currentEditor(); editor && editor->string() != m_sessionText)
+        return std::any(editor->string());
     return Control::objectValue();
 }
 

@@ -24,14 +24,15 @@ ToolbarItemView::ToolbarItemView(const Ref<ToolbarItem>& item, bool showsLabel)
 void ToolbarItemView::update() {
     auto item = m_item.lock();
     if (!item) return;
-    setTitle(item->label());
-    setImage(item->image());
+    // Run on every pass over the window: only what changed is drawn again, or each pass would draw the
+    // bar anew and the next pass find it to draw once more.
+    if (title() != item->label()) setTitle(item->label());
+    if (image() != item->image()) setImage(item->image());
     setToolTip(item->toolTip().empty() ? item->label() : item->toolTip());
     setIdentifier(item->itemIdentifier());
     setAction(item->action());
     setTarget(item->target());
     setEnabled(item->isEnabled());
-    setNeedsDisplay();
 }
 
 graphics::Size ToolbarItemView::intrinsicContentSize() const {
@@ -52,9 +53,7 @@ void ToolbarItemView::performClick(const Ref<foundation::Object>&) {
     if (!item->isEnabled()) return;
     if (auto owner = window()) owner->endEditingFor(nullptr);
     if (auto menu = item->menu()) {
-        auto event = Application::shared()->currentEvent();
-        Menu::popUpContextMenu(menu, event ? *event : Event::mouse(EventType::leftMouseDown, {}),
-                               selfRef<View>());
+        Menu::popUpBelow(menu, selfRef<View>());
         return;
     }
     item->performClick();

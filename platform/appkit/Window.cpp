@@ -105,7 +105,15 @@ Ref<Window> Window::withContentViewController(const Ref<ViewController>& control
 void Window::setTitle(std::string title) {
     if (m_title == title) return;
     m_title = std::move(title);
+    // The title area draws the title and the subtitle; the desktop's frame shows the title too.
+    if (m_titlebarView) m_titlebarView->setNeedsDisplay();
     noteChange(WindowChange::title);
+}
+
+void Window::setSubtitle(std::string subtitle) {
+    if (m_subtitle == subtitle) return;
+    m_subtitle = std::move(subtitle);
+    if (m_titlebarView) m_titlebarView->setNeedsDisplay();
 }
 
 void Window::setStyleMask(WindowStyleMask mask) {
@@ -295,9 +303,13 @@ void Window::orderFront(const Ref<foundation::Object>&) {
     setVisible(true);
     Application::shared()->windowDidOrderFront(selfRef<Window>());
     if (!wasVisible && m_contentView) m_contentView->layoutSubtreeIfNeeded();
-    if (!wasVisible) {
-        if (auto initial = initialFirstResponder(); initial && !m_firstResponder.lock())
+    // A window first shown with nothing focused takes the keys where a person would start typing: its
+    // initial first responder, else its first key view (a text field, a list), as the desktop does.
+    if (!wasVisible && !m_firstResponder.lock()) {
+        if (auto initial = initialFirstResponder())
             makeFirstResponder(initial);
+        else
+            selectKeyView(nullptr, true);
     }
     if (auto* server = WindowServer::current()) server->windowDidOrderFront(*this);
 }

@@ -101,7 +101,7 @@ public:
     const std::string& title() const { return m_title; }
     void setTitle(std::string title);
     const std::string& subtitle() const { return m_subtitle; }
-    void setSubtitle(std::string subtitle) { m_subtitle = std::move(subtitle); }
+    void setSubtitle(std::string subtitle);
     WindowStyleMask styleMask() const { return m_styleMask; }
     void setStyleMask(WindowStyleMask mask);
     TitleVisibility titleVisibility() const { return m_titleVisibility; }

@@ -288,6 +288,12 @@ void GtkWindowServer::writeDump() {
         for (const auto& item : shown->shownItems())
             entry.items.push_back({item.title, item.enabled, item.checked, item.separator, item.frame});
         menus.push_back(std::move(entry));
+        for (const auto& submenu : shown->shownSubmenus()) {
+            ViewDump::ShownMenu opened{submenu.frame, {}};
+            for (const auto& item : submenu.items)
+                opened.items.push_back({item.title, item.enabled, item.checked, item.separator, item.frame});
+            menus.push_back(std::move(opened));
+        }
     }
     if (!ViewDump::write(*m_dumpPath, ViewDump::make(++m_dumpSerial, windows, menus, choosers)))
         foundation::Log::warning("The view dump could not be written to " + *m_dumpPath);

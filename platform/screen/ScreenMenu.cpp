@@ -35,8 +35,14 @@ ScreenMenu::ScreenMenu(GtkWindowServer& server, const Ref<appkit::Menu>& menu)
     m_widget = build(menu, true);
     g_object_ref_sink(m_widget);
     g_signal_connect(m_widget, "deactivate", G_CALLBACK(onDeactivate), this);
+    noteMapped(m_widget);
+    for (const auto& submenu : m_submenus)
+        noteMapped(submenu.shell);
+}
+
+void ScreenMenu::noteMapped(GtkWidget* shell) {
     // Where the items are is known once the menu maps: the view dump says it then.
-    g_signal_connect_swapped(gtk_widget_get_toplevel(m_widget), "map-event",
+    g_signal_connect_swapped(gtk_widget_get_toplevel(shell), "map-event",
                              G_CALLBACK(+[](gpointer self) -> gboolean {
                                  static_cast<ScreenMenu*>(self)->m_server.noteActivity();
                                  return FALSE;
@@ -53,6 +59,7 @@ ScreenMenu::~ScreenMenu() {
 
 GtkWidget* ScreenMenu::build(const Ref<appkit::Menu>& menu, bool topLevel) {
     GtkWidget* shell = gtk_menu_new();
+    std::vector<std::pair<GtkWidget*, std::size_t>> shownItems;
     const auto& items = menu->items();
     // A pull-down button's first item is its title, shown on the button and not in the menu.
     auto button = foundation::dynamicCast<appkit::PopUpButton>(menu->anchor().view.lock());
@@ -88,9 +95,13 @@ GtkWidget* ScreenMenu::build(const Ref<appkit::Menu>& menu, bool topLevel) {
             }
         }
         gtk_menu_shell_append(GTK_MENU_SHELL(shell), widget);
-        if (topLevel) m_topItems.emplace_back(widget, index);
+        shownItems.emplace_back(widget, index);
     }
     gtk_widget_show_all(shell);
+    if (topLevel)
+        m_topItems = std::move(shownItems);
+    else
+        m_submenus.push_back({shell, menu, std::move(shownItems)});
     return shell;
 }
 
@@ -136,8 +147,10 @@ void ScreenMenu::onDeactivate(GtkMenuShell*, gpointer data) {
     if (menu) self->m_server.menuClosedOnScreen(*menu);
 }
 
-graphics::Rect ScreenMenu::screenFrame() const {
-    GtkWidget* toplevel = gtk_widget_get_toplevel(m_widget);
+namespace {
+
+graphics::Rect frameOfShell(GtkWidget* shell) {
+    GtkWidget* toplevel = gtk_widget_get_toplevel(shell);
     if (!toplevel || !gtk_widget_get_mapped(toplevel)) return {};
     GdkWindow* gdk = gtk_widget_get_window(toplevel);
     int x = 0;
@@ -147,15 +160,14 @@ graphics::Rect ScreenMenu::screenFrame() const {
             static_cast<double>(gdk_window_get_height(gdk))};
 }
 
-std::vector<ScreenMenu::ShownItem> ScreenMenu::shownItems() const {
-    std::vector<ShownItem> shown;
-    auto menu = m_menu.lock();
-    if (!menu) return shown;
-    const bool mapped = gtk_widget_get_mapped(m_widget);
-    for (const auto& [widget, index] : m_topItems) {
-        auto item = menu->item(index);
+std::vector<ScreenMenu::ShownItem> itemsOf(GtkWidget* shell, const appkit::Menu& menu,
+                                           const std::vector<std::pair<GtkWidget*, std::size_t>>& items) {
+    std::vector<ScreenMenu::ShownItem> shown;
+    const bool mapped = gtk_widget_get_mapped(shell);
+    for (const auto& [widget, index] : items) {
+        auto item = menu.item(index);
         if (!item) continue;
-        ShownItem entry;
+        ScreenMenu::ShownItem entry;
         entry.title = shownTitle(*item);
         entry.enabled = item->isEnabled();
         entry.checked = item->state() == appkit::ControlStateValue::on;
@@ -171,6 +183,29 @@ std::vector<ScreenMenu::ShownItem> ScreenMenu::shownItems() const {
                            static_cast<double>(allocation.width), static_cast<double>(allocation.height)};
         }
         shown.push_back(std::move(entry));
+    }
+    return shown;
+}
+
+} // namespace
+
+graphics::Rect ScreenMenu::screenFrame() const {
+    return frameOfShell(m_widget);
+}
+
+std::vector<ScreenMenu::ShownItem> ScreenMenu::shownItems() const {
+    auto menu = m_menu.lock();
+    if (!menu) return {};
+    return itemsOf(m_widget, *menu, m_topItems);
+}
+
+std::vector<ScreenMenu::ShownSubmenu> ScreenMenu::shownSubmenus() const {
+    std::vector<ShownSubmenu> shown;
+    // Built top down, so a submenu comes after the one it opens from.
+    for (const auto& submenu : m_submenus) {
+        auto menu = submenu.menu.lock();
+        if (!menu || !gtk_widget_get_mapped(submenu.shell)) continue;
+        shown.push_back({frameOfShell(submenu.shell), itemsOf(submenu.shell, *menu, submenu.items)});
     }
     return shown;
 }

@@ -40,6 +40,12 @@ public:
     // The top level's items as shown, for the view dump.
     std::vector<ShownItem> shownItems() const;
     graphics::Rect screenFrame() const;
+    // The submenus open on the screen, from the top level down, each with its items as shown.
+    struct ShownSubmenu {
+        graphics::Rect frame;
+        std::vector<ShownItem> items;
+    };
+    std::vector<ShownSubmenu> shownSubmenus() const;
     Ref<appkit::Menu> menu() const { return m_menu.lock(); }
 
 private:
@@ -49,7 +55,13 @@ private:
         std::size_t index;
         bool topLevel;
     };
+    struct Submenu {
+        GtkWidget* shell;
+        Weak<appkit::Menu> menu;
+        std::vector<std::pair<GtkWidget*, std::size_t>> items;
+    };
     GtkWidget* build(const Ref<appkit::Menu>& menu, bool topLevel);
+    void noteMapped(GtkWidget* shell);
     static void onActivate(GtkMenuItem*, gpointer activation);
     static void onDeactivate(GtkMenuShell*, gpointer self);
 
@@ -57,6 +69,7 @@ private:
     Weak<appkit::Menu> m_menu;
     GtkWidget* m_widget{nullptr};
     std::vector<std::pair<GtkWidget*, std::size_t>> m_topItems;
+    std::vector<Submenu> m_submenus;
     std::vector<std::unique_ptr<Activation>> m_activations;
 };
 

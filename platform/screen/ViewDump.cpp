@@ -207,6 +207,7 @@ nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindo
         json entry;
         entry["kind"] = shown.kind;
         entry["title"] = window->title();
+        if (!window->subtitle().empty()) entry["subtitle"] = window->subtitle();
         if (!window->identifier().empty()) entry["identifier"] = window->identifier();
         entry["key"] = window->isKeyWindow();
         entry["main"] = window->isMainWindow();

@@ -28,7 +28,7 @@ namespace screen {
 //                                                   and whether its accept button can be pressed, not
 //                                                   what else it holds
 //       { "kind": "window" | "sheet" | "popover",
-//         "title": "…", "identifier": "…", "key": true, "main": true,
+//         "title": "…", "subtitle": "…", "identifier": "…", "key": true, "main": true,
 //         "sheetParent": 0,                          a sheet's parent, as an index of "windows"
 //         "frame": [x, y, width, height],            the drawn area (content and title area)
 //         "firstResponder": "searchField",           the outlet, identifier or class of that view
@@ -36,6 +36,7 @@ namespace screen {
 //       } ],
 //     "menus": [ { "frame": [...], "items": [ { "title": "…", "enabled": true, "checked": false,
 //                                               "separator": false, "frame": [...] } ] } ] }
+//                                                    each open menu, then the submenus open from it
 //
 //   VIEW: { "class": "Button", "outlet": "okButton", "identifier": "ok", "title": "OK",
 //           "text": "…" (text fields and text views), "enabled": true (controls),

@@ -105,6 +105,7 @@ void PresetManagerWindowController::didInit() {
 
 void PresetManagerWindowController::deinit() {
     if (m_managerDidChangeGroupsSubscriber) m_managerDidChangeGroupsSubscriber->stop();
+    if (m_groupDidChangePresetsSubscriber) m_groupDidChangePresetsSubscriber->stop();
     if (m_applicationWillTerminateSubscriber) m_applicationWillTerminateSubscriber->stop();
     TouchBarWindowController::deinit();
 }
@@ -132,14 +133,25 @@ const Ref<quillet::NoteSubscriber>& PresetManagerWindowController::managerDidCha
     return m_managerDidChangeGroupsSubscriber;
 }
 
+const Ref<quillet::NoteSubscriber>& PresetManagerWindowController::groupDidChangePresetsSubscriber() {
+    if (!m_groupDidChangePresetsSubscriber) {
+        m_groupDidChangePresetsSubscriber = foundation::make<quillet::NoteSubscriber>();
+        m_groupDidChangePresetsSubscriber->setName(ledgerine::PresetGroup::didChangePresetsNotification);
+    }
+    return m_groupDidChangePresetsSubscriber;
+}
+
 void PresetManagerWindowController::startObservations() {
     using Self = PresetManagerWindowController;
     managerDidChangeGroupsSubscriber()->start<Self>(
+        selfRef<Self>(), [](Self& self, const foundation::Notification&) { self.reloadComponents(); });
+    groupDidChangePresetsSubscriber()->start<Self>(
         selfRef<Self>(), [](Self& self, const foundation::Notification&) { self.reloadComponents(); });
 }
 
 void PresetManagerWindowController::stopObservations() {
     managerDidChangeGroupsSubscriber()->stop();
+    groupDidChangePresetsSubscriber()->stop();
 }
 
 void PresetManagerWindowController::windowDidLoad() {

@@ -77,6 +77,8 @@ public:
     virtual bool canEditPresetEntry() const;
     void editPresetEntry(std::optional<long long> row) override;
     virtual const foundation::Ref<quillet::NoteSubscriber>& managerDidChangeGroupsSubscriber();
+    // A preset added to, removed from or moved between groups changes the count the subtitle shows.
+    virtual const foundation::Ref<quillet::NoteSubscriber>& groupDidChangePresetsSubscriber();
     virtual void startObservations();
     virtual void stopObservations();
 
@@ -126,6 +128,7 @@ private:
     foundation::Ref<appkit::WindowController> m_editWindowController;
     foundation::Ref<quillet::DynamicToolbar> m_dynamicToolbar;
     foundation::Ref<quillet::NoteSubscriber> m_managerDidChangeGroupsSubscriber;
+    foundation::Ref<quillet::NoteSubscriber> m_groupDidChangePresetsSubscriber;
     foundation::Ref<quillet::NoteSubscriber> m_applicationWillTerminateSubscriber;
 };
 

@@ -9,6 +9,7 @@
 
 #include <appkit/Alert.h>
 #include <appkit/ClipView.h>
+#include <appkit/Event.h>
 #include <appkit/MenuItem.h>
 #include <appkit/SavePanel.h>
 #include <appkit/ScrollView.h>
@@ -274,6 +275,11 @@ TEST_F(TagSetSheetTest, theDeleteKeyDeletesOnlyFromTheSetTable) {
     ASSERT_TRUE(driver().clickRow(displayed, 1));
     ASSERT_TRUE(driver().pressKey(sheet, 51, "\x7f"));
     EXPECT_EQ(entries().size(), fixtureSet().count() - 1);
+
+    // The keyboard's other Delete key, which deletes forward in text, deletes the selected entries too.
+    ASSERT_TRUE(driver().clickRow(displayed, 1));
+    ASSERT_TRUE(driver().pressKey(sheet, appkit::keycode::deleteForward, "\uF728"));
+    EXPECT_EQ(entries().size(), fixtureSet().count() - 2);
 }
 
 TEST_F(TagSetSheetTest, sectionsAreRenamedInPlaceAndABlankNameKeepsTheOldOne) {

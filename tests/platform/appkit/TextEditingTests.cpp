@@ -502,6 +502,46 @@ TEST_F(TextEditing, tabMovesTheFocusThroughTheFieldsInReadingOrder) {
     EXPECT_EQ(below->currentEditor()->selectedRange().location, 0u) << "its text selected, as Tab selects it";
 }
 
+TEST_F(TextEditing, aWindowOrSheetFirstShownTakesTheKeysInItsFirstFieldUnlessItChoseAnother) {
+    // Typed at once, with no click: the keys go to the first field in reading order, past a label and a
+    // button; a sheet does the same over its parent. A window that chose its first responder, or its
+    // initial one, keeps that choice.
+    struct Case {
+        const char* name;
+        bool choosesField;
+        bool setsInitial;
+        bool asSheet;
+    };
+    for (const auto& c :
+         {Case{"a window", false, false, false}, Case{"a sheet", false, false, true},
+          Case{"a chosen responder", true, false, false}, Case{"an initial responder", false, true, false}}) {
+        auto shown = make<Window>(graphics::Rect(0, 0, 300, 160), windowStyle::standard);
+        auto label = TextField::labelWithString("Name:");
+        label->setFrame({10, 120, 60, 22});
+        auto first = TextField::textFieldWithString("");
+        first->setFrame({80, 120, 200, 22});
+        auto second = TextField::textFieldWithString("");
+        second->setFrame({80, 80, 200, 22});
+        auto ok = Button::withTitle("OK", nullptr, foundation::Selector());
+        ok->setFrame({200, 130, 80, 28});
+        for (const auto& view : std::vector<Ref<View>>{ok, label, second, first})
+            shown->contentView()->addSubview(view);
+        if (c.choosesField) shown->makeFirstResponder(second);
+        if (c.setsInitial) shown->setInitialFirstResponder(second);
+        if (c.asSheet)
+            window->beginSheet(shown, nullptr);
+        else
+            shown->makeKeyAndOrderFront();
+        type(shown, "Ada");
+        const auto& typedInto = c.choosesField || c.setsInitial ? second : first;
+        const auto& other = c.choosesField || c.setsInitial ? first : second;
+        EXPECT_EQ(typedInto->stringValue(), "Ada") << c.name;
+        EXPECT_EQ(other->stringValue(), "") << c.name;
+        if (c.asSheet) window->endSheet(shown);
+        shown->close();
+    }
+}
+
 TEST_F(TextEditing, aButtonEndsTheEditingBeforeItsActionSoThatTypedTextCounts) {
     // Typed with no Return, then the default button clicked or pressed with Return: the field commits
     // and sends its action first, and the button's action reads the committed text.
@@ -540,6 +580,9 @@ TEST_F(TextEditing, anUntouchedFieldKeepsItsValueExactlyAndStillSendsItsActions)
     field->setFormatter(formatter);
     field->setDoubleValue(1.0 / 3);
     window->makeFirstResponder(field);
+    // Focused, not typed in: the value read is still the exact one, as an editor reads it to know what
+    // it showed.
+    EXPECT_EQ(field->doubleValue(), 1.0 / 3);
     window->sendEvent(Event::key(keycode::returnKey, "\r"));
     window->endEditingFor(nullptr);
     EXPECT_EQ(field->doubleValue(), 1.0 / 3);

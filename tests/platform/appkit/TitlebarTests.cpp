@@ -149,6 +149,7 @@ TEST_F(TitlebarTest, aClickOnAnItemSendsItsActionOrOpensItsMenuOnceValidated) {
     click(itemView("Files"));
     EXPECT_EQ(Application::shared()->contextMenu(), filesMenu);
     EXPECT_EQ(Application::shared()->contextMenuView(), itemView("Files"));
+    EXPECT_EQ(filesMenu->anchor().rect, itemView("Files")->bounds()) << "the menu drops from its button";
 
     // An item's own view (a search field) sits in the bar and takes the typing.
     auto search = make<SearchField>();

@@ -17,6 +17,8 @@
 #include <appkit/TableViewDelegate.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
+#include <appkit/Toolbar.h>
+#include <appkit/ToolbarItem.h>
 #include <appkit/View.h>
 #include <appkit/ViewController.h>
 #include <appkit/Window.h>
@@ -120,6 +122,15 @@ struct Parts {
 Parts makeParts() {
     Parts parts;
     parts.window = make<Window>(graphics::Rect(0, 0, 400, 300), windowStyle::standard);
+    parts.window->setTitle("Parts");
+    parts.window->setSubtitle("Presets in all: 1");
+    // A toolbar gives the window its title area, which draws the title and the subtitle.
+    auto toolbar = make<Toolbar>("parts");
+    auto create = make<ToolbarItem>("create");
+    create->setLabel("Create");
+    create->setImage(graphics::Image::systemSymbol("plus"));
+    toolbar->insertItem(create, 0);
+    parts.window->setToolbar(toolbar);
     auto content = parts.window->contentView();
     parts.field = TextField::textFieldWithString("Some text");
     parts.field->setFrame({10, 260, 200, 24});
@@ -217,6 +228,8 @@ TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeW
          [](Parts& parts) {
              parts.mark->setFrame({12, 10, 20, 12});
          }},
+        {"the window's subtitle", [](Parts& parts) { parts.window->setSubtitle("Presets in all: 2"); }},
+        {"the window's title", [](Parts& parts) { parts.window->setTitle("Presets"); }},
         {"a row selected",
          [](Parts& parts) { parts.table->selectRowIndexes(foundation::IndexSet(3), false); }},
         {"the rows scrolled",
@@ -261,8 +274,14 @@ TEST_F(WindowServerTest, aChangeDamagesOnlyWhereTheScreenChanges) {
     // added or removed damages its own place, not its superview's; what a clip view hides is no damage.
     auto parts = makeParts();
     auto frameOf = [&](const Ref<View>& view) { return view->convertRectTo(view->bounds(), nullptr); };
+    parts.window->titlebarView();
     server.damage.clear();
     parts.box->setFrame(parts.box->frame());
+    EXPECT_TRUE(server.damage.empty());
+    // The window's pass over its toolbar, run on every turn and by every view dump, finds nothing to
+    // draw when nothing changed.
+    parts.window->update();
+    parts.window->titlebarView();
     EXPECT_TRUE(server.damage.empty());
 
     const auto was = frameOf(parts.box);

@@ -133,6 +133,22 @@ TEST_F(PresetManagerTest, createDuplicateAndDeleteLandWhereTheyShouldAndAreSaved
     EXPECT_TRUE(presets().selectedItems().empty()) << "deleted items leave the selection";
 }
 
+TEST_F(PresetManagerTest, theSubtitleCountsThePresetsAfterEveryChangeOfAGroup) {
+    // A preset dragged into another group leaves one group and joins the other: the count stays.
+    fillGroups();
+    open();
+    EXPECT_EQ(window->subtitle(), "Presets in all: 3");
+    const auto& outline = controller->groupsViewController()->outlineView();
+    ASSERT_TRUE(driver().dragRows(outline, IndexSet{2}, outline, 3, appkit::TableViewDropOperation::on));
+    settle();
+    EXPECT_EQ(describe(), "Travel(Paris),Family(Rome,Ann)");
+    EXPECT_EQ(window->subtitle(), "Presets in all: 3");
+    ASSERT_TRUE(groupAt(1)->insertPresets({preset("Nice")}, 0));
+    EXPECT_EQ(window->subtitle(), "Presets in all: 4");
+    groupAt(0)->removePresets(IndexSet{0});
+    EXPECT_EQ(window->subtitle(), "Presets in all: 3");
+}
+
 TEST_F(PresetManagerTest, aCopiedGroupIsDeep) {
     ASSERT_TRUE(presets().insertGroups({group("G", {preset("a")})}, 0));
     open();
