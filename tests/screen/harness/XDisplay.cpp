@@ -141,6 +141,20 @@ void XDisplay::type(const std::string& text) {
     }
 }
 
+void XDisplay::clickWith(graphics::Point point, const std::vector<std::string>& modifiers, int button) {
+    std::vector<unsigned> held;
+    for (const auto& modifier : modifiers) {
+        bool unused = false;
+        held.push_back(keycodeFor(keysymNamed(modifier), unused));
+    }
+    for (unsigned modifier : held)
+        XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
+    click(point, button);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(m_display, *it, False, CurrentTime);
+    XSync(m_display, False);
+}
+
 graphics::Bitmap XDisplay::capture(const graphics::Rect& rect) {
     const int x = pixel(rect.minX());
     const int y = pixel(rect.minY());

@@ -35,6 +35,8 @@ public:
     void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
     // Printable ASCII, a key each.
     void type(const std::string& text);
+    // A click with the modifier keys held ("Shift_L", "Control_L"), as a Shift-click extends a selection.
+    void clickWith(graphics::Point point, const std::vector<std::string>& modifiers, int button = 1);
 
     // The screen's pixels in the rectangle (screen points, y down).
     graphics::Bitmap capture(const graphics::Rect& rect);
