@@ -69,15 +69,27 @@ public:
                                  foundation::Selector action);
 
     const std::string& title() const { return m_title; }
-    void setTitle(std::string title) { m_title = std::move(title); }
+    void setTitle(std::string title) {
+        m_title = std::move(title);
+        setNeedsDisplay();
+    }
     graphics::AttributedString attributedTitle() const;
     void setAttributedTitle(const graphics::AttributedString& title);
     const std::string& alternateTitle() const { return m_alternateTitle; }
-    void setAlternateTitle(std::string title) { m_alternateTitle = std::move(title); }
+    void setAlternateTitle(std::string title) {
+        m_alternateTitle = std::move(title);
+        setNeedsDisplay();
+    }
     ButtonType buttonType() const { return m_type; }
-    void setButtonType(ButtonType type) { m_type = type; }
+    void setButtonType(ButtonType type) {
+        m_type = type;
+        setNeedsDisplay();
+    }
     BezelStyle bezelStyle() const { return m_bezelStyle; }
-    void setBezelStyle(BezelStyle style) { m_bezelStyle = style; }
+    void setBezelStyle(BezelStyle style) {
+        m_bezelStyle = style;
+        setNeedsDisplay();
+    }
     ControlStateValue state() const { return m_state; }
     // On; a mixed box is not.
     bool isOn() const { return m_state == ControlStateValue::on; }
@@ -85,17 +97,35 @@ public:
     bool allowsMixedState() const { return m_allowsMixed; }
     void setAllowsMixedState(bool flag) { m_allowsMixed = flag; }
     const std::optional<graphics::Image>& image() const { return m_image; }
-    void setImage(std::optional<graphics::Image> image) { m_image = std::move(image); }
+    void setImage(std::optional<graphics::Image> image) {
+        m_image = std::move(image);
+        setNeedsDisplay();
+    }
     ImagePosition imagePosition() const { return m_imagePosition; }
-    void setImagePosition(ImagePosition position) { m_imagePosition = position; }
+    void setImagePosition(ImagePosition position) {
+        m_imagePosition = position;
+        setNeedsDisplay();
+    }
     bool isBordered() const { return m_bordered; }
-    void setBordered(bool flag) { m_bordered = flag; }
+    void setBordered(bool flag) {
+        m_bordered = flag;
+        setNeedsDisplay();
+    }
     bool isTransparent() const { return m_transparent; }
-    void setTransparent(bool flag) { m_transparent = flag; }
+    void setTransparent(bool flag) {
+        m_transparent = flag;
+        setNeedsDisplay();
+    }
     const std::optional<graphics::Color>& bezelColor() const { return m_bezelColor; }
-    void setBezelColor(std::optional<graphics::Color> color) { m_bezelColor = std::move(color); }
+    void setBezelColor(std::optional<graphics::Color> color) {
+        m_bezelColor = std::move(color);
+        setNeedsDisplay();
+    }
     const std::optional<graphics::Color>& contentTintColor() const { return m_tintColor; }
-    void setContentTintColor(std::optional<graphics::Color> color) { m_tintColor = std::move(color); }
+    void setContentTintColor(std::optional<graphics::Color> color) {
+        m_tintColor = std::move(color);
+        setNeedsDisplay();
+    }
     const std::string& keyEquivalent() const { return m_keyEquivalent; }
     void setKeyEquivalent(std::string key) { m_keyEquivalent = std::move(key); }
     ModifierFlags keyEquivalentModifierMask() const { return m_keyModifiers; }

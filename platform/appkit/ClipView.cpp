@@ -50,7 +50,10 @@ void ClipView::scrollToPoint(Point point) {
 
 void ClipView::setBounds(const Rect& newBounds) {
     bool changed = newBounds != bounds();
-    View::setBounds(newBounds);
+    if (changed && newBounds.size == bounds().size)
+        scrollBoundsOrigin(newBounds.origin);
+    else
+        View::setBounds(newBounds);
     if (!changed) return;
     if (auto scrollView = foundation::dynamicCast<ScrollView>(superview()))
         scrollView->reflectScrolledClipView(selfRef<ClipView>());

@@ -83,16 +83,31 @@ public:
 
     // Appearance
     ControlSize controlSize() const { return m_controlSize; }
-    void setControlSize(ControlSize size) { m_controlSize = size; }
+    void setControlSize(ControlSize size) {
+        m_controlSize = size;
+        setNeedsDisplay();
+    }
     // The system font of the control size unless one was set.
     graphics::Font font() const { return m_font ? *m_font : graphics::Font::systemFont(m_controlSize); }
-    void setFont(const graphics::Font& font) { m_font = font; }
+    void setFont(const graphics::Font& font) {
+        m_font = font;
+        setNeedsDisplay();
+    }
     TextAlignment alignment() const { return m_alignment; }
-    void setAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    void setAlignment(TextAlignment alignment) {
+        m_alignment = alignment;
+        setNeedsDisplay();
+    }
     LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
-    void setLineBreakMode(LineBreakMode mode) { m_lineBreakMode = mode; }
+    void setLineBreakMode(LineBreakMode mode) {
+        m_lineBreakMode = mode;
+        setNeedsDisplay();
+    }
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool flag) { m_highlighted = flag; }
+    void setHighlighted(bool flag) {
+        m_highlighted = flag;
+        setNeedsDisplay();
+    }
 
 protected:
     Control() = default;

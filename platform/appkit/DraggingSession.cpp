@@ -2,6 +2,7 @@
 
 #include <appkit/Pasteboard.h>
 #include <appkit/View.h>
+#include <appkit/Window.h>
 
 #include <foundation/Fatal.h>
 
@@ -65,6 +66,23 @@ DragOperation DraggingSession::moveOver(const Ref<View>& destination, graphics::
         m_proposed = target->draggingEntered(*m_info);
     }
     return m_proposed;
+}
+
+Ref<View> DraggingSession::destinationAt(Window& window, graphics::Point locationInWindow,
+                                         const std::vector<PasteboardType>& types) {
+    if (window.attachedSheet()) return nullptr;
+    for (auto view = window.viewAt(locationInWindow); view; view = view->superview()) {
+        if (!destinationOf(view)) continue;
+        const auto& registered = view->registeredDraggedTypes();
+        for (const auto& type : types)
+            if (std::find(registered.begin(), registered.end(), type) != registered.end()) return view;
+    }
+    return nullptr;
+}
+
+DragOperation DraggingSession::moveOver(Window& window, graphics::Point locationInWindow) {
+    return moveOver(destinationAt(window, locationInWindow, m_info->draggingPasteboard()->types()),
+                    locationInWindow);
 }
 
 bool DraggingSession::drop() {

@@ -7,6 +7,8 @@
 
 #include <graphics/Geometry.h>
 
+#include <vector>
+
 namespace appkit {
 
 class Pasteboard;
@@ -29,6 +31,14 @@ public:
     // Moves the drag to a point of the view's window over the view; the operation the view would do
     // there (none when it takes no drop of this kind).
     DragOperation moveOver(const Ref<View>& destination, graphics::Point locationInWindow);
+    // Moves the drag to a point of the window, over the view there that takes it (destinationAt), as the
+    // pointer carries it; leaving the last destination when none does.
+    DragOperation moveOver(Window& window, graphics::Point locationInWindow);
+    // The view under a point of the window that would hear of a drag of one of the types: the innermost
+    // destination there that registered one of them. None over a window that shows a sheet, which
+    // takes no drop until the sheet ends.
+    static Ref<View> destinationAt(Window& window, graphics::Point locationInWindow,
+                                   const std::vector<PasteboardType>& types);
     // Drops where the drag is: true when the destination took it. The session ends either way.
     bool drop();
     void cancel();

@@ -17,6 +17,7 @@ class CollectionViewItem;
 class Control;
 class DatePicker;
 class DraggingInfo;
+class DraggingSession;
 class ImageView;
 struct IndexPath;
 struct InterfaceContents;

@@ -36,11 +36,20 @@ public:
     const std::optional<graphics::Image>& image() const { return m_image; }
     void setImage(std::optional<graphics::Image> image);
     ImageScaling imageScaling() const { return m_scaling; }
-    void setImageScaling(ImageScaling scaling) { m_scaling = scaling; }
+    void setImageScaling(ImageScaling scaling) {
+        m_scaling = scaling;
+        setNeedsDisplay();
+    }
     ImageAlignment imageAlignment() const { return m_alignment; }
-    void setImageAlignment(ImageAlignment alignment) { m_alignment = alignment; }
+    void setImageAlignment(ImageAlignment alignment) {
+        m_alignment = alignment;
+        setNeedsDisplay();
+    }
     ImageFrameStyle imageFrameStyle() const { return m_frameStyle; }
-    void setImageFrameStyle(ImageFrameStyle style) { m_frameStyle = style; }
+    void setImageFrameStyle(ImageFrameStyle style) {
+        m_frameStyle = style;
+        setNeedsDisplay();
+    }
     bool isEditable() const { return m_editable; }
     void setEditable(bool flag);
     bool animates() const { return m_animates; }

@@ -1,5 +1,8 @@
 #include <appkit/Pasteboard.h>
 
+#include <appkit/WindowServer.h>
+
+#include <foundation/RunLoop.h>
 #include <foundation/UUID.h>
 
 #include <algorithm>
@@ -53,7 +56,14 @@ void Pasteboard::resetAllForTesting() {
 
 int Pasteboard::clearContents() {
     m_items.clear();
-    return ++m_changeCount;
+    ++m_changeCount;
+    didChange();
+    return m_changeCount;
+}
+
+void Pasteboard::didChange() {
+    if (m_name != generalName || !foundation::RunLoop::isMainThread()) return;
+    if (auto* server = WindowServer::current()) server->generalPasteboardDidChange(*this);
 }
 
 bool Pasteboard::writeObjects(const std::vector<foundation::Ref<PasteboardWriting>>& writers) {
@@ -74,6 +84,7 @@ bool Pasteboard::writeObjects(const std::vector<foundation::Ref<PasteboardWritin
         m_items.push_back(std::move(item));
     }
     ++m_changeCount;
+    didChange();
     return wroteEvery;
 }
 
@@ -81,6 +92,7 @@ bool Pasteboard::setData(const foundation::Data& data, const PasteboardType& typ
     if (m_items.empty()) m_items.push_back(foundation::make<PasteboardItem>());
     m_items.front()->setData(data, type);
     ++m_changeCount;
+    didChange();
     return true;
 }
 
@@ -96,6 +108,7 @@ bool Pasteboard::writeFileURLs(const std::vector<foundation::URL>& urls) {
         m_items.push_back(std::move(item));
     }
     ++m_changeCount;
+    didChange();
     return true;
 }
 

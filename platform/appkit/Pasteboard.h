@@ -16,7 +16,8 @@ namespace appkit {
 // A named pasteboard of the process: the general one for copy and paste, the drag one that drags
 // travel on, and any other a caller names. The contents are ordered items; writing without clearing
 // adds to what is there, so a writer clears first, which is what tells readers (through the change
-// count) that the contents are new.
+// count) that the contents are new. On a screen the general pasteboard is the desktop's clipboard: each
+// change of it on the main thread is told to the window server.
 class Pasteboard : public foundation::Object {
     VL_OBJECT(Pasteboard, foundation::Object)
 public:
@@ -65,6 +66,8 @@ protected:
     explicit Pasteboard(std::string name) : m_name(std::move(name)) {}
 
 private:
+    void didChange();
+
     std::string m_name;
     int m_changeCount{0};
     std::vector<foundation::Ref<PasteboardItem>> m_items;

@@ -4,6 +4,7 @@
 
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
+#include <appkit/DraggingSession.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
 #include <appkit/OutletTable.h>
@@ -1039,23 +1040,45 @@ std::optional<Cursor> TableView::cursorAt(graphics::Point point) const {
 }
 
 void TableView::mouseDragged(const Event& event) {
-    if (m_resizedColumn < 0 || !inRange(m_resizedColumn, numberOfColumns())) {
-        Control::mouseDragged(event);
+    if (m_resizedColumn >= 0 && inRange(m_resizedColumn, numberOfColumns())) {
+        resizeTo(convertPointFrom(event.locationInWindow, nullptr).x);
         return;
     }
-    resizeTo(convertPointFrom(event.locationInWindow, nullptr).x);
+    if (dragRowsWithMouse(event)) return;
+    Control::mouseDragged(event);
+}
+
+void TableView::mouseUp(const Event& event) {
+    m_pressedRow = -1;
+    if (dropRowsWithMouse(event)) return;
+    if (int row = std::exchange(m_rowToSelectOnMouseUp, -1); inRange(row, m_rowCount)) {
+        selectFromClick(row, event);
+        sendClickAction(1);
+    }
+    Control::mouseUp(event);
 }
 
 void TableView::mouseDown(const Event& event) {
     if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
     m_resizedColumn = -1;
+    m_pressedRow = -1;
+    m_rowToSelectOnMouseUp = -1;
+    if (auto drag = std::exchange(m_mouseDrag, nullptr)) drag->cancel();
     if (columnEdgeAt(point) >= 0 && beginResize(point.x)) return;
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
+    m_pressedRow = m_clickedRow;
+    m_pressLocation = event.locationInWindow;
     if (auto owner = window(); owner && owner->firstResponder().get() != this) {
         owner->makeFirstResponder(selfRef<Responder>());
         updateRowStates();
+    }
+    const bool plain = !event.has(modifier::command) && !event.has(modifier::shift);
+    if (event.clickCount <= 1 && plain && isRowSelected(m_clickedRow) && m_selection.count() > 1) {
+        // The click is known when the button goes up without a drag; its action goes with it.
+        m_rowToSelectOnMouseUp = m_clickedRow;
+        return;
     }
     if (event.clickCount <= 1 || !isRowSelected(m_clickedRow)) selectFromClick(m_clickedRow, event);
     sendClickAction(event.clickCount);

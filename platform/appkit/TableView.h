@@ -219,9 +219,13 @@ public:
     bool becomeFirstResponder() override;
     bool resignFirstResponder() override;
     // A press on a column's right edge and a drag resize the column, within its limits; the resize
-    // cursor shows there.
+    // cursor shows there. A press on a row and a drag of a few points drag the selected rows (or the
+    // pressed one, when it is not selected) as beginDraggingRows does, over the view under the pointer,
+    // and drop them where the button is let go. A plain press on one of several selected rows selects
+    // only it when the button is let go without a drag, so that the selection can be dragged.
     void mouseDown(const Event& event) override;
     void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
     void keyDown(const Event& event) override;
     Ref<Menu> menuForEvent(const Event& event) override;
     std::optional<Cursor> cursorAt(graphics::Point point) const override;
@@ -289,7 +293,13 @@ private:
     void sendClickAction(int clickCount);
     void observeClipView();
     DragOperation validateProposedDrop(DraggingInfo& info, int row, TableViewDropOperation operation);
+    // The mouse's row drag: false when the press does not drag rows (yet).
+    bool dragRowsWithMouse(const Event& event);
+    bool dropRowsWithMouse(const Event& event);
+    // The row that a drop on it goes into, or the gap above the row that a drop goes to, shows while a
+    // drag would drop there.
     void setDropHighlight(int row, TableViewDropOperation operation);
+    void showDropGap(int row);
     double columnX(int column) const;
     void columnsDidChange();
     bool beginResize(double x);
@@ -341,6 +351,13 @@ private:
     TableViewDropOperation m_dropOperation{TableViewDropOperation::on};
     DragOperation m_lastValidation{DragOperation::none};
     int m_highlightedDropRow{-1};
+    Ref<View> m_dropGap;
+    // The press a mouse drag of rows starts from, the row a plain press leaves alone in a selection of
+    // several until the button goes up, and the drag once it began.
+    int m_pressedRow{-1};
+    graphics::Point m_pressLocation;
+    int m_rowToSelectOnMouseUp{-1};
+    Ref<DraggingSession> m_mouseDrag;
 };
 
 // Registers the table, outline and collection classes with the interface registry.

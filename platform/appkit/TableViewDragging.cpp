@@ -5,13 +5,20 @@
 #include <appkit/DraggingSession.h>
 #include <appkit/Pasteboard.h>
 #include <appkit/TableRowView.h>
+#include <appkit/Window.h>
+
+#include <graphics/Color.h>
+#include <graphics/GraphicsContext.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 // The table as a drag's source (its rows, written by the data source) and as its destination (the
 // drop row and operation under the pointer, validated by the data source).
 namespace appkit {
 
+using tableRows::inRange;
 using tableRows::limitedTo;
 
 // MARK: Dragging rows out
@@ -53,6 +60,61 @@ DragOperationMask TableView::sourceOperationMask(bool withinApplication) const {
 
 void TableView::draggingEnded(DraggingInfo& info, DragOperation operation) {
     if (auto* dataSource = tableDataSource()) dataSource->draggingSessionEnded(*this, info, operation);
+}
+
+// MARK: Dragging rows with the mouse
+
+namespace {
+
+// How far the pointer moves from the press before the press becomes a drag, in points.
+constexpr double rowDragDistance = 4;
+constexpr double dropGapThickness = 2;
+
+// The line between two rows where a drag would drop, over the rows' views; clicks pass through it.
+class TableDropGapView : public View {
+    VL_OBJECT(TableDropGapView, View)
+public:
+    void draw(graphics::GraphicsContext& context, const graphics::Rect&) override {
+        context.setFillColor(graphics::Color::controlAccentColor());
+        context.fill(bounds());
+    }
+    Ref<View> hitTest(graphics::Point) override { return nullptr; }
+
+protected:
+    TableDropGapView() = default;
+};
+
+} // namespace
+
+bool TableView::dragRowsWithMouse(const Event& event) {
+    auto owner = window();
+    if (!owner) return false;
+    if (!m_mouseDrag) {
+        if (!inRange(m_pressedRow, m_rowCount)) return false;
+        const double dx = event.locationInWindow.x - m_pressLocation.x;
+        const double dy = event.locationInWindow.y - m_pressLocation.y;
+        if (std::hypot(dx, dy) < rowDragDistance) return false;
+        const int pressed = std::exchange(m_pressedRow, -1);
+        auto rows =
+            isRowSelected(pressed) ? m_selection : foundation::IndexSet(static_cast<std::size_t>(pressed));
+        m_mouseDrag = beginDraggingRows(rows);
+        if (!m_mouseDrag) return false;
+        m_rowToSelectOnMouseUp = -1;
+    }
+    m_mouseDrag->moveOver(*owner, event.locationInWindow);
+    return true;
+}
+
+bool TableView::dropRowsWithMouse(const Event& event) {
+    auto drag = std::exchange(m_mouseDrag, nullptr);
+    if (!drag) return false;
+    if (auto owner = window()) {
+        drag->moveOver(*owner, event.locationInWindow);
+        drag->drop();
+    } else {
+        drag->cancel();
+    }
+    return true;
 }
 
 // MARK: Drops
@@ -102,7 +164,25 @@ void TableView::setDropRow(int row, TableViewDropOperation operation) {
     m_dropOperation = operation;
 }
 
+void TableView::showDropGap(int row) {
+    if (row < 0 || row > m_rowCount) {
+        if (m_dropGap) m_dropGap->setHidden(true);
+        return;
+    }
+    if (!m_dropGap) m_dropGap = foundation::make<TableDropGapView>();
+    // Above the row views, which the table adds as they scroll into sight.
+    if (subviews().empty() || subviews().back() != m_dropGap) {
+        m_dropGap->removeFromSuperview();
+        addSubview(m_dropGap);
+    }
+    const double y = row == m_rowCount ? m_layout.totalHeight() : m_layout.top(static_cast<std::size_t>(row));
+    m_dropGap->setFrame({0, std::max(0.0, y - dropGapThickness / 2), bounds().width(), dropGapThickness});
+    m_dropGap->setHidden(false);
+    m_dropGap->setNeedsDisplay();
+}
+
 void TableView::setDropHighlight(int row, TableViewDropOperation operation) {
+    showDropGap(operation == TableViewDropOperation::above ? row : -1);
     int target = operation == TableViewDropOperation::on ? row : -1;
     if (target == m_highlightedDropRow) return;
     if (auto it = m_rowViews.find(m_highlightedDropRow); it != m_rowViews.end())

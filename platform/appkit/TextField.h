@@ -49,17 +49,35 @@ public:
     bool isSelectable() const { return m_selectable || m_editable; }
     void setSelectable(bool selectable) { m_selectable = selectable; }
     bool isBordered() const { return m_bordered; }
-    void setBordered(bool bordered) { m_bordered = bordered; }
+    void setBordered(bool bordered) {
+        m_bordered = bordered;
+        setNeedsDisplay();
+    }
     bool isBezeled() const { return m_bezeled; }
-    void setBezeled(bool bezeled) { m_bezeled = bezeled; }
+    void setBezeled(bool bezeled) {
+        m_bezeled = bezeled;
+        setNeedsDisplay();
+    }
     bool drawsBackground() const { return m_drawsBackground; }
-    void setDrawsBackground(bool flag) { m_drawsBackground = flag; }
+    void setDrawsBackground(bool flag) {
+        m_drawsBackground = flag;
+        setNeedsDisplay();
+    }
     const std::optional<graphics::Color>& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(std::optional<graphics::Color> color) { m_backgroundColor = std::move(color); }
+    void setBackgroundColor(std::optional<graphics::Color> color) {
+        m_backgroundColor = std::move(color);
+        setNeedsDisplay();
+    }
     const std::optional<graphics::Color>& textColor() const { return m_textColor; }
-    void setTextColor(std::optional<graphics::Color> color) { m_textColor = std::move(color); }
+    void setTextColor(std::optional<graphics::Color> color) {
+        m_textColor = std::move(color);
+        setNeedsDisplay();
+    }
     const std::string& placeholderString() const { return m_placeholder; }
-    void setPlaceholderString(std::string placeholder) { m_placeholder = std::move(placeholder); }
+    void setPlaceholderString(std::string placeholder) {
+        m_placeholder = std::move(placeholder);
+        setNeedsDisplay();
+    }
     const std::optional<graphics::AttributedString>& placeholderAttributedString() const {
         return m_placeholderAttributed;
     }
@@ -70,11 +88,17 @@ public:
     graphics::AttributedString attributedStringValue() const;
     void setAttributedStringValue(const graphics::AttributedString& value);
     int maximumNumberOfLines() const { return m_maximumLines; }
-    void setMaximumNumberOfLines(int lines) { m_maximumLines = lines; }
+    void setMaximumNumberOfLines(int lines) {
+        m_maximumLines = lines;
+        setNeedsDisplay();
+    }
     double preferredMaxLayoutWidth() const { return m_preferredMaxLayoutWidth; }
     void setPreferredMaxLayoutWidth(double width) { m_preferredMaxLayoutWidth = width; }
     bool usesSingleLineMode() const { return m_singleLine; }
-    void setUsesSingleLineMode(bool flag) { m_singleLine = flag; }
+    void setUsesSingleLineMode(bool flag) {
+        m_singleLine = flag;
+        setNeedsDisplay();
+    }
     bool sendsActionOnEndEditing() const { return m_sendsActionOnEndEditing; }
     void setSendsActionOnEndEditing(bool flag) { m_sendsActionOnEndEditing = flag; }
 

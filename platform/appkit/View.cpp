@@ -76,7 +76,15 @@ void View::registerOutlets(OutletTable& table) {
 // Geometry
 
 void View::setFrame(const Rect& frame) {
+    // Layout sets the frames it has already set: nothing moved, nothing needs drawing.
+    if (frame == m_frame) {
+        if (m_layer) m_layer->setFrame(frame);
+        return;
+    }
     Size oldSize = m_frame.size;
+    // Where the view was shows what is under it now.
+    if (!m_hidden)
+        if (auto parent = superview()) parent->noteDamage(m_frame);
     m_frame = frame;
     if (oldSize != frame.size) {
         m_bounds.size = frame.size;
@@ -144,7 +152,9 @@ void View::addSubview(const Ref<View>& view, WindowOrderingMode place, const Ref
     view->viewDidMoveToSuperview();
     didAddSubview(view);
     m_needsLayout = true;
-    setNeedsDisplay();
+    // Only where the subview shows changes.
+    m_needsDisplay = true;
+    if (!view->isHidden()) noteDamage(view->frame());
 }
 
 void View::replaceSubview(const Ref<View>& old, const Ref<View>& replacement) {
@@ -182,7 +192,8 @@ void View::removeFromSuperview() {
     m_superview.reset();
     setWindowRecursively(nullptr);
     viewDidMoveToSuperview();
-    parent->setNeedsDisplay();
+    parent->m_needsDisplay = true;
+    if (!m_hidden) parent->noteDamage(m_frame);
 }
 
 bool View::isDescendant(const View& ancestor) const {
@@ -227,7 +238,10 @@ void View::setHidden(bool hidden) {
                 win->makeFirstResponder(nullptr);
         }
     }
-    if (auto parent = superview()) parent->setNeedsDisplay();
+    if (auto parent = superview()) {
+        parent->m_needsDisplay = true;
+        parent->noteDamage(m_frame);
+    }
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {
@@ -342,7 +356,52 @@ void View::noteDamage(const Rect& rect) const {
     if (!server) return;
     auto window = m_window.lock();
     if (!window || !window->isVisible() || isHiddenOrHasHiddenAncestor()) return;
-    server->windowNeedsDisplay(*window, convertRectTo(rect, nullptr));
+    // What enclosing clip views hide is not on the screen.
+    auto shown = rect.intersection(visibleRect());
+    if (shown.isNull() || shown.isEmpty()) return;
+    server->windowNeedsDisplay(*window, convertRectTo(shown, nullptr));
+}
+
+void View::scrollBoundsOrigin(Point origin) {
+    const Point was = m_bounds.origin;
+    auto* server = WindowServer::current();
+    auto window = m_window.lock();
+    m_needsDisplay = true;
+    if (!server || !window || !window->isVisible() || isHiddenOrHasHiddenAncestor()) {
+        m_bounds.origin = origin;
+        return;
+    }
+    // The same part of the screen before and after; the content in it moves by as much as a point of
+    // it does.
+    const auto shown = convertRectTo(visibleRect(), nullptr);
+    const auto before = convertPointTo(was, nullptr);
+    m_bounds.origin = origin;
+    const auto after = convertPointTo(was, nullptr);
+    if (shown.isNull() || shown.isEmpty()) return;
+    // Pixels of views drawn over the part would move with it: then it is drawn again instead.
+    if (isOverlaidIn(*window, shown)) {
+        server->windowNeedsDisplay(*window, shown);
+        return;
+    }
+    server->windowDidScrollRect(*window, shown, {after.x - before.x, after.y - before.y});
+}
+
+bool View::isOverlaidIn(Window& window, const Rect& rectInWindow) const {
+    auto meets = [&](const View& view) {
+        return !view.isHidden() &&
+               !view.convertRectTo(view.bounds(), nullptr).intersection(rectInWindow).isEmpty();
+    };
+    const View* view = this;
+    for (auto parent = superview(); parent; view = parent.get(), parent = parent->superview()) {
+        const auto& siblings = parent->subviews();
+        auto it = std::find_if(siblings.begin(), siblings.end(),
+                               [&](const Ref<View>& v) { return v.get() == view; });
+        for (++it; it < siblings.end(); ++it)
+            if (meets(**it)) return true;
+    }
+    // The title area is drawn after the content, over it where the content takes the whole window.
+    auto bar = window.titlebarView();
+    return bar && !bar->isHidden() && !bar->frame().intersection(rectInWindow).isEmpty();
 }
 
 void View::draw(graphics::GraphicsContext&, const Rect&) {}

@@ -113,6 +113,13 @@ public:
     virtual void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect);
     // Draws this view and its visible subviews, each in its own coordinates, and clears needsDisplay.
     void displayHierarchy(graphics::GraphicsContext& context);
+    // Only what meets a rectangle of the bounds: subviews wholly outside it are not visited (nor drawn
+    // where nobody sees them, as the first form does). The context's clip must not reach past the
+    // rectangle, or what lies outside it stays undrawn.
+    void displayHierarchy(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect);
+    // A rectangle of a superview's coordinates in a subview's, as displayHierarchy draws it there.
+    static graphics::Rect rectInSubview(const graphics::Rect& rect, const View& superview,
+                                        const View& subview);
 
     // Layout
     virtual graphics::Size intrinsicContentSize() const { return {noIntrinsicMetric, noIntrinsicMetric}; }
@@ -166,6 +173,9 @@ public:
     Ref<Responder> nextResponder() const override;
 
 protected:
+    // Moves the bounds origin as a scroll does: what stays in sight moves on the screen
+    // (WindowServer::windowDidScrollRect) instead of being drawn again.
+    void scrollBoundsOrigin(graphics::Point origin);
     View() = default;
     explicit View(const graphics::Rect& frame);
     void deinit() override;
@@ -187,6 +197,10 @@ private:
     void resolveConstraints();
     // The window server redraws the rectangle (in this view's coordinates) of a window on screen.
     void noteDamage(const graphics::Rect& rect) const;
+    // Whether a view drawn after this one shows in a rectangle of the window's base coordinates.
+    bool isOverlaidIn(Window& window, const graphics::Rect& rectInWindow) const;
+    // Without a rectangle, every subview is drawn.
+    void displayTree(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect);
 
     graphics::Rect m_frame;
     graphics::Rect m_bounds;

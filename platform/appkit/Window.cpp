@@ -676,8 +676,22 @@ bool Window::performEditKeyEquivalent(const Event& event) {
 }
 
 void Window::display(graphics::GraphicsContext& context) {
+    displayViews(context, nullptr);
+}
+
+void Window::display(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
+    displayViews(context, &dirtyRect);
+}
+
+void Window::displayViews(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
     update();
-    if (m_contentView) m_contentView->displayHierarchy(context);
+    // The content view draws in the base space as it is, at its origin.
+    if (m_contentView) {
+        if (dirtyRect)
+            m_contentView->displayHierarchy(context, *dirtyRect);
+        else
+            m_contentView->displayHierarchy(context);
+    }
     auto bar = titlebarView();
     if (!bar) return;
     context.saveGState();
@@ -688,7 +702,13 @@ void Window::display(graphics::GraphicsContext& context) {
         context.translateBy(0, frame.height());
         context.scaleBy(1, -1);
     }
-    bar->displayHierarchy(context);
+    if (!dirtyRect) {
+        bar->displayHierarchy(context);
+    } else if (auto met = dirtyRect->intersection(frame); !met.isNull() && !met.isEmpty()) {
+        double y = met.minY() - frame.minY();
+        if (bar->isFlipped()) y = frame.height() - y - met.height();
+        bar->displayHierarchy(context, {met.minX() - frame.minX(), y, met.width(), met.height()});
+    }
     context.restoreGState();
 }
 

@@ -231,6 +231,8 @@ public:
     // Draws the content view's tree and the title area into the context (the window's base space, as
     // large as displaySize()), after validating the toolbar as the platform does before it shows.
     void display(graphics::GraphicsContext& context);
+    // Only the views that meet a rectangle of the base space; the context clips to it.
+    void display(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect);
 
     Ref<Responder> nextResponder() const override;
 
@@ -247,6 +249,7 @@ protected:
     void noteChange(WindowChange change);
 
 private:
+    void displayViews(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect);
     friend class Application;
     void becomeKey();
     void resignKey();

@@ -22,8 +22,11 @@ enum class WindowChange {
 //
 // The server feeds the model back only through the model's own paths: Application::sendEvent for input,
 // Window::performClose for the close button, Window::setFrame for a resize, Window::inputText and
-// inputMarkedText for an input method, Menu's choice (MenuAnchor::choose) for a menu item. It never
-// calls back into the model from inside one of these calls.
+// inputMarkedText for an input method, Menu's choice (MenuAnchor::choose) for a menu item,
+// SavePanel::answer for a file chooser, a DraggingSession with no source on the drag pasteboard for
+// files dropped from another program, and the general Pasteboard's own writing calls for what another
+// program put on the desktop's clipboard. It never calls back into the model from inside one of these
+// calls.
 //
 // Every call is on the main thread.
 class WindowServer {
@@ -37,12 +40,19 @@ public:
 
     // Windows. A sheet is ordered front with its sheetParent() already set; an alert's window is
     // ordered front as a sheet of its parent or, run application-modally, between the two modal calls.
+    // A SavePanel (or OpenPanel) is ordered front only while it runs, and the desktop shows its own file
+    // chooser for it, set up from the panel, instead of the panel's window.
     virtual void windowDidOrderFront(Window& window) = 0;
     virtual void windowDidOrderOut(Window& window) = 0;
     virtual void windowDidChange(Window& window, WindowChange change) = 0;
     // A rectangle of the window's base coordinates (y upward, as large as displaySize()) must be drawn
     // again. Called often, while views change; the server coalesces.
     virtual void windowNeedsDisplay(Window& window, const graphics::Rect& rect) = 0;
+    // What the rectangle showed moved by the offset (base coordinates) within it, as a scroll moves
+    // it; what it uncovers must be drawn. A server that cannot move pixels draws it all again.
+    virtual void windowDidScrollRect(Window& window, const graphics::Rect& rect, graphics::Size offset) {
+        windowNeedsDisplay(window, rect);
+    }
 
     // A menu opened (Menu::anchor() says where and how a choice is made) or closed by the model.
     virtual void menuDidOpen(Menu& menu) = 0;
@@ -54,6 +64,11 @@ public:
     // Application::runModal began a nested loop for the window, or ended it.
     virtual void modalSessionDidBegin(Window& window) = 0;
     virtual void modalSessionDidEnd(Window& window) = 0;
+
+    // The general pasteboard's contents changed, once for each clear and each write (a copy is two):
+    // the desktop's clipboard is to offer what it holds once the writes are done. Also called for the
+    // server's own writes of the desktop's clipboard into it.
+    virtual void generalPasteboardDidChange(Pasteboard& pasteboard) = 0;
 };
 
 } // namespace appkit

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace graphics {
 
@@ -87,6 +89,26 @@ cairo_fill_rule_t cairoRule(WindingRule rule) {
 
 } // namespace
 
+// A blurred shadow shape, kept for the next shape that is the same in device space but for a move by
+// whole pixels: the rows of a table draw one card after another.
+struct ShadowMask {
+    Path path;
+    AffineTransform toMask;
+    bool stroked{false};
+    double lineWidth{0};
+    double blur{0};
+    int width{0};
+    int height{0};
+    cairo_surface_t* surface{nullptr};
+
+    bool sameShape(const ShadowMask& other) const {
+        return width == other.width && height == other.height && blur == other.blur &&
+               stroked == other.stroked && lineWidth == other.lineWidth && toMask == other.toMask &&
+               path == other.path && path.lineCap() == other.path.lineCap() &&
+               path.lineJoin() == other.path.lineJoin() && path.windingRule() == other.path.windingRule();
+    }
+};
+
 struct CairoContext::Impl {
     cairo_surface_t* surface{nullptr};
     cairo_t* cairo{nullptr};
@@ -94,8 +116,11 @@ struct CairoContext::Impl {
     double height{0};
     double scale{1};
     Origin origin{Origin::bottomLeft};
+    std::vector<ShadowMask> shadowMasks;
 
     ~Impl() {
+        for (auto& mask : shadowMasks)
+            cairo_surface_destroy(mask.surface);
         if (cairo) cairo_destroy(cairo);
         if (surface) cairo_surface_destroy(surface);
     }
@@ -105,6 +130,25 @@ struct CairoContext::Impl {
         return {scale, 0, 0, -scale, 0, height * scale};
     }
 };
+
+std::unique_ptr<CairoContext> CairoContext::forImageSurface(cairo_surface_t* surface, double width,
+                                                            double height, double scale, Origin origin) {
+    const bool fits = surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && scale > 0 &&
+                      cairo_image_surface_get_width(surface) == static_cast<int>(std::ceil(width * scale)) &&
+                      cairo_image_surface_get_height(surface) == static_cast<int>(std::ceil(height * scale));
+    if (!fits) throw ImageError(ImageError::Code::tooLarge, "not a surface of that size");
+    auto impl = std::make_unique<Impl>();
+    impl->surface = cairo_surface_reference(surface);
+    impl->cairo = cairo_create(impl->surface);
+    if (cairo_status(impl->cairo) != CAIRO_STATUS_SUCCESS)
+        throw ImageError(ImageError::Code::tooLarge, "no surface");
+    impl->width = width;
+    impl->height = height;
+    impl->scale = scale;
+    impl->origin = origin;
+    return std::unique_ptr<CairoContext>(new CairoContext(std::move(impl), origin == Origin::topLeft));
+}
 
 std::unique_ptr<CairoContext> CairoContext::createImageSurface(double width, double height, double scale,
                                                                Origin origin) {
@@ -192,44 +236,71 @@ void applyMatrix(cairo_t* cr, const AffineTransform& userToDevice) {
     cairo_set_matrix(cr, &matrix);
 }
 
+// How many blurred shapes a context keeps.
+constexpr std::size_t shadowMasksKept = 8;
+
 // Paints the path's shadow: its shape in device space, blurred, offset upward-positive, in the colour.
+// Only what the clip lets through is made, with the blur's reach around it, so that the pixels shown
+// are those of the whole shadow.
 void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
                  const AffineTransform& userToDevice, const Shadow& shadow, double scale, double alpha,
-                 int surfaceWidth, int surfaceHeight) {
+                 std::vector<ShadowMask>& kept) {
     double blur = std::max(0.0, shadow.blurRadius) * scale;
     double dx = shadow.offset.width * scale;
     double dy = -shadow.offset.height * scale;
     Rect bounds = userToDevice.apply(path.bounds());
     double margin = std::ceil(blur * 2 + (stroked ? lineWidth * scale : 0) + 2);
     Rect area = bounds.insetBy(-margin, -margin).integral();
-    Rect visible = area.intersection(Rect(-dx, -dy, surfaceWidth, surfaceHeight).insetBy(-margin, -margin));
+    double x1 = 0;
+    double y1 = 0;
+    double x2 = 0;
+    double y2 = 0;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_restore(cr);
+    Rect visible = area.intersection(Rect(x1 - dx, y1 - dy, x2 - x1, y2 - y1).insetBy(-margin, -margin));
     if (visible.isNull() || visible.isEmpty()) return;
     area = visible.integral();
     int mw = static_cast<int>(area.width());
     int mh = static_cast<int>(area.height());
     if (mw <= 0 || mh <= 0 || static_cast<std::int64_t>(mw) * mh > Bitmap::kMaxPixelCount) return;
-    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
-    cairo_t* mcr = cairo_create(mask);
-    applyMatrix(mcr, userToDevice.concatenating(AffineTransform::translation(-area.x(), -area.y())));
-    appendCairoPath(mcr, path);
-    cairo_set_source_rgba(mcr, 0, 0, 0, 1);
-    if (stroked) {
-        cairo_set_line_width(mcr, lineWidth);
-        cairo_set_line_cap(mcr, cairoCap(path.lineCap()));
-        cairo_set_line_join(mcr, cairoJoin(path.lineJoin()));
-        cairo_stroke(mcr);
-    } else {
-        cairo_set_fill_rule(mcr, cairoRule(path.windingRule()));
-        cairo_fill(mcr);
+    ShadowMask wanted{path,    userToDevice.concatenating(AffineTransform::translation(-area.x(), -area.y())),
+                      stroked, stroked ? lineWidth : 0,
+                      blur,    mw,
+                      mh,      nullptr};
+    cairo_surface_t* mask = nullptr;
+    for (const auto& known : kept)
+        if (known.sameShape(wanted)) mask = known.surface;
+    if (!mask) {
+        mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
+        cairo_t* mcr = cairo_create(mask);
+        applyMatrix(mcr, wanted.toMask);
+        appendCairoPath(mcr, path);
+        cairo_set_source_rgba(mcr, 0, 0, 0, 1);
+        if (stroked) {
+            cairo_set_line_width(mcr, lineWidth);
+            cairo_set_line_cap(mcr, cairoCap(path.lineCap()));
+            cairo_set_line_join(mcr, cairoJoin(path.lineJoin()));
+            cairo_stroke(mcr);
+        } else {
+            cairo_set_fill_rule(mcr, cairoRule(path.windingRule()));
+            cairo_fill(mcr);
+        }
+        cairo_destroy(mcr);
+        blurMask(mask, blur);
+        if (kept.size() == shadowMasksKept) {
+            cairo_surface_destroy(kept.front().surface);
+            kept.erase(kept.begin());
+        }
+        wanted.surface = mask;
+        kept.push_back(std::move(wanted));
     }
-    cairo_destroy(mcr);
-    blurMask(mask, blur);
     cairo_save(cr);
     cairo_identity_matrix(cr);
     setCairoColor(cr, shadow.effectiveColor(), alpha);
     cairo_mask_surface(cr, mask, area.x() + dx, area.y() + dy);
     cairo_restore(cr);
-    cairo_surface_destroy(mask);
 }
 
 } // namespace
@@ -247,7 +318,7 @@ void CairoContext::performFill(const Path& path) {
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
         paintShadow(cr, path, false, 0, userToDevice, *state().shadow, m_impl->scale, state().alpha,
-                    pixelWidth(), pixelHeight());
+                    m_impl->shadowMasks);
     applyMatrix(cr, userToDevice);
     appendCairoPath(cr, path);
     cairo_set_fill_rule(cr, cairoRule(path.windingRule()));
@@ -260,7 +331,7 @@ void CairoContext::performStroke(const Path& path, double lineWidth) {
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
         paintShadow(cr, path, true, lineWidth, userToDevice, *state().shadow, m_impl->scale, state().alpha,
-                    pixelWidth(), pixelHeight());
+                    m_impl->shadowMasks);
     applyMatrix(cr, userToDevice);
     appendCairoPath(cr, path);
     cairo_set_line_width(cr, lineWidth);

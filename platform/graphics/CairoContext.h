@@ -22,6 +22,10 @@ public:
     // A transparent surface; throws ImageError(tooLarge) for absurd sizes.
     static std::unique_ptr<CairoContext> createImageSurface(double width, double height, double scale = 1,
                                                             Origin origin = Origin::bottomLeft);
+    // Draws into an image surface of the caller's (ARGB32, as many pixels as the size at the scale takes),
+    // which it holds a reference to; a display's own, say, that reaches the screen without a copy.
+    static std::unique_ptr<CairoContext> forImageSurface(_cairo_surface* surface, double width, double height,
+                                                         double scale, Origin origin = Origin::bottomLeft);
     ~CairoContext() override;
 
     Size size() const;

@@ -9,6 +9,9 @@ using foundation::Weak;
 
 class GtkWindowServer;
 class MainLoopSource;
+class ScreenClipboard;
+class ScreenDropTarget;
+class ScreenFileChooser;
 class ScreenMenu;
 class ScreenWindow;
 class ViewDump;

@@ -1,5 +1,6 @@
 #include "GtkWindowServer.h"
 
+#include "ScreenFileChooser.h"
 #include "ScreenMenu.h"
 #include "ScreenWindow.h"
 #include "ViewDump.h"
@@ -7,6 +8,7 @@
 #include <appkit/Application.h>
 #include <appkit/Menu.h>
 #include <appkit/Popover.h>
+#include <appkit/SavePanel.h>
 #include <appkit/TableView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
@@ -39,6 +41,8 @@ GtkWindowServer::GtkWindowServer() : m_loop([this] { idleAfterWork(); }) {
 
 GtkWindowServer::~GtkWindowServer() {
     if (m_dumpIdle) g_source_remove(m_dumpIdle);
+    m_choosers.clear();
+    m_retiredChoosers.clear();
     m_menus.clear();
     m_retired.clear();
     m_retiredWindows.clear();
@@ -56,6 +60,10 @@ ScreenWindow* GtkWindowServer::screenWindow(const appkit::Window& window) const 
 // Windows
 
 void GtkWindowServer::windowDidOrderFront(appkit::Window& window) {
+    if (auto* panel = dynamic_cast<appkit::SavePanel*>(&window)) {
+        showChooser(*panel);
+        return;
+    }
     auto& shown = m_windows[&window];
     if (!shown) shown = std::make_unique<ScreenWindow>(*this, window.selfRef<appkit::Window>());
     shown->show();
@@ -63,6 +71,14 @@ void GtkWindowServer::windowDidOrderFront(appkit::Window& window) {
 }
 
 void GtkWindowServer::windowDidOrderOut(appkit::Window& window) {
+    if (auto chooser = m_choosers.find(&window); chooser != m_choosers.end()) {
+        // Perhaps from inside the chooser's own answer: destroyed once GTK is done with it.
+        chooser->second->hide();
+        m_retiredChoosers.push_back(std::move(chooser->second));
+        m_choosers.erase(chooser);
+        noteActivity();
+        return;
+    }
     auto it = m_windows.find(&window);
     if (it == m_windows.end()) return;
     // Off the screen now; destroyed once GTK is done with the event that closed it, which may be one of
@@ -81,6 +97,11 @@ void GtkWindowServer::windowNeedsDisplay(appkit::Window& window, const graphics:
     if (auto* shown = screenWindow(window)) shown->invalidate(rect);
 }
 
+void GtkWindowServer::windowDidScrollRect(appkit::Window& window, const graphics::Rect& rect,
+                                          graphics::Size offset) {
+    if (auto* shown = screenWindow(window)) shown->scroll(rect, offset);
+}
+
 void GtkWindowServer::prepareForDisplay(appkit::Window& window) {
     if (auto content = window.contentView()) {
         content->layoutSubtreeIfNeeded();
@@ -94,6 +115,24 @@ void GtkWindowServer::modalSessionDidBegin(appkit::Window& window) {
 
 void GtkWindowServer::modalSessionDidEnd(appkit::Window& window) {
     if (auto* shown = screenWindow(window)) shown->setModal(false);
+}
+
+// Panels and the clipboard
+
+void GtkWindowServer::showChooser(appkit::SavePanel& panel) {
+    if (!panel.isRunning() || m_choosers.count(&panel)) return;
+    // Over the window it is a sheet of, or the main one for a panel of the application.
+    auto parent = panel.sheetParent();
+    if (!parent) parent = appkit::Application::shared()->mainWindow();
+    auto* over = parent ? screenWindow(*parent) : nullptr;
+    auto chooser = std::make_unique<ScreenFileChooser>(*this, panel.selfRef<appkit::SavePanel>(),
+                                                       over ? over->gtkWindow() : nullptr);
+    chooser->show();
+    m_choosers[&panel] = std::move(chooser);
+}
+
+void GtkWindowServer::generalPasteboardDidChange(appkit::Pasteboard&) {
+    m_clipboard.pasteboardDidChange();
 }
 
 // Menus
@@ -182,23 +221,25 @@ void GtkWindowServer::idleAfterWork() {
     m_inIdle = true;
     m_retired.clear();
     m_retiredWindows.clear();
-    for (auto& [window, shown] : m_windows) {
-        if (auto model = shown->window()) model->update();
-        shown->invalidateAll();
-    }
-    bool drawing = false;
-    for (auto& [popover, shown] : m_popovers) {
-        shown->invalidateAll();
-        drawing = drawing || shown->isMapped();
-    }
+    m_retiredChoosers.clear();
     for (auto& [window, shown] : m_windows)
-        drawing = drawing || shown->isMapped();
-    m_dumpAfterFrame = drawing;
-    if (!drawing) writeDump();
+        if (auto model = shown->window()) model->update();
+    // What the turn changed was reported as damage; a frame is due where there is some, else the screen
+    // shows the turn already.
+    auto drawing = [](const ScreenWindow& shown) { return shown.isMapped() && shown.hasPendingDamage(); };
+    bool pending = false;
+    for (auto& [popover, shown] : m_popovers)
+        pending = pending || drawing(*shown);
+    for (auto& [window, shown] : m_windows)
+        pending = pending || drawing(*shown);
+    m_dumpAfterFrame = pending;
+    if (!pending) writeDump();
     m_inIdle = false;
 }
 
-void GtkWindowServer::didDraw() {
+void GtkWindowServer::didDraw(bool showsChanges) {
+    // What the frame shows is said at once, not at the next idle turn, which a busy X server delays.
+    if (showsChanges) m_dumpAfterFrame = true;
     if (!m_dumpAfterFrame || m_dumpIdle) return;
     // Every window shows the turn's changes, not only the first one drawn.
     auto pending = [](const ScreenWindow& window) { return window.isMapped() && window.hasPendingDamage(); };
@@ -223,6 +264,11 @@ void GtkWindowServer::writeDump() {
     if (!m_dumpPath) return;
     // What was drawn has reached the X server before a reader of the dump looks at the screen.
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
+    std::vector<ViewDump::ShownChooser> choosers;
+    for (const auto& [panel, chooser] : m_choosers)
+        if (auto shown = chooser->shown())
+            choosers.push_back({shown->title, shown->frame, shown->key, shown->focusedText, shown->refusals,
+                                shown->acceptEnabled});
     std::vector<ViewDump::ShownWindow> windows;
     // Front to back, as the application orders them; popovers above all.
     for (const auto& [popover, shown] : m_popovers) {
@@ -243,7 +289,7 @@ void GtkWindowServer::writeDump() {
             entry.items.push_back({item.title, item.enabled, item.checked, item.separator, item.frame});
         menus.push_back(std::move(entry));
     }
-    if (!ViewDump::write(*m_dumpPath, ViewDump::make(++m_dumpSerial, windows, menus)))
+    if (!ViewDump::write(*m_dumpPath, ViewDump::make(++m_dumpSerial, windows, menus, choosers)))
         foundation::Log::warning("The view dump could not be written to " + *m_dumpPath);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainLoopSource.h"
+#include "ScreenClipboard.h"
 
 #include "Forward.h"
 
@@ -15,13 +16,13 @@
 namespace screen {
 
 // The window server over GTK 3: each window the model orders front becomes a ScreenWindow, each open
-// menu a GtkMenu, each shown popover a GtkPopover over its parent. The model's main loop runs inside
-// GLib's (MainLoopSource).
+// menu a GtkMenu, each shown popover a GtkPopover over its parent, each running save or open panel the
+// desktop's file chooser (ScreenFileChooser); the general pasteboard is the desktop's clipboard
+// (ScreenClipboard). The model's main loop runs inside GLib's (MainLoopSource).
 //
-// After each turn that handled input or queued work, once GLib is idle, every window on screen is drawn
-// again (the model does not report every change through setNeedsDisplay, so a turn's damage is the
-// whole window) and, with VL_SCREEN_DUMP=FILE, the view dump is rewritten once that frame is on the
-// screen (see ViewDump.h).
+// A window is drawn again where the model reports damage (windowNeedsDisplay), at GTK's next frame.
+// With VL_SCREEN_DUMP=FILE the view dump is rewritten once a frame that shows changes is on the screen,
+// and after each turn that handled input or queued work, once GLib is idle (see ViewDump.h).
 class GtkWindowServer final : public appkit::WindowServer {
 public:
     GtkWindowServer();
@@ -31,12 +32,15 @@ public:
     void windowDidOrderOut(appkit::Window& window) override;
     void windowDidChange(appkit::Window& window, appkit::WindowChange change) override;
     void windowNeedsDisplay(appkit::Window& window, const graphics::Rect& rect) override;
+    void windowDidScrollRect(appkit::Window& window, const graphics::Rect& rect,
+                             graphics::Size offset) override;
     void menuDidOpen(appkit::Menu& menu) override;
     void menuDidClose(appkit::Menu& menu) override;
     void popoverDidShow(appkit::Popover& popover) override;
     void popoverDidClose(appkit::Popover& popover) override;
     void modalSessionDidBegin(appkit::Window& window) override;
     void modalSessionDidEnd(appkit::Window& window) override;
+    void generalPasteboardDidChange(appkit::Pasteboard& pasteboard) override;
 
     // The run loop's host while this server is installed.
     foundation::RunLoop::Host& loopHost() { return m_loop; }
@@ -47,8 +51,8 @@ public:
     // Lays the window out and fills its tables' visible rows, as a display pass does before drawing.
     void prepareForDisplay(appkit::Window& window);
     void popoverClosedOnScreen(const Weak<appkit::Popover>& popover);
-    // A window's frame reached the screen.
-    void didDraw();
+    // A window's frame reached the screen; with what the model changed, or only what GTK asked again.
+    void didDraw(bool showsChanges);
     void menuClosedOnScreen(appkit::Menu& menu);
 
 private:
@@ -56,6 +60,7 @@ private:
     void writeDump();
     // Destroys on the next idle what GTK may still be using now (a menu inside its own activation).
     void retire(std::unique_ptr<ScreenMenu> menu);
+    void showChooser(appkit::SavePanel& panel);
 
     MainLoopSource m_loop;
     std::map<const appkit::Window*, std::unique_ptr<ScreenWindow>> m_windows;
@@ -63,6 +68,9 @@ private:
     std::map<const appkit::Menu*, std::unique_ptr<ScreenMenu>> m_menus;
     std::vector<std::unique_ptr<ScreenMenu>> m_retired;
     std::vector<std::unique_ptr<ScreenWindow>> m_retiredWindows;
+    std::map<const appkit::Window*, std::unique_ptr<ScreenFileChooser>> m_choosers;
+    std::vector<std::unique_ptr<ScreenFileChooser>> m_retiredChoosers;
+    ScreenClipboard m_clipboard{*this};
     std::optional<std::string> m_dumpPath;
     std::uint64_t m_dumpSerial{0};
     bool m_inIdle{false};

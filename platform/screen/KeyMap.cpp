@@ -91,8 +91,8 @@ appkit::ModifierFlags translateModifiers(unsigned state) {
     return flags;
 }
 
-KeyPress translateKey(unsigned keyval, unsigned state) {
-    KeyPress press;
+DesktopKey translateKey(unsigned keyval, unsigned state) {
+    DesktopKey press;
     press.modifiers = translateModifiers(state);
     for (const auto& key : functionKeys) {
         if (key.keyval != keyval) continue;

@@ -8,8 +8,9 @@
 namespace screen {
 
 // A desktop key press in the platform's terms: its virtual key code, what it types with and without
-// the modifiers, and the modifiers (Ctrl is the platform's Command, Alt its Option).
-struct KeyPress {
+// the modifiers, and the modifiers (Ctrl is the platform's Command, Alt its Option). Not named KeyPress,
+// which the X11 headers that GDK's X11 backend brings in define as a macro.
+struct DesktopKey {
     std::uint16_t keyCode{0};
     std::string characters;
     std::string charactersIgnoringModifiers;
@@ -19,7 +20,7 @@ struct KeyPress {
 };
 
 // From GDK's key value and modifier state.
-KeyPress translateKey(unsigned keyval, unsigned gdkState);
+DesktopKey translateKey(unsigned keyval, unsigned gdkState);
 appkit::ModifierFlags translateModifiers(unsigned gdkState);
 
 } // namespace screen

@@ -12,6 +12,9 @@
 #include <type_traits>
 
 extern "C" __attribute__((visibility("default"))) bool velloran_screen_start(std::string& error) {
+    // Windows draw with Cairo into images; GDK's probe of the GL drivers as it opens the display costs
+    // a good part of the first frame for nothing. A setting of the person's own stands.
+    g_setenv("GDK_GL", "disable", FALSE);
     if (!gtk_init_check(nullptr, nullptr)) {
         error = "GTK cannot open the display";
         return false;

@@ -21,15 +21,18 @@ namespace screen {
 // parent) holding one drawing area.
 //
 // The window's pixels live in an image surface drawn by the same Cairo code that writes --snapshot
-// PNGs, at the widget's scale factor, so that the screen and a snapshot show the same pixels; only the
-// damaged part of it is drawn again, and a draw copies it to the screen. The drawing area's
-// coordinates run down from its top-left corner in points; the model's base coordinates run up from
-// the bottom-left, so y is turned at every crossing.
+// PNGs, at the widget's scale factor, so that the screen and a snapshot show the same pixels. Only what
+// the model reported (windowNeedsDisplay) is drawn again, each damaged rectangle with only the views
+// that meet it, and a draw copies the damage to the screen. With VL_SCREEN_CHECK_DAMAGE=1 every frame
+// is also drawn whole and compared: a change the model did not report is logged with the views there. The
+// drawing area's coordinates run down from its top-left corner in points; the model's base coordinates run up
+// from the bottom-left, so y is turned at every crossing.
 //
 // GTK's input becomes the model's events, sent through Application::sendEvent: buttons with click
 // counts counted here (GTK's own double-click events are ignored), motion, crossing, wheels with their
 // deltas, keys with their modifiers. Typing goes through an input method context when the first
-// responder edits text: its commits become Window::inputText and its preedit inputMarkedText.
+// responder edits text: its commits become Window::inputText and its preedit inputMarkedText. Files
+// dropped from other programs go through a ScreenDropTarget.
 class ScreenWindow {
 public:
     // A toplevel for an ordinary window, sheet or alert.
@@ -52,6 +55,9 @@ public:
     // A rectangle of the base coordinates, or everything, to be drawn again at the next frame.
     void invalidate(const graphics::Rect& rect);
     void invalidateAll();
+    // What a rectangle of the base coordinates shows moved by the offset within it: the pixels move,
+    // and only what they uncover is drawn at the next frame.
+    void scroll(const graphics::Rect& rect, graphics::Size offset);
     void setModal(bool modal);
 
     // The drawing area's top-left corner on the screen (root coordinates, y down); none before it maps.
@@ -59,7 +65,7 @@ public:
     // A rectangle of the base coordinates in the drawing area's coordinates.
     graphics::Rect toWidget(const graphics::Rect& baseRect) const;
     bool isMapped() const;
-    bool hasPendingDamage() const { return m_damage.has_value(); }
+    bool hasPendingDamage() const;
 
 private:
     void build(GtkWidget* container);
@@ -87,6 +93,12 @@ private:
     static void onPopoverClosed(GtkPopover*, gpointer self);
 
     void draw(cairo_t* cr);
+    std::unique_ptr<graphics::CairoContext> makeBacking(graphics::Size size, int scale) const;
+    void checkDamage(appkit::Window& window, int scale);
+    // Asks GTK for another frame for the damage that the clip of this one leaves out.
+    void queueBeyond(cairo_t* cr, const cairo_region_t* damage);
+    // Moves the backing's pixels of a rectangle of the base coordinates, in whole points.
+    void movePixels(const cairo_rectangle_int_t& to, int dx, int dy);
     void send(const appkit::Event& event);
     void updateCursor(graphics::Point base);
     bool firstResponderEditsText() const;
@@ -100,7 +112,9 @@ private:
     GtkWidget* m_area{nullptr};
     GtkIMContext* m_inputMethod{nullptr};
     std::unique_ptr<graphics::CairoContext> m_backing;
-    std::optional<graphics::Rect> m_damage;
+    // In the base coordinates, in whole points.
+    cairo_region_t* m_damage{nullptr};
+    std::unique_ptr<ScreenDropTarget> m_dropTarget;
     std::optional<appkit::Cursor> m_cursor;
     // The last press, to count clicks as the desktop's settings say.
     guint32 m_lastPressTime{0};
@@ -110,6 +124,8 @@ private:
     guint m_buttonsDown{0};
     bool m_applyingAllocation{false};
     bool m_drawing{false};
+    bool m_preparing{false};
+    bool m_checkDamage{false};
 };
 
 } // namespace screen

@@ -3,6 +3,7 @@
 #include <appkit/Button.h>
 #include <appkit/CollectionView.h>
 #include <appkit/Control.h>
+#include <appkit/ImageView.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableColumn.h>
@@ -106,6 +107,10 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
     if (auto field = foundation::dynamicCast<appkit::TextField>(view)) node["text"] = field->stringValue();
     if (auto text = foundation::dynamicCast<appkit::TextView>(view)) node["text"] = text->string();
     if (auto control = foundation::dynamicCast<appkit::Control>(view)) node["enabled"] = control->isEnabled();
+    if (auto imageView = foundation::dynamicCast<appkit::ImageView>(view); imageView && imageView->image()) {
+        const auto size = imageView->image()->size();
+        node["image"] = json::array({size.width, size.height});
+    }
     node["frame"] = toScreen(view->convertRectTo(view->bounds(), nullptr));
     if (visible != view->bounds()) node["visibleFrame"] = toScreen(view->convertRectTo(visible, nullptr));
     if (auto table = foundation::dynamicCast<appkit::TableView>(view))
@@ -134,10 +139,24 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
 } // namespace
 
 nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindow>& windows,
-                              const std::vector<ShownMenu>& menus) {
+                              const std::vector<ShownMenu>& menus,
+                              const std::vector<ShownChooser>& choosers) {
     json dump;
     dump["serial"] = serial;
     json shownWindows = json::array();
+    // A chooser is modal over the windows: in front of them.
+    for (const auto& chooser : choosers) {
+        json entry{{"kind", "chooser"},
+                   {"title", chooser.title},
+                   {"key", chooser.key},
+                   {"acceptEnabled", chooser.acceptEnabled},
+                   {"frame", json::array({chooser.frame.minX(), chooser.frame.minY(), chooser.frame.width(),
+                                          chooser.frame.height()})},
+                   {"views", json::array()}};
+        if (chooser.focusedText) entry["focusedText"] = *chooser.focusedText;
+        if (chooser.refusals > 0) entry["refused"] = chooser.refusals;
+        shownWindows.push_back(std::move(entry));
+    }
     for (const auto& shown : windows) {
         const auto& window = shown.window;
         const auto size = window->displaySize();
@@ -150,7 +169,7 @@ nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindo
         entry["main"] = window->isMainWindow();
         if (auto parent = window->sheetParent()) {
             for (std::size_t index = 0; index < windows.size(); ++index)
-                if (windows[index].window == parent) entry["sheetParent"] = index;
+                if (windows[index].window == parent) entry["sheetParent"] = choosers.size() + index;
         }
         entry["frame"] = toScreen({{0, 0}, size});
         if (auto first = foundation::dynamicCast<appkit::View>(window->firstResponder())) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,12 @@ namespace screen {
 //
 //   { "serial": 7,                                   counts the dumps written, from 1
 //     "windows": [                                   front to back
+//       { "kind": "chooser", "title": "…", "key": true, "frame": [...], "views": [],
+//         "focusedText": "…", "refused": 1,         a panel's file chooser (GTK's dialog in the
+//         "acceptEnabled": true },                  process): where it is, the text of its field that
+//                                                   takes the keys, how many answers the panel refused
+//                                                   and whether its accept button can be pressed, not
+//                                                   what else it holds
 //       { "kind": "window" | "sheet" | "popover",
 //         "title": "…", "identifier": "…", "key": true, "main": true,
 //         "sheetParent": 0,                          a sheet's parent, as an index of "windows"
@@ -32,6 +39,7 @@ namespace screen {
 //
 //   VIEW: { "class": "Button", "outlet": "okButton", "identifier": "ok", "title": "OK",
 //           "text": "…" (text fields and text views), "enabled": true (controls),
+//           "image": [width, height] (image views: the size of the image shown, in points),
 //           "frame": [...], "visibleFrame": [...] (the part not clipped by scroll views),
 //           "rows": [ { "row": 3, "frame": [...], "texts": [ "…" ] } ] (tables and outlines: the visible
 //                   rows; a cell-based table gives its cells' texts, a view-based one has row views below),
@@ -62,9 +70,19 @@ public:
         graphics::Rect frame;
         std::vector<ShownMenuItem> items;
     };
+    struct ShownChooser {
+        std::string title;
+        // Screen coordinates.
+        graphics::Rect frame;
+        bool key{false};
+        std::optional<std::string> focusedText;
+        int refusals{0};
+        bool acceptEnabled{false};
+    };
 
     static nlohmann::json make(std::uint64_t serial, const std::vector<ShownWindow>& windows,
-                               const std::vector<ShownMenu>& menus);
+                               const std::vector<ShownMenu>& menus,
+                               const std::vector<ShownChooser>& choosers = {});
     // Atomically: a reader sees the previous dump or this one. False when the folder cannot be written.
     static bool write(const std::string& path, const nlohmann::json& dump);
 };

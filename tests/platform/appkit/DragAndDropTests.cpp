@@ -1,8 +1,11 @@
+#include <appkit/Application.h>
 #include <appkit/DraggingSession.h>
+#include <appkit/Event.h>
 #include <appkit/Pasteboard.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableRowDrag.h>
 #include <appkit/TableView.h>
+#include <appkit/Window.h>
 
 #include <foundation/KeyedArchiver.h>
 #include <foundation/RunLoop.h>
@@ -209,6 +212,86 @@ TEST_F(DragAndDropTest, aSourceMaskWithoutMoveTurnsAMoveIntoNothing) {
     source->setDraggingSourceOperationMask(maskOf(DragOperation::copy), true);
     EXPECT_FALSE(drag(IndexSet{0}, 1, TableViewDropOperation::above));
     EXPECT_FALSE(destinationRows->accepted);
+}
+
+TEST_F(DragAndDropTest, aMouseDragCarriesTheSelectedRowsToWhereTheButtonGoesUp) {
+    // The person presses on a selected row of a selection of two, carries it over the other list's
+    // gap before its third row (a line shows there) and lets go: both rows arrive there. A press that
+    // does not move selects only the pressed row, when the button goes up.
+    auto window = make<Window>(graphics::Rect(0, 0, 300, 120), windowStyle::titled);
+    source->setFrameOrigin({0, 0});
+    destination->setFrameOrigin({150, 0});
+    window->contentView()->addSubview(source);
+    window->contentView()->addSubview(destination);
+    source->setAllowsMultipleSelection(true);
+    source->selectRowIndexes(IndexSet{0, 2}, false);
+    auto atRow = [](const Ref<TableView>& table, int row, double fraction) {
+        auto rect = table->rectOfRow(row);
+        return table->convertPointTo({rect.midX(), rect.minY() + rect.height() * fraction}, nullptr);
+    };
+    auto send = [&](EventType type, graphics::Point at) {
+        auto event = Event::mouse(type, at);
+        event.window = window;
+        Application::shared()->sendEvent(event);
+    };
+    const auto press = atRow(source, 2, 0.5);
+    send(EventType::leftMouseDown, press);
+    EXPECT_EQ(source->selectedRowIndexes(), (IndexSet{0, 2})) << "the press dropped the selection to drag";
+    send(EventType::leftMouseDragged, {press.x + 2, press.y});
+    EXPECT_EQ(destinationRows->validations, 0) << "a move of two points is still a click";
+    const auto gap = atRow(destination, 2, 0.1);
+    send(EventType::leftMouseDragged, {(press.x + gap.x) / 2, gap.y});
+    send(EventType::leftMouseDragged, gap);
+    EXPECT_GT(destinationRows->validations, 0);
+    ASSERT_FALSE(destination->subviews().empty());
+    const auto& line = destination->subviews().back();
+    EXPECT_FALSE(line->isHidden());
+    EXPECT_NEAR(line->frame().midY(), destination->rectOfRow(2).minY(), 1.5)
+        << "the drop line is not at the gap";
+    send(EventType::leftMouseUp, gap);
+    ASSERT_TRUE(destinationRows->accepted);
+    EXPECT_EQ(destinationRows->accepted->first, 2);
+    EXPECT_EQ(destinationRows->accepted->second.rows, (IndexSet{0, 2}));
+    EXPECT_EQ(sourceRows->ended, DragOperation::move);
+    EXPECT_TRUE(line->isHidden()) << "the drop line stayed after the drop";
+
+    destinationRows->accepted.reset();
+    send(EventType::leftMouseDown, press);
+    send(EventType::leftMouseUp, press);
+    EXPECT_EQ(source->selectedRowIndexes(), IndexSet{2});
+    EXPECT_FALSE(destinationRows->accepted);
+
+    // Let go over no list: nothing drops, and the source hears the drag came to nothing.
+    send(EventType::leftMouseDown, atRow(source, 1, 0.5));
+    send(EventType::leftMouseDragged, {140, 60});
+    send(EventType::leftMouseDragged, {145, 110});
+    send(EventType::leftMouseUp, {145, 110});
+    EXPECT_FALSE(destinationRows->accepted);
+    EXPECT_EQ(sourceRows->ended, DragOperation::none);
+}
+
+TEST_F(DragAndDropTest, aDragFromOutsideFindsTheInnermostViewThatTakesItsTypesUnlessASheetBlocksTheWindow) {
+    // Files dragged in from another program go to the view under the pointer that registered for them,
+    // through whatever lies on top of it; a window that shows a sheet takes nothing until the sheet ends.
+    auto window = make<Window>(graphics::Rect(0, 0, 300, 120), windowStyle::titled);
+    auto takesFiles = make<TableView>(graphics::Rect(0, 0, 140, 120));
+    takesFiles->registerForDraggedTypes({PasteboardTypes::fileURL});
+    auto cover = make<View>(graphics::Rect(10, 10, 40, 40));
+    takesFiles->addSubview(cover);
+    window->contentView()->addSubview(takesFiles);
+    destination->setFrameOrigin({150, 0});
+    window->contentView()->addSubview(destination);
+    const std::vector<PasteboardType> files{PasteboardTypes::fileURL};
+    const auto overCover = cover->convertPointTo({20, 20}, nullptr);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, overCover, files), takesFiles);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, destination->convertPointTo({10, 10}, nullptr), files),
+              nullptr)
+        << "a list that takes only rows took files";
+    auto sheet = make<Window>(graphics::Rect(0, 0, 100, 50), windowStyle::titled);
+    window->beginSheet(sheet);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, overCover, files), nullptr);
+    window->endSheet(sheet);
+    EXPECT_EQ(DraggingSession::destinationAt(*window, overCover, files), takesFiles);
 }
 
 } // namespace drag_and_drop_tests

@@ -1,15 +1,32 @@
 #include "AppKitFixture.h"
 
 #include <appkit/Button.h>
+#include <appkit/ClipView.h>
+#include <appkit/Event.h>
+#include <appkit/Layer.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/Pasteboard.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/Popover.h>
+#include <appkit/ScrollView.h>
+#include <appkit/TableCellView.h>
+#include <appkit/TableColumn.h>
+#include <appkit/TableView.h>
+#include <appkit/TableViewDataSource.h>
+#include <appkit/TableViewDelegate.h>
+#include <appkit/TextField.h>
+#include <appkit/TextView.h>
 #include <appkit/View.h>
 #include <appkit/ViewController.h>
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
 
+#include <graphics/CairoContext.h>
+#include <graphics/Color.h>
+
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,15 +49,44 @@ public:
                                                                                     : "style"));
     }
     void windowNeedsDisplay(Window&, const graphics::Rect& rect) override { damage.push_back(rect); }
+    void windowDidScrollRect(Window&, const graphics::Rect& rect, graphics::Size offset) override {
+        scrolls.push_back({rect, offset});
+        // What a desktop that moves no pixels does: it draws the rectangle again.
+        damage.push_back(rect);
+    }
     void menuDidOpen(Menu& menu) override { calls.push_back("menu open " + menu.title()); }
     void menuDidClose(Menu& menu) override { calls.push_back("menu close " + menu.title()); }
     void popoverDidShow(Popover&) override { calls.push_back("popover show"); }
     void popoverDidClose(Popover&) override { calls.push_back("popover close"); }
     void modalSessionDidBegin(Window& window) override { calls.push_back("modal " + window.title()); }
     void modalSessionDidEnd(Window& window) override { calls.push_back("modal end " + window.title()); }
+    void generalPasteboardDidChange(Pasteboard& pasteboard) override {
+        calls.push_back("pasteboard " + pasteboard.name());
+    }
 
+    struct Scroll {
+        graphics::Rect rect;
+        graphics::Size offset;
+    };
     std::vector<std::string> calls;
     std::vector<graphics::Rect> damage;
+    std::vector<Scroll> scrolls;
+};
+
+// Rows of names, each in a cell with a label.
+class Names : public foundation::Object, public TableViewDataSource, public TableViewDelegate {
+    VL_OBJECT(Names, foundation::Object)
+public:
+    std::vector<std::string> names;
+    int numberOfRows(TableView&) override { return static_cast<int>(names.size()); }
+    Ref<View> viewFor(TableView& table, const Ref<TableColumn>&, int row) override {
+        auto cell = foundation::dynamicCast<TableCellView>(table.makeView("Cell", selfRef()));
+        if (cell) cell->textField()->setStringValue(names.at(static_cast<std::size_t>(row)));
+        return cell;
+    }
+
+protected:
+    Names() = default;
 };
 
 class WindowServerTest : public AppKitTest {
@@ -56,7 +102,192 @@ protected:
     RecordingServer server;
 };
 
+// A window of the usual parts, on the desktop.
+struct Parts {
+    Ref<Window> window;
+    Ref<TextField> field;
+    Ref<TextField> label;
+    Ref<Button> button;
+    Ref<Button> checkbox;
+    Ref<View> box;
+    Ref<TableView> table;
+    Ref<ScrollView> scroll;
+    Ref<Names> names;
+};
+
+Parts makeParts() {
+    Parts parts;
+    parts.window = make<Window>(graphics::Rect(0, 0, 400, 300), windowStyle::standard);
+    auto content = parts.window->contentView();
+    parts.field = TextField::textFieldWithString("Some text");
+    parts.field->setFrame({10, 260, 200, 24});
+    parts.label = TextField::labelWithString("A label");
+    parts.label->setFrame({220, 262, 170, 20});
+    parts.button = Button::withTitle("Apply", nullptr, foundation::Selector());
+    parts.button->setFrame({10, 220, 90, 28});
+    parts.checkbox = Button::checkbox("Keep", nullptr, foundation::Selector());
+    parts.checkbox->setFrame({110, 224, 90, 20});
+    parts.box = make<View>(graphics::Rect(300, 220, 40, 30));
+    parts.box->setWantsLayer(true);
+    parts.box->layer()->setBackgroundColor(graphics::Color::systemBlueColor());
+    parts.names = make<Names>();
+    for (int row = 0; row < 40; ++row)
+        parts.names->names.push_back("Row " + std::to_string(row));
+    parts.table = make<TableView>(graphics::Rect(0, 0, 380, 0));
+    auto column = make<TableColumn>("name");
+    column->setWidth(360);
+    parts.table->addTableColumn(column);
+    parts.table->registerViewFactory("Cell", [](const Ref<foundation::Object>&) {
+        auto cell = make<TableCellView>(graphics::Rect(0, 0, 360, 20));
+        auto text = TextField::labelWithString("");
+        text->setFrame({2, 2, 356, 17});
+        cell->addSubview(text);
+        cell->setTextField(text);
+        return Ref<View>(cell);
+    });
+    parts.table->setDataSource(parts.names);
+    parts.table->setDelegate(parts.names);
+    parts.scroll = make<ScrollView>(graphics::Rect(10, 10, 380, 200));
+    parts.scroll->setDocumentView(parts.table);
+    for (const auto& view : std::vector<Ref<View>>{parts.field, parts.label, parts.button, parts.checkbox,
+                                                   parts.box, parts.scroll})
+        content->addSubview(view);
+    parts.table->reloadData();
+    parts.window->makeKeyAndOrderFront();
+    return parts;
+}
+
+// Lays the window out and fills its tables' rows, as a display pass does before drawing.
+void prepare(Parts& parts) {
+    parts.window->contentView()->layoutSubtreeIfNeeded();
+    parts.table->tileIfNeeded();
+}
+
+std::unique_ptr<graphics::CairoContext> drawnWhole(Window& window) {
+    auto size = window.displaySize();
+    auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 2);
+    context->clear(graphics::Color::windowBackgroundColor());
+    window.display(*context);
+    return context;
+}
+
 } // namespace
+
+TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeWindowShows) {
+    // The screen draws again only the rectangles the model reports, each with the views that meet them:
+    // after any change, those pixels over the last frame are the pixels of the whole window drawn anew.
+    // A change the model does not report leaves stale pixels, which this finds.
+    struct Change {
+        const char* name;
+        std::function<void(Parts&)> make;
+    };
+    const Change changes[] = {
+        {"a key typed into a field",
+         [](Parts& parts) {
+             parts.window->makeFirstResponder(parts.field);
+             auto key = Event::key(0, "x");
+             key.window = parts.window;
+             Application::shared()->sendEvent(key);
+         }},
+        {"a field's text set", [](Parts& parts) { parts.field->setStringValue("Another, longer text"); }},
+        {"a label's text set", [](Parts& parts) { parts.label->setStringValue("Changed"); }},
+        {"a button's title", [](Parts& parts) { parts.button->setTitle("Apply All"); }},
+        {"a label's colour", [](Parts& parts) { parts.label->setTextColor(graphics::Color::redColor()); }},
+        {"a checkbox ticked", [](Parts& parts) { parts.checkbox->setState(ControlStateValue::on); }},
+        {"a button disabled", [](Parts& parts) { parts.button->setEnabled(false); }},
+        {"a view moved",
+         [](Parts& parts) {
+             parts.box->setFrameOrigin({250, 200});
+         }},
+        {"a view hidden", [](Parts& parts) { parts.label->setHidden(true); }},
+        {"a view removed", [](Parts& parts) { parts.box->removeFromSuperview(); }},
+        {"a layer's colour",
+         [](Parts& parts) { parts.box->layer()->setBackgroundColor(graphics::Color::redColor()); }},
+        {"a row selected",
+         [](Parts& parts) { parts.table->selectRowIndexes(foundation::IndexSet(3), false); }},
+        {"the rows scrolled",
+         [](Parts& parts) {
+             parts.scroll->scrollToPoint({0, 130});
+         }},
+        {"fewer rows",
+         [](Parts& parts) {
+             parts.names->names.resize(4);
+             parts.table->reloadData();
+         }},
+        {"a row's text changed",
+         [](Parts& parts) {
+             parts.names->names[1] = "Renamed";
+             parts.table->reloadData(foundation::IndexSet(1), foundation::IndexSet(0));
+         }},
+    };
+    for (const auto& change : changes) {
+        auto parts = makeParts();
+        prepare(parts);
+        auto shown = drawnWhole(*parts.window);
+        server.damage.clear();
+        change.make(parts);
+        prepare(parts);
+        for (const auto& rect : server.damage) {
+            auto piece = rect.intersection({{0, 0}, parts.window->displaySize()}).integral();
+            if (piece.isNull() || piece.isEmpty()) continue;
+            shown->saveGState();
+            shown->clip(piece);
+            shown->setFillColor(graphics::Color::windowBackgroundColor());
+            shown->fill(piece);
+            parts.window->display(*shown, piece);
+            shown->restoreGState();
+        }
+        EXPECT_TRUE(shown->bitmap() == drawnWhole(*parts.window)->bitmap()) << change.name;
+        parts.window->close();
+    }
+}
+
+TEST_F(WindowServerTest, aChangeDamagesOnlyWhereTheScreenChanges) {
+    // A frame set again damages nothing; a move damages where the view was and where it is; a subview
+    // added or removed damages its own place, not its superview's; what a clip view hides is no damage.
+    auto parts = makeParts();
+    auto frameOf = [&](const Ref<View>& view) { return view->convertRectTo(view->bounds(), nullptr); };
+    server.damage.clear();
+    parts.box->setFrame(parts.box->frame());
+    EXPECT_TRUE(server.damage.empty());
+
+    const auto was = frameOf(parts.box);
+    parts.box->setFrameOrigin({250, 200});
+    EXPECT_EQ(server.damage, (std::vector<graphics::Rect>{was, frameOf(parts.box)}));
+
+    server.damage.clear();
+    auto added = make<View>(graphics::Rect(5, 5, 20, 10));
+    parts.box->addSubview(added);
+    added->removeFromSuperview();
+    EXPECT_EQ(server.damage, (std::vector<graphics::Rect>{{255, 205, 20, 10}, {255, 205, 20, 10}}));
+
+    server.damage.clear();
+    auto rowOut = parts.table->rectOfRow(30);
+    parts.table->setNeedsDisplayInRect(rowOut);
+    EXPECT_TRUE(server.damage.empty()) << "row 30 is scrolled out of sight";
+}
+
+TEST_F(WindowServerTest, aScrollMovesWhatStaysInSightInsteadOfDamagingIt) {
+    // The clip view's part of the window shows the rows moved up by the distance scrolled; the rows that
+    // come into sight are the table's own damage.
+    auto parts = makeParts();
+    prepare(parts);
+    auto clip = parts.scroll->contentView();
+    const auto shown = clip->convertRectTo(clip->visibleRect(), nullptr);
+    server.scrolls.clear();
+    parts.scroll->scrollToPoint({0, 40});
+    ASSERT_EQ(server.scrolls.size(), 1u);
+    EXPECT_EQ(server.scrolls[0].rect, shown);
+    EXPECT_EQ(server.scrolls[0].offset, graphics::Size(0, 40));
+
+    // A view over the rows would move with them: the part is drawn again instead.
+    parts.window->contentView()->addSubview(make<View>(graphics::Rect(300, 100, 60, 40)));
+    server.scrolls.clear();
+    server.damage.clear();
+    parts.scroll->scrollToPoint({0, 80});
+    EXPECT_TRUE(server.scrolls.empty());
+    EXPECT_NE(std::find(server.damage.begin(), server.damage.end(), shown), server.damage.end());
+}
 
 TEST_F(WindowServerTest, hearsOfAWindowOnlyWhileItShows) {
     // The desktop learns of a window when it is ordered front, of its changes while it shows, and of
@@ -152,6 +383,27 @@ TEST_F(WindowServerTest, aShownPopoverHoldsItsContentInAWindowOfItsOwn) {
     EXPECT_FALSE(popover->window()->isVisible()) << "the model lists no window of its own for it";
     popover->close();
     EXPECT_EQ(server.calls, (std::vector<std::string>{"popover show", "popover close"}));
+}
+
+TEST_F(WindowServerTest, aCopyToTheGeneralPasteboardReachesTheDesktopAndOtherPasteboardsStayInTheProcess) {
+    // The desktop's clipboard follows the general pasteboard: a copy in a text view clears and writes it,
+    // and each of those changes is told. The drag pasteboard and named ones never leave the program.
+    Pasteboard::resetAllForTesting();
+    auto text = make<TextView>(graphics::Rect(0, 0, 200, 40));
+    text->setString("Harbour at dusk");
+    text->setSelectedRange({0, 7});
+    text->copy(nullptr);
+    EXPECT_EQ(server.calls, (std::vector<std::string>{"pasteboard general", "pasteboard general"}));
+    EXPECT_EQ(Pasteboard::general()->string(PasteboardTypes::plainText), "Harbour");
+
+    server.calls.clear();
+    Pasteboard::drag()->clearContents();
+    Pasteboard::drag()->writeFileURLs({foundation::URL::fileURL("/tmp/a.jpg")});
+    Pasteboard::withName("tags")->setString("x", PasteboardTypes::plainText);
+    EXPECT_TRUE(server.calls.empty());
+    Pasteboard::general()->writeFileURLs({foundation::URL::fileURL("/tmp/a.jpg")});
+    Pasteboard::general()->setData({1, 2}, PasteboardTypes::png);
+    EXPECT_EQ(server.calls.size(), 2u);
 }
 
 } // namespace window_server_tests

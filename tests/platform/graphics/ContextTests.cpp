@@ -215,6 +215,40 @@ TEST(CairoContext, ClipShadowAndImages) {
     EXPECT_NEAR(static_cast<int>((topRight >> 16) & 0xFF), 255, 2) << "half opacity over white";
 }
 
+TEST(CairoContext, ShadowsDrawnPieceByPieceShowThePixelsOfTheWholeShadow) {
+    // The screen draws a window again in the rectangles that changed: each shadow is made only where the
+    // clip lets it show, and cards of one shape share one blurred shape. Drawn in strips that cut
+    // through the cards and their shadows, the picture is the picture drawn at once.
+    auto cards = [](GraphicsContext& context) {
+        for (int row = 0; row < 6; ++row) {
+            context.saveGState();
+            context.setShadow(Shadow{{0, -1}, 2, Color::calibratedWhite(0.5, 0.3)});
+            context.setFillColor(Color::whiteColor());
+            context.fillRoundedRect(Rect{6, 4.0 + row * 16, 60, 12}, 4, 4);
+            context.restoreGState();
+        }
+        context.saveGState();
+        context.setShadow(Shadow{{2, -2}, 3, Color::blackColor()});
+        context.setStrokeColor(Color::systemBlueColor());
+        context.setLineWidth(2);
+        context.strokeEllipse(Rect{70, 20, 20, 40});
+        context.restoreGState();
+    };
+    auto whole = CairoContext::createImageSurface(100, 104, 2);
+    whole->clear(Color::windowBackgroundColor());
+    cards(*whole);
+    auto pieces = CairoContext::createImageSurface(100, 104, 2);
+    pieces->clear(Color::windowBackgroundColor());
+    for (const Rect& strip :
+         {Rect{0, 0, 100, 9}, Rect{0, 9, 100, 31}, Rect{0, 40, 37, 64}, Rect{37, 40, 63, 64}}) {
+        pieces->saveGState();
+        pieces->clip(strip);
+        cards(*pieces);
+        pieces->restoreGState();
+    }
+    EXPECT_TRUE(pieces->bitmap() == whole->bitmap());
+}
+
 TEST(CairoContext, DrawsTextWhereItWasMeasured) {
     auto context = CairoContext::createImageSurface(200, 60, 2);
     context->clear(Color::whiteColor());

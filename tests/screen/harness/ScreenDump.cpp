@@ -32,8 +32,9 @@ std::vector<const nlohmann::json*> ScreenDump::findAll(const Query& query) const
     std::vector<const nlohmann::json*> found;
     for (const auto& window : windows()) {
         if (!query.windowKind.empty() && window.value("kind", std::string()) != query.windowKind) continue;
-        for (const auto& view : window["views"])
-            collect(view, query, found);
+        if (auto views = window.find("views"); views != window.end())
+            for (const auto& view : *views)
+                collect(view, query, found);
     }
     return found;
 }

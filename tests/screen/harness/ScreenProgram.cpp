@@ -13,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/inotify.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -75,6 +76,10 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
     environment["VL_SCREEN_DUMP"] = m_dumpPath;
     environment["XDG_CONFIG_HOME"] = folder + "/config";
     environment["XDG_DATA_HOME"] = folder + "/data";
+    // Built with the sanitizers, the program checks for leaks as it ends: the system libraries' own are
+    // suppressed as in every test, also where the test runs outside CTest, so that what it reports is ours.
+    if (!environment.contains("LSAN_OPTIONS"))
+        environment["LSAN_OPTIONS"] = "suppressions=" VL_SOURCE_DIR "/cmake/lsan.supp:print_suppressions=0";
     for (const auto& [name, value] : options.environment)
         environment[name] = value;
     std::vector<std::string> variables;
@@ -101,6 +106,7 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
     const int spawned = ::posix_spawn(&m_pid, args[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
+    m_exited = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 }
 
 ScreenProgram::~ScreenProgram() {
@@ -109,6 +115,7 @@ ScreenProgram::~ScreenProgram() {
         endProcess(m_pid);
     }
     if (m_watch >= 0) ::close(m_watch);
+    if (m_exited >= 0) ::close(m_exited);
 }
 
 std::string ScreenProgram::log() const {
@@ -131,11 +138,16 @@ std::optional<ScreenDump> ScreenProgram::waitForDump(const std::function<bool(co
     const auto deadline = deadlineAfter(seconds);
     for (;;) {
         if (auto dump = readDump(); dump && holds(*dump)) return dump;
-        // The next rename of the dump into the folder, or the deadline.
+        // The next rename of the dump into the folder, the program's end (it writes no more), or the
+        // deadline.
         bool renamed = false;
         while (!renamed) {
-            pollfd entry{m_watch, POLLIN, 0};
-            if (::poll(&entry, 1, millisecondsUntil(deadline)) <= 0) return std::nullopt;
+            pollfd entries[2] = {{m_watch, POLLIN, 0}, {m_exited, POLLIN, 0}};
+            if (::poll(entries, m_exited >= 0 ? 2 : 1, millisecondsUntil(deadline)) <= 0) return std::nullopt;
+            if (entries[1].revents & POLLIN) {
+                auto last = readDump();
+                return last && holds(*last) ? last : std::nullopt;
+            }
             alignas(inotify_event) char buffer[4096];
             ssize_t length;
             while ((length = ::read(m_watch, buffer, sizeof buffer)) > 0) {

@@ -35,8 +35,8 @@ public:
     const std::string& folder() const { return m_folder; }
     std::string log() const;
 
-    // The newest dump once one exists that holds; waits on the dump's folder (inotify), within the limit.
-    // Every dump read is kept as the latest.
+    // The newest dump once one exists that holds; waits on the dump's folder (inotify), within the limit,
+    // and no longer than the program runs.
     std::optional<ScreenDump> waitForDump(const std::function<bool(const ScreenDump&)>& holds,
                                           double seconds = 60);
     // A dump newer than the one given, that holds.
@@ -60,6 +60,8 @@ private:
     pid_t m_pid{-1};
     bool m_ended{false};
     int m_watch{-1};
+    // Readable once the program has ended (a pidfd).
+    int m_exited{-1};
 };
 
 } // namespace screentest

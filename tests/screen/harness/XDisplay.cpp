@@ -62,6 +62,13 @@ void XDisplay::release(int button) {
     XSync(m_display, False);
 }
 
+void XDisplay::moveInSteps(graphics::Point from, graphics::Point to, int steps) {
+    for (int step = 1; step <= steps; ++step) {
+        const double part = static_cast<double>(step) / steps;
+        moveTo({from.x + (to.x - from.x) * part, from.y + (to.y - from.y) * part});
+    }
+}
+
 void XDisplay::click(graphics::Point point, int button, int count) {
     moveTo(point);
     for (int i = 0; i < count; ++i) {

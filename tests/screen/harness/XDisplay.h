@@ -26,6 +26,9 @@ public:
     void click(graphics::Point point, int button = 1, int count = 1);
     void press(int button);
     void release(int button);
+    // From one point to another in even steps (the first step lands one step away from `from`), as a
+    // hand carries the pointer, so that a drag passes the points between.
+    void moveInSteps(graphics::Point from, graphics::Point to, int steps);
     // A wheel's notches at the point: positive scrolls up (button 4), negative down (button 5).
     void scroll(graphics::Point point, int notches);
 

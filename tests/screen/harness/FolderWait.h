@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace screentest {
+
+// A bounded wait for what a folder holds: `find` is asked at once and again after each change in the
+// folder (inotify), until it finds something or the time is up.
+std::optional<std::filesystem::path>
+waitForFolderChange(const std::string& folder, double seconds,
+                    const std::function<std::optional<std::filesystem::path>()>& find);
+
+} // namespace screentest
