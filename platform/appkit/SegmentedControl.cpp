@@ -4,7 +4,11 @@
 #include <appkit/PropertyTable.h>
 #include <appkit/StylePainter.h>
 
+#include <graphics/AttributedString.h>
 #include <graphics/GraphicsContext.h>
+
+#include <cmath>
+#include <vector>
 
 namespace appkit {
 
@@ -169,21 +173,43 @@ void SegmentedControl::setObjectValue(std::any value) {
     setSelectedSegment(static_cast<long>(Control::doubleValue()));
 }
 
+double SegmentedControl::contentWidth(long segment) const {
+    const auto& each = m_segments[static_cast<std::size_t>(segment)];
+    if (each.image) return each.image->size().width + 2 * segmentContentInset;
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    return std::ceil(graphics::AttributedString(each.label, attributes).size().width) +
+           2 * segmentContentInset;
+}
+
 graphics::Rect SegmentedControl::rectForSegment(long segment) const {
     auto b = bounds().insetBy(1, 2);
     if (!valid(segment)) return {};
+    // Segments without a width of their own take what they show, and share what room is left evenly; in a
+    // control too narrow for them all they give up room in proportion.
     double fixed = 0;
+    double needed = 0;
     long flexible = 0;
-    for (const auto& each : m_segments) {
-        fixed += each.width;
-        if (each.width <= 0) ++flexible;
+    std::vector<double> widths(m_segments.size());
+    for (std::size_t index = 0; index < m_segments.size(); ++index) {
+        const auto& each = m_segments[index];
+        if (each.width > 0) {
+            widths[index] = each.width;
+            fixed += each.width;
+        } else {
+            widths[index] = contentWidth(static_cast<long>(index));
+            needed += widths[index];
+            ++flexible;
+        }
     }
-    const double share = flexible ? std::max(0.0, b.width() - fixed) / static_cast<double>(flexible) : 0;
+    const double room = std::max(0.0, b.width() - fixed);
+    const double extra = flexible && room > needed ? (room - needed) / static_cast<double>(flexible) : 0;
+    const double scale = needed > room && needed > 0 ? room / needed : 1;
     double x = b.x();
-    for (long index = 0;; ++index) {
-        const auto& each = m_segments[static_cast<std::size_t>(index)];
-        const double width = each.width > 0 ? each.width : share;
-        if (index == segment) return {x, b.y(), width, b.height()};
+    for (std::size_t index = 0;; ++index) {
+        const auto& each = m_segments[index];
+        const double width = each.width > 0 ? each.width : widths[index] * scale + extra;
+        if (static_cast<long>(index) == segment) return {x, b.y(), width, b.height()};
         x += width;
     }
 }
@@ -204,10 +230,10 @@ void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::
                               segment.selected ? std::optional<graphics::Color>(graphics::Color::whiteColor())
                                                : std::nullopt);
         else
-            StylePainter::paintCentredLine(context, segment.label, cell.insetBy(4, 0), font(),
-                                           segment.selected ? graphics::Color::whiteColor()
-                                                            : StylePainter::textColor(enabled),
-                                           graphics::TextAlignment::center);
+            StylePainter::paintCentredLine(
+                context, segment.label, cell.insetBy(segmentContentInset, 0), font(),
+                segment.selected ? graphics::Color::whiteColor() : StylePainter::textColor(enabled),
+                graphics::TextAlignment::center);
     }
 }
 

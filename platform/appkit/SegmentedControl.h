@@ -52,8 +52,8 @@ public:
     void setWidth(double width, long segment);
     bool isSelectedForSegment(long segment) const;
     void setSelected(bool selected, long segment);
-    // Where the segment is drawn, in the control's coordinates: segments without a width share the room
-    // the others leave.
+    // Where the segment is drawn, in the control's coordinates: a segment without a width takes what its
+    // label or image needs and an even share of the room left.
     graphics::Rect rectForSegment(long segment) const;
 
     // -1: none.
@@ -72,7 +72,7 @@ public:
 
     std::any objectValue() const override { return static_cast<std::int64_t>(selectedSegment()); }
     void setObjectValue(std::any value) override;
-    // The segments side by side in one bezel, each as wide as it says or an equal share of the rest.
+    // The segments side by side in one bezel, each where rectForSegment() puts it.
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
 protected:
@@ -90,6 +90,9 @@ private:
         double width{0};
     };
     bool valid(long segment) const { return segment >= 0 && segment < segmentCount(); }
+    // What the segment's label or image needs, with its inset on both sides.
+    double contentWidth(long segment) const;
+    static constexpr double segmentContentInset = 4;
 
     std::vector<Segment> m_segments;
     SegmentSwitchTracking m_tracking{SegmentSwitchTracking::selectOne};
