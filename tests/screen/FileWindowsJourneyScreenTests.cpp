@@ -2,6 +2,7 @@
 // sheet over the host's file list, the grid's Quick Look, the Photos picker over a library folder and the
 // tag comparison's export. Each journey ends on what the person meant, on the screen and in the files, and
 // on what must not have happened: the photos keep their bytes.
+#include "screen/harness/FolderWait.h"
 #include "screen/harness/ProcessWait.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -337,4 +339,98 @@ TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyTho
         printed.push_back(source["url"]);
     std::sort(printed.begin(), printed.end());
     EXPECT_EQ(printed, (std::vector<std::string>{library[count - 2 - picked], library[count - 1 - picked]}));
+}
+
+namespace {
+
+// What a command prints on its standard output; empty when it cannot run.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, count);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+const nlohmann::json* chooser(const ScreenDump& dump) {
+    return dump.window("chooser");
+}
+
+std::string chooserText(const ScreenDump& dump) {
+    const auto* shown = chooser(dump);
+    return shown ? shown->value("focusedText", std::string()) : std::string();
+}
+
+} // namespace
+
+TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDesktopsSaveChooser) {
+    // The person compares three photos, each with its own artist, picks Rich Text… from the Export
+    // pull-down, types the file's path into the desktop's save chooser and presses Return: the file is
+    // written, and a reader of rich text finds the photos' names and each one's artist in it. The photos
+    // keep their bytes.
+    const std::string folder = journeyFolder("comparison");
+    std::filesystem::remove_all(folder);
+    auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
+    commandOutput("exiftool -q -overwrite_original '-Artist<Photographer of $FileName' '" + photos[0] +
+                  "' '" + photos[1] + "' '" + photos[2] + "'");
+    std::vector<std::string> originals;
+    for (const auto& photo : photos)
+        originals.push_back(contents(photo));
+    screentest::XServer server;
+    std::vector<std::string> arguments{"--window", "TagComparison"};
+    arguments.insert(arguments.end(), photos.begin(), photos.end());
+    ScreenProgram program(server, folder + "/run", {arguments, {{"VL_HIDE_CARET", "1"}}});
+    const auto exportButton = ScreenDump::identifier("export").in("window");
+    auto dump = program.waitForDump(
+        [&](const ScreenDump& later) { return later.find(exportButton) != nullptr; }, startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto engines = program.children();
+    screentest::XDisplay display(server.display());
+    writeScreenPicture(display, ScreenDump::frame(*dump->window("window")), folder + "/comparison.png");
+
+    display.click(ScreenDump::clickPoint(*dump->find(exportButton)));
+    auto menu = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+        const auto* item = later.menuItem("Rich Text…");
+        return item && ScreenDump::frame(*item).width() > 0;
+    });
+    ASSERT_TRUE(menu) << "the Export pull-down did not open\n" << program.log();
+    display.click(ScreenDump::clickPoint(*menu->menuItem("Rich Text…")));
+    auto asked = program.waitForNewerDump(*menu, [](const ScreenDump& later) {
+        const auto* shown = chooser(later);
+        return shown && shown->value("key", false) && chooserText(later) == "Tag Comparison.rtf";
+    });
+    ASSERT_TRUE(asked) << "no save chooser showed with the comparison's name\n" << program.log();
+    const auto chooserFrame = ScreenDump::frame(*chooser(*asked));
+
+    const std::string path = folder + "/compared.rtf";
+    display.key("a", {"Control_L"});
+    display.type(path);
+    auto typed = program.waitForNewerDump(*asked, [&](const ScreenDump& later) {
+        return chooserText(later).rfind(path, 0) == 0 && chooser(later)->value("acceptEnabled", false);
+    });
+    ASSERT_TRUE(typed) << "the chooser's name field shows \""
+                       << chooserText(*program.waitForDump([](auto&) { return true; })) << "\"";
+    writeScreenPicture(display, chooserFrame, folder + "/chooser.png");
+    display.key("Return");
+    auto answered = program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooser(later); });
+    ASSERT_TRUE(answered) << "the chooser did not take the name\n" << program.log();
+    auto written = screentest::waitForFolderChange(folder, 30, [&]() -> std::optional<std::filesystem::path> {
+        if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) return path;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(written) << "no rich text file was written\n" << program.log();
+
+    const auto text = commandOutput("unrtf --text '" + path + "' 2>/dev/null");
+    for (const char* shown : {"a.jpg", "b.jpg", "c.jpg", "Photographer of a.jpg", "Photographer of b.jpg",
+                              "Photographer of c.jpg", "Artist"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not in the exported file:\n" << text;
+
+    const auto window = ScreenDump::frame(*answered->window("window"));
+    ASSERT_TRUE(display.closeWindowAt({window.midX(), window.midY()}));
+    expectEndsWithItsEngines(program, engines);
+    for (std::size_t index = 0; index < photos.size(); ++index)
+        EXPECT_TRUE(contents(photos[index]) == originals[index]) << photos[index] << " was written";
 }
