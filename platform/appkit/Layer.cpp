@@ -1,5 +1,7 @@
 #include <appkit/Layer.h>
 
+#include <appkit/View.h>
+
 #include <algorithm>
 
 namespace appkit {
@@ -24,6 +26,11 @@ double gLastAnimationDuration{0};
 
 void Layer::noteChange() {
     m_lastChangeAnimated = !transaction().disableActions;
+    // Layers draw through the view that hosts their tree: it draws again to show the change.
+    const Layer* root = this;
+    for (auto parent = root->superlayer(); parent; parent = parent->superlayer())
+        root = parent.get();
+    if (auto view = root->m_hostView.lock()) view->setNeedsDisplay();
 }
 
 void Layer::addSublayer(const Ref<Layer>& layer) {
@@ -31,12 +38,14 @@ void Layer::addSublayer(const Ref<Layer>& layer) {
     layer->removeFromSuperlayer();
     m_sublayers.push_back(layer);
     layer->m_superlayer = weakSelf<Layer>();
+    layer->noteChange();
 }
 
 void Layer::removeFromSuperlayer() {
     if (auto parent = m_superlayer.lock()) {
         auto self = selfRef<Layer>();
         std::erase(parent->m_sublayers, self);
+        parent->noteChange();
     }
     m_superlayer.reset();
 }

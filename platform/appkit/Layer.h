@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace appkit {
@@ -27,52 +28,30 @@ class Layer : public foundation::Object {
     VL_OBJECT(Layer, foundation::Object)
 public:
     graphics::Rect frame() const { return m_frame; }
-    void setFrame(const graphics::Rect& frame) {
-        m_frame = frame;
-        noteChange();
-    }
+    void setFrame(const graphics::Rect& frame) { change(m_frame, frame); }
     graphics::Rect bounds() const { return {{0, 0}, m_frame.size}; }
     const std::optional<graphics::Image>& contents() const { return m_contents; }
-    void setContents(std::optional<graphics::Image> contents) {
-        m_contents = std::move(contents);
-        noteChange();
-    }
+    void setContents(std::optional<graphics::Image> contents) { change(m_contents, std::move(contents)); }
     const std::string& contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(std::string gravity) { m_contentsGravity = std::move(gravity); }
     double contentsScale() const { return m_contentsScale; }
     void setContentsScale(double scale) { m_contentsScale = scale; }
     double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double radius) {
-        m_cornerRadius = radius;
-        noteChange();
-    }
+    void setCornerRadius(double radius) { change(m_cornerRadius, radius); }
     bool masksToBounds() const { return m_masksToBounds; }
     void setMasksToBounds(bool flag) { m_masksToBounds = flag; }
     const std::optional<graphics::Color>& borderColor() const { return m_borderColor; }
-    void setBorderColor(std::optional<graphics::Color> color) {
-        m_borderColor = std::move(color);
-        noteChange();
-    }
+    void setBorderColor(std::optional<graphics::Color> color) { change(m_borderColor, std::move(color)); }
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width) {
-        m_borderWidth = width;
-        noteChange();
-    }
+    void setBorderWidth(double width) { change(m_borderWidth, width); }
     const std::optional<graphics::Color>& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(std::optional<graphics::Color> color) {
-        m_backgroundColor = std::move(color);
-        noteChange();
+        change(m_backgroundColor, std::move(color));
     }
     float opacity() const { return m_opacity; }
-    void setOpacity(float opacity) {
-        m_opacity = opacity;
-        noteChange();
-    }
+    void setOpacity(float opacity) { change(m_opacity, opacity); }
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) {
-        m_hidden = hidden;
-        noteChange();
-    }
+    void setHidden(bool hidden) { change(m_hidden, hidden); }
     Ref<Layer> mask() const { return m_mask; }
     void setMask(const Ref<Layer>& mask) { m_mask = mask; }
     const std::vector<Ref<Layer>>& sublayers() const { return m_sublayers; }
@@ -85,11 +64,20 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
     // Whether the last change would have animated.
     bool lastChangeAnimated() const { return m_lastChangeAnimated; }
+    // The view whose layer this is, set by the view: what changes in its tree, it draws again.
+    void setHostView(const Ref<View>& view) { m_hostView = view; }
+    // The host view's own frame, which it draws again itself.
+    void followHostFrame(const graphics::Rect& frame) { m_frame = frame; }
 
 protected:
     Layer() = default;
 
 private:
+    template <class T, class U> void change(T& field, U&& value) {
+        if (field == value) return;
+        field = std::forward<U>(value);
+        noteChange();
+    }
     void noteChange();
 
     graphics::Rect m_frame;
@@ -109,6 +97,7 @@ private:
     std::uint32_t m_autoresizingMask{0};
     std::string m_name;
     bool m_lastChangeAnimated{false};
+    Weak<View> m_hostView;
 };
 
 // Groups layer changes; disabling actions makes them immediate.

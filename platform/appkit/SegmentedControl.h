@@ -90,6 +90,7 @@ private:
         double width{0};
     };
     bool valid(long segment) const { return segment >= 0 && segment < segmentCount(); }
+    template <class T, class U> void change(long segment, T Segment::*field, U&& value);
     // What the segment's label or image needs, with its inset on both sides.
     double contentWidth(long segment) const;
     static constexpr double segmentContentInset = 4;

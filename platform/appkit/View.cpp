@@ -78,7 +78,7 @@ void View::registerOutlets(OutletTable& table) {
 void View::setFrame(const Rect& frame) {
     // Layout sets the frames it has already set: nothing moved, nothing needs drawing.
     if (frame == m_frame) {
-        if (m_layer) m_layer->setFrame(frame);
+        if (m_layer) m_layer->followHostFrame(frame);
         return;
     }
     Size oldSize = m_frame.size;
@@ -90,7 +90,7 @@ void View::setFrame(const Rect& frame) {
         m_bounds.size = frame.size;
         frameDidChange(oldSize);
     }
-    if (m_layer) m_layer->setFrame(frame);
+    if (m_layer) m_layer->followHostFrame(frame);
     setNeedsDisplay();
 }
 
@@ -254,9 +254,19 @@ bool View::isHiddenOrHasHiddenAncestor() const {
 void View::setWantsLayer(bool wants) {
     m_wantsLayer = wants;
     if (wants && !m_layer) {
-        m_layer = foundation::make<Layer>();
-        m_layer->setFrame(m_frame);
+        auto layer = foundation::make<Layer>();
+        layer->setFrame(m_frame);
+        setLayer(layer);
     }
+}
+
+void View::setLayer(const Ref<Layer>& layer) {
+    if (m_layer) m_layer->setHostView(nullptr);
+    m_layer = layer;
+    // A view that makes its layer as it is made cannot name itself yet: its first drawing links them.
+    if (auto self = weak_from_this().lock(); self && m_layer)
+        m_layer->setHostView(std::static_pointer_cast<View>(self));
+    setNeedsDisplay();
 }
 
 // Coordinates

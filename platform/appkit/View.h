@@ -94,7 +94,7 @@ public:
     void setWantsLayer(bool wants);
     // Made with the view's frame when a layer is first wanted; null before.
     Ref<Layer> layer() const { return m_layer; }
-    void setLayer(const Ref<Layer>& layer) { m_layer = layer; }
+    void setLayer(const Ref<Layer>& layer);
 
     // Coordinates. A null view means the window's base coordinates.
     graphics::Point convertPointFrom(graphics::Point point, const View* view) const;

@@ -85,9 +85,11 @@ void View::displayTree(graphics::GraphicsContext& context, const graphics::Rect*
     context.clip(m_bounds);
     draw(context, m_bounds);
     // What the view's layer hosts draws over the view's own drawing.
-    if (m_layer)
+    if (m_layer) {
+        m_layer->setHostView(selfRef<View>());
         for (const auto& sublayer : m_layer->sublayers())
             drawLayer(context, *sublayer);
+    }
     m_needsDisplay = false;
     for (auto& subview : m_subviews) {
         if (subview->isHidden()) continue;
