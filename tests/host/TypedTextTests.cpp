@@ -51,6 +51,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -716,13 +717,23 @@ std::vector<std::string> cutTexts(const Ref<appkit::View>& view) {
     return cut;
 }
 
+// Whether a title says something in words: a letter in it, not only signs like "<", "↺" or "?".
+bool hasWords(const std::string& title) {
+    return std::any_of(title.begin(), title.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        // ASCII letters, and the lead bytes of the Latin, Greek and Cyrillic letters in UTF-8.
+        return std::isalpha(byte) || (byte >= 0xC3 && byte <= 0xD3);
+    });
+}
+
 } // namespace
 
 TEST_F(TypedTextTest, everyTitleAPersonReadsOnAControlShowsWhole) {
     // In every interface file as its opener shows it, the titles of its buttons, pop-ups and segments, its
     // labels and its lists' column titles are drawn whole: none is cut short, clipped or left outside the
-    // window, so that a person can read what each control does.
-    std::set<std::string> cut;
+    // window, so that a person can read what each control does. A button that shows a picture or a sign
+    // instead of words says it in its tool tip.
+    std::set<std::string> cut, unlabelled;
     for (const auto& setUp : setUps()) {
         auto opened = open(setUp, asOpened);
         if (!opened) continue;
@@ -737,14 +748,22 @@ TEST_F(TypedTextTest, everyTitleAPersonReadsOnAControlShowsWhole) {
                                     foundation::dynamicCast<appkit::TextField>(view) ||
                                     foundation::dynamicCast<appkit::TableHeaderView>(view);
                 if (!titled) continue;
+                if (auto button = foundation::dynamicCast<appkit::Button>(view);
+                    button && !foundation::dynamicCast<appkit::PopUpButton>(view) &&
+                    button->buttonType() != appkit::ButtonType::switchButton && !hasWords(button->title()) &&
+                    button->toolTip().empty())
+                    unlabelled.insert(fileOf(view) + " " + view->identifier() + " \"" + button->title() +
+                                      "\"");
                 for (const auto& text : cutTexts(view))
-                    cut.insert(setUp.label + " : " + fileOf(view) + " " + std::string(view->className()) +
-                               " " + view->identifier() + ": \"" + text + "\"");
+                    cut.insert(fileOf(view) + " " + std::string(view->className()) + " " +
+                               view->identifier() + ": \"" + text + "\"");
             }
         }
         close(*opened);
     }
     EXPECT_EQ(cut, std::set<std::string>{}) << "titles a person cannot read whole";
+    EXPECT_EQ(unlabelled, std::set<std::string>{})
+        << "buttons that say in no word what they do and have no tool tip to say it";
 }
 
 } // namespace typed_text_tests
