@@ -83,8 +83,9 @@ TEST(SearchJourneys, aTownTypedIntoThePlaceSearchIsFoundShownAndHandedBackOnAppl
     const std::string folder = journeyFolder("location");
     const auto photo = samplePhoto(folder);
     screentest::XServer server;
-    ScreenProgram program(server, folder + "/run",
-                          {{"--window", "SearchLocationWindow", photo}, {{"VL_HIDE_CARET", "1"}}});
+    ScreenProgram program(
+        server, folder + "/run",
+        {{"--window", "SearchLocationWindow", photo}, {{"VL_HIDE_CARET", "1"}, {"VL_NATURAL_EARTH", ""}}});
     const auto search = ScreenDump::outlet("searchField").in("sheet");
     auto dump = program.waitForDump([&](const ScreenDump& later) { return later.find(search) != nullptr; },
                                     startLimitSeconds);
