@@ -262,8 +262,10 @@ std::vector<std::string> libraryOfPhotos(const std::string& folder, int count) {
     std::vector<std::string> paths;
     for (int index = 0; index < count; ++index) {
         graphics::Bitmap bitmap(12, 8);
-        const auto shade = static_cast<std::uint32_t>(index * 255 / count);
-        bitmap.fill((shade << 24) | ((255 - shade) << 16) | (0x80u << 8) | 0xffu);
+        // Neighbours differ in colour, so that a picture of the grid tells them apart.
+        const auto red = static_cast<std::uint32_t>(index * 97 % 256);
+        const auto green = static_cast<std::uint32_t>(index * 53 % 256);
+        bitmap.fill((red << 24) | (green << 16) | (0xa0u << 8) | 0xffu);
         char name[32];
         std::snprintf(name, sizeof name, "/photo-%03d.jpg", index);
         paths.push_back(folder + name);
