@@ -4,8 +4,10 @@
 
 #include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
+#include <ledgerine/tasks/AbstractTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
+#include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/Window.h>
 
@@ -14,6 +16,7 @@
 #include <foundation/RunLoop.h>
 
 #include <algorithm>
+#include <string>
 
 namespace host {
 
@@ -58,6 +61,14 @@ LiveSession::LiveSession() {
     m_taskRemoved =
         center.addObserver(ledgerine::TaskManager::didRemoveTaskNotification, manager,
                            foundation::OperationQueue::main(), [](const foundation::Notification&) {});
+    // Synchronous, so that no task can end before the session knows of it.
+    m_taskStarted = center.addObserver(ledgerine::TaskManager::didAddTaskNotification, manager, nullptr,
+                                       [this](const foundation::Notification& note) {
+                                           auto task = ledgerine::TaskManager::task(note);
+                                           if (!task) return;
+                                           std::lock_guard lock(m_startedMutex);
+                                           m_started.push_back(std::move(task));
+                                       });
     // Else its sheet would stay on the screen over nothing, waiting for an answer, and the run never end.
     m_windowClosing = center.addObserver(
         appkit::Window::willCloseNotification, nullptr, nullptr, [](const foundation::Notification& note) {
@@ -71,6 +82,7 @@ LiveSession::~LiveSession() {
     center.removeObserver(m_taskAdded);
     center.removeObserver(m_taskRemoved);
     center.removeObserver(m_windowClosing);
+    center.removeObserver(m_taskStarted);
 }
 
 void LiveSession::run() {
@@ -78,10 +90,48 @@ void LiveSession::run() {
 }
 
 bool LiveSession::isOver() {
+    reportTaskErrors();
     if (showsWindows()) return false;
     if (ledgerine::TaskManager::shared().tasks().empty()) return true;
     showTaskMonitor();
     return false;
+}
+
+void LiveSession::reportTaskErrors() {
+    std::vector<std::string> errors;
+    std::string ended;
+    {
+        std::lock_guard lock(m_startedMutex);
+        auto finished = std::stable_partition(m_started.begin(), m_started.end(),
+                                              [](const auto& task) { return !task->isFinished(); });
+        for (auto task = finished; task != m_started.end(); ++task) {
+            const auto taskErrors = (*task)->errors();
+            if (taskErrors.empty()) continue;
+            if (ended.empty()) ended = (*task)->description();
+            errors.insert(errors.end(), taskErrors.begin(), taskErrors.end());
+        }
+        m_started.erase(finished, m_started.end());
+    }
+    if (errors.empty()) return;
+    auto alert = foundation::make<appkit::Alert>();
+    alert->setAlertStyle(appkit::AlertStyle::critical);
+    alert->setMessageText(errors.size() == 1
+                              ? "\"" + ended + "\" ended with an error."
+                              : "\"" + ended + "\" ended with " + std::to_string(errors.size()) + " errors.");
+    std::string text;
+    for (const auto& error : errors)
+        text += (text.empty() ? "" : "\n") + error;
+    alert->setInformativeText(text);
+    alert->layout();
+    const auto size = alert->window()->frame().size;
+    auto parent = SheetParentWindow::open({size.width + 2 * monitorMargin, size.height + monitorMargin},
+                                          alert->messageText());
+    foundation::Weak<appkit::Window> weakParent = parent;
+    alert->beginSheetModal(parent, [weakParent](appkit::ModalResponse) {
+        foundation::RunLoop::main().async([weakParent] {
+            if (auto shown = weakParent.lock(); shown && shown->isVisible()) shown->close();
+        });
+    });
 }
 
 bool LiveSession::showsWindows() {

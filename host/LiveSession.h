@@ -1,7 +1,12 @@
 #pragma once
 
+#include <ledgerine/Forward.h>
+
 #include <foundation/Forward.h>
 #include <foundation/Object.h>
+
+#include <mutex>
+#include <vector>
 
 namespace host {
 
@@ -9,7 +14,9 @@ namespace host {
 // task manager has nothing left to run, so that a write or an export that a person asked for is never
 // dropped. A task still running a moment after it was added opens the task monitor, and so does every
 // task left when the last window closes; the monitor alone keeps no process open. A window that closes
-// while it shows a sheet, the system's own windows included, ends the sheet as Cancel first.
+// while it shows a sheet, the system's own windows included, ends the sheet as Cancel first. A task that
+// ends with errors says so in an alert of its own window, which holds the run until it is answered: a
+// file the edit could not write is the person's to hear of, however soon the task ended.
 class LiveSession {
 public:
     // A task that ends sooner never shows the monitor.
@@ -31,11 +38,18 @@ public:
     static bool showsTaskMonitor();
     // Whether a window shows that is not the monitor's.
     static bool showsWindows();
+    // The alert with the errors of the tasks that have ended since the last one, unless none has any.
+    void reportTaskErrors();
 
 private:
     foundation::Ref<foundation::ObserverToken> m_taskAdded;
     foundation::Ref<foundation::ObserverToken> m_taskRemoved;
     foundation::Ref<foundation::ObserverToken> m_windowClosing;
+    foundation::Ref<foundation::ObserverToken> m_taskStarted;
+    // The tasks added during the run, kept from the moment they are added (on the thread that adds them)
+    // until they have ended and their errors, if any, have been shown.
+    std::mutex m_startedMutex;
+    std::vector<foundation::Ref<ledgerine::AbstractTask>> m_started;
 };
 
 } // namespace host

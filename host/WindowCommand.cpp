@@ -45,7 +45,7 @@ constexpr double windowSettleLimitSeconds = 60;
 struct WindowOptions {
     std::string name;
     std::vector<std::string> files;
-    std::optional<std::string> tag;
+    std::vector<std::string> tags;
     std::optional<std::string> snapshot;
     std::optional<std::string> library;
 };
@@ -75,7 +75,9 @@ std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& stat
             options.name = *name;
             named = true;
         } else if (arg == "--tag") {
-            if (!(options.tag = value("--tag"))) return std::nullopt;
+            auto tag = value("--tag");
+            if (!tag) return std::nullopt;
+            options.tags.push_back(*tag);
         } else if (arg == "--snapshot") {
             if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
         } else if (arg == "--library") {
@@ -141,11 +143,13 @@ int run(const WindowOptions& options) {
     if (!opener)
         return usageError("no window, sheet or view has the interface \"" + printable(options.name) +
                           "\"; these do:" + knownNames());
-    const tagwright::TagItem* tag = nullptr;
-    if (options.tag) {
-        tag = tagwright::TagItem::item(std::string_view(*options.tag));
-        if (!tag) return usageError("the tag \"" + printable(*options.tag) + "\" is not in the catalogue");
-    } else if (opener->needsTag) {
+    std::vector<const tagwright::TagItem*> tags;
+    for (const auto& name : options.tags) {
+        const auto* tag = tagwright::TagItem::item(std::string_view(name));
+        if (!tag) return usageError("the tag \"" + printable(name) + "\" is not in the catalogue");
+        tags.push_back(tag);
+    }
+    if (tags.empty() && opener->needsTag) {
         return usageError(printable(options.name) + " edits a tag: give it with --tag TAG");
     }
     auto files = options.files;
@@ -192,7 +196,7 @@ int run(const WindowOptions& options) {
     }
     // What a sheet hands its host goes out as it ends, one line each, for whoever ran the command.
     WindowOpenerContext context(
-        files, tag, [](const SheetEnding& ending) { std::cout << ending.jsonLine() << std::endl; });
+        files, tags, [](const SheetEnding& ending) { std::cout << ending.jsonLine() << std::endl; });
     OpenedWindow opened;
     try {
         opened = opener->open(context);

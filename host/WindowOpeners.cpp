@@ -58,6 +58,7 @@
 
 #include <foundation/RunLoop.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace host {
@@ -261,17 +262,18 @@ OpenedWindow openQuickLook(WindowOpenerContext& context) {
     return {controller->window(), controller, nullptr};
 }
 
-// The edit-values sheet on the tag (and, for the tag selection, tags of other kinds) across the files,
+// The edit-values sheet on the tags (and, for the tag selection, tags of other kinds) across the files,
 // moved to the step that shows the named page.
 WindowOpener editValuesOpener(std::string name,
                               std::function<void(velloran::EditorEditValuesWindowController&)> setUp,
                               bool severalKinds = false) {
     return {name, true, [name, setUp, severalKinds](WindowOpenerContext& context) {
-                std::vector<const tagwright::TagItem*> items{context.tag()};
+                std::vector<const tagwright::TagItem*> items = context.tags();
                 if (severalKinds)
                     for (const char* other : {"EXIF:DateTimeOriginal", "EXIF:ISO", "EXIF:Artist"})
                         if (const auto* item = tagwright::TagItem::item(std::string_view(other));
-                            item && *item != *context.tag())
+                            item && std::none_of(items.begin(), items.end(),
+                                                 [item](const auto* each) { return *each == *item; }))
                             items.push_back(item);
                 std::vector<Ref<ledgerine::TagValueSource>> sources;
                 for (const auto& editor : context.editors())

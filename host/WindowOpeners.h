@@ -44,20 +44,27 @@ class WindowOpenerContext {
 public:
     using SheetEnded = std::function<void(const SheetEnding&)>;
 
+    WindowOpenerContext(std::vector<std::string> files, std::vector<const tagwright::TagItem*> tags,
+                        SheetEnded sheetEnded = {})
+        : m_files(std::move(files)), m_tags(std::move(tags)), m_sheetEnded(std::move(sheetEnded)) {}
     WindowOpenerContext(std::vector<std::string> files, const tagwright::TagItem* tag,
                         SheetEnded sheetEnded = {})
-        : m_files(std::move(files)), m_tag(tag), m_sheetEnded(std::move(sheetEnded)) {}
+        : WindowOpenerContext(std::move(files),
+                              tag ? std::vector{tag} : std::vector<const tagwright::TagItem*>{},
+                              std::move(sheetEnded)) {}
 
     const std::vector<std::string>& files() const { return m_files; }
-    // None when no --tag was given.
-    const tagwright::TagItem* tag() const { return m_tag; }
+    // The first tag asked for; none when no --tag was given.
+    const tagwright::TagItem* tag() const { return m_tags.empty() ? nullptr : m_tags.front(); }
+    // Every tag asked for, in order: the edit-values sheet edits them together.
+    const std::vector<const tagwright::TagItem*>& tags() const { return m_tags; }
     // The tag editors of the files, in order; throws WindowOpenerError when one cannot be read.
     const std::vector<foundation::Ref<ledgerine::TagEditor>>& editors();
     const SheetEnded& sheetEnded() const { return m_sheetEnded; }
 
 private:
     std::vector<std::string> m_files;
-    const tagwright::TagItem* m_tag{nullptr};
+    std::vector<const tagwright::TagItem*> m_tags;
     std::optional<std::vector<foundation::Ref<ledgerine::TagEditor>>> m_editors;
     SheetEnded m_sheetEnded;
 };

@@ -46,9 +46,10 @@ options:
                         (default: the first value row for "value", every row for "selected")
   --help                show this text
 
-  --window NAME [FILE...] [--tag TAG] [--snapshot PNG]
+  --window NAME [FILE...] [--tag TAG]... [--snapshot PNG]
                         open the window, sheet or view of the interface file NAME
-                        (an editor view loaded with TAG's values across the files)
+                        (an editor view loaded with TAG's values across the files;
+                        the edit-values sheet edits every TAG given)
                         on the display, until its last window closes, or render it
                         to a PNG file; a sheet that hands its host a result prints
                         it as one JSON line when it ends

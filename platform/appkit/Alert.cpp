@@ -7,7 +7,11 @@
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
+#include <graphics/AttributedString.h>
+#include <graphics/Font.h>
+
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 namespace appkit {
@@ -65,15 +69,34 @@ Ref<Window> Alert::window() {
     return m_window;
 }
 
+namespace {
+
+constexpr double alertWidth = 420;
+constexpr double alertMargin = 20;
+// As the platform's alert buttons, none narrower, so that a short title is not a small target.
+constexpr double minimumButtonWidth = 82;
+
+// The height the label's text takes, wrapped at the label's width, with the label's own inset.
+double wrappedHeight(const TextField& label, double width) {
+    if (label.stringValue().empty()) return 0;
+    const auto text = label.attributedStringValue();
+    const auto rect = text.boundingRect({width - 4, 1e6}, graphics::DrawingOptions::usesLineFragmentOrigin);
+    return std::ceil(rect.height()) + 2;
+}
+
+} // namespace
+
 void Alert::layout() {
     if (m_buttons.empty()) addButton("OK");
     auto panel = window();
-    auto content = foundation::make<View>(Rect(0, 0, 420, 160));
+    auto content = foundation::make<View>(Rect(0, 0, alertWidth, 160));
+    const double textWidth = alertWidth - 2 * alertMargin;
     double y = 16;
-    // Buttons along the bottom, the first at the right.
-    double x = 420 - 20;
+    // Buttons along the bottom, the first at the right, each wide enough for its title.
+    double x = alertWidth - alertMargin;
     for (auto& button : m_buttons) {
         auto size = button->intrinsicContentSize();
+        size.width = std::max(size.width, minimumButtonWidth);
         x -= size.width;
         button->setFrame(Rect(x, y, size.width, size.height));
         content->addSubview(button);
@@ -82,26 +105,32 @@ void Alert::layout() {
     y += 36;
     if (m_showsSuppression) {
         auto box = suppressionButton();
-        box->setFrame(Rect(20, y, 380, 18));
+        box->setFrame(Rect(alertMargin, y, textWidth, 18));
         content->addSubview(box);
         y += 26;
     }
     if (m_accessoryView) {
         auto frame = m_accessoryView->frame();
-        m_accessoryView->setFrameOrigin({20, y});
+        m_accessoryView->setFrameOrigin({alertMargin, y});
         content->addSubview(m_accessoryView);
         y += frame.height() + 8;
     }
-    auto informative = TextField::labelWithString(m_informativeText);
-    informative->setFrame(Rect(20, y, 380, 34));
-    content->addSubview(informative);
-    y += 40;
+    // The texts take the lines they wrap to, so that a long one is read to its end.
+    if (!m_informativeText.empty()) {
+        auto informative = TextField::labelWithString(m_informativeText);
+        const double informativeHeight = wrappedHeight(*informative, textWidth);
+        informative->setFrame(Rect(alertMargin, y, textWidth, informativeHeight));
+        content->addSubview(informative);
+        y += informativeHeight + 8;
+    }
     auto message = TextField::labelWithString(m_messageText);
-    message->setFrame(Rect(20, y, 380, 20));
+    message->setFont(graphics::Font::boldSystemFont(message->font().pointSize));
+    const double messageHeight = std::max(20.0, wrappedHeight(*message, textWidth));
+    message->setFrame(Rect(alertMargin, y, textWidth, messageHeight));
     content->addSubview(message);
-    y += 32;
+    y += messageHeight + 16;
     panel->setContentView(content);
-    panel->setContentSize({420, y});
+    panel->setContentSize({alertWidth, y});
 }
 
 void Alert::beginSheetModal(const Ref<Window>& window, Completion completion) {

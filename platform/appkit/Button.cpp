@@ -4,6 +4,8 @@
 #include <appkit/PropertyTable.h>
 #include <appkit/Window.h>
 
+#include <cmath>
+
 namespace appkit {
 
 void Button::registerProperties(PropertyTable& table) {
@@ -148,9 +150,17 @@ graphics::Size Button::intrinsicContentSize() const {
     double height = controlSize() == ControlSize::regular ? 21
                     : controlSize() == ControlSize::small ? 18
                                                           : 15;
-    double width = 16 + 7.0 * static_cast<double>(m_title.size());
-    if (m_image && m_imagePosition == ImagePosition::imageOnly) width = m_image->size().width + 8;
-    return {width, height};
+    if (m_image && m_imagePosition == ImagePosition::imageOnly) return {m_image->size().width + 8, height};
+    // The title as it is drawn, and the room the drawing leaves around it, so that a button sized to fit
+    // shows its whole title.
+    double margins = 0;
+    if (m_type == ButtonType::switchButton || m_type == ButtonType::radio)
+        margins = 22; // the box or circle and its gap
+    else if (m_bordered && !m_transparent)
+        margins = 2 * 6 + 2 * 8; // the bezel's insets and the breathing room of a push button
+    else
+        margins = 2 * 4 + 2;
+    return {std::ceil(attributedTitle().size().width) + margins, height};
 }
 
 } // namespace appkit

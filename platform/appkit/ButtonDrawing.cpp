@@ -25,7 +25,7 @@ void Button::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (bezeled) StylePainter::paintPushButton(context, b, isDefault);
     if (m_image)
         context.drawImage(*m_image, graphics::Rect({0, 0}, m_image->size()).centered(b), enabled ? 1 : 0.5,
-                          m_tintColor);
+                          m_image->isTemplate() ? colorOnBackground(m_tintColor) : m_tintColor);
     if (m_title.empty() || m_imagePosition == ImagePosition::imageOnly) return;
     if (bezeled && !m_attributedTitle)
         StylePainter::paintCentredLine(context, m_title, b.insetBy(6, 0), font(),

@@ -277,4 +277,31 @@ void Control::mouseDown(const Event&) {
     performClick(nullptr);
 }
 
+void Control::setBackgroundStyle(BackgroundStyle style) {
+    if (style == m_backgroundStyle) return;
+    m_backgroundStyle = style;
+    setNeedsDisplay();
+}
+
+std::optional<graphics::Color> Control::colorOnBackground(const std::optional<graphics::Color>& color) const {
+    if (m_backgroundStyle != BackgroundStyle::emphasized) return color;
+    using graphics::Color;
+    // A colour the control was given on purpose (a warning's red) keeps its meaning.
+    static const Color labelColors[] = {
+        Color::labelColor(),
+        Color::secondaryLabelColor(),
+        Color::tertiaryLabelColor(),
+        Color::textColor(),
+        Color::controlTextColor(),
+        Color::controlAccentColor(),
+        Color::systemBlueColor(),
+        Color::headerTextColor(),
+        Color::disabledControlTextColor(),
+        Color::placeholderTextColor(),
+    };
+    if (color && std::find(std::begin(labelColors), std::end(labelColors), *color) == std::end(labelColors))
+        return color;
+    return Color::alternateSelectedControlTextColor();
+}
+
 } // namespace appkit

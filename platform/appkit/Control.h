@@ -16,6 +16,10 @@
 
 namespace appkit {
 
+// How a view's content should look against the background behind it, with the platform's values: a
+// selected, emphasized row asks its cells for the emphasized style.
+enum class BackgroundStyle : int { normal = 0, emphasized = 1, raised = 2, lowered = 3 };
+
 // The platform's control sizes, alignments and line-break modes, in its order, are graphics' own.
 using ControlSize = graphics::ControlSize;
 using TextAlignment = graphics::TextAlignment;
@@ -108,6 +112,12 @@ public:
         m_highlighted = flag;
         setNeedsDisplay();
     }
+    // What the control draws on: a selected row of a table in a key window is emphasized, and there the
+    // label colours and template images turn light, as the desktop draws them, so they stay readable.
+    BackgroundStyle backgroundStyle() const { return m_backgroundStyle; }
+    void setBackgroundStyle(BackgroundStyle style);
+    // The colour to draw in, a label colour (or none, the default) turned light on an emphasized background.
+    std::optional<graphics::Color> colorOnBackground(const std::optional<graphics::Color>& color) const;
 
 protected:
     Control() = default;
@@ -144,6 +154,7 @@ private:
     TextAlignment m_alignment{TextAlignment::natural};
     LineBreakMode m_lineBreakMode{LineBreakMode::byWordWrapping};
     bool m_highlighted{false};
+    BackgroundStyle m_backgroundStyle{BackgroundStyle::normal};
     std::vector<Binding> m_bindings;
     // Controls whose bindings follow this one.
     std::vector<std::pair<Weak<Control>, std::string>> m_observers;

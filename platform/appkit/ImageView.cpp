@@ -63,7 +63,9 @@ graphics::Size ImageView::intrinsicContentSize() const {
 
 void ImageView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     if (m_frameStyle != ImageFrameStyle::none) StylePainter::paintImageWell(context, bounds());
-    if (m_image) context.drawImage(*m_image, imageRect(), 1, m_tint);
+    if (m_image)
+        context.drawImage(*m_image, imageRect(), 1,
+                          m_image->isTemplate() ? colorOnBackground(m_tint) : m_tint);
 }
 
 } // namespace appkit

@@ -26,11 +26,26 @@ double gLastAnimationDuration{0};
 
 void Layer::noteChange() {
     m_lastChangeAnimated = !transaction().disableActions;
-    // Layers draw through the view that hosts their tree: it draws again to show the change.
+    damageHost();
+}
+
+void Layer::setFrame(const graphics::Rect& frame) {
+    if (frame == m_frame) return;
+    m_frame = frame;
+    // A view's own layer follows the view's frame, and the view reports where it was and is.
+    if (m_hostingView.expired()) {
+        noteChange();
+    } else {
+        m_lastChangeAnimated = !transaction().disableActions;
+    }
+}
+
+void Layer::damageHost() const {
     const Layer* root = this;
-    for (auto parent = root->superlayer(); parent; parent = parent->superlayer())
+    Ref<Layer> parent;
+    while ((parent = root->superlayer()))
         root = parent.get();
-    if (auto view = root->m_hostView.lock()) view->setNeedsDisplay();
+    if (auto view = root->m_hostingView.lock()) view->setNeedsDisplay();
 }
 
 void Layer::addSublayer(const Ref<Layer>& layer) {
@@ -38,14 +53,14 @@ void Layer::addSublayer(const Ref<Layer>& layer) {
     layer->removeFromSuperlayer();
     m_sublayers.push_back(layer);
     layer->m_superlayer = weakSelf<Layer>();
-    layer->noteChange();
+    damageHost();
 }
 
 void Layer::removeFromSuperlayer() {
     if (auto parent = m_superlayer.lock()) {
         auto self = selfRef<Layer>();
         std::erase(parent->m_sublayers, self);
-        parent->noteChange();
+        parent->damageHost();
     }
     m_superlayer.reset();
 }

@@ -12,7 +12,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace appkit {
@@ -22,38 +21,70 @@ inline const std::string kCAGravityResizeAspect{"resizeAspect"};
 inline const std::string kCAGravityResizeAspectFill{"resizeAspectFill"};
 inline const std::string kCAGravityCenter{"center"};
 
-// A layer's stored state. Nothing is composited; drawing goes through the views. A change made while
-// actions are enabled (outside a transaction that disables them) is recorded as animated.
+// A layer's stored state. Nothing is composited; drawing goes through the views, so a change that shows
+// asks the view hosting the layer tree to draw again. A change made while actions are enabled (outside a
+// transaction that disables them) is recorded as animated.
 class Layer : public foundation::Object {
     VL_OBJECT(Layer, foundation::Object)
 public:
     graphics::Rect frame() const { return m_frame; }
-    void setFrame(const graphics::Rect& frame) { change(m_frame, frame); }
+    void setFrame(const graphics::Rect& frame);
     graphics::Rect bounds() const { return {{0, 0}, m_frame.size}; }
     const std::optional<graphics::Image>& contents() const { return m_contents; }
-    void setContents(std::optional<graphics::Image> contents) { change(m_contents, std::move(contents)); }
+    void setContents(std::optional<graphics::Image> contents) {
+        m_contents = std::move(contents);
+        noteChange();
+    }
     const std::string& contentsGravity() const { return m_contentsGravity; }
-    void setContentsGravity(std::string gravity) { m_contentsGravity = std::move(gravity); }
+    void setContentsGravity(std::string gravity) {
+        m_contentsGravity = std::move(gravity);
+        damageHost();
+    }
     double contentsScale() const { return m_contentsScale; }
-    void setContentsScale(double scale) { m_contentsScale = scale; }
+    void setContentsScale(double scale) {
+        m_contentsScale = scale;
+        damageHost();
+    }
     double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double radius) { change(m_cornerRadius, radius); }
+    void setCornerRadius(double radius) {
+        m_cornerRadius = radius;
+        noteChange();
+    }
     bool masksToBounds() const { return m_masksToBounds; }
-    void setMasksToBounds(bool flag) { m_masksToBounds = flag; }
+    void setMasksToBounds(bool flag) {
+        m_masksToBounds = flag;
+        damageHost();
+    }
     const std::optional<graphics::Color>& borderColor() const { return m_borderColor; }
-    void setBorderColor(std::optional<graphics::Color> color) { change(m_borderColor, std::move(color)); }
+    void setBorderColor(std::optional<graphics::Color> color) {
+        m_borderColor = std::move(color);
+        noteChange();
+    }
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width) { change(m_borderWidth, width); }
+    void setBorderWidth(double width) {
+        m_borderWidth = width;
+        noteChange();
+    }
     const std::optional<graphics::Color>& backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(std::optional<graphics::Color> color) {
-        change(m_backgroundColor, std::move(color));
+        m_backgroundColor = std::move(color);
+        noteChange();
     }
     float opacity() const { return m_opacity; }
-    void setOpacity(float opacity) { change(m_opacity, opacity); }
+    void setOpacity(float opacity) {
+        m_opacity = opacity;
+        noteChange();
+    }
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { change(m_hidden, hidden); }
+    void setHidden(bool hidden) {
+        m_hidden = hidden;
+        noteChange();
+    }
     Ref<Layer> mask() const { return m_mask; }
-    void setMask(const Ref<Layer>& mask) { m_mask = mask; }
+    void setMask(const Ref<Layer>& mask) {
+        m_mask = mask;
+        damageHost();
+    }
     const std::vector<Ref<Layer>>& sublayers() const { return m_sublayers; }
     void addSublayer(const Ref<Layer>& layer);
     void removeFromSuperlayer();
@@ -64,21 +95,16 @@ public:
     void setName(std::string name) { m_name = std::move(name); }
     // Whether the last change would have animated.
     bool lastChangeAnimated() const { return m_lastChangeAnimated; }
-    // The view whose layer this is, set by the view: what changes in its tree, it draws again.
-    void setHostView(const Ref<View>& view) { m_hostView = view; }
-    // The host view's own frame, which it draws again itself.
-    void followHostFrame(const graphics::Rect& frame) { m_frame = frame; }
+    // The view whose layer this is, set by the view; the root of a tree names the view that draws it.
+    void setHostingView(const Weak<View>& view) { m_hostingView = view; }
 
 protected:
     Layer() = default;
 
 private:
-    template <class T, class U> void change(T& field, U&& value) {
-        if (field == value) return;
-        field = std::forward<U>(value);
-        noteChange();
-    }
     void noteChange();
+    // The screen shows layers through their hosting view only.
+    void damageHost() const;
 
     graphics::Rect m_frame;
     std::optional<graphics::Image> m_contents;
@@ -97,7 +123,7 @@ private:
     std::uint32_t m_autoresizingMask{0};
     std::string m_name;
     bool m_lastChangeAnimated{false};
-    Weak<View> m_hostView;
+    Weak<View> m_hostingView;
 };
 
 // Groups layer changes; disabling actions makes them immediate.

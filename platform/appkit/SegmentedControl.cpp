@@ -7,7 +7,7 @@
 #include <graphics/AttributedString.h>
 #include <graphics/GraphicsContext.h>
 
-#include <cmath>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -187,45 +187,62 @@ void SegmentedControl::setObjectValue(std::any value) {
     setSelectedSegment(static_cast<long>(Control::doubleValue()));
 }
 
-double SegmentedControl::contentWidth(long segment) const {
-    const auto& each = m_segments[static_cast<std::size_t>(segment)];
-    if (each.image) return each.image->size().width + 2 * segmentContentInset;
+namespace {
+
+// Room on each side of a segment's label or image, as the label is drawn inset by four points.
+constexpr double segmentMargin = 6;
+
+} // namespace
+
+double SegmentedControl::contentWidth(const Segment& segment) const {
+    if (segment.image) return segment.image->size().width + 2 * segmentMargin;
     graphics::TextAttributes attributes;
     attributes.font = font();
-    return std::ceil(graphics::AttributedString(each.label, attributes).size().width) +
-           2 * segmentContentInset;
+    return graphics::AttributedString(segment.label, attributes).size().width + 2 * segmentMargin;
 }
 
 graphics::Rect SegmentedControl::rectForSegment(long segment) const {
     auto b = bounds().insetBy(1, 2);
     if (!valid(segment)) return {};
-    // Segments without a width of their own take what they show, and share what room is left evenly; in a
-    // control too narrow for them all they give up room in proportion.
     double fixed = 0;
-    double needed = 0;
+    double wanted = 0;
     long flexible = 0;
-    std::vector<double> widths(m_segments.size());
+    std::vector<double> content(m_segments.size(), 0);
     for (std::size_t index = 0; index < m_segments.size(); ++index) {
         const auto& each = m_segments[index];
         if (each.width > 0) {
-            widths[index] = each.width;
             fixed += each.width;
-        } else {
-            widths[index] = contentWidth(static_cast<long>(index));
-            needed += widths[index];
-            ++flexible;
+            continue;
         }
+        content[index] = contentWidth(each);
+        wanted += content[index];
+        ++flexible;
     }
     const double room = std::max(0.0, b.width() - fixed);
-    const double extra = flexible && room > needed ? (room - needed) / static_cast<double>(flexible) : 0;
-    const double scale = needed > room && needed > 0 ? room / needed : 1;
+    const double spare = flexible && room > wanted ? (room - wanted) / static_cast<double>(flexible) : 0;
+    const double scale = wanted > room && wanted > 0 ? room / wanted : 1;
     double x = b.x();
-    for (std::size_t index = 0;; ++index) {
-        const auto& each = m_segments[index];
-        const double width = each.width > 0 ? each.width : widths[index] * scale + extra;
-        if (static_cast<long>(index) == segment) return {x, b.y(), width, b.height()};
+    for (long index = 0;; ++index) {
+        const auto& each = m_segments[static_cast<std::size_t>(index)];
+        const double width =
+            each.width > 0 ? each.width : content[static_cast<std::size_t>(index)] * scale + spare;
+        if (index == segment) return {x, b.y(), width, b.height()};
         x += width;
     }
+}
+
+long SegmentedControl::segmentAt(graphics::Point point) const {
+    if (!bounds().contains(point)) return -1;
+    for (long index = 0; index < segmentCount(); ++index) {
+        const auto rect = rectForSegment(index);
+        if (point.x >= rect.minX() && point.x < rect.maxX()) return index;
+    }
+    return -1;
+}
+
+void SegmentedControl::mouseDown(const Event& event) {
+    const long segment = segmentAt(convertPointFrom(event.locationInWindow, nullptr));
+    if (segment >= 0) clickSegment(segment);
 }
 
 void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
@@ -244,10 +261,10 @@ void SegmentedControl::draw(graphics::GraphicsContext& context, const graphics::
                               segment.selected ? std::optional<graphics::Color>(graphics::Color::whiteColor())
                                                : std::nullopt);
         else
-            StylePainter::paintCentredLine(
-                context, segment.label, cell.insetBy(segmentContentInset, 0), font(),
-                segment.selected ? graphics::Color::whiteColor() : StylePainter::textColor(enabled),
-                graphics::TextAlignment::center);
+            StylePainter::paintCentredLine(context, segment.label, cell.insetBy(4, 0), font(),
+                                           segment.selected ? graphics::Color::whiteColor()
+                                                            : StylePainter::textColor(enabled),
+                                           graphics::TextAlignment::center);
     }
 }
 

@@ -52,9 +52,12 @@ public:
     void setWidth(double width, long segment);
     bool isSelectedForSegment(long segment) const;
     void setSelected(bool selected, long segment);
-    // Where the segment is drawn, in the control's coordinates: a segment without a width takes what its
-    // label or image needs and an even share of the room left.
+    // Where the segment is drawn, in the control's coordinates. Segments without a width share the room
+    // the others leave: each takes what its label or image needs, and what is left over in equal parts;
+    // when the room is short, each gives up its share of it.
     graphics::Rect rectForSegment(long segment) const;
+    // The segment under a point of the control's coordinates; -1 for none.
+    long segmentAt(graphics::Point point) const;
 
     // -1: none.
     long selectedSegment() const;
@@ -69,10 +72,12 @@ public:
 
     // The user's click on a segment; false when the control or the segment is disabled.
     bool clickSegment(long segment);
+    // A click on the control: on the segment under the mouse.
+    void mouseDown(const Event& event) override;
 
     std::any objectValue() const override { return static_cast<std::int64_t>(selectedSegment()); }
     void setObjectValue(std::any value) override;
-    // The segments side by side in one bezel, each where rectForSegment() puts it.
+    // The segments side by side in one bezel, each where rectForSegment puts it.
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
 protected:
@@ -91,9 +96,8 @@ private:
     };
     bool valid(long segment) const { return segment >= 0 && segment < segmentCount(); }
     template <class T, class U> void change(long segment, T Segment::*field, U&& value);
-    // What the segment's label or image needs, with its inset on both sides.
-    double contentWidth(long segment) const;
-    static constexpr double segmentContentInset = 4;
+    // The width the segment's label or image needs, with its margins.
+    double contentWidth(const Segment& segment) const;
 
     std::vector<Segment> m_segments;
     SegmentSwitchTracking m_tracking{SegmentSwitchTracking::selectOne};

@@ -40,12 +40,19 @@ void StylePainter::paintTriangle(graphics::GraphicsContext& context, graphics::P
                                  Direction direction, const Color& color) {
     double half = width / 2;
     double height = width * 0.55;
-    double tip = direction == Direction::up ? height / 2 : -height / 2;
-    if (context.isFlipped()) tip = -tip;
     graphics::Path path;
-    path.moveTo({centre.x - half, centre.y - tip});
-    path.lineTo({centre.x + half, centre.y - tip});
-    path.lineTo({centre.x, centre.y + tip});
+    if (direction == Direction::left || direction == Direction::right) {
+        double tip = direction == Direction::right ? height / 2 : -height / 2;
+        path.moveTo({centre.x - tip, centre.y - half});
+        path.lineTo({centre.x - tip, centre.y + half});
+        path.lineTo({centre.x + tip, centre.y});
+    } else {
+        double tip = direction == Direction::up ? height / 2 : -height / 2;
+        if (context.isFlipped()) tip = -tip;
+        path.moveTo({centre.x - half, centre.y - tip});
+        path.lineTo({centre.x + half, centre.y - tip});
+        path.lineTo({centre.x, centre.y + tip});
+    }
     path.close();
     context.setFillColor(color);
     context.fillPath(path);
@@ -192,17 +199,26 @@ Rect StylePainter::paintDateField(graphics::GraphicsContext& context, const Rect
                                   bool enabled) {
     if (!withStepper) {
         paintBezel(context, bounds, 3, Color::textBackgroundColor());
-        return bounds.insetBy(5, 0);
+        return dateFieldTextArea(bounds, false);
     }
     Rect field{bounds.x(), bounds.y(), std::max(0.0, bounds.width() - 16), bounds.height()};
     paintBezel(context, field, 3, Color::textBackgroundColor());
-    Rect arrows{bounds.maxX() - 13, bounds.y() + 2, 12, bounds.height() - 4};
+    Rect arrows = dateFieldStepperArea(bounds);
     paintBezel(context, arrows, 3);
     paintTriangle(context, {arrows.midX(), arrows.midY() + arrows.height() / 4}, 6, Direction::up,
                   textColor(enabled));
     paintTriangle(context, {arrows.midX(), arrows.midY() - arrows.height() / 4}, 6, Direction::down,
                   textColor(enabled));
-    return field.insetBy(5, 0);
+    return dateFieldTextArea(bounds, true);
+}
+
+Rect StylePainter::dateFieldTextArea(const Rect& bounds, bool withStepper) {
+    if (!withStepper) return bounds.insetBy(5, 0);
+    return Rect{bounds.x(), bounds.y(), std::max(0.0, bounds.width() - 16), bounds.height()}.insetBy(5, 0);
+}
+
+Rect StylePainter::dateFieldStepperArea(const Rect& bounds) {
+    return {bounds.maxX() - 13, bounds.y() + 2, 12, bounds.height() - 4};
 }
 
 void StylePainter::paintToken(graphics::GraphicsContext& context, const Rect& capsule, bool selected) {
@@ -325,11 +341,9 @@ void StylePainter::paintCircularSlider(graphics::GraphicsContext& context, const
 
 // MARK: Date pickers
 
-void StylePainter::paintCalendar(graphics::GraphicsContext& context, const Rect& bounds,
-                                 const CalendarPage& page, bool enabled) {
-    paintBezel(context, bounds, 6);
+StylePainter::CalendarGeometry StylePainter::calendarGeometry(const Rect& bounds, const CalendarPage& page,
+                                                              bool flipped) {
     const auto area = bounds.insetBy(6, 6);
-    const bool flipped = context.isFlipped();
     const double rowHeight = area.height() / 8;
     const double columnWidth = area.width() / 7;
     // Row 0 is the title, row 1 the weekdays, rows 2 to 7 the weeks, from the top.
@@ -337,9 +351,38 @@ void StylePainter::paintCalendar(graphics::GraphicsContext& context, const Rect&
         double top = flipped ? area.minY() + row * rowHeight : area.maxY() - (row + 1) * rowHeight;
         return Rect{area.x(), top, area.width(), rowHeight};
     };
+    CalendarGeometry geometry;
+    const auto title = rowRect(0);
+    const double arrow = std::min(columnWidth, title.height());
+    geometry.nextMonth = {title.maxX() - arrow, title.y(), arrow, title.height()};
+    geometry.previousMonth = {title.maxX() - 2 * arrow, title.y(), arrow, title.height()};
+    for (int day = 1; day <= page.length; ++day) {
+        int index = page.firstWeekday + day - 1;
+        auto row = rowRect(2 + index / 7);
+        geometry.days.push_back({area.x() + (index % 7) * columnWidth, row.y(), columnWidth, row.height()});
+    }
+    return geometry;
+}
+
+void StylePainter::paintCalendar(graphics::GraphicsContext& context, const Rect& bounds,
+                                 const CalendarPage& page, bool enabled) {
+    paintBezel(context, bounds, 6);
+    const auto area = bounds.insetBy(6, 6);
+    const bool flipped = context.isFlipped();
+    const double rowHeight = area.height() / 8;
+    const double columnWidth = area.width() / 7;
+    auto rowRect = [&](int row) {
+        double top = flipped ? area.minY() + row * rowHeight : area.maxY() - (row + 1) * rowHeight;
+        return Rect{area.x(), top, area.width(), rowHeight};
+    };
+    const auto geometry = calendarGeometry(bounds, page, flipped);
     const auto text = textColor(enabled);
-    paintCentredLine(context, page.title, rowRect(0).insetBy(6, 0),
+    auto title = rowRect(0);
+    title.size.width = std::max(0.0, geometry.previousMonth.minX() - title.minX());
+    paintCentredLine(context, page.title, title.insetBy(6, 0),
                      graphics::Font::systemFont(12, graphics::FontWeight::semibold), text);
+    paintTriangle(context, geometry.previousMonth.center(), 7, Direction::left, text);
+    paintTriangle(context, geometry.nextMonth.center(), 7, Direction::right, text);
     const char* weekdays[] = {"S", "M", "T", "W", "T", "F", "S"};
     const auto small = graphics::Font::systemFont(10);
     for (int column = 0; column < 7; ++column) {
@@ -349,9 +392,7 @@ void StylePainter::paintCalendar(graphics::GraphicsContext& context, const Rect&
                          Color::secondaryLabelColor(), graphics::TextAlignment::center);
     }
     for (int day = 1; day <= page.length; ++day) {
-        int index = page.firstWeekday + day - 1;
-        auto row = rowRect(2 + index / 7);
-        Rect cell{area.x() + (index % 7) * columnWidth, row.y(), columnWidth, row.height()};
+        const auto& cell = geometry.days[static_cast<std::size_t>(day - 1)];
         bool picked = day == page.pickedDay;
         if (picked) {
             double side = std::min(cell.width(), cell.height()) - 2;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace appkit {
 
@@ -19,7 +20,7 @@ enum class BackgroundStyle : int;
 // places its own text or image, the painter hands back the room that is left for it.
 class StylePainter {
 public:
-    enum class Direction { up, down };
+    enum class Direction { up, down, left, right };
     enum class SortIndicator { none, ascending, descending };
 
     // One month's page of a calendar, as a date picker shows it.
@@ -29,6 +30,13 @@ public:
         int firstWeekday{0};
         int length{0};
         int pickedDay{0};
+    };
+    // Where a calendar page's parts stand in its picker: the arrows to the month before and after, at
+    // the end of the title row, and each day's cell (the first day first).
+    struct CalendarGeometry {
+        graphics::Rect previousMonth;
+        graphics::Rect nextMonth;
+        std::vector<graphics::Rect> days;
     };
 
     // The palette
@@ -77,6 +85,8 @@ public:
     static graphics::Rect searchFieldTextArea(const graphics::Rect& bounds);
     static graphics::Rect paintDateField(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                                          bool withStepper, bool enabled);
+    static graphics::Rect dateFieldTextArea(const graphics::Rect& bounds, bool withStepper);
+    static graphics::Rect dateFieldStepperArea(const graphics::Rect& bounds);
     static void paintToken(graphics::GraphicsContext& context, const graphics::Rect& capsule, bool selected);
 
     // Segments: the control's bezel, then each segment's background: the accent when selected, else a
@@ -102,6 +112,8 @@ public:
     // Date pickers' graphical style; turns are fractions of a full turn of the hand.
     static void paintCalendar(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                               const CalendarPage& page, bool enabled);
+    static CalendarGeometry calendarGeometry(const graphics::Rect& bounds, const CalendarPage& page,
+                                             bool flipped);
     static void paintClock(graphics::GraphicsContext& context, const graphics::Rect& bounds, double hourTurn,
                            double minuteTurn, bool enabled);
 

@@ -15,4 +15,22 @@ void TableCellView::registerOutlets(OutletTable& table) {
                          [](TableCellView& cell, const Ref<ImageView>& view) { cell.setImageView(view); }));
 }
 
+namespace {
+
+// The controls inside a cell, down to (and without) any cell nested in it, which takes its own style.
+void passBackgroundStyle(View& view, BackgroundStyle style) {
+    for (const auto& subview : view.subviews()) {
+        if (foundation::dynamicCast<TableCellView>(subview)) continue;
+        if (auto control = foundation::dynamicCast<Control>(subview)) control->setBackgroundStyle(style);
+        passBackgroundStyle(*subview, style);
+    }
+}
+
+} // namespace
+
+void TableCellView::setBackgroundStyle(BackgroundStyle style) {
+    m_backgroundStyle = style;
+    passBackgroundStyle(*this, style);
+}
+
 } // namespace appkit

@@ -1,15 +1,12 @@
 #pragma once
 
+#include <appkit/Control.h>
 #include <appkit/View.h>
 
 #include <any>
 #include <string>
 
 namespace appkit {
-
-// How a view's content should look against the background behind it, with the platform's values: a
-// selected, emphasized row asks its cells for the emphasized style.
-enum class BackgroundStyle : int { normal = 0, emphasized = 1, raised = 2, lowered = 3 };
 
 // The view of one cell of a view-based table: an object value the owner sets, and the text field and
 // image view outlets that interface files connect. Tables hand used cells out again after
@@ -28,7 +25,8 @@ public:
     void setImageView(const Ref<ImageView>& view) { m_imageView = view; }
 
     BackgroundStyle backgroundStyle() const { return m_backgroundStyle; }
-    virtual void setBackgroundStyle(BackgroundStyle style) { m_backgroundStyle = style; }
+    // Passed on to the controls the cell shows, which draw by it.
+    virtual void setBackgroundStyle(BackgroundStyle style);
 
     // Called by the table just before it hands the cell out again.
     virtual void prepareForReuse() {}

@@ -263,6 +263,16 @@ TextView::Layout TextField::editingLayout() const {
     return {inner, isFlipped(), keepsToOneLine(), textAttributes()};
 }
 
+graphics::AttributedString TextField::onEmphasizedBackground(const graphics::AttributedString& text) const {
+    graphics::AttributedString light = text;
+    for (const auto& run : text.runs()) {
+        graphics::TextAttributes attributes = run.attributes;
+        attributes.foregroundColor = colorOnBackground(attributes.foregroundColor);
+        light.setAttributes(attributes, run.range);
+    }
+    return light;
+}
+
 void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds();
     // The field's edge, so that an empty field still shows where to type.
@@ -290,6 +300,7 @@ void TextField::draw(graphics::GraphicsContext& context, const graphics::Rect&) 
     if (text.empty()) return;
     auto value = attributedStringValue();
     if (!m_textColor && !isEnabled()) value = graphics::AttributedString(text, textAttributes());
+    if (backgroundStyle() == BackgroundStyle::emphasized) value = onEmphasizedBackground(value);
     context.drawString(value, inner);
 }
 

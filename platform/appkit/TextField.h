@@ -152,6 +152,7 @@ protected:
 
 private:
     bool keepsToOneLine() const;
+    graphics::AttributedString onEmphasizedBackground(const graphics::AttributedString& text) const;
     bool drawsBezel() const { return drawsBackground() && (isBezeled() || isBordered()); }
 
     bool m_editable{true};

@@ -78,7 +78,7 @@ void View::registerOutlets(OutletTable& table) {
 void View::setFrame(const Rect& frame) {
     // Layout sets the frames it has already set: nothing moved, nothing needs drawing.
     if (frame == m_frame) {
-        if (m_layer) m_layer->followHostFrame(frame);
+        if (m_layer) m_layer->setFrame(frame);
         return;
     }
     Size oldSize = m_frame.size;
@@ -90,7 +90,7 @@ void View::setFrame(const Rect& frame) {
         m_bounds.size = frame.size;
         frameDidChange(oldSize);
     }
-    if (m_layer) m_layer->followHostFrame(frame);
+    if (m_layer) m_layer->setFrame(frame);
     setNeedsDisplay();
 }
 
@@ -261,11 +261,10 @@ void View::setWantsLayer(bool wants) {
 }
 
 void View::setLayer(const Ref<Layer>& layer) {
-    if (m_layer) m_layer->setHostView(nullptr);
+    if (m_layer) m_layer->setHostingView({});
     m_layer = layer;
-    // A view that makes its layer as it is made cannot name itself yet: its first drawing links them.
-    if (auto self = weak_from_this().lock(); self && m_layer)
-        m_layer->setHostView(std::static_pointer_cast<View>(self));
+    // Safe before the view is fully made, when it has no owner to name yet.
+    if (m_layer) m_layer->setHostingView(std::static_pointer_cast<View>(weak_from_this().lock()));
     setNeedsDisplay();
 }
 

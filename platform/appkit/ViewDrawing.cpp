@@ -86,7 +86,8 @@ void View::displayTree(graphics::GraphicsContext& context, const graphics::Rect*
     draw(context, m_bounds);
     // What the view's layer hosts draws over the view's own drawing.
     if (m_layer) {
-        m_layer->setHostView(selfRef<View>());
+        // A view that made its layer as it was made could not name itself then.
+        m_layer->setHostingView(selfRef<View>());
         for (const auto& sublayer : m_layer->sublayers())
             drawLayer(context, *sublayer);
     }

@@ -3,9 +3,12 @@
 #include <foundation/IcuSupport.h>
 
 #include <unicode/datefmt.h>
+#include <unicode/fpositer.h>
 #include <unicode/gregocal.h>
 #include <unicode/smpdtfmt.h>
 #include <unicode/timezone.h>
+
+#include <algorithm>
 
 namespace foundation {
 
@@ -121,6 +124,60 @@ std::string DateFormatter::string(Date date) const {
     icu::UnicodeString text;
     current->format->format(date.timeIntervalSince1970() * 1000.0, text);
     return toUTF8(text);
+}
+
+namespace {
+
+DateFormatter::Field::Unit unitOfField(int32_t field) {
+    using Unit = DateFormatter::Field::Unit;
+    switch (field) {
+    case UDAT_ERA_FIELD:
+        return Unit::era;
+    case UDAT_YEAR_FIELD:
+    case UDAT_EXTENDED_YEAR_FIELD:
+        return Unit::year;
+    case UDAT_MONTH_FIELD:
+    case UDAT_STANDALONE_MONTH_FIELD:
+        return Unit::month;
+    case UDAT_DATE_FIELD:
+        return Unit::day;
+    case UDAT_HOUR_OF_DAY1_FIELD:
+    case UDAT_HOUR_OF_DAY0_FIELD:
+    case UDAT_HOUR1_FIELD:
+    case UDAT_HOUR0_FIELD:
+        return Unit::hour;
+    case UDAT_MINUTE_FIELD:
+        return Unit::minute;
+    case UDAT_SECOND_FIELD:
+        return Unit::second;
+    case UDAT_AM_PM_FIELD:
+        return Unit::dayPeriod;
+    default:
+        return Unit::other;
+    }
+}
+
+} // namespace
+
+std::string DateFormatter::string(Date date, std::vector<Field>& fields) const {
+    fields.clear();
+    auto* current = engine();
+    if (!current) return {};
+    icu::UnicodeString text;
+    icu::FieldPositionIterator positions;
+    UErrorCode status = U_ZERO_ERROR;
+    current->format->format(date.timeIntervalSince1970() * 1000.0, text, &positions, status);
+    if (U_FAILURE(status)) return string(date);
+    std::string utf8 = toUTF8(text);
+    const icu_support::OffsetMap offsets(utf8, text);
+    for (icu::FieldPosition position; positions.next(position);) {
+        const std::size_t begin = offsets.byteOffset(position.getBeginIndex());
+        const std::size_t end = offsets.byteOffset(position.getEndIndex());
+        if (end > begin) fields.push_back({unitOfField(position.getField()), begin, end - begin});
+    }
+    std::sort(fields.begin(), fields.end(),
+              [](const Field& a, const Field& b) { return a.location < b.location; });
+    return utf8;
 }
 
 std::optional<Date> DateFormatter::date(std::string_view text) const {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace foundation {
 
@@ -39,8 +40,19 @@ public:
     bool isLenient() const { return m_lenient; }
     void setLenient(bool lenient);
 
+    // One calendar field of a formatted date and where it stands in the text, in bytes.
+    struct Field {
+        enum class Unit { era, year, month, day, hour, minute, second, dayPeriod, other };
+        Unit unit{Unit::other};
+        std::size_t location{0};
+        std::size_t length{0};
+    };
+
     // Empty when both styles are none and no pattern is set.
     std::string string(Date date) const;
+    // The same text, with its fields in the order they stand, for a control that edits a date field by
+    // field.
+    std::string string(Date date, std::vector<Field>& fields) const;
     std::optional<Date> date(std::string_view text) const;
 
     ~DateFormatter() override;

@@ -3,6 +3,7 @@
 #include <appkit/Button.h>
 #include <appkit/CollectionView.h>
 #include <appkit/Control.h>
+#include <appkit/DatePicker.h>
 #include <appkit/ImageView.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/TableCell.h>
@@ -95,6 +96,45 @@ void addItems(json& node, appkit::CollectionView& collection, const graphics::Re
     if (!items.empty()) node["items"] = std::move(items);
 }
 
+const char* unitName(appkit::DatePicker::Unit unit) {
+    using Unit = appkit::DatePicker::Unit;
+    switch (unit) {
+    case Unit::era:
+        return "era";
+    case Unit::year:
+        return "year";
+    case Unit::month:
+        return "month";
+    case Unit::day:
+        return "day";
+    case Unit::hour:
+        return "hour";
+    case Unit::minute:
+        return "minute";
+    case Unit::second:
+        return "second";
+    case Unit::dayPeriod:
+        return "dayPeriod";
+    case Unit::other:
+        break;
+    }
+    return "other";
+}
+
+// What a text date picker shows, and where each of its elements is, as a person reads and clicks them.
+void addDateElements(json& node, appkit::DatePicker& picker, const ScreenMapping& toScreen) {
+    const auto shown = picker.elements();
+    if (shown.empty()) return;
+    node["text"] = picker.shownText();
+    json elements = json::array();
+    for (std::size_t index = 0; index < shown.size(); ++index)
+        elements.push_back({{"unit", unitName(shown[index].unit)},
+                            {"text", shown[index].text},
+                            {"selected", picker.selectedElement() == index},
+                            {"frame", toScreen(picker.convertRectTo(shown[index].rect, nullptr))}});
+    node["dateElements"] = std::move(elements);
+}
+
 json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
     const auto visible = view->visibleRect();
     if (view->isHidden() || visible.isNull() || visible.isEmpty()) return nullptr;
@@ -129,6 +169,8 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
         node["segments"] = std::move(segments);
     }
     if (auto tokens = foundation::dynamicCast<appkit::TokenField>(view)) node["tokens"] = tokens->tokens();
+    if (auto picker = foundation::dynamicCast<appkit::DatePicker>(view))
+        addDateElements(node, *picker, toScreen);
     json subviews = json::array();
     for (const auto& subview : view->subviews())
         if (auto child = describe(subview, toScreen); !child.is_null()) subviews.push_back(std::move(child));

@@ -13,6 +13,8 @@
 #include <ledgerine/tasks/EditionTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
+#include <appkit/Alert.h>
+#include <appkit/Application.h>
 #include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -152,5 +155,36 @@ TEST_F(LiveSessionTest, theMonitorAPersonOpenedHoldsTheRunAsAnyWindowDoes) {
     EXPECT_FALSE(session.isOver());
     parent->performClose();
     pump();
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aTaskThatEndsWithErrorsSaysSoAndHoldsTheRunUntilAnswered) {
+    // The edit ends at once, before any monitor could show it: its errors still reach the person, in an
+    // alert of its own window, and the run ends once the person has answered it.
+    host::LiveSession session;
+    foundation::Ref<appkit::Alert> alert;
+    bool answered = false;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        alert = foundation::dynamicCast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        EXPECT_TRUE(request.window->isVisible());
+        EXPECT_FALSE(session.isOver()) << "the alert holds the run";
+        alert->respond(appkit::alertFirstButtonReturn);
+        answered = true;
+    });
+    queueNoticed(
+        [] { throw std::runtime_error("c.gif: EXIF:Artist not written: this file cannot hold EXIF"); });
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_FALSE(session.isOver());
+    ASSERT_TRUE(driver().pumpUntil([&] { return answered; })) << "no alert shows the errors";
+    EXPECT_EQ(alert->messageText(), "\"Editing tags\" ended with an error.");
+    EXPECT_EQ(alert->informativeText(), "c.gif: EXIF:Artist not written: this file cannot hold EXIF");
+    pump();
+    EXPECT_TRUE(session.isOver())
+        << "answered, the alert's window goes, and the same errors are not shown again";
+
+    // A task without errors says nothing.
+    queueNoticed([] {});
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
     EXPECT_TRUE(session.isOver());
 }

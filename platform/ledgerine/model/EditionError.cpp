@@ -47,7 +47,7 @@ std::string EditionError::text(Code code) {
     case Code::valuesNotWritten:
         return "%tag not written (%detail)";
     case Code::valuesNotHeld:
-        return "%tag not written: this file cannot hold them";
+        return "%tag not written: this file cannot hold %detail";
     case Code::valueConverted:
         return "%tag was stored as \"%detail\", not as given";
     case Code::valueWrittenAsItIs:

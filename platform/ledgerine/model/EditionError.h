@@ -23,7 +23,7 @@ public:
         editFailedUnexplained,  // one that ended on something else
         writeNotChecked,        // the file could not be read back after a write
         valuesNotWritten,       // values the file does not hold after the write; the tag names them
-        valuesNotHeld,          // the same, when the engine gave no reason: the file cannot hold them
+        valuesNotHeld,          // the same, when the engine gave no reason: the file cannot hold their kind
         valueConverted,         // a value the engine stored in another form; the detail is that form
         valueWrittenAsItIs, // a value written although it breaks a rule that allows it; the detail says which
         fileGone,           // a file that no longer exists, whose edits are dropped

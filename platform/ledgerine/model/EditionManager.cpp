@@ -197,6 +197,8 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
         return outcome;
     }
     std::vector<std::string> missed;
+    // The kinds of tags the file turned down, which is what a person can act on (EXIF in a GIF).
+    std::vector<std::string> missedStreams;
     for (std::size_t index = 0; index < assigned.size(); ++index) {
         const auto& [name, value] = assigned[index];
         const std::optional<std::string> held = file.currentValue(name);
@@ -209,11 +211,15 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
                 outcome.errors.emplace_back(EditionError::Code::valueConverted, url, name.rawValue(), *held);
         } else {
             missed.push_back(name.rawValue());
+            const std::string stream(name.streamText());
+            if (std::find(missedStreams.begin(), missedStreams.end(), stream) == missedStreams.end())
+                missedStreams.push_back(stream);
         }
     }
     if (!missed.empty()) {
         if (result.warnings.empty())
-            outcome.errors.emplace_back(EditionError::Code::valuesNotHeld, url, joined(missed, ", "));
+            outcome.errors.emplace_back(EditionError::Code::valuesNotHeld, url, joined(missed, ", "),
+                                        joined(missedStreams, " or "));
         else
             outcome.errors.emplace_back(EditionError::Code::valuesNotWritten, url, joined(missed, ", "),
                                         joined(result.warnings));

@@ -4,10 +4,13 @@
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/kit/VlDatePicker.h>
 
+#include <appkit/Event.h>
 #include <appkit/TextField.h>
+#include <appkit/Window.h>
 
 #include <foundation/Date.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,7 +90,8 @@ TEST_F(DateTimeEditorTest, aStoredDateShowsInTheUsersZoneAndAZonelessOneAsItsWal
 }
 
 // A value with its own offset shows and keeps its wall clock in that offset, whatever the user's zone
-// (Paris here): a minute edit moves it by that minute and no more, and the preview is what is stored.
+// (Paris here): a minute stepped up moves it by that minute and no more (at the hour's end it comes round
+// and the hour stays, as the person sees it), and the preview is what is stored.
 TEST_F(DateTimeEditorTest, aZonedValueKeepsItsOwnOffsetThroughAMinuteEdit) {
     const struct {
         const char* tag;
@@ -97,19 +101,30 @@ TEST_F(DateTimeEditorTest, aZonedValueKeepsItsOwnOffsetThroughAMinuteEdit) {
         const char* preview;
     } rows[] = {
         {"IPTC:TimeCreated", "00:30:00+02:00", "00:30:00+02:00", " 00:31:00+02:00", "00:31:00+02:00"},
-        {"IPTC:TimeCreated", "23:59:00-08:00", "23:59:00-08:00", " 00:00:00-08:00", "00:00:00-08:00"},
+        {"IPTC:TimeCreated", "23:59:00-08:00", "23:59:00-08:00", " 23:00:00-08:00", "23:00:00-08:00"},
         {"IPTC:TimeCreated", "12:00:00+05:45", "12:00:00+05:45", " 12:01:00+05:45", "12:01:00+05:45"},
         {"XMP-xmp:CreateDate", "2024:06:21 00:30:00+09:00", "2024:06:21 00:30:00",
          "2024:06:21 00:31:00+09:00", "2024:06:21 00:31:00"},
         {"XMP-xmp:CreateDate", "2024:01:02 23:30:00-05:00", "2024:01:02 23:30:00",
          "2024:01:02 23:31:00-05:00", "2024:01:02 23:31:00"},
+        {"XMP-xmp:CreateDate", "2024:01:02 23:59:00-05:00", "2024:01:02 23:59:00",
+         "2024:01:02 23:00:00-05:00", "2024:01:02 23:00:00"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.tag) + " " + row.value);
         auto set = oneValue(catalogueItem(row.tag), row.value);
         editor->setTagValueSet(&set);
         EXPECT_EQ(preview(), row.shown);
-        text->userSetDate(text->dateValue().addingTimeInterval(60));
+        // The person clicks the minute in the text and presses the up arrow.
+        const auto elements = text->elements();
+        const auto minute = std::find_if(elements.begin(), elements.end(), [](const auto& element) {
+            return element.unit == appkit::DatePicker::Unit::minute;
+        });
+        ASSERT_NE(minute, elements.end());
+        const auto point = text->convertPointTo(minute->rect.center(), nullptr);
+        window->sendEvent(appkit::Event::mouse(appkit::EventType::leftMouseDown, point));
+        window->sendEvent(appkit::Event::mouse(appkit::EventType::leftMouseUp, point));
+        ASSERT_TRUE(driver().pressUp(window));
         const auto edited = editor->getEditedStringValue();
         ASSERT_TRUE(edited);
         EXPECT_TRUE(edited->ends_with(row.edited)) << *edited << " for " << row.edited;

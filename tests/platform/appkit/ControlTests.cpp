@@ -130,25 +130,6 @@ TEST_F(Controls, aPopUpIsWideEnoughForItsTitleAndArrowsAsAPullDownForItsTitleAlo
     EXPECT_EQ(popUp->intrinsicContentSize().height, 21);
 }
 
-TEST_F(Controls, segmentsWithoutAWidthTakeWhatTheirLabelsNeedAndShareTheRest) {
-    // Regression: such segments shared the control evenly, so that a long label beside short ones was cut
-    // ("Ce…" for "Centre" beside "+" and "−") in a control wide enough for all four.
-    auto segments = make<SegmentedControl>(graphics::Rect(0, 0, 180, 26));
-    segments->setSegmentCount(4);
-    const char* labels[] = {"+", "Fit", "\u2212", "Centre"};
-    for (long index = 0; index < 4; ++index)
-        segments->setLabel(labels[index], index);
-    EXPECT_EQ(cutTitles(*segments), std::vector<std::string>{});
-    const double plus = segments->rectForSegment(0).width();
-    const double centre = segments->rectForSegment(3).width();
-    EXPECT_GT(centre, plus);
-    EXPECT_NEAR(segments->rectForSegment(3).maxX(), 179, 0.01) << "the segments fill the control";
-
-    segments->setWidth(100, 0);
-    EXPECT_EQ(segments->rectForSegment(0).width(), 100) << "a segment's own width stands";
-    EXPECT_NEAR(segments->rectForSegment(3).maxX(), 179, 0.01);
-}
-
 TEST_F(Controls, aPopUpDrawsTheTitleItShows) {
     // Regression: pop-ups drew nothing, so a window's menus of actions could not be seen.
     auto pullDown = make<PopUpButton>(graphics::Rect(0, 0, 160, 22), true);
@@ -448,6 +429,87 @@ TEST_F(Controls, aClickOnAStepperStepsByTheArrowUnderTheMouseThenSends) {
     click(45);
     EXPECT_EQ(stepper->doubleValue(), 4);
     EXPECT_EQ(receiver->received.size(), 3u);
+}
+
+namespace {
+
+// Keeps the segment that each action saw selected, as the edit sheet's quick actions read it.
+class SegmentReader : public Object {
+    VL_OBJECT(SegmentReader, Object)
+public:
+    std::vector<long> seen;
+    void read(const Ref<Object>& sender) {
+        seen.push_back(foundation::dynamicCast<SegmentedControl>(sender)->selectedSegment());
+    }
+
+protected:
+    SegmentReader() = default;
+    static void registerActions(ActionTable& t) { t.add<SegmentReader>("read:", &SegmentReader::read); }
+};
+
+} // namespace
+
+TEST_F(Controls, aClickOnASegmentedControlActsOnTheSegmentUnderTheMouse) {
+    // Regression: a click on the control sent its action with no segment picked, so a momentary
+    // control (the edit sheet's quick actions) did nothing on the screen.
+    auto reader = make<SegmentReader>();
+    auto window = make<Window>(graphics::Rect(0, 0, 400, 100), windowStyle::standard);
+    auto segments = make<SegmentedControl>();
+    segments->setFrame({10, 10, 300, 26});
+    segments->setSegmentCount(3);
+    for (long i = 0; i < 3; ++i)
+        segments->setLabel("S" + std::to_string(i), i);
+    segments->setEnabled(false, 2);
+    segments->setTrackingMode(SegmentSwitchTracking::momentary);
+    segments->setTarget(reader);
+    segments->setAction("read:");
+    window->contentView()->addSubview(segments);
+    window->makeKeyAndOrderFront();
+    auto clickSegment = [&](long segment) {
+        auto rect = segments->convertRectTo(segments->rectForSegment(segment), nullptr);
+        window->sendEvent(Event::mouse(EventType::leftMouseDown, {rect.midX(), rect.midY()}, 0, 1));
+        window->sendEvent(Event::mouse(EventType::leftMouseUp, {rect.midX(), rect.midY()}, 0, 1));
+    };
+    clickSegment(1);
+    clickSegment(0);
+    clickSegment(2);
+    EXPECT_EQ(reader->seen, (std::vector<long>{1, 0})) << "a disabled segment sends nothing";
+    EXPECT_EQ(segments->selectedSegment(), -1) << "a momentary segment lets go after its action";
+
+    segments->setTrackingMode(SegmentSwitchTracking::selectOne);
+    clickSegment(1);
+    EXPECT_EQ(segments->selectedSegment(), 1);
+}
+
+TEST_F(Controls, segmentsWithoutAWidthTakeWhatTheirLabelsNeed) {
+    // Regression: flexible segments shared the room equally, so the long labels of eight segments were
+    // cut while the short ones had room to spare.
+    auto segments = make<SegmentedControl>();
+    const std::vector<std::string> labels{"Copy",    "Cut",     "Paste", "Clear",
+                                          "Restore", "Actions", "Raw",   "Force"};
+    segments->setSegmentCount(static_cast<long>(labels.size()));
+    for (long i = 0; i < segments->segmentCount(); ++i)
+        segments->setLabel(labels[static_cast<std::size_t>(i)], i);
+    segments->setFrame({0, 0, 420, 26});
+    graphics::TextAttributes attributes;
+    attributes.font = segments->font();
+    double right = 1;
+    for (long i = 0; i < segments->segmentCount(); ++i) {
+        const auto rect = segments->rectForSegment(i);
+        const double label =
+            graphics::AttributedString(labels[static_cast<std::size_t>(i)], attributes).size().width;
+        // The label is drawn four points in from each side.
+        EXPECT_GE(rect.width() - 8, label) << labels[static_cast<std::size_t>(i)] << " is cut";
+        EXPECT_DOUBLE_EQ(rect.minX(), right) << "segments follow each other";
+        right = rect.maxX();
+    }
+    EXPECT_NEAR(right, 419, 1e-9) << "together they fill the control";
+
+    // A fixed width is kept; too little room shrinks the others alike, never past the control's end.
+    segments->setWidth(100, 0);
+    segments->setFrame({0, 0, 200, 26});
+    EXPECT_EQ(segments->rectForSegment(0).width(), 100);
+    EXPECT_NEAR(segments->rectForSegment(7).maxX(), 199, 1e-9);
 }
 
 TEST_F(Controls, aSliderDrawsItsTrackAndItsKnobAtItsValue) {

@@ -127,6 +127,48 @@ TEST_F(Sheets, anAlertSheetAnswersWithItsButtonsFromOneThousand) {
     EXPECT_FALSE(alert->isShown());
 }
 
+TEST_F(Sheets, anAlertShowsItsWholeTextsAndButtonTitles) {
+    // Regression: the informative text had room for two lines and the buttons for a guess at their
+    // titles, so a long error lost its end and "OK" showed as an ellipsis.
+    struct Case {
+        const char* name;
+        std::string informative;
+        std::vector<std::string> buttons;
+    } cases[] = {
+        {"a short text and OK", "The file is gone.", {}},
+        {"an error over several lines",
+         "/home/person/Pictures/holidays/2024/c.gif: EXIF:Artist not written: this file cannot hold EXIF\n"
+         "/home/person/Pictures/holidays/2024/d.gif: EXIF:Artist not written: this file cannot hold EXIF",
+         {"OK"}},
+        {"long button titles", "", {"Discard Changes", "Cancel"}},
+    };
+    for (const auto& each : cases) {
+        auto alert = make<Alert>();
+        alert->setMessageText("\"Editing tags\" ended with an error.");
+        alert->setInformativeText(each.informative);
+        for (const auto& title : each.buttons)
+            alert->addButton(title);
+        alert->layout();
+        auto content = alert->window()->contentView();
+        const auto panel = content->bounds();
+        for (const auto& view : content->subviews()) {
+            EXPECT_TRUE(panel.contains(view->frame())) << each.name << ": a part lies outside the alert";
+            if (auto button = foundation::dynamicCast<Button>(view)) {
+                const double title = button->attributedTitle().size().width;
+                // A push button draws its title six points in from each side.
+                EXPECT_GE(button->frame().width() - 12, title)
+                    << each.name << ": " << button->title() << " is cut";
+            } else if (auto label = foundation::dynamicCast<TextField>(view)) {
+                const auto text = label->attributedStringValue();
+                const auto needed = text.boundingRect({label->frame().width() - 4, 1e6},
+                                                      graphics::DrawingOptions::usesLineFragmentOrigin);
+                EXPECT_GE(label->frame().height() - 2, needed.height() - 0.5)
+                    << each.name << ": " << label->stringValue() << " is cut";
+            }
+        }
+    }
+}
+
 TEST_F(Sheets, anOpenPanelRefusesChoicesItDoesNotAllow) {
     auto host = makeWindow();
     auto panel = OpenPanel::openPanel();

@@ -1,5 +1,6 @@
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
+#include <appkit/ImageView.h>
 #include <appkit/ScrollView.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableCellView.h>
@@ -19,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -220,6 +223,59 @@ TEST_F(TableViewTest, aClickOnTheLabelOfARowSelectsTheRow) {
     }
     EXPECT_EQ(table->selectedRowIndexes(), IndexSet{2});
     EXPECT_EQ(window->firstResponder(), table);
+}
+
+TEST_F(TableViewTest, aSelectedRowOfTheKeyWindowDrawsItsLabelsAndSymbolsLight) {
+    // On the emphasized selection a label in its label colour and a tinted symbol are drawn light, so the
+    // person can read them (they were black and blue on blue); a colour given on purpose stays.
+    table->registerViewFactory("NameCell", [](const Ref<foundation::Object>&) {
+        auto cell = make<CountingCell>(graphics::Rect{0, 0, 180, 20});
+        auto mark = make<ImageView>(graphics::Rect{0, 0, 20, 20});
+        mark->setImage(graphics::Image::systemSymbol("checkmark.circle"));
+        mark->setContentTintColor(graphics::Color::controlAccentColor());
+        auto label = TextField::labelWithString("name");
+        label->setFrame({20, 0, 100, 20});
+        auto warning = TextField::labelWithString("warning");
+        warning->setFrame({120, 0, 60, 20});
+        warning->setTextColor(graphics::Color::systemRedColor());
+        for (const auto& view : std::vector<Ref<View>>{mark, label, warning})
+            cell->addSubview(view);
+        return Ref<View>(cell);
+    });
+    source->names = numbered(2);
+    auto window =
+        make<Window>(graphics::Rect{0, 0, 200, 110 + TableHeaderView::defaultHeight}, windowStyle::titled);
+    window->setContentView(scroll);
+    window->makeKeyAndOrderFront();
+    table->reloadData();
+    window->makeFirstResponder(table);
+    table->selectRowIndexes(IndexSet{1}, false);
+
+    auto drawn = [&](int row) {
+        graphics::RecordingContext context;
+        table->viewAt(0, row, false)->displayHierarchy(context);
+        return context.items();
+    };
+    auto ofKind = [](const std::vector<graphics::DisplayItem>& items, graphics::DisplayItem::Kind kind) {
+        std::vector<graphics::DisplayItem> found;
+        std::copy_if(items.begin(), items.end(), std::back_inserter(found),
+                     [&](const auto& item) { return item.kind == kind; });
+        return found;
+    };
+    const auto light = graphics::Color::alternateSelectedControlTextColor();
+    const auto selected = drawn(1);
+    const auto texts = ofKind(selected, graphics::DisplayItem::Kind::text);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].textColor(), light);
+    EXPECT_EQ(texts[1].textColor(), graphics::Color::systemRedColor());
+    const auto images = ofKind(selected, graphics::DisplayItem::Kind::image);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].tint, light);
+
+    const auto other = drawn(0);
+    EXPECT_NE(ofKind(other, graphics::DisplayItem::Kind::text).at(0).textColor(), light);
+    EXPECT_EQ(ofKind(other, graphics::DisplayItem::Kind::image).at(0).tint,
+              graphics::Color::controlAccentColor());
 }
 
 TEST_F(TableViewTest, everyRealChangeOfTheSelectionNotifiesOnceAndReloadDropsMissingRows) {

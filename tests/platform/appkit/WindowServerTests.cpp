@@ -113,6 +113,8 @@ struct Parts {
     Ref<Button> button;
     Ref<Button> checkbox;
     Ref<View> box;
+    // A layer inside the box's, as a grid cell draws its picture and selection ring.
+    Ref<Layer> mark;
     Ref<SegmentedControl> segments;
     Ref<TableView> table;
     Ref<ScrollView> scroll;
@@ -134,14 +136,14 @@ Parts makeParts() {
     parts.box = make<View>(graphics::Rect(300, 220, 40, 30));
     parts.box->setWantsLayer(true);
     parts.box->layer()->setBackgroundColor(graphics::Color::systemBlueColor());
+    parts.mark = make<Layer>();
+    parts.mark->setFrame({5, 5, 20, 12});
+    parts.box->layer()->addSublayer(parts.mark);
     parts.segments = make<SegmentedControl>(graphics::Rect(205, 222, 90, 24));
     parts.segments->setSegmentCount(3);
     for (long index = 0; index < 3; ++index)
         parts.segments->setLabel(std::string(1, static_cast<char>('A' + index)), index);
     parts.segments->setEnabled(false, 1);
-    auto picture = make<Layer>();
-    picture->setFrame({4, 4, 32, 22});
-    parts.box->layer()->addSublayer(picture);
     parts.names = make<Names>();
     for (int row = 0; row < 40; ++row)
         parts.names->names.push_back("Row " + std::to_string(row));
@@ -215,12 +217,21 @@ TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeW
         {"a view removed", [](Parts& parts) { parts.box->removeFromSuperview(); }},
         {"a layer's colour",
          [](Parts& parts) { parts.box->layer()->setBackgroundColor(graphics::Color::redColor()); }},
+        {"a sublayer's border",
+         [](Parts& parts) {
+             parts.mark->setBorderColor(graphics::Color::redColor());
+             parts.mark->setBorderWidth(3);
+         }},
+        {"a sublayer moved",
+         [](Parts& parts) {
+             parts.mark->setFrame({12, 10, 20, 12});
+         }},
         // Regression: Quick Look's picture, a sublayer's contents, showed only where other views drew.
         {"a sublayer's picture",
          [](Parts& parts) {
              graphics::Bitmap pixels(8, 6);
              pixels.fill(0x20c040ff);
-             parts.box->layer()->sublayers().front()->setContents(graphics::Image(std::move(pixels)));
+             parts.mark->setContents(graphics::Image(std::move(pixels)));
          }},
         {"a sublayer added", [](Parts& parts) { parts.box->layer()->addSublayer(make<Layer>()); }},
         // Regression: the place search's Fit segment stayed grey once it was enabled.

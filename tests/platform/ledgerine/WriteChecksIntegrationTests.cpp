@@ -103,7 +103,7 @@ TEST_F(WriteChecksIntegration, valuesTheFileCannotHoldAreReportedNotWritten) {
     });
     ASSERT_EQ(task->errors().size(), 1u) << ::testing::PrintToString(task->errors());
     EXPECT_EQ(task->errors()[0],
-              gif.string() + ": EXIF:Artist, IPTC:Keywords not written: this file cannot hold them");
+              gif.string() + ": EXIF:Artist, IPTC:Keywords not written: this file cannot hold EXIF or IPTC");
     EXPECT_EQ(editors[0]->unwrittenValues().size(), 2u) << "nothing is marked written";
     EXPECT_EQ(stored(gif, "EXIF:Artist"), std::nullopt);
 

@@ -1,0 +1,456 @@
+// The edit-values sheet walked as a person walks it, on a real X server with real input: a value typed
+// into its editor and applied with no Return, or cancelled; the raw value of a tag applied to files of
+// which one cannot hold it; keywords typed and picked from the keyword list; dates counted up over the
+// files by the sheet's date distribution; and a minute changed in a time with a zone. Each journey ends in
+// what the files hold, read back with exiftool, and in the bytes of the files that had to stay untouched.
+#include "screen/harness/ScreenProgram.h"
+#include "screen/harness/XDisplay.h"
+#include "screen/harness/XServer.h"
+
+#include <graphics/ImageCodec.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using screentest::ScreenDump;
+using screentest::ScreenProgram;
+
+// Long enough for the sanitised program to start and read its files on a busy machine.
+constexpr double startLimitSeconds = 120;
+
+std::string journeyFolder(const std::string& name) {
+    return VL_TEST_TMP "/screen/edit-values/" + name;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The oracle: exiftool itself, its arguments passed as they are, its output as it prints it.
+std::string exiftool(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "exiftool");
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (::pipe(out) != 0) return {};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    pid_t pid = -1;
+    const int spawned = ::posix_spawnp(&pid, "exiftool", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string output;
+    if (spawned == 0) {
+        char buffer[4096];
+        for (ssize_t count; (count = ::read(out[0], buffer, sizeof buffer)) > 0;)
+            output.append(buffer, static_cast<std::size_t>(count));
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }
+    ::close(out[0]);
+    return output;
+}
+
+// The tag's printed value as exiftool reads it from the file, without the line's end.
+std::string tagValue(const std::string& file, const std::string& tag) {
+    auto value = exiftool({"-s3", "-" + tag, file});
+    while (!value.empty() && value.back() == '\n')
+        value.pop_back();
+    return value;
+}
+
+// Copies of the bundled sample photo, in a fresh folder.
+std::vector<std::string> samplePhotos(const std::string& folder, const std::vector<std::string>& names) {
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> paths;
+    for (const auto& name : names) {
+        paths.push_back(folder + "/" + name);
+        std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", paths.back());
+    }
+    return paths;
+}
+
+void writeScreenPicture(screentest::XDisplay& display, const nlohmann::json& window,
+                        const std::string& path) {
+    graphics::writeImageData(path, graphics::encodePNG(display.capture(ScreenDump::frame(window))));
+}
+
+// Every text shown below the node, in the dump's order: what a person reads there.
+void textsBelow(const nlohmann::json& node, std::vector<std::string>& texts) {
+    if (auto text = node.find("text"); text != node.end() && text->is_string() && !text->empty())
+        texts.push_back(*text);
+    if (auto subviews = node.find("subviews"); subviews != node.end())
+        for (const auto& subview : *subviews)
+            textsBelow(subview, texts);
+}
+
+std::string textOf(const ScreenDump& dump, const std::string& outlet) {
+    const auto* view = dump.find(ScreenDump::outlet(outlet).in("sheet"));
+    return view ? view->value("text", std::string()) : std::string();
+}
+
+bool isEnabled(const nlohmann::json* view) {
+    return view && view->value("enabled", false);
+}
+
+// A view below the node that shows the text, depth first; null when none does.
+const nlohmann::json* viewShowing(const nlohmann::json& node, const std::string& text) {
+    if (node.value("text", std::string()) == text || node.value("title", std::string()) == text) return &node;
+    if (auto subviews = node.find("subviews"); subviews != node.end())
+        for (const auto& subview : *subviews)
+            if (const auto* found = viewShowing(subview, text)) return found;
+    return nullptr;
+}
+
+const nlohmann::json* sheetViewShowing(const ScreenDump& dump, const std::string& text) {
+    const auto* sheet = dump.window("sheet");
+    if (!sheet) return nullptr;
+    for (const auto& view : (*sheet)["views"])
+        if (const auto* found = viewShowing(view, text)) return found;
+    return nullptr;
+}
+
+// The element of the date picker's text with the unit; null when it shows none.
+const nlohmann::json* dateElement(const ScreenDump& dump, const std::string& picker,
+                                  const std::string& unit) {
+    const auto* shown = dump.find(ScreenDump::outlet(picker).in("sheet"));
+    if (!shown) return nullptr;
+    const auto elements = shown->find("dateElements");
+    if (elements == shown->end()) return nullptr;
+    for (const auto& element : *elements)
+        if (element.value("unit", std::string()) == unit) return &element;
+    return nullptr;
+}
+
+// The date and time of the files' journeys: a zone of its own and the short form of the United States,
+// month/day/year and a 12-hour clock, so that typed dates mean one thing on every machine.
+const std::map<std::string, std::string> dateEnvironment{{"TZ", "America/New_York"}, {"VL_LOCALE", "en_US"}};
+
+// The edit-values sheet over the files, on the program's own X server.
+class EditValuesJourney : public ::testing::Test {
+protected:
+    void open(const std::string& name, std::vector<std::string> arguments,
+              const std::function<bool(const ScreenDump&)>& shows) {
+        openWith(name, std::move(arguments), {}, shows);
+    }
+    // With more of the environment: a zone, a locale, a data folder of the test's own.
+    void openWith(const std::string& name, std::vector<std::string> arguments,
+                  std::map<std::string, std::string> environment,
+                  const std::function<bool(const ScreenDump&)>& shows) {
+        m_folder = journeyFolder(name);
+        environment.emplace("VL_HIDE_CARET", "1");
+        m_program = std::make_unique<ScreenProgram>(
+            m_server, m_folder + "/run",
+            ScreenProgram::Options{std::move(arguments), std::move(environment)});
+        m_dump = m_program->waitForDump(shows, startLimitSeconds);
+        ASSERT_TRUE(m_dump) << m_program->log();
+        m_display = std::make_unique<screentest::XDisplay>(m_server.display());
+    }
+
+    // The next state the dump shows after the last one, which becomes the last one.
+    ::testing::AssertionResult waitFor(const std::function<bool(const ScreenDump&)>& holds,
+                                       const std::string& what) {
+        auto later = m_program->waitForNewerDump(*m_dump, holds);
+        if (!later) return ::testing::AssertionFailure() << what << "\n" << m_program->log();
+        m_dump = std::move(later);
+        return ::testing::AssertionSuccess();
+    }
+
+    void click(const ScreenDump::Query& query) {
+        const auto* view = m_dump->find(query);
+        ASSERT_TRUE(view) << query.outlet << query.identifier << query.title << " is not on the screen";
+        m_display->click(ScreenDump::clickPoint(*view));
+    }
+
+    // The segment of the sheet's quick actions with the label.
+    void clickSegment(const std::string& label) {
+        const auto* segments = m_dump->find(ScreenDump::outlet("actionsSegmentControl").in("sheet"));
+        ASSERT_TRUE(segments) << "the sheet shows no quick actions";
+        for (const auto& segment : (*segments)["segments"])
+            if (segment.value("label", std::string()) == label)
+                return m_display->click(ScreenDump::clickPoint(segment));
+        FAIL() << "the sheet shows no " << label << " action";
+    }
+
+    void picture(const std::string& name) {
+        const auto* sheet = m_dump->window("sheet");
+        ASSERT_TRUE(sheet);
+        writeScreenPicture(*m_display, *sheet, m_folder + "/" + name + ".png");
+    }
+
+    void expectEndsWell() {
+        const auto status = m_program->waitForExit(60);
+        ASSERT_TRUE(status) << "the program did not end with its sheet\n" << m_program->log();
+        EXPECT_EQ(*status, 0) << m_program->log();
+    }
+
+    screentest::XServer m_server;
+    std::string m_folder;
+    std::unique_ptr<ScreenProgram> m_program;
+    std::unique_ptr<screentest::XDisplay> m_display;
+    std::optional<ScreenDump> m_dump;
+};
+
+bool showsTextEditor(const ScreenDump& dump) {
+    return dump.find(ScreenDump::outlet("customValueTextView").in("sheet")) &&
+           isEnabled(dump.find(ScreenDump::outlet("continueButton").in("sheet")));
+}
+
+} // namespace
+
+TEST_F(EditValuesJourney, aNameTypedWithoutReturnIsWhatApplyWritesToEveryFile) {
+    // Two photos, their Artist in the sheet: the person selects the shown name, types another and
+    // presses Apply without Return. Both files hold the typed name.
+    const auto photos = samplePhotos(journeyFolder("artist/photos"), {"a.jpg", "b.jpg"});
+    open("artist", {"--window", "EditorEditValuesWindow", photos[0], photos[1], "--tag", "EXIF:Artist"},
+         showsTextEditor);
+    EXPECT_EQ(textOf(*m_dump, "customValueTextView"), "Velloran for Photos");
+    click(ScreenDump::outlet("customValueTextView"));
+    m_display->key("a", {"Control_L"});
+    m_display->type("Ada Lovelace");
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) { return textOf(later, "customValueTextView") == "Ada Lovelace"; },
+        "the typed name does not show"));
+    picture("typed");
+    const auto* apply = m_dump->find(ScreenDump::outlet("continueButton").in("sheet"));
+    ASSERT_TRUE(apply);
+    EXPECT_EQ(apply->value("title", std::string()), "Apply");
+    click(ScreenDump::outlet("continueButton").in("sheet"));
+    expectEndsWell();
+    for (const auto& photo : photos)
+        EXPECT_EQ(tagValue(photo, "EXIF:Artist"), "Ada Lovelace") << photo;
+}
+
+TEST_F(EditValuesJourney, aNameTypedThenCancelledLeavesEveryFileAsItWas) {
+    // The same, but the person presses Cancel: no byte of either photo changes.
+    const auto photos = samplePhotos(journeyFolder("artist-cancel/photos"), {"a.jpg", "b.jpg"});
+    const std::string before = contents(photos[0]);
+    open("artist-cancel",
+         {"--window", "EditorEditValuesWindow", photos[0], photos[1], "--tag", "EXIF:Artist"},
+         showsTextEditor);
+    click(ScreenDump::outlet("customValueTextView"));
+    m_display->key("a", {"Control_L"});
+    m_display->type("Ada Lovelace");
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) { return textOf(later, "customValueTextView") == "Ada Lovelace"; },
+        "the typed name does not show"));
+    click(ScreenDump::outlet("cancelButton").in("sheet"));
+    expectEndsWell();
+    for (const auto& photo : photos)
+        EXPECT_TRUE(contents(photo) == before) << photo << " was written";
+}
+
+TEST_F(EditValuesJourney, aRawValueGoesToTheJPEGsAndTheGIFSaysItCannotHoldEXIF) {
+    // Two JPEGs and a GIF, their EXIF Artist in the sheet: the person opens the raw editing with the
+    // sheet's Raw action, types the stored value and applies it. Both JPEGs hold it; the GIF, which
+    // cannot hold EXIF, is left as it was, and the person is told so.
+    const std::string files = journeyFolder("raw/photos");
+    auto photos = samplePhotos(files, {"a.jpg", "b.jpg"});
+    const std::string gif = files + "/c.gif";
+    // A one-pixel GIF.
+    std::ofstream(gif, std::ios::binary)
+        << std::string("GIF89a\x01\x00\x01\x00\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                       "\x21\xf9\x04\x01\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00"
+                       "\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
+                       43);
+    const std::string gifBefore = contents(gif);
+    open("raw", {"--window", "EditorEditValuesWindow", photos[0], photos[1], gif, "--tag", "EXIF:Artist"},
+         [](const ScreenDump& dump) {
+             return dump.find(ScreenDump::outlet("actionsSegmentControl").in("sheet"));
+         });
+    ASSERT_NO_FATAL_FAILURE(clickSegment("Raw"));
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) { return later.find(ScreenDump::outlet("valueTextView").in("sheet")); },
+        "the Raw action does not open the raw editing"));
+    picture("raw");
+    click(ScreenDump::outlet("valueTextView"));
+    m_display->key("a", {"Control_L"});
+    m_display->type("Grace Hopper");
+    ASSERT_TRUE(
+        waitFor([](const ScreenDump& later) { return textOf(later, "valueTextView") == "Grace Hopper"; },
+                "the typed value does not show"));
+    click(ScreenDump::outlet("continueButton").in("sheet"));
+
+    // Once the edit has run, the person is shown the GIF's error.
+    auto errorShown = [](const ScreenDump& later) {
+        const auto* alert = later.window("sheet");
+        if (!alert || !later.find(ScreenDump::ofClass("Button").in("sheet").titled("OK"))) return false;
+        std::vector<std::string> texts;
+        for (const auto& view : (*alert)["views"])
+            textsBelow(view, texts);
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
+            return text.find("c.gif: EXIF:Artist not written: this file cannot hold EXIF") !=
+                   std::string::npos;
+        });
+    };
+    ASSERT_TRUE(waitFor(errorShown, "the GIF's error is not shown"));
+    picture("error");
+    click(ScreenDump::ofClass("Button").in("sheet").titled("OK"));
+    expectEndsWell();
+    for (const auto& photo : photos)
+        EXPECT_EQ(tagValue(photo, "EXIF:Artist"), "Grace Hopper") << photo;
+    EXPECT_TRUE(contents(gif) == gifBefore) << "the GIF was written";
+}
+
+TEST_F(EditValuesJourney, aKeywordWithACommaAndOneFromTheListGoToBothKeywordTags) {
+    // The photo's IPTC and XMP keywords in the sheet: the person clears the field, types a keyword
+    // that holds a comma (typed as "\,"), adds "alps" from the keyword list and applies. Both tags hold
+    // exactly the two keywords.
+    const auto photos = samplePhotos(journeyFolder("keywords/photos"), {"photo.jpg"});
+    const std::string data = journeyFolder("keywords/data");
+    std::filesystem::create_directories(data + "/velloran");
+    std::ofstream(data + "/velloran/Keywords.json")
+        << R"({"format":"velloran.keywords","version":1,"items":[{"name":"alps"},{"name":"sea"}]})";
+    openWith("keywords",
+             {"--window", "EditorEditValuesWindow", photos[0], "--tag", "IPTC:Keywords", "--tag",
+              "XMP-dc:Subject"},
+             {{"XDG_DATA_HOME", data}}, [](const ScreenDump& dump) {
+                 const auto* list = dump.find(ScreenDump::outlet("keywordsOutlineView").in("sheet"));
+                 return dump.find(ScreenDump::outlet("valueTokenField").in("sheet")) && list &&
+                        ScreenDump::rowCount(*list) == 2;
+             });
+    EXPECT_EQ((*m_dump->find(ScreenDump::outlet("valueTokenField")))["tokens"],
+              nlohmann::json::parse(R"(["harbour","boat","dusk"])"));
+    picture("opened");
+    click(ScreenDump::outlet("valueTokenField"));
+    m_display->key("a", {"Control_L"});
+    m_display->key("BackSpace");
+    m_display->type("Smith\\, John");
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) {
+            const auto* field = later.find(ScreenDump::outlet("valueTokenField").in("sheet"));
+            return field && (*field)["tokens"] == nlohmann::json::parse(R"(["Smith, John"])");
+        },
+        "the typed keyword does not show as one token"));
+    const auto* list = m_dump->find(ScreenDump::outlet("keywordsOutlineView").in("sheet"));
+    m_display->click(ScreenDump::clickPoint((*list)["rows"][0]));
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) {
+            return isEnabled(later.find(ScreenDump::outlet("keywordsAddButton").in("sheet")));
+        },
+        "picking a keyword does not enable Add Keywords"));
+    click(ScreenDump::outlet("keywordsAddButton").in("sheet"));
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) {
+            const auto* field = later.find(ScreenDump::outlet("valueTokenField").in("sheet"));
+            return field && (*field)["tokens"] == nlohmann::json::parse(R"(["Smith, John","alps"])");
+        },
+        "the added keyword does not show"));
+    picture("edited");
+    click(ScreenDump::outlet("continueButton").in("sheet"));
+    expectEndsWell();
+    const auto read =
+        nlohmann::json::parse(exiftool({"-j", "-struct", "-IPTC:Keywords", "-XMP-dc:Subject", photos[0]}));
+    EXPECT_EQ(read[0]["Keywords"], nlohmann::json::parse(R"(["Smith, John","alps"])"));
+    EXPECT_EQ(read[0]["Subject"], nlohmann::json::parse(R"(["Smith, John","alps"])"));
+}
+
+TEST_F(EditValuesJourney, datesCountedUpFromATypedStartGoToEveryChosenTagInListOrder) {
+    // Three photos, their original and creation dates in the sheet: the person chooses the date
+    // distribution from the sheet's actions, counts up from 2024-01-01 10:00, typed into the start date,
+    // by 2 hours, typed into the hours with no Return, and applies. The files hold 10:00, 12:00 and 14:00
+    // in list order, in both tags.
+    const auto photos = samplePhotos(journeyFolder("dates/photos"), {"c.jpg", "a.jpg", "b.jpg"});
+    openWith("dates",
+             {"--window", "EditorEditValuesWindow", photos[0], photos[1], photos[2], "--tag",
+              "EXIF:DateTimeOriginal", "--tag", "EXIF:CreateDate"},
+             dateEnvironment, [](const ScreenDump& dump) {
+                 return dump.find(ScreenDump::outlet("actionsSegmentControl").in("sheet"));
+             });
+    ASSERT_NO_FATAL_FAILURE(clickSegment("Actions"));
+    const std::string distribution = "Distribute dates over the files";
+    ASSERT_TRUE(waitFor([&](const ScreenDump& later) { return sheetViewShowing(later, distribution); },
+                        "the action list does not offer the date distribution"));
+    m_display->click(ScreenDump::clickPoint(*sheetViewShowing(*m_dump, distribution)));
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) {
+            const auto* next = later.find(ScreenDump::outlet("continueButton").in("sheet"));
+            return isEnabled(next) && next->value("title", std::string()) == "Continue";
+        },
+        "choosing the date distribution does not lead on"));
+    picture("action");
+    click(ScreenDump::outlet("continueButton").in("sheet"));
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) {
+            return later.find(ScreenDump::outlet("methodPopUpButton").in("sheet"));
+        },
+        "Continue does not show the date distribution"));
+
+    click(ScreenDump::outlet("methodPopUpButton").in("sheet"));
+    ASSERT_TRUE(waitFor([](const ScreenDump& later) { return later.menuItem("Count up from a date"); },
+                        "the method pop-up does not open"));
+    m_display->click(ScreenDump::clickPoint(*m_dump->menuItem("Count up from a date")));
+    ASSERT_TRUE(
+        waitFor([](const ScreenDump& later) { return dateElement(later, "incrementStartPicker", "month"); },
+                "the increment's start date does not show"));
+
+    // The start date, element by element, as the picker's text shows it.
+    m_display->click(ScreenDump::clickPoint(*dateElement(*m_dump, "incrementStartPicker", "month")));
+    for (const char* part : {"1", "1", "24", "10", "00", "00"}) {
+        m_display->type(part);
+        m_display->key("Tab");
+    }
+    m_display->type("a");
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) {
+            const auto* picker = later.find(ScreenDump::outlet("incrementStartPicker").in("sheet"));
+            return picker && picker->value("text", std::string()) == "1/1/24, 10:00:00\u202fAM";
+        },
+        "the typed start date does not show"));
+    click(ScreenDump::outlet("modifyDateHourField").in("sheet"));
+    m_display->key("a", {"Control_L"});
+    m_display->type("2");
+    ASSERT_TRUE(waitFor([](const ScreenDump& later) { return textOf(later, "modifyDateHourField") == "2"; },
+                        "the typed hours do not show"));
+    picture("distribution");
+    click(ScreenDump::outlet("continueButton").in("sheet"));
+    expectEndsWell();
+    const char* expected[] = {"2024:01:01 10:00:00", "2024:01:01 12:00:00", "2024:01:01 14:00:00"};
+    for (std::size_t index = 0; index < photos.size(); ++index)
+        for (const char* tag : {"EXIF:DateTimeOriginal", "EXIF:CreateDate"})
+            EXPECT_EQ(tagValue(photos[index], tag), expected[index]) << photos[index] << " " << tag;
+}
+
+TEST_F(EditValuesJourney, aMinuteChangedInATimeWithAZoneKeepsTheZoneAndTheHour) {
+    // A photo taken at 10:00 two hours east of Greenwich, opened six hours west of it: the person changes
+    // the minute in the time's text and applies. The file holds the new minute in the same hour and zone.
+    const auto photos = samplePhotos(journeyFolder("time/photos"), {"photo.jpg"});
+    exiftool({"-q", "-overwrite_original", "-IPTC:TimeCreated=10:00:00+02:00", photos[0]});
+    ASSERT_EQ(tagValue(photos[0], "IPTC:TimeCreated"), "10:00:00+02:00");
+    openWith("time", {"--window", "EditorEditValuesWindow", photos[0], "--tag", "IPTC:TimeCreated"},
+             dateEnvironment,
+             [](const ScreenDump& dump) { return dateElement(dump, "textDatePicker", "minute"); });
+    const auto* picker = m_dump->find(ScreenDump::outlet("textDatePicker").in("sheet"));
+    EXPECT_EQ(picker->value("text", std::string()), "10:00:00\u202fAM")
+        << "the time shows as the file holds it";
+    EXPECT_EQ(textOf(*m_dump, "resultTextField"), "10:00:00+02:00");
+    m_display->click(ScreenDump::clickPoint(*dateElement(*m_dump, "textDatePicker", "minute")));
+    m_display->type("25");
+    ASSERT_TRUE(
+        waitFor([](const ScreenDump& later) { return textOf(later, "resultTextField") == "10:25:00+02:00"; },
+                "the changed minute does not show in what the file will hold"));
+    picture("changed");
+    click(ScreenDump::outlet("continueButton").in("sheet"));
+    expectEndsWell();
+    EXPECT_EQ(tagValue(photos[0], "IPTC:TimeCreated"), "10:25:00+02:00");
+}
