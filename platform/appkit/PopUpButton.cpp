@@ -8,9 +8,11 @@
 #include <appkit/PropertyTable.h>
 #include <appkit/StylePainter.h>
 
+#include <graphics/AttributedString.h>
 #include <graphics/GraphicsContext.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace appkit {
 
@@ -197,12 +199,18 @@ std::string PopUpButton::displayedTitle() const {
 }
 
 graphics::Size PopUpButton::intrinsicContentSize() const {
-    std::size_t longest = displayedTitle().size();
+    std::vector<std::string> titles{displayedTitle()};
     if (!m_pullsDown)
         for (const auto& title : itemTitles())
-            longest = std::max(longest, title.size());
-    // The title's inset on the left and the arrows' on the right, as the button draws them.
-    return {36 + 7.0 * static_cast<double>(longest), Button::intrinsicContentSize().height};
+            titles.push_back(title);
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    double widest = 0;
+    for (const auto& title : titles)
+        widest = std::max(widest, graphics::AttributedString(title, attributes).size().width);
+    // Room for the widest title as the button draws it: the bezel's inset, the title's on the left and
+    // the arrows' on the right.
+    return {std::ceil(widest) + StylePainter::popUpTitleInsets, Button::intrinsicContentSize().height};
 }
 
 bool PopUpButton::chooseItemAt(long index) {

@@ -8,6 +8,7 @@
 #include <graphics/GraphicsContext.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace appkit {
@@ -50,7 +51,19 @@ void SegmentedControl::registerProperties(PropertyTable& table) {
 }
 
 void SegmentedControl::setSegmentCount(long count) {
-    m_segments.resize(static_cast<std::size_t>(count < 0 ? 0 : count));
+    const auto size = static_cast<std::size_t>(count < 0 ? 0 : count);
+    if (size == m_segments.size()) return;
+    m_segments.resize(size);
+    setNeedsDisplay();
+}
+
+// Every change a person could see draws the control again.
+template <class T, class U> void SegmentedControl::change(long segment, T Segment::*field, U&& value) {
+    if (!valid(segment)) return;
+    auto& stored = m_segments[static_cast<std::size_t>(segment)].*field;
+    if (stored == value) return;
+    stored = std::forward<U>(value);
+    setNeedsDisplay();
 }
 
 std::string SegmentedControl::labelForSegment(long segment) const {
@@ -58,7 +71,7 @@ std::string SegmentedControl::labelForSegment(long segment) const {
 }
 
 void SegmentedControl::setLabel(std::string label, long segment) {
-    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].label = std::move(label);
+    change(segment, &Segment::label, std::move(label));
 }
 
 std::optional<graphics::Image> SegmentedControl::imageForSegment(long segment) const {
@@ -66,7 +79,7 @@ std::optional<graphics::Image> SegmentedControl::imageForSegment(long segment) c
 }
 
 void SegmentedControl::setImage(std::optional<graphics::Image> image, long segment) {
-    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].image = std::move(image);
+    change(segment, &Segment::image, std::move(image));
 }
 
 long SegmentedControl::tagForSegment(long segment) const {
@@ -82,7 +95,7 @@ bool SegmentedControl::isEnabledForSegment(long segment) const {
 }
 
 void SegmentedControl::setEnabled(bool enabled, long segment) {
-    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].enabled = enabled;
+    change(segment, &Segment::enabled, enabled);
 }
 
 std::string SegmentedControl::toolTipForSegment(long segment) const {
@@ -98,7 +111,7 @@ double SegmentedControl::widthForSegment(long segment) const {
 }
 
 void SegmentedControl::setWidth(double width, long segment) {
-    if (valid(segment)) m_segments[static_cast<std::size_t>(segment)].width = width;
+    change(segment, &Segment::width, width);
 }
 
 bool SegmentedControl::isSelectedForSegment(long segment) const {
@@ -126,6 +139,7 @@ void SegmentedControl::setSelectedSegment(long segment) {
     if (!valid(segment)) {
         for (auto& s : m_segments)
             s.selected = false;
+        setNeedsDisplay();
         return;
     }
     setSelected(true, segment);

@@ -95,6 +95,7 @@ private:
         double width{0};
     };
     bool valid(long segment) const { return segment >= 0 && segment < segmentCount(); }
+    template <class T, class U> void change(long segment, T Segment::*field, U&& value);
     // The width the segment's label or image needs, with its margins.
     double contentWidth(const Segment& segment) const;
 

@@ -190,6 +190,11 @@ void StackView::layout() {
     View::layout();
 }
 
+Ref<View> StackView::hitTest(graphics::Point pointInSuperview) {
+    auto hit = View::hitTest(pointInSuperview);
+    return hit.get() == this ? nullptr : hit;
+}
+
 graphics::Size StackView::intrinsicContentSize() const {
     auto views = visibleArranged();
     bool horizontal = m_orientation == LayoutOrientation::horizontal;

@@ -65,6 +65,9 @@ public:
     bool isFlipped() const override { return true; }
     void layout() override;
     graphics::Size intrinsicContentSize() const override;
+    // A stack only lays its views out and shows nothing of its own: the pointer goes through it where
+    // none of its views is, to what lies below, as to a grid under an overlaid label.
+    Ref<View> hitTest(graphics::Point pointInSuperview) override;
 
 protected:
     StackView() = default;

@@ -160,7 +160,7 @@ Rect StylePainter::paintPopUpButton(graphics::GraphicsContext& context, const Re
         paintTriangle(context, {arrows.x, arrows.y + 3.5}, 6, Direction::up, color);
         paintTriangle(context, {arrows.x, arrows.y - 3.5}, 6, Direction::down, color);
     }
-    return {b.x() + 8, b.y(), b.width() - 28, b.height()};
+    return {b.x() + 8, b.y(), bounds.width() - popUpTitleInsets, b.height()};
 }
 
 void StylePainter::paintStepper(graphics::GraphicsContext& context, const Rect& bounds, bool flipped,

@@ -72,8 +72,10 @@ public:
     // The default (Return) button takes the accent.
     static void paintPushButton(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                                 bool isDefault);
+    // Returns the room for the title: popUpTitleInsets narrower than the button.
     static graphics::Rect paintPopUpButton(graphics::GraphicsContext& context, const graphics::Rect& bounds,
                                            bool pullsDown, bool enabled);
+    static constexpr double popUpTitleInsets = 30;
     static void paintStepper(graphics::GraphicsContext& context, const graphics::Rect& bounds, bool flipped,
                              bool enabled);
 

@@ -85,9 +85,12 @@ void View::displayTree(graphics::GraphicsContext& context, const graphics::Rect*
     context.clip(m_bounds);
     draw(context, m_bounds);
     // What the view's layer hosts draws over the view's own drawing.
-    if (m_layer)
+    if (m_layer) {
+        // A view that made its layer as it was made could not name itself then.
+        m_layer->setHostingView(selfRef<View>());
         for (const auto& sublayer : m_layer->sublayers())
             drawLayer(context, *sublayer);
+    }
     m_needsDisplay = false;
     for (auto& subview : m_subviews) {
         if (subview->isHidden()) continue;

@@ -179,6 +179,12 @@ const std::map<std::string, Builder, std::less<>>& builders() {
              stroke(parts, dot({0.5, 0.72}, 0.18));
              stroke(parts, Path::line({0.5, 0.54}, {0.5, 0.08}));
          }},
+        // The pin pressed in: what stays put.
+        {"pin.fill",
+         [](auto& parts) {
+             fill(parts, dot({0.5, 0.72}, 0.2));
+             stroke(parts, Path::line({0.5, 0.54}, {0.5, 0.08}));
+         }},
         {"photo",
          [](auto& parts) {
              stroke(parts, Path::roundedRect({0.08, 0.16, 0.84, 0.68}, 0.08, 0.08));

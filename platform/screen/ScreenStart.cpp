@@ -1,5 +1,6 @@
 // The display backend's one entry point, which appkit::ScreenModule finds by name.
 #include "GtkWindowServer.h"
+#include "QuarkBlock.h"
 
 #include <appkit/ScreenModule.h>
 #include <appkit/WindowServer.h>
@@ -15,6 +16,7 @@ extern "C" __attribute__((visibility("default"))) bool velloran_screen_start(std
     // Windows draw with Cairo into images; GDK's probe of the GL drivers as it opens the display costs
     // a good part of the first frame for nothing. A setting of the person's own stands.
     g_setenv("GDK_GL", "disable", FALSE);
+    screen::keepGLibsFirstQuarkBlock();
     if (!gtk_init_check(nullptr, nullptr)) {
         error = "GTK cannot open the display";
         return false;

@@ -4,7 +4,8 @@
 //   Continue, Save, OK or Done;
 // - a search field searches as the person types, key by key, with no Return;
 // - clicking into a field and leaving it, or Return in it, with nothing typed, changes nothing: no value
-//   shown, no box ticked, no editor marked edited, no edit queued and no file written.
+//   shown, no box ticked, no editor marked edited, no edit queued and no file written;
+// - every title a person reads on a control is drawn whole.
 #include "host/PhotosHost.h"
 #include "host/WindowOpeners.h"
 
@@ -27,10 +28,14 @@
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/Button.h>
+#include <appkit/ClipView.h>
+#include <appkit/CollectionView.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/SavePanel.h>
 #include <appkit/SearchField.h>
+#include <appkit/SegmentedControl.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
@@ -39,11 +44,14 @@
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
 
+#include <graphics/RecordingContext.h>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -661,6 +669,101 @@ TEST_F(TypedTextTest, aFieldClickedIntoAndLeftOrGivenReturnUntouchedChangesNothi
     for (const auto& [file, identifier] : interfaceFiles().fieldsWithActions)
         if (!tried.count({file, identifier})) untried.push_back(file + " " + identifier);
     EXPECT_EQ(untried, std::vector<std::string>{}) << "fields with an action that no window showed";
+}
+
+namespace {
+
+// Whether the view shows what the files hold rather than the window's own words: a list's rows, a grid's
+// items, a field being typed into.
+bool showsData(const Ref<appkit::View>& view) {
+    for (auto current = view->superview(); current; current = current->superview())
+        if (foundation::dynamicCast<appkit::TableView>(current) ||
+            foundation::dynamicCast<appkit::CollectionView>(current))
+            return true;
+    auto field = foundation::dynamicCast<appkit::TextField>(view);
+    return field && field->isEditable();
+}
+
+// The words a person reads on the view that do not show whole: each text it draws that is wider than the
+// room it is drawn in (cut with an ellipsis or clipped), or that wraps onto lines the room has no space
+// for, or a view that its window cuts off.
+std::vector<std::string> cutTexts(const Ref<appkit::View>& view) {
+    std::vector<std::string> cut;
+    graphics::RecordingContext context(view->isFlipped());
+    view->draw(context, view->bounds());
+    for (const auto& item : context.items(graphics::DisplayItem::Kind::text)) {
+        if (item.text().empty()) continue;
+        const auto style = item.paragraphStyle().value_or(graphics::ParagraphStyle{});
+        const bool wraps = graphics::isWrapping(style.lineBreakMode);
+        const auto room = item.rect;
+        const bool whole =
+            wraps ? item.string.boundingRect({room.width(), 0}, item.options).height() <= room.height() + 1
+                  : item.string.size().width <= room.width() + 0.5;
+        if (!whole) cut.push_back(item.text());
+    }
+    // A view in a scroll view may run on out of sight; any other must lie within the part of its window
+    // it is in: the content, or the title area.
+    for (auto current = view->superview(); current; current = current->superview())
+        if (foundation::dynamicCast<appkit::ClipView>(current)) return cut;
+    if (auto window = view->window()) {
+        auto area = window->contentView();
+        if (auto bar = window->titlebarView(); bar && view->isDescendant(*bar)) area = bar;
+        if (area) {
+            const auto inWindow = view->convertRectTo(view->bounds(), nullptr);
+            const auto room = area->convertRectTo(area->bounds(), nullptr);
+            if (!room.insetBy(-1, -1).contains(inWindow)) cut.push_back("(the view runs out of its window)");
+        }
+    }
+    return cut;
+}
+
+// Whether a title says something in words: a letter in it, not only signs like "<", "↺" or "?".
+bool hasWords(const std::string& title) {
+    return std::any_of(title.begin(), title.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        // ASCII letters, and the lead bytes of the Latin, Greek and Cyrillic letters in UTF-8.
+        return std::isalpha(byte) || (byte >= 0xC3 && byte <= 0xD3);
+    });
+}
+
+} // namespace
+
+TEST_F(TypedTextTest, everyTitleAPersonReadsOnAControlShowsWhole) {
+    // In every interface file as its opener shows it, the titles of its buttons, pop-ups and segments, its
+    // labels and its lists' column titles are drawn whole: none is cut short, clipped or left outside the
+    // window, so that a person can read what each control does. A button that shows a picture or a sign
+    // instead of words says it in its tool tip.
+    std::set<std::string> cut, unlabelled;
+    for (const auto& setUp : setUps()) {
+        auto opened = open(setUp, asOpened);
+        if (!opened) continue;
+        for (const auto& window : {opened->window, opened->parent}) {
+            if (!window) continue;
+            // Laid out as the screen lays a window out before it draws it.
+            if (auto content = window->contentView()) content->layoutSubtreeIfNeeded();
+            for (const auto& view : viewsOf(window)) {
+                if (view->isHiddenOrHasHiddenAncestor() || showsData(view)) continue;
+                const bool titled = foundation::dynamicCast<appkit::Button>(view) ||
+                                    foundation::dynamicCast<appkit::SegmentedControl>(view) ||
+                                    foundation::dynamicCast<appkit::TextField>(view) ||
+                                    foundation::dynamicCast<appkit::TableHeaderView>(view);
+                if (!titled) continue;
+                if (auto button = foundation::dynamicCast<appkit::Button>(view);
+                    button && !foundation::dynamicCast<appkit::PopUpButton>(view) &&
+                    button->buttonType() != appkit::ButtonType::switchButton && !hasWords(button->title()) &&
+                    button->toolTip().empty())
+                    unlabelled.insert(fileOf(view) + " " + view->identifier() + " \"" + button->title() +
+                                      "\"");
+                for (const auto& text : cutTexts(view))
+                    cut.insert(fileOf(view) + " " + std::string(view->className()) + " " +
+                               view->identifier() + ": \"" + text + "\"");
+            }
+        }
+        close(*opened);
+    }
+    EXPECT_EQ(cut, std::set<std::string>{}) << "titles a person cannot read whole";
+    EXPECT_EQ(unlabelled, std::set<std::string>{})
+        << "buttons that say in no word what they do and have no tool tip to say it";
 }
 
 } // namespace typed_text_tests

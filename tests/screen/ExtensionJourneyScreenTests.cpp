@@ -174,7 +174,7 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
     const Click clicks[] = {{1, {}, {1}}, {3, {"Shift_L"}, {1, 2, 3}}, {5, {"Control_L"}, {1, 2, 3, 5}}};
     auto dump = shown;
     for (const auto& click : clicks) {
-        display.clickHolding(labelOfRow(*dump, click.row), click.held);
+        display.clickWith(labelOfRow(*dump, click.row), click.held);
         auto selected = program.waitForNewerDump(
             *dump, [&](const ScreenDump& later) { return selectedRows(later) == click.selected; });
         ASSERT_TRUE(selected) << "after the click on row " << click.row << ", the rows selected are not "

@@ -332,7 +332,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
         return !second.isEmpty() && showsPicture(display.capture(second));
     });
     ASSERT_TRUE(pictured) << "b.jpg's picture did not show\n" << program.log();
-    display.clickHolding(middle(item(*pictured, 1)), {"Control_L"});
+    display.clickWith(middle(item(*pictured, 1)), {"Control_L"});
     auto selected = program.waitForNewerDump(*pictured, [](const ScreenDump&) { return true; });
     ASSERT_TRUE(selected) << "the Ctrl-click changed nothing on the screen\n" << program.log();
     auto pulled = clickAndWait(program, display, *selected, ScreenDump::identifier("presets"),

@@ -98,14 +98,35 @@ TEST_F(Controls, aPullDownShowsItsFirstItemAsTitleAndNeverChoosesIt) {
     EXPECT_EQ(receiver->received, std::vector<std::string>{"popUpChanged"});
 }
 
+namespace {
+
+// The texts the control draws that do not fit the room they are drawn in.
+std::vector<std::string> cutTitles(Control& control) {
+    graphics::RecordingContext context(control.isFlipped());
+    control.draw(context, control.bounds());
+    std::vector<std::string> cut;
+    for (const auto& item : context.items(graphics::DisplayItem::Kind::text))
+        if (item.string.size().width > item.rect.width() + 0.5) cut.push_back(item.text());
+    return cut;
+}
+
+} // namespace
+
 TEST_F(Controls, aPopUpIsWideEnoughForItsTitleAndArrowsAsAPullDownForItsTitleAlone) {
-    // A stack view sizes its pop-ups by this: too narrow, the title is cut to its first letter.
+    // A stack view sizes its pop-ups by this. Regression: the size came from a count of characters, so
+    // that a title of wide digits ("1/2000 to 1/10000") was cut short in the shutter-speed editor.
     auto popUp = make<PopUpButton>(graphics::Rect(0, 0, 10, 22), false);
     popUp->addItems({"No", "Not applicable"});
     auto pullDown = make<PopUpButton>(graphics::Rect(0, 0, 10, 22), true);
-    pullDown->addItems({"1 to 1/10", "1/2 and a much longer entry"});
-    EXPECT_EQ(popUp->intrinsicContentSize().width, 36 + 7 * 14);
-    EXPECT_EQ(pullDown->intrinsicContentSize().width, 36 + 7 * 9);
+    pullDown->addItems({"1/2000 to 1/10000", "1/2 and a much longer entry"});
+    for (const auto& button : {popUp, pullDown}) {
+        button->setFrameSize(button->intrinsicContentSize());
+        for (long index = 0; index < static_cast<long>(button->numberOfItems()); ++index) {
+            if (!button->pullsDown()) button->selectItemAt(index);
+            EXPECT_EQ(cutTitles(*button), std::vector<std::string>{}) << button->displayedTitle();
+        }
+    }
+    EXPECT_LT(pullDown->intrinsicContentSize().width, 200) << "a pull-down is sized for its title alone";
     EXPECT_EQ(popUp->intrinsicContentSize().height, 21);
 }
 

@@ -1,6 +1,7 @@
 #include "AppKitFixture.h"
 
 #include <appkit/ClipView.h>
+#include <appkit/Event.h>
 #include <appkit/ScrollView.h>
 #include <appkit/SplitView.h>
 #include <appkit/StackView.h>
@@ -142,6 +143,30 @@ TEST_F(ViewGeometry, stackViewsLineUpTheirVisibleArrangedViews) {
     EXPECT_EQ(stack->arrangedSubviews(), (std::vector<Ref<View>>{c, b}));
     stack->setOrientation(LayoutOrientation::vertical);
     EXPECT_EQ(stack->alignment(), LayoutAttributeAlignment::centerX);
+}
+
+// Regression: a label's stack laid over the Photos picker's grid took the wheel and the clicks of the
+// grid's middle once its label was hidden, so the grid did not scroll there.
+TEST_F(ViewGeometry, thePointerGoesThroughAStackWhereNoneOfItsViewsIs) {
+    auto window = make<Window>(Rect(0, 0, 200, 200), windowStyle::standard);
+    auto content = make<FlippedView>(Rect(0, 0, 200, 200));
+    window->setContentView(content);
+    auto scroll = make<ScrollView>(Rect(0, 0, 200, 200));
+    auto document = make<FlippedView>(Rect(0, 0, 200, 800));
+    scroll->setDocumentView(document);
+    content->addSubview(scroll);
+    auto stack = make<StackView>(Rect(20, 80, 160, 40));
+    auto label = make<FixedView>();
+    stack->addArrangedSubview(label);
+    content->addSubview(stack);
+    stack->layout();
+
+    const Point middle = stack->convertPointTo(label->frame().center(), content.get());
+    EXPECT_EQ(content->hitTest(middle), label);
+    label->setHidden(true);
+    EXPECT_EQ(content->hitTest(middle), document);
+    window->sendEvent(Event::scroll(content->convertPointTo(middle, nullptr), 0, -30));
+    EXPECT_EQ(scroll->scrollPosition(), (Point{0, 30}));
 }
 
 TEST_F(ViewGeometry, aViewInsertedBeforeOneOfAGravityAreaIsDrawnBeforeIt) {

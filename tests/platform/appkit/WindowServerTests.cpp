@@ -10,6 +10,7 @@
 #include <appkit/PopUpButton.h>
 #include <appkit/Popover.h>
 #include <appkit/ScrollView.h>
+#include <appkit/SegmentedControl.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableView.h>
@@ -24,8 +25,10 @@
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
 
+#include <graphics/Bitmap.h>
 #include <graphics/CairoContext.h>
 #include <graphics/Color.h>
+#include <graphics/Image.h>
 
 #include <algorithm>
 #include <functional>
@@ -114,6 +117,7 @@ struct Parts {
     Ref<View> box;
     // A layer inside the box's, as a grid cell draws its picture and selection ring.
     Ref<Layer> mark;
+    Ref<SegmentedControl> segments;
     Ref<TableView> table;
     Ref<ScrollView> scroll;
     Ref<Names> names;
@@ -146,6 +150,11 @@ Parts makeParts() {
     parts.mark = make<Layer>();
     parts.mark->setFrame({5, 5, 20, 12});
     parts.box->layer()->addSublayer(parts.mark);
+    parts.segments = make<SegmentedControl>(graphics::Rect(205, 222, 90, 24));
+    parts.segments->setSegmentCount(3);
+    for (long index = 0; index < 3; ++index)
+        parts.segments->setLabel(std::string(1, static_cast<char>('A' + index)), index);
+    parts.segments->setEnabled(false, 1);
     parts.names = make<Names>();
     for (int row = 0; row < 40; ++row)
         parts.names->names.push_back("Row " + std::to_string(row));
@@ -166,7 +175,7 @@ Parts makeParts() {
     parts.scroll = make<ScrollView>(graphics::Rect(10, 10, 380, 200));
     parts.scroll->setDocumentView(parts.table);
     for (const auto& view : std::vector<Ref<View>>{parts.field, parts.label, parts.button, parts.checkbox,
-                                                   parts.box, parts.scroll})
+                                                   parts.box, parts.segments, parts.scroll})
         content->addSubview(view);
     parts.table->reloadData();
     parts.window->makeKeyAndOrderFront();
@@ -230,6 +239,17 @@ TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeW
          }},
         {"the window's subtitle", [](Parts& parts) { parts.window->setSubtitle("Presets in all: 2"); }},
         {"the window's title", [](Parts& parts) { parts.window->setTitle("Presets"); }},
+        // Regression: Quick Look's picture, a sublayer's contents, showed only where other views drew.
+        {"a sublayer's picture",
+         [](Parts& parts) {
+             graphics::Bitmap pixels(8, 6);
+             pixels.fill(0x20c040ff);
+             parts.mark->setContents(graphics::Image(std::move(pixels)));
+         }},
+        {"a sublayer added", [](Parts& parts) { parts.box->layer()->addSublayer(make<Layer>()); }},
+        // Regression: the place search's Fit segment stayed grey once it was enabled.
+        {"a segment enabled", [](Parts& parts) { parts.segments->setEnabled(true, 1); }},
+        {"a segment's label", [](Parts& parts) { parts.segments->setLabel("Centre", 2); }},
         {"a row selected",
          [](Parts& parts) { parts.table->selectRowIndexes(foundation::IndexSet(3), false); }},
         {"the rows scrolled",

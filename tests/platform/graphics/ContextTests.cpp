@@ -106,9 +106,10 @@ TEST(RecordingContext, FlippednessFollowsTheTransform) {
 }
 
 TEST(SymbolImages, KnownAndUnknownNames) {
-    for (const char* name : {"checkmark.circle", "circle", "ellipsis", "info.circle", "tag", "folder", "plus",
-                             "minus", "doc.on.clipboard", "doc.badge.ellipsis", "folder.badge.plus",
-                             "heart.fill", "exclamationmark.circle", "xmark.circle", "bolt"}) {
+    for (const char* name :
+         {"checkmark.circle", "circle", "ellipsis", "info.circle", "tag", "folder", "plus", "minus",
+          "doc.on.clipboard", "doc.badge.ellipsis", "folder.badge.plus", "heart.fill",
+          "exclamationmark.circle", "xmark.circle", "bolt", "mappin", "pin.fill"}) {
         std::optional<Image> image = Image::systemSymbol(name, 15, FontWeight::bold);
         ASSERT_TRUE(image) << name;
         EXPECT_TRUE(image->isTemplate());

@@ -77,22 +77,6 @@ void XDisplay::click(graphics::Point point, int button, int count) {
     }
 }
 
-void XDisplay::clickHolding(graphics::Point point, const std::vector<std::string>& modifiers) {
-    moveTo(point);
-    std::vector<unsigned> held;
-    for (const auto& modifier : modifiers) {
-        bool unused = false;
-        held.push_back(keycodeFor(keysymNamed(modifier), unused));
-    }
-    for (unsigned modifier : held)
-        XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
-    press(1);
-    release(1);
-    for (auto it = held.rbegin(); it != held.rend(); ++it)
-        XTestFakeKeyEvent(m_display, *it, False, CurrentTime);
-    XSync(m_display, False);
-}
-
 void XDisplay::scroll(graphics::Point point, int notches) {
     moveTo(point);
     const int button = notches > 0 ? 4 : 5;
@@ -162,6 +146,20 @@ void XDisplay::type(const std::string& text) {
             key(XKeysymToString(keysym));
         }
     }
+}
+
+void XDisplay::clickWith(graphics::Point point, const std::vector<std::string>& modifiers, int button) {
+    std::vector<unsigned> held;
+    for (const auto& modifier : modifiers) {
+        bool unused = false;
+        held.push_back(keycodeFor(keysymNamed(modifier), unused));
+    }
+    for (unsigned modifier : held)
+        XTestFakeKeyEvent(m_display, modifier, True, CurrentTime);
+    click(point, button);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(m_display, *it, False, CurrentTime);
+    XSync(m_display, False);
 }
 
 graphics::Bitmap XDisplay::capture(const graphics::Rect& rect) {

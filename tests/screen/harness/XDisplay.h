@@ -24,8 +24,6 @@ public:
     // Mouse, at screen points.
     void moveTo(graphics::Point point);
     void click(graphics::Point point, int button = 1, int count = 1);
-    // A click of the first button with the modifier keys held ("Shift_L", "Control_L").
-    void clickHolding(graphics::Point point, const std::vector<std::string>& modifiers);
     void press(int button);
     void release(int button);
     // From one point to another in even steps (the first step lands one step away from `from`), as a
@@ -40,6 +38,8 @@ public:
     void key(const std::string& keysym, const std::vector<std::string>& modifiers = {});
     // Printable ASCII, a key each.
     void type(const std::string& text);
+    // A click with the modifier keys held ("Shift_L", "Control_L"), as a Shift-click extends a selection.
+    void clickWith(graphics::Point point, const std::vector<std::string>& modifiers, int button = 1);
 
     // The screen's pixels in the rectangle (screen points, y down).
     graphics::Bitmap capture(const graphics::Rect& rect);

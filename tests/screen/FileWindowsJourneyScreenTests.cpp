@@ -1,0 +1,438 @@
+// The file windows walked as a person walks them, on a real X server with real keys and clicks: the filter
+// sheet over the host's file list, the grid's Quick Look, the Photos picker over a library folder and the
+// tag comparison's export. Each journey ends on what the person meant, on the screen and in the files, and
+// on what must not have happened: the photos keep their bytes.
+#include "screen/harness/FolderWait.h"
+#include "screen/harness/ProcessWait.h"
+#include "screen/harness/ScreenProgram.h"
+#include "screen/harness/XDisplay.h"
+#include "screen/harness/XServer.h"
+
+#include <graphics/ImageCodec.h>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using screentest::ScreenDump;
+using screentest::ScreenProgram;
+
+// Long enough for the sanitised program to start and read its files on a busy machine.
+constexpr double startLimitSeconds = 120;
+
+std::string journeyFolder(const std::string& name) {
+    return VL_TEST_TMP "/screen/file-journeys/" + name;
+}
+
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Copies of the bundled sample under the names, in the folder.
+std::vector<std::string> samplePhotos(const std::string& folder, const std::vector<std::string>& names) {
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> paths;
+    for (const auto& name : names) {
+        paths.push_back(folder + "/" + name);
+        std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", paths.back(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+    return paths;
+}
+
+// The lines of the program's output that are JSON objects: what its sheets handed back.
+std::vector<nlohmann::json> jsonLines(const std::string& log) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] != '{') continue;
+        auto parsed = nlohmann::json::parse(line, nullptr, false);
+        if (!parsed.is_discarded()) lines.push_back(std::move(parsed));
+    }
+    return lines;
+}
+
+void collectTexts(const nlohmann::json& view, std::vector<std::pair<graphics::Rect, std::string>>& texts) {
+    if (auto text = view.find("text");
+        text != view.end() && text->is_string() && !text->get<std::string>().empty())
+        texts.emplace_back(ScreenDump::frame(view), *text);
+    if (auto subviews = view.find("subviews"); subviews != view.end())
+        for (const auto& subview : *subviews)
+            collectTexts(subview, texts);
+}
+
+// The names the host's file grid shows, in reading order: rows from the top, each from the left.
+std::vector<std::string> gridNames(const ScreenDump& dump) {
+    const auto* grid = dump.find(ScreenDump::identifier("files").in("window"));
+    if (!grid) return {};
+    std::vector<std::pair<graphics::Rect, std::string>> texts;
+    collectTexts(*grid, texts);
+    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
+        return std::tuple(a.first.minY(), a.first.minX()) < std::tuple(b.first.minY(), b.first.minX());
+    });
+    std::vector<std::string> names;
+    for (const auto& [frame, text] : texts)
+        names.push_back(text);
+    return names;
+}
+
+// The text a view shows: its own, or its field editor's while it is being edited.
+std::string shownText(const nlohmann::json& view) {
+    std::vector<std::pair<graphics::Rect, std::string>> texts;
+    collectTexts(view, texts);
+    return texts.empty() ? std::string() : texts.back().second;
+}
+
+void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
+    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
+}
+
+// The picture is taken once the program has stopped redrawing (thumbnails come in the background).
+void waitUntilStill(ScreenProgram& program) {
+    for (int round = 0; round < 20 && program.dumpWrittenWithin(1); ++round) {
+    }
+}
+
+void expectEndsWithItsEngines(ScreenProgram& program, const std::vector<pid_t>& engines) {
+    const auto status = program.waitForExit(60);
+    ASSERT_TRUE(status) << "the program did not end with its last window\n" << program.log();
+    EXPECT_EQ(*status, 0) << program.log();
+    for (pid_t engine : engines)
+        EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
+}
+
+} // namespace
+
+TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsTheListOnApply) {
+    // Over the host's file list, the person types part of a name into the filter sheet's file name field
+    // and clicks Apply without pressing Return: the grid shows the files whose names hold it, in the
+    // order the list had them, and the count says how many of all. No photo is written.
+    const std::string folder = journeyFolder("filter");
+    const auto photos = samplePhotos(folder, {"beach-b.jpg", "city.jpg", "beach-a.jpg", "beach-c.jpg"});
+    const std::string original = contents(photos[0]);
+    screentest::XServer server;
+    std::vector<std::string> arguments{"--window", "FileFilterOptionsWindow"};
+    arguments.insert(arguments.end(), photos.begin(), photos.end());
+    ScreenProgram program(server, folder + "/run", {arguments, {{"VL_HIDE_CARET", "1"}}});
+    auto dump = program.waitForDump(
+        [](const ScreenDump& later) {
+            return later.find(ScreenDump::outlet("filenameTextField").in("sheet")) &&
+                   gridNames(later).size() == 4;
+        },
+        startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto engines = program.children();
+    screentest::XDisplay display(server.display());
+    writeScreenPicture(display, ScreenDump::frame(*dump->window("window")), folder + "/filter-over-list.png");
+
+    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("filenameTextField").in("sheet"))));
+    display.type("beach");
+    auto typed = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+        const auto* field = later.find(ScreenDump::outlet("filenameTextField").in("sheet"));
+        return field && shownText(*field) == "beach";
+    });
+    ASSERT_TRUE(typed) << "the file name field does not show what was typed\n" << program.log();
+    writeScreenPicture(display, ScreenDump::frame(*typed->window("window")), folder + "/filter-typed.png");
+    const auto* apply = typed->find(ScreenDump::ofClass("Button").titled("Apply").in("sheet"));
+    ASSERT_TRUE(apply);
+    display.click(ScreenDump::clickPoint(*apply));
+
+    auto filtered = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
+        return !later.window("sheet") &&
+               gridNames(later) == std::vector<std::string>{"beach-b.jpg", "beach-a.jpg", "beach-c.jpg"};
+    });
+    ASSERT_TRUE(filtered) << "the grid does not show the matching files in order\n" << program.log();
+    const auto* count = filtered->find(ScreenDump::identifier("fileCount").in("window"));
+    ASSERT_TRUE(count);
+    EXPECT_EQ(shownText(*count), "3 files of 4");
+    waitUntilStill(program);
+    writeScreenPicture(display, ScreenDump::frame(*filtered->window("window")),
+                       folder + "/filtered-list.png");
+    const auto lines = jsonLines(program.log());
+    ASSERT_EQ(lines.size(), 1u) << program.log();
+    EXPECT_EQ(lines[0]["interface"], "FileFilterOptionsWindow");
+    EXPECT_EQ(lines[0]["result"]["filenameConstraint"],
+              nlohmann::json::parse(R"({"contains":{"_0":"beach"}})"));
+
+    const auto list = ScreenDump::frame(*filtered->window("window"));
+    ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
+    expectEndsWithItsEngines(program, engines);
+    for (const auto& photo : photos)
+        EXPECT_TRUE(contents(photo) == original) << photo << " was written";
+}
+
+namespace {
+
+// The item frames the grid shows, by item number.
+std::vector<graphics::Rect> gridItems(const ScreenDump& dump, const ScreenDump::Query& grid) {
+    std::vector<graphics::Rect> frames;
+    const auto* view = dump.find(grid);
+    if (!view) return frames;
+    for (const auto& item : view->value("items", nlohmann::json::array())) {
+        const auto number = item["item"].get<std::size_t>();
+        if (frames.size() <= number) frames.resize(number + 1);
+        frames[number] = ScreenDump::frame(item);
+    }
+    return frames;
+}
+
+const nlohmann::json* quickLookPanel(const ScreenDump& dump) {
+    for (const auto& window : dump.windows())
+        if (window.value("title", std::string()) == "Quick Look") return &window;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClosesIt) {
+    // In the host's file list the person clicks the second photo and presses Space: Quick Look opens
+    // with that photo's name and its picture, no "No Preview". Escape closes it and the list stays.
+    const std::string folder = journeyFolder("quick-look");
+    const auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
+    const std::string original = contents(photos[0]);
+    screentest::XServer server;
+    std::vector<std::string> arguments{"--window", "FileCollectionViewItem"};
+    arguments.insert(arguments.end(), photos.begin(), photos.end());
+    ScreenProgram program(server, folder + "/run", {arguments, {{"VL_HIDE_CARET", "1"}}});
+    const auto grid = ScreenDump::identifier("files").in("window");
+    // A click lands on a photo's picture: the person waits until the pictures show.
+    auto dump = program.waitForDump(
+        [&](const ScreenDump& later) {
+            return gridItems(later, grid).size() == 3 &&
+                   later.findAll(ScreenDump::ofClass("ProgressIndicator").in("window")).empty();
+        },
+        startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto engines = program.children();
+    screentest::XDisplay display(server.display());
+
+    const auto second = gridItems(*dump, grid)[1];
+    display.click({second.midX(), second.midY()});
+    auto selected = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+        const auto* window = later.window("window");
+        return window && window->value("firstResponder", std::string()) == "files";
+    });
+    ASSERT_TRUE(selected) << "the grid did not take the click\n" << program.log();
+    display.key("space");
+    auto shown = program.waitForNewerDump(*selected, [](const ScreenDump& later) {
+        const auto* panel = quickLookPanel(later);
+        if (!panel) return false;
+        const auto* name = later.find(ScreenDump::outlet("filenameTextField"));
+        return name && shownText(*name) == "b.jpg" && !later.find(ScreenDump::outlet("noPreviewTextField")) &&
+               !later.find(ScreenDump::outlet("progressIndicator"));
+    });
+    ASSERT_TRUE(shown) << "Quick Look did not show the photo\n" << program.log();
+    waitUntilStill(program);
+    writeScreenPicture(display, ScreenDump::frame(*quickLookPanel(*shown)), folder + "/quick-look.png");
+
+    display.key("Escape");
+    auto closed = program.waitForNewerDump(*shown, [&](const ScreenDump& later) {
+        return !quickLookPanel(later) && gridItems(later, grid).size() == 3;
+    });
+    ASSERT_TRUE(closed) << "Escape did not close Quick Look\n" << program.log();
+
+    const auto list = ScreenDump::frame(*closed->window("window"));
+    ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
+    expectEndsWithItsEngines(program, engines);
+    for (const auto& photo : photos)
+        EXPECT_TRUE(contents(photo) == original) << photo << " was written";
+}
+
+namespace {
+
+// A library folder of tiny photos, each of its own colour, photo-000.jpg the oldest: the library dates a
+// file without EXIF by its modification time, a minute apart here.
+std::vector<std::string> libraryOfPhotos(const std::string& folder, int count) {
+    std::filesystem::create_directories(folder);
+    const auto oldest = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+    std::vector<std::string> paths;
+    for (int index = 0; index < count; ++index) {
+        graphics::Bitmap bitmap(12, 8);
+        // Neighbours differ in colour, so that a picture of the grid tells them apart.
+        const auto red = static_cast<std::uint32_t>(index * 97 % 256);
+        const auto green = static_cast<std::uint32_t>(index * 53 % 256);
+        bitmap.fill((red << 24) | (green << 16) | (0xa0u << 8) | 0xffu);
+        char name[32];
+        std::snprintf(name, sizeof name, "/photo-%03d.jpg", index);
+        paths.push_back(folder + name);
+        graphics::writeImageData(paths.back(), graphics::encodeJPEG(bitmap));
+        std::filesystem::last_write_time(paths.back(), oldest + std::chrono::minutes(index));
+    }
+    return paths;
+}
+
+} // namespace
+
+TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyThoseTwoPhotos) {
+    // Over a library of 200 photos, newest first, the person scrolls down the picker, clicks a photo,
+    // Shift-clicks the next one and clicks Open: the host prints those two photos' sources, no others.
+    const std::string folder = journeyFolder("photos-picker");
+    const int count = 200;
+    const auto library = libraryOfPhotos(folder + "/library", count);
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run",
+                          {{"--window", "OpenPhotosWindow", "--library", folder + "/library"}, {}});
+    const auto grid = ScreenDump::identifier("photos").in("sheet");
+    auto dump = program.waitForDump(
+        [&](const ScreenDump& later) { return gridItems(later, grid).size() > 10; }, startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    screentest::XDisplay display(server.display());
+    const auto firstShown = [&](const ScreenDump& later) {
+        const auto* view = later.find(grid);
+        int first = count;
+        for (const auto& item :
+             view ? view->value("items", nlohmann::json::array()) : nlohmann::json::array())
+            first = std::min(first, item["item"].get<int>());
+        return first;
+    };
+    ASSERT_EQ(firstShown(*dump), 0);
+
+    display.scroll(ScreenDump::clickPoint(*dump->find(grid)), -10);
+    auto scrolled =
+        program.waitForNewerDump(*dump, [&](const ScreenDump& later) { return firstShown(later) >= 10; });
+    ASSERT_TRUE(scrolled) << "the picker did not scroll\n" << program.log();
+    waitUntilStill(program);
+    scrolled = program.waitForDump([](const ScreenDump&) { return true; });
+    // The first photo of the second row that shows whole, and the one after it.
+    const auto visible = ScreenDump::frame(*scrolled->find(grid), "visibleFrame");
+    int picked = -1;
+    const auto items = gridItems(*scrolled, grid);
+    for (int item = firstShown(*scrolled); item + 1 < static_cast<int>(items.size()) && picked < 0; ++item)
+        if (visible.contains(items[item].origin) &&
+            visible.contains({items[item + 1].maxX(), items[item + 1].maxY()}) &&
+            items[item].minY() > visible.minY() + 20)
+            picked = item;
+    ASSERT_GE(picked, 0);
+    writeScreenPicture(display, ScreenDump::frame(*scrolled->window("sheet")), folder + "/scrolled.png");
+    display.click({items[picked].midX(), items[picked].midY()});
+    display.clickWith({items[picked + 1].midX(), items[picked + 1].midY()}, {"Shift_L"});
+    auto chosen = program.waitForNewerDump(*scrolled, [](const ScreenDump& later) {
+        const auto* open = later.find(ScreenDump::outlet("chooseButton").in("sheet"));
+        return open && (*open)["enabled"] == true;
+    });
+    ASSERT_TRUE(chosen) << "the clicks selected nothing\n" << program.log();
+    writeScreenPicture(display, ScreenDump::frame(*chosen->window("sheet")), folder + "/two-selected.png");
+    display.click(ScreenDump::clickPoint(*chosen->find(ScreenDump::outlet("chooseButton").in("sheet"))));
+
+    const auto status = program.waitForExit(60);
+    ASSERT_TRUE(status) << "the program did not end with the picker\n" << program.log();
+    EXPECT_EQ(*status, 0) << program.log();
+    const auto lines = jsonLines(program.log());
+    ASSERT_EQ(lines.size(), 1u) << program.log();
+    EXPECT_EQ(lines[0]["interface"], "OpenPhotosWindow");
+    EXPECT_EQ(lines[0]["response"], 1);
+    // Newest first: item k of the grid is the photo made (count - 1 - k)th.
+    std::vector<std::string> printed;
+    for (const auto& source : lines[0]["result"])
+        printed.push_back(source["url"]);
+    std::sort(printed.begin(), printed.end());
+    EXPECT_EQ(printed, (std::vector<std::string>{library[count - 2 - picked], library[count - 1 - picked]}));
+}
+
+namespace {
+
+// What a command prints on its standard output; empty when it cannot run.
+std::string commandOutput(const std::string& command) {
+    std::string output;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[4096];
+        while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
+            output.append(buffer, count);
+        ::pclose(pipe);
+    }
+    return output;
+}
+
+const nlohmann::json* chooser(const ScreenDump& dump) {
+    return dump.window("chooser");
+}
+
+std::string chooserText(const ScreenDump& dump) {
+    const auto* shown = chooser(dump);
+    return shown ? shown->value("focusedText", std::string()) : std::string();
+}
+
+} // namespace
+
+TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDesktopsSaveChooser) {
+    // The person compares three photos, each with its own artist, picks Rich Text… from the Export
+    // pull-down, types the file's path into the desktop's save chooser and presses Return: the file is
+    // written, and a reader of rich text finds the photos' names and each one's artist in it. The photos
+    // keep their bytes.
+    const std::string folder = journeyFolder("comparison");
+    std::filesystem::remove_all(folder);
+    auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
+    commandOutput("exiftool -q -overwrite_original '-Artist<Photographer of $FileName' '" + photos[0] +
+                  "' '" + photos[1] + "' '" + photos[2] + "'");
+    std::vector<std::string> originals;
+    for (const auto& photo : photos)
+        originals.push_back(contents(photo));
+    screentest::XServer server;
+    std::vector<std::string> arguments{"--window", "TagComparison"};
+    arguments.insert(arguments.end(), photos.begin(), photos.end());
+    ScreenProgram program(server, folder + "/run", {arguments, {{"VL_HIDE_CARET", "1"}}});
+    const auto exportButton = ScreenDump::identifier("export").in("window");
+    auto dump = program.waitForDump(
+        [&](const ScreenDump& later) { return later.find(exportButton) != nullptr; }, startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto engines = program.children();
+    screentest::XDisplay display(server.display());
+    writeScreenPicture(display, ScreenDump::frame(*dump->window("window")), folder + "/comparison.png");
+
+    display.click(ScreenDump::clickPoint(*dump->find(exportButton)));
+    auto menu = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+        const auto* item = later.menuItem("Rich Text…");
+        return item && ScreenDump::frame(*item).width() > 0;
+    });
+    ASSERT_TRUE(menu) << "the Export pull-down did not open\n" << program.log();
+    display.click(ScreenDump::clickPoint(*menu->menuItem("Rich Text…")));
+    auto asked = program.waitForNewerDump(*menu, [](const ScreenDump& later) {
+        const auto* shown = chooser(later);
+        return shown && shown->value("key", false) && chooserText(later) == "Tag Comparison.rtf";
+    });
+    ASSERT_TRUE(asked) << "no save chooser showed with the comparison's name\n" << program.log();
+    const auto chooserFrame = ScreenDump::frame(*chooser(*asked));
+
+    const std::string path = folder + "/compared.rtf";
+    display.key("a", {"Control_L"});
+    display.type(path);
+    auto typed = program.waitForNewerDump(*asked, [&](const ScreenDump& later) {
+        return chooserText(later).rfind(path, 0) == 0 && chooser(later)->value("acceptEnabled", false);
+    });
+    ASSERT_TRUE(typed) << "the chooser's name field shows \""
+                       << chooserText(*program.waitForDump([](auto&) { return true; })) << "\"";
+    writeScreenPicture(display, chooserFrame, folder + "/chooser.png");
+    display.key("Return");
+    auto answered = program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooser(later); });
+    ASSERT_TRUE(answered) << "the chooser did not take the name\n" << program.log();
+    auto written = screentest::waitForFolderChange(folder, 30, [&]() -> std::optional<std::filesystem::path> {
+        if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) return path;
+        return std::nullopt;
+    });
+    ASSERT_TRUE(written) << "no rich text file was written\n" << program.log();
+
+    const auto text = commandOutput("unrtf --text '" + path + "' 2>/dev/null");
+    for (const char* shown : {"a.jpg", "b.jpg", "c.jpg", "Photographer of a.jpg", "Photographer of b.jpg",
+                              "Photographer of c.jpg", "Artist"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not in the exported file:\n" << text;
+
+    const auto window = ScreenDump::frame(*answered->window("window"));
+    ASSERT_TRUE(display.closeWindowAt({window.midX(), window.midY()}));
+    expectEndsWithItsEngines(program, engines);
+    for (std::size_t index = 0; index < photos.size(); ++index)
+        EXPECT_TRUE(contents(photos[index]) == originals[index]) << photos[index] << " was written";
+}
