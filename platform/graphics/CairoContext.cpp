@@ -1,5 +1,6 @@
 #include "graphics/CairoContext.h"
 
+#include "graphics/BoxBlur_p.h"
 #include "graphics/CairoSupport_p.h"
 #include "graphics/Image.h"
 #include "graphics/ImageCodec.h"
@@ -20,36 +21,11 @@ namespace graphics {
 namespace {
 
 // Three box blurs of the mask's alpha approximate a gaussian of about `radius` pixels.
-void blurMask(cairo_surface_t* mask, double radius) {
-    int box = static_cast<int>(std::lround(radius / 2));
-    if (box <= 0) return;
+void blurShadowMask(cairo_surface_t* mask, double radius) {
     cairo_surface_flush(mask);
-    int width = cairo_image_surface_get_width(mask);
-    int height = cairo_image_surface_get_height(mask);
-    int stride = cairo_image_surface_get_stride(mask);
-    unsigned char* data = cairo_image_surface_get_data(mask);
-    std::vector<int> line(static_cast<std::size_t>(std::max(width, height)));
-    auto pass = [&](int count, int step, unsigned char* start) {
-        for (int i = 0; i < count; ++i)
-            line[static_cast<std::size_t>(i)] = start[static_cast<std::ptrdiff_t>(i) * step];
-        int window = 2 * box + 1;
-        int sum = 0;
-        for (int i = -box; i <= box; ++i)
-            sum += line[static_cast<std::size_t>(std::clamp(i, 0, count - 1))] * (i >= 0 && i < count);
-        for (int i = 0; i < count; ++i) {
-            start[static_cast<std::ptrdiff_t>(i) * step] = static_cast<unsigned char>(sum / window);
-            int out = i - box;
-            int in = i + box + 1;
-            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
-            if (in < count) sum += line[static_cast<std::size_t>(in)];
-        }
-    };
-    for (int iteration = 0; iteration < 3; ++iteration) {
-        for (int y = 0; y < height; ++y)
-            pass(width, 1, data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x)
-            pass(height, stride, data + x);
-    }
+    blurMask(cairo_image_surface_get_data(mask), cairo_image_surface_get_width(mask),
+             cairo_image_surface_get_height(mask), cairo_image_surface_get_stride(mask),
+             static_cast<int>(std::lround(radius / 2)));
     cairo_surface_mark_dirty(mask);
 }
 
@@ -288,7 +264,7 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
             cairo_fill(mcr);
         }
         cairo_destroy(mcr);
-        blurMask(mask, blur);
+        blurShadowMask(mask, blur);
         if (kept.size() == shadowMasksKept) {
             cairo_surface_destroy(kept.front().surface);
             kept.erase(kept.begin());
