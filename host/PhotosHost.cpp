@@ -45,6 +45,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 namespace host {
@@ -70,15 +71,16 @@ std::string principalClassName() {
 }
 
 // A picture of the photo for a preview whose larger side is `pixels` long. The file is read a block at a
-// time and shrunk as it is decoded (a JPEG at the smallest reduced scale that still covers the preview,
-// which scales the picture to fit anyway), within a budget: a file that declares far more pixels than it
-// holds, or needs more memory than a preview may take, gets the blank placeholder.
+// time and shrunk as it is decoded (a JPEG at the smallest reduced scale that still covers the preview),
+// then brought to the preview's size, which the preview then shows pixel for pixel: shrinking it there
+// would cost each drawing of it more than the decoding, and the first one waits on the tags. All within a
+// budget: a file that declares far more pixels than it holds, or needs more memory than a preview may
+// take, gets the blank placeholder.
 std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
         orientation = graphics::readExifOfFile(path).orientation;
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
-        options.exactFit = false;
         options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
         return graphics::Image(graphics::decodeImageFile(path, options).oriented(orientation));
     } catch (const graphics::ImageError&) {
@@ -188,6 +190,8 @@ void PhotosHost::prepareTable() const {
 }
 
 int PhotosHost::previewPixels() const {
+    // At the size it shows at.
+    m_window->contentView()->layoutSubtreeIfNeeded();
     auto preview = m_controller->isViewLoaded() && m_controller->imageView
                        ? m_controller->imageView->bounds().size
                        : graphics::Size{};
@@ -199,15 +203,25 @@ bool PhotosHost::start(const std::string& path) {
     photos::ContentEditingInput::Contents contents;
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);
+    const bool video = type && type->kind == ledgerine::MediaType::Kind::video;
+    // The placeholder is decoded beside the window's first frame and the text machinery's warming up, all
+    // before this thread waits for the engine's answer; on a screen the window shows meanwhile.
+    int orientation = 1;
+    std::future<std::optional<graphics::Image>> placeholder;
+    if (!video)
+        placeholder = std::async(std::launch::async, [&path, &orientation, pixels = previewPixels()] {
+            return placeholderImage(path, pixels, orientation);
+        });
+    m_window->displayIfNeeded();
     prepareTable();
-    if (type && type->kind == ledgerine::MediaType::Kind::video) {
+    if (video) {
         contents.mediaType = photos::AssetMediaType::video;
         contents.audiovisualURL = url;
     } else {
         contents.mediaType = photos::AssetMediaType::image;
         contents.fullSizeImageURL = url;
-        contents.displaySizeImage =
-            placeholderImage(path, previewPixels(), contents.fullSizeImageOrientation);
+        contents.displaySizeImage = placeholder.get();
+        contents.fullSizeImageOrientation = orientation;
     }
     auto input = make<photos::ContentEditingInput>(contents);
     m_controller->startContentEditing(input, input->displaySizeImage());
