@@ -137,7 +137,36 @@ Cut cutOf(Run run, int box) {
     return {run, kept, std::max(0, run.length - 2 * kept)};
 }
 
+// The longest stretch of wholly covered pixels along a line.
+Run longestSolidRun(const unsigned char* line, int count, std::ptrdiff_t step) {
+    Run longest{0, 0};
+    Run current{0, 0};
+    for (int i = 0; i < count; ++i) {
+        if (line[i * step] != 255) {
+            current = {i + 1, 0};
+            continue;
+        }
+        if (++current.length > longest.length) longest = current;
+    }
+    return longest;
+}
+
 } // namespace
+
+std::vector<MaskBand> solidBands(const unsigned char* data, int width, int height, int stride) {
+    std::vector<MaskBand> bands;
+    auto add = [&](MaskBand band) {
+        if (band.width > 0 && band.height > 0) bands.push_back(band);
+    };
+    // Every row of the run is the same row: where it is covered, the whole run is.
+    const Run rows = longestRunOfRows(data, width, height, stride);
+    const Run across = longestSolidRun(data + static_cast<std::ptrdiff_t>(rows.start) * stride, width, 1);
+    add({across.start + 1, rows.start + 1, across.length - 2, rows.length - 2});
+    const Run columns = longestRunOfColumns(data, width, height, stride);
+    const Run down = longestSolidRun(data + columns.start, height, stride);
+    add({columns.start + 1, down.start + 1, columns.length - 2, down.length - 2});
+    return bands;
+}
 
 void blurMask(unsigned char* data, int width, int height, int stride, int box) {
     if (box <= 0 || width <= 0 || height <= 0) return;

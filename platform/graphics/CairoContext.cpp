@@ -76,6 +76,8 @@ struct ShadowMask {
     int width{0};
     int height{0};
     cairo_surface_t* surface{nullptr};
+    // Where the shape itself covers every pixel, in the mask's pixels.
+    std::vector<MaskBand> solid{};
 
     bool sameShape(const ShadowMask& other) const {
         return width == other.width && height == other.height && blur == other.blur &&
@@ -220,7 +222,7 @@ constexpr std::size_t shadowMasksKept = 8;
 // are those of the whole shadow.
 void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
                  const AffineTransform& userToDevice, const Shadow& shadow, double scale, double alpha,
-                 std::vector<ShadowMask>& kept) {
+                 bool opaqueFillFollows, std::vector<ShadowMask>& kept) {
     double blur = std::max(0.0, shadow.blurRadius) * scale;
     double dx = shadow.offset.width * scale;
     double dy = -shadow.offset.height * scale;
@@ -246,8 +248,12 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
                       blur,    mw,
                       mh,      nullptr};
     cairo_surface_t* mask = nullptr;
-    for (const auto& known : kept)
-        if (known.sameShape(wanted)) mask = known.surface;
+    const std::vector<MaskBand>* solid = nullptr;
+    for (const auto& known : kept) {
+        if (!known.sameShape(wanted)) continue;
+        mask = known.surface;
+        solid = &known.solid;
+    }
     if (!mask) {
         mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
         cairo_t* mcr = cairo_create(mask);
@@ -264,6 +270,11 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
             cairo_fill(mcr);
         }
         cairo_destroy(mcr);
+        if (!stroked) {
+            cairo_surface_flush(mask);
+            wanted.solid =
+                solidBands(cairo_image_surface_get_data(mask), mw, mh, cairo_image_surface_get_stride(mask));
+        }
         blurShadowMask(mask, blur);
         if (kept.size() == shadowMasksKept) {
             cairo_surface_destroy(kept.front().surface);
@@ -271,9 +282,28 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
         }
         wanted.surface = mask;
         kept.push_back(std::move(wanted));
+        solid = &kept.back().solid;
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    if (opaqueFillFollows && solid && !solid->empty()) {
+        // The fill covers these pixels whole right after: their shadow would never show.
+        const cairo_rectangle_int_t placed{static_cast<int>(std::floor(area.x() + dx)),
+                                           static_cast<int>(std::floor(area.y() + dy)), mw + 2, mh + 2};
+        cairo_region_t* shown = cairo_region_create_rectangle(&placed);
+        for (const MaskBand& band : *solid) {
+            const cairo_rectangle_int_t covered{static_cast<int>(area.x()) + band.x,
+                                                static_cast<int>(area.y()) + band.y, band.width, band.height};
+            cairo_region_subtract_rectangle(shown, &covered);
+        }
+        for (int i = 0; i < cairo_region_num_rectangles(shown); ++i) {
+            cairo_rectangle_int_t piece;
+            cairo_region_get_rectangle(shown, i, &piece);
+            cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
+        }
+        cairo_region_destroy(shown);
+        cairo_clip(cr);
+    }
     setCairoColor(cr, shadow.effectiveColor(), alpha);
     cairo_mask_surface(cr, mask, area.x() + dx, area.y() + dy);
     cairo_restore(cr);
@@ -294,7 +324,7 @@ void CairoContext::performFill(const Path& path) {
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
         paintShadow(cr, path, false, 0, userToDevice, *state().shadow, m_impl->scale, state().alpha,
-                    m_impl->shadowMasks);
+                    state().alpha >= 1 && state().fillColor.alpha >= 1, m_impl->shadowMasks);
     applyMatrix(cr, userToDevice);
     appendCairoPath(cr, path);
     cairo_set_fill_rule(cr, cairoRule(path.windingRule()));
@@ -307,7 +337,7 @@ void CairoContext::performStroke(const Path& path, double lineWidth) {
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
         paintShadow(cr, path, true, lineWidth, userToDevice, *state().shadow, m_impl->scale, state().alpha,
-                    m_impl->shadowMasks);
+                    false, m_impl->shadowMasks);
     applyMatrix(cr, userToDevice);
     appendCairoPath(cr, path);
     cairo_set_line_width(cr, lineWidth);
