@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,17 @@ struct ShadowMask {
     }
 };
 
+// An image's pixels as Cairo draws them, kept while the image lives: a window draws its pictures again
+// each time what is over them changes.
+struct ImageSurface {
+    std::weak_ptr<const Bitmap> pixels;
+    cairo_surface_t* surface{nullptr};
+};
+
+// How many images' surfaces a context keeps, and how large each may be.
+constexpr std::size_t imageSurfacesKept = 4;
+constexpr std::int64_t imageSurfacePixelsKept = 4'000'000;
+
 struct CairoContext::Impl {
     cairo_surface_t* surface{nullptr};
     cairo_t* cairo{nullptr};
@@ -95,8 +107,32 @@ struct CairoContext::Impl {
     double scale{1};
     Origin origin{Origin::bottomLeft};
     std::vector<ShadowMask> shadowMasks;
+    std::vector<ImageSurface> imageSurfaces;
+
+    // A new reference to the image's surface.
+    cairo_surface_t* surfaceOf(const std::shared_ptr<const Bitmap>& pixels) {
+        std::erase_if(imageSurfaces, [](ImageSurface& kept) {
+            if (!kept.pixels.expired()) return false;
+            cairo_surface_destroy(kept.surface);
+            return true;
+        });
+        for (const auto& kept : imageSurfaces)
+            if (kept.pixels.lock() == pixels) return cairo_surface_reference(kept.surface);
+        cairo_surface_t* made = createCairoSurface(*pixels);
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS ||
+            static_cast<std::int64_t>(pixels->width) * pixels->height > imageSurfacePixelsKept)
+            return made;
+        if (imageSurfaces.size() == imageSurfacesKept) {
+            cairo_surface_destroy(imageSurfaces.front().surface);
+            imageSurfaces.erase(imageSurfaces.begin());
+        }
+        imageSurfaces.push_back({pixels, cairo_surface_reference(made)});
+        return made;
+    }
 
     ~Impl() {
+        for (auto& kept : imageSurfaces)
+            cairo_surface_destroy(kept.surface);
         for (auto& mask : shadowMasks)
             cairo_surface_destroy(mask.surface);
         if (cairo) cairo_destroy(cairo);
@@ -384,7 +420,7 @@ void CairoContext::performDrawImage(const Image& image, const Rect& target, doub
         cairo_identity_matrix(cr);
         cairo_paint_with_alpha(cr, paintAlpha * tintColor.alpha);
     } else if (const Bitmap* bitmap = image.bitmap(); bitmap && !bitmap->isEmpty()) {
-        cairo_surface_t* surface = createCairoSurface(*bitmap);
+        cairo_surface_t* surface = m_impl->surfaceOf(image.sharedBitmap());
         cairo_rectangle(cr, 0, 0, rect.width(), rect.height());
         cairo_clip(cr);
         cairo_scale(cr, rect.width() / bitmap->width, rect.height() / bitmap->height);

@@ -284,6 +284,25 @@ TEST(CairoContext, AnOpaqueShapeOverItsShadowShowsWhatTheShadowAndTheShapeDrawnA
     EXPECT_TRUE(together->bitmap() == apart->bitmap());
 }
 
+TEST(CairoContext, DrawsEachImageWithItsOwnPixelsThoughItDrewAnotherBefore) {
+    // A context keeps what it made of the images it drew; a new image, even one made where a gone one
+    // was, shows its own pixels.
+    auto context = CairoContext::createImageSurface(4, 4, 1);
+    for (std::uint32_t colour : {0xFF0000FFu, 0x00FF00FFu, 0xFF0000FFu}) {
+        Bitmap pixels(4, 4);
+        pixels.fill(colour);
+        context->drawImage(Image(std::move(pixels)), Rect{0, 0, 4, 4});
+        EXPECT_EQ(context->bitmap().rgba(1, 1), colour);
+    }
+    Bitmap blue(4, 4);
+    blue.fill(0x0000FFFFu);
+    const Image kept(std::move(blue));
+    for (int time = 0; time < 2; ++time) {
+        context->drawImage(kept, Rect{0, 0, 4, 4});
+        EXPECT_EQ(context->bitmap().rgba(2, 2), 0x0000FFFFu);
+    }
+}
+
 TEST(CairoContext, DrawsTextWhereItWasMeasured) {
     auto context = CairoContext::createImageSurface(200, 60, 2);
     context->clear(Color::whiteColor());
