@@ -34,6 +34,8 @@
 
 #include <photos/ContentEditingInput.h>
 
+#include <tagwright/TagItem.h>
+
 #include <quillet/ui/StringsAlert.h>
 
 #include <foundation/Bundle.h>
@@ -166,11 +168,10 @@ void PhotosHost::settle() const {
     foundation::RunLoop::main().settle(settleLimitSeconds);
 }
 
-void PhotosHost::prepareTable() const {
-    // The table is measured and laid out as soon as the tags arrive. The text machinery and the faces it
-    // uses (titles, values, headers, small labels) and the date forms get ready now, while the engine
-    // loads.
-    velloran::prepareDateFormatting();
+namespace {
+
+// The faces the table is measured and drawn in: titles, values, headers, small labels.
+void prepareTableFaces(const std::string& text) {
     using graphics::Font;
     using graphics::FontWeight;
     const Font fonts[] = {
@@ -184,9 +185,23 @@ void PhotosHost::prepareTable() const {
     for (const Font& font : fonts) {
         graphics::TextAttributes attributes;
         attributes.font = font;
-        graphics::AttributedString(m_window->title(), attributes)
+        graphics::AttributedString(text, attributes)
             .boundingRect({1000, 100}, graphics::DrawingOptions::usesLineFragmentOrigin);
     }
+}
+
+} // namespace
+
+void PhotosHost::warmUp() {
+    tagwright::TagItem::itemEXIFDateTimeOriginal();
+    prepareTableFaces("Velloran for Photos");
+}
+
+void PhotosHost::prepareTable() const {
+    // The table is measured and laid out as soon as the tags arrive. The text machinery and the faces it
+    // uses and the date forms get ready now, while the engine loads.
+    velloran::prepareDateFormatting();
+    prepareTableFaces(m_window->title());
 }
 
 int PhotosHost::previewPixels() const {
