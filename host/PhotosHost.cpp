@@ -34,6 +34,8 @@
 
 #include <photos/ContentEditingInput.h>
 
+#include <tagwright/TagItem.h>
+
 #include <quillet/ui/StringsAlert.h>
 
 #include <foundation/Bundle.h>
@@ -45,6 +47,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <stdexcept>
 
 namespace host {
@@ -70,15 +73,16 @@ std::string principalClassName() {
 }
 
 // A picture of the photo for a preview whose larger side is `pixels` long. The file is read a block at a
-// time and shrunk as it is decoded (a JPEG at the smallest reduced scale that still covers the preview,
-// which scales the picture to fit anyway), within a budget: a file that declares far more pixels than it
-// holds, or needs more memory than a preview may take, gets the blank placeholder.
+// time and shrunk as it is decoded (a JPEG at the smallest reduced scale that still covers the preview),
+// then brought to the preview's size, which the preview then shows pixel for pixel: shrinking it there
+// would cost each drawing of it more than the decoding, and the first one waits on the tags. All within a
+// budget: a file that declares far more pixels than it holds, or needs more memory than a preview may
+// take, gets the blank placeholder.
 std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
         orientation = graphics::readExifOfFile(path).orientation;
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
-        options.exactFit = false;
         options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
         return graphics::Image(graphics::decodeImageFile(path, options).oriented(orientation));
     } catch (const graphics::ImageError&) {
@@ -164,11 +168,10 @@ void PhotosHost::settle() const {
     foundation::RunLoop::main().settle(settleLimitSeconds);
 }
 
-void PhotosHost::prepareTable() const {
-    // The table is measured and laid out as soon as the tags arrive. The text machinery and the faces it
-    // uses (titles, values, headers, small labels) and the date forms get ready now, while the engine
-    // loads.
-    velloran::prepareDateFormatting();
+namespace {
+
+// The faces the table is measured and drawn in: titles, values, headers, small labels.
+void prepareTableFaces(const std::string& text) {
     using graphics::Font;
     using graphics::FontWeight;
     const Font fonts[] = {
@@ -182,12 +185,28 @@ void PhotosHost::prepareTable() const {
     for (const Font& font : fonts) {
         graphics::TextAttributes attributes;
         attributes.font = font;
-        graphics::AttributedString(m_window->title(), attributes)
+        graphics::AttributedString(text, attributes)
             .boundingRect({1000, 100}, graphics::DrawingOptions::usesLineFragmentOrigin);
     }
 }
 
+} // namespace
+
+void PhotosHost::warmUp() {
+    tagwright::TagItem::itemEXIFDateTimeOriginal();
+    prepareTableFaces("Velloran for Photos");
+}
+
+void PhotosHost::prepareTable() const {
+    // The table is measured and laid out as soon as the tags arrive. The text machinery and the faces it
+    // uses and the date forms get ready now, while the engine loads.
+    velloran::prepareDateFormatting();
+    prepareTableFaces(m_window->title());
+}
+
 int PhotosHost::previewPixels() const {
+    // At the size it shows at.
+    m_window->contentView()->layoutSubtreeIfNeeded();
     auto preview = m_controller->isViewLoaded() && m_controller->imageView
                        ? m_controller->imageView->bounds().size
                        : graphics::Size{};
@@ -199,15 +218,25 @@ bool PhotosHost::start(const std::string& path) {
     photos::ContentEditingInput::Contents contents;
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);
+    const bool video = type && type->kind == ledgerine::MediaType::Kind::video;
+    // The placeholder is decoded beside the window's first frame and the text machinery's warming up, all
+    // before this thread waits for the engine's answer; on a screen the window shows meanwhile.
+    int orientation = 1;
+    std::future<std::optional<graphics::Image>> placeholder;
+    if (!video)
+        placeholder = std::async(std::launch::async, [&path, &orientation, pixels = previewPixels()] {
+            return placeholderImage(path, pixels, orientation);
+        });
+    m_window->displayIfNeeded();
     prepareTable();
-    if (type && type->kind == ledgerine::MediaType::Kind::video) {
+    if (video) {
         contents.mediaType = photos::AssetMediaType::video;
         contents.audiovisualURL = url;
     } else {
         contents.mediaType = photos::AssetMediaType::image;
         contents.fullSizeImageURL = url;
-        contents.displaySizeImage =
-            placeholderImage(path, previewPixels(), contents.fullSizeImageOrientation);
+        contents.displaySizeImage = placeholder.get();
+        contents.fullSizeImageOrientation = orientation;
     }
     auto input = make<photos::ContentEditingInput>(contents);
     m_controller->startContentEditing(input, input->displaySizeImage());

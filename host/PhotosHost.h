@@ -44,6 +44,10 @@ public:
     enum class Answers { byHost, byPerson };
 
     explicit PhotosHost(Answers answers = Answers::byHost);
+    // Makes what the extension's first frame looks up and measures first, the tag catalogue and the
+    // table's faces, on the calling thread: a thread of its own can make them while the main one starts
+    // the screen.
+    static void warmUp();
     ~PhotosHost();
     PhotosHost(const PhotosHost&) = delete;
     PhotosHost& operator=(const PhotosHost&) = delete;

@@ -24,6 +24,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -184,6 +185,9 @@ int run(const Options& options) {
     // With a display and nothing to print, the extension opens on the screen as the library shows it;
     // GTK starts while the engine, begun by the launcher, reads the photo.
     bool live = !options.asksForOutput() && appkit::ScreenModule::displayIsPresent();
+    // What the window's first frame needs that is no part of the screen is made beside GTK's start.
+    std::jthread warming;
+    if (live) warming = std::jthread([] { host::PhotosHost::warmUp(); });
     if (live) {
         std::string error;
         if (!appkit::ScreenModule::load(error)) {

@@ -350,6 +350,11 @@ void Window::close() {
     orderOut();
 }
 
+void Window::displayIfNeeded() {
+    if (!isVisible()) return;
+    if (auto* server = WindowServer::current()) server->windowDisplayIfNeeded(*this);
+}
+
 void Window::update() {
     if (m_toolbar) m_toolbar->validateVisibleItems();
     if (m_titlebarView) titlebarView();

@@ -177,6 +177,9 @@ public:
     void close();
     // Validates the toolbar's visible items, as the platform does between events.
     void update();
+    // On a screen, draws what needs drawing now instead of at the next turn of the run loop: before the
+    // main thread goes on to a long wait, the window shows what it has.
+    void displayIfNeeded();
 
     // First responder and editing
     Ref<Responder> firstResponder() const;

@@ -53,6 +53,9 @@ public:
     virtual void windowDidScrollRect(Window& window, const graphics::Rect& rect, graphics::Size offset) {
         windowNeedsDisplay(window, rect);
     }
+    // What of the window must be drawn is drawn now and handed to the desktop, not at the next turn of
+    // the loop (Window::displayIfNeeded).
+    virtual void windowDisplayIfNeeded(Window&) {}
 
     // A menu opened (Menu::anchor() says where and how a choice is made) or closed by the model.
     virtual void menuDidOpen(Menu& menu) = 0;

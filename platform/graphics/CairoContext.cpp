@@ -1,5 +1,6 @@
 #include "graphics/CairoContext.h"
 
+#include "graphics/BoxBlur_p.h"
 #include "graphics/CairoSupport_p.h"
 #include "graphics/Image.h"
 #include "graphics/ImageCodec.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,36 +22,11 @@ namespace graphics {
 namespace {
 
 // Three box blurs of the mask's alpha approximate a gaussian of about `radius` pixels.
-void blurMask(cairo_surface_t* mask, double radius) {
-    int box = static_cast<int>(std::lround(radius / 2));
-    if (box <= 0) return;
+void blurShadowMask(cairo_surface_t* mask, double radius) {
     cairo_surface_flush(mask);
-    int width = cairo_image_surface_get_width(mask);
-    int height = cairo_image_surface_get_height(mask);
-    int stride = cairo_image_surface_get_stride(mask);
-    unsigned char* data = cairo_image_surface_get_data(mask);
-    std::vector<int> line(static_cast<std::size_t>(std::max(width, height)));
-    auto pass = [&](int count, int step, unsigned char* start) {
-        for (int i = 0; i < count; ++i)
-            line[static_cast<std::size_t>(i)] = start[static_cast<std::ptrdiff_t>(i) * step];
-        int window = 2 * box + 1;
-        int sum = 0;
-        for (int i = -box; i <= box; ++i)
-            sum += line[static_cast<std::size_t>(std::clamp(i, 0, count - 1))] * (i >= 0 && i < count);
-        for (int i = 0; i < count; ++i) {
-            start[static_cast<std::ptrdiff_t>(i) * step] = static_cast<unsigned char>(sum / window);
-            int out = i - box;
-            int in = i + box + 1;
-            if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
-            if (in < count) sum += line[static_cast<std::size_t>(in)];
-        }
-    };
-    for (int iteration = 0; iteration < 3; ++iteration) {
-        for (int y = 0; y < height; ++y)
-            pass(width, 1, data + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int x = 0; x < width; ++x)
-            pass(height, stride, data + x);
-    }
+    blurMask(cairo_image_surface_get_data(mask), cairo_image_surface_get_width(mask),
+             cairo_image_surface_get_height(mask), cairo_image_surface_get_stride(mask),
+             static_cast<int>(std::lround(radius / 2)));
     cairo_surface_mark_dirty(mask);
 }
 
@@ -100,6 +77,8 @@ struct ShadowMask {
     int width{0};
     int height{0};
     cairo_surface_t* surface{nullptr};
+    // Where the shape itself covers every pixel, in the mask's pixels.
+    std::vector<MaskBand> solid{};
 
     bool sameShape(const ShadowMask& other) const {
         return width == other.width && height == other.height && blur == other.blur &&
@@ -109,6 +88,17 @@ struct ShadowMask {
     }
 };
 
+// An image's pixels as Cairo draws them, kept while the image lives: a window draws its pictures again
+// each time what is over them changes.
+struct ImageSurface {
+    std::weak_ptr<const Bitmap> pixels;
+    cairo_surface_t* surface{nullptr};
+};
+
+// How many images' surfaces a context keeps, and how large each may be.
+constexpr std::size_t imageSurfacesKept = 4;
+constexpr std::int64_t imageSurfacePixelsKept = 4'000'000;
+
 struct CairoContext::Impl {
     cairo_surface_t* surface{nullptr};
     cairo_t* cairo{nullptr};
@@ -117,8 +107,32 @@ struct CairoContext::Impl {
     double scale{1};
     Origin origin{Origin::bottomLeft};
     std::vector<ShadowMask> shadowMasks;
+    std::vector<ImageSurface> imageSurfaces;
+
+    // A new reference to the image's surface.
+    cairo_surface_t* surfaceOf(const std::shared_ptr<const Bitmap>& pixels) {
+        std::erase_if(imageSurfaces, [](ImageSurface& kept) {
+            if (!kept.pixels.expired()) return false;
+            cairo_surface_destroy(kept.surface);
+            return true;
+        });
+        for (const auto& kept : imageSurfaces)
+            if (kept.pixels.lock() == pixels) return cairo_surface_reference(kept.surface);
+        cairo_surface_t* made = createCairoSurface(*pixels);
+        if (cairo_surface_status(made) != CAIRO_STATUS_SUCCESS ||
+            static_cast<std::int64_t>(pixels->width) * pixels->height > imageSurfacePixelsKept)
+            return made;
+        if (imageSurfaces.size() == imageSurfacesKept) {
+            cairo_surface_destroy(imageSurfaces.front().surface);
+            imageSurfaces.erase(imageSurfaces.begin());
+        }
+        imageSurfaces.push_back({pixels, cairo_surface_reference(made)});
+        return made;
+    }
 
     ~Impl() {
+        for (auto& kept : imageSurfaces)
+            cairo_surface_destroy(kept.surface);
         for (auto& mask : shadowMasks)
             cairo_surface_destroy(mask.surface);
         if (cairo) cairo_destroy(cairo);
@@ -244,7 +258,7 @@ constexpr std::size_t shadowMasksKept = 8;
 // are those of the whole shadow.
 void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
                  const AffineTransform& userToDevice, const Shadow& shadow, double scale, double alpha,
-                 std::vector<ShadowMask>& kept) {
+                 bool opaqueFillFollows, std::vector<ShadowMask>& kept) {
     double blur = std::max(0.0, shadow.blurRadius) * scale;
     double dx = shadow.offset.width * scale;
     double dy = -shadow.offset.height * scale;
@@ -270,8 +284,12 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
                       blur,    mw,
                       mh,      nullptr};
     cairo_surface_t* mask = nullptr;
-    for (const auto& known : kept)
-        if (known.sameShape(wanted)) mask = known.surface;
+    const std::vector<MaskBand>* solid = nullptr;
+    for (const auto& known : kept) {
+        if (!known.sameShape(wanted)) continue;
+        mask = known.surface;
+        solid = &known.solid;
+    }
     if (!mask) {
         mask = cairo_image_surface_create(CAIRO_FORMAT_A8, mw, mh);
         cairo_t* mcr = cairo_create(mask);
@@ -288,16 +306,40 @@ void paintShadow(cairo_t* cr, const Path& path, bool stroked, double lineWidth,
             cairo_fill(mcr);
         }
         cairo_destroy(mcr);
-        blurMask(mask, blur);
+        if (!stroked) {
+            cairo_surface_flush(mask);
+            wanted.solid =
+                solidBands(cairo_image_surface_get_data(mask), mw, mh, cairo_image_surface_get_stride(mask));
+        }
+        blurShadowMask(mask, blur);
         if (kept.size() == shadowMasksKept) {
             cairo_surface_destroy(kept.front().surface);
             kept.erase(kept.begin());
         }
         wanted.surface = mask;
         kept.push_back(std::move(wanted));
+        solid = &kept.back().solid;
     }
     cairo_save(cr);
     cairo_identity_matrix(cr);
+    if (opaqueFillFollows && solid && !solid->empty()) {
+        // The fill covers these pixels whole right after: their shadow would never show.
+        const cairo_rectangle_int_t placed{static_cast<int>(std::floor(area.x() + dx)),
+                                           static_cast<int>(std::floor(area.y() + dy)), mw + 2, mh + 2};
+        cairo_region_t* shown = cairo_region_create_rectangle(&placed);
+        for (const MaskBand& band : *solid) {
+            const cairo_rectangle_int_t covered{static_cast<int>(area.x()) + band.x,
+                                                static_cast<int>(area.y()) + band.y, band.width, band.height};
+            cairo_region_subtract_rectangle(shown, &covered);
+        }
+        for (int i = 0; i < cairo_region_num_rectangles(shown); ++i) {
+            cairo_rectangle_int_t piece;
+            cairo_region_get_rectangle(shown, i, &piece);
+            cairo_rectangle(cr, piece.x, piece.y, piece.width, piece.height);
+        }
+        cairo_region_destroy(shown);
+        cairo_clip(cr);
+    }
     setCairoColor(cr, shadow.effectiveColor(), alpha);
     cairo_mask_surface(cr, mask, area.x() + dx, area.y() + dy);
     cairo_restore(cr);
@@ -318,7 +360,7 @@ void CairoContext::performFill(const Path& path) {
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
         paintShadow(cr, path, false, 0, userToDevice, *state().shadow, m_impl->scale, state().alpha,
-                    m_impl->shadowMasks);
+                    state().alpha >= 1 && state().fillColor.alpha >= 1, m_impl->shadowMasks);
     applyMatrix(cr, userToDevice);
     appendCairoPath(cr, path);
     cairo_set_fill_rule(cr, cairoRule(path.windingRule()));
@@ -331,7 +373,7 @@ void CairoContext::performStroke(const Path& path, double lineWidth) {
     AffineTransform userToDevice = ctm().concatenating(m_impl->baseToDevice());
     if (state().shadow)
         paintShadow(cr, path, true, lineWidth, userToDevice, *state().shadow, m_impl->scale, state().alpha,
-                    m_impl->shadowMasks);
+                    false, m_impl->shadowMasks);
     applyMatrix(cr, userToDevice);
     appendCairoPath(cr, path);
     cairo_set_line_width(cr, lineWidth);
@@ -378,7 +420,7 @@ void CairoContext::performDrawImage(const Image& image, const Rect& target, doub
         cairo_identity_matrix(cr);
         cairo_paint_with_alpha(cr, paintAlpha * tintColor.alpha);
     } else if (const Bitmap* bitmap = image.bitmap(); bitmap && !bitmap->isEmpty()) {
-        cairo_surface_t* surface = createCairoSurface(*bitmap);
+        cairo_surface_t* surface = m_impl->surfaceOf(image.sharedBitmap());
         cairo_rectangle(cr, 0, 0, rect.width(), rect.height());
         cairo_clip(cr);
         cairo_scale(cr, rect.width() / bitmap->width, rect.height() / bitmap->height);

@@ -58,6 +58,8 @@ public:
 
     // Null for symbols.
     const Bitmap* bitmap() const { return m_bitmap.get(); }
+    // The same pixels, shared by every copy of the image.
+    const std::shared_ptr<const Bitmap>& sharedBitmap() const { return m_bitmap; }
     // Pixels at `scale` pixels a point; symbols are drawn in `tint` (label colour when none).
     Bitmap rasterized(double scale = 1, std::optional<Color> tint = std::nullopt) const;
 

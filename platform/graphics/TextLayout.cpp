@@ -10,11 +10,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace graphics {
 
@@ -393,27 +395,66 @@ Size extents(const Prepared& prepared) {
 
 } // namespace
 
+namespace {
+
+// A table measures a row's texts for its height, again as it lays out the row's cells, and again when
+// the row comes back into sight: the latest answers are kept, the oldest giving way.
+class MeasuredTexts {
+public:
+    const Rect* find(std::size_t key, const AttributedString& string, Size size,
+                     DrawingOptions options) const {
+        for (const Entry& entry : m_entries)
+            if (entry.key == key && entry.size == size && entry.options == options && entry.string == string)
+                return &entry.rect;
+        return nullptr;
+    }
+    void add(std::size_t key, const AttributedString& string, Size size, DrawingOptions options, Rect rect) {
+        Entry entry{key, string, size, options, rect};
+        if (m_entries.size() < kept) {
+            m_entries.push_back(std::move(entry));
+            return;
+        }
+        m_entries[m_next] = std::move(entry);
+        m_next = (m_next + 1) % kept;
+    }
+
+private:
+    static constexpr std::size_t kept = 256;
+    struct Entry {
+        std::size_t key{0};
+        AttributedString string;
+        Size size;
+        DrawingOptions options{};
+        Rect rect;
+    };
+    std::vector<Entry> m_entries;
+    std::size_t m_next{0};
+};
+
+} // namespace
+
 Rect TextLayout::measure(const AttributedString& string, Size size, DrawingOptions options) {
     Engine& engine = Engine::shared();
     std::lock_guard lock(engine.mutex);
+    static MeasuredTexts measured;
+    const std::size_t key = std::hash<std::string>{}(string.string());
+    if (const Rect* known = measured.find(key, string, size, options)) return *known;
     Prepared prepared;
     prepare(prepared, engine, string, size, options);
     if (string.isEmpty()) return {};
     Size used = extents(prepared);
+    Rect rect{0, 0, used.width, used.height};
     if (!hasOption(options, DrawingOptions::usesLineFragmentOrigin)) {
         double baseline = static_cast<double>(pango_layout_get_baseline(prepared.layout)) / PANGO_SCALE;
-        return {0, baseline - used.height, used.width, used.height};
+        rect = {0, baseline - used.height, used.width, used.height};
     }
-    return {0, 0, used.width, used.height};
+    measured.add(key, string, size, options, rect);
+    return rect;
 }
 
 Size TextLayout::naturalSize(const AttributedString& string) {
     if (string.isEmpty()) return {};
-    Engine& engine = Engine::shared();
-    std::lock_guard lock(engine.mutex);
-    Prepared prepared;
-    prepare(prepared, engine, string, {}, DrawingOptions::usesLineFragmentOrigin);
-    return extents(prepared);
+    return measure(string, {}, DrawingOptions::usesLineFragmentOrigin).size;
 }
 
 FontMetrics TextLayout::metrics(const Font& font) {

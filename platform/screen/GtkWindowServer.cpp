@@ -102,6 +102,10 @@ void GtkWindowServer::windowDidScrollRect(appkit::Window& window, const graphics
     if (auto* shown = screenWindow(window)) shown->scroll(rect, offset);
 }
 
+void GtkWindowServer::windowDisplayIfNeeded(appkit::Window& window) {
+    if (auto* shown = screenWindow(window)) shown->displayNow();
+}
+
 void GtkWindowServer::prepareForDisplay(appkit::Window& window) {
     if (auto content = window.contentView()) {
         content->layoutSubtreeIfNeeded();

@@ -34,6 +34,7 @@ public:
     void windowNeedsDisplay(appkit::Window& window, const graphics::Rect& rect) override;
     void windowDidScrollRect(appkit::Window& window, const graphics::Rect& rect,
                              graphics::Size offset) override;
+    void windowDisplayIfNeeded(appkit::Window& window) override;
     void menuDidOpen(appkit::Menu& menu) override;
     void menuDidClose(appkit::Menu& menu) override;
     void popoverDidShow(appkit::Popover& popover) override;

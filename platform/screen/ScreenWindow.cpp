@@ -31,6 +31,8 @@ namespace {
 constexpr double pointsPerWheelNotch = 40;
 // How far the pointer may move between the presses of one double click, in points.
 constexpr double clickSlop = 4;
+// Names the ScreenWindow on its toplevel's GdkWindow.
+constexpr char invalidTargetKey[] = "velloran-screen-window";
 
 GtkPositionType positionFor(appkit::RectEdge edge) {
     switch (edge) {
@@ -58,6 +60,15 @@ int doubleClickMilliseconds(GtkWidget* widget) {
 ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& window)
     : m_server(server), m_window(window) {
     m_toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    // The drawing area fills the window with the backing's pixels: nothing is painted beneath them,
+    // and they reach the window without a second buffer.
+    gtk_widget_set_app_paintable(m_toplevel, TRUE);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gtk_widget_set_double_buffered(m_toplevel, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    m_invalid = cairo_region_create();
+    g_signal_connect(m_toplevel, "realize", G_CALLBACK(onToplevelRealize), this);
+    g_signal_connect(m_toplevel, "draw", G_CALLBACK(onToplevelDraw), this);
     g_signal_connect(m_toplevel, "delete-event", G_CALLBACK(onDelete), this);
     g_signal_connect(m_toplevel, "key-press-event", G_CALLBACK(onKey), this);
     g_signal_connect(m_toplevel, "key-release-event", G_CALLBACK(onKey), this);
@@ -115,6 +126,12 @@ ScreenWindow::~ScreenWindow() {
         g_signal_handlers_disconnect_by_data(m_inputMethod, this);
         g_object_unref(m_inputMethod);
     }
+    if (m_toplevel) {
+        if (GdkWindow* gdk = gtk_widget_get_window(m_toplevel)) {
+            gdk_window_set_invalidate_handler(gdk, nullptr);
+            g_object_set_data(G_OBJECT(gdk), invalidTargetKey, nullptr);
+        }
+    }
     GtkWidget* outer = m_toplevel ? m_toplevel : m_popoverWidget;
     if (outer) {
         g_signal_handlers_disconnect_by_data(outer, this);
@@ -122,6 +139,7 @@ ScreenWindow::~ScreenWindow() {
         gtk_widget_destroy(outer);
     }
     if (m_damage) cairo_region_destroy(m_damage);
+    if (m_invalid) cairo_region_destroy(m_invalid);
 }
 
 void ScreenWindow::build(GtkWidget* container) {
@@ -168,6 +186,10 @@ void ScreenWindow::show() {
     }
     gtk_widget_show_all(m_toplevel);
     gtk_window_present(GTK_WINDOW(m_toplevel));
+    // Known once realized: what is made for the window's pixels (a placeholder picture, say) can be made
+    // at their size before its first frame.
+    if (auto window = m_window.lock())
+        window->setBackingScaleFactor(std::max(1, gtk_widget_get_scale_factor(m_area)));
 }
 
 void ScreenWindow::hide() {
@@ -382,6 +404,49 @@ void ScreenWindow::invalidateAll() {
     invalidate({{0, 0}, window->displaySize()});
 }
 
+void ScreenWindow::displayNow() {
+    auto window = m_window.lock();
+    if (!window || !m_toplevel || !gtk_widget_get_mapped(m_area)) return;
+    if (!render(*window, nullptr)) return;
+    // Until the X server says the window is mapped GTK holds its frames back; the pixels go to the window
+    // at once, and GTK's first frame, a little later, shows them again. A window manager that has not
+    // mapped the window yet leaves them out, and that frame brings them.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_area, &allocation);
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(m_toplevel));
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    cairo_translate(cr, allocation.x, allocation.y);
+    present(cr);
+    cairo_destroy(cr);
+    gdk_display_flush(gtk_widget_get_display(m_toplevel));
+    m_server.didDraw(true);
+}
+
+void ScreenWindow::onToplevelRealize(GtkWidget* widget, gpointer data) {
+    GdkWindow* gdk = gtk_widget_get_window(widget);
+    if (!gdk) return;
+    g_object_set_data(G_OBJECT(gdk), invalidTargetKey, data);
+    gdk_window_set_invalidate_handler(gdk, &onInvalidate);
+}
+
+void ScreenWindow::onInvalidate(GdkWindow* window, cairo_region_t* region) {
+    if (auto* self = static_cast<ScreenWindow*>(g_object_get_data(G_OBJECT(window), invalidTargetKey)))
+        cairo_region_union(self->m_invalid, region);
+}
+
+gboolean ScreenWindow::onToplevelDraw(GtkWidget*, cairo_t* cr, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    // Unbuffered, GTK hands the whole window over: what it was asked to paint is what changes.
+    if (!cairo_region_is_empty(self->m_invalid)) {
+        gdk_cairo_region(cr, self->m_invalid);
+        cairo_clip(cr);
+        cairo_region_destroy(self->m_invalid);
+        self->m_invalid = cairo_region_create();
+    }
+    return FALSE;
+}
+
 gboolean ScreenWindow::onDraw(GtkWidget*, cairo_t* cr, gpointer self) {
     static_cast<ScreenWindow*>(self)->draw(cr);
     return TRUE;
@@ -409,48 +474,57 @@ std::unique_ptr<graphics::CairoContext> ScreenWindow::makeBacking(graphics::Size
 void ScreenWindow::draw(cairo_t* cr) {
     auto window = m_window.lock();
     if (!window) return;
-    const auto size = window->displaySize();
+    const bool showsChanges = render(*window, cr);
+    present(cr);
+    m_server.didDraw(showsChanges);
+}
+
+bool ScreenWindow::render(appkit::Window& window, cairo_t* shownThrough) {
+    const auto size = window.displaySize();
     const int scale = std::max(1, gtk_widget_get_scale_factor(m_area));
-    window->setBackingScaleFactor(scale);
+    window.setBackingScaleFactor(scale);
     if (!m_backing || m_backing->size() != size || m_backing->scale() != scale) {
         m_backing = makeBacking(size, scale);
         invalidateAll();
     }
-    const bool showsChanges = hasPendingDamage();
-    if (showsChanges) {
-        // Laying out may damage more; drawing itself damages nothing, or frames would follow frames.
-        m_preparing = true;
-        m_server.prepareForDisplay(*window);
-        m_preparing = false;
-        cairo_region_t* damage = m_damage;
-        m_damage = cairo_region_create();
-        queueBeyond(cr, damage);
-        // Many small pieces cost more in walks of the tree than their union costs in pixels.
-        constexpr int mostPieces = 6;
-        const int pieces = cairo_region_num_rectangles(damage);
-        if (pieces > mostPieces) {
-            cairo_rectangle_int_t extents;
-            cairo_region_get_extents(damage, &extents);
-            cairo_region_destroy(damage);
-            damage = cairo_region_create_rectangle(&extents);
-        }
-        m_drawing = true;
-        for (int i = 0; i < cairo_region_num_rectangles(damage); ++i) {
-            cairo_rectangle_int_t piece;
-            cairo_region_get_rectangle(damage, i, &piece);
-            const graphics::Rect rect{static_cast<double>(piece.x), static_cast<double>(piece.y),
-                                      static_cast<double>(piece.width), static_cast<double>(piece.height)};
-            m_backing->saveGState();
-            m_backing->clip(rect);
-            m_backing->setFillColor(graphics::Color::windowBackgroundColor());
-            m_backing->fill(rect);
-            window->display(*m_backing, rect);
-            m_backing->restoreGState();
-        }
+    if (!hasPendingDamage()) return false;
+    // Laying out may damage more; drawing itself damages nothing, or frames would follow frames.
+    m_preparing = true;
+    m_server.prepareForDisplay(window);
+    m_preparing = false;
+    cairo_region_t* damage = m_damage;
+    m_damage = cairo_region_create();
+    if (shownThrough) queueBeyond(shownThrough, damage);
+    // Many small pieces cost more in walks of the tree than their union costs in pixels.
+    constexpr int mostPieces = 6;
+    const int pieces = cairo_region_num_rectangles(damage);
+    if (pieces > mostPieces) {
+        cairo_rectangle_int_t extents;
+        cairo_region_get_extents(damage, &extents);
         cairo_region_destroy(damage);
-        if (m_checkDamage) checkDamage(*window, scale);
-        m_drawing = false;
+        damage = cairo_region_create_rectangle(&extents);
     }
+    m_drawing = true;
+    for (int i = 0; i < cairo_region_num_rectangles(damage); ++i) {
+        cairo_rectangle_int_t piece;
+        cairo_region_get_rectangle(damage, i, &piece);
+        const graphics::Rect rect{static_cast<double>(piece.x), static_cast<double>(piece.y),
+                                  static_cast<double>(piece.width), static_cast<double>(piece.height)};
+        m_backing->saveGState();
+        m_backing->clip(rect);
+        m_backing->setFillColor(graphics::Color::windowBackgroundColor());
+        m_backing->fill(rect);
+        window.display(*m_backing, rect);
+        m_backing->restoreGState();
+    }
+    cairo_region_destroy(damage);
+    if (m_checkDamage) checkDamage(window, scale);
+    m_drawing = false;
+    return true;
+}
+
+void ScreenWindow::present(cairo_t* cr) {
+    const double scale = m_backing->scale();
     cairo_save(cr);
     cairo_scale(cr, 1.0 / scale, 1.0 / scale);
     cairo_set_source_surface(cr, m_backing->cairoSurface(), 0, 0);
@@ -458,7 +532,6 @@ void ScreenWindow::draw(cairo_t* cr) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_restore(cr);
-    m_server.didDraw(showsChanges);
 }
 
 void ScreenWindow::queueBeyond(cairo_t* cr, const cairo_region_t* damage) {

@@ -23,10 +23,12 @@ namespace screen {
 // The window's pixels live in an image surface drawn by the same Cairo code that writes --snapshot
 // PNGs, at the widget's scale factor, so that the screen and a snapshot show the same pixels. Only what
 // the model reported (windowNeedsDisplay) is drawn again, each damaged rectangle with only the views
-// that meet it, and a draw copies the damage to the screen. With VL_SCREEN_CHECK_DAMAGE=1 every frame
-// is also drawn whole and compared: a change the model did not report is logged with the views there. The
-// drawing area's coordinates run down from its top-left corner in points; the model's base coordinates run up
-// from the bottom-left, so y is turned at every crossing.
+// that meet it, and a draw copies the damage to the screen. That image is the window's double buffer:
+// a toplevel paints straight into its X window, clipped to what GTK was asked to paint, instead of
+// through GTK's own buffer, which costs the X server a new pixmap, a fill and a copy of it every frame. With
+// VL_SCREEN_CHECK_DAMAGE=1 every frame is also drawn whole and compared: a change the model did not report is
+// logged with the views there. The drawing area's coordinates run down from its top-left corner in points;
+// the model's base coordinates run up from the bottom-left, so y is turned at every crossing.
 //
 // GTK's input becomes the model's events, sent through Application::sendEvent: buttons with click
 // counts counted here (GTK's own double-click events are ignored), motion, crossing, wheels with their
@@ -59,6 +61,8 @@ public:
     // and only what they uncover is drawn at the next frame.
     void scroll(const graphics::Rect& rect, graphics::Size offset);
     void setModal(bool modal);
+    // Paints what GTK was asked to paint of the toplevel now, outside GTK's frame.
+    void displayNow();
 
     // The drawing area's top-left corner on the screen (root coordinates, y down); none before it maps.
     std::optional<graphics::Point> screenOrigin() const;
@@ -86,6 +90,9 @@ private:
     static gboolean onConfigure(GtkWidget*, GdkEvent*, gpointer self);
     static void onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static void onRealize(GtkWidget*, gpointer self);
+    static void onToplevelRealize(GtkWidget*, gpointer self);
+    static void onInvalidate(GdkWindow* window, cairo_region_t* region);
+    static gboolean onToplevelDraw(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean onQueryTooltip(GtkWidget*, gint x, gint y, gboolean keyboard, GtkTooltip* tooltip,
                                    gpointer self);
     static void onCommit(GtkIMContext*, const gchar* text, gpointer self);
@@ -93,6 +100,11 @@ private:
     static void onPopoverClosed(GtkPopover*, gpointer self);
 
     void draw(cairo_t* cr);
+    // Draws the damage into the backing; false when there was none. Damage outside the clip of the frame
+    // it shows through, if any, is asked for again.
+    bool render(appkit::Window& window, cairo_t* shownThrough);
+    // Copies the backing to the window, within the context's clip.
+    void present(cairo_t* cr);
     std::unique_ptr<graphics::CairoContext> makeBacking(graphics::Size size, int scale) const;
     void checkDamage(appkit::Window& window, int scale);
     // Asks GTK for another frame for the damage that the clip of this one leaves out.
@@ -115,6 +127,9 @@ private:
     // In the base coordinates, in whole points.
     cairo_region_t* m_damage{nullptr};
     std::unique_ptr<ScreenDropTarget> m_dropTarget;
+    // What GTK was asked to paint of the toplevel since its last frame, in its coordinates: the X server's
+    // exposures and GTK's own invalidations as well as the model's damage.
+    cairo_region_t* m_invalid{nullptr};
     std::optional<appkit::Cursor> m_cursor;
     // The last press, to count clicks as the desktop's settings say.
     guint32 m_lastPressTime{0};

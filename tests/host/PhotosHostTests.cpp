@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -75,7 +76,8 @@ TEST_F(PhotosHostTest, theEngineIsStartingBeforeTheReadAndServesIt) {
 }
 
 TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {
-    // The sample is 1200 x 800 and the preview 420 points wide: half the size still covers it.
+    // The sample is 1200 x 800 and the preview about 420 points wide: the placeholder is the picture at the
+    // preview's size, which the preview then draws pixel for pixel; a smaller picture is left as it is.
     const fs::path rotated = sample("rotated.jpg");
     ASSERT_TRUE(engine
                     ->write(rotated, {ledgerine::TagAssignment::set("IFD0", "Orientation", "6",
@@ -85,20 +87,23 @@ TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {
     fixtures::writeFile(png, fixtures::bytes(fixtures::png1x1));
     struct Case {
         fs::path file;
+        // As shown, upright.
         int width;
         int height;
-    } cases[] = {{sample(), 600, 400}, {rotated, 400, 600}, {png, 1, 1}};
+    } cases[] = {{sample(), 1200, 800}, {rotated, 800, 1200}, {png, 1, 1}};
     for (const Case& row : cases) {
         SCOPED_TRACE(row.file.filename().string());
         host::PhotosHost photos;
         ASSERT_TRUE(photos.start(row.file.string()));
         auto preview = photos.controller()->imageView->bounds().size;
-        ASSERT_GE(600, std::max(preview.width, preview.height));
-        ASSERT_LT(300, std::max(preview.width, preview.height));
+        const double side = std::ceil(std::max(preview.width, preview.height));
+        ASSERT_GE(600, side);
+        ASSERT_LT(300, side);
+        const double shrink = std::min(1.0, side / std::max(row.width, row.height));
         auto placeholder = photos.controller()->input()->displaySizeImage();
         ASSERT_TRUE(placeholder);
-        EXPECT_EQ(placeholder->pixelWidth(), row.width);
-        EXPECT_EQ(placeholder->pixelHeight(), row.height);
+        EXPECT_EQ(placeholder->pixelWidth(), std::lround(row.width * shrink));
+        EXPECT_EQ(placeholder->pixelHeight(), std::lround(row.height * shrink));
     }
 }
 

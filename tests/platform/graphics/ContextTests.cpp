@@ -250,6 +250,60 @@ TEST(CairoContext, ShadowsDrawnPieceByPieceShowThePixelsOfTheWholeShadow) {
     EXPECT_TRUE(pieces->bitmap() == whole->bitmap());
 }
 
+TEST(CairoContext, AnOpaqueShapeOverItsShadowShowsWhatTheShadowAndTheShapeDrawnApartShow) {
+    // Where an opaque card covers its own shadow the shadow is left out: the picture must be that of the
+    // whole shadow (cast by a clear shape) with the card filled over it.
+    struct Shape {
+        Rect rect;
+        double radius;
+        Shadow shadow;
+    };
+    const Shape shapes[] = {
+        {Rect{6, 4, 160, 22}, 8, Shadow{{0, -1}, 2, Color::calibratedWhite(0.5, 0.3)}},
+        {Rect{10.5, 40.25, 150.5, 30.5}, 4, Shadow{{1.5, -2.5}, 3, Color::blackColor()}},
+        {Rect{20, 80, 24, 24}, 12, Shadow{{0, -1}, 2, Color::blackColor()}},
+    };
+    auto together = CairoContext::createImageSurface(180, 110, 2);
+    auto apart = CairoContext::createImageSurface(180, 110, 2);
+    for (auto* context : {together.get(), apart.get()})
+        context->clear(Color::windowBackgroundColor());
+    for (const Shape& shape : shapes) {
+        together->saveGState();
+        together->setShadow(shape.shadow);
+        together->setFillColor(Color::whiteColor());
+        together->fillRoundedRect(shape.rect, shape.radius, shape.radius);
+        together->restoreGState();
+
+        apart->saveGState();
+        apart->setShadow(shape.shadow);
+        apart->setFillColor(Color::clearColor());
+        apart->fillRoundedRect(shape.rect, shape.radius, shape.radius);
+        apart->restoreGState();
+        apart->setFillColor(Color::whiteColor());
+        apart->fillRoundedRect(shape.rect, shape.radius, shape.radius);
+    }
+    EXPECT_TRUE(together->bitmap() == apart->bitmap());
+}
+
+TEST(CairoContext, DrawsEachImageWithItsOwnPixelsThoughItDrewAnotherBefore) {
+    // A context keeps what it made of the images it drew; a new image, even one made where a gone one
+    // was, shows its own pixels.
+    auto context = CairoContext::createImageSurface(4, 4, 1);
+    for (std::uint32_t colour : {0xFF0000FFu, 0x00FF00FFu, 0xFF0000FFu}) {
+        Bitmap pixels(4, 4);
+        pixels.fill(colour);
+        context->drawImage(Image(std::move(pixels)), Rect{0, 0, 4, 4});
+        EXPECT_EQ(context->bitmap().rgba(1, 1), colour);
+    }
+    Bitmap blue(4, 4);
+    blue.fill(0x0000FFFFu);
+    const Image kept(std::move(blue));
+    for (int time = 0; time < 2; ++time) {
+        context->drawImage(kept, Rect{0, 0, 4, 4});
+        EXPECT_EQ(context->bitmap().rgba(2, 2), 0x0000FFFFu);
+    }
+}
+
 TEST(CairoContext, DrawsTextWhereItWasMeasured) {
     auto context = CairoContext::createImageSurface(200, 60, 2);
     context->clear(Color::whiteColor());
