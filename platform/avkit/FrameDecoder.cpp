@@ -7,6 +7,7 @@
 #include <graphics/VideoDecoder.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace avkit {
 
@@ -22,7 +23,25 @@ struct FrameDecoder::Worker {
     void step(std::uint64_t stepRound, std::optional<double> seekSeconds);
 };
 
+namespace {
+
+std::mutex willStepMutex;
+std::function<void()> willStep;
+
+} // namespace
+
+void FrameDecoder::setWillStep(std::function<void()> hook) {
+    std::lock_guard lock(willStepMutex);
+    willStep = std::move(hook);
+}
+
 void FrameDecoder::Worker::step(std::uint64_t stepRound, std::optional<double> seekSeconds) {
+    std::function<void()> hook;
+    {
+        std::lock_guard lock(willStepMutex);
+        hook = willStep;
+    }
+    if (hook) hook();
     if (stopped || failed || stepRound < round.load()) return;
     FrameDecoderResult result;
     result.round = stepRound;

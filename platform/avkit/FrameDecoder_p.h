@@ -67,6 +67,10 @@ public:
     // The frame shown at `seconds`, starting `round`; the next frames follow it.
     void seek(std::uint64_t round, double seconds);
 
+    // Tests: runs on the worker before each step of every decoder, so that a test can hold the decoding
+    // back while the clock runs on, as a decoder that cannot keep up. None (an empty function) by default.
+    static void setWillStep(std::function<void()> hook);
+
 private:
     struct Worker;
     void queue(std::uint64_t round, std::optional<double> seekSeconds);

@@ -35,6 +35,10 @@ namespace testkit {
 
 namespace {
 
+// How long a click waits for what it aims at to show (a grid item's picture loads in the background),
+// generous for a busy machine running the sanitised build.
+constexpr double showLimitSeconds = 30;
+
 Ref<appkit::View> rootOf(const Ref<appkit::View>& view) {
     auto root = view;
     while (root && root->superview())
@@ -173,8 +177,19 @@ bool Driver::clickItem(const Ref<appkit::CollectionView>& view, const appkit::In
                           std::to_string(indexPath.item),
                       view);
     view->scrollToItems({indexPath});
-    return sendMouse(view, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp,
-                     view->frameForItem(indexPath).center(), flags, clickCount);
+    // A person clicks an item where it shows: a grid whose items take clicks on their pictures only
+    // takes none before the picture has come, so the click waits for it as a person does.
+    const auto point = view->frameForItem(indexPath).center();
+    const auto hitsItem = [&] {
+        appkit::IndexPath hit;
+        return view->indexPathForItemAt(point, hit) && hit == indexPath;
+    };
+    if (!hitsItem() && !foundation::RunLoop::main().runUntil(hitsItem, showLimitSeconds))
+        return refuse("the item " + std::to_string(indexPath.section) + "." + std::to_string(indexPath.item) +
+                          " shows nothing to click in its middle",
+                      view);
+    return sendMouse(view, appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp, point, flags,
+                     clickCount);
 }
 
 bool Driver::clickItem(const Ref<appkit::CollectionView>& view, const appkit::IndexPath& indexPath,

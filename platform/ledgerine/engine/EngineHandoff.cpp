@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -36,14 +37,28 @@ bool isPipe(int fd, int accessMode) {
     return flags >= 0 && (flags & O_ACCMODE) == accessMode;
 }
 
-// True when `fd` is the other end of the pipe on the process's standard stream `stream`: the two ends of a
-// pipe are one file.
-bool isStreamOf(pid_t pid, int stream, int fd) {
+// True when the process's descriptor `theirs` is the other end of the pipe `fd`: the two ends of a pipe are
+// one file.
+bool holdsOtherEnd(pid_t pid, const std::string& theirs, int fd) {
     struct stat ours {
-    }, theirs{};
-    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(stream);
-    return ::fstat(fd, &ours) == 0 && ::stat(path.c_str(), &theirs) == 0 && ours.st_dev == theirs.st_dev &&
-           ours.st_ino == theirs.st_ino;
+    }, held{};
+    const std::string path = "/proc/" + std::to_string(pid) + "/fd/" + theirs;
+    return ::fstat(fd, &ours) == 0 && ::stat(path.c_str(), &held) == 0 && ours.st_dev == held.st_dev &&
+           ours.st_ino == held.st_ino;
+}
+
+bool isStreamOf(pid_t pid, int stream, int fd) {
+    return holdsOtherEnd(pid, std::to_string(stream), fd);
+}
+
+// The server moves its answers off its standard output as soon as it runs, so that what the library prints
+// cannot pass for one: by the time the program looks, the answer pipe may be on another of its descriptors.
+bool holdsAnywhere(pid_t pid, int fd) {
+    std::error_code error;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", error))
+        if (holdsOtherEnd(pid, entry.path().filename().string(), fd)) return true;
+    return false;
 }
 
 // Ends a claimed process nobody took when the program ends.
@@ -108,8 +123,7 @@ void claim() {
     }
     // Our own child may still be something else, holding other pipes.
     if (!isStreamOf(process->pid, STDIN_FILENO, ends.input) ||
-        !isStreamOf(process->pid, STDOUT_FILENO, ends.output) ||
-        !isStreamOf(process->pid, STDERR_FILENO, ends.errors))
+        !isStreamOf(process->pid, STDERR_FILENO, ends.errors) || !holdsAnywhere(process->pid, ends.output))
         return;
     for (int fd : {ends.input, ends.output, ends.errors})
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);

@@ -1,3 +1,4 @@
+#include <avkit/FrameDecoder_p.h>
 #include <avkit/Player.h>
 #include <avkit/PlayerItem.h>
 #include <avkit/PlayerView.h>
@@ -7,6 +8,8 @@
 #include <foundation/Log.h>
 #include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>
+
+#include <testkit/Gate.h>
 
 #include "platform/foundation/QuietLog.h"
 #include "platform/graphics/MovieFixtures.h"
@@ -163,7 +166,16 @@ TEST_F(PlaybackTest, framesSkippedToCatchUpWithTheClockCountAsDropped) {
         [&newFrames](const foundation::Notification&) { ++newFrames; });
     player->play();
     playTo(0.3);
-    // At most a few frames are decoded ahead of 0.3 s: the clock leaves them more than a second behind.
+    // At most a few frames are decoded ahead of 0.3 s: the clock leaves them more than a second behind,
+    // the decoding held meanwhile so that it cannot keep up with the clock on any machine.
+    auto decoding = std::make_shared<testkit::Gate>();
+    avkit::FrameDecoder::setWillStep([decoding] { decoding->enterAndWait(); });
+    auto& loop = foundation::RunLoop::main();
+    loop.advance(1.95 - loop.now());
+    EXPECT_TRUE(decoding->waitUntilEntered())
+        << "the clock passed the frames decoded ahead without asking for more";
+    decoding->open();
+    avkit::FrameDecoder::setWillStep({});
     playTo(1.95);
     foundation::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_EQ(shownFrame(), 19);

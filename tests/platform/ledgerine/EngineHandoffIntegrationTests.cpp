@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
@@ -38,9 +39,11 @@ EngineHandoff::Process launched(const char* photo = nullptr) {
     return process;
 }
 
-// Waits, a bounded while, until the process has written at least `bytes` that nobody has read yet.
+// Waits, a bounded while (the server's start on a busy machine), until the process has written at least
+// `bytes` that nobody has read yet.
 bool outputWaiting(int fd, int bytes) {
-    for (int attempt = 0; attempt < 2000; ++attempt) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
         int available = 0;
         if (::ioctl(fd, FIONREAD, &available) == 0 && available >= bytes) return true;
         ::usleep(5000);
@@ -56,20 +59,28 @@ void end(const EngineHandoff::Process& process) {
 } // namespace
 
 TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt) {
-    const EngineHandoff::Process process = launched();
-    ASSERT_GT(process.pid, 0);
-    EngineHandoff::claim();
-    EXPECT_EQ(std::getenv(EngineHandoff::environmentName), nullptr) << "no later child inherits the name";
-    for (int fd : {process.ends.input, process.ends.output, process.ends.errors})
-        EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "nor the pipes";
-
     const fs::path folder = fixtures::freshFolder("engine-handoff");
     const fs::path path = folder / "a.jpg";
     fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
-    ExifToolEngine engine;
-    EXPECT_EQ(engine.read(path).find("File:FileType")->raw.text, "JPEG");
-    EXPECT_EQ(engine.processIDs(), std::vector<pid_t>{process.pid});
-    EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << "taken once only";
+    // Claimed before the server runs, or, as when the program loads slowly, once it has answered its start
+    // check (and so moved its answers off its standard output).
+    for (const bool serverRuns : {false, true}) {
+        SCOPED_TRACE(serverRuns ? "claimed once the server runs" : "claimed at once");
+        const EngineHandoff::Process process = launched();
+        ASSERT_GT(process.pid, 0);
+        if (serverRuns) {
+            ASSERT_TRUE(outputWaiting(process.ends.output, 1));
+        }
+        EngineHandoff::claim();
+        EXPECT_EQ(std::getenv(EngineHandoff::environmentName), nullptr) << "no later child inherits the name";
+        for (int fd : {process.ends.input, process.ends.output, process.ends.errors})
+            EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "nor the pipes";
+
+        ExifToolEngine engine;
+        EXPECT_EQ(engine.read(path).find("File:FileType")->raw.text, "JPEG");
+        EXPECT_EQ(engine.processIDs(), std::vector<pid_t>{process.pid});
+        EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << "taken once only";
+    }
 }
 
 TEST(EngineHandoff, thePhotoTheLauncherReadAheadIsServedFromThatRead) {
