@@ -100,28 +100,6 @@ std::vector<std::string> pasteboardLines(const std::string& log) {
     return lines;
 }
 
-// The exit status LeakSanitizer gives a run it finds leaks in, apart from the program's own statuses.
-constexpr int leakStatus = 23;
-
-// Whether the one leak reported is the block GLib lets go of by design once a program's quarks outgrow
-// the first table it made for them as it loaded (the file chooser's quarks do): 2048 pointers, from
-// g_malloc. No suppression can name it alone, since a leak of ours from GLib's allocator shows the same
-// frames.
-bool onlyGLibsFirstQuarkTableLeaked(const std::string& log) {
-    const std::string report = "Direct leak of 16384 byte(s) in 1 object(s) allocated from:\n";
-    const auto at = log.find(report);
-    const auto firstLeak = log.find("leak of");
-    if (at == std::string::npos || firstLeak != at + std::string("Direct ").size() ||
-        log.find("leak of", firstLeak + 1) != std::string::npos)
-        return false;
-    std::istringstream frames(log.substr(at + report.size()));
-    std::string first;
-    std::string second;
-    std::getline(frames, first);
-    std::getline(frames, second);
-    return first.find("malloc") != std::string::npos && second.find(" in g_malloc ") != std::string::npos;
-}
-
 const nlohmann::json* chooserOf(const ScreenDump& dump) {
     return dump.window("chooser");
 }
@@ -147,13 +125,7 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
     const std::string before = photoBytes(photo);
 
     screentest::XServer server;
-    ScreenProgram program(
-        server, folder + "/run",
-        {{photo},
-         {{"VL_HIDE_CARET", "1"},
-          {"LSAN_OPTIONS", "suppressions=" VL_SOURCE_DIR "/cmake/lsan.supp:print_suppressions=0:"
-                           "exitcode=" +
-                               std::to_string(leakStatus)}}});
+    ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
     auto shown = program.waitForDump(
         [](const ScreenDump& dump) {
             const auto* table = valueTable(dump);
@@ -224,9 +196,8 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
     display.click(ScreenDump::clickPoint(*answered->find(ScreenDump::identifier("done").in("window"))));
     const auto status = program.waitForExit(60);
     ASSERT_TRUE(status) << "the program did not end with Done\n" << program.log();
-    EXPECT_TRUE(*status == 0 || (*status == leakStatus && onlyGLibsFirstQuarkTableLeaked(program.log())))
-        << "status " << *status << "\n"
-        << program.log();
+    EXPECT_TRUE(screentest::endedCleanly(*status, program.log())) << "status " << *status << "\n"
+                                                                  << program.log();
 
     // The pasteboard holds the selected rows' tags with the values the photo stores, the GPS copy gone.
     const auto stored = engineJSON("-n -Make -Model -LensModel -CreateDate '" + photo + "'");

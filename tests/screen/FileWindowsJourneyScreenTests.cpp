@@ -110,7 +110,7 @@ void waitUntilStill(ScreenProgram& program) {
 void expectEndsWithItsEngines(ScreenProgram& program, const std::vector<pid_t>& engines) {
     const auto status = program.waitForExit(60);
     ASSERT_TRUE(status) << "the program did not end with its last window\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
+    EXPECT_TRUE(screentest::endedCleanly(*status, program.log())) << program.log();
     for (pid_t engine : engines)
         EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
 }

@@ -23,6 +23,7 @@
 
 namespace {
 
+using screentest::endedCleanly;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
 
@@ -554,29 +555,6 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
 }
 
 namespace {
-
-// Whether the program ended well: with status 0, or with a report of leaks that are all GLib's and
-// GTK's own, as the sanitised build finds once the desktop's file chooser has run (the table of GLib's
-// interned strings, left behind when the chooser's strings make it grow, and a string of the chooser's).
-// A leak with a frame of ours fails: every frame must be the sanitiser's or a system library's.
-bool endedCleanly(int status, const std::string& log) {
-    if (status == 0) return true;
-    const auto leaks = log.find("ERROR: LeakSanitizer: detected memory leaks");
-    if (leaks == std::string::npos || log.find("ERROR: AddressSanitizer") != std::string::npos) return false;
-    std::istringstream report(log.substr(leaks));
-    bool framed = false;
-    for (std::string line; std::getline(report, line);) {
-        const auto hash = line.find_first_not_of(' ');
-        if (hash == std::string::npos || line[hash] != '#') continue;
-        framed = true;
-        const bool systems =
-            line.find("(/lib/") != std::string::npos || line.find("(/usr/lib/") != std::string::npos ||
-            line.find("(/lib64/") != std::string::npos || line.find("libsanitizer/") != std::string::npos ||
-            line.find("elf/dl-init.c") != std::string::npos;
-        if (!systems) return false;
-    }
-    return framed;
-}
 
 const nlohmann::json* chooser(const ScreenDump& dump) {
     return dump.window("chooser");

@@ -22,6 +22,9 @@ namespace screentest {
 
 namespace {
 
+// The status a run that leaks ends with, which the program's own never take.
+constexpr int leakStatus = 23;
+
 constexpr const char* dumpName = "dump.json";
 
 std::chrono::steady_clock::time_point deadlineAfter(double seconds) {
@@ -78,8 +81,10 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
     environment["XDG_DATA_HOME"] = folder + "/data";
     // Built with the sanitizers, the program checks for leaks as it ends: the system libraries' own are
     // suppressed as in every test, also where the test runs outside CTest, so that what it reports is ours.
+    // It ends with a status of leaks' own, which endedCleanly tells from the program's.
     if (!environment.contains("LSAN_OPTIONS"))
         environment["LSAN_OPTIONS"] = "suppressions=" VL_SOURCE_DIR "/cmake/lsan.supp:print_suppressions=0";
+    environment["LSAN_OPTIONS"] += ":exitcode=" + std::to_string(leakStatus);
     for (const auto& [name, value] : options.environment)
         environment[name] = value;
     std::vector<std::string> variables;
@@ -201,6 +206,27 @@ std::optional<int> ScreenProgram::waitForExit(double seconds) {
     m_ended = true;
     const int status = reap(m_pid);
     return status;
+}
+
+bool endedCleanly(int status, const std::string& log) {
+    if (status == 0) return true;
+    const auto leaks = log.find("ERROR: LeakSanitizer: detected memory leaks");
+    if (status != leakStatus || leaks == std::string::npos ||
+        log.find("ERROR: AddressSanitizer") != std::string::npos)
+        return false;
+    std::istringstream report(log.substr(leaks));
+    bool framed = false;
+    for (std::string line; std::getline(report, line);) {
+        const auto hash = line.find_first_not_of(' ');
+        if (hash == std::string::npos || line[hash] != '#') continue;
+        framed = true;
+        const bool systems =
+            line.find("(/lib/") != std::string::npos || line.find("(/usr/lib/") != std::string::npos ||
+            line.find("(/lib64/") != std::string::npos || line.find("libsanitizer/") != std::string::npos ||
+            line.find("elf/dl-init.c") != std::string::npos;
+        if (!systems) return false;
+    }
+    return framed;
 }
 
 } // namespace screentest

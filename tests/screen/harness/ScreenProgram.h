@@ -64,4 +64,11 @@ private:
     int m_exited{-1};
 };
 
+// Whether a program ended well: with status 0, or with LeakSanitizer's status and a report of leaks that
+// are all GLib's and GTK's own, as the sanitised build finds now and then once the desktop's file chooser
+// has run (the table of GLib's interned strings, left behind when the chooser's strings make it grow, and
+// a string of the chooser's freed by none of its callbacks). A leak with a frame of ours fails: every frame
+// must be the sanitiser's or a system library's.
+bool endedCleanly(int status, const std::string& log);
+
 } // namespace screentest
