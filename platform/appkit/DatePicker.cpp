@@ -299,8 +299,13 @@ bool DatePicker::acceptsFirstResponder() const {
 }
 
 bool DatePicker::becomeFirstResponder() {
-    // Focus that comes by the keyboard starts on the first element; a click then picks its own.
-    if (!isGraphical() && !m_selected && !elements().empty()) select(0);
+    // Focus that comes by the keyboard starts on the element the person reaches first: the last one for
+    // Shift-Tab. A click then picks its own.
+    const auto count = isGraphical() ? 0 : elements().size();
+    if (m_selected || count == 0) return true;
+    const auto window = this->window();
+    const bool back = window && window->keyViewSelectionDirection() == SelectionDirection::selectingPrevious;
+    select(back ? count - 1 : 0);
     return true;
 }
 

@@ -489,7 +489,10 @@ void Window::selectKeyView(const Ref<View>& from, bool forward) {
     long index = found == views.end() ? (forward ? -1 : 0) : static_cast<long>(found - views.begin());
     auto count = static_cast<long>(views.size());
     auto next = views[static_cast<std::size_t>(((index + (forward ? 1 : -1)) % count + count) % count)];
+    m_keyViewSelectionDirection =
+        forward ? SelectionDirection::selectingNext : SelectionDirection::selectingPrevious;
     makeFirstResponder(next);
+    m_keyViewSelectionDirection = SelectionDirection::direct;
 }
 
 void Window::selectKeyViewFollowingView(const Ref<View>& view) {

@@ -45,6 +45,8 @@ enum class ToolbarStyle : int {
 };
 enum class TitlebarSeparatorStyle : int { automatic = 0, none = 1, line = 2, shadow = 3 };
 enum class WindowButton : int { close = 0, miniaturize = 1, zoom = 2, toolbar = 3, document = 4 };
+// How the view taking the focus gets it: by a click or a call, or by Tab or Shift-Tab.
+enum class SelectionDirection : int { direct = 0, selectingNext = 1, selectingPrevious = 2 };
 
 // What a window tells its delegate. The delegate is any object; the window calls these when the
 // object also derives from WindowDelegate.
@@ -204,6 +206,8 @@ public:
     void selectPreviousKeyView(const Ref<foundation::Object>& sender = nullptr);
     void selectKeyViewFollowingView(const Ref<View>& view);
     void selectKeyViewPrecedingView(const Ref<View>& view);
+    // While the focus moves by Tab or Shift-Tab, which way; a view can start where the person comes in.
+    SelectionDirection keyViewSelectionDirection() const { return m_keyViewSelectionDirection; }
     // Commits the field editor's text to the control being edited (or only when that control is
     // `object`, when one is given) and ends the editing session.
     void endEditingFor(const Ref<foundation::Object>& object);
@@ -265,6 +269,7 @@ private:
     Ref<View> editedView() const;
     void selectKeyView(const Ref<View>& from, bool forward);
 
+    SelectionDirection m_keyViewSelectionDirection{SelectionDirection::direct};
     std::string m_title;
     std::string m_subtitle;
     std::string m_identifier;

@@ -158,6 +158,12 @@ TEST_F(DatePickers, aDateIsTypedElementByElementAndCountsAtOnce) {
         press(keycode::tab, "\t");
     EXPECT_NE(m_window->firstResponder().get(), static_cast<Responder*>(shown.get()));
     EXPECT_FALSE(shown->selectedElement());
+
+    // Shift-Tab back into it starts on its last element, where the person left it.
+    m_window->selectPreviousKeyView();
+    ASSERT_EQ(m_window->firstResponder().get(), static_cast<Responder*>(shown.get()));
+    ASSERT_TRUE(shown->selectedElement());
+    EXPECT_EQ(*shown->selectedElement(), shown->elements().size() - 1);
 }
 
 TEST_F(DatePickers, anArrowOrTheStepperStepsTheElementWithoutCarrying) {
