@@ -146,9 +146,22 @@ Bitmap Bitmap::scaled(int newWidth, int newHeight) const {
     auto rows = weights(height, newHeight);
 
     // Horizontal pass into premultiplied floats, then vertical; premultiplying keeps transparent
-    // pixels from bleeding their colour into opaque ones.
-    std::vector<float> temp(static_cast<std::size_t>(newWidth) * height * 4);
-    for (int y = 0; y < height; ++y) {
+    // pixels from bleeding their colour into opaque ones. The rows an output row takes follow each other
+    // and move down with it, so only those rows of the horizontal pass are kept, not a whole image of
+    // floats, which would cost more to allocate than to compute.
+    std::size_t window = 1;
+    for (const auto& taps : rows)
+        if (!taps.empty())
+            window = std::max<std::size_t>(
+                window, static_cast<std::size_t>(taps.back().index - taps.front().index + 1));
+    const std::size_t rowFloats = static_cast<std::size_t>(newWidth) * 4;
+    std::vector<float> kept(window * rowFloats);
+    std::vector<int> keptRow(window, -1);
+    auto horizontal = [&](int y) -> const float* {
+        const std::size_t slot = static_cast<std::size_t>(y) % window;
+        float* row = kept.data() + slot * rowFloats;
+        if (keptRow[slot] == y) return row;
+        keptRow[slot] = y;
         for (int x = 0; x < newWidth; ++x) {
             float acc[4] = {0, 0, 0, 0};
             for (const Tap& tap : columns[static_cast<std::size_t>(x)]) {
@@ -159,16 +172,22 @@ Bitmap Bitmap::scaled(int newWidth, int newHeight) const {
                 acc[2] += p[2] * alpha * tap.weight;
                 acc[3] += p[3] * tap.weight;
             }
-            std::copy(acc, acc + 4, temp.begin() + (static_cast<std::ptrdiff_t>(y) * newWidth + x) * 4);
+            std::copy(acc, acc + 4, row + static_cast<std::ptrdiff_t>(x) * 4);
         }
-    }
+        return row;
+    };
+    std::vector<const float*> sources;
     for (int y = 0; y < newHeight; ++y) {
+        const auto& taps = rows[static_cast<std::size_t>(y)];
+        sources.clear();
+        for (const Tap& tap : taps)
+            sources.push_back(horizontal(tap.index));
         for (int x = 0; x < newWidth; ++x) {
             float acc[4] = {0, 0, 0, 0};
-            for (const Tap& tap : rows[static_cast<std::size_t>(y)]) {
-                const float* p = temp.data() + (static_cast<std::size_t>(tap.index) * newWidth + x) * 4;
+            for (std::size_t t = 0; t < taps.size(); ++t) {
+                const float* p = sources[t] + static_cast<std::size_t>(x) * 4;
                 for (int c = 0; c < 4; ++c)
-                    acc[c] += p[c] * tap.weight;
+                    acc[c] += p[c] * taps[t].weight;
             }
             std::uint8_t* out = result.pixel(x, y);
             float inverse = acc[3] > 0 ? 255.0f / acc[3] : 0.0f;

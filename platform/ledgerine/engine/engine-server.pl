@@ -40,7 +40,6 @@ use warnings;
 
 use Image::ExifTool;
 use JSON::XS;
-use POSIX ();
 use Fcntl qw(O_WRONLY O_RDONLY O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK LOCK_EX LOCK_NB);
 
 our $protocol = 2;
@@ -61,8 +60,11 @@ $| = 1;
 # The write in progress: its temporary file, removed if the server has to end before it is renamed.
 my $temporary;
 
+# POSIX is loaded only as the server ends: loaded at its start, it would hold back the first answer,
+# which the viewer's window waits for.
 sub endNow {
     unlink($temporary) if defined $temporary;
+    require POSIX;
     POSIX::_exit(0);
 }
 
@@ -880,4 +882,4 @@ while (1) {
     }
     writeAnswer($answer);
 }
-POSIX::_exit(0);
+endNow();
