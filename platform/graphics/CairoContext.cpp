@@ -145,15 +145,11 @@ struct CairoContext::Impl {
     }
 };
 
-std::unique_ptr<CairoContext> CairoContext::forImageSurface(cairo_surface_t* surface, double width,
-                                                            double height, double scale, Origin origin) {
-    const bool fits = surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
-                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && scale > 0 &&
-                      cairo_image_surface_get_width(surface) == static_cast<int>(std::ceil(width * scale)) &&
-                      cairo_image_surface_get_height(surface) == static_cast<int>(std::ceil(height * scale));
-    if (!fits) throw ImageError(ImageError::Code::tooLarge, "not a surface of that size");
+// Takes the reference to the surface it is given, also when it throws.
+std::unique_ptr<CairoContext> CairoContext::onSurface(cairo_surface_t* surface, double width, double height,
+                                                      double scale, Origin origin) {
     auto impl = std::make_unique<Impl>();
-    impl->surface = cairo_surface_reference(surface);
+    impl->surface = surface;
     impl->cairo = cairo_create(impl->surface);
     if (cairo_status(impl->cairo) != CAIRO_STATUS_SUCCESS)
         throw ImageError(ImageError::Code::tooLarge, "no surface");
@@ -162,6 +158,16 @@ std::unique_ptr<CairoContext> CairoContext::forImageSurface(cairo_surface_t* sur
     impl->scale = scale;
     impl->origin = origin;
     return std::unique_ptr<CairoContext>(new CairoContext(std::move(impl), origin == Origin::topLeft));
+}
+
+std::unique_ptr<CairoContext> CairoContext::forImageSurface(cairo_surface_t* surface, double width,
+                                                            double height, double scale, Origin origin) {
+    const bool fits = surface && cairo_surface_get_type(surface) == CAIRO_SURFACE_TYPE_IMAGE &&
+                      cairo_image_surface_get_format(surface) == CAIRO_FORMAT_ARGB32 && scale > 0 &&
+                      cairo_image_surface_get_width(surface) == static_cast<int>(std::ceil(width * scale)) &&
+                      cairo_image_surface_get_height(surface) == static_cast<int>(std::ceil(height * scale));
+    if (!fits) throw ImageError(ImageError::Code::tooLarge, "not a surface of that size");
+    return onSurface(cairo_surface_reference(surface), width, height, scale, origin);
 }
 
 std::unique_ptr<CairoContext> CairoContext::createImageSurface(double width, double height, double scale,
@@ -173,16 +179,7 @@ std::unique_ptr<CairoContext> CairoContext::createImageSurface(double width, dou
     int ph = std::max(1, static_cast<int>(std::ceil(height * scale)));
     if (static_cast<std::int64_t>(pw) * ph > Bitmap::kMaxPixelCount || pw > 32767 || ph > 32767)
         throw ImageError(ImageError::Code::tooLarge, std::to_string(pw) + " x " + std::to_string(ph));
-    auto impl = std::make_unique<Impl>();
-    impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
-    impl->cairo = cairo_create(impl->surface);
-    if (cairo_status(impl->cairo) != CAIRO_STATUS_SUCCESS)
-        throw ImageError(ImageError::Code::tooLarge, "no surface");
-    impl->width = width;
-    impl->height = height;
-    impl->scale = scale;
-    impl->origin = origin;
-    return std::unique_ptr<CairoContext>(new CairoContext(std::move(impl), origin == Origin::topLeft));
+    return onSurface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph), width, height, scale, origin);
 }
 
 CairoContext::CairoContext(std::unique_ptr<Impl> impl, bool flipped)

@@ -54,6 +54,8 @@ protected:
 
 private:
     struct Impl;
+    static std::unique_ptr<CairoContext> onSurface(_cairo_surface* surface, double width, double height,
+                                                   double scale, Origin origin);
     CairoContext(std::unique_ptr<Impl> impl, bool flipped);
 
     std::unique_ptr<Impl> m_impl;
