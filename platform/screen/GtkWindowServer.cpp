@@ -270,9 +270,7 @@ void GtkWindowServer::writeDump() {
     if (GdkDisplay* display = gdk_display_get_default()) gdk_display_sync(display);
     std::vector<ViewDump::ShownChooser> choosers;
     for (const auto& [panel, chooser] : m_choosers)
-        if (auto shown = chooser->shown())
-            choosers.push_back({shown->title, shown->frame, shown->key, shown->focusedText, shown->refusals,
-                                shown->acceptEnabled});
+        if (auto shown = chooser->shown()) choosers.push_back(std::move(*shown));
     std::vector<ViewDump::ShownWindow> windows;
     // Front to back, as the application orders them; popovers above all.
     for (const auto& [popover, shown] : m_popovers) {

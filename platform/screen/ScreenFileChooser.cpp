@@ -190,14 +190,14 @@ GtkWindow* ScreenFileChooser::dialogWindow(Visibility visibility) const {
     return found;
 }
 
-std::optional<ScreenFileChooser::Shown> ScreenFileChooser::shown() const {
+std::optional<ViewDump::ShownChooser> ScreenFileChooser::shown() const {
     GtkWindow* window = dialogWindow(Visibility::mapped);
     GdkWindow* gdk = window ? gtk_widget_get_window(GTK_WIDGET(window)) : nullptr;
     if (!gdk) return std::nullopt;
     int x = 0;
     int y = 0;
     gdk_window_get_origin(gdk, &x, &y);
-    Shown shown;
+    ViewDump::ShownChooser shown;
     shown.title = m_title;
     shown.frame = {static_cast<double>(x), static_cast<double>(y),
                    static_cast<double>(gdk_window_get_width(gdk)),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Forward.h"
+#include "ViewDump.h"
 
 #include <appkit/Forward.h>
 
@@ -33,19 +34,7 @@ public:
     void hide();
 
     // What the view dump says of it: GTK's own dialog, when the chooser is one in this process and shows.
-    struct Shown {
-        std::string title;
-        graphics::Rect frame;
-        bool key{false};
-        // The text of the field that has the focus, when one does and shows.
-        std::optional<std::string> focusedText;
-        // How many of the person's answers the panel refused, each of which opened the chooser again.
-        int refusals{0};
-        // Its accept button (Open, Save, the panel's prompt) can be pressed: GTK greys it until what is
-        // typed or selected names something to answer with.
-        bool acceptEnabled{false};
-    };
-    std::optional<Shown> shown() const;
+    std::optional<ViewDump::ShownChooser> shown() const;
 
 private:
     enum class Visibility { any, mapped };

@@ -77,8 +77,12 @@ public:
         // Screen coordinates.
         graphics::Rect frame;
         bool key{false};
+        // The text of the field that has the focus, when one does and shows.
         std::optional<std::string> focusedText;
+        // How many of the person's answers the panel refused, each of which opened the chooser again.
         int refusals{0};
+        // Its accept button (Open, Save, the panel's prompt) can be pressed: GTK greys it until what is
+        // typed or selected names something to answer with.
         bool acceptEnabled{false};
     };
 
