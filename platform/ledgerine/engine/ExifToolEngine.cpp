@@ -7,6 +7,7 @@
 #include "EngineRequest.h"
 
 #include <foundation/Data.h>
+#include <foundation/ProcessInfo.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,7 +16,6 @@
 #include <cstring>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -225,10 +225,10 @@ private:
 };
 
 size_t ExifToolEngine::defaultPoolSize() {
-    // One process a core keeps every core busy on a large import; each holds tens of megabytes, hence
-    // the bound. The viewer starts one only, since processes start on first use.
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(hardware, 1, 8);
+    // One process a processor this program may use keeps each busy on a large import; more would only
+    // wait for each other. Each holds tens of megabytes, hence the bound. The viewer starts one only,
+    // since processes start on first use.
+    return std::clamp<size_t>(foundation::ProcessInfo::processInfo().activeProcessorCount(), 1, 8);
 }
 
 ExifToolEngine::ExifToolEngine() : ExifToolEngine(Options{}) {}
