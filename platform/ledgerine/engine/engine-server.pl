@@ -8,7 +8,7 @@
 #
 # What the client sends, and what this server answers:
 #   {"op": "hello"}
-#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V}
+#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V, "pid": this process's id}
 #   {"op": "read", "binary": 0|1, "composite": 0|1, "unknown": 0|1, "files": [F, ...]}
 #       -> {"ok": 1, "files": [...]}, one entry a file in the order asked: {"tags": [[group, name, table,
 #          description, printed value, raw value when it differs], ...], "errors": [...], "warnings": [...]},
@@ -16,6 +16,9 @@
 #   {"op": "write", "file": F, "assignments": [{"group": G or "", "name": N, "raw": 0|1,
 #    "values": [V, ...] or null to delete}, ...]}
 #       -> {"ok": 1, "changed": 0|1, "warnings": [...]}
+#   {"op": "write", "files": [{"file": F, "assignments": [...]}, ...]}
+#       -> as each file is done, a frame {"file": I, then the fields of a write's answer or failure}, the
+#          first key first; then {"ok": 1}. Files given the same assignments share the values set once.
 #   {"op": "export", "type": "exif"|"mie"|"exv"|"icc"|"vrd", "file": F}
 #       -> {"ok": 1, "content": base64 bytes, "warnings": [...]}
 #   {"op": "list", "file": F}
@@ -30,6 +33,11 @@
 # A write never touches the photo until its new copy is whole: SafeReplacement.pm, beside this server and
 # loaded only to write, makes the copy and puts it in the photo's place.
 #
+# "--pool COUNT" hands the server COUNT more sets of standard streams, on descriptors 3 on (input, answers
+# and errors each): once it has loaded the library and its writer, it starts a server from itself for each
+# set, so that a pool pays for one start-up. Each is made the client's child, as this server is, so that
+# the client waits for it, times it out and kills it like a process it started.
+#
 # For tests only: "--pause-at POINT FIFO" (repeatable) makes a write stop at POINT ("made": its temporary
 # exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's name) once
 # it has said so on the named pipe, until a test kills it there or lets it go on.
@@ -42,10 +50,16 @@ use Fcntl qw(O_WRONLY O_RDONLY O_NONBLOCK);
 
 our $protocol = 2;
 
-my %pauseAt;
-while (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
-    my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
-    $pauseAt{$point} = $fifo;
+my (%pauseAt, $poolSize);
+while (@ARGV) {
+    if (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
+        my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
+        $pauseAt{$point} = $fifo;
+    } elsif (@ARGV >= 2 and $ARGV[0] eq '--pool' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
+        (undef, $poolSize) = splice(@ARGV, 0, 2);
+    } else {
+        last;
+    }
 }
 
 # What the library prints on its own goes to the error stream: the answer stream carries frames only.
@@ -92,6 +106,8 @@ require Image::ExifTool::MakerNotes;
 
 my $decoder = JSON::XS->new->allow_nonref(0)->max_depth(16);
 my $encoder = JSON::XS->new->ascii->allow_nonref;
+# Assignments as a key: the same ones in any order of their members give the same text.
+my $assignmentsKey = JSON::XS->new->canonical;
 
 # Pseudo tags that would move, link or rename the file, or read another file, instead of storing a value.
 my %fileActions = map { lc($_) => 1 } qw(Directory FilePath HardLink SymLink TestName Geotag Geosync Geotime
@@ -141,7 +157,11 @@ sub readRequest {
 
 sub writeAnswer {
     my ($answer) = @_;
-    my $body = $encoder->encode($answer);
+    writeFrame($encoder->encode($answer));
+}
+
+sub writeFrame {
+    my ($body) = @_;
     my $frame = length($body) . "\n" . $body;
     while (length $frame) {
         my $written = syswrite($answers, $frame);
@@ -395,12 +415,16 @@ sub progressTeller {
     };
 }
 
+# What the library said of the file it wrote: its errors, returned, and its warnings, added to the list.
+# They are the values it holds under those names (and their copies, "Warning (1)"), read as they are: asking
+# the library for them would sort through all it holds, which costs more than a small write.
 sub messages {
     my ($writer, $warnings) = @_;
-    my $info = $writer->GetInfo('Error', 'Warning');
+    my $values = $$writer{VALUE} || {};
     my @errors;
-    for my $key (sort keys %$info) {
-        my $text = outBytes($$info{$key});
+    for my $key (sort grep { /^(?:Error|Warning)(?: \(\d+\))?\z/ } keys %$values) {
+        next unless defined $$values{$key} and !ref $$values{$key};
+        my $text = outBytes($$values{$key});
         if ($key =~ /^Error/) { push @errors, $text } else { push @$warnings, $text }
     }
     return @errors;
@@ -431,40 +455,37 @@ sub loadWriting {
     require "$serverFolder/SafeReplacement.pm";
 }
 
-sub opWrite {
-    my ($request) = @_;
-    loadWriting();
-    my $file = bytes($$request{file});
-    my $failure = fileFailure($file);
-    return { ok => 0, %$failure } if $failure;
-    my $assignments = $$request{assignments};
-    die { kind => 'request', message => 'no assignments' } unless ref $assignments eq 'ARRAY';
-
-    my %writers;
-    my (@warnings, %accepted, $newName);
+# The library's objects that a file's assignments make, their values set: one for the file's tags
+# ("content"), one for its own entries ("entries"). Answers the refusal instead when an assignment may not
+# be written.
+sub preparedWriters {
+    my ($assignments) = @_;
+    my (%writers, @warnings, %accepted, $newName);
     for my $assignment (@$assignments) {
         die { kind => 'request', message => 'an assignment is not an object' } unless ref $assignment eq 'HASH';
         my ($group, $name) = (bytes($$assignment{group} // ''), bytes($$assignment{name}));
         unless ((length($group) == 0 or plainName($group)) and plainName($name)) {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name" } };
         }
         # A family number ("1System") or a tag's ID would pick the tag in another way than its group's name.
         if ($group =~ /^\d/ or $group =~ /^ID-/i) {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name names its group with a number" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment',
+                                  message => "$group:$name names its group with a number" } };
         }
         # Writing these moves or links the file, or reads another one, instead of storing a value.
         if ($fileActions{lc $name}) {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" } };
         }
         my $tag = ($group eq '' ? '' : "$group:") . $name . ($$assignment{raw} ? '#' : '');
         my $values = $$assignment{values};
         my @items = defined $values ? (ref $values eq 'ARRAY' ? @$values : ($values)) : ();
         my $isEntry = $fileEntries{lc $name} && ($group eq '' or $group =~ /^(File|System)$/i);
         if ($isEntry and lc($name) eq 'filename') {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be removed" } unless @items;
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be removed" } }
+                unless @items;
             for my $item (@items) {
                 my $text = bytes($item);
-                return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot move the file" }
+                return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot move the file" } }
                     if @items > 1 or $text =~ m{/} or $text eq '.' or $text eq '..' or $text eq '';
                 $newName = $text;
             }
@@ -486,11 +507,40 @@ sub opWrite {
             my $tagInfo = $$writer{NEW_VALUE}{$key}{TagInfo};
             my $isFileEntry = ($writer->GetGroup($tagInfo, 0) // '') eq 'File';
             next if $isFileEntry ? ($isEntry and $fileEntries{lc $$tagInfo{Name}}) : !$isEntry;
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" } };
         }
     }
-    return { ok => 0, kind => 'writeFailed', message => (@warnings ? join("\n", @warnings) : 'Nothing to write') }
+    return { refusal => { ok => 0, kind => 'writeFailed',
+                          message => (@warnings ? join("\n", @warnings) : 'Nothing to write') } }
         unless %accepted;
+    return { writers => \%writers, accepted => \%accepted, warnings => \@warnings, newName => $newName };
+}
+
+# One file's write. Given the last assignments of its request, it reuses their writers when its own are the
+# same, as the library allows: its values then are set once for all those files.
+sub writeOne {
+    my ($request, $last) = @_;
+    my $file = bytes($$request{file});
+    my $failure = fileFailure($file);
+    return { ok => 0, %$failure } if $failure;
+    my $assignments = $$request{assignments};
+    die { kind => 'request', message => 'no assignments' } unless ref $assignments eq 'ARRAY';
+
+    my $prepared;
+    if ($last) {
+        my $key = $assignmentsKey->encode($assignments);
+        if (($$last{key} // '') ne $key) {
+            %$last = ();
+            $$last{prepared} = preparedWriters($assignments);
+            $$last{key} = $key;
+        }
+        $prepared = $$last{prepared};
+    } else {
+        $prepared = preparedWriters($assignments);
+    }
+    return $$prepared{refusal} if $$prepared{refusal};
+    my ($writers, $accepted, $newName) = @$prepared{qw(writers accepted newName)};
+    my @warnings = @{$$prepared{warnings}};
 
     # Through a link, the file it leads to is written; a new name is the link's own.
     my $target = -l $file ? Cwd::realpath($file) : $file;
@@ -506,9 +556,9 @@ sub opWrite {
             if @there and !SafeReplacement::sameFile(\@there, [lstat($file)]);
     }
 
-    my $changed = $accepted{content} ? writeContent($writers{content}, $target, \@origin, \@warnings) : 0;
-    if ($accepted{entries}) {
-        my $entries = $writers{entries};
+    my $changed = $$accepted{content} ? writeContent($$writers{content}, $target, \@origin, \@warnings) : 0;
+    if ($$accepted{entries}) {
+        my $entries = $$writers{entries};
         my $result = $entries->WriteInfo($file);
         my @errors = messages($entries, \@warnings);
         unless ($result) {
@@ -519,6 +569,23 @@ sub opWrite {
         $changed ||= $result == 1;
     }
     return { ok => 1, changed => $changed ? 1 : 0, warnings => \@warnings };
+}
+
+sub opWrite {
+    my ($request) = @_;
+    loadWriting();
+    return writeOne($request) unless exists $$request{files};
+    my $files = $$request{files};
+    die { kind => 'request', message => 'no file list' } unless ref $files eq 'ARRAY';
+    my %last;
+    for my $index (0 .. $#$files) {
+        my $answer = eval {
+            die { kind => 'request', message => 'a file entry is not an object' } unless ref $$files[$index] eq 'HASH';
+            writeOne($$files[$index], \%last);
+        } || failureAnswer($@);
+        writeFrame('{"file":' . $index . ',' . substr($encoder->encode($answer), 1));
+    }
+    return { ok => 1 };
 }
 
 sub opClean {
@@ -562,7 +629,7 @@ sub opExport {
 
 my %operations = (
     hello  => sub { { ok => 1, server => 'ledgerine-engine', protocol => $protocol,
-                      version => "$Image::ExifTool::VERSION" } },
+                      version => "$Image::ExifTool::VERSION", pid => $$ } },
     read   => \&opRead,
     write  => \&opWrite,
     export => \&opExport,
@@ -602,6 +669,76 @@ sub warmWhileIdle {
     }
 }
 
+# The kernel's number of the clone call, which can make the new process its parent's sibling.
+sub cloneNumber {
+    require Config;
+    my %known = (x86_64 => 56, aarch64 => 220);
+    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
+    return $known{$machine} if $machine and $known{$machine};
+    return eval { package main; require 'syscall.ph'; &main::SYS_clone() };
+}
+
+# Closes descriptors Perl holds no handle of: each through a handle made on it for the purpose.
+sub closeDescriptors {
+    my ($mode, @descriptors) = @_;
+    for my $descriptor (@descriptors) {
+        my $handle;
+        close($handle) if open($handle, "$mode&=", $descriptor);
+    }
+}
+
+# In a server started for a slot: its standard streams become the slot's, and nothing of the others stays.
+sub takeSlot {
+    my ($slot, $slots) = @_;
+    my ($input, $output, $errors) = @$slot;
+    my ($in, $out, $err);
+    open($in, '<&=', $input) and open(STDIN, '<&', $in) or die "cannot take the pool's input: $!\n";
+    open($out, '>&=', $output) and open($answers, '>&', $out) or die "cannot take the pool's answers: $!\n";
+    open($err, '>&=', $errors) and open(STDERR, '>&', $err) or die "cannot take the pool's errors: $!\n";
+    open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
+    binmode($_) for \*STDIN, $answers;
+    close($_) for $in, $out, $err;
+    my @others = grep { $_ != $slot } @$slots;
+    closeDescriptors('<', map { $$_[0] } @others);
+    closeDescriptors('>', map { @$_[1, 2] } @others);
+    # A new process has no alarm of its own.
+    alarm 1;
+}
+
+sub startPool {
+    return unless $poolSize;
+    # The writer, loaded once here, is every server's.
+    while (my $step = shift @warmSteps) {
+        eval { $step->(); 1 } or print STDERR "warming the writer: $@";
+    }
+    my @slots = map { [3 + 3 * $_, 4 + 3 * $_, 5 + 3 * $_] } 0 .. $poolSize - 1;
+    my $number = cloneNumber();
+    for my $slot (@slots) {
+        # CLONE_PARENT with SIGCHLD: a fork whose child is the client's own.
+        my $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
+        if ($pid == 0) {
+            takeSlot($slot, \@slots);
+            return;
+        }
+        # The slot is closed below all the same: its client sees it end at once, and starts a server anew.
+        print STDERR "could not start a server of the pool: $!\n" if $pid < 0;
+    }
+    closeDescriptors('<', map { $$_[0] } @slots);
+    closeDescriptors('>', map { @$_[1, 2] } @slots);
+}
+
+# A failed request's answer: the failure's kind and its words, which say what happened but not where.
+sub failureAnswer {
+    my ($error) = @_;
+    return { ok => 0, %$error } if ref $error eq 'HASH';
+    # Where it happened is for the debug log; the answer keeps what happened.
+    print STDERR "$error";
+    (my $message = "$error") =~ s/^(.*) at .+? line \d+(?:, <[^>]*> (?:line|chunk) \d+)?\.?$/$1/mg;
+    $message =~ s/\s+\z//;
+    return { ok => 0, kind => 'engine', message => outBytes($message) };
+}
+
+startPool();
 while (1) {
     warmWhileIdle();
     my $text = readRequest();
@@ -612,19 +749,7 @@ while (1) {
         my $operation = $operations{$$request{op} // ''};
         die { kind => 'request', message => 'unknown operation' } unless $operation;
         $operation->($request);
-    };
-    unless ($answer) {
-        my $error = $@;
-        if (ref $error eq 'HASH') {
-            $answer = { ok => 0, %$error };
-        } else {
-            # Where it happened is for the debug log; the answer keeps what happened.
-            print STDERR "$error";
-            (my $message = "$error") =~ s/^(.*) at .+? line \d+(?:, <[^>]*> (?:line|chunk) \d+)?\.?$/$1/mg;
-            $message =~ s/\s+\z//;
-            $answer = { ok => 0, kind => 'engine', message => outBytes($message) };
-        }
-    }
+    } || failureAnswer($@);
     writeAnswer($answer);
 }
 endNow();
