@@ -9,6 +9,8 @@
 #include <map>
 #include <string>
 
+namespace process_info_tests {
+
 using foundation::ProcessInfo;
 namespace fs = std::filesystem;
 
@@ -125,3 +127,5 @@ TEST(ProcessInfo, aThreadHeldToOneProcessorMayUseOne) {
     EXPECT_EQ(ProcessInfo::processInfo().activeProcessorCount(), 1u);
     EXPECT_GE(ProcessInfo::processInfo().processorCount(), 1u);
 }
+
+} // namespace process_info_tests
