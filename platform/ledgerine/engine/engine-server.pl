@@ -18,7 +18,8 @@
 #       -> {"ok": 1, "changed": 0|1, "warnings": [...]}
 #   {"op": "write", "files": [{"file": F, "assignments": [...]}, ...]}
 #       -> as each file is done, a frame {"file": I, then the fields of a write's answer or failure}, the
-#          first key first; then {"ok": 1}. Files given the same assignments share the values set once.
+#          first key first; then {"ok": 1}. Files given the same assignments as the file written before them
+#          (in this request or an earlier one) share the values set once.
 #   {"op": "export", "type": "exif"|"mie"|"exv"|"icc"|"vrd", "file": F}
 #       -> {"ok": 1, "content": base64 bytes, "warnings": [...]}
 #   {"op": "list", "file": F}
@@ -516,28 +517,27 @@ sub preparedWriters {
     return { writers => \%writers, accepted => \%accepted, warnings => \@warnings, newName => $newName };
 }
 
-# One file's write. Given the last assignments of its request, it reuses their writers when its own are the
-# same, as the library allows: its values then are set once for all those files.
+# The last assignments written and the writers they made, kept from one request to the next.
+my %lastWrite;
+
+# One file's write. When its assignments are the last ones written, it reuses their writers, as the
+# library allows: the values of an edit of many files are then set once for all of them.
 sub writeOne {
     my ($request, $last) = @_;
+    $last //= \%lastWrite;
     my $file = bytes($$request{file});
     my $failure = fileFailure($file);
     return { ok => 0, %$failure } if $failure;
     my $assignments = $$request{assignments};
     die { kind => 'request', message => 'no assignments' } unless ref $assignments eq 'ARRAY';
 
-    my $prepared;
-    if ($last) {
-        my $key = $assignmentsKey->encode($assignments);
-        if (($$last{key} // '') ne $key) {
-            %$last = ();
-            $$last{prepared} = preparedWriters($assignments);
-            $$last{key} = $key;
-        }
-        $prepared = $$last{prepared};
-    } else {
-        $prepared = preparedWriters($assignments);
+    my $key = $assignmentsKey->encode($assignments);
+    if (($$last{key} // '') ne $key) {
+        %$last = ();
+        $$last{prepared} = preparedWriters($assignments);
+        $$last{key} = $key;
     }
+    my $prepared = $$last{prepared};
     return $$prepared{refusal} if $$prepared{refusal};
     my ($writers, $accepted, $newName) = @$prepared{qw(writers accepted newName)};
     my @warnings = @{$$prepared{warnings}};
@@ -577,11 +577,10 @@ sub opWrite {
     return writeOne($request) unless exists $$request{files};
     my $files = $$request{files};
     die { kind => 'request', message => 'no file list' } unless ref $files eq 'ARRAY';
-    my %last;
     for my $index (0 .. $#$files) {
         my $answer = eval {
             die { kind => 'request', message => 'a file entry is not an object' } unless ref $$files[$index] eq 'HASH';
-            writeOne($$files[$index], \%last);
+            writeOne($$files[$index]);
         } || failureAnswer($@);
         writeFrame('{"file":' . $index . ',' . substr($encoder->encode($answer), 1));
     }

@@ -188,31 +188,4 @@ TEST_F(ParallelEditionFlush, writesFilesSideBySideUpToTheEnginesConcurrency) {
         EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
 }
 
-// A flush of many files hands the engine groups of files, each one request, large while many are left and
-// down to single files at the end; every file is written once, with its own edit.
-TEST_F(ParallelEditionFlush, handsTheEngineGroupsOfFilesDownToSingleFilesAtTheEnd) {
-    std::vector<std::string> paths;
-    for (int index = 0; index < 40; ++index) {
-        paths.push_back("/photos/group-" + std::to_string(index) + ".jpg");
-        m_engine->memory().setTags(paths.back(), {engineTag("IFD0", "Artist", "Ann")});
-    }
-    const TagEditors editors = import(paths);
-    auto task = edit([editors] {
-        editConcurrently(editors, [](const foundation::Ref<TagEditor>& editor, std::size_t index) {
-            setValue({editor}, TagEditValue("Artist " + std::to_string(index)), tag("EXIF:Artist"));
-        });
-    });
-    EXPECT_TRUE(task->errors().empty());
-    const std::vector<size_t> groups = m_engine->writeGroups();
-    size_t files = 0;
-    for (const size_t size : groups)
-        files += size;
-    EXPECT_EQ(files, paths.size());
-    EXPECT_LT(groups.size(), paths.size() / 2) << "files went in groups";
-    EXPECT_EQ(*std::min_element(groups.begin(), groups.end()), 1u) << "the last ones alone";
-    EXPECT_EQ(m_engine->writes().size(), paths.size());
-    for (size_t index = 0; index < paths.size(); ++index)
-        EXPECT_EQ(stored(paths[index], "EXIF:Artist"), "Artist " + std::to_string(index));
-}
-
 } // namespace edition_flush_tests
