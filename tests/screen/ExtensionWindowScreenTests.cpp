@@ -1,7 +1,8 @@
 // The extension's window on a real X server, opened as a person opens a photo: in the photo's editing
 // frame, what it shows, what it costs while nobody touches it, how it follows a resize, and how Done,
 // Cancel and closing it end the program and its engine, the photo untouched.
-#include "screen/harness/ProcessWait.h"
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
@@ -10,51 +11,22 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
 
 namespace {
 
+using screentest::fileBytes;
+using screentest::sampleBytes;
+using screentest::samplePhoto;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-// Long enough for the sanitised program to start and read the photo on a busy machine.
-constexpr double startLimitSeconds = 120;
+using screentest::showsTheExtensionTable;
+using screentest::startLimitSeconds;
 
 std::string extensionFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/extension/" + name;
-}
-
-// A photo of the test's own: the bundled sample, copied, so that nothing can touch the original.
-std::string samplePhoto(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", path,
-                               std::filesystem::copy_options::overwrite_existing);
-    return path;
-}
-
-// The file's bytes, to compare a file that must stay untouched with what it was.
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-const std::string& sampleBytes() {
-    static const std::string bytes = contents(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg");
-    return bytes;
-}
-
-// The extension's window once its table shows the photo's rows.
-bool showsTheTable(const ScreenDump& dump) {
-    const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
-    return table && ScreenDump::rowCount(*table) > 3;
 }
 
 // The same photo written to a PNG by --snapshot, with no display, as the command's own output.
@@ -109,7 +81,7 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
 
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {{"VL_HIDE_CARET", "1"}}});
-    auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
+    auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     ASSERT_TRUE(dump->window("window"));
     for (const auto& [identifier, title] : {std::pair{"cancel", "Cancel"}, std::pair{"done", "Done"}}) {
@@ -141,8 +113,7 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
         << difference.differing << " of " << difference.pixels << " pixels differ; see " << folder;
 
     // Idle: once the window has stopped changing, nothing is drawn or dumped, and the CPU time barely moves.
-    for (int quiet = 0; quiet < 20 && program.dumpWrittenWithin(1); ++quiet) {
-    }
+    screentest::waitUntilStill(program);
     const double before = program.cpuSeconds();
     EXPECT_FALSE(program.dumpWrittenWithin(5)) << "the idle window kept changing";
     const double used = program.cpuSeconds() - before;
@@ -156,7 +127,7 @@ TEST(ExtensionWindowOnScreen, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
     const std::string photo = samplePhoto(folder);
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
-    auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
+    auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     const auto windowFrame = ScreenDump::frame(*dump->window("window"));
     const auto tableFrame = ScreenDump::frame(*dump->find(ScreenDump::outlet("scrollTableView")));
@@ -178,12 +149,9 @@ TEST(ExtensionWindowOnScreen, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
     const auto engines = program.children();
     EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
     ASSERT_TRUE(display.closeWindowAt({windowFrame.midX(), windowFrame.midY()}));
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "the program did not end when its window closed\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
-    for (pid_t engine : engines)
-        EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
-    EXPECT_TRUE(contents(photo) == sampleBytes()) << "the photo was written";
+    EXPECT_TRUE(
+        screentest::endsWell(program, "when its window closed", screentest::Ending::statusZero, engines));
+    EXPECT_TRUE(fileBytes(photo) == sampleBytes()) << "the photo was written";
 }
 
 TEST(ExtensionWindowOnScreen, doneAndCancelEndTheProgramAndItsEngine) {
@@ -195,7 +163,7 @@ TEST(ExtensionWindowOnScreen, doneAndCancelEndTheProgramAndItsEngine) {
         const std::string photo = samplePhoto(folder);
         screentest::XServer server;
         ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
-        auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
+        auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
         ASSERT_TRUE(dump) << program.log();
         const auto engines = program.children();
         EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
@@ -203,12 +171,8 @@ TEST(ExtensionWindowOnScreen, doneAndCancelEndTheProgramAndItsEngine) {
         ASSERT_TRUE(control);
         screentest::XDisplay display(server.display());
         display.click(ScreenDump::clickPoint(*control));
-        const auto status = program.waitForExit(60);
-        ASSERT_TRUE(status) << "the program did not end\n" << program.log();
-        EXPECT_EQ(*status, 0) << program.log();
-        for (pid_t engine : engines)
-            EXPECT_TRUE(screentest::waitForExit(engine, 30))
-                << "engine process " << engine << " was left behind";
-        EXPECT_TRUE(contents(photo) == sampleBytes()) << "the photo was written";
+        EXPECT_TRUE(
+            screentest::endsWell(program, "with its window", screentest::Ending::statusZero, engines));
+        EXPECT_TRUE(fileBytes(photo) == sampleBytes()) << "the photo was written";
     }
 }
