@@ -3,6 +3,7 @@
 // Cancel and closing it end the program and its engine, the photo untouched.
 #include "screen/harness/Files.h"
 #include "screen/harness/Journey.h"
+#include "screen/harness/ScreenJourney.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
@@ -120,59 +122,66 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
     EXPECT_LT(used, 0.05) << "an idle window used " << used << " s of CPU over 5 s";
 }
 
-TEST(ExtensionWindowOnScreen, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
-    // The person drags the window larger: the table grows with it. Then closes it: the program ends,
-    // and its metadata engine with it.
-    const std::string folder = extensionFolder("resize");
-    const std::string photo = samplePhoto(folder);
-    screentest::XServer server;
-    ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
-    auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
-    ASSERT_TRUE(dump) << program.log();
-    const auto windowFrame = ScreenDump::frame(*dump->window("window"));
-    const auto tableFrame = ScreenDump::frame(*dump->find(ScreenDump::outlet("scrollTableView")));
+// The same window on a bare X server and under a window manager, which frames and places it itself.
+class ExtensionWindowOnEveryDesktop : public screentest::ScreenJourney {
+protected:
+    std::string folder(const std::string& name) const {
+        return extensionFolder(name + "-" + screentest::nameOf(GetParam()));
+    }
+};
 
-    screentest::XDisplay display(server.display());
-    ASSERT_TRUE(display.resizeWindowAt({windowFrame.midX(), windowFrame.midY()},
-                                       int(windowFrame.width()) + 120, int(windowFrame.height()) + 80));
-    auto resized = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
-        const auto* window = later.window("window");
-        return window && ScreenDump::frame(*window).width() == windowFrame.width() + 120;
-    });
-    ASSERT_TRUE(resized) << program.log();
-    const auto grown = ScreenDump::frame(*resized->find(ScreenDump::outlet("scrollTableView")));
+TEST_P(ExtensionWindowOnEveryDesktop, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
+    // The person drags the window larger: the table grows with it. Then closes it: the program ends,
+    // and its metadata engine with it. Under a window manager the desktop is a session's, with its bus.
+    const std::string folder = this->folder("resize");
+    const std::string photo = samplePhoto(folder);
+    const auto bus = GetParam() == screentest::WindowManagement::openbox ? screentest::SessionBusUse::ofItsOwn
+                                                                         : screentest::SessionBusUse::none;
+    ASSERT_NO_FATAL_FAILURE(open(folder + "/run", {{photo}, {}}, showsTheExtensionTable, bus));
+    const auto windowFrame = ScreenDump::frame(*dump().window("window"));
+    const auto tableFrame = ScreenDump::frame(*dump().find(ScreenDump::outlet("scrollTableView")));
+    const auto rowsBefore = ScreenDump::rowCount(*dump().find(ScreenDump::outlet("valueTableView")));
+
+    ASSERT_TRUE(display().resizeWindowAt(windowFrame.center(), int(windowFrame.width()) + 120,
+                                         int(windowFrame.height()) + 80));
+    ASSERT_TRUE(waitFor(
+        [&](const ScreenDump& later) {
+            const auto* window = later.window("window");
+            return window && ScreenDump::frame(*window).width() == windowFrame.width() + 120;
+        },
+        "the window did not take the new size"));
+    const auto grown = ScreenDump::frame(*dump().find(ScreenDump::outlet("scrollTableView")));
     EXPECT_EQ(grown.width(), tableFrame.width() + 120);
     EXPECT_EQ(grown.height(), tableFrame.height() + 80);
-    EXPECT_GT(ScreenDump::rowCount(*resized->find(ScreenDump::outlet("valueTableView"))),
-              ScreenDump::rowCount(*dump->find(ScreenDump::outlet("valueTableView"))));
+    EXPECT_GT(ScreenDump::rowCount(*dump().find(ScreenDump::outlet("valueTableView"))), rowsBefore);
 
-    const auto engines = program.children();
+    const auto engines = program().children();
     EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
-    ASSERT_TRUE(display.closeWindowAt({windowFrame.midX(), windowFrame.midY()}));
+    ASSERT_TRUE(display().closeWindowAt(ScreenDump::frame(*dump().window("window")).center()));
     EXPECT_TRUE(
-        screentest::endsWell(program, "when its window closed", screentest::Ending::statusZero, engines));
+        screentest::endsWell(program(), "when its window closed", screentest::Ending::statusZero, engines));
     EXPECT_TRUE(fileBytes(photo) == sampleBytes()) << "the photo was written";
 }
 
-TEST(ExtensionWindowOnScreen, doneAndCancelEndTheProgramAndItsEngine) {
+TEST_P(ExtensionWindowOnEveryDesktop, doneAndCancelEndTheProgramAndItsEngine) {
     // The person ends the editing with the frame's Done, or its Cancel: the window goes, the program ends
-    // with its metadata engine, and the photo is as it was.
-    for (const char* button : {"done", "cancel"}) {
+    // with its metadata engine, and the photo is as it was. Under a window manager, which places the
+    // window itself, Done alone shows that a click lands where the window is.
+    std::vector<const char*> buttons{"done"};
+    if (GetParam() == screentest::WindowManagement::none) buttons.push_back("cancel");
+    for (const char* button : buttons) {
         SCOPED_TRACE(button);
-        const std::string folder = extensionFolder(std::string("end-") + button);
+        const std::string folder = this->folder(std::string("end-") + button);
         const std::string photo = samplePhoto(folder);
-        screentest::XServer server;
-        ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
-        auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
-        ASSERT_TRUE(dump) << program.log();
-        const auto engines = program.children();
+        ASSERT_NO_FATAL_FAILURE(open(folder + "/run", {{photo}, {}}, showsTheExtensionTable));
+        const auto engines = program().children();
         EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
-        const auto* control = dump->find(ScreenDump::identifier(button).in("window"));
-        ASSERT_TRUE(control);
-        screentest::XDisplay display(server.display());
-        display.click(ScreenDump::clickPoint(*control));
+        ASSERT_TRUE(click(ScreenDump::identifier(button).in("window")));
         EXPECT_TRUE(
-            screentest::endsWell(program, "with its window", screentest::Ending::statusZero, engines));
+            screentest::endsWell(program(), "with its window", screentest::Ending::statusZero, engines));
         EXPECT_TRUE(fileBytes(photo) == sampleBytes()) << "the photo was written";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ExtensionWindowOnEveryDesktop, screentest::everyWindowManagement(),
+                         screentest::windowManagementName);
