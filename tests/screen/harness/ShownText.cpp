@@ -12,7 +12,7 @@ bool hasText(const nlohmann::json& view) {
     return text != view.end() && text->is_string() && !text->get<std::string>().empty();
 }
 
-void collect(const nlohmann::json& node, std::vector<std::string>& texts) {
+void collectTexts(const nlohmann::json& node, std::vector<std::string>& texts) {
     if (hasText(node)) texts.push_back(node["text"]);
     if (auto rows = node.find("rows"); rows != node.end())
         for (const auto& row : *rows)
@@ -20,27 +20,27 @@ void collect(const nlohmann::json& node, std::vector<std::string>& texts) {
                 if (!cell.get<std::string>().empty()) texts.push_back(cell);
     if (auto subviews = node.find("subviews"); subviews != node.end())
         for (const auto& subview : *subviews)
-            collect(subview, texts);
+            collectTexts(subview, texts);
 }
 
-void collectFramed(const nlohmann::json& view, std::vector<ShownText>& texts) {
+void collectFramedTexts(const nlohmann::json& view, std::vector<ShownText>& texts) {
     if (hasText(view)) texts.push_back({ScreenDump::frame(view), view["text"]});
     if (auto subviews = view.find("subviews"); subviews != view.end())
         for (const auto& subview : *subviews)
-            collectFramed(subview, texts);
+            collectFramedTexts(subview, texts);
 }
 
 } // namespace
 
 std::vector<std::string> textsBelow(const nlohmann::json& node) {
     std::vector<std::string> texts;
-    collect(node, texts);
+    collectTexts(node, texts);
     return texts;
 }
 
 std::vector<ShownText> framedTextsBelow(const nlohmann::json& node) {
     std::vector<ShownText> texts;
-    collectFramed(node, texts);
+    collectFramedTexts(node, texts);
     return texts;
 }
 
