@@ -9,8 +9,9 @@
 //                                     and then chose the shift
 //
 // The shift prints how many files it wrote and the task's errors, and exits 1 unless every file was read,
-// shifted and written. Its last line gives the read and the shift apart ("read 0.41 s, shift 0.52 s; ..."):
-// the shift is what the user waits for after Apply.
+// shifted and written. Its last lines give the read and the shift apart ("read 0.41 s, shift 0.52 s; ..."):
+// the shift is what the user waits for after Apply, and "shift processor" the processor time it took, in
+// this process and in the engine's.
 #include <ledgerine/editions/DateEdition.h>
 #include <ledgerine/engine/ExifToolEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
@@ -26,6 +27,7 @@
 #include <foundation/NotificationCenter.h>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,6 +36,8 @@
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,6 +69,34 @@ int make(const fs::path& folder, int count) {
     return 0;
 }
 
+double processorSeconds(int who) {
+    rusage usage{};
+    ::getrusage(who, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The processor time of running processes (user and system), from the kernel's own accounting.
+double processorSeconds(const std::vector<pid_t>& processes) {
+    double seconds = 0;
+    const double ticks = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    for (const pid_t pid : processes) {
+        std::ifstream stream("/proc/" + std::to_string(pid) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        const size_t end = text.rfind(')');
+        if (end == std::string::npos) continue;
+        std::istringstream fields(text.substr(end + 2));
+        std::string field;
+        double user = 0, system = 0;
+        for (int index = 3; index <= 15 && fields >> field; ++index) {
+            if (index == 14) user = std::stod(field);
+            if (index == 15) system = std::stod(field);
+        }
+        seconds += (user + system) / ticks;
+    }
+    return seconds;
+}
+
 int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wait) {
     std::vector<TagStorageSource> sources;
     for (const auto& entry : fs::directory_iterator(folder)) {
@@ -74,7 +106,8 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
 
     ExifToolEngine::Options options;
     if (poolSize > 0) options.poolSize = poolSize;
-    setSharedEngine(std::make_shared<ExifToolEngine>(options));
+    const auto engine = std::make_shared<ExifToolEngine>(options);
+    setSharedEngine(engine);
     EditionManager::shared().setWritesDisabled(false);
 
     const auto started = std::chrono::steady_clock::now();
@@ -86,6 +119,7 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
     std::this_thread::sleep_for(wait);
 
     const auto imported = std::chrono::steady_clock::now();
+    const double processorAtApply = processorSeconds(RUSAGE_SELF) + processorSeconds(engine->processIDs());
     std::atomic<size_t> written{0};
     auto token = foundation::NotificationCenter::defaultCenter().addObserver(
         EditionManager::didFlushHistoryNotification, nullptr, nullptr,
@@ -106,6 +140,8 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
     TaskManager::shared().runNow();
     foundation::NotificationCenter::defaultCenter().removeObserver(token);
     const auto shifted = std::chrono::steady_clock::now();
+    const double shiftProcessor =
+        processorSeconds(RUSAGE_SELF) + processorSeconds(engine->processIDs()) - processorAtApply;
     setSharedEngine(nullptr);
 
     for (const std::string& error : task->errors())
@@ -115,14 +151,10 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
     // Where the time went: the read and the shift apart, and the processor time of this process and of
     // the engine's processes.
     const auto seconds = [](auto duration) { return std::chrono::duration<double>(duration).count(); };
-    const auto cpu = [](int who) {
-        rusage usage{};
-        ::getrusage(who, &usage);
-        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    };
     std::printf("read %.2f s, shift %.2f s; processor %.2f s here, %.2f s in the engine\n",
-                seconds(read - started), seconds(shifted - imported), cpu(RUSAGE_SELF), cpu(RUSAGE_CHILDREN));
+                seconds(read - started), seconds(shifted - imported), processorSeconds(RUSAGE_SELF),
+                processorSeconds(RUSAGE_CHILDREN));
+    std::printf("shift processor %.2f s\n", shiftProcessor);
     return written == sources.size() && task->errors().empty() ? 0 : 1;
 }
 

@@ -12,6 +12,8 @@
 
 #include "TaggedPhotos.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +51,14 @@ int import(const fs::path& folder, size_t poolSize) {
     const size_t errors = task->errors().size();
     setSharedEngine(nullptr);
     std::printf("%zu editors, %zu errors, %zu files\n", editors, errors, sources.size());
+    // Where the processor time went: this process, and the engine's processes (collected as they ended).
+    const auto cpu = [](int who) {
+        rusage usage{};
+        ::getrusage(who, &usage);
+        return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    std::printf("processor %.2f s here, %.2f s in the engine\n", cpu(RUSAGE_SELF), cpu(RUSAGE_CHILDREN));
     return editors == sources.size() ? 0 : 1;
 }
 

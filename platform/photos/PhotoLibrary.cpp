@@ -7,6 +7,7 @@
 #include <foundation/Dispatch.h>
 #include <foundation/Error.h>
 #include <foundation/Fatal.h>
+#include <foundation/ProcessInfo.h>
 #include <foundation/URL.h>
 
 #include <graphics/ExifReader.h>
@@ -220,7 +221,7 @@ std::vector<Asset::Record> PhotoLibrary::scanFolder(const std::string& root, boo
     });
     // Each file's facts are a few small reads, most of the time spent waiting for the disk: many files
     // at once keep it busy.
-    const auto width = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t width = foundation::ProcessInfo::processInfo().activeProcessorCount();
     foundation::concurrentPerform(unread.size(), width, [&](std::size_t i) {
         auto& record = records[unread[i]];
         auto exif = graphics::readExifOfFile((fs::path(root) / record.localIdentifier).string());

@@ -29,7 +29,7 @@ contains() {  # TEXT NEEDLE WHAT
 photo="$prefix/share/velloran/resources/Sample.jpg"
 entry="$prefix/share/applications/velloran-photos.desktop"
 for file in bin/velloran-photos bin/velloran-photos-viewer share/velloran/engine-server.pl \
-            share/velloran/resources/Sample.jpg share/velloran/resources/Localizable.strings \
+            share/velloran/SafeReplacement.pm share/velloran/resources/Sample.jpg share/velloran/resources/Localizable.strings \
             share/applications/velloran-photos.desktop share/icons/hicolor/scalable/apps/velloran-photos.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
@@ -82,6 +82,16 @@ while read -r path; do
     outside+=("$path")
 done < <(grep -o '"/[^"]*"' "$work/trace" | tr -d '"' | grep -F -e "$source/" -e "$build/" | sort -u)
 ((${#outside[@]} == 0)) || fail "the installed command looked in the build's trees:$(printf '\n  %s' "${outside[@]}")"
+
+# The installed server writes with the module installed beside it: a write of a copy of the photo, framed
+# as the programs frame it, is answered as done and read back by the engine's own command.
+cp "$photo" "$work/written.jpg"
+body='{"op":"write","file":"'"$work/written.jpg"'","assignments":[{"group":"IFD0","name":"Artist","raw":0,"values":["Installed"]}]}'
+answer="$(LC_ALL=C; printf '%d\n%s' "${#body}" "$body" |
+    timeout 60 "${clean[@]}" perl "$prefix/share/velloran/engine-server.pl" 2>"$work/server.log")" ||
+    fail "the installed server ended with $?: $(cat "$work/server.log")"
+contains "$answer" '"changed":1' "the installed server's answer to a write"
+[ "$(exiftool -s3 -IFD0:Artist "$work/written.jpg")" = "Installed" ] || fail "the installed server wrote no artist"
 
 # The desktop entry: valid, offered by the desktop for a photo's and a movie's type, and launched the
 # desktop's way (its Exec line, with the quoting the space in the prefix needs) on a photo.

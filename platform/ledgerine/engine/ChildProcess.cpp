@@ -81,7 +81,7 @@ void ChildProcess::start(const std::string& program, const std::vector<std::stri
 void ChildProcess::adopt(pid_t pid, const PipeEnds& ends) {
     kill();
     m_pid = pid;
-    rememberChild(pid);
+    if (pid > 0) rememberChild(pid);
     m_input = ends.input;
     m_output = ends.output;
     m_errors = ends.errors;
@@ -89,8 +89,19 @@ void ChildProcess::adopt(pid_t pid, const PipeEnds& ends) {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
 }
 
+bool ChildProcess::identify(pid_t pid) {
+    if (m_pid > 0 || pid <= 0) return m_pid == pid && pid > 0;
+    // Only a child of this process can be waited for; WNOWAIT leaves an ended one to be collected later.
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) return false;
+    m_pid = pid;
+    rememberChild(pid);
+    return true;
+}
+
 bool ChildProcess::hasExited() {
-    if (m_pid <= 0) return true;
+    // A child not yet identified has ended when it closed its output.
+    if (m_pid <= 0) return m_output < 0;
     int status = 0;
     const pid_t result = ::waitpid(m_pid, &status, WNOHANG);
     if (result == m_pid || (result < 0 && errno == ECHILD)) {
@@ -156,7 +167,10 @@ ChildProcess::WaitResult ChildProcess::readSome(std::string& output, std::string
 }
 
 void ChildProcess::stop(Clock::time_point deadline) {
-    if (m_pid <= 0) return;
+    if (m_pid <= 0) {
+        closeAll();
+        return;
+    }
     closeDescriptor(m_input);
     // Wait for the child to close its output, which it does as it ends.
     std::string sink, errorSink;

@@ -27,10 +27,16 @@ public:
     // (engineNotStarted) when it cannot.
     void start(const std::string& program, const std::vector<std::string>& arguments);
 
-    // Becomes the owner of a running child started elsewhere, given its id and this side's pipe ends.
+    // Becomes the owner of a running child started elsewhere, given its id and this side's pipe ends. A
+    // child that another one started for this program (as its sibling) may come with its pipes alone,
+    // and be identified once it has said who it is.
     void adopt(pid_t pid, const PipeEnds& ends);
+    // Names the adopted child's id, once this program's own child of that id is found.
+    bool identify(pid_t pid);
 
-    bool isRunning() const { return m_pid > 0; }
+    bool isRunning() const { return m_pid > 0 || m_output >= 0; }
+    bool isIdentified() const { return m_pid > 0; }
+    // -1 while the child is not identified.
     pid_t pid() const { return m_pid; }
     // Whether the process has ended (collected without waiting).
     bool hasExited();

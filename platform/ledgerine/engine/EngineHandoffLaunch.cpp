@@ -28,6 +28,12 @@ bool join(char* path, size_t size, const char* folder, const char* rest) {
     return length > 0 && static_cast<size_t>(length) < size && isRegularFile(path);
 }
 
+// The server script in the folder, when its module is there too.
+bool serverIn(char* path, size_t size, const char* folder) {
+    char module[PATH_MAX];
+    return join(module, sizeof module, folder, safeReplacementName) && join(path, size, folder, serverName);
+}
+
 } // namespace
 
 bool serverPath(char* path, size_t size) {
@@ -37,17 +43,15 @@ bool serverPath(char* path, size_t size) {
         folder[length] = '\0';
         if (char* slash = std::strrchr(folder, '/')) {
             *slash = '\0';
-            if (join(path, size, folder, serverName)) return true;
+            if (serverIn(path, size, folder)) return true;
             char shared[PATH_MAX];
             const int written = std::snprintf(shared, sizeof shared, "%s/%s", folder, VL_DATADIR_FROM_BINDIR);
-            if (written > 0 && static_cast<size_t>(written) < sizeof shared &&
-                join(path, size, shared, serverName))
+            if (written > 0 && static_cast<size_t>(written) < sizeof shared && serverIn(path, size, shared))
                 return true;
         }
     }
     // A program run from its build folder: the script in the source tree.
-    const int written = std::snprintf(path, size, "%s", VL_ENGINE_SERVER_SOURCE);
-    return written > 0 && static_cast<size_t>(written) < size && isRegularFile(path);
+    return serverIn(path, size, VL_ENGINE_SOURCE_DIR);
 }
 
 bool readRequest(const char* absolutePath, char* request, size_t size) {

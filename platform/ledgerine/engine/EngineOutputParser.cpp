@@ -243,6 +243,18 @@ bool flagAt(const json& object, const char* key) {
     malformed(std::string(key) + " is not a flag");
 }
 
+std::optional<long long> optionalCount(const json& object, const char* key) {
+    const auto found = object.find(key);
+    if (found == object.end()) return std::nullopt;
+    if (found->is_number_unsigned()) {
+        const auto value = found->get<unsigned long long>();
+        if (value > (1ull << 40)) malformed(std::string(key) + " is out of range");
+        return static_cast<long long>(value);
+    }
+    if (found->is_number_integer() && found->get<long long>() >= 0) return found->get<long long>();
+    malformed(std::string(key) + " is not a count");
+}
+
 std::string optionalText(const json& object, const char* key) {
     const auto found = object.find(key);
     return found == object.end() ? std::string() : textAt(*found, key);
@@ -303,6 +315,12 @@ EngineAnswer EngineOutputParser::parse(std::string_view text) const {
     answer.changed = flagAt(document, "changed");
     answer.server = optionalText(document, "server");
     answer.version = optionalText(document, "version");
+    answer.pid = optionalCount(document, "pid").value_or(0);
+    if (const std::optional<long long> file = optionalCount(document, "file")) {
+        if (*file >= static_cast<long long>(m_limits.maximumFiles))
+            tooLarge("a file's place past the last file");
+        answer.file = static_cast<size_t>(*file);
+    }
     if (const auto content = document.find("content"); content != document.end()) {
         const auto bytes = foundation::base64Decoded(stringAt(*content, "content"));
         if (!bytes) malformed("the content is not base64");

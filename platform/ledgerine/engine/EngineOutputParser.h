@@ -27,8 +27,11 @@ struct EngineAnswer {
     std::vector<std::string> warnings;
     bool changed{false}; // a write changed the file
     std::string content; // an export's bytes
-    std::string server;  // the start check: who answers, and the engine's version
+    std::string server;  // the start check: who answers, the engine's version and the process's id
     std::string version;
+    long long pid{0};
+    // Of one file's answer within a request for several: that file's place in the request.
+    std::optional<size_t> file;
     std::vector<File> files;
     // A listing's tags, each as "Group:Name" and its printed value, in the engine's order.
     std::vector<std::pair<std::string, EngineValue>> tags;

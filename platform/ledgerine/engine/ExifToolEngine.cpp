@@ -7,15 +7,16 @@
 #include "EngineRequest.h"
 
 #include <foundation/Data.h>
+#include <foundation/ProcessInfo.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <tuple>
 #include <utility>
 
@@ -29,6 +30,8 @@ namespace fs = std::filesystem;
 constexpr char serverIdentity[] = "ledgerine-engine";
 // How the server's progress frames begin: told while a write advances, before its answer.
 constexpr std::string_view progressPrefix = R"({"progress":)";
+// How the answers of the single files of a request for several begin.
+constexpr std::string_view fileAnswerPrefix = R"({"file":)";
 // A frame's header: its length in decimal digits, then a line break.
 constexpr size_t maximumHeaderDigits = 10;
 // What a failing process wrote last is the likeliest cause; the rest is dropped.
@@ -136,21 +139,48 @@ std::vector<std::string> wireItems(const EngineValue& value) {
     return items;
 }
 
+// A file's name and the changes to it, as members of the request's object.
+void addWrite(EngineRequest& request, const fs::path& file, const std::vector<TagAssignment>& assignments) {
+    request.text("file", fs::absolute(file).native())
+        .objects("assignments", assignments.size(), [&](EngineRequest& object, size_t index) {
+            const TagAssignment& assignment = assignments[index];
+            object.text("group", assignment.group)
+                .text("name", assignment.name)
+                .flag("raw", assignment.form == TagAssignment::Form::raw);
+            if (assignment.value)
+                object.texts("values", wireItems(*assignment.value));
+            else
+                object.null("values");
+        });
+}
+
 std::string writeRequest(const fs::path& file, const std::vector<TagAssignment>& assignments) {
+    EngineRequest request("write");
+    addWrite(request, file, assignments);
+    return request.body();
+}
+
+std::string writeRequest(const std::vector<FileAssignments>& writes, const std::vector<size_t>& files) {
     return EngineRequest("write")
-        .text("file", fs::absolute(file).native())
-        .objects("assignments", assignments.size(),
-                 [&](EngineRequest& object, size_t index) {
-                     const TagAssignment& assignment = assignments[index];
-                     object.text("group", assignment.group)
-                         .text("name", assignment.name)
-                         .flag("raw", assignment.form == TagAssignment::Form::raw);
-                     if (assignment.value)
-                         object.texts("values", wireItems(*assignment.value));
-                     else
-                         object.null("values");
+        .objects("files", files.size(),
+                 [&](EngineRequest& object, size_t position) {
+                     addWrite(object, writes[files[position]].file, writes[files[position]].assignments);
                  })
         .body();
+}
+
+// Throws the error of an assignment the engine would not read as exactly one tag.
+void requirePlainNames(const fs::path& file, const std::vector<TagAssignment>& assignments) {
+    for (const TagAssignment& assignment : assignments) {
+        if ((!assignment.group.empty() && !isPlainName(assignment.group)) || !isPlainName(assignment.name))
+            throw EngineError(EngineError::Code::invalidAssignment, file,
+                              {assignment.group + ":" + assignment.name});
+    }
+}
+
+// A server script that takes the pool's streams: ours, rather than another program run by Perl.
+bool isServerScript(const std::vector<std::string>& arguments) {
+    return !arguments.empty() && fs::path(arguments.front()).filename() == EngineHandoff::serverName;
 }
 
 std::string frame(const std::string& body) {
@@ -195,6 +225,8 @@ struct ExifToolEngine::Worker {
     std::string unread;
     // The process id as others may read it while a request runs (-1 when none runs).
     std::atomic<pid_t> publishedPID{-1};
+    // Started by the pool's first server, whose start it waits for; alone again if that fails.
+    bool pooled{false};
 
     void publish() { publishedPID = process.isRunning() ? process.pid() : -1; }
 };
@@ -225,10 +257,10 @@ private:
 };
 
 size_t ExifToolEngine::defaultPoolSize() {
-    // One process a core keeps every core busy on a large import; each holds tens of megabytes, hence
-    // the bound. The viewer starts one only, since processes start on first use.
-    const unsigned hardware = std::thread::hardware_concurrency();
-    return std::clamp<size_t>(hardware, 1, 8);
+    // One process a processor this program may use keeps each busy on a large import; more would only
+    // wait for each other. Each holds tens of megabytes, hence the bound. The viewer starts one only,
+    // since processes start on first use.
+    return std::clamp<size_t>(foundation::ProcessInfo::processInfo().activeProcessorCount(), 1, 8);
 }
 
 ExifToolEngine::ExifToolEngine() : ExifToolEngine(Options{}) {}
@@ -266,21 +298,22 @@ std::chrono::milliseconds ExifToolEngine::requestTimeout(std::uintmax_t bytes) c
     throw EngineError(EngineError::Code::engineNotStarted, {}, details);
 }
 
-void ExifToolEngine::launch(Worker& worker) {
+namespace {
+
+void forgetStart(auto& worker) {
     worker.pendingStart.reset();
     worker.pendingRequest.clear();
     worker.unread.clear();
-    if (auto handed = EngineHandoff::take(m_options.program, m_options.programArguments)) {
-        worker.process.adopt(handed->pid, handed->ends);
-        if (handed->greeted) {
-            // The launcher sent the start check, and maybe the first read; their answers wait.
-            worker.pendingStart = Clock::now() + m_options.startTimeout;
-            worker.pendingRequest = std::move(handed->pendingRequest);
-            return;
-        }
-    } else {
-        worker.process.start(m_options.program, m_options.programArguments);
-    }
+    worker.pooled = false;
+}
+
+} // namespace
+
+void ExifToolEngine::launch(Worker& worker) {
+    if (!adoptHandedOver(worker)) startAlone(worker);
+}
+
+void ExifToolEngine::sendHello(Worker& worker) {
     // The first answer proves that the program is the engine's server and has loaded.
     const Clock::time_point deadline = Clock::now() + m_options.startTimeout;
     try {
@@ -291,8 +324,75 @@ void ExifToolEngine::launch(Worker& worker) {
     worker.pendingStart = deadline;
 }
 
+bool ExifToolEngine::adoptHandedOver(Worker& worker) {
+    auto handed = EngineHandoff::take(m_options.program, m_options.programArguments);
+    if (!handed) return false;
+    forgetStart(worker);
+    worker.process.adopt(handed->pid, handed->ends);
+    if (handed->greeted) {
+        // The launcher sent the start check, and maybe the first read; their answers wait.
+        worker.pendingStart = Clock::now() + m_options.startTimeout;
+        worker.pendingRequest = std::move(handed->pendingRequest);
+    } else {
+        sendHello(worker);
+    }
+    return true;
+}
+
+void ExifToolEngine::startAlone(Worker& worker) {
+    forgetStart(worker);
+    worker.process.start(m_options.program, m_options.programArguments);
+    sendHello(worker);
+}
+
+void ExifToolEngine::launchTogether(std::vector<Worker*> workers) {
+    if (!workers.empty() && adoptHandedOver(*workers.front())) workers.erase(workers.begin());
+    if (workers.size() > 1 && isServerScript(m_options.programArguments)) {
+        std::vector<std::string> arguments = m_options.programArguments;
+        arguments.insert(arguments.begin() + 1, {"--pool", std::to_string(workers.size() - 1)});
+        std::vector<char*> argv{const_cast<char*>(m_options.program.c_str())};
+        for (std::string& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        PipeEnds ends;
+        std::vector<PipeEnds> more(workers.size() - 1);
+        if (spawnPiped(m_options.program.c_str(), argv.data(), pid, ends, more.data(),
+                       static_cast<int>(more.size())) == 0) {
+            for (size_t index = 0; index < workers.size(); ++index) {
+                Worker& worker = *workers[index];
+                forgetStart(worker);
+                worker.process.adopt(index == 0 ? pid : -1, index == 0 ? ends : more[index - 1]);
+                worker.pooled = index > 0;
+            }
+            // Each answers its start check once the first has started it.
+            for (Worker* worker : workers) {
+                try {
+                    sendHello(*worker);
+                } catch (const EngineError&) {
+                    // Its first request starts it anew, or says why it cannot.
+                }
+            }
+            return;
+        }
+    }
+    for (Worker* worker : workers)
+        startAlone(*worker);
+}
+
 void ExifToolEngine::finishStart(Worker& worker) {
     if (!worker.pendingStart) return;
+    try {
+        awaitStart(worker);
+    } catch (const EngineError&) {
+        // A server the pool's first did not start (or that failed its start check) starts alone.
+        if (!worker.pooled) throw;
+        startAlone(worker);
+        awaitStart(worker);
+    }
+}
+
+void ExifToolEngine::awaitStart(Worker& worker) {
     const Clock::time_point deadline = *worker.pendingStart;
     worker.pendingStart.reset();
     EngineAnswer answer;
@@ -304,6 +404,13 @@ void ExifToolEngine::finishStart(Worker& worker) {
     if (!answer.ok || answer.server != serverIdentity)
         failStart(worker,
                   EngineError(EngineError::Code::malformedOutput, {}, {"the answer is not the server's"}));
+    // One the pool's first started says who it is; it must be this program's own child.
+    if (!worker.process.isIdentified() &&
+        (answer.pid <= 0 || answer.pid > std::numeric_limits<pid_t>::max() ||
+         !worker.process.identify(static_cast<pid_t>(answer.pid))))
+        failStart(worker, EngineError(EngineError::Code::malformedOutput, {},
+                                      {"the server is not a process of this program"}));
+    worker.pooled = false;
     worker.version = answer.version;
 }
 
@@ -334,14 +441,13 @@ void ExifToolEngine::prepare(size_t requests) {
             it = m_idleWorkers.erase(it);
         }
     }
-    for (Worker* worker : starting) {
-        try {
-            launch(*worker);
-        } catch (const EngineError&) {
-            // The first request starts it again and reports why it cannot.
-        }
-        worker->publish();
+    try {
+        launchTogether(starting);
+    } catch (const EngineError&) {
+        // The first request starts it again and reports why it cannot.
     }
+    for (Worker* worker : starting)
+        worker->publish();
     {
         // On top of the idle ones, so that the next requests get them.
         std::lock_guard lock(m_mutex);
@@ -351,7 +457,7 @@ void ExifToolEngine::prepare(size_t requests) {
 }
 
 EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& file,
-                                 std::chrono::milliseconds timeout) {
+                                 std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer) {
     WorkerLease lease(*this);
     Worker& worker = lease.worker();
     struct Publisher {
@@ -373,11 +479,15 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
         }
     }
     if (pending != request) send(worker, request, file, deadline);
+    // The limit in force: after a file's answer, that of the file that follows it.
+    std::chrono::milliseconds limit = timeout;
+    FileAnswerHandler handler;
+    if (onFileAnswer) handler = [&](EngineAnswer answer) { return limit = onFileAnswer(std::move(answer)); };
     try {
-        return receive(worker, file, deadline, timeout);
+        return receive(worker, file, deadline, timeout, handler);
     } catch (const EngineError& error) {
         if (error.code() != EngineError::Code::timedOut) throw;
-        std::vector<std::string> details{"no answer within " + seconds(timeout)};
+        std::vector<std::string> details{"no answer within " + seconds(limit)};
         details.insert(details.end(), error.details().begin(), error.details().end());
         throw EngineError(EngineError::Code::timedOut, file, details);
     }
@@ -385,23 +495,28 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
 
 void ExifToolEngine::send(Worker& worker, const std::string& request, const fs::path& file,
                           Clock::time_point deadline) {
-    if (m_options.willSendRequest) m_options.willSendRequest(worker.process.pid());
+    // A process not yet identified has no id to give (and -1 would name every process).
+    if (m_options.willSendRequest && worker.process.pid() > 0)
+        m_options.willSendRequest(worker.process.pid());
     if (!worker.process.writeInput(frame(request), deadline)) {
         worker.process.kill();
         throw EngineError(EngineError::Code::engineDied, file,
                           {"the engine's server stopped reading requests"});
     }
-    if (m_options.didSendRequest) m_options.didSendRequest(worker.process.pid());
+    if (m_options.didSendRequest && worker.process.pid() > 0) m_options.didSendRequest(worker.process.pid());
 }
 
 EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock::time_point deadline,
-                                     std::chrono::milliseconds silence) {
+                                     std::chrono::milliseconds silence,
+                                     const FileAnswerHandler& onFileAnswer) {
     std::string output = std::exchange(worker.unread, {}), errors;
     ChildProcess::WaitResult result;
     // Where the frame's body starts and how long it is, once its header has come.
     bool framed = false;
     size_t bodyStart = 0, bodyLength = 0;
     const size_t maximumBytes = m_options.maximumOutputBytes;
+    EngineOutputParser::Limits limits;
+    limits.maximumBytes = maximumBytes;
     try {
         while (true) {
             framed = false;
@@ -415,8 +530,12 @@ EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock
                                                   }
                                                   return framed && out.size() >= bodyStart + bodyLength;
                                               });
-            if (result != ChildProcess::WaitResult::ready ||
-                std::string_view(output).substr(bodyStart, bodyLength).find(progressPrefix) != 0)
+            if (result != ChildProcess::WaitResult::ready) break;
+            const std::string_view body = std::string_view(output).substr(bodyStart, bodyLength);
+            if (onFileAnswer && body.starts_with(fileAnswerPrefix))
+                // One file of several is done: the next one has a time limit of its own.
+                silence = onFileAnswer(EngineOutputParser(limits).parse(body));
+            else if (!body.starts_with(progressPrefix))
                 break;
             // A write that still advances is not hung: its time limit starts again.
             output.erase(0, bodyStart + bodyLength);
@@ -447,8 +566,6 @@ EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock
         throw EngineError(EngineError::Code::engineDied, file, details);
     }
 
-    EngineOutputParser::Limits limits;
-    limits.maximumBytes = maximumBytes;
     try {
         return EngineOutputParser(limits).parse(std::string_view(output).substr(bodyStart));
     } catch (const EngineError& error) {
@@ -518,11 +635,7 @@ WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAss
     const std::uintmax_t size = requireFile(file);
     if (assignments.empty()) return {};
 
-    for (const TagAssignment& assignment : assignments) {
-        if ((!assignment.group.empty() && !isPlainName(assignment.group)) || !isPlainName(assignment.name))
-            throw EngineError(EngineError::Code::invalidAssignment, file,
-                              {assignment.group + ":" + assignment.name});
-    }
+    requirePlainNames(file, assignments);
     const std::string request = writeRequest(file, assignments);
 
     EngineAnswer answer;
@@ -536,6 +649,99 @@ WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAss
     }
     if (!answer.ok) failWith(answer, file, EngineError::Code::writeFailed);
     return {answer.changed, answer.warnings};
+}
+
+std::vector<WriteOutcome> ExifToolEngine::writeFiles(const std::vector<FileAssignments>& writes) {
+    std::vector<WriteOutcome> outcomes(writes.size());
+    // What fails before the engine sees a file is that file's error; the others go together.
+    std::vector<size_t> sent;
+    std::vector<std::uintmax_t> sizes;
+    for (size_t index = 0; index < writes.size(); ++index) {
+        try {
+            const std::uintmax_t size = requireFile(writes[index].file);
+            if (writes[index].assignments.empty()) {
+                outcomes[index].result = WriteResult{};
+                continue;
+            }
+            requirePlainNames(writes[index].file, writes[index].assignments);
+            sent.push_back(index);
+            sizes.push_back(size);
+        } catch (const EngineError& error) {
+            outcomes[index].error = error;
+        }
+    }
+    while (sent.size() > 1) {
+        writeTogether(writes, sent, sizes, outcomes);
+        // The files after one that a process failed on go to a fresh process.
+        std::vector<size_t> left;
+        std::vector<std::uintmax_t> leftSizes;
+        for (size_t position = 0; position < sent.size(); ++position) {
+            const WriteOutcome& outcome = outcomes[sent[position]];
+            if (outcome.result || outcome.error) continue;
+            left.push_back(sent[position]);
+            leftSizes.push_back(sizes[position]);
+        }
+        sent = std::move(left);
+        sizes = std::move(leftSizes);
+    }
+    if (sent.size() == 1) {
+        try {
+            outcomes[sent.front()].result =
+                write(writes[sent.front()].file, writes[sent.front()].assignments);
+        } catch (const EngineError& error) {
+            outcomes[sent.front()].error = error;
+        }
+    }
+    return outcomes;
+}
+
+void ExifToolEngine::writeTogether(const std::vector<FileAssignments>& writes,
+                                   const std::vector<size_t>& files, const std::vector<std::uintmax_t>& sizes,
+                                   std::vector<WriteOutcome>& outcomes) {
+    // The server answers the files in their order, each once it is done.
+    size_t answered = 0;
+    const auto onFileAnswer = [&](EngineAnswer answer) {
+        if (answered >= files.size() || answer.file != answered)
+            throw EngineError(EngineError::Code::malformedOutput, {}, {"a file's answer out of its order"});
+        const size_t index = files[answered];
+        if (answer.ok) {
+            outcomes[index].result = WriteResult{answer.changed, std::move(answer.warnings)};
+        } else {
+            try {
+                failWith(answer, writes[index].file, EngineError::Code::writeFailed);
+            } catch (const EngineError& error) {
+                outcomes[index].error = error;
+            }
+        }
+        ++answered;
+        return requestTimeout(answered < files.size() ? sizes[answered] : 0);
+    };
+    try {
+        const EngineAnswer answer = run(writeRequest(writes, files), writes[files.front()].file,
+                                        requestTimeout(sizes.front()), onFileAnswer);
+        for (; answered < files.size(); ++answered) {
+            const fs::path& file = writes[files[answered]].file;
+            if (!answer.ok)
+                outcomes[files[answered]].error = EngineError(
+                    codeOf(answer.kind, EngineError::Code::writeFailed), file, detailsOf(answer.message));
+            else
+                outcomes[files[answered]].error =
+                    EngineError(EngineError::Code::malformedOutput, file, {"no answer for the file"});
+        }
+    } catch (const EngineError& error) {
+        if (answered >= files.size()) return;
+        if (error.code() == EngineError::Code::engineNotStarted) {
+            // No process to write them: each file fails as its own write would.
+            for (; answered < files.size(); ++answered)
+                outcomes[files[answered]].error =
+                    EngineError(error.code(), writes[files[answered]].file, error.details());
+            return;
+        }
+        // The process was ended inside this file's write, which may have left its temporary beside it.
+        const fs::path& file = writes[files[answered]].file;
+        outcomes[files[answered]].error = EngineError(error.code(), file, error.details());
+        removeLeftovers(file);
+    }
 }
 
 void ExifToolEngine::removeLeftovers(const fs::path& file) {
@@ -572,12 +778,15 @@ std::vector<std::pair<std::string, EngineValue>> ExifToolEngine::exportedTags(co
 
 void ExifToolEngine::warmUp() {
     std::vector<std::unique_ptr<WorkerLease>> leases;
+    std::vector<Worker*> starting;
     for (size_t index = 0; index < m_workers.size(); ++index) {
         leases.push_back(std::make_unique<WorkerLease>(*this));
         Worker& worker = leases.back()->worker();
-        ensureLaunched(worker);
-        worker.publish();
+        if (!worker.process.isRunning() || worker.process.hasExited()) starting.push_back(&worker);
     }
+    launchTogether(starting);
+    for (const auto& lease : leases)
+        lease->worker().publish();
     // All load side by side.
     for (const auto& lease : leases) {
         finishStart(lease->worker());

@@ -27,7 +27,11 @@ struct EngineAnswer;
 // limit that grows with the size of its files: a process that ends, hangs or answers garbage during a
 // request is killed, its request fails with an EngineError that says why, and the next request gets a
 // fresh process. Several files read together share one request; when that request fails, each of its
-// files is read again on its own, so that a failure stays with the file that caused it. The engine
+// files is read again on its own, so that a failure stays with the file that caused it. Several files
+// written together share one request too, which answers each file as it is done and gives each the time
+// limit of its own size: when the process fails, the file it was writing fails with that error and the
+// files after it go to a fresh process. Processes started together (prepare(), warmUp()) are one
+// server, which loads the library and its writer once and then starts the others from itself. The engine
 // keeps no files of its own beyond a write's temporary copy beside its photo; when a process ends inside
 // a write, a fresh one removes that copy at once.
 class ExifToolEngine final : public MetadataEngine {
@@ -66,6 +70,7 @@ public:
                                        const ReadOptions& options = {}) override;
     WriteResult write(const std::filesystem::path& file,
                       const std::vector<TagAssignment>& assignments) override;
+    std::vector<WriteOutcome> writeFiles(const std::vector<FileAssignments>& writes) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
     std::vector<std::pair<std::string, EngineValue>> exportedTags(const std::filesystem::path& file) override;
 
@@ -78,7 +83,8 @@ public:
     void warmUp();
     // The engine library's version, as its server reports it.
     std::string version();
-    // The ids of the processes running now.
+    // The ids of the processes running now that have said who they are: one that the pool's first server
+    // starts is known from its start check on.
     std::vector<pid_t> processIDs() const;
     // The time limit of a request over files of that many bytes in all.
     std::chrono::milliseconds requestTimeout(std::uintmax_t bytes) const;
@@ -89,14 +95,22 @@ private:
     struct Worker;
     class WorkerLease;
 
+    // Called with each answer of one file that comes before a request's own answer; returns the time
+    // limit of what follows it.
+    using FileAnswerHandler = std::function<std::chrono::milliseconds(EngineAnswer)>;
+
     EngineAnswer run(const std::string& request, const std::filesystem::path& file,
-                     std::chrono::milliseconds timeout);
+                     std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer = {});
     void send(Worker& worker, const std::string& request, const std::filesystem::path& file,
               std::chrono::steady_clock::time_point deadline);
     // Reads the answer by the deadline; each progress frame before it moves the deadline to `silence`
     // from then.
     EngineAnswer receive(Worker& worker, const std::filesystem::path& file,
-                         std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds silence);
+                         std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds silence,
+                         const FileAnswerHandler& onFileAnswer = {});
+    // Writes the files in one request; the outcomes of those the process did not answer stay empty.
+    void writeTogether(const std::vector<FileAssignments>& writes, const std::vector<size_t>& files,
+                       const std::vector<std::uintmax_t>& sizes, std::vector<WriteOutcome>& outcomes);
     // Has a process remove what killed writes of files in that file's folder left behind.
     void removeLeftovers(const std::filesystem::path& file);
     // A process that answers: started now, or one started earlier whose start check is awaited here.
@@ -104,7 +118,15 @@ private:
     // A running process, its start check not yet awaited.
     void ensureLaunched(Worker& worker);
     void launch(Worker& worker);
+    // The process the launcher handed over, when it had one.
+    bool adoptHandedOver(Worker& worker);
+    // A process of its own, which loads the library itself.
+    void startAlone(Worker& worker);
+    // The workers' processes as one server that starts the others from itself.
+    void launchTogether(std::vector<Worker*> workers);
     void finishStart(Worker& worker);
+    void awaitStart(Worker& worker);
+    void sendHello(Worker& worker);
     // Ends the process that did not start and says why, as the engine's start failure.
     [[noreturn]] void failStart(Worker& worker, const EngineError& error);
 

@@ -55,6 +55,18 @@ std::optional<SidecarType> sidecarType(std::string_view extension) {
     return std::nullopt;
 }
 
+std::vector<WriteOutcome> MetadataEngine::writeFiles(const std::vector<FileAssignments>& writes) {
+    std::vector<WriteOutcome> outcomes(writes.size());
+    for (size_t index = 0; index < writes.size(); ++index) {
+        try {
+            outcomes[index].result = write(writes[index].file, writes[index].assignments);
+        } catch (const EngineError& error) {
+            outcomes[index].error = error;
+        }
+    }
+    return outcomes;
+}
+
 std::vector<ReadOutcome> MetadataEngine::readFiles(const std::vector<std::filesystem::path>& files,
                                                    const ReadOptions& options) {
     std::vector<ReadOutcome> outcomes;

@@ -44,6 +44,18 @@ struct WriteResult {
     std::vector<std::string> warnings;
 };
 
+// The changes to one file among several written together.
+struct FileAssignments {
+    std::filesystem::path file;
+    std::vector<TagAssignment> assignments;
+};
+
+// What writing one file among several gave: its result, or its own error.
+struct WriteOutcome {
+    std::optional<WriteResult> result;
+    std::optional<EngineError> error;
+};
+
 // What reading one file among several gave: its metadata, or its own error.
 struct ReadOutcome {
     std::optional<FileMetadata> metadata;
@@ -79,6 +91,10 @@ public:
     ReadOutcome readOutcome(const std::filesystem::path& file, const ReadOptions& options = {});
     virtual WriteResult write(const std::filesystem::path& file,
                               const std::vector<TagAssignment>& assignments) = 0;
+    // Writes several files, one outcome each in the same order, each file as write() writes it; one
+    // file's failure is that file's alone. An engine may write them in fewer requests than files, and
+    // set the values that several files share once for all of them.
+    virtual std::vector<WriteOutcome> writeFiles(const std::vector<FileAssignments>& writes);
 
     // The content of a sidecar of one of the engine's own container types (exif, mie, exv, icc, vrd) made
     // from the file. Throws sidecarDataMissing when the file holds nothing that type carries.

@@ -12,8 +12,17 @@ extern char** environ;
 namespace ledgerine {
 
 int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends) {
-    int pipes[3][2];
-    for (int index = 0; index < 3; ++index) {
+    return spawnPiped(program, argv, pid, ends, nullptr, 0);
+}
+
+int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends, PipeEnds* more,
+               int count) {
+    // Sets of three: the child reads the first pipe of each and writes the other two.
+    constexpr int largest = 64;
+    if (count < 0 || count > largest) return EINVAL;
+    int pipes[3 * (largest + 1)][2];
+    const int made = 3 * (count + 1);
+    for (int index = 0; index < made; ++index) {
         if (::pipe2(pipes[index], O_CLOEXEC) != 0) {
             const int error = errno;
             for (int opened = 0; opened < index; ++opened)
@@ -21,7 +30,6 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
             return error;
         }
     }
-    // The child reads the first pipe and writes the other two.
     int& input = pipes[0][1];
     int& output = pipes[1][0];
     int& errors = pipes[2][0];
@@ -31,6 +39,17 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
     posix_spawn_file_actions_adddup2(&actions, pipes[0][0], STDIN_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipes[1][1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, pipes[2][1], STDERR_FILENO);
+    // The further sets go to 3 on in order, each from a copy above them all first, so that no set's end
+    // is overwritten before it is placed.
+    int lifted[3 * largest];
+    int liftError = 0;
+    for (int index = 3; index < made; ++index) {
+        const int end = index % 3 == 0 ? pipes[index][0] : pipes[index][1];
+        lifted[index - 3] = ::fcntl(end, F_DUPFD_CLOEXEC, made + 3);
+        if (lifted[index - 3] < 0 && liftError == 0) liftError = errno;
+    }
+    for (int index = 3; index < made; ++index)
+        posix_spawn_file_actions_adddup2(&actions, lifted[index - 3], index);
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t none, all;
@@ -40,17 +59,25 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    const int result = ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+    const int result =
+        liftError ? liftError : ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipes[0][0]);
     ::close(pipes[1][1]);
     ::close(pipes[2][1]);
+    for (int index = 3; index < made; ++index) {
+        ::close(index % 3 == 0 ? pipes[index][0] : pipes[index][1]);
+        ::close(lifted[index - 3]);
+    }
     if (result != 0) {
-        closeEnds({input, output, errors});
+        for (int index = 0; index < made; ++index)
+            ::close(index % 3 == 0 ? pipes[index][1] : pipes[index][0]);
         return result;
     }
     ends = {input, output, errors};
+    for (int set = 1; set <= count; ++set)
+        more[set - 1] = {pipes[3 * set][1], pipes[3 * set + 1][0], pipes[3 * set + 2][0]};
     rememberChild(pid);
     return 0;
 }

@@ -16,6 +16,10 @@ struct PipeEnds {
 // id and this side's ends (close-on-exec), or an errno value with nothing left open. Uses the C library
 // only, so that the launcher can link it alone.
 int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends);
+// The same, with `count` more sets of three pipes handed to the child on descriptors 3 on (its input, its
+// output and its errors each), this side's ends of them in `more`.
+int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends, PipeEnds* more,
+               int count);
 
 void closeEnds(const PipeEnds& ends);
 

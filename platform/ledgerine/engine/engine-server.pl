@@ -8,7 +8,7 @@
 #
 # What the client sends, and what this server answers:
 #   {"op": "hello"}
-#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V}
+#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V, "pid": this process's id}
 #   {"op": "read", "binary": 0|1, "composite": 0|1, "unknown": 0|1, "files": [F, ...]}
 #       -> {"ok": 1, "files": [...]}, one entry a file in the order asked: {"tags": [[group, name, table,
 #          description, printed value, raw value when it differs], ...], "errors": [...], "warnings": [...]},
@@ -16,6 +16,10 @@
 #   {"op": "write", "file": F, "assignments": [{"group": G or "", "name": N, "raw": 0|1,
 #    "values": [V, ...] or null to delete}, ...]}
 #       -> {"ok": 1, "changed": 0|1, "warnings": [...]}
+#   {"op": "write", "files": [{"file": F, "assignments": [...]}, ...]}
+#       -> as each file is done, a frame {"file": I, then the fields of a write's answer or failure}, the
+#          first key first; then {"ok": 1}. Files given the same assignments as the file written before them
+#          (in this request or an earlier one) share the values set once.
 #   {"op": "export", "type": "exif"|"mie"|"exv"|"icc"|"vrd", "file": F}
 #       -> {"ok": 1, "content": base64 bytes, "warnings": [...]}
 #   {"op": "list", "file": F}
@@ -27,10 +31,13 @@
 # A request that fails is answered {"ok": 0, "kind": K, "message": M}. While a write advances, frames
 # {"progress": BYTES} come before its answer, so that a slow write is not taken for a hung one.
 #
-# A write never touches the photo until its new copy is whole: the copy is a temporary file of our own
-# beside the photo, made with O_EXCL and locked while it is written, which takes the photo's name only
-# when it is complete and the photo has not changed meanwhile. A killed write leaves at most that
-# temporary, which the next write in the folder (or a clean) removes once no live process locks it.
+# A write never touches the photo until its new copy is whole: SafeReplacement.pm, beside this server and
+# loaded only to write, makes the copy and puts it in the photo's place.
+#
+# "--pool COUNT" hands the server COUNT more sets of standard streams, on descriptors 3 on (input, answers
+# and errors each): once it has loaded the library and its writer, it starts a server from itself for each
+# set, so that a pool pays for one start-up. Each is made the client's child, as this server is, so that
+# the client waits for it, times it out and kills it like a process it started.
 #
 # For tests only: "--pause-at POINT FIFO" (repeatable) makes a write stop at POINT ("made": its temporary
 # exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's name) once
@@ -40,14 +47,20 @@ use warnings;
 
 use Image::ExifTool;
 use JSON::XS;
-use Fcntl qw(O_WRONLY O_RDONLY O_CREAT O_EXCL O_NOFOLLOW O_NONBLOCK LOCK_EX LOCK_NB);
+use Fcntl qw(O_WRONLY O_RDONLY O_NONBLOCK);
 
 our $protocol = 2;
 
-my %pauseAt;
-while (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
-    my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
-    $pauseAt{$point} = $fifo;
+my (%pauseAt, $poolSize);
+while (@ARGV) {
+    if (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
+        my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
+        $pauseAt{$point} = $fifo;
+    } elsif (@ARGV >= 2 and $ARGV[0] eq '--pool' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
+        (undef, $poolSize) = splice(@ARGV, 0, 2);
+    } else {
+        last;
+    }
 }
 
 # What the library prints on its own goes to the error stream: the answer stream carries frames only.
@@ -57,13 +70,17 @@ open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
 binmode(STDIN);
 $| = 1;
 
-# The write in progress: its temporary file, removed if the server has to end before it is renamed.
-my $temporary;
+# The modules that go with this server sit beside it, wherever it was found.
+my $serverFolder = __FILE__ =~ m{^(.*)/[^/]*\z}s ? (length($1) ? $1 : '/') : '.';
+$serverFolder = "./$serverFolder" unless $serverFolder =~ m{^/};
 
 # POSIX is loaded only as the server ends: loaded at its start, it would hold back the first answer,
 # which the viewer's window waits for.
 sub endNow {
-    unlink($temporary) if defined $temporary;
+    {
+        no warnings 'once';
+        unlink($SafeReplacement::temporary) if defined $SafeReplacement::temporary;
+    }
     require POSIX;
     POSIX::_exit(0);
 }
@@ -90,6 +107,8 @@ require Image::ExifTool::MakerNotes;
 
 my $decoder = JSON::XS->new->allow_nonref(0)->max_depth(16);
 my $encoder = JSON::XS->new->ascii->allow_nonref;
+# Assignments as a key: the same ones in any order of their members give the same text.
+my $assignmentsKey = JSON::XS->new->canonical;
 
 # Pseudo tags that would move, link or rename the file, or read another file, instead of storing a value.
 my %fileActions = map { lc($_) => 1 } qw(Directory FilePath HardLink SymLink TestName Geotag Geosync Geotime
@@ -139,7 +158,11 @@ sub readRequest {
 
 sub writeAnswer {
     my ($answer) = @_;
-    my $body = $encoder->encode($answer);
+    writeFrame($encoder->encode($answer));
+}
+
+sub writeFrame {
+    my ($body) = @_;
     my $frame = length($body) . "\n" . $body;
     while (length $frame) {
         my $written = syswrite($answers, $frame);
@@ -376,235 +399,6 @@ sub pausePoint {
     close($resume);
 }
 
-sub folderOf {
-    my ($path) = @_;
-    return '.' unless $path =~ m{^(.*)/[^/]*\z}s;
-    return length($1) ? $1 : '/';
-}
-
-# Our temporaries have this name, and nothing else has it.
-my $temporaryPattern = qr/^\.velloran-write-[A-Za-z0-9]{12}\.tmp\z/;
-my @nameCharacters = ('A' .. 'Z', 'a' .. 'z', '0' .. '9');
-
-sub sameFile {
-    my ($one, $other) = @_;
-    return @$one && @$other && $$one[0] == $$other[0] && $$one[1] == $$other[1];
-}
-
-# Removes the temporaries in the folder that are provably ours and abandoned: our name, a regular file of
-# this user, and locked by no live process (a write keeps its temporary locked until it has its name).
-sub removeAbandoned {
-    my ($folder) = @_;
-    opendir(my $listing, $folder) or return 0;
-    my @names;
-    while (defined(my $name = readdir($listing))) {
-        push @names, $name if ord($name) == 46 and $name =~ $temporaryPattern;
-    }
-    closedir($listing);
-    my $removed = 0;
-    for my $name (@names) {
-        my $path = "$folder/$name";
-        my @info = lstat($path);
-        next unless @info and -f _ and $info[4] == $>;
-        sysopen(my $handle, $path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK) or next;
-        $removed += unlink($path) if flock($handle, LOCK_EX | LOCK_NB) and sameFile([lstat($path)], [stat($handle)]);
-        close($handle);
-    }
-    return $removed;
-}
-
-# A folder's listing costs more than a small write once it holds thousands of photos, so a write looks
-# for leftovers in its folder only if this process has not looked there in the last seconds. A leftover of
-# a write that was killed is removed at once anyway: the client asks a fresh process to clean.
-my %lastCleaned;
-
-sub removeAbandonedLately {
-    my ($folder) = @_;
-    my $now = time;
-    return if ($lastCleaned{$folder} // 0) > $now - 10;
-    %lastCleaned = () if keys %lastCleaned > 1000;
-    $lastCleaned{$folder} = $now;
-    removeAbandoned($folder);
-}
-
-# A new temporary in the folder, locked, its path in $temporary. O_EXCL and O_NOFOLLOW make a new file
-# or fail, whatever was planted at the name.
-sub makeTemporary {
-    my ($folder) = @_;
-    for (1 .. 20) {
-        my $path = "$folder/.velloran-write-" . join('', map { $nameCharacters[rand @nameCharacters] } 1 .. 12) . '.tmp';
-        $temporary = $path;
-        if (sysopen(my $handle, $path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600)) {
-            # Another write's clean-up may take the new file for an abandoned one before it is locked; then
-            # it holds the lock and removes the file, and another is made. On a file system without locks
-            # the temporary goes unlocked, and so no clean-up can prove it abandoned.
-            my $locked = flock($handle, LOCK_EX | LOCK_NB);
-            my $busy = !$locked && $!{EWOULDBLOCK};
-            return $handle if !$busy and sameFile([lstat($path)], [stat($handle)]);
-            undef $temporary;
-            close($handle);
-            next;
-        }
-        my $error = "$!";
-        my $taken = $!{EEXIST};
-        undef $temporary;
-        next if $taken;
-        die { kind => 'writeFailed', message => "No temporary file could be made beside the file: $error" };
-    }
-    die { kind => 'writeFailed', message => 'No temporary file could be made beside the file' };
-}
-
-# The extended attributes (desktop tags, security labels, access lists) go with the photo's new copy. The
-# C library's calls are reached through the kernel's own numbers: those of the common machines, else the
-# system's table of them (which costs megabytes to load).
-my %syscalls;
-
-sub syscallsLoaded {
-    return 1 if %syscalls;
-    require Config;
-    my %known = (
-        x86_64 => { listxattr => 194, getxattr => 191, fsetxattr => 190, fgetxattr => 193 },
-        aarch64 => { listxattr => 11, getxattr => 8, fsetxattr => 7, fgetxattr => 10 },
-    );
-    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
-    if ($machine and $known{$machine}) {
-        %syscalls = %{$known{$machine}};
-    } elsif (eval { require 'syscall.ph'; 1 }) {
-        no strict 'refs';
-        %syscalls = map { $_ => &{"main::SYS_$_"}() } qw(listxattr getxattr fsetxattr fgetxattr);
-    }
-    return %syscalls ? 1 : 0;
-}
-
-sub attributeNames {
-    my ($path) = @_;
-    my $size = syscall($syscalls{listxattr}, "$path", 0, 0);
-    return () if $size < 0 and ($!{ENOTSUP} or $!{ENOSYS});
-    die { kind => 'writeFailed', message => "The file's extended attributes could not be read: $!" } if $size < 0;
-    return () unless $size;
-    my $list = "\0" x $size;
-    $size = syscall($syscalls{listxattr}, "$path", $list, $size);
-    die { kind => 'writeFailed', message => "The file's extended attributes could not be read: $!" } if $size < 0;
-    return grep { length } split(/\0/, substr($list, 0, $size));
-}
-
-sub attributeValue {
-    my ($call, $where, $name) = @_;
-    my $size = syscall($call, $where, "$name", 0, 0);
-    return undef if $size < 0;
-    my $value = "\0" x ($size || 1);
-    $size = syscall($call, $where, "$name", $value, length($value));
-    return $size < 0 ? undef : substr($value, 0, $size);
-}
-
-sub copyAttributes {
-    my ($target, $handle) = @_;
-    return unless syscallsLoaded();
-    for my $name (attributeNames($target)) {
-        my $value = attributeValue($syscalls{getxattr}, "$target", $name);
-        die { kind => 'writeFailed', message => "The file's extended attribute $name could not be read: $!" }
-            unless defined $value;
-        next if syscall($syscalls{fsetxattr}, fileno($handle), "$name", $value, length($value), 0) == 0;
-        my $error = "$!";
-        # A label the new file got anyway (from its folder) needs no setting.
-        my $has = attributeValue($syscalls{fgetxattr}, fileno($handle), $name);
-        die { kind => 'writeFailed', message => "The file's extended attribute $name could not be kept: $error" }
-            unless defined $has and $has eq $value;
-    }
-}
-
-# The new copy takes the photo's owner, group, attributes and permissions.
-sub keepAttributes {
-    my ($target, $handle, $origin) = @_;
-    my ($mode, $owner, $group) = @$origin[2, 4, 5];
-    my @mine = stat($handle);
-    if ($mine[4] != $owner or $mine[5] != $group) {
-        chown($owner, $group, $handle)
-            or die { kind => 'writeFailed', message => "The file's owner and group could not be kept: $!" };
-    }
-    copyAttributes($target, $handle);
-    chmod($mode & 07777, $handle) or die { kind => 'writeFailed', message => "The file's permissions could not be kept: $!" };
-}
-
-# What a save by another program would change.
-sub identity {
-    my ($info) = @_;
-    return @$info ? join(':', @$info[0, 1, 7, 9]) : '';
-}
-
-# Why the server leaves the file alone, whatever the client checked: a file nobody may write was locked by
-# its owner; a copy renamed over another user's file would become ours; a rename cannot keep hard links.
-sub writeRefusal {
-    my ($target, $info) = @_;
-    my ($mode, $links, $owner) = @$info[2, 3, 4];
-    use filetest 'access';
-    return 'The file is read-only' if ($mode & 0222) == 0 or !-w $target;
-    return 'The file belongs to another user' if $owner != $> and $> != 0;
-    return "The file has $links names (hard links), which a write would split into separate files" if $links > 1;
-    return undef;
-}
-
-# The temporary as the library writes it: through a buffer of ours, so that a failing disk's own words
-# are kept ("No space left on device"), and the bytes written are known and told as progress.
-package TemporaryOutput;
-
-my $bufferSize = 1 << 18;
-
-sub TIEHANDLE {
-    my ($class, %fields) = @_;
-    return bless { buffer => '', position => 0, %fields }, $class;
-}
-
-sub PRINT {
-    my $self = shift;
-    return 0 if defined $$self{error};
-    $$self{buffer} .= join('', @_);
-    return length($$self{buffer}) < $bufferSize ? 1 : $self->flush;
-}
-
-sub PRINTF {
-    my ($self, $format, @values) = @_;
-    return $self->PRINT(sprintf($format, @values));
-}
-
-sub WRITE {
-    my ($self, $data, $length, $offset) = @_;
-    return $self->PRINT(substr($data, $offset // 0, $length)) ? $length : undef;
-}
-
-sub BINMODE { 1 }
-sub EOF { 1 }
-sub FILENO { fileno($_[0]{handle}) }
-sub TELL { $_[0]{position} + length($_[0]{buffer}) }
-sub CLOSE { $_[0]->flush }
-
-sub SEEK {
-    my ($self, $position, $whence) = @_;
-    $self->flush or return 0;
-    my $at = sysseek($$self{handle}, $position, $whence) or return 0;
-    $$self{position} = $at + 0;
-    return 1;
-}
-
-sub flush {
-    my ($self) = @_;
-    return 0 if defined $$self{error};
-    while (length $$self{buffer}) {
-        my $count = syswrite($$self{handle}, $$self{buffer});
-        unless (defined $count) {
-            next if $!{EINTR};
-            $$self{error} = "$!";
-            return 0;
-        }
-        substr($$self{buffer}, 0, $count, '');
-        $$self{position} += $count;
-    }
-    $$self{progress}->($$self{position});
-    return 1;
-}
-
-package main;
-
 # Told at most twice a second, so that small writes tell nothing.
 sub progressTeller {
     my ($size) = @_;
@@ -622,12 +416,16 @@ sub progressTeller {
     };
 }
 
+# What the library said of the file it wrote: its errors, returned, and its warnings, added to the list.
+# They are the values it holds under those names (and their copies, "Warning (1)"), read as they are: asking
+# the library for them would sort through all it holds, which costs more than a small write.
 sub messages {
     my ($writer, $warnings) = @_;
-    my $info = $writer->GetInfo('Error', 'Warning');
+    my $values = $$writer{VALUE} || {};
     my @errors;
-    for my $key (sort keys %$info) {
-        my $text = outBytes($$info{$key});
+    for my $key (sort grep { /^(?:Error|Warning)(?: \(\d+\))?\z/ } keys %$values) {
+        next unless defined $$values{$key} and !ref $$values{$key};
+        my $text = outBytes($$values{$key});
         if ($key =~ /^Error/) { push @errors, $text } else { push @$warnings, $text }
     }
     return @errors;
@@ -638,42 +436,13 @@ sub messages {
 # the failure, the file untouched and the copy gone.
 sub writeContent {
     my ($writer, $target, $origin, $warnings) = @_;
-    my $folder = folderOf($target);
-    removeAbandonedLately($folder);
-    my $handle = makeTemporary($folder);
-    my $changed = eval {
-        pausePoint('made');
-        my $glob = do { no warnings 'once'; \do { local *OUTPUT } };
-        my $output = tie(*$glob, 'TemporaryOutput', handle => $handle, progress => progressTeller($$origin[7]));
-        my $result = $writer->WriteInfo($target, $glob);
-        $output->flush if $result;
-        my @errors = messages($writer, $warnings);
-        my $diskError = $$output{error};
-        undef $output;
-        untie *$glob;
-        die { kind => 'writeFailed', message => join("\n", "The new copy of the file could not be written: $diskError",
-            @errors), warnings => $warnings } if defined $diskError;
-        die { kind => 'writeFailed', message => join("\n", @errors ? @errors : ('The file was not written')),
-            warnings => $warnings } unless $result;
-        return 0 if $result == 2;
-        # Our copy in its place would lose what another program saved since the file was read for it.
-        die { kind => 'writeFailed', message => 'The file was changed by another program during the write; '
-            . 'it keeps what that program saved', warnings => $warnings }
-            if identity([Time::HiRes::stat($target)]) ne identity($origin);
-        keepAttributes($target, $handle, $origin);
-        pausePoint('renaming');
-        rename($temporary, $target)
-            or die { kind => 'writeFailed', message => "The new copy of the file could not take its place: $!" };
-        undef $temporary;
-        pausePoint('renamed');
-        1;
-    };
-    my $error = $@;
-    unlink($temporary) if defined $temporary;
-    undef $temporary;
-    close($handle);
-    die $error unless defined $changed;
-    return $changed;
+    return SafeReplacement::replace($target, $origin,
+        write => sub {
+            my ($output) = @_;
+            my $result = $writer->WriteInfo($target, $output);
+            return ($result, messages($writer, $warnings));
+        },
+        progress => progressTeller($$origin[7]), pause => \&pausePoint, warnings => $warnings);
 }
 
 # Of the file's own entries a write sets only its name and its dates, on the file itself once its tags
@@ -684,42 +453,40 @@ my %fileEntries = map { lc($_) => 1 } qw(FileName FileModifyDate FileCreateDate)
 sub loadWriting {
     require Cwd;
     require Time::HiRes;
+    require "$serverFolder/SafeReplacement.pm";
 }
 
-sub opWrite {
-    my ($request) = @_;
-    loadWriting();
-    my $file = bytes($$request{file});
-    my $failure = fileFailure($file);
-    return { ok => 0, %$failure } if $failure;
-    my $assignments = $$request{assignments};
-    die { kind => 'request', message => 'no assignments' } unless ref $assignments eq 'ARRAY';
-
-    my %writers;
-    my (@warnings, %accepted, $newName);
+# The library's objects that a file's assignments make, their values set: one for the file's tags
+# ("content"), one for its own entries ("entries"). Answers the refusal instead when an assignment may not
+# be written.
+sub preparedWriters {
+    my ($assignments) = @_;
+    my (%writers, @warnings, %accepted, $newName);
     for my $assignment (@$assignments) {
         die { kind => 'request', message => 'an assignment is not an object' } unless ref $assignment eq 'HASH';
         my ($group, $name) = (bytes($$assignment{group} // ''), bytes($$assignment{name}));
         unless ((length($group) == 0 or plainName($group)) and plainName($name)) {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name" } };
         }
         # A family number ("1System") or a tag's ID would pick the tag in another way than its group's name.
         if ($group =~ /^\d/ or $group =~ /^ID-/i) {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name names its group with a number" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment',
+                                  message => "$group:$name names its group with a number" } };
         }
         # Writing these moves or links the file, or reads another one, instead of storing a value.
         if ($fileActions{lc $name}) {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" } };
         }
         my $tag = ($group eq '' ? '' : "$group:") . $name . ($$assignment{raw} ? '#' : '');
         my $values = $$assignment{values};
         my @items = defined $values ? (ref $values eq 'ARRAY' ? @$values : ($values)) : ();
         my $isEntry = $fileEntries{lc $name} && ($group eq '' or $group =~ /^(File|System)$/i);
         if ($isEntry and lc($name) eq 'filename') {
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be removed" } unless @items;
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be removed" } }
+                unless @items;
             for my $item (@items) {
                 my $text = bytes($item);
-                return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot move the file" }
+                return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot move the file" } }
                     if @items > 1 or $text =~ m{/} or $text eq '.' or $text eq '..' or $text eq '';
                 $newName = $text;
             }
@@ -741,29 +508,57 @@ sub opWrite {
             my $tagInfo = $$writer{NEW_VALUE}{$key}{TagInfo};
             my $isFileEntry = ($writer->GetGroup($tagInfo, 0) // '') eq 'File';
             next if $isFileEntry ? ($isEntry and $fileEntries{lc $$tagInfo{Name}}) : !$isEntry;
-            return { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" };
+            return { refusal => { ok => 0, kind => 'invalidAssignment', message => "$group:$name cannot be written" } };
         }
     }
-    return { ok => 0, kind => 'writeFailed', message => (@warnings ? join("\n", @warnings) : 'Nothing to write') }
+    return { refusal => { ok => 0, kind => 'writeFailed',
+                          message => (@warnings ? join("\n", @warnings) : 'Nothing to write') } }
         unless %accepted;
+    return { writers => \%writers, accepted => \%accepted, warnings => \@warnings, newName => $newName };
+}
+
+# The last assignments written and the writers they made, kept from one request to the next.
+my %lastWrite;
+
+# One file's write. When its assignments are the last ones written, it reuses their writers, as the
+# library allows: the values of an edit of many files are then set once for all of them.
+sub writeOne {
+    my ($request, $last) = @_;
+    $last //= \%lastWrite;
+    my $file = bytes($$request{file});
+    my $failure = fileFailure($file);
+    return { ok => 0, %$failure } if $failure;
+    my $assignments = $$request{assignments};
+    die { kind => 'request', message => 'no assignments' } unless ref $assignments eq 'ARRAY';
+
+    my $key = $assignmentsKey->encode($assignments);
+    if (($$last{key} // '') ne $key) {
+        %$last = ();
+        $$last{prepared} = preparedWriters($assignments);
+        $$last{key} = $key;
+    }
+    my $prepared = $$last{prepared};
+    return $$prepared{refusal} if $$prepared{refusal};
+    my ($writers, $accepted, $newName) = @$prepared{qw(writers accepted newName)};
+    my @warnings = @{$$prepared{warnings}};
 
     # Through a link, the file it leads to is written; a new name is the link's own.
     my $target = -l $file ? Cwd::realpath($file) : $file;
     return { ok => 0, kind => 'notFound', message => "$!" } unless defined $target;
     my @origin = Time::HiRes::stat($target);
     return { ok => 0, kind => 'notFound', message => "$!" } unless @origin;
-    if (my $refusal = writeRefusal($target, \@origin)) {
+    if (my $refusal = SafeReplacement::writeRefusal($target, \@origin)) {
         return { ok => 0, kind => 'writeFailed', message => $refusal };
     }
     if (defined $newName) {
-        my @there = lstat(folderOf($file) . "/$newName");
+        my @there = lstat(SafeReplacement::folderOf($file) . "/$newName");
         return { ok => 0, kind => 'writeFailed', message => "A file named $newName already exists" }
-            if @there and !sameFile(\@there, [lstat($file)]);
+            if @there and !SafeReplacement::sameFile(\@there, [lstat($file)]);
     }
 
-    my $changed = $accepted{content} ? writeContent($writers{content}, $target, \@origin, \@warnings) : 0;
-    if ($accepted{entries}) {
-        my $entries = $writers{entries};
+    my $changed = $$accepted{content} ? writeContent($$writers{content}, $target, \@origin, \@warnings) : 0;
+    if ($$accepted{entries}) {
+        my $entries = $$writers{entries};
         my $result = $entries->WriteInfo($file);
         my @errors = messages($entries, \@warnings);
         unless ($result) {
@@ -776,13 +571,29 @@ sub opWrite {
     return { ok => 1, changed => $changed ? 1 : 0, warnings => \@warnings };
 }
 
+sub opWrite {
+    my ($request) = @_;
+    loadWriting();
+    return writeOne($request) unless exists $$request{files};
+    my $files = $$request{files};
+    die { kind => 'request', message => 'no file list' } unless ref $files eq 'ARRAY';
+    for my $index (0 .. $#$files) {
+        my $answer = eval {
+            die { kind => 'request', message => 'a file entry is not an object' } unless ref $$files[$index] eq 'HASH';
+            writeOne($$files[$index]);
+        } || failureAnswer($@);
+        writeFrame('{"file":' . $index . ',' . substr($encoder->encode($answer), 1));
+    }
+    return { ok => 1 };
+}
+
 sub opClean {
     my ($request) = @_;
     loadWriting();
     my $file = bytes($$request{file});
     die { kind => 'request', message => 'no file' } unless defined $file and length $file;
     my $target = -l $file ? Cwd::realpath($file) : $file;
-    return { ok => 1, removed => removeAbandoned(folderOf($target // $file)) };
+    return { ok => 1, removed => SafeReplacement::removeAbandoned(SafeReplacement::folderOf($target // $file)) };
 }
 
 sub opExport {
@@ -817,7 +628,7 @@ sub opExport {
 
 my %operations = (
     hello  => sub { { ok => 1, server => 'ledgerine-engine', protocol => $protocol,
-                      version => "$Image::ExifTool::VERSION" } },
+                      version => "$Image::ExifTool::VERSION", pid => $$ } },
     read   => \&opRead,
     write  => \&opWrite,
     export => \&opExport,
@@ -833,8 +644,8 @@ my $warmWriter;
 my @warmSteps = (
     (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
         qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
-    \&syscallsLoaded,
     \&loadWriting,
+    sub { SafeReplacement::syscallsLoaded() },
     # (In list context, so that the library gives its warnings back instead of printing them.)
     (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
         '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
@@ -857,6 +668,76 @@ sub warmWhileIdle {
     }
 }
 
+# The kernel's number of the clone call, which can make the new process its parent's sibling.
+sub cloneNumber {
+    require Config;
+    my %known = (x86_64 => 56, aarch64 => 220);
+    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
+    return $known{$machine} if $machine and $known{$machine};
+    return eval { package main; require 'syscall.ph'; &main::SYS_clone() };
+}
+
+# Closes descriptors Perl holds no handle of: each through a handle made on it for the purpose.
+sub closeDescriptors {
+    my ($mode, @descriptors) = @_;
+    for my $descriptor (@descriptors) {
+        my $handle;
+        close($handle) if open($handle, "$mode&=", $descriptor);
+    }
+}
+
+# In a server started for a slot: its standard streams become the slot's, and nothing of the others stays.
+sub takeSlot {
+    my ($slot, $slots) = @_;
+    my ($input, $output, $errors) = @$slot;
+    my ($in, $out, $err);
+    open($in, '<&=', $input) and open(STDIN, '<&', $in) or die "cannot take the pool's input: $!\n";
+    open($out, '>&=', $output) and open($answers, '>&', $out) or die "cannot take the pool's answers: $!\n";
+    open($err, '>&=', $errors) and open(STDERR, '>&', $err) or die "cannot take the pool's errors: $!\n";
+    open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
+    binmode($_) for \*STDIN, $answers;
+    close($_) for $in, $out, $err;
+    my @others = grep { $_ != $slot } @$slots;
+    closeDescriptors('<', map { $$_[0] } @others);
+    closeDescriptors('>', map { @$_[1, 2] } @others);
+    # A new process has no alarm of its own.
+    alarm 1;
+}
+
+sub startPool {
+    return unless $poolSize;
+    # The writer, loaded once here, is every server's.
+    while (my $step = shift @warmSteps) {
+        eval { $step->(); 1 } or print STDERR "warming the writer: $@";
+    }
+    my @slots = map { [3 + 3 * $_, 4 + 3 * $_, 5 + 3 * $_] } 0 .. $poolSize - 1;
+    my $number = cloneNumber();
+    for my $slot (@slots) {
+        # CLONE_PARENT with SIGCHLD: a fork whose child is the client's own.
+        my $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
+        if ($pid == 0) {
+            takeSlot($slot, \@slots);
+            return;
+        }
+        # The slot is closed below all the same: its client sees it end at once, and starts a server anew.
+        print STDERR "could not start a server of the pool: $!\n" if $pid < 0;
+    }
+    closeDescriptors('<', map { $$_[0] } @slots);
+    closeDescriptors('>', map { @$_[1, 2] } @slots);
+}
+
+# A failed request's answer: the failure's kind and its words, which say what happened but not where.
+sub failureAnswer {
+    my ($error) = @_;
+    return { ok => 0, %$error } if ref $error eq 'HASH';
+    # Where it happened is for the debug log; the answer keeps what happened.
+    print STDERR "$error";
+    (my $message = "$error") =~ s/^(.*) at .+? line \d+(?:, <[^>]*> (?:line|chunk) \d+)?\.?$/$1/mg;
+    $message =~ s/\s+\z//;
+    return { ok => 0, kind => 'engine', message => outBytes($message) };
+}
+
+startPool();
 while (1) {
     warmWhileIdle();
     my $text = readRequest();
@@ -867,19 +748,7 @@ while (1) {
         my $operation = $operations{$$request{op} // ''};
         die { kind => 'request', message => 'unknown operation' } unless $operation;
         $operation->($request);
-    };
-    unless ($answer) {
-        my $error = $@;
-        if (ref $error eq 'HASH') {
-            $answer = { ok => 0, %$error };
-        } else {
-            # Where it happened is for the debug log; the answer keeps what happened.
-            print STDERR "$error";
-            (my $message = "$error") =~ s/^(.*) at .+? line \d+(?:, <[^>]*> (?:line|chunk) \d+)?\.?$/$1/mg;
-            $message =~ s/\s+\z//;
-            $answer = { ok => 0, kind => 'engine', message => outBytes($message) };
-        }
-    }
+    } || failureAnswer($@);
     writeAnswer($answer);
 }
 endNow();

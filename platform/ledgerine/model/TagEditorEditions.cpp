@@ -7,6 +7,7 @@
 #include <ledgerine/tables/ValueSet.h>
 
 #include <foundation/Dispatch.h>
+#include <foundation/ProcessInfo.h>
 
 #include <tagwright/TagItem.h>
 
@@ -14,7 +15,6 @@
 #include <exception>
 #include <map>
 #include <mutex>
-#include <thread>
 
 namespace ledgerine {
 
@@ -173,7 +173,8 @@ void editConcurrently(
     const TagEditors& editors,
     const std::function<void(const foundation::Ref<TagEditor>& editor, std::size_t index)>& block) {
     const EditionReport::Sink* sink = EditionReport::current();
-    const std::size_t width = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t width =
+        std::clamp<std::size_t>(foundation::ProcessInfo::processInfo().activeProcessorCount(), 1, 8);
     foundation::concurrentPerform(editors.size(), width, [&](std::size_t index) {
         if (!editors[index]) return;
         const EditionReport::Scope scope(sink);

@@ -1,10 +1,10 @@
 #include "TaskManager.h"
 
+#include <foundation/ProcessInfo.h>
 #include <foundation/RunLoop.h>
 #include <ledgerine/tasks/TaskNotes.h>
 
 #include <algorithm>
-#include <thread>
 
 namespace ledgerine {
 
@@ -19,7 +19,8 @@ thread_local int t_runningTasks = 0;
 
 TaskManager::TaskManager(size_t workerCount)
     : m_workerCount(workerCount ? workerCount
-                                : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 4)),
+                                : std::clamp<size_t>(
+                                      foundation::ProcessInfo::processInfo().activeProcessorCount(), 1, 4)),
       m_operations(foundation::make<foundation::OperationQueue>()) {
     m_operations->setName("TaskManager");
     m_operations->setMaxConcurrentOperationCount(static_cast<int>(m_workerCount));

@@ -201,6 +201,38 @@ TEST_F(EngineServerFaults, aServerKilledInsideAWriteLeavesThePhotoWholeAndNothin
     }
 }
 
+// A server killed inside one of several files written together fails that file alone: it stays whole with
+// nothing beside it, and the files after it are written by a fresh process.
+TEST_F(EngineServerFaults, aServerKilledInsideOneOfSeveralWritesFailsThatFileAlone) {
+    const std::vector<fs::path> photos{m_photo, m_folder / "b.jpg", m_folder / "c.jpg"};
+    for (const fs::path& photo : photos) {
+        fixtures::writeFile(photo, fixtures::bytes(fixtures::jpeg8x8));
+        plainEngine().write(photo, {TagAssignment::set("IFD0", "Artist", "Ann")});
+    }
+    const std::string before = fixtures::readFile(m_photo);
+    fixtures::WriteStopPoint stop(m_folder.string() + "-pipes", "made");
+    ExifToolEngine engine(stop.options());
+    engine.warmUp();
+    std::vector<FileAssignments> writes;
+    for (const fs::path& photo : photos)
+        writes.push_back({photo, {TagAssignment::set("IFD0", "Artist", "Bo")}});
+
+    stop.arm();
+    const std::vector<WriteOutcome> outcomes = engine.writeFiles(writes);
+    ASSERT_TRUE(stop.reached());
+    ASSERT_EQ(outcomes.size(), 3u);
+    ASSERT_TRUE(outcomes[0].error);
+    EXPECT_EQ(outcomes[0].error->code(), EngineError::Code::engineDied);
+    EXPECT_EQ(outcomes[0].error->path(), m_photo);
+    EXPECT_EQ(fixtures::readFile(m_photo), before);
+    for (size_t index = 1; index < photos.size(); ++index) {
+        ASSERT_TRUE(outcomes[index].result) << photos[index];
+        EXPECT_TRUE(outcomes[index].result->changed);
+        EXPECT_EQ(plainEngine().read(photos[index]).find("IFD0:Artist")->raw.text, "Bo");
+    }
+    EXPECT_EQ(folderEntries(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"})) << "no temporary left";
+}
+
 // A write that falls silent half way runs out of its time limit: the client ends the server there, the
 // photo stays as it was, and what the write had made beside it is gone by the time the error comes back.
 TEST_F(EngineServerFaults, aWriteEndedByItsTimeLimitLeavesNothingBesideThePhoto) {

@@ -305,4 +305,23 @@ TEST_F(EngineServerWrites, theServersErrorsNameNoScriptOrLine) {
     EXPECT_EQ(output.find(" line "), std::string::npos) << output;
 }
 
+// Reading needs nothing of what writing loads: a server found without its writing module beside it still
+// reads, and a write says what is missing instead of touching the photo.
+TEST_F(EngineServerWrites, aServerWithoutItsWritingModuleReadsAndSaysWhyItCannotWrite) {
+    const fs::path alone = m_folder / "alone";
+    fs::create_directories(alone);
+    fs::copy_file(EngineHandoff::arguments().front(), alone / EngineHandoff::serverName);
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    options.programArguments = {(alone / EngineHandoff::serverName).string()};
+    ExifToolEngine server(options);
+
+    EXPECT_EQ(server.read(m_photo).find("IFD0:Artist")->raw.text, "Ann");
+    const EngineError error =
+        failureOf([&] { server.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Bo")}); });
+    EXPECT_NE(joined(error.details()).find(EngineHandoff::safeReplacementName), std::string::npos)
+        << error.what();
+    EXPECT_EQ(artist(m_photo), "Ann");
+}
+
 } // namespace engine_server_writes_integration_tests

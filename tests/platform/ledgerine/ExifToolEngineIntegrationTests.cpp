@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <fstream>
 #include <future>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace exif_tool_engine_integration_tests {
@@ -309,6 +311,67 @@ TEST_F(ExifToolEngineIntegration, readsSeveralFilesTogetherAsEachWouldBeReadAlon
     EXPECT_EQ(outcomes[4].error->code(), EngineError::Code::notARegularFile);
 }
 
+// Files written together each get their own values and their own outcome, as each written alone would,
+// in one request for those the engine sees: those given the same values share them, the others do not.
+TEST_F(ExifToolEngineIntegration, writesSeveralFilesTogetherAsEachWouldBeWrittenAlone) {
+    const fs::path readOnly = taggedJPEG("read-only.jpg");
+    fs::permissions(readOnly, fs::perms::owner_read | fs::perms::group_read);
+    const std::vector<FileAssignments> writes{
+        {taggedJPEG("a.jpg"), {TagAssignment::set("IFD0", "Artist", "Bo")}},
+        {taggedJPEG("b.jpg"),
+         {TagAssignment::set("IFD0", "Artist", "Cy"), TagAssignment::remove("IPTC", "City")}},
+        {m_folder / "absent.jpg", {TagAssignment::set("IFD0", "Artist", "Bo")}},
+        {taggedJPEG("c.jpg"), {TagAssignment::set("IFD0", "Artist", "Bo")}},
+        {readOnly, {TagAssignment::set("IFD0", "Artist", "Bo")}},
+        {taggedJPEG("d.jpg"), {TagAssignment::set("IFD0", "All", "Bo")}},
+        {taggedJPEG("e.jpg"), {TagAssignment::set("IFD0", "Artist", "Bo")}},
+    };
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    std::atomic<int> requests{0};
+    options.didSendRequest = [&](pid_t) { ++requests; };
+    ExifToolEngine writer(options);
+    writer.warmUp();
+    requests = 0;
+
+    const std::vector<WriteOutcome> outcomes = writer.writeFiles(writes);
+    ASSERT_EQ(outcomes.size(), writes.size());
+    EXPECT_EQ(requests, 1) << "one request for the files the engine sees";
+    const struct {
+        const char* name;
+        std::optional<EngineError::Code> error;
+        const char* artist;
+        const char* city;
+    } expected[] = {
+        {"a.jpg", std::nullopt, "Bo", "Paris"},
+        {"b.jpg", std::nullopt, "Cy", nullptr},
+        {"absent.jpg", EngineError::Code::fileNotFound, nullptr, nullptr},
+        {"c.jpg", std::nullopt, "Bo", "Paris"},
+        {"read-only.jpg", EngineError::Code::writeFailed, "Ann", "Paris"},
+        {"d.jpg", EngineError::Code::invalidAssignment, "Ann", "Paris"},
+        {"e.jpg", std::nullopt, "Bo", "Paris"},
+    };
+    for (size_t index = 0; index < writes.size(); ++index) {
+        const auto& row = expected[index];
+        SCOPED_TRACE(row.name);
+        ASSERT_NE(outcomes[index].result.has_value(), outcomes[index].error.has_value());
+        if (row.error) {
+            ASSERT_TRUE(outcomes[index].error);
+            EXPECT_EQ(outcomes[index].error->code(), *row.error);
+            EXPECT_EQ(outcomes[index].error->path(), writes[index].file);
+        } else {
+            ASSERT_TRUE(outcomes[index].result);
+            EXPECT_TRUE(outcomes[index].result->changed);
+            EXPECT_TRUE(outcomes[index].result->warnings.empty());
+        }
+        if (!row.artist) continue;
+        const FileMetadata metadata = engine().read(writes[index].file);
+        EXPECT_EQ(raw(metadata, "IFD0:Artist"), row.artist);
+        const EngineTag* city = metadata.find("IPTC:City");
+        EXPECT_EQ(city ? city->raw.text : std::string(), row.city ? row.city : "");
+    }
+}
+
 TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile) {
     EXPECT_EQ(failureCodeOf([&] { engine().read(m_folder / "absent.jpg"); }),
               EngineError::Code::fileNotFound);
@@ -577,6 +640,34 @@ TEST(ExifToolEngineFailures, aProgramThatIsNotTheEngineFailsToStart) {
     }
 }
 
+// Processes started together are one server and the ones it starts from itself, every one this program's
+// own child: each is waited for and killed as the others are, and a killed one is replaced.
+TEST(ExifToolEngineStart, processesStartedTogetherAreThisProgramsOwnAndAreReplacedWhenKilled) {
+    const fs::path folder = fixtures::freshFolder("engine-together");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    ExifToolEngine::Options options;
+    options.poolSize = 3;
+    ExifToolEngine engine(options);
+    engine.warmUp();
+    const std::vector<pid_t> started = engine.processIDs();
+    ASSERT_EQ(started.size(), 3u);
+    for (const pid_t pid : started) {
+        siginfo_t info{};
+        EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT), 0)
+            << pid << " is a child of this program";
+        ::kill(pid, SIGKILL);
+        // Ended, and left for the engine to collect.
+        EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT), 0);
+    }
+    engine.warmUp();
+    const std::vector<pid_t> replaced = engine.processIDs();
+    ASSERT_EQ(replaced.size(), 3u);
+    for (const pid_t pid : replaced)
+        EXPECT_EQ(std::find(started.begin(), started.end(), pid), started.end()) << pid;
+    EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
+}
+
 TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests) {
     const fs::path folder = fixtures::freshFolder("engine-prepared");
     const fs::path path = folder / "a.jpg";
@@ -591,9 +682,11 @@ TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests) {
     engine.prepare(1);
     EXPECT_EQ(engine.processIDs(), first) << "one running process is ready for one request";
     engine.prepare(10);
-    const std::vector<pid_t> all = engine.processIDs();
-    ASSERT_EQ(all.size(), 3u) << "never more than the pool";
-    EXPECT_NE(std::find(all.begin(), all.end(), first.front()), all.end());
+    // The two further processes are one server that starts the other from itself: that one is known
+    // once it has answered.
+    const std::vector<pid_t> prepared = engine.processIDs();
+    ASSERT_EQ(prepared.size(), 2u) << "never more than the pool";
+    EXPECT_NE(std::find(prepared.begin(), prepared.end(), first.front()), prepared.end());
 
     std::vector<std::future<std::string>> reads;
     for (int index = 0; index < 6; ++index)
@@ -602,7 +695,18 @@ TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests) {
     for (auto& read : reads)
         EXPECT_EQ(read.get(), "JPEG");
     EXPECT_FALSE(engine.version().empty());
-    EXPECT_EQ(engine.processIDs(), all) << "the requests went to the prepared processes";
+    const std::vector<pid_t> all = engine.processIDs();
+    ASSERT_EQ(all.size(), 3u) << "never more than the pool";
+    for (const pid_t pid : prepared)
+        EXPECT_NE(std::find(all.begin(), all.end(), pid), all.end())
+            << "the requests went to the prepared processes";
+    // The third is the prepared server's own: it runs as that server was started, with the pool's streams.
+    for (const pid_t pid : all) {
+        if (std::find(prepared.begin(), prepared.end(), pid) != prepared.end()) continue;
+        std::ifstream stream("/proc/" + std::to_string(pid) + "/cmdline");
+        const std::string command((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+        EXPECT_NE(command.find(std::string("--pool") + '\0' + "1"), std::string::npos) << command;
+    }
 }
 
 } // namespace exif_tool_engine_integration_tests

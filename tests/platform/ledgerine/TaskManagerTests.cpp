@@ -1,5 +1,6 @@
 #include "Fixtures.h"
 
+#include <ledgerine/engine/ExifToolEngine.h>
 #include <ledgerine/engine/InMemoryEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/EditionManager.h>
@@ -10,6 +11,8 @@
 #include <ledgerine/tasks/TaskManager.h>
 
 #include <testkit/Gate.h>
+
+#include <platform/foundation/AffinityGuard.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
@@ -343,6 +346,18 @@ TEST_F(Tasks, anEditionHeldBackByTheLaneStartsByItselfOnceTheLaneIsFree) {
     gate.open();
     EXPECT_TRUE(foundation::RunLoop::main().runUntil([&] { return second->isFinished(); }, 30));
     EXPECT_EQ(second->status(), AbstractTask::Status::done);
+}
+
+// A program held to fewer processors (by taskset, or a container's CPU set) starts no more engine
+// processes and runs no more tasks at once than it has processors: more would only wait for each other.
+TEST(TaskWidths, followTheProcessorsTheProgramMayUse) {
+    for (const int processors : {1, 2}) {
+        const AffinityGuard guard(processors);
+        const auto expected = static_cast<size_t>(guard.held());
+        EXPECT_EQ(ExifToolEngine::defaultPoolSize(), expected) << processors << " processors";
+        EXPECT_EQ(ExifToolEngine().concurrency(), expected) << processors << " processors";
+        EXPECT_EQ(foundation::make<TaskManager>()->workerCount(), expected) << processors << " processors";
+    }
 }
 
 } // namespace task_manager_tests
