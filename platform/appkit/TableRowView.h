@@ -39,9 +39,9 @@ public:
 
     bool isFlipped() const override { return true; }
 
-    // The table places cells through these.
+    // The table's row views place cells through these.
     class TableKey {
-        friend class TableView;
+        friend class TableRowViews;
         TableKey() = default;
     };
     void setColumnViews(TableKey, std::vector<Ref<View>> views);

@@ -5,17 +5,16 @@
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
 #include <appkit/DraggingSession.h>
-#include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
-#include <appkit/OutletTable.h>
-#include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
 #include <appkit/StylePainter.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableColumnLayout.h>
 #include <appkit/TableHeaderView.h>
 #include <appkit/TableRowView.h>
+#include <appkit/TableRowViews.h>
 #include <appkit/Window.h>
 
 #include <foundation/Fatal.h>
@@ -36,58 +35,15 @@ double TableViewDelegate::heightOfRow(TableView& table, int) {
 using tableRows::inRange;
 using tableRows::limitedTo;
 
-// MARK: Interface files and actions
+TableView::TableView()
+    : m_columnLayout(std::make_unique<TableColumnLayout>()),
+      m_rowViews(std::make_unique<TableRowViews>(*this)) {}
 
-void TableView::registerProperties(PropertyTable& table) {
-    table.add("rowHeight", &TableView::setRowHeight);
-    table.add("intercellSpacing", &TableView::setIntercellSpacing);
-    table.add("allowsMultipleSelection", &TableView::setAllowsMultipleSelection);
-    table.add("allowsEmptySelection", &TableView::setAllowsEmptySelection);
-    table.add("allowsColumnReordering", &TableView::setAllowsColumnReordering);
-    table.add("allowsColumnResizing", &TableView::setAllowsColumnResizing);
-    table.add("cellBased", &TableView::setCellBased);
-    table.add("doubleAction", &TableView::setDoubleAction);
-    table.add("tableColumns", ValueKind::objects,
-              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-                  static_cast<TableView&>(object).setTableColumns(
-                      context.buildListAs<TableColumn>(value, "tableColumns"));
-              });
-    // null: a table without a header; else the header view's description.
-    table.add("headerView", ValueKind::any,
-              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-                  auto& tableView = static_cast<TableView&>(object);
-                  if (value.is_null())
-                      tableView.setHeaderView(nullptr);
-                  else if (value.is_object())
-                      tableView.setHeaderView(context.buildAs<TableHeaderView>(value, "headerView"));
-                  else
-                      context.fail("headerView must be null or a TableHeaderView");
-              });
-    table.add("prototypes", ValueKind::objects,
-              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
-                  if (!value.is_array()) context.fail("prototypes must be a list of objects");
-                  for (const auto& description : value)
-                      static_cast<TableView&>(object).registerPrototype(context.makePrototype(description));
-              });
-}
+TableView::TableView(const graphics::Rect& frame)
+    : Control(frame), m_columnLayout(std::make_unique<TableColumnLayout>()),
+      m_rowViews(std::make_unique<TableRowViews>(*this)) {}
 
-void TableView::registerOutlets(OutletTable& table) {
-    table.addSetter<TableView>("dataSource", std::function<void(TableView&, const Ref<foundation::Object>&)>(
-                                                 [](TableView& view, const Ref<foundation::Object>& value) {
-                                                     view.setDataSource(value);
-                                                 }));
-    table.addSetter<TableView>("delegate", std::function<void(TableView&, const Ref<foundation::Object>&)>(
-                                               [](TableView& view, const Ref<foundation::Object>& value) {
-                                                   view.setDelegate(value);
-                                               }));
-}
-
-void TableView::registerActions(foundation::ActionTable& table) {
-    table.add("moveUp:", &TableView::moveUp);
-    table.add("moveDown:", &TableView::moveDown);
-    table.add("selectAll:", &TableView::selectAll);
-    table.add("deselectAll:", &TableView::deselectAll);
-}
+TableView::~TableView() = default;
 
 void TableView::didInit() {
     Control::didInit();
@@ -114,30 +70,43 @@ TableViewDelegate* TableView::tableDelegate() const {
 
 // MARK: Columns
 
+const std::vector<Ref<TableColumn>>& TableView::tableColumns() const {
+    return m_columnLayout->columns();
+}
+
+int TableView::numberOfColumns() const {
+    return m_columnLayout->count();
+}
+
+bool TableView::allowsColumnResizing() const {
+    return m_columnLayout->allowsResizing();
+}
+
+void TableView::setAllowsColumnResizing(bool flag) {
+    m_columnLayout->setAllowsResizing(flag);
+}
+
 void TableView::addTableColumn(const Ref<TableColumn>& column) {
     if (!column) return;
     column->setTableView({}, selfRef<TableView>());
-    m_columns.push_back(column);
-    recycleAllRowViews();
-    tileIfNeeded();
-    columnsDidChange();
+    m_columnLayout->add(column);
+    columnsChanged();
 }
 
 void TableView::removeTableColumn(const Ref<TableColumn>& column) {
-    auto it = std::find(m_columns.begin(), m_columns.end(), column);
-    if (it == m_columns.end()) return;
+    if (std::find(tableColumns().begin(), tableColumns().end(), column) == tableColumns().end()) return;
     recycleAllRowViews();
-    (*it)->setTableView({}, nullptr);
-    m_columns.erase(it);
+    column->setTableView({}, nullptr);
+    m_columnLayout->remove(column);
     tileIfNeeded();
     columnsDidChange();
 }
 
 void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
     recycleAllRowViews();
-    for (const auto& old : m_columns)
+    for (const auto& old : tableColumns())
         old->setTableView({}, nullptr);
-    m_columns.clear();
+    m_columnLayout->clear();
     for (const auto& column : columns)
         addTableColumn(column);
 }
@@ -146,63 +115,30 @@ void TableView::moveColumn(int from, int to) {
     int count = numberOfColumns();
     if (!inRange(from, count) || !inRange(to, count) || from == to) return;
     recycleAllRowViews();
-    auto column = m_columns[from];
-    m_columns.erase(m_columns.begin() + from);
-    m_columns.insert(m_columns.begin() + to, column);
+    m_columnLayout->move(from, to);
     tileIfNeeded();
     columnsDidChange();
 }
 
 int TableView::column(const std::string& identifier) const {
-    for (int index = 0; index < numberOfColumns(); ++index) {
-        if (m_columns[index]->identifier() == identifier) return index;
-    }
-    return -1;
+    return m_columnLayout->index(identifier);
 }
 
 Ref<TableColumn> TableView::tableColumn(const std::string& identifier) const {
     int index = column(identifier);
-    return index < 0 ? nullptr : m_columns[index];
+    return index < 0 ? nullptr : tableColumns()[index];
 }
 
 void TableView::sizeToFit() {
-    std::vector<Ref<TableColumn>> shown;
-    for (const auto& column : m_columns) {
-        if (!column->isHidden()) shown.push_back(column);
-    }
-    if (shown.empty()) return;
-    double available = visibleRect().width() - m_intercellSpacing.width * static_cast<double>(shown.size());
-    if (available <= 0) return;
-    double total = 0;
-    for (const auto& column : shown)
-        total += column->width();
-    // Proportional first; what the limits refuse goes to the last column that can take it.
-    double used = 0;
-    for (const auto& column : shown) {
-        double share = total > 0 ? column->width() / total : 1.0 / static_cast<double>(shown.size());
-        column->setWidth(std::floor(available * share));
-        used += column->width();
-    }
-    for (auto it = shown.rbegin(); it != shown.rend() && std::abs(available - used) >= 1; ++it) {
-        double before = (*it)->width();
-        (*it)->setWidth(before + (available - used));
-        used += (*it)->width() - before;
-    }
-    recycleAllRowViews();
-    tileIfNeeded();
-    columnsDidChange();
+    if (m_columnLayout->sizeToFit(visibleRect().width())) columnsChanged();
 }
 
 void TableView::sizeLastColumnToFit() {
-    for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it) {
-        if ((*it)->isHidden()) continue;
-        double others = 0;
-        for (const auto& column : m_columns) {
-            if (!column->isHidden() && column != *it) others += column->width() + m_intercellSpacing.width;
-        }
-        (*it)->setWidth(visibleRect().width() - others - m_intercellSpacing.width);
-        break;
-    }
+    m_columnLayout->sizeLastColumnToFit(visibleRect().width());
+    columnsChanged();
+}
+
+void TableView::columnsChanged() {
     recycleAllRowViews();
     tileIfNeeded();
     columnsDidChange();
@@ -213,6 +149,10 @@ void TableView::columnsDidChange() {
     if (m_headerView->frame().width() != frame().width())
         m_headerView->setFrameSize({frame().width(), m_headerView->frame().height()});
     m_headerView->columnsDidChange();
+}
+
+double TableView::columnXFor(RowViewsKey, int column) const {
+    return m_columnLayout->x(column);
 }
 
 // MARK: Header and sorting
@@ -237,9 +177,10 @@ void TableView::setSortDescriptors(std::vector<foundation::SortDescriptor> descr
 
 int TableView::sortedColumn() const {
     if (m_sortDescriptors.empty()) return -1;
+    const auto& columns = tableColumns();
     for (int column = 0; column < numberOfColumns(); ++column) {
-        const auto& prototype = m_columns[column]->sortDescriptorPrototype();
-        if (!m_columns[column]->isHidden() && prototype && prototype->key == m_sortDescriptors.front().key)
+        const auto& prototype = columns[column]->sortDescriptorPrototype();
+        if (!columns[column]->isHidden() && prototype && prototype->key == m_sortDescriptors.front().key)
             return column;
     }
     return -1;
@@ -247,7 +188,7 @@ int TableView::sortedColumn() const {
 
 void TableView::clickColumnHeader(HeaderKey, int column) {
     if (!inRange(column, numberOfColumns())) return;
-    const auto& prototype = m_columns[column]->sortDescriptorPrototype();
+    const auto& prototype = tableColumns()[column]->sortDescriptorPrototype();
     if (!prototype) return;
     // The clicked column's ordering goes first, the others keep theirs behind it.
     std::vector<foundation::SortDescriptor> descriptors;
@@ -268,29 +209,10 @@ void TableView::continueColumnResize(HeaderKey, double x) {
     resizeTo(x);
 }
 
-double TableView::columnX(int column) const {
-    double x = 0;
-    for (int index = 0; index < column && index < numberOfColumns(); ++index) {
-        if (!m_columns[index]->isHidden()) x += m_columns[index]->width() + m_intercellSpacing.width;
-    }
-    return x;
-}
-
 // MARK: Views and reuse
 
 Ref<View> TableView::makeView(const std::string& identifier, const Ref<foundation::Object>& owner) {
-    if (identifier.empty()) return nullptr;
-    if (auto view = m_reuseQueue.dequeue(identifier)) {
-        if (auto cell = foundation::dynamicCast<TableCellView>(view))
-            cell->prepareForReuse();
-        else if (auto rowView = foundation::dynamicCast<TableRowView>(view))
-            rowView->prepareForReuse();
-        view->setHidden(false);
-        return view;
-    }
-    auto view = m_reuseQueue.make(identifier, owner);
-    if (view && view->identifier().empty()) view->setIdentifier(identifier);
-    return view;
+    return m_rowViews->makeView(identifier, owner);
 }
 
 void TableView::registerPrototype(const Ref<Prototype>& prototype) {
@@ -303,22 +225,18 @@ void TableView::registerPrototype(const Ref<Prototype>& prototype) {
 
 void TableView::registerViewFactory(const std::string& identifier, ViewFactory factory) {
     if (identifier.empty()) foundation::fatal("TableView: a cell prototype needs an identifier");
-    m_reuseQueue.registerFactory(identifier, std::move(factory));
+    m_rowViews->registerFactory(identifier, std::move(factory));
 }
 
 std::vector<std::string> TableView::registeredIdentifiers() const {
-    return m_reuseQueue.identifiers();
+    return m_rowViews->identifiers();
 }
 
 Ref<TableRowView> TableView::rowViewAt(int row, bool makeIfNecessary) {
     ensureTiled();
-    auto it = m_rowViews.find(row);
-    if (it != m_rowViews.end()) return it->second;
+    if (auto rowView = m_rowViews->find(row)) return rowView;
     if (!makeIfNecessary || m_cellBased || !inRange(row, m_rowCount)) return nullptr;
-    auto rowView = makeRowView(row);
-    m_rowViews[row] = rowView;
-    if (auto* delegate = tableDelegate()) delegate->didAddRowView(*this, rowView, row);
-    return rowView;
+    return m_rowViews->add(row);
 }
 
 Ref<View> TableView::viewAt(int column, int row, bool makeIfNecessary) {
@@ -330,7 +248,7 @@ Ref<View> TableView::viewAt(int column, int row, bool makeIfNecessary) {
 std::vector<int> TableView::rowsWithViews() {
     ensureTiled();
     std::vector<int> rows;
-    for (const auto& [row, view] : m_rowViews)
+    for (const auto& [row, view] : m_rowViews->views())
         rows.push_back(row);
     return rows;
 }
@@ -344,7 +262,7 @@ void TableView::setCellBased(bool cellBased) {
 
 Ref<TableCell> TableView::preparedCell(int column, int row) {
     if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return nullptr;
-    const auto& tableColumn = m_columns[column];
+    const auto& tableColumn = tableColumns()[column];
     auto cell = tableColumn->dataCell();
     std::any value;
     if (auto* dataSource = tableDataSource()) value = dataSource->objectValueFor(*this, tableColumn, row);
@@ -353,113 +271,18 @@ Ref<TableCell> TableView::preparedCell(int column, int row) {
     return cell;
 }
 
-Ref<TableRowView> TableView::makeRowView(int row) {
-    Ref<TableRowView> rowView;
-    if (auto* delegate = tableDelegate()) rowView = delegate->rowViewForRow(*this, row);
-    if (!rowView) {
-        rowView = foundation::dynamicCast<TableRowView>(makeView(defaultRowViewIdentifier, nullptr));
-        if (!rowView) {
-            rowView = foundation::make<TableRowView>();
-            rowView->setIdentifier(defaultRowViewIdentifier);
-        }
-    }
-    fillRowView(rowView, row);
-    addSubview(rowView);
-    layoutRowView(rowView, row);
-    return rowView;
-}
-
-Ref<View> TableView::makeCellView(const Ref<TableColumn>& column, int row) {
-    Ref<View> view;
-    if (auto* delegate = tableDelegate()) view = delegate->viewFor(*this, column, row);
-    if (!view) return nullptr;
-    if (auto* dataSource = tableDataSource()) {
-        auto value = dataSource->objectValueFor(*this, column, row);
-        if (value.has_value()) {
-            if (auto cell = foundation::dynamicCast<TableCellView>(view))
-                cell->setObjectValue(std::move(value));
-        }
-    }
-    return view;
-}
-
-void TableView::fillRowView(const Ref<TableRowView>& rowView, int row) {
-    auto* delegate = tableDelegate();
-    bool group = delegate && delegate->isGroupRow(*this, row);
-    rowView->setGroupRowStyle(group);
-    std::vector<Ref<View>> cells;
-    if (group) {
-        cells.push_back(makeCellView(nullptr, row));
-    } else {
-        for (const auto& column : m_columns)
-            cells.push_back(column->isHidden() ? nullptr : makeCellView(column, row));
-    }
-    for (const auto& cell : cells) {
-        if (cell) rowView->addSubview(cell);
-    }
-    rowView->setColumnViews({}, std::move(cells));
-    rowView->setSelected(m_selection.contains(static_cast<std::size_t>(row)));
-    rowView->setEmphasized(isEmphasized());
-}
-
-void TableView::layoutRowView(const Ref<TableRowView>& rowView, int row) {
-    rowView->setFrame(rectOfRow(row));
-    double height = m_layout.height(static_cast<std::size_t>(row));
-    if (rowView->isGroupRowStyle()) {
-        if (auto cell = rowView->viewAtColumn(0)) cell->setFrame({0, 0, rowView->bounds().width(), height});
-        didLayoutRowView(rowView, row);
-        return;
-    }
-    for (int column = 0; column < numberOfColumns(); ++column) {
-        if (auto cell = rowView->viewAtColumn(static_cast<std::size_t>(column))) {
-            double indent = std::min(indentation(column, row), m_columns[column]->width());
-            cell->setFrame({columnX(column) + m_intercellSpacing.width / 2 + indent, 0,
-                            m_columns[column]->width() - indent, height});
-        }
-    }
-    didLayoutRowView(rowView, row);
-}
-
-void TableView::recycleCell(const Ref<View>& view) {
-    if (!view) return;
-    view->removeFromSuperview();
-    m_reuseQueue.enqueue(view);
-}
-
 void TableView::recycleRowView(int row) {
-    auto it = m_rowViews.find(row);
-    if (it == m_rowViews.end()) return;
-    auto rowView = it->second;
-    m_rowViews.erase(it);
-    if (auto* delegate = tableDelegate()) delegate->didRemoveRowView(*this, rowView, row);
-    for (const auto& cell : rowView->takeColumnViews({}))
-        recycleCell(cell);
-    rowView->setSelected(false);
-    rowView->setTargetForDropOperation(false);
-    rowView->removeFromSuperview();
-    m_reuseQueue.enqueue(rowView);
+    m_rowViews->recycle(row);
 }
 
 void TableView::recycleAllRowViews() {
-    while (!m_rowViews.empty())
-        recycleRowView(m_rowViews.begin()->first);
-    m_tiled = false;
-}
-
-void TableView::remapRowViews(const std::function<int(int)>& newRow) {
-    std::map<int, Ref<TableRowView>> moved;
-    for (auto& [row, view] : m_rowViews)
-        moved[newRow(row)] = std::move(view);
-    m_rowViews = std::move(moved);
+    m_rowViews->recycleAll();
 }
 
 // MARK: Tiling
 
 void TableView::updateFrameSize() {
-    double width = 0;
-    for (const auto& column : m_columns) {
-        if (!column->isHidden()) width += column->width() + m_intercellSpacing.width;
-    }
+    double width = m_columnLayout->totalWidth();
     if (auto clip = foundation::dynamicCast<ClipView>(superview()))
         width = std::max(width, clip->bounds().width());
     width = std::max(width, frame().width());
@@ -478,42 +301,17 @@ void TableView::tile() {
     m_tiling = true;
     updateFrameSize();
     columnsDidChange();
-    auto visible = visibleRect();
-    m_tiledRect = visible;
-    m_tiled = true;
-    if (m_cellBased) {
-        recycleAllRowViews();
-        m_tiled = true;
-        m_tiling = false;
-        return;
-    }
-    auto rows = visible.isEmpty() ? foundation::Range{} : m_layout.rows(visible.minY(), visible.maxY());
-    std::vector<int> gone;
-    for (const auto& [row, view] : m_rowViews) {
-        if (!rows.contains(static_cast<std::size_t>(row))) gone.push_back(row);
-    }
-    // Rows scrolled out go first, so that the rows scrolled in can reuse their cells.
-    for (int row : gone)
-        recycleRowView(row);
-    for (auto& [row, view] : m_rowViews)
-        layoutRowView(view, row);
-    for (std::size_t row = rows.location; row < rows.end(); ++row) {
-        int index = static_cast<int>(row);
-        if (m_rowViews.count(index)) continue;
-        auto rowView = makeRowView(index);
-        m_rowViews[index] = rowView;
-        if (auto* delegate = tableDelegate()) delegate->didAddRowView(*this, rowView, index);
-    }
+    m_rowViews->tile(visibleRect(), m_layout);
     m_tiling = false;
 }
 
 void TableView::tileIfNeeded() {
-    if (m_tiled || !m_rowViews.empty()) tile();
+    if (m_rowViews->hasBeenTiled()) tile();
 }
 
 void TableView::ensureTiled() {
     if (m_updateDepth > 0 || m_tiling) return;
-    if (!m_tiled || visibleRect() != m_tiledRect) tile();
+    if (!m_rowViews->isTiledFor(visibleRect())) tile();
 }
 
 void TableView::layout() {
@@ -524,7 +322,7 @@ void TableView::layout() {
 void TableView::viewDidMoveToSuperview() {
     Control::viewDidMoveToSuperview();
     observeClipView();
-    m_tiled = false;
+    m_rowViews->forgetTiling();
 }
 
 void TableView::observeClipView() {
@@ -561,7 +359,7 @@ void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& d
         const bool selected = m_selection.contains(row);
         if (selected) StylePainter::paintRowSelection(context, rectOfRow(index), emphasized);
         for (int column = 0; column < numberOfColumns(); ++column) {
-            if (m_columns[column]->isHidden()) continue;
+            if (tableColumns()[column]->isHidden()) continue;
             auto cell = preparedCell(column, index);
             if (!cell) continue;
             cell->setBackgroundStyle(selected && emphasized ? BackgroundStyle::emphasized
@@ -613,22 +411,9 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
     }
     for (std::size_t row : rowIndexes) {
         if (row >= static_cast<std::size_t>(m_rowCount)) break;
-        auto it = m_rowViews.find(static_cast<int>(row));
-        if (it == m_rowViews.end()) continue;
-        const auto& rowView = it->second;
-        if (rowView->isGroupRowStyle()) continue;
-        for (std::size_t column : columnIndexes) {
-            if (column >= m_columns.size()) break;
-            // The old cell goes back to the queue first, so that the delegate may get it again.
-            recycleCell(rowView->viewAtColumn(column));
-            rowView->setColumnView({}, column, nullptr);
-            auto cell = m_columns[column]->isHidden()
-                            ? nullptr
-                            : makeCellView(m_columns[column], static_cast<int>(row));
-            if (cell) rowView->addSubview(cell);
-            rowView->setColumnView({}, column, cell);
-        }
-        layoutRowView(rowView, static_cast<int>(row));
+        auto rowView = m_rowViews->find(static_cast<int>(row));
+        if (!rowView || rowView->isGroupRowStyle()) continue;
+        m_rowViews->reloadCells(rowView, static_cast<int>(row), columnIndexes);
     }
 }
 
@@ -668,7 +453,7 @@ void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimati
             foundation::fatal("TableView: cannot insert row " + std::to_string(index) + " into a table of " +
                               std::to_string(m_rowCount) + " rows");
         int row = static_cast<int>(index);
-        remapRowViews([row](int old) { return old >= row ? old + 1 : old; });
+        m_rowViews->remap([row](int old) { return old >= row ? old + 1 : old; });
         m_selection.shift(index, 1);
         m_layout.insert(index, {0});
         ++m_rowCount;
@@ -696,7 +481,7 @@ void TableView::removeRows(const foundation::IndexSet& indexes, TableViewAnimati
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         int row = static_cast<int>(*it);
         recycleRowView(row);
-        remapRowViews([row](int old) { return old > row ? old - 1 : old; });
+        m_rowViews->remap([row](int old) { return old > row ? old - 1 : old; });
         m_selection.shift(*it + 1, -1);
         m_layout.remove(*it);
         --m_rowCount;
@@ -728,7 +513,7 @@ void TableView::moveRow(int from, int to) {
         if (to < from && old >= to && old < from) return old + 1;
         return old;
     };
-    remapRowViews(newRow);
+    m_rowViews->remap(newRow);
     foundation::IndexSet moved;
     for (std::size_t row : m_selection)
         moved.insert(static_cast<std::size_t>(newRow(static_cast<int>(row))));
@@ -773,6 +558,7 @@ void TableView::setRowHeight(double height) {
 void TableView::setIntercellSpacing(graphics::Size spacing) {
     m_intercellSpacing = spacing;
     m_layout.setSpacing(spacing.height);
+    m_columnLayout->setSpacing(spacing.width);
     tileIfNeeded();
 }
 
@@ -783,16 +569,14 @@ graphics::Rect TableView::rectOfRow(int row) const {
 }
 
 graphics::Rect TableView::rectOfColumn(int column) const {
-    if (!inRange(column, numberOfColumns()) || m_columns[column]->isHidden()) return graphics::Rect::zero();
-    return {columnX(column), 0, m_columns[column]->width() + m_intercellSpacing.width,
-            std::max(m_layout.totalHeight(), bounds().height())};
+    return m_columnLayout->band(column, std::max(m_layout.totalHeight(), bounds().height()));
 }
 
 graphics::Rect TableView::frameOfCell(int column, int row) const {
     auto rowRect = rectOfRow(row);
     auto columnRect = rectOfColumn(column);
     if (rowRect.isEmpty() || columnRect.isEmpty()) return graphics::Rect::zero();
-    return {columnRect.x() + m_intercellSpacing.width / 2, rowRect.y(), m_columns[column]->width(),
+    return {columnRect.x() + m_intercellSpacing.width / 2, rowRect.y(), tableColumns()[column]->width(),
             m_layout.height(static_cast<std::size_t>(row))};
 }
 
@@ -901,11 +685,7 @@ void TableView::selectionDidChange() {
 void TableView::updateRowStates() {
     // Cell-based rows are drawn by the table, so their selection is its own drawing.
     if (m_cellBased) setNeedsDisplay();
-    bool emphasized = isEmphasized();
-    for (const auto& [row, view] : m_rowViews) {
-        view->setSelected(m_selection.contains(static_cast<std::size_t>(row)));
-        view->setEmphasized(emphasized);
-    }
+    m_rowViews->updateStates(m_selection, isEmphasized());
 }
 
 bool TableView::isEmphasized() const {
@@ -1009,27 +789,15 @@ int TableView::columnEdgeAt(graphics::Point point) const {
 }
 
 int TableView::columnEdgeAtX(double x) const {
-    constexpr double grip = 3;
-    if (!m_allowsColumnResizing) return -1;
-    for (int column = 0; column < numberOfColumns(); ++column) {
-        const auto& tableColumn = m_columns[column];
-        if (tableColumn->isHidden() || tableColumn->minWidth() >= tableColumn->maxWidth()) continue;
-        if (std::abs(x - rectOfColumn(column).maxX()) <= grip) return column;
-    }
-    return -1;
+    return m_columnLayout->edgeAt(x);
 }
 
 bool TableView::beginResize(double x) {
-    m_resizedColumn = columnEdgeAtX(x);
-    if (m_resizedColumn < 0) return false;
-    m_resizeStartX = x;
-    m_resizeStartWidth = m_columns[m_resizedColumn]->width();
-    return true;
+    return m_columnLayout->beginResize(x);
 }
 
 void TableView::resizeTo(double x) {
-    if (!inRange(m_resizedColumn, numberOfColumns())) return;
-    m_columns[m_resizedColumn]->setWidth(m_resizeStartWidth + x - m_resizeStartX);
+    if (!m_columnLayout->resizeTo(x)) return;
     tile();
     setNeedsDisplay();
 }
@@ -1040,7 +808,7 @@ std::optional<Cursor> TableView::cursorAt(graphics::Point point) const {
 }
 
 void TableView::mouseDragged(const Event& event) {
-    if (m_resizedColumn >= 0 && inRange(m_resizedColumn, numberOfColumns())) {
+    if (m_columnLayout->isResizing()) {
         resizeTo(convertPointFrom(event.locationInWindow, nullptr).x);
         return;
     }
@@ -1061,7 +829,7 @@ void TableView::mouseUp(const Event& event) {
 void TableView::mouseDown(const Event& event) {
     if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
-    m_resizedColumn = -1;
+    m_columnLayout->endResize();
     m_pressedRow = -1;
     m_rowToSelectOnMouseUp = -1;
     if (auto drag = std::exchange(m_mouseDrag, nullptr)) drag->cancel();
@@ -1107,7 +875,7 @@ Ref<Menu> TableView::menuForEvent(const Event& event) {
 
 bool TableView::editColumn(int column, int row) {
     if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return false;
-    const auto& tableColumn = m_columns[column];
+    const auto& tableColumn = tableColumns()[column];
     if (!tableColumn->isEditable()) return false;
     if (auto* delegate = tableDelegate(); delegate && !delegate->shouldEdit(*this, tableColumn, row))
         return false;
@@ -1124,7 +892,7 @@ void TableView::commitEditing(std::any value) {
     m_editedRow = m_editedColumn = -1;
     if (!inRange(row, m_rowCount) || !inRange(column, numberOfColumns())) return;
     if (auto* dataSource = tableDataSource())
-        dataSource->setObjectValue(*this, value, m_columns[column], row);
+        dataSource->setObjectValue(*this, value, tableColumns()[column], row);
     reloadData(foundation::IndexSet(static_cast<std::size_t>(row)),
                foundation::IndexSet(static_cast<std::size_t>(column)));
 }

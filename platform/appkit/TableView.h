@@ -2,7 +2,6 @@
 
 #include <appkit/Control.h>
 #include <appkit/DraggingInfo.h>
-#include <appkit/ReuseQueue.h>
 #include <appkit/TableRowLayout.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
@@ -13,7 +12,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,8 +21,10 @@ namespace appkit {
 class DraggingSession;
 class TableCell;
 class TableColumn;
+class TableColumnLayout;
 class TableHeaderView;
 class TableRowView;
+class TableRowViews;
 
 // Row animations with the platform's values; without a display they only say what was asked.
 enum class TableViewAnimation : unsigned {
@@ -39,8 +40,9 @@ enum class TableViewAnimation : unsigned {
 // A list of rows in columns, fed by a data source and a delegate (both weak). In view-based mode
 // (the default) each visible row is a TableRowView holding one cell view per column, asked of the
 // delegate; only the rows that the enclosing clip view shows exist, and the cells of rows scrolled out
-// wait in a reuse queue keyed by identifier until makeView() hands them out again. In cell-based mode
-// the columns' cells show the data source's values and there are no row views.
+// wait in a reuse queue keyed by identifier until makeView() hands them out again (TableRowViews). In
+// cell-based mode the columns' cells show the data source's values and there are no row views. The
+// rows' heights and places are a TableRowLayout, the columns' a TableColumnLayout.
 //
 // Heights come from the delegate at reload and when told that they changed. The selection is an index
 // set, changed by clicks and arrow keys (asking the delegate) or by code (not asking); every change of
@@ -70,12 +72,12 @@ public:
     void setDelegate(const Ref<foundation::Object>& delegate);
 
     // Columns
-    const std::vector<Ref<TableColumn>>& tableColumns() const { return m_columns; }
+    const std::vector<Ref<TableColumn>>& tableColumns() const;
     void addTableColumn(const Ref<TableColumn>& column);
     void removeTableColumn(const Ref<TableColumn>& column);
     void setTableColumns(const std::vector<Ref<TableColumn>>& columns);
     void moveColumn(int from, int to);
-    int numberOfColumns() const { return static_cast<int>(m_columns.size()); }
+    int numberOfColumns() const;
     // -1 when no column has the identifier.
     int column(const std::string& identifier) const;
     Ref<TableColumn> tableColumn(const std::string& identifier) const;
@@ -84,8 +86,8 @@ public:
     void sizeLastColumnToFit();
     bool allowsColumnReordering() const { return m_allowsColumnReordering; }
     void setAllowsColumnReordering(bool flag) { m_allowsColumnReordering = flag; }
-    bool allowsColumnResizing() const { return m_allowsColumnResizing; }
-    void setAllowsColumnResizing(bool flag) { m_allowsColumnResizing = flag; }
+    bool allowsColumnResizing() const;
+    void setAllowsColumnResizing(bool flag);
 
     // Header and sorting
     const Ref<TableHeaderView>& headerView() const { return m_headerView; }
@@ -250,9 +252,25 @@ public:
     // Lays out the rows again and makes the views of the visible rows.
     void tile();
 
+    // What the table's row views ask of it as they are made and laid out.
+    class RowViewsKey {
+        friend class TableRowViews;
+        RowViewsKey() = default;
+    };
+    TableViewDelegate* delegateFor(RowViewsKey) const { return tableDelegate(); }
+    TableViewDataSource* dataSourceFor(RowViewsKey) const { return tableDataSource(); }
+    double indentationFor(RowViewsKey, int column, int row) const { return indentation(column, row); }
+    double columnXFor(RowViewsKey, int column) const;
+    const TableRowLayout& rowLayoutFor(RowViewsKey) const { return m_layout; }
+    void rowViewDidLayout(RowViewsKey, const Ref<TableRowView>& rowView, int row) {
+        didLayoutRowView(rowView, row);
+    }
+
+    ~TableView() override;
+
 protected:
-    TableView() = default;
-    explicit TableView(const graphics::Rect& frame) : Control(frame) {}
+    TableView();
+    explicit TableView(const graphics::Rect& frame);
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void viewDidMoveToSuperview() override;
@@ -280,14 +298,8 @@ private:
     double askHeight(int row);
     void ensureTiled();
     void updateFrameSize();
-    Ref<TableRowView> makeRowView(int row);
-    void fillRowView(const Ref<TableRowView>& rowView, int row);
-    Ref<View> makeCellView(const Ref<TableColumn>& column, int row);
-    void layoutRowView(const Ref<TableRowView>& rowView, int row);
     void recycleRowView(int row);
-    void recycleCell(const Ref<View>& view);
     void recycleAllRowViews();
-    void remapRowViews(const std::function<int(int)>& newRow);
     void updateRowStates();
     void checkUpdates(const char* what);
     void sendClickAction(int clickCount);
@@ -300,16 +312,16 @@ private:
     // drag would drop there.
     void setDropHighlight(int row, TableViewDropOperation operation);
     void showDropGap(int row);
-    double columnX(int column) const;
+    // Recycles the row views and tiles again after the columns changed, and shows them in the header.
+    void columnsChanged();
     void columnsDidChange();
     bool beginResize(double x);
     void resizeTo(double x);
 
     Weak<foundation::Object> m_dataSource;
     Weak<foundation::Object> m_delegate;
-    std::vector<Ref<TableColumn>> m_columns;
+    std::unique_ptr<TableColumnLayout> m_columnLayout;
     bool m_allowsColumnReordering{true};
-    bool m_allowsColumnResizing{true};
     bool m_cellBased{false};
     Ref<TableHeaderView> m_headerView;
     std::vector<foundation::SortDescriptor> m_sortDescriptors;
@@ -323,11 +335,8 @@ private:
     int m_expectedRowCount{0};
     bool m_tileDeferred{false};
     bool m_tiling{false};
-    bool m_tiled{false};
-    graphics::Rect m_tiledRect;
 
-    std::map<int, Ref<TableRowView>> m_rowViews;
-    ReuseQueue<View, ViewFactory> m_reuseQueue;
+    std::unique_ptr<TableRowViews> m_rowViews;
     Ref<foundation::ObserverToken> m_clipObserver;
     Weak<View> m_observedClip;
 
@@ -341,9 +350,6 @@ private:
 
     int m_editedRow{-1};
     int m_editedColumn{-1};
-    int m_resizedColumn{-1};
-    double m_resizeStartX{0};
-    double m_resizeStartWidth{0};
 
     DragOperationMask m_localDragMask{dragOperationEvery};
     DragOperationMask m_externalDragMask{maskOf(DragOperation::copy)};

@@ -5,6 +5,7 @@
 #include <appkit/DraggingSession.h>
 #include <appkit/Pasteboard.h>
 #include <appkit/TableRowView.h>
+#include <appkit/TableRowViews.h>
 #include <appkit/Window.h>
 
 #include <graphics/Color.h>
@@ -185,11 +186,9 @@ void TableView::setDropHighlight(int row, TableViewDropOperation operation) {
     showDropGap(operation == TableViewDropOperation::above ? row : -1);
     int target = operation == TableViewDropOperation::on ? row : -1;
     if (target == m_highlightedDropRow) return;
-    if (auto it = m_rowViews.find(m_highlightedDropRow); it != m_rowViews.end())
-        it->second->setTargetForDropOperation(false);
+    if (auto rowView = m_rowViews->find(m_highlightedDropRow)) rowView->setTargetForDropOperation(false);
     m_highlightedDropRow = target;
-    if (auto it = m_rowViews.find(target); it != m_rowViews.end())
-        it->second->setTargetForDropOperation(true);
+    if (auto rowView = m_rowViews->find(target)) rowView->setTargetForDropOperation(true);
 }
 
 DragOperation TableView::draggingEntered(DraggingInfo& info) {

@@ -12,7 +12,9 @@ class MainLoopSource;
 class ScreenClipboard;
 class ScreenDropTarget;
 class ScreenFileChooser;
+class ScreenInput;
 class ScreenMenu;
+class ScreenSurface;
 class ScreenWindow;
 class ViewDump;
 

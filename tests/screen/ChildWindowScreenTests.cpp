@@ -1,10 +1,11 @@
 // Sheets and menus over the extension's window on a real X server, used with the keyboard and the
 // mouse as a person uses them.
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
-
-#include <graphics/ImageCodec.h>
 
 #include <gtest/gtest.h>
 
@@ -18,38 +19,12 @@ namespace {
 
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-constexpr double childStartLimitSeconds = 120;
+using screentest::showsTheExtensionTable;
+using screentest::startLimitSeconds;
+using screentest::writeScreenPicture;
 
 std::string childFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/child/" + name;
-}
-
-std::string childPhoto(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", path,
-                               std::filesystem::copy_options::overwrite_existing);
-    return path;
-}
-
-bool tableShows(const ScreenDump& dump) {
-    const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
-    return table && ScreenDump::rowCount(*table) > 3;
-}
-
-// Every text shown below the node: what a person reads there.
-void textsBelow(const nlohmann::json& node, std::vector<std::string>& texts) {
-    if (auto text = node.find("text");
-        text != node.end() && text->is_string() && !text->get<std::string>().empty())
-        texts.push_back(*text);
-    if (auto rows = node.find("rows"); rows != node.end())
-        for (const auto& row : *rows)
-            for (const auto& cell : row.value("texts", nlohmann::json::array()))
-                if (!cell.get<std::string>().empty()) texts.push_back(cell);
-    if (auto subviews = node.find("subviews"); subviews != node.end())
-        for (const auto& subview : *subviews)
-            textsBelow(subview, texts);
 }
 
 bool containsIgnoringCase(std::string text, std::string part) {
@@ -63,15 +38,7 @@ bool containsIgnoringCase(std::string text, std::string part) {
 
 // The text of the sheet's search field as it shows, the field editor's while it is being edited.
 std::string searchText(const ScreenDump& dump) {
-    const auto* field = dump.find(ScreenDump::outlet("tagsSearchField").in("sheet"));
-    if (!field) return {};
-    std::vector<std::string> texts;
-    textsBelow(*field, texts);
-    return texts.empty() ? std::string() : texts.back();
-}
-
-void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
-    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
+    return screentest::shownText(dump, ScreenDump::outlet("tagsSearchField").in("sheet"));
 }
 
 } // namespace
@@ -80,10 +47,10 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
     // The person opens the tag set sheet, types in its search field: the list narrows to the matching
     // tags. An é typed on a keyboard that has it, and one made with a dead accent, both arrive as é.
     const std::string folder = childFolder("typing");
-    const std::string photo = childPhoto(folder);
+    const std::string photo = screentest::samplePhoto(folder);
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
-    auto dump = program.waitForDump(tableShows, childStartLimitSeconds);
+    auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
@@ -123,8 +90,8 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
     ASSERT_TRUE(filtered) << "typing did not filter the rows\n" << program.log();
     writeScreenPicture(display, ScreenDump::frame(*filtered->window("window")),
                        folder + "/sheet-filtered.png");
-    std::vector<std::string> shown;
-    textsBelow(*filtered->find(ScreenDump::outlet("availableTagsTableView").in("sheet")), shown);
+    const auto shown =
+        screentest::textsBelow(*filtered->find(ScreenDump::outlet("availableTagsTableView").in("sheet")));
     ASSERT_FALSE(shown.empty());
     for (const auto& text : shown)
         EXPECT_TRUE(containsIgnoringCase(text, "model name")) << text << " does not match the search";
@@ -144,10 +111,10 @@ TEST(MenusOnScreen, aPopUpMenuDropsFromItsButtonAndAClickOnAnItemReachesTheExten
     // The person opens the jump pop-up, sees its sections listed under the button and picks one: the
     // table scrolls to it. A right click on the table opens its context menu; Escape closes it.
     const std::string folder = childFolder("menus");
-    const std::string photo = childPhoto(folder);
+    const std::string photo = screentest::samplePhoto(folder);
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", {{photo}, {}});
-    auto dump = program.waitForDump(tableShows, childStartLimitSeconds);
+    auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 

@@ -1,46 +1,31 @@
 // Copy and paste between a text field of the program and other programs, through the X clipboard, as
 // a person does with Ctrl-C and Ctrl-V.
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XClip.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
-#include <graphics/ImageCodec.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
+using screentest::fileBytes;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-constexpr double clipboardStartLimitSeconds = 120;
 
 std::string clipboardFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/clipboard/" + name;
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The text of the tag set sheet's search field as it shows, the field editor's while it is edited.
 std::string searchText(const ScreenDump& dump) {
-    const auto* field = dump.find(ScreenDump::outlet("tagsSearchField").in("sheet"));
-    if (!field) return {};
-    std::string text = field->value("text", std::string());
-    if (auto subviews = field->find("subviews"); subviews != field->end())
-        for (const auto& subview : *subviews)
-            if (subview.contains("text")) text = subview.value("text", std::string());
-    return text;
+    return screentest::shownText(dump, ScreenDump::outlet("tagsSearchField").in("sheet"));
 }
 
 // The search's list shows rows, each of them a tag whose name holds the text.
@@ -60,20 +45,12 @@ TEST(ClipboardOnScreen, aFieldsCopyReachesOtherProgramsAndTheirCopiesPasteIntoIt
     // another program pastes that text. Then another program copies two lines; Ctrl-V in the field
     // pastes them, as one line, and the list narrows to them. The photo is not touched.
     const std::string folder = clipboardFolder("text");
-    std::filesystem::create_directories(folder);
-    const std::string photo = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo,
-                               std::filesystem::copy_options::overwrite_existing);
+    const std::string photo = screentest::samplePhoto(folder);
     const std::string photoBefore = fileBytes(photo);
 
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
-    auto dump = program.waitForDump(
-        [](const ScreenDump& dump) {
-            const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
-            return table && ScreenDump::rowCount(*table) > 3;
-        },
-        clipboardStartLimitSeconds);
+    auto dump = program.waitForDump(screentest::showsTheExtensionTable, screentest::startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
     screentest::XClip clipboard(server, folder + "/xclip");
@@ -112,8 +89,7 @@ TEST(ClipboardOnScreen, aFieldsCopyReachesOtherProgramsAndTheirCopiesPasteIntoIt
     if (pasted) {
         const auto* sheetWindow = pasted->window("sheet");
         ASSERT_TRUE(sheetWindow);
-        graphics::writeImageData(folder + "/pasted.png",
-                                 graphics::encodePNG(display.capture(ScreenDump::frame(*sheetWindow))));
+        screentest::writeScreenPicture(display, ScreenDump::frame(*sheetWindow), folder + "/pasted.png");
     }
     // The clipboard stays the other program's: a paste does not take it over.
     EXPECT_EQ(clipboard.paste(), "Exposure\nTime");

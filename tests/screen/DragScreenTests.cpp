@@ -1,7 +1,10 @@
 // Drags with the mouse: rows moved inside a list of the program, and files dropped on it from another
 // program, as a person drags them.
 #include "screen/harness/DragSource.h"
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
@@ -15,36 +18,20 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using screentest::cellTexts;
+using screentest::fileBytes;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-constexpr double dragStartLimitSeconds = 120;
+using screentest::startLimitSeconds;
+using screentest::writeScreenPicture;
 
 std::string dragFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/drag/" + name;
-}
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// The texts of a cell-based list's visible rows, top to bottom.
-std::vector<std::string> rowTexts(const nlohmann::json& table) {
-    std::vector<std::string> texts;
-    for (const auto& row : table.value("rows", nlohmann::json::array())) {
-        const auto cells = row.value("texts", nlohmann::json::array());
-        texts.push_back(cells.empty() ? std::string() : cells[0].get<std::string>());
-    }
-    return texts;
 }
 
 } // namespace
@@ -55,19 +42,12 @@ TEST(RowDragOnScreen, aRowDraggedWithTheMouseMovesInTheTagSetAndTheSetIsSavedSo)
     // stored holds it. The photo is not touched.
     const std::string folder = dragFolder("rows");
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string photo = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
+    const std::string photo = screentest::samplePhoto(folder);
     const std::string photoBefore = fileBytes(photo);
 
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
-    auto dump = program.waitForDump(
-        [](const ScreenDump& dump) {
-            const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
-            return table && ScreenDump::rowCount(*table) > 3;
-        },
-        dragStartLimitSeconds);
+    auto dump = program.waitForDump(screentest::showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
@@ -78,7 +58,7 @@ TEST(RowDragOnScreen, aRowDraggedWithTheMouseMovesInTheTagSetAndTheSetIsSavedSo)
     });
     ASSERT_TRUE(sheet) << program.log();
     const auto& list = *sheet->find(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
-    const auto before = rowTexts(list);
+    const auto before = cellTexts(&list);
     ASSERT_GE(before.size(), 3u);
     const auto& rows = list["rows"];
     const auto from = ScreenDump::frame(rows[2]);
@@ -95,9 +75,7 @@ TEST(RowDragOnScreen, aRowDraggedWithTheMouseMovesInTheTagSetAndTheSetIsSavedSo)
         })) {
         const auto gap = ScreenDump::frame(*dragging->find(ScreenDump::ofClass("TableDropGapView")));
         EXPECT_NEAR(gap.midY(), onto.minY(), 2) << "the drop line is not at the top of the second row";
-        graphics::writeImageData(
-            folder + "/dragging.png",
-            graphics::encodePNG(display.capture(ScreenDump::frame(*dragging->window("sheet")))));
+        writeScreenPicture(display, ScreenDump::frame(*dragging->window("sheet")), folder + "/dragging.png");
     } else {
         ADD_FAILURE() << "no drop line showed while dragging";
     }
@@ -107,20 +85,15 @@ TEST(RowDragOnScreen, aRowDraggedWithTheMouseMovesInTheTagSetAndTheSetIsSavedSo)
     std::swap(expected[1], expected[2]);
     auto moved = program.waitForNewerDump(*sheet, [&](const ScreenDump& later) {
         const auto* table = later.find(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
-        return table && rowTexts(*table) == expected;
+        return table && cellTexts(table) == expected;
     });
     ASSERT_TRUE(moved) << "the list did not show the row moved\n" << program.log();
-    graphics::writeImageData(folder + "/moved.png", graphics::encodePNG(display.capture(
-                                                        ScreenDump::frame(*moved->window("sheet")))));
+    writeScreenPicture(display, ScreenDump::frame(*moved->window("sheet")), folder + "/moved.png");
 
     // The stored tag set lists the moved tag before the one it was dropped above.
-    const auto stored =
-        nlohmann::json::parse(fileBytes(folder + "/run/data/velloran/TagSets/images.json"), nullptr, false);
-    ASSERT_TRUE(stored.is_object() && stored.contains("entries")) << stored.dump();
-    std::vector<std::string> names;
-    for (const auto& entry : stored["entries"])
-        if (entry.contains("tagName")) names.push_back(entry["tagName"].value("_0", std::string()));
-    ASSERT_GE(names.size(), 2u);
+    const std::string store = folder + "/run/data/velloran/TagSets/images.json";
+    const auto names = screentest::storedTagNames(store);
+    ASSERT_GE(names.size(), 2u) << fileBytes(store);
     EXPECT_EQ(names[0], "EXIF:Model");
     EXPECT_EQ(names[1], "EXIF:Make");
     EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
@@ -144,9 +117,7 @@ TEST(FileDropOnScreen, anImageDraggedFromAnotherProgramReplacesTheEditorsImageAn
     // Nothing is written to the photo.
     const std::string folder = dragFolder("files");
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string photo = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
+    const std::string photo = screentest::samplePhoto(folder);
     const std::string photoBefore = fileBytes(photo);
     graphics::Bitmap picture(64, 48);
     for (int y = 0; y < picture.height; ++y)
@@ -167,7 +138,7 @@ TEST(FileDropOnScreen, anImageDraggedFromAnotherProgramReplacesTheEditorsImageAn
                           {{"--window", "ImageB64EditionView", "--tag", "File:EmbeddedJPG", photo}, {}});
     auto dump = program.waitForDump(
         [](const ScreenDump& dump) { return dump.find(ScreenDump::outlet("dropFilesView")) != nullptr; },
-        dragStartLimitSeconds);
+        startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
     const auto window = ScreenDump::frame(*dump->window("window"));
@@ -211,7 +182,7 @@ TEST(FileDropOnScreen, anImageDraggedFromAnotherProgramReplacesTheEditorsImageAn
         return shownImage(later) == graphics::Size{64, 48};
     });
     ASSERT_TRUE(replaced) << "the dropped picture did not show\n" << program.log();
-    graphics::writeImageData(folder + "/dropped.png", graphics::encodePNG(display.capture(window)));
+    writeScreenPicture(display, window, folder + "/dropped.png");
 
     dropFile(unreadable, "the file that is no picture");
     // Its end reached the program before the drag's end reached the file manager: any dump from now on
@@ -222,7 +193,7 @@ TEST(FileDropOnScreen, anImageDraggedFromAnotherProgramReplacesTheEditorsImageAn
     EXPECT_EQ(shownImage(last), (graphics::Size{64, 48})) << "the unreadable file replaced the picture";
     EXPECT_EQ(last.windows().size(), dump->windows().size())
         << "a refused drop of an unreadable file asks nothing";
-    graphics::writeImageData(folder + "/refused.png", graphics::encodePNG(display.capture(window)));
+    writeScreenPicture(display, window, folder + "/refused.png");
 
     EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
 }

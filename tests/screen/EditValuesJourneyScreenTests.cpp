@@ -3,114 +3,39 @@
 // which one cannot hold it; keywords typed and picked from the keyword list; dates counted up over the
 // files by the sheet's date distribution; and a minute changed in a time with a zone. Each journey ends in
 // what the files hold, read back with exiftool, and in the bytes of the files that had to stay untouched.
+#include "screen/harness/Command.h"
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
-#include <graphics/ImageCodec.h>
-
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
+using screentest::fileBytes;
+using screentest::isEnabled;
+using screentest::samplePhotos;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-// Long enough for the sanitised program to start and read its files on a busy machine.
-constexpr double startLimitSeconds = 120;
+using screentest::startLimitSeconds;
+using screentest::tagValue;
 
 std::string journeyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/edit-values/" + name;
 }
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The oracle: exiftool itself, its arguments passed as they are, its output as it prints it.
-std::string exiftool(std::vector<std::string> arguments) {
-    arguments.insert(arguments.begin(), "exiftool");
-    std::vector<char*> argv;
-    for (auto& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    int out[2];
-    if (::pipe(out) != 0) return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawnp(&pid, "exiftool", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string output;
-    if (spawned == 0) {
-        char buffer[4096];
-        for (ssize_t count; (count = ::read(out[0], buffer, sizeof buffer)) > 0;)
-            output.append(buffer, static_cast<std::size_t>(count));
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }
-    ::close(out[0]);
-    return output;
-}
-
-// The tag's printed value as exiftool reads it from the file, without the line's end.
-std::string tagValue(const std::string& file, const std::string& tag) {
-    auto value = exiftool({"-s3", "-" + tag, file});
-    while (!value.empty() && value.back() == '\n')
-        value.pop_back();
-    return value;
-}
-
-// Copies of the bundled sample photo, in a fresh folder.
-std::vector<std::string> samplePhotos(const std::string& folder, const std::vector<std::string>& names) {
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> paths;
-    for (const auto& name : names) {
-        paths.push_back(folder + "/" + name);
-        std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", paths.back());
-    }
-    return paths;
-}
-
-void writeScreenPicture(screentest::XDisplay& display, const nlohmann::json& window,
-                        const std::string& path) {
-    graphics::writeImageData(path, graphics::encodePNG(display.capture(ScreenDump::frame(window))));
-}
-
-// Every text shown below the node, in the dump's order: what a person reads there.
-void textsBelow(const nlohmann::json& node, std::vector<std::string>& texts) {
-    if (auto text = node.find("text"); text != node.end() && text->is_string() && !text->empty())
-        texts.push_back(*text);
-    if (auto subviews = node.find("subviews"); subviews != node.end())
-        for (const auto& subview : *subviews)
-            textsBelow(subview, texts);
-}
-
 std::string textOf(const ScreenDump& dump, const std::string& outlet) {
     const auto* view = dump.find(ScreenDump::outlet(outlet).in("sheet"));
     return view ? view->value("text", std::string()) : std::string();
-}
-
-bool isEnabled(const nlohmann::json* view) {
-    return view && view->value("enabled", false);
 }
 
 // A view below the node that shows the text, depth first; null when none does.
@@ -195,14 +120,10 @@ protected:
     void picture(const std::string& name) {
         const auto* sheet = m_dump->window("sheet");
         ASSERT_TRUE(sheet);
-        writeScreenPicture(*m_display, *sheet, m_folder + "/" + name + ".png");
+        screentest::writeScreenPicture(*m_display, ScreenDump::frame(*sheet), m_folder + "/" + name + ".png");
     }
 
-    void expectEndsWell() {
-        const auto status = m_program->waitForExit(60);
-        ASSERT_TRUE(status) << "the program did not end with its sheet\n" << m_program->log();
-        EXPECT_EQ(*status, 0) << m_program->log();
-    }
+    void expectEndsWell() { EXPECT_TRUE(screentest::endsWell(*m_program, "with its sheet")); }
 
     screentest::XServer m_server;
     std::string m_folder;
@@ -244,7 +165,7 @@ TEST_F(EditValuesJourney, aNameTypedWithoutReturnIsWhatApplyWritesToEveryFile) {
 TEST_F(EditValuesJourney, aNameTypedThenCancelledLeavesEveryFileAsItWas) {
     // The same, but the person presses Cancel: no byte of either photo changes.
     const auto photos = samplePhotos(journeyFolder("artist-cancel/photos"), {"a.jpg", "b.jpg"});
-    const std::string before = contents(photos[0]);
+    const std::string before = fileBytes(photos[0]);
     open("artist-cancel",
          {"--window", "EditorEditValuesWindow", photos[0], photos[1], "--tag", "EXIF:Artist"},
          showsTextEditor);
@@ -257,7 +178,7 @@ TEST_F(EditValuesJourney, aNameTypedThenCancelledLeavesEveryFileAsItWas) {
     click(ScreenDump::outlet("cancelButton").in("sheet"));
     expectEndsWell();
     for (const auto& photo : photos)
-        EXPECT_TRUE(contents(photo) == before) << photo << " was written";
+        EXPECT_TRUE(fileBytes(photo) == before) << photo << " was written";
 }
 
 TEST_F(EditValuesJourney, aRawValueGoesToTheJPEGsAndTheGIFSaysItCannotHoldEXIF) {
@@ -273,7 +194,7 @@ TEST_F(EditValuesJourney, aRawValueGoesToTheJPEGsAndTheGIFSaysItCannotHoldEXIF) 
                        "\x21\xf9\x04\x01\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00"
                        "\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
                        43);
-    const std::string gifBefore = contents(gif);
+    const std::string gifBefore = fileBytes(gif);
     open("raw", {"--window", "EditorEditValuesWindow", photos[0], photos[1], gif, "--tag", "EXIF:Artist"},
          [](const ScreenDump& dump) {
              return dump.find(ScreenDump::outlet("actionsSegmentControl").in("sheet"));
@@ -295,13 +216,12 @@ TEST_F(EditValuesJourney, aRawValueGoesToTheJPEGsAndTheGIFSaysItCannotHoldEXIF) 
     auto errorShown = [](const ScreenDump& later) {
         const auto* alert = later.window("sheet");
         if (!alert || !later.find(ScreenDump::ofClass("Button").in("sheet").titled("OK"))) return false;
-        std::vector<std::string> texts;
         for (const auto& view : (*alert)["views"])
-            textsBelow(view, texts);
-        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) {
-            return text.find("c.gif: EXIF:Artist not written: this file cannot hold EXIF") !=
-                   std::string::npos;
-        });
+            for (const auto& text : screentest::textsBelow(view))
+                if (text.find("c.gif: EXIF:Artist not written: this file cannot hold EXIF") !=
+                    std::string::npos)
+                    return true;
+        return false;
     };
     ASSERT_TRUE(waitFor(errorShown, "the GIF's error is not shown"));
     picture("error");
@@ -309,7 +229,7 @@ TEST_F(EditValuesJourney, aRawValueGoesToTheJPEGsAndTheGIFSaysItCannotHoldEXIF) 
     expectEndsWell();
     for (const auto& photo : photos)
         EXPECT_EQ(tagValue(photo, "EXIF:Artist"), "Grace Hopper") << photo;
-    EXPECT_TRUE(contents(gif) == gifBefore) << "the GIF was written";
+    EXPECT_TRUE(fileBytes(gif) == gifBefore) << "the GIF was written";
 }
 
 TEST_F(EditValuesJourney, aKeywordWithACommaAndOneFromTheListGoToBothKeywordTags) {
@@ -359,8 +279,8 @@ TEST_F(EditValuesJourney, aKeywordWithACommaAndOneFromTheListGoToBothKeywordTags
     picture("edited");
     click(ScreenDump::outlet("continueButton").in("sheet"));
     expectEndsWell();
-    const auto read =
-        nlohmann::json::parse(exiftool({"-j", "-struct", "-IPTC:Keywords", "-XMP-dc:Subject", photos[0]}));
+    const auto read = nlohmann::json::parse(
+        screentest::exiftool({"-j", "-struct", "-IPTC:Keywords", "-XMP-dc:Subject", photos[0]}));
     EXPECT_EQ(read[0]["Keywords"], nlohmann::json::parse(R"(["Smith, John","alps"])"));
     EXPECT_EQ(read[0]["Subject"], nlohmann::json::parse(R"(["Smith, John","alps"])"));
 }
@@ -435,7 +355,7 @@ TEST_F(EditValuesJourney, aMinuteChangedInATimeWithAZoneKeepsTheZoneAndTheHour) 
     // A photo taken at 10:00 two hours east of Greenwich, opened six hours west of it: the person changes
     // the minute in the time's text and applies. The file holds the new minute in the same hour and zone.
     const auto photos = samplePhotos(journeyFolder("time/photos"), {"photo.jpg"});
-    exiftool({"-q", "-overwrite_original", "-IPTC:TimeCreated=10:00:00+02:00", photos[0]});
+    screentest::exiftool({"-q", "-overwrite_original", "-IPTC:TimeCreated=10:00:00+02:00", photos[0]});
     ASSERT_EQ(tagValue(photos[0], "IPTC:TimeCreated"), "10:00:00+02:00");
     openWith("time", {"--window", "EditorEditValuesWindow", photos[0], "--tag", "IPTC:TimeCreated"},
              dateEnvironment,

@@ -2,22 +2,20 @@
 // copied with the GPS coordinate through the viewer's actions, the photo's tags exported as JSON into a
 // folder chosen in the desktop's file chooser, and Done. The program prints what the tag pasteboard holds
 // as it ends; the sidecar holds the photo's values; the photo is not touched.
+#include "screen/harness/Chooser.h"
+#include "screen/harness/Command.h"
+#include "screen/harness/Files.h"
 #include "screen/harness/FolderWait.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
-
-#include <graphics/ImageCodec.h>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -26,31 +24,14 @@
 
 namespace {
 
+using screentest::chooser;
+using screentest::fileBytes;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-constexpr double extensionStartLimitSeconds = 120;
+using screentest::writeScreenPicture;
 
 std::string journeyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/extension-journey/" + name;
-}
-
-std::string photoBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// What the engine's own command prints as JSON for the arguments: its one file's object, or null.
-nlohmann::json engineJSON(const std::string& arguments) {
-    const std::string command = "exiftool -j " + arguments + " 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return nullptr;
-    std::string output;
-    char buffer[4096];
-    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, count);
-    auto parsed = nlohmann::json::parse(output, nullptr, false);
-    return parsed.is_array() && parsed.size() == 1 ? parsed[0] : nlohmann::json();
 }
 
 const nlohmann::json* valueTable(const ScreenDump& dump) {
@@ -100,14 +81,6 @@ std::vector<std::string> pasteboardLines(const std::string& log) {
     return lines;
 }
 
-const nlohmann::json* chooserOf(const ScreenDump& dump) {
-    return dump.window("chooser");
-}
-
-void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
-    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
-}
-
 } // namespace
 
 TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChooserHoldsThePhotosValues) {
@@ -121,8 +94,8 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
     const std::string exports = folder + "/exports";
     std::filesystem::create_directories(exports);
     const std::string photo = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
-    const std::string before = photoBytes(photo);
+    std::filesystem::copy_file(screentest::samplePhotoPath, photo);
+    const std::string before = fileBytes(photo);
 
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
@@ -131,7 +104,7 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
             const auto* table = valueTable(dump);
             return table && ScreenDump::rowCount(*table) > 6;
         },
-        extensionStartLimitSeconds);
+        screentest::startLimitSeconds);
     ASSERT_TRUE(shown) << program.log();
     screentest::XDisplay display(server.display());
     const auto window = ScreenDump::frame(*shown->window("window"));
@@ -162,45 +135,25 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
     }
     dump = chooseAction(program, display, *dump, "Export JSON…");
     ASSERT_TRUE(dump) << program.log();
-    auto asked = program.waitForDump([](const ScreenDump& later) {
-        const auto* chooser = chooserOf(later);
-        return chooser && chooser->value("key", false);
-    });
+    auto asked = program.waitForDump(screentest::chooserAsks);
     ASSERT_TRUE(asked) << "no file chooser showed for the export\n" << program.log();
-    display.key("l", {"Control_L"});
-    auto location = program.waitForNewerDump(*asked, [](const ScreenDump& later) {
-        const auto* chooser = chooserOf(later);
-        return chooser && chooser->contains("focusedText");
-    });
+    auto location = screentest::openLocationField(program, display, *asked);
     ASSERT_TRUE(location) << "Ctrl-L opened no location field\n" << program.log();
-    display.type(exports);
-    auto typed = program.waitForNewerDump(*location, [&](const ScreenDump& later) {
-        const auto* chooser = chooserOf(later);
-        return chooser && chooser->value("focusedText", std::string()).rfind(exports, 0) == 0 &&
-               chooser->value("acceptEnabled", false);
-    });
+    auto typed = screentest::typeInChooser(program, display, *location, exports);
     ASSERT_TRUE(typed) << "the chooser does not show the typed folder\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*chooserOf(*typed)), folder + "/chooser.png");
+    writeScreenPicture(display, ScreenDump::frame(*chooser(*typed)), folder + "/chooser.png");
     display.key("Return");
-    auto answered =
-        program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooserOf(later); });
+    auto answered = program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooser(later); });
     ASSERT_TRUE(answered) << "the chooser did not take the folder\n" << program.log();
-    const auto sidecar =
-        screentest::waitForFolderChange(exports, 60, [&]() -> std::optional<std::filesystem::path> {
-            for (const auto& entry : std::filesystem::directory_iterator(exports))
-                if (entry.path().extension() == ".json" && entry.file_size() > 0) return entry.path();
-            return std::nullopt;
-        });
+    const auto sidecar = screentest::waitForFileIn(exports, ".json", 60);
     ASSERT_TRUE(sidecar) << "no JSON sidecar was written in the chosen folder\n" << program.log();
 
     display.click(ScreenDump::clickPoint(*answered->find(ScreenDump::identifier("done").in("window"))));
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "the program did not end with Done\n" << program.log();
-    EXPECT_TRUE(screentest::endedCleanly(*status, program.log())) << "status " << *status << "\n"
-                                                                  << program.log();
+    EXPECT_TRUE(screentest::endsWell(program, "with Done", screentest::Ending::clean));
 
     // The pasteboard holds the selected rows' tags with the values the photo stores, the GPS copy gone.
-    const auto stored = engineJSON("-n -Make -Model -LensModel -CreateDate '" + photo + "'");
+    const auto stored =
+        screentest::exiftoolJSON({"-n", "-Make", "-Model", "-LensModel", "-CreateDate", photo});
     ASSERT_TRUE(stored.is_object());
     const std::vector<std::string> expectedLines{
         "EXIF:Make\t" + stored.value("Make", std::string()),
@@ -211,9 +164,9 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
 
     // Every tag the engine's command reads from the photo is in the sidecar with the same value, but the
     // file system's own (the photo's folder, its dates), which are the copy's.
-    const auto expected = engineJSON("-G1 -a '" + photo + "'");
-    const auto written = nlohmann::json::parse(photoBytes(sidecar->string()), nullptr, false);
-    ASSERT_TRUE(written.is_array() && written.size() == 1) << photoBytes(sidecar->string());
+    const auto expected = screentest::exiftoolJSON({"-G1", "-a", photo});
+    const auto written = nlohmann::json::parse(fileBytes(sidecar->string()), nullptr, false);
+    ASSERT_TRUE(written.is_array() && written.size() == 1) << fileBytes(sidecar->string());
     std::size_t compared = 0;
     for (const auto& [key, value] : expected.items()) {
         if (key == "SourceFile" || key.starts_with("System:") || key.starts_with("ExifTool:")) continue;
@@ -221,5 +174,5 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
         ++compared;
     }
     EXPECT_GT(compared, 40u);
-    EXPECT_TRUE(photoBytes(photo) == before) << "the photo was written";
+    EXPECT_TRUE(fileBytes(photo) == before) << "the photo was written";
 }

@@ -1,7 +1,9 @@
 // The extension's window on a real X server, opened as a person opens a photo: in the photo's editing
 // frame, what it shows, what it costs while nobody touches it, how it follows a resize, and how Done,
 // Cancel and closing it end the program and its engine, the photo untouched.
-#include "screen/harness/ProcessWait.h"
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
+#include "screen/harness/ScreenJourney.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
@@ -10,51 +12,23 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 namespace {
 
+using screentest::fileBytes;
+using screentest::sampleBytes;
+using screentest::samplePhoto;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-// Long enough for the sanitised program to start and read the photo on a busy machine.
-constexpr double startLimitSeconds = 120;
+using screentest::showsTheExtensionTable;
+using screentest::startLimitSeconds;
 
 std::string extensionFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/extension/" + name;
-}
-
-// A photo of the test's own: the bundled sample, copied, so that nothing can touch the original.
-std::string samplePhoto(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", path,
-                               std::filesystem::copy_options::overwrite_existing);
-    return path;
-}
-
-// The file's bytes, to compare a file that must stay untouched with what it was.
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-const std::string& sampleBytes() {
-    static const std::string bytes = contents(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg");
-    return bytes;
-}
-
-// The extension's window once its table shows the photo's rows.
-bool showsTheTable(const ScreenDump& dump) {
-    const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
-    return table && ScreenDump::rowCount(*table) > 3;
 }
 
 // The same photo written to a PNG by --snapshot, with no display, as the command's own output.
@@ -109,7 +83,7 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
 
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {{"VL_HIDE_CARET", "1"}}});
-    auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
+    auto dump = program.waitForDump(showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     ASSERT_TRUE(dump->window("window"));
     for (const auto& [identifier, title] : {std::pair{"cancel", "Cancel"}, std::pair{"done", "Done"}}) {
@@ -141,74 +115,73 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
         << difference.differing << " of " << difference.pixels << " pixels differ; see " << folder;
 
     // Idle: once the window has stopped changing, nothing is drawn or dumped, and the CPU time barely moves.
-    for (int quiet = 0; quiet < 20 && program.dumpWrittenWithin(1); ++quiet) {
-    }
+    screentest::waitUntilStill(program);
     const double before = program.cpuSeconds();
     EXPECT_FALSE(program.dumpWrittenWithin(5)) << "the idle window kept changing";
     const double used = program.cpuSeconds() - before;
     EXPECT_LT(used, 0.05) << "an idle window used " << used << " s of CPU over 5 s";
 }
 
-TEST(ExtensionWindowOnScreen, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
-    // The person drags the window larger: the table grows with it. Then closes it: the program ends,
-    // and its metadata engine with it.
-    const std::string folder = extensionFolder("resize");
-    const std::string photo = samplePhoto(folder);
-    screentest::XServer server;
-    ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
-    auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
-    ASSERT_TRUE(dump) << program.log();
-    const auto windowFrame = ScreenDump::frame(*dump->window("window"));
-    const auto tableFrame = ScreenDump::frame(*dump->find(ScreenDump::outlet("scrollTableView")));
+// The same window on a bare X server and under a window manager, which frames and places it itself.
+class ExtensionWindowOnEveryDesktop : public screentest::ScreenJourney {
+protected:
+    std::string folder(const std::string& name) const {
+        return extensionFolder(name + "-" + screentest::nameOf(GetParam()));
+    }
+};
 
-    screentest::XDisplay display(server.display());
-    ASSERT_TRUE(display.resizeWindowAt({windowFrame.midX(), windowFrame.midY()},
-                                       int(windowFrame.width()) + 120, int(windowFrame.height()) + 80));
-    auto resized = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
-        const auto* window = later.window("window");
-        return window && ScreenDump::frame(*window).width() == windowFrame.width() + 120;
-    });
-    ASSERT_TRUE(resized) << program.log();
-    const auto grown = ScreenDump::frame(*resized->find(ScreenDump::outlet("scrollTableView")));
+TEST_P(ExtensionWindowOnEveryDesktop, laysOutAsItIsResizedAndEndsTheProgramWhenClosed) {
+    // The person drags the window larger: the table grows with it. Then closes it: the program ends,
+    // and its metadata engine with it. Under a window manager the desktop is a session's, with its bus.
+    const std::string folder = this->folder("resize");
+    const std::string photo = samplePhoto(folder);
+    const auto bus = GetParam() == screentest::WindowManagement::openbox ? screentest::SessionBusUse::ofItsOwn
+                                                                         : screentest::SessionBusUse::none;
+    ASSERT_NO_FATAL_FAILURE(open(folder + "/run", {{photo}, {}}, showsTheExtensionTable, bus));
+    const auto windowFrame = ScreenDump::frame(*dump().window("window"));
+    const auto tableFrame = ScreenDump::frame(*dump().find(ScreenDump::outlet("scrollTableView")));
+    const auto rowsBefore = ScreenDump::rowCount(*dump().find(ScreenDump::outlet("valueTableView")));
+
+    ASSERT_TRUE(display().resizeWindowAt(windowFrame.center(), int(windowFrame.width()) + 120,
+                                         int(windowFrame.height()) + 80));
+    ASSERT_TRUE(waitFor(
+        [&](const ScreenDump& later) {
+            const auto* window = later.window("window");
+            return window && ScreenDump::frame(*window).width() == windowFrame.width() + 120;
+        },
+        "the window did not take the new size"));
+    const auto grown = ScreenDump::frame(*dump().find(ScreenDump::outlet("scrollTableView")));
     EXPECT_EQ(grown.width(), tableFrame.width() + 120);
     EXPECT_EQ(grown.height(), tableFrame.height() + 80);
-    EXPECT_GT(ScreenDump::rowCount(*resized->find(ScreenDump::outlet("valueTableView"))),
-              ScreenDump::rowCount(*dump->find(ScreenDump::outlet("valueTableView"))));
+    EXPECT_GT(ScreenDump::rowCount(*dump().find(ScreenDump::outlet("valueTableView"))), rowsBefore);
 
-    const auto engines = program.children();
+    const auto engines = program().children();
     EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
-    ASSERT_TRUE(display.closeWindowAt({windowFrame.midX(), windowFrame.midY()}));
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "the program did not end when its window closed\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
-    for (pid_t engine : engines)
-        EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
-    EXPECT_TRUE(contents(photo) == sampleBytes()) << "the photo was written";
+    ASSERT_TRUE(display().closeWindowAt(ScreenDump::frame(*dump().window("window")).center()));
+    EXPECT_TRUE(
+        screentest::endsWell(program(), "when its window closed", screentest::Ending::statusZero, engines));
+    EXPECT_TRUE(fileBytes(photo) == sampleBytes()) << "the photo was written";
 }
 
-TEST(ExtensionWindowOnScreen, doneAndCancelEndTheProgramAndItsEngine) {
+TEST_P(ExtensionWindowOnEveryDesktop, doneAndCancelEndTheProgramAndItsEngine) {
     // The person ends the editing with the frame's Done, or its Cancel: the window goes, the program ends
-    // with its metadata engine, and the photo is as it was.
-    for (const char* button : {"done", "cancel"}) {
+    // with its metadata engine, and the photo is as it was. Under a window manager, which places the
+    // window itself, Done alone shows that a click lands where the window is.
+    std::vector<const char*> buttons{"done"};
+    if (GetParam() == screentest::WindowManagement::none) buttons.push_back("cancel");
+    for (const char* button : buttons) {
         SCOPED_TRACE(button);
-        const std::string folder = extensionFolder(std::string("end-") + button);
+        const std::string folder = this->folder(std::string("end-") + button);
         const std::string photo = samplePhoto(folder);
-        screentest::XServer server;
-        ScreenProgram program(server, folder + "/run", ScreenProgram::Options{{photo}, {}});
-        auto dump = program.waitForDump(showsTheTable, startLimitSeconds);
-        ASSERT_TRUE(dump) << program.log();
-        const auto engines = program.children();
+        ASSERT_NO_FATAL_FAILURE(open(folder + "/run", {{photo}, {}}, showsTheExtensionTable));
+        const auto engines = program().children();
         EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
-        const auto* control = dump->find(ScreenDump::identifier(button).in("window"));
-        ASSERT_TRUE(control);
-        screentest::XDisplay display(server.display());
-        display.click(ScreenDump::clickPoint(*control));
-        const auto status = program.waitForExit(60);
-        ASSERT_TRUE(status) << "the program did not end\n" << program.log();
-        EXPECT_EQ(*status, 0) << program.log();
-        for (pid_t engine : engines)
-            EXPECT_TRUE(screentest::waitForExit(engine, 30))
-                << "engine process " << engine << " was left behind";
-        EXPECT_TRUE(contents(photo) == sampleBytes()) << "the photo was written";
+        ASSERT_TRUE(click(ScreenDump::identifier(button).in("window")));
+        EXPECT_TRUE(
+            screentest::endsWell(program(), "with its window", screentest::Ending::statusZero, engines));
+        EXPECT_TRUE(fileBytes(photo) == sampleBytes()) << "the photo was written";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ExtensionWindowOnEveryDesktop, screentest::everyWindowManagement(),
+                         screentest::windowManagementName);

@@ -1,7 +1,12 @@
 // Panels on the desktop: the desktop's file chooser, answered with the keyboard as a person does when
 // they know the path (Ctrl-L, the path, Return).
+#include "screen/harness/Chooser.h"
+#include "screen/harness/Command.h"
+#include "screen/harness/Files.h"
 #include "screen/harness/FolderWait.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
@@ -12,97 +17,32 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
+using screentest::cellTexts;
+using screentest::chooser;
+using screentest::chooserAsks;
+using screentest::chooserText;
+using screentest::fileBytes;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-constexpr double chooserStartLimitSeconds = 120;
+using screentest::startLimitSeconds;
+using screentest::storedTagNames;
+using screentest::typeInChooser;
+using screentest::waitForFileIn;
+using screentest::writeScreenPicture;
 
 std::string chooserFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/chooser/" + name;
 }
 
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-// What the engine's own command reads from the file, in the shape of the JSON sidecar (each tag under
-// its family 1 group), as JSON; null when it reads nothing.
-nlohmann::json exiftoolJSON(const std::string& path) {
-    const std::string command = "exiftool -j -G1 '" + path + "' 2>/dev/null";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-    if (!pipe) return nullptr;
-    std::string output;
-    char buffer[4096];
-    while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe.get()))
-        output.append(buffer, count);
-    auto parsed = nlohmann::json::parse(output, nullptr, false);
-    return parsed.is_array() && !parsed.empty() ? parsed[0] : nlohmann::json();
-}
-
-const nlohmann::json* chooser(const ScreenDump& dump) {
-    return dump.window("chooser");
-}
-
-std::string focusedText(const ScreenDump& dump) {
-    const auto* shown = chooser(dump);
-    return shown ? shown->value("focusedText", std::string()) : std::string();
-}
-
-// Waits (bounded, on the folder's changes) until a file with the extension is in the folder.
-std::optional<std::filesystem::path> waitForFileIn(const std::string& folder, const std::string& extension,
-                                                   double seconds) {
-    auto find = [&]() -> std::optional<std::filesystem::path> {
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == extension && entry.file_size() > 0) return entry.path();
-        return std::nullopt;
-    };
-    return screentest::waitForFolderChange(folder, seconds, find);
-}
-
-// Types into the chooser's focused field and waits, as a person looks before pressing Return, until it
-// shows the text (a completion GTK offers may follow it) and the accept button is no longer greyed;
-// the dump that shows it.
-std::optional<ScreenDump> typeInChooser(ScreenProgram& program, screentest::XDisplay& display,
-                                        const ScreenDump& before, const std::string& text) {
-    display.type(text);
-    return program.waitForNewerDump(before, [&](const ScreenDump& later) {
-        return focusedText(later).rfind(text, 0) == 0 && chooser(later)->value("acceptEnabled", false);
-    });
-}
-
-// The texts of a cell-based list's visible rows, top to bottom.
-std::vector<std::string> rowTexts(const ScreenDump& dump, const std::string& outlet) {
-    std::vector<std::string> texts;
-    const auto* table = dump.find(ScreenDump::outlet(outlet));
-    if (!table) return texts;
-    for (const auto& row : table->value("rows", nlohmann::json::array())) {
-        const auto cells = row.value("texts", nlohmann::json::array());
-        texts.push_back(cells.empty() ? std::string() : cells[0].get<std::string>());
-    }
-    return texts;
-}
-
-// The tag names of the stored tag set, in order.
-std::vector<std::string> storedTagNames(const std::string& path) {
-    std::vector<std::string> names;
-    const auto stored = nlohmann::json::parse(fileBytes(path), nullptr, false);
-    if (!stored.is_object() || !stored.contains("entries")) return names;
-    for (const auto& entry : stored["entries"])
-        if (entry.contains("tagName")) names.push_back(entry["tagName"].value("_0", std::string()));
-    return names;
+// The texts of the tag set sheet's list.
+std::vector<std::string> entryTexts(const ScreenDump& dump) {
+    return cellTexts(dump.find(ScreenDump::outlet("displayedEntriesTableView")));
 }
 
 } // namespace
@@ -116,32 +56,24 @@ TEST(FileChooserOnScreen,
     const std::string folder = chooserFolder("tagset");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/saved");
-    const std::string photo = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
+    const std::string photo = screentest::samplePhoto(folder);
     const std::string photoBefore = fileBytes(photo);
 
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
-    auto dump = program.waitForDump(
-        [](const ScreenDump& dump) {
-            const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
-            return table && ScreenDump::rowCount(*table) > 3;
-        },
-        chooserStartLimitSeconds);
+    auto dump = program.waitForDump(screentest::showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
     display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("manageButton"))));
-    auto sheet = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
-        return rowTexts(later, "displayedEntriesTableView").size() > 3;
-    });
+    auto sheet =
+        program.waitForNewerDump(*dump, [](const ScreenDump& later) { return entryTexts(later).size() > 3; });
     ASSERT_TRUE(sheet) << program.log();
-    const auto before = rowTexts(*sheet, "displayedEntriesTableView");
+    const auto before = entryTexts(*sheet);
 
     display.click(
         ScreenDump::clickPoint(*sheet->find(ScreenDump::ofClass("Button").titled("Export…").in("sheet"))));
     auto asked = program.waitForNewerDump(*sheet, [](const ScreenDump& later) {
-        const auto* shown = chooser(later);
-        return shown && shown->value("key", false) && focusedText(later) == "Tag Set";
+        return chooserAsks(later) && chooserText(later) == "Tag Set";
     });
     ASSERT_TRUE(asked) << "no save chooser showed with the set's name\n" << program.log();
     const auto chooserFrame = ScreenDump::frame(*chooser(*asked));
@@ -150,16 +82,16 @@ TEST(FileChooserOnScreen,
     const std::string refusedName = folder + "/saved/exported.txt";
     auto typed = typeInChooser(program, display, *asked, refusedName);
     ASSERT_TRUE(typed) << "the name field shows \""
-                       << focusedText(*program.waitForDump([](auto&) { return true; })) << "\"";
+                       << chooserText(*program.waitForDump([](auto&) { return true; })) << "\"";
     display.key("Return");
     auto refused = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
         const auto* shown = chooser(later);
         return shown && shown->value("refused", 0) == 1 && shown->value("key", false) &&
-               !focusedText(later).empty();
+               !chooserText(later).empty();
     });
     ASSERT_TRUE(refused) << "the chooser did not open again after a name the set cannot take\n"
                          << program.log();
-    graphics::writeImageData(folder + "/refused.png", graphics::encodePNG(display.capture(chooserFrame)));
+    writeScreenPicture(display, chooserFrame, folder + "/refused.png");
     EXPECT_FALSE(std::filesystem::exists(refusedName));
 
     display.key("a", {"Control_L"});
@@ -184,29 +116,22 @@ TEST(FileChooserOnScreen,
     ASSERT_TRUE(selected) << program.log();
     display.click(ScreenDump::clickPoint(*selected->find(ScreenDump::outlet("deleteEntriesButton"))));
     auto deleted = program.waitForNewerDump(*selected, [&](const ScreenDump& later) {
-        auto texts = rowTexts(later, "displayedEntriesTableView");
+        auto texts = entryTexts(later);
         return texts.size() > 1 && texts[1] == before[2];
     });
     ASSERT_TRUE(deleted) << "the first tag was not deleted\n" << program.log();
 
     display.click(
         ScreenDump::clickPoint(*deleted->find(ScreenDump::ofClass("Button").titled("Import…").in("sheet"))));
-    auto opening = program.waitForNewerDump(*deleted, [](const ScreenDump& later) {
-        const auto* shown = chooser(later);
-        return shown && shown->value("key", false);
-    });
+    auto opening = program.waitForNewerDump(*deleted, chooserAsks);
     ASSERT_TRUE(opening) << "no open chooser showed\n" << program.log();
-    display.key("l", {"Control_L"});
-    auto location = program.waitForNewerDump(*opening, [](const ScreenDump& later) {
-        return chooser(later) && chooser(later)->contains("focusedText");
-    });
+    auto location = screentest::openLocationField(program, display, *opening);
     ASSERT_TRUE(location) << "Ctrl-L opened no location field";
     typed = typeInChooser(program, display, *location, exported);
     ASSERT_TRUE(typed);
     display.key("Return");
-    auto imported = program.waitForNewerDump(*typed, [&](const ScreenDump& later) {
-        return !chooser(later) && rowTexts(later, "displayedEntriesTableView") == before;
-    });
+    auto imported = program.waitForNewerDump(
+        *typed, [&](const ScreenDump& later) { return !chooser(later) && entryTexts(later) == before; });
     ASSERT_TRUE(imported) << "the imported set does not show as it was saved\n" << program.log();
     EXPECT_EQ(storedTagNames(folder + "/run/data/velloran/TagSets/images.json"), exportedNames);
     EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
@@ -219,18 +144,12 @@ TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesT
     const std::string folder = chooserFolder("export");
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/exports");
-    const std::string photo = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
+    const std::string photo = screentest::samplePhoto(folder);
     const std::string photoBefore = fileBytes(photo);
 
     screentest::XServer server;
     ScreenProgram program(server, folder + "/run", {{photo}, {}});
-    auto dump = program.waitForDump(
-        [](const ScreenDump& dump) {
-            const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
-            return table && ScreenDump::rowCount(*table) > 3;
-        },
-        chooserStartLimitSeconds);
+    auto dump = program.waitForDump(screentest::showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
@@ -239,30 +158,23 @@ TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesT
         *dump, [](const ScreenDump& later) { return later.menuItem("Export JSON…") != nullptr; });
     ASSERT_TRUE(menu) << "the actions menu did not open\n" << program.log();
     display.click(ScreenDump::clickPoint(*menu->menuItem("Export JSON…")));
-    auto asked = program.waitForNewerDump(*menu, [](const ScreenDump& later) {
-        const auto* shown = chooser(later);
-        return shown && shown->value("key", false);
-    });
+    auto asked = program.waitForNewerDump(*menu, chooserAsks);
     ASSERT_TRUE(asked) << "no file chooser showed\n" << program.log();
     const auto chooserFrame = ScreenDump::frame(*chooser(*asked));
     EXPECT_EQ((*chooser(*asked))["title"], "Export");
-    graphics::writeImageData(folder + "/chooser.png", graphics::encodePNG(display.capture(chooserFrame)));
+    writeScreenPicture(display, chooserFrame, folder + "/chooser.png");
     const auto window = ScreenDump::frame(*asked->window("window"));
     EXPECT_TRUE(window.contains({chooserFrame.midX(), chooserFrame.midY()}))
         << "the chooser is not over the window it asks for";
 
     // A person waits for the location field to show before typing into it, and reads it before Return.
-    display.key("l", {"Control_L"});
-    auto location = program.waitForNewerDump(*asked, [](const ScreenDump& later) {
-        const auto* shown = chooser(later);
-        return shown && shown->contains("focusedText");
-    });
+    auto location = screentest::openLocationField(program, display, *asked);
     ASSERT_TRUE(location) << "Ctrl-L opened no location field\n" << program.log();
     const std::string path = folder + "/exports";
     auto typed = typeInChooser(program, display, *location, path);
     ASSERT_TRUE(typed) << "the location field shows \""
-                       << focusedText(*program.waitForDump([](auto&) { return true; })) << "\"";
-    graphics::writeImageData(folder + "/typed.png", graphics::encodePNG(display.capture(chooserFrame)));
+                       << chooserText(*program.waitForDump([](auto&) { return true; })) << "\"";
+    writeScreenPicture(display, chooserFrame, folder + "/typed.png");
     display.key("Return");
     auto answered = program.waitForNewerDump(*asked, [](const ScreenDump& later) { return !chooser(later); });
     ASSERT_TRUE(answered) << "the chooser did not take the folder\n" << program.log();
@@ -270,7 +182,7 @@ TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesT
     auto sidecar = waitForFileIn(folder + "/exports", ".json", 60);
     ASSERT_TRUE(sidecar) << "no sidecar was written in the chosen folder\n" << program.log();
     // The export holds the photo's tags as the engine's own command reads them.
-    const auto expected = exiftoolJSON(photo);
+    const auto expected = screentest::exiftoolJSON({"-G1", photo});
     const auto sidecarJSON = nlohmann::json::parse(fileBytes(sidecar->string()), nullptr, false);
     ASSERT_TRUE(sidecarJSON.is_array() && sidecarJSON.size() == 1) << fileBytes(sidecar->string());
     const auto& written = sidecarJSON[0];
@@ -286,9 +198,7 @@ TEST(FileChooserOnScreen, theImageEditorsChooserTakesAPictureWhoseExtensionIsInC
     // as cameras name them: the chooser's filter of picture types takes it and the editor shows it.
     const std::string folder = chooserFolder("image");
     std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    const std::string photo = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", photo);
+    const std::string photo = screentest::samplePhoto(folder);
     const std::string photoBefore = fileBytes(photo);
     const std::string picture = folder + "/HARBOUR.PNG";
     graphics::Bitmap pixels(40, 30);
@@ -304,18 +214,14 @@ TEST(FileChooserOnScreen, theImageEditorsChooserTakesAPictureWhoseExtensionIsInC
                           {{"--window", "ImageB64EditionView", "--tag", "File:EmbeddedJPG", photo}, {}});
     auto dump = program.waitForDump(
         [](const ScreenDump& dump) { return dump.find(ScreenDump::outlet("chooseButton")) != nullptr; },
-        chooserStartLimitSeconds);
+        startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
     display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("chooseButton"))));
-    auto asked = program.waitForNewerDump(
-        *dump, [](const ScreenDump& later) { return chooser(later) && chooser(later)->value("key", false); });
+    auto asked = program.waitForNewerDump(*dump, chooserAsks);
     ASSERT_TRUE(asked) << "no open chooser showed\n" << program.log();
-    display.key("l", {"Control_L"});
-    auto location = program.waitForNewerDump(*asked, [](const ScreenDump& later) {
-        return chooser(later) && chooser(later)->contains("focusedText");
-    });
+    auto location = screentest::openLocationField(program, display, *asked);
     ASSERT_TRUE(location) << "Ctrl-L opened no location field";
     auto typed = typeInChooser(program, display, *location, picture);
     ASSERT_TRUE(typed);
@@ -325,7 +231,6 @@ TEST(FileChooserOnScreen, theImageEditorsChooserTakesAPictureWhoseExtensionIsInC
         return !chooser(later) && view && view->value("image", nlohmann::json()) == nlohmann::json({40, 30});
     });
     ASSERT_TRUE(opened) << "the chosen picture does not show\n" << program.log();
-    graphics::writeImageData(folder + "/opened.png", graphics::encodePNG(display.capture(
-                                                         ScreenDump::frame(*opened->window("window")))));
+    writeScreenPicture(display, ScreenDump::frame(*opened->window("window")), folder + "/opened.png");
     EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
 }

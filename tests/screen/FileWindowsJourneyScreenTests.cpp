@@ -2,9 +2,13 @@
 // sheet over the host's file list, the grid's Quick Look, the Photos picker over a library folder and the
 // tag comparison's export. Each journey ends on what the person meant, on the screen and in the files, and
 // on what must not have happened: the photos keep their bytes.
+#include "screen/harness/Chooser.h"
+#include "screen/harness/Command.h"
+#include "screen/harness/Files.h"
 #include "screen/harness/FolderWait.h"
-#include "screen/harness/ProcessWait.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
@@ -19,102 +23,27 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
 
+using screentest::fileBytes;
+using screentest::samplePhotos;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-// Long enough for the sanitised program to start and read its files on a busy machine.
-constexpr double startLimitSeconds = 120;
+using screentest::shownText;
+using screentest::startLimitSeconds;
+using screentest::waitUntilStill;
+using screentest::writeScreenPicture;
 
 std::string journeyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/file-journeys/" + name;
 }
 
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Copies of the bundled sample under the names, in the folder.
-std::vector<std::string> samplePhotos(const std::string& folder, const std::vector<std::string>& names) {
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> paths;
-    for (const auto& name : names) {
-        paths.push_back(folder + "/" + name);
-        std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", paths.back(),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    return paths;
-}
-
-// The lines of the program's output that are JSON objects: what its sheets handed back.
-std::vector<nlohmann::json> jsonLines(const std::string& log) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] != '{') continue;
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (!parsed.is_discarded()) lines.push_back(std::move(parsed));
-    }
-    return lines;
-}
-
-void collectTexts(const nlohmann::json& view, std::vector<std::pair<graphics::Rect, std::string>>& texts) {
-    if (auto text = view.find("text");
-        text != view.end() && text->is_string() && !text->get<std::string>().empty())
-        texts.emplace_back(ScreenDump::frame(view), *text);
-    if (auto subviews = view.find("subviews"); subviews != view.end())
-        for (const auto& subview : *subviews)
-            collectTexts(subview, texts);
-}
-
-// The names the host's file grid shows, in reading order: rows from the top, each from the left.
-std::vector<std::string> gridNames(const ScreenDump& dump) {
-    const auto* grid = dump.find(ScreenDump::identifier("files").in("window"));
-    if (!grid) return {};
-    std::vector<std::pair<graphics::Rect, std::string>> texts;
-    collectTexts(*grid, texts);
-    std::sort(texts.begin(), texts.end(), [](const auto& a, const auto& b) {
-        return std::tuple(a.first.minY(), a.first.minX()) < std::tuple(b.first.minY(), b.first.minX());
-    });
-    std::vector<std::string> names;
-    for (const auto& [frame, text] : texts)
-        names.push_back(text);
-    return names;
-}
-
-// The text a view shows: its own, or its field editor's while it is being edited.
-std::string shownText(const nlohmann::json& view) {
-    std::vector<std::pair<graphics::Rect, std::string>> texts;
-    collectTexts(view, texts);
-    return texts.empty() ? std::string() : texts.back().second;
-}
-
-void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
-    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
-}
-
-// The picture is taken once the program has stopped redrawing (thumbnails come in the background).
-void waitUntilStill(ScreenProgram& program) {
-    for (int round = 0; round < 20 && program.dumpWrittenWithin(1); ++round) {
-    }
-}
-
 void expectEndsWithItsEngines(ScreenProgram& program, const std::vector<pid_t>& engines) {
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "the program did not end with its last window\n" << program.log();
-    EXPECT_TRUE(screentest::endedCleanly(*status, program.log())) << program.log();
-    for (pid_t engine : engines)
-        EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
+    EXPECT_TRUE(screentest::endsWell(program, "with its last window", screentest::Ending::clean, engines));
 }
 
 } // namespace
@@ -125,7 +54,7 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     // order the list had them, and the count says how many of all. No photo is written.
     const std::string folder = journeyFolder("filter");
     const auto photos = samplePhotos(folder, {"beach-b.jpg", "city.jpg", "beach-a.jpg", "beach-c.jpg"});
-    const std::string original = contents(photos[0]);
+    const std::string original = fileBytes(photos[0]);
     screentest::XServer server;
     std::vector<std::string> arguments{"--window", "FileFilterOptionsWindow"};
     arguments.insert(arguments.end(), photos.begin(), photos.end());
@@ -133,7 +62,7 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     auto dump = program.waitForDump(
         [](const ScreenDump& later) {
             return later.find(ScreenDump::outlet("filenameTextField").in("sheet")) &&
-                   gridNames(later).size() == 4;
+                   screentest::fileGridNames(later).size() == 4;
         },
         startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
@@ -155,7 +84,8 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
 
     auto filtered = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
         return !later.window("sheet") &&
-               gridNames(later) == std::vector<std::string>{"beach-b.jpg", "beach-a.jpg", "beach-c.jpg"};
+               screentest::fileGridNames(later) ==
+                   std::vector<std::string>{"beach-b.jpg", "beach-a.jpg", "beach-c.jpg"};
     });
     ASSERT_TRUE(filtered) << "the grid does not show the matching files in order\n" << program.log();
     const auto* count = filtered->find(ScreenDump::identifier("fileCount").in("window"));
@@ -164,7 +94,7 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     waitUntilStill(program);
     writeScreenPicture(display, ScreenDump::frame(*filtered->window("window")),
                        folder + "/filtered-list.png");
-    const auto lines = jsonLines(program.log());
+    const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();
     EXPECT_EQ(lines[0]["interface"], "FileFilterOptionsWindow");
     EXPECT_EQ(lines[0]["result"]["filenameConstraint"],
@@ -174,7 +104,7 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
     expectEndsWithItsEngines(program, engines);
     for (const auto& photo : photos)
-        EXPECT_TRUE(contents(photo) == original) << photo << " was written";
+        EXPECT_TRUE(fileBytes(photo) == original) << photo << " was written";
 }
 
 namespace {
@@ -248,7 +178,7 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     writeQuartersPhoto(photos[1], 120, 80);
     std::vector<std::string> originals;
     for (const auto& photo : photos)
-        originals.push_back(contents(photo));
+        originals.push_back(fileBytes(photo));
     screentest::XServer server;
     std::vector<std::string> arguments{"--window", "FileCollectionViewItem"};
     arguments.insert(arguments.end(), photos.begin(), photos.end());
@@ -299,7 +229,7 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
     expectEndsWithItsEngines(program, engines);
     for (std::size_t index = 0; index < photos.size(); ++index)
-        EXPECT_TRUE(contents(photos[index]) == originals[index]) << photos[index] << " was written";
+        EXPECT_TRUE(fileBytes(photos[index]) == originals[index]) << photos[index] << " was written";
 }
 
 namespace {
@@ -378,10 +308,8 @@ TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyTho
     writeScreenPicture(display, ScreenDump::frame(*chosen->window("sheet")), folder + "/two-selected.png");
     display.click(ScreenDump::clickPoint(*chosen->find(ScreenDump::outlet("chooseButton").in("sheet"))));
 
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "the program did not end with the picker\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
-    const auto lines = jsonLines(program.log());
+    EXPECT_TRUE(screentest::endsWell(program, "with the picker"));
+    const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();
     EXPECT_EQ(lines[0]["interface"], "OpenPhotosWindow");
     EXPECT_EQ(lines[0]["response"], 1);
@@ -393,31 +321,6 @@ TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyTho
     EXPECT_EQ(printed, (std::vector<std::string>{library[count - 2 - picked], library[count - 1 - picked]}));
 }
 
-namespace {
-
-// What a command prints on its standard output; empty when it cannot run.
-std::string commandOutput(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        while (std::size_t count = std::fread(buffer, 1, sizeof buffer, pipe))
-            output.append(buffer, count);
-        ::pclose(pipe);
-    }
-    return output;
-}
-
-const nlohmann::json* chooser(const ScreenDump& dump) {
-    return dump.window("chooser");
-}
-
-std::string chooserText(const ScreenDump& dump) {
-    const auto* shown = chooser(dump);
-    return shown ? shown->value("focusedText", std::string()) : std::string();
-}
-
-} // namespace
-
 TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDesktopsSaveChooser) {
     // The person compares three photos, each with its own artist, picks Rich Text… from the Export
     // pull-down, types the file's path into the desktop's save chooser and presses Return: the file is
@@ -426,11 +329,11 @@ TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDe
     const std::string folder = journeyFolder("comparison");
     std::filesystem::remove_all(folder);
     auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
-    commandOutput("exiftool -q -overwrite_original '-Artist<Photographer of $FileName' '" + photos[0] +
-                  "' '" + photos[1] + "' '" + photos[2] + "'");
+    screentest::exiftool(
+        {"-q", "-overwrite_original", "-Artist<Photographer of $FileName", photos[0], photos[1], photos[2]});
     std::vector<std::string> originals;
     for (const auto& photo : photos)
-        originals.push_back(contents(photo));
+        originals.push_back(fileBytes(photo));
     screentest::XServer server;
     std::vector<std::string> arguments{"--window", "TagComparison"};
     arguments.insert(arguments.end(), photos.begin(), photos.end());
@@ -451,23 +354,20 @@ TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDe
     ASSERT_TRUE(menu) << "the Export pull-down did not open\n" << program.log();
     display.click(ScreenDump::clickPoint(*menu->menuItem("Rich Text…")));
     auto asked = program.waitForNewerDump(*menu, [](const ScreenDump& later) {
-        const auto* shown = chooser(later);
-        return shown && shown->value("key", false) && chooserText(later) == "Tag Comparison.rtf";
+        return screentest::chooserAsks(later) && screentest::chooserText(later) == "Tag Comparison.rtf";
     });
     ASSERT_TRUE(asked) << "no save chooser showed with the comparison's name\n" << program.log();
-    const auto chooserFrame = ScreenDump::frame(*chooser(*asked));
+    const auto chooserFrame = ScreenDump::frame(*screentest::chooser(*asked));
 
     const std::string path = folder + "/compared.rtf";
     display.key("a", {"Control_L"});
-    display.type(path);
-    auto typed = program.waitForNewerDump(*asked, [&](const ScreenDump& later) {
-        return chooserText(later).rfind(path, 0) == 0 && chooser(later)->value("acceptEnabled", false);
-    });
+    auto typed = screentest::typeInChooser(program, display, *asked, path);
     ASSERT_TRUE(typed) << "the chooser's name field shows \""
-                       << chooserText(*program.waitForDump([](auto&) { return true; })) << "\"";
+                       << screentest::chooserText(*program.waitForDump([](auto&) { return true; })) << "\"";
     writeScreenPicture(display, chooserFrame, folder + "/chooser.png");
     display.key("Return");
-    auto answered = program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooser(later); });
+    auto answered =
+        program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !screentest::chooser(later); });
     ASSERT_TRUE(answered) << "the chooser did not take the name\n" << program.log();
     auto written = screentest::waitForFolderChange(folder, 30, [&]() -> std::optional<std::filesystem::path> {
         if (std::filesystem::exists(path) && std::filesystem::file_size(path) > 0) return path;
@@ -475,7 +375,7 @@ TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDe
     });
     ASSERT_TRUE(written) << "no rich text file was written\n" << program.log();
 
-    const auto text = commandOutput("unrtf --text '" + path + "' 2>/dev/null");
+    const auto text = screentest::runCommand({"unrtf", "--text", path}).output;
     for (const char* shown : {"a.jpg", "b.jpg", "c.jpg", "Photographer of a.jpg", "Photographer of b.jpg",
                               "Photographer of c.jpg", "Artist"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not in the exported file:\n" << text;
@@ -484,5 +384,5 @@ TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDe
     ASSERT_TRUE(display.closeWindowAt({window.midX(), window.midY()}));
     expectEndsWithItsEngines(program, engines);
     for (std::size_t index = 0; index < photos.size(); ++index)
-        EXPECT_TRUE(contents(photos[index]) == originals[index]) << photos[index] << " was written";
+        EXPECT_TRUE(fileBytes(photos[index]) == originals[index]) << photos[index] << " was written";
 }

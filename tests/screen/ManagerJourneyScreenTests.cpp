@@ -1,73 +1,41 @@
 // The managers of presets, tag sets and keywords walked on a real X server as a person walks them, with
 // the mouse and the keyboard only: each journey ends by reading what the person meant to change in the
 // files (exiftool) and the stores, and by checking that what they did not mean to change stayed as it was.
+#include "screen/harness/Chooser.h"
+#include "screen/harness/Command.h"
+#include "screen/harness/Files.h"
 #include "screen/harness/FolderWait.h"
-#include "screen/harness/ProcessWait.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
-#include <graphics/ImageCodec.h>
+#include <graphics/Bitmap.h>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-using screentest::endedCleanly;
+using screentest::clickAndWait;
+using screentest::fileBytes;
+using screentest::samplePhotos;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-// Long enough for the sanitised program to start and read its files on a busy machine.
-constexpr double startLimitSeconds = 120;
+using screentest::shownText;
+using screentest::startLimitSeconds;
+using screentest::tagValue;
+using screentest::writeScreenPicture;
 
 std::string journeyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/managers/" + name;
-}
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Copies of the bundled sample under the names, in the folder.
-std::vector<std::string> samplePhotos(const std::string& folder, const std::vector<std::string>& names) {
-    std::filesystem::create_directories(folder);
-    std::vector<std::string> paths;
-    for (const auto& name : names) {
-        paths.push_back(folder + "/" + name);
-        std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", paths.back(),
-                                   std::filesystem::copy_options::overwrite_existing);
-    }
-    return paths;
-}
-
-// The tag's value as the engine's own command reads it from the file; empty when the file has none.
-std::string exiftoolValue(const std::string& path, const std::string& tag) {
-    const std::string command = "exiftool -j -" + tag + " '" + path + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return {};
-    std::string output;
-    char buffer[4096];
-    for (std::size_t read; (read = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        output.append(buffer, read);
-    ::pclose(pipe);
-    const auto parsed = nlohmann::json::parse(output, nullptr, false);
-    if (!parsed.is_array() || parsed.empty()) return {};
-    const auto key = tag.substr(tag.find(':') + 1);
-    const auto value = parsed[0].find(key);
-    return value == parsed[0].end() ? std::string()
-           : value->is_string()     ? value->get<std::string>()
-                                    : value->dump();
 }
 
 // The settings and data folders that program runs of one journey share, as one person's are.
@@ -79,16 +47,7 @@ std::map<std::string, std::string> sharedHome(const std::string& folder) {
 }
 
 nlohmann::json readJSON(const std::string& path) {
-    return nlohmann::json::parse(contents(path), nullptr, false);
-}
-
-void collectTexts(const nlohmann::json& view, std::vector<std::string>& texts) {
-    if (auto text = view.find("text");
-        text != view.end() && text->is_string() && !text->get<std::string>().empty())
-        texts.push_back(*text);
-    if (auto subviews = view.find("subviews"); subviews != view.end())
-        for (const auto& subview : *subviews)
-            collectTexts(subview, texts);
+    return nlohmann::json::parse(fileBytes(path), nullptr, false);
 }
 
 // The row views of a view-based table or outline, top to bottom, each with the texts it shows.
@@ -101,8 +60,7 @@ std::vector<ShownRow> shownRows(const nlohmann::json& table) {
     std::vector<ShownRow> rows;
     for (const auto& view : table.value("subviews", nlohmann::json::array())) {
         if (view.value("class", std::string()).find("RowView") == std::string::npos) continue;
-        ShownRow row{ScreenDump::frame(view), {}};
-        collectTexts(view, row.texts);
+        ShownRow row{ScreenDump::frame(view), screentest::textsBelow(view)};
         rows.push_back(std::move(row));
     }
     std::sort(rows.begin(), rows.end(),
@@ -127,10 +85,6 @@ std::optional<graphics::Rect> rowShowing(const nlohmann::json* table, const std:
     return std::nullopt;
 }
 
-graphics::Point middle(const graphics::Rect& rect) {
-    return {rect.midX(), rect.midY()};
-}
-
 bool isShown(const nlohmann::json* view) {
     return view && view->value("enabled", false) && ScreenDump::frame(*view).width() > 0;
 }
@@ -149,20 +103,6 @@ bool showsPicture(const graphics::Bitmap& cell) {
     return counted > 0 && dark * 2 > counted;
 }
 
-void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
-    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
-}
-
-// Clicks the view of the query in the dump and waits for a newer dump that holds.
-std::optional<ScreenDump> clickAndWait(ScreenProgram& program, screentest::XDisplay& display,
-                                       const ScreenDump& dump, const ScreenDump::Query& query,
-                                       const std::function<bool(const ScreenDump&)>& holds) {
-    const auto* view = dump.find(query);
-    if (!view) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*view));
-    return program.waitForNewerDump(dump, holds);
-}
-
 } // namespace
 
 TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTextOfTheChosenFiles) {
@@ -175,8 +115,8 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
     std::filesystem::remove_all(folder);
     const auto home = sharedHome(folder + "/home");
     const auto photos = samplePhotos(folder + "/photos", {"a.jpg", "b.jpg", "c.jpg"});
-    const std::string original = contents(photos[2]);
-    ASSERT_EQ(exiftoolValue(photos[0], "EXIF:Artist"), "Velloran for Photos");
+    const std::string original = fileBytes(photos[2]);
+    ASSERT_EQ(tagValue(photos[0], "EXIF:Artist"), "Velloran for Photos");
     screentest::XServer server;
     screentest::XDisplay display(server.display());
     {
@@ -209,10 +149,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
         ASSERT_TRUE(nameSheet) << "the Name row opened no sheet\n" << program.log();
         display.type("Fix Artist");
         auto named = program.waitForNewerDump(*nameSheet, [](const ScreenDump& later) {
-            std::vector<std::string> texts;
-            if (const auto* field = later.find(ScreenDump::outlet("valueTextField").in("sheet")))
-                collectTexts(*field, texts);
-            return !texts.empty() && texts.back() == "Fix Artist";
+            return shownText(later, ScreenDump::outlet("valueTextField").in("sheet")) == "Fix Artist";
         });
         ASSERT_TRUE(named) << "the name sheet's field did not take the typing\n" << program.log();
         auto renamed =
@@ -239,7 +176,8 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
                    std::vector<std::string>{"Artist"};
         });
         ASSERT_TRUE(found) << "the search did not find the one EXIF Artist\n" << program.log();
-        display.click(middle(*rowShowing(found->find(ScreenDump::identifier("tags").in("sheet")), "Artist")));
+        display.click(
+            rowShowing(found->find(ScreenDump::identifier("tags").in("sheet")), "Artist")->center());
         auto tagChosen = program.waitForNewerDump(*found, [](const ScreenDump& later) {
             return isShown(later.find(ScreenDump::outlet("continueButton").in("sheet")));
         });
@@ -252,7 +190,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
             });
         ASSERT_TRUE(actions) << "Continue did not list the actions\n" << program.log();
         display.click(
-            middle(*rowShowing(actions->find(ScreenDump::identifier("actions")), "Find and replace")));
+            rowShowing(actions->find(ScreenDump::identifier("actions")), "Find and replace")->center());
         auto actionChosen = program.waitForNewerDump(*actions, [](const ScreenDump& later) {
             const auto* next = later.find(ScreenDump::outlet("continueButton").in("sheet"));
             return isShown(next) && next->value("title", std::string()) == "Continue";
@@ -275,10 +213,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
             ScreenDump::clickPoint(*settings->find(ScreenDump::outlet("replaceTextField").in("sheet"))));
         display.type("Pictures");
         auto typed = program.waitForNewerDump(*settings, [](const ScreenDump& later) {
-            std::vector<std::string> texts;
-            if (const auto* field = later.find(ScreenDump::outlet("replaceTextField").in("sheet")))
-                collectTexts(*field, texts);
-            return !texts.empty() && texts.back() == "Pictures";
+            return shownText(later, ScreenDump::outlet("replaceTextField").in("sheet")) == "Pictures";
         });
         ASSERT_TRUE(typed) << program.log();
         writeScreenPicture(display, ScreenDump::frame(*typed->window("window")),
@@ -293,10 +228,8 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
                            folder + "/manager-saved.png");
 
         const auto manager = ScreenDump::frame(*saved->window("window"));
-        ASSERT_TRUE(display.closeWindowAt(middle(manager)));
-        const auto status = program.waitForExit(60);
-        ASSERT_TRUE(status) << "closing the manager did not end the program\n" << program.log();
-        EXPECT_EQ(*status, 0) << program.log();
+        ASSERT_TRUE(display.closeWindowAt(manager.center()));
+        EXPECT_TRUE(screentest::endsWell(program, "when the manager closed"));
     }
     const auto store = readJSON(home.at("XDG_DATA_HOME") + "/velloran/Presets/Presets.json");
     ASSERT_TRUE(store.is_object()) << "no preset store was written";
@@ -313,10 +246,8 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
                           {{"--window", "FileCollectionViewItem", photos[0], photos[1], photos[2]}, home});
     auto grid = program.waitForDump(
         [](const ScreenDump& later) {
-            const auto* files = later.find(ScreenDump::identifier("files").in("window"));
-            std::vector<std::string> names;
-            if (files) collectTexts(*files, names);
-            return names.size() == 3 && isShown(later.find(ScreenDump::identifier("presets")));
+            return screentest::fileGridNames(later).size() == 3 &&
+                   isShown(later.find(ScreenDump::identifier("presets")));
         },
         startLimitSeconds);
     ASSERT_TRUE(grid) << program.log();
@@ -333,7 +264,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
         return !second.isEmpty() && showsPicture(display.capture(second));
     });
     ASSERT_TRUE(pictured) << "b.jpg's picture did not show\n" << program.log();
-    display.clickWith(middle(item(*pictured, 1)), {"Control_L"});
+    display.clickWith(item(*pictured, 1).center(), {"Control_L"});
     auto selected = program.waitForNewerDump(*pictured, [](const ScreenDump&) { return true; });
     ASSERT_TRUE(selected) << "the Ctrl-click changed nothing on the screen\n" << program.log();
     auto pulled = clickAndWait(program, display, *selected, ScreenDump::identifier("presets"),
@@ -355,15 +286,12 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
 
     // The write runs in the background; closing the list waits for it, then the program ends.
     const auto list = ScreenDump::frame(*grid->window("window"));
-    ASSERT_TRUE(display.closeWindowAt(middle(list)));
-    const auto status = program.waitForExit(120);
-    ASSERT_TRUE(status) << "the program did not end after its write\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
-    for (pid_t engine : engines)
-        EXPECT_TRUE(screentest::waitForExit(engine, 30)) << "engine process " << engine << " was left behind";
-    EXPECT_EQ(exiftoolValue(photos[0], "EXIF:Artist"), "Velloran for Pictures");
-    EXPECT_EQ(exiftoolValue(photos[1], "EXIF:Artist"), "Velloran for Pictures");
-    EXPECT_TRUE(contents(photos[2]) == original) << "the photo that was not selected was written";
+    ASSERT_TRUE(display.closeWindowAt(list.center()));
+    EXPECT_TRUE(
+        screentest::endsWell(program, "after its write", screentest::Ending::statusZero, engines, 120));
+    EXPECT_EQ(tagValue(photos[0], "EXIF:Artist"), "Velloran for Pictures");
+    EXPECT_EQ(tagValue(photos[1], "EXIF:Artist"), "Velloran for Pictures");
+    EXPECT_TRUE(fileBytes(photos[2]) == original) << "the photo that was not selected was written";
 }
 
 namespace {
@@ -421,9 +349,9 @@ TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManag
         const auto* outline = dump->find(ScreenDump::identifier("presets").in("window"));
         const auto from = *rowShowing(outline, "Rome");
         const auto onto = *rowShowing(outline, "Studio");
-        display.moveTo(middle(from));
+        display.moveTo(from.center());
         display.press(1);
-        display.moveInSteps(middle(from), middle(onto), 12);
+        display.moveInSteps(from.center(), onto.center(), 12);
         display.release(1);
         auto dropped = program.waitForNewerDump(
             *dump, [&](const ScreenDump& later) { return outlineNames(later) == moved; });
@@ -431,10 +359,8 @@ TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManag
         writeScreenPicture(display, ScreenDump::frame(*dropped->window("window")), folder + "/dropped.png");
         EXPECT_EQ(subtitle(*dropped), "Presets in all: 3");
 
-        ASSERT_TRUE(display.closeWindowAt(middle(ScreenDump::frame(*dropped->window("window")))));
-        const auto status = program.waitForExit(60);
-        ASSERT_TRUE(status) << "closing the manager did not end the program\n" << program.log();
-        EXPECT_EQ(*status, 0) << program.log();
+        ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(*dropped->window("window")).center()));
+        EXPECT_TRUE(screentest::endsWell(program, "when the manager closed"));
     }
     EXPECT_EQ(storedGroups(store), "Travel(Paris),Studio(Rome,Portrait)");
 
@@ -447,17 +373,6 @@ TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManag
 }
 
 namespace {
-
-// The texts of a cell-based list's visible rows, top to bottom.
-std::vector<std::string> cellTexts(const nlohmann::json* table) {
-    std::vector<std::string> texts;
-    if (!table) return texts;
-    for (const auto& row : table->value("rows", nlohmann::json::array())) {
-        const auto cells = row.value("texts", nlohmann::json::array());
-        texts.push_back(cells.empty() ? std::string() : cells[0].get<std::string>());
-    }
-    return texts;
-}
 
 // The stored tag set's entries: a section's name, or a tag's name.
 std::vector<std::string> storedEntries(const std::string& path) {
@@ -490,9 +405,10 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
         return dump.find(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
     };
     auto dump = program.waitForDump(
-        [&](const ScreenDump& later) { return cellTexts(list(later)).size() > 8; }, startLimitSeconds);
+        [&](const ScreenDump& later) { return screentest::cellTexts(list(later)).size() > 8; },
+        startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
-    const auto before = cellTexts(list(*dump));
+    const auto before = screentest::cellTexts(list(*dump));
     ASSERT_EQ(std::vector<std::string>(before.begin(), before.begin() + 6),
               (std::vector<std::string>{"EXIF", "- Make", "- Camera Model Name", "- Lens Model",
                                         "- Date/Time Original", "- Create Date"}));
@@ -502,15 +418,15 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
     const auto from = ScreenDump::frame(rows[3]);
     const auto onto = ScreenDump::frame(rows[1]);
     const graphics::Point end{onto.midX(), onto.minY() + onto.height() * 0.1};
-    display.moveTo(middle(from));
+    display.moveTo(from.center());
     display.press(1);
-    display.moveInSteps(middle(from), end, 12);
+    display.moveInSteps(from.center(), end, 12);
     display.release(1);
     auto dragged = before;
     dragged.erase(dragged.begin() + 3);
     dragged.insert(dragged.begin() + 1, "- Lens Model");
     auto moved = program.waitForNewerDump(
-        *dump, [&](const ScreenDump& later) { return cellTexts(list(later)) == dragged; });
+        *dump, [&](const ScreenDump& later) { return screentest::cellTexts(list(later)) == dragged; });
     ASSERT_TRUE(moved) << "the dragged row did not land above Make\n" << program.log();
     const auto storedBefore = storedEntries(store);
     ASSERT_GE(storedBefore.size(), 6u);
@@ -530,7 +446,7 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
     deleted.erase(deleted.begin() + 5);
     auto after = program.waitForNewerDump(*selected, [&](const ScreenDump& later) {
         const auto* window = later.window("sheet");
-        const auto shown = cellTexts(list(later));
+        const auto shown = screentest::cellTexts(list(later));
         // The rows in sight, one more of them come up from below.
         return window && window->value("firstResponder", std::string()) == "tagsSearchField" &&
                shown.size() > deleted.size() && std::equal(deleted.begin(), deleted.end(), shown.begin());
@@ -549,28 +465,10 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
 
     display.click(
         ScreenDump::clickPoint(*after->find(ScreenDump::ofClass("Button").titled("Close").in("sheet"))));
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "Close did not end the program\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
+    EXPECT_TRUE(screentest::endsWell(program, "with Close"));
 }
 
 namespace {
-
-const nlohmann::json* chooser(const ScreenDump& dump) {
-    return dump.window("chooser");
-}
-
-// Types into the chooser's focused field and waits, as a person looks before pressing Return, until the
-// field shows the text and the accept button can be pressed.
-std::optional<ScreenDump> typeInChooser(ScreenProgram& program, screentest::XDisplay& display,
-                                        const ScreenDump& before, const std::string& text) {
-    display.type(text);
-    return program.waitForNewerDump(before, [&](const ScreenDump& later) {
-        const auto* shown = chooser(later);
-        return shown && shown->value("focusedText", std::string()).rfind(text, 0) == 0 &&
-               shown->value("acceptEnabled", false);
-    });
-}
 
 // The keyword outline's names, top to bottom.
 std::vector<std::string> keywordNames(const ScreenDump& dump) {
@@ -587,10 +485,7 @@ std::optional<ScreenDump> openChooser(ScreenProgram& program, screentest::XDispl
                              });
     if (!menu) return std::nullopt;
     display.click(ScreenDump::clickPoint(*menu->menuItem(item)));
-    return program.waitForNewerDump(*menu, [](const ScreenDump& later) {
-        const auto* shown = chooser(later);
-        return shown && shown->value("key", false);
-    });
+    return program.waitForNewerDump(*menu, screentest::chooserAsks);
 }
 
 } // namespace
@@ -626,21 +521,18 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
 
     auto opening = openChooser(program, display, *dump, "Import Keywords…");
     ASSERT_TRUE(opening) << "Import Keywords… opened no chooser\n" << program.log();
-    display.key("l", {"Control_L"});
-    auto location = program.waitForNewerDump(*opening, [](const ScreenDump& later) {
-        return chooser(later) && chooser(later)->contains("focusedText");
-    });
+    auto location = screentest::openLocationField(program, display, *opening);
     ASSERT_TRUE(location) << "Ctrl-L opened no location field";
-    auto typed = typeInChooser(program, display, *location, imported);
+    auto typed = screentest::typeInChooser(program, display, *location, imported);
     ASSERT_TRUE(typed) << program.log();
     display.key("Return");
     auto shown = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
-        return !chooser(later) && keywordNames(later) == std::vector<std::string>{"Subjects"};
+        return !screentest::chooser(later) && keywordNames(later) == std::vector<std::string>{"Subjects"};
     });
     ASSERT_TRUE(shown) << "the imported keywords do not show\n" << program.log();
 
     // The tree opened a level at a time: Right opens the selected keyword, Down goes to the next.
-    display.click(middle(*rowShowing(shown->find(ScreenDump::identifier("keywords")), "Subjects")));
+    display.click(rowShowing(shown->find(ScreenDump::identifier("keywords")), "Subjects")->center());
     for (const char* key : {"Right", "Down", "Right", "Down", "Right"})
         display.key(key);
     auto opened = program.waitForNewerDump(*shown, [](const ScreenDump& later) {
@@ -650,7 +542,7 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
     ASSERT_TRUE(opened) << "the arrow keys did not open the tree down to Italy\n" << program.log();
     writeScreenPicture(display, ScreenDump::frame(*opened->window("window")), folder + "/opened.png");
 
-    display.click(middle(*rowShowing(opened->find(ScreenDump::identifier("keywords")), "Italy")), 1, 2);
+    display.click(rowShowing(opened->find(ScreenDump::identifier("keywords")), "Italy")->center(), 1, 2);
     auto sheet = program.waitForNewerDump(*opened, [](const ScreenDump& later) {
         const auto* name = later.find(ScreenDump::outlet("valueTextField").in("sheet"));
         return name && name->value("text", std::string()) == "Italy";
@@ -659,10 +551,7 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
     display.key("a", {"Control_L"});
     display.type("Italia");
     auto renamed = program.waitForNewerDump(*sheet, [](const ScreenDump& later) {
-        std::vector<std::string> texts;
-        if (const auto* field = later.find(ScreenDump::outlet("valueTextField").in("sheet")))
-            collectTexts(*field, texts);
-        return !texts.empty() && texts.back() == "Italia";
+        return shownText(later, ScreenDump::outlet("valueTextField").in("sheet")) == "Italia";
     });
     ASSERT_TRUE(renamed) << program.log();
     auto saved = clickAndWait(program, display, *renamed, ScreenDump::outlet("validateButton").in("sheet"),
@@ -672,7 +561,7 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
                               });
     ASSERT_TRUE(saved) << "Save did not rename the keyword\n" << program.log();
 
-    display.click(middle(*rowShowing(saved->find(ScreenDump::identifier("keywords")), "Subjects")));
+    display.click(rowShowing(saved->find(ScreenDump::identifier("keywords")), "Subjects")->center());
     auto selected = program.waitForNewerDump(*saved, [](const ScreenDump& later) {
         const auto* outline = later.find(ScreenDump::identifier("keywords"));
         return outline && (*outline)["rows"][0].value("selected", false);
@@ -681,17 +570,18 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
     auto saving = openChooser(program, display, *selected, "Export Keyword…");
     ASSERT_TRUE(saving) << "Export Keyword… opened no chooser\n" << program.log();
     display.key("a", {"Control_L"});
-    typed = typeInChooser(program, display, *saving, folder + "/exported");
+    typed = screentest::typeInChooser(program, display, *saving, folder + "/exported");
     ASSERT_TRUE(typed) << program.log();
     display.key("Return");
-    ASSERT_TRUE(program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !chooser(later); }))
+    ASSERT_TRUE(
+        program.waitForNewerDump(*typed, [](const ScreenDump& later) { return !screentest::chooser(later); }))
         << "the chooser did not take the name\n"
         << program.log();
     const std::string exported = folder + "/exported.txt";
     // The file is written in the background.
     ASSERT_TRUE(screentest::waitForFolderChange(folder, 30,
                                                 [&]() -> std::optional<std::filesystem::path> {
-                                                    if (contents(exported).size() >= tree.size())
+                                                    if (fileBytes(exported).size() >= tree.size())
                                                         return exported;
                                                     return std::nullopt;
                                                 }))
@@ -699,11 +589,9 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
         << program.log();
     std::string expected = tree;
     expected.replace(expected.find("Italy"), 5, "Italia");
-    EXPECT_EQ(contents(exported), expected);
-    EXPECT_EQ(contents(imported), tree) << "the imported file was written";
+    EXPECT_EQ(fileBytes(exported), expected);
+    EXPECT_EQ(fileBytes(imported), tree) << "the imported file was written";
 
-    ASSERT_TRUE(display.closeWindowAt(middle(ScreenDump::frame(*typed->window("window")))));
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "closing the keywords did not end the program\n" << program.log();
-    EXPECT_TRUE(endedCleanly(*status, program.log())) << program.log();
+    ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(*typed->window("window")).center()));
+    EXPECT_TRUE(screentest::endsWell(program, "when the keywords closed", screentest::Ending::clean));
 }

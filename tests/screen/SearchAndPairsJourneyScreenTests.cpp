@@ -1,78 +1,36 @@
 // The place search and the tag value sync pairs walked as a person walks them, on a real X server with
 // real keys, clicks and drags: each journey ends on what the sheet hands back to the host, and on what the
 // screen showed on the way.
-#include "screen/harness/ProcessWait.h"
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
+#include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
-
-#include <graphics/ImageCodec.h>
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using screentest::framedTextsBelow;
+using screentest::samplePhoto;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
-
-// Long enough for the sanitised program to start and read its files on a busy machine.
-constexpr double startLimitSeconds = 120;
+using screentest::shownText;
+using screentest::startLimitSeconds;
+using screentest::writeScreenPicture;
 
 std::string journeyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/search-and-pairs/" + name;
-}
-
-std::string samplePhoto(const std::string& folder) {
-    std::filesystem::create_directories(folder);
-    const std::string path = folder + "/photo.jpg";
-    std::filesystem::copy_file(VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg", path,
-                               std::filesystem::copy_options::overwrite_existing);
-    return path;
-}
-
-// The lines of the program's output that are JSON objects: what its sheets handed back.
-std::vector<nlohmann::json> jsonLines(const std::string& log) {
-    std::vector<nlohmann::json> lines;
-    std::istringstream in(log);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] != '{') continue;
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        if (!parsed.is_discarded()) lines.push_back(std::move(parsed));
-    }
-    return lines;
-}
-
-// Every text shown below the node, in tree order.
-void textsBelow(const nlohmann::json& node, std::vector<std::string>& texts) {
-    if (auto text = node.find("text");
-        text != node.end() && text->is_string() && !text->get<std::string>().empty())
-        texts.push_back(*text);
-    if (auto subviews = node.find("subviews"); subviews != node.end())
-        for (const auto& subview : *subviews)
-            textsBelow(subview, texts);
-}
-
-std::string shownText(const ScreenDump& dump, const ScreenDump::Query& query) {
-    const auto* view = dump.find(query);
-    if (!view) return {};
-    std::vector<std::string> texts;
-    textsBelow(*view, texts);
-    return texts.empty() ? std::string() : texts.back();
-}
-
-void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
-    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
 }
 
 } // namespace
@@ -116,10 +74,8 @@ TEST(SearchJourneys, aTownTypedIntoThePlaceSearchIsFoundShownAndHandedBackOnAppl
     writeScreenPicture(display, ScreenDump::frame(*found->window("sheet")), folder + "/found.png");
 
     display.click(ScreenDump::clickPoint(*found->find(ScreenDump::outlet("applyButton").in("sheet"))));
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "the program did not end with its sheet\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
-    const auto lines = jsonLines(program.log());
+    EXPECT_TRUE(screentest::endsWell(program, "with its sheet"));
+    const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();
     EXPECT_EQ(lines[0]["interface"], "SearchLocationWindow");
     EXPECT_EQ(lines[0]["response"], 1);
@@ -133,27 +89,17 @@ TEST(SearchJourneys, aTownTypedIntoThePlaceSearchIsFoundShownAndHandedBackOnAppl
 
 namespace {
 
-void collectTexts(const nlohmann::json& view, std::vector<std::pair<graphics::Rect, std::string>>& texts) {
-    if (auto text = view.find("text");
-        text != view.end() && text->is_string() && !text->get<std::string>().empty())
-        texts.emplace_back(ScreenDump::frame(view), *text);
-    if (auto subviews = view.find("subviews"); subviews != view.end())
-        for (const auto& subview : *subviews)
-            collectTexts(subview, texts);
-}
-
 // The texts each visible row of a view-based list shows, left to right, rows top to bottom.
 std::vector<std::vector<std::string>> rowTexts(const nlohmann::json& list) {
-    std::vector<std::pair<graphics::Rect, std::string>> texts;
-    collectTexts(list, texts);
+    auto texts = framedTextsBelow(list);
     std::sort(texts.begin(), texts.end(),
-              [](const auto& a, const auto& b) { return a.first.minX() < b.first.minX(); });
+              [](const auto& a, const auto& b) { return a.frame.minX() < b.frame.minX(); });
     std::vector<std::vector<std::string>> rows;
     for (const auto& row : list.value("rows", nlohmann::json::array())) {
         const auto frame = ScreenDump::frame(row);
         rows.emplace_back();
-        for (const auto& [where, text] : texts)
-            if (frame.contains({where.midX(), where.midY()})) rows.back().push_back(text);
+        for (const auto& shown : texts)
+            if (frame.contains(shown.frame.center())) rows.back().push_back(shown.text);
     }
     return rows;
 }
@@ -161,19 +107,6 @@ std::vector<std::vector<std::string>> rowTexts(const nlohmann::json& list) {
 // The pairs sheet: the sheet that shows the pairs list (the pickers open on top of it).
 const nlohmann::json* pairsList(const ScreenDump& dump) {
     return dump.find(ScreenDump::outlet("valueTableView").in("sheet"));
-}
-
-// The name the picker's list shows in its first visible row, and its frame.
-std::pair<std::string, graphics::Rect> firstRowName(const nlohmann::json& list) {
-    const auto rows = rowTexts(list);
-    const auto shown = list.value("rows", nlohmann::json::array());
-    if (rows.empty() || rows[0].empty()) return {};
-    std::vector<std::pair<graphics::Rect, std::string>> texts;
-    collectTexts(list, texts);
-    const auto row = ScreenDump::frame(shown[0]);
-    for (const auto& [frame, text] : texts)
-        if (row.contains({frame.midX(), frame.midY()})) return {text, frame};
-    return {};
 }
 
 // Through the button, in a picker of its own: the person searches for the tag's name, clicks it in the
@@ -192,10 +125,11 @@ std::optional<ScreenDump> pickTag(ScreenProgram& program, screentest::XDisplay& 
     display.type(name);
     auto found = program.waitForNewerDump(*picker, [&](const ScreenDump& later) {
         const auto* list = later.find(ScreenDump::outlet("tableView").in("sheet"));
-        return list && firstRowName(*list).first == name;
+        return list && screentest::firstRowText(*list).text == name;
     });
     if (!found) return std::nullopt;
-    const auto row = firstRowName(*found->find(ScreenDump::outlet("tableView").in("sheet"))).second;
+    const auto row =
+        screentest::firstRowText(*found->find(ScreenDump::outlet("tableView").in("sheet"))).frame;
     display.click({row.midX(), row.midY()});
     auto picked = program.waitForNewerDump(*found, [](const ScreenDump& later) {
         const auto* ok = later.find(ScreenDump::outlet("applyButton").in("sheet"));
@@ -274,10 +208,8 @@ TEST(PairJourneys, twoPairsPickedAndAddedThenTheSecondDraggedFirstAreHandedBackI
     const auto* ok = moved->find(ScreenDump::outlet("validateButton").in("sheet"));
     ASSERT_TRUE(ok);
     display.click(ScreenDump::clickPoint(*ok));
-    const auto status = program.waitForExit(60);
-    ASSERT_TRUE(status) << "the program did not end with its sheet\n" << program.log();
-    EXPECT_EQ(*status, 0) << program.log();
-    const auto lines = jsonLines(program.log());
+    EXPECT_TRUE(screentest::endsWell(program, "with its sheet"));
+    const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();
     EXPECT_EQ(lines[0]["interface"], "TagValueSyncWindow");
     EXPECT_EQ(lines[0]["response"], 1);

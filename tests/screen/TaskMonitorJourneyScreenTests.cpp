@@ -2,36 +2,34 @@
 // edit-values sheet over 500 photos, cancelled from its row's menu while it writes. Checked in the files:
 // no write starts after the cancel, every written file is whole and holds the new value, the others are
 // as they were.
+#include "screen/harness/Command.h"
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
 #include "screen/harness/ProcessWait.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
-#include <graphics/ImageCodec.h>
-
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/inotify.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
+using screentest::fileBytes;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
+using screentest::writeScreenPicture;
 
 // Long enough for the sanitised program to read 500 files on a busy machine.
 constexpr double monitorStartLimitSeconds = 180;
@@ -39,27 +37,6 @@ constexpr int photoCount = 500;
 
 std::string monitorFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/task-monitor/" + name;
-}
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// What the engine's own command prints for the command line, and whether it ran.
-std::string engineCommandOutput(const std::string& arguments, bool& ran) {
-    const std::string command = "exiftool " + arguments + " 2>&1";
-    std::string output;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ran = pipe != nullptr;
-    if (!pipe) return output;
-    std::array<char, 4096> buffer{};
-    std::size_t count;
-    while ((count = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0)
-        output.append(buffer.data(), count);
-    const int status = ::pclose(pipe);
-    ran = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return output;
 }
 
 // Where a JPEG's image data begins: its first start-of-scan segment, found by walking the segments
@@ -152,10 +129,6 @@ bool isTemporaryName(const std::string& name) {
     return name.starts_with(".velloran-write-");
 }
 
-void writeScreenPicture(screentest::XDisplay& display, const graphics::Rect& rect, const std::string& path) {
-    graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
-}
-
 // The first view of the class below the node, depth first; null when none is.
 const nlohmann::json* firstBelow(const nlohmann::json& node, const std::string& className) {
     auto subviews = node.find("subviews");
@@ -187,12 +160,10 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     std::filesystem::create_directories(photos);
     // Photos with few tags, so that reading 500 of them costs little.
     const std::string fixture = folder + "/fixture.jpg";
-    bool made = false;
-    const std::string making =
-        engineCommandOutput("-q -all= -Artist=Before -o '" + fixture +
-                                "' '" VL_SOURCE_DIR "/VelloranForPhotos/resources/Sample.jpg'",
-                            made);
-    ASSERT_TRUE(made) << making;
+    const auto making = screentest::runCommand(
+        {"exiftool", "-q", "-all=", "-Artist=Before", "-o", fixture, screentest::samplePhotoPath},
+        screentest::Errors::inOutput);
+    ASSERT_TRUE(making.succeeded) << making.output;
     const std::string original = fileBytes(fixture);
     const std::size_t originalScan = scanOffset(original);
     ASSERT_NE(originalScan, std::string::npos);
@@ -285,10 +256,10 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
         << "every photo was written: the cancel stopped nothing";
 
     // Each photo as it was, or whole with the new artist, read back by the engine's own command.
-    bool read = false;
-    const auto listing = nlohmann::json::parse(
-        engineCommandOutput("-j -q -Artist -Error -Warning '" + photos + "'", read), nullptr, false);
-    ASSERT_TRUE(read && listing.is_array()) << listing;
+    const auto read = screentest::runCommand(
+        {"exiftool", "-j", "-q", "-Artist", "-Error", "-Warning", photos}, screentest::Errors::inOutput);
+    const auto listing = nlohmann::json::parse(read.output, nullptr, false);
+    ASSERT_TRUE(read.succeeded && listing.is_array()) << read.output;
     std::map<std::string, nlohmann::json> tags;
     for (const auto& file : listing)
         tags[std::filesystem::path(file.value("SourceFile", std::string())).filename().string()] = file;

@@ -35,4 +35,13 @@ waitForFolderChange(const std::string& folder, double seconds,
     return found;
 }
 
+std::optional<std::filesystem::path> waitForFileIn(const std::string& folder, const std::string& extension,
+                                                   double seconds) {
+    return waitForFolderChange(folder, seconds, [&]() -> std::optional<std::filesystem::path> {
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            if (entry.path().extension() == extension && entry.file_size() > 0) return entry.path();
+        return std::nullopt;
+    });
+}
+
 } // namespace screentest

@@ -13,4 +13,9 @@ std::optional<std::filesystem::path>
 waitForFolderChange(const std::string& folder, double seconds,
                     const std::function<std::optional<std::filesystem::path>()>& find);
 
+// Waits (bounded, on the folder's changes) until a file with the extension (".json") and some bytes is in
+// the folder; its path.
+std::optional<std::filesystem::path> waitForFileIn(const std::string& folder, const std::string& extension,
+                                                   double seconds);
+
 } // namespace screentest

@@ -1,5 +1,6 @@
 #include "ScreenProgram.h"
 
+#include "Desktop.h"
 #include "ProcessWait.h"
 #include "XServer.h"
 
@@ -113,6 +114,19 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
     if (spawned != 0) throw std::runtime_error("cannot start " + args[0]);
     m_exited = static_cast<int>(::syscall(SYS_pidfd_open, m_pid, 0));
 }
+
+namespace {
+
+ScreenProgram::Options onDesktop(const Desktop& desktop, ScreenProgram::Options options) {
+    for (auto& [name, value] : desktop.environment())
+        options.environment.emplace(name, value);
+    return options;
+}
+
+} // namespace
+
+ScreenProgram::ScreenProgram(const Desktop& desktop, const std::string& folder, const Options& options)
+    : ScreenProgram(desktop.server(), folder, onDesktop(desktop, options)) {}
 
 ScreenProgram::~ScreenProgram() {
     if (!m_ended) {

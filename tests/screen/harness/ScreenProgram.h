@@ -11,6 +11,7 @@
 
 namespace screentest {
 
+class Desktop;
 class XServer;
 
 // The program under test, run as a person runs it (the velloran-photos command) on a test's X server,
@@ -27,6 +28,9 @@ public:
 
     // `folder` is made fresh for the run: the dump, the log, the settings and data live there.
     ScreenProgram(const XServer& server, const std::string& folder, const Options& options);
+    // On a desktop: with what it adds to the environment (its session bus), which the options' own
+    // entries override.
+    ScreenProgram(const Desktop& desktop, const std::string& folder, const Options& options);
     ~ScreenProgram();
     ScreenProgram(const ScreenProgram&) = delete;
     ScreenProgram& operator=(const ScreenProgram&) = delete;

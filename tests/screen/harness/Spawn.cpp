@@ -17,7 +17,7 @@ pid_t spawn(const std::vector<std::string>& arguments, const std::string& displa
             continue;
         variables.emplace_back(*entry);
     }
-    variables.push_back("DISPLAY=" + display);
+    if (!display.empty()) variables.push_back("DISPLAY=" + display);
     variables.push_back("GDK_BACKEND=x11");
     variables.push_back("NO_AT_BRIDGE=1");
     variables.push_back("GSETTINGS_BACKEND=memory");

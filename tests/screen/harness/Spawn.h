@@ -8,7 +8,7 @@
 namespace screentest {
 
 // Starts a helper program (xclip, the drag source) on the test's X server: this process's environment
-// with DISPLAY set to the server's and the additions given, standard input and output from and to the
+// with DISPLAY set to the server's (none when empty), standard input and output from and to the
 // descriptors given (-1: /dev/null), its errors to /dev/null. The caller ends it by its pid. Throws
 // std::runtime_error when it cannot start.
 pid_t spawn(const std::vector<std::string>& arguments, const std::string& display, int input = -1,

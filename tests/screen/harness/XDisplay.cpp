@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
 
 namespace screentest {
 
@@ -202,7 +203,65 @@ unsigned long XDisplay::topLevelAt(graphics::Point point) {
             found = children[i];
     }
     if (children) XFree(children);
-    return found;
+    return found ? clientOf(found) : 0;
+}
+
+unsigned long XDisplay::clientOf(unsigned long frame) {
+    // A window manager marks the program's own window with WM_STATE and puts its frame around it, as
+    // the ICCCM says; with none, the top-level window is the program's.
+    const Atom state = XInternAtom(m_display, "WM_STATE", False);
+    std::vector<::Window> level{frame};
+    while (!level.empty()) {
+        std::vector<::Window> next;
+        for (::Window window : level) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long after = 0;
+            unsigned char* data = nullptr;
+            if (XGetWindowProperty(m_display, window, state, 0, 0, False, AnyPropertyType, &type, &format,
+                                   &count, &after, &data) == Success &&
+                data)
+                XFree(data);
+            if (type != None) return window;
+            ::Window root = 0;
+            ::Window parent = 0;
+            ::Window* children = nullptr;
+            unsigned childCount = 0;
+            if (XQueryTree(m_display, window, &root, &parent, &children, &childCount)) {
+                next.insert(next.end(), children, children + childCount);
+                if (children) XFree(children);
+            }
+        }
+        level = std::move(next);
+    }
+    return frame;
+}
+
+std::vector<graphics::Rect> XDisplay::topLevelFrames() {
+    std::vector<graphics::Rect> frames;
+    ::Window root = DefaultRootWindow(m_display);
+    ::Window parent = 0;
+    ::Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, root, &root, &parent, &children, &count)) return frames;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable)
+            continue;
+        const ::Window client = clientOf(children[i]);
+        XWindowAttributes shown;
+        int x = 0;
+        int y = 0;
+        ::Window child = 0;
+        if (!XGetWindowAttributes(m_display, client, &shown) ||
+            !XTranslateCoordinates(m_display, client, root, 0, 0, &x, &y, &child))
+            continue;
+        frames.push_back({static_cast<double>(x), static_cast<double>(y), static_cast<double>(shown.width),
+                          static_cast<double>(shown.height)});
+    }
+    if (children) XFree(children);
+    return frames;
 }
 
 bool XDisplay::resizeWindowAt(graphics::Point point, int width, int height) {

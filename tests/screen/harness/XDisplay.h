@@ -48,10 +48,15 @@ public:
     // Asks the top-level window that holds the point to close, as a window manager's close button does
     // (WM_DELETE_WINDOW).
     bool closeWindowAt(graphics::Point point);
+    // Where the programs' top-level windows are on the screen now, bottom to top: under a window manager
+    // each inside the frame it gave it.
+    std::vector<graphics::Rect> topLevelFrames();
 
 private:
     unsigned keycodeFor(unsigned long keysym, bool& shifted);
+    // The program's window at the point: under a window manager, the one inside its frame there.
     unsigned long topLevelAt(graphics::Point point);
+    unsigned long clientOf(unsigned long frame);
 
     Display* m_display{nullptr};
     std::vector<unsigned> m_borrowedKeycodes;

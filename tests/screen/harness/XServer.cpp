@@ -18,7 +18,7 @@ namespace screentest {
 namespace {
 
 // Xvfb on a slow, busy machine names its display within this.
-constexpr double startLimitSeconds = 30;
+constexpr double xvfbStartLimitSeconds = 30;
 
 } // namespace
 
@@ -46,7 +46,8 @@ XServer::XServer(int width, int height) {
         throw std::runtime_error("Xvfb could not start (is the xvfb package installed?)");
     }
     std::string number;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(startLimitSeconds);
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(xvfbStartLimitSeconds);
     pollfd entry{pipeFds[0], POLLIN, 0};
     while (number.empty() || number.back() != '\n') {
         const auto left =

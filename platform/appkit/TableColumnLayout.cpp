@@ -1,0 +1,128 @@
+#include <appkit/TableColumnLayout.h>
+
+#include <appkit/TableColumn.h>
+
+#include "TableView_p.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace appkit {
+
+using tableRows::inRange;
+
+void TableColumnLayout::add(const Ref<TableColumn>& column) {
+    m_columns.push_back(column);
+}
+
+bool TableColumnLayout::remove(const Ref<TableColumn>& column) {
+    auto it = std::find(m_columns.begin(), m_columns.end(), column);
+    if (it == m_columns.end()) return false;
+    m_columns.erase(it);
+    return true;
+}
+
+bool TableColumnLayout::move(int from, int to) {
+    if (!inRange(from, count()) || !inRange(to, count()) || from == to) return false;
+    auto column = m_columns[from];
+    m_columns.erase(m_columns.begin() + from);
+    m_columns.insert(m_columns.begin() + to, column);
+    return true;
+}
+
+int TableColumnLayout::index(const std::string& identifier) const {
+    for (int index = 0; index < count(); ++index) {
+        if (m_columns[index]->identifier() == identifier) return index;
+    }
+    return -1;
+}
+
+double TableColumnLayout::x(int column) const {
+    double x = 0;
+    for (int index = 0; index < column && index < count(); ++index) {
+        if (!m_columns[index]->isHidden()) x += m_columns[index]->width() + m_spacing;
+    }
+    return x;
+}
+
+double TableColumnLayout::totalWidth() const {
+    double width = 0;
+    for (const auto& column : m_columns) {
+        if (!column->isHidden()) width += column->width() + m_spacing;
+    }
+    return width;
+}
+
+graphics::Rect TableColumnLayout::band(int column, double height) const {
+    if (!inRange(column, count()) || m_columns[column]->isHidden()) return graphics::Rect::zero();
+    return {x(column), 0, m_columns[column]->width() + m_spacing, height};
+}
+
+bool TableColumnLayout::sizeToFit(double width) {
+    std::vector<Ref<TableColumn>> shown;
+    for (const auto& column : m_columns) {
+        if (!column->isHidden()) shown.push_back(column);
+    }
+    if (shown.empty()) return false;
+    double available = width - m_spacing * static_cast<double>(shown.size());
+    if (available <= 0) return false;
+    double total = 0;
+    for (const auto& column : shown)
+        total += column->width();
+    // Proportional first; what the limits refuse goes to the last column that can take it.
+    double used = 0;
+    for (const auto& column : shown) {
+        double share = total > 0 ? column->width() / total : 1.0 / static_cast<double>(shown.size());
+        column->setWidth(std::floor(available * share));
+        used += column->width();
+    }
+    for (auto it = shown.rbegin(); it != shown.rend() && std::abs(available - used) >= 1; ++it) {
+        double before = (*it)->width();
+        (*it)->setWidth(before + (available - used));
+        used += (*it)->width() - before;
+    }
+    return true;
+}
+
+void TableColumnLayout::sizeLastColumnToFit(double width) {
+    for (auto it = m_columns.rbegin(); it != m_columns.rend(); ++it) {
+        if ((*it)->isHidden()) continue;
+        double others = 0;
+        for (const auto& column : m_columns) {
+            if (!column->isHidden() && column != *it) others += column->width() + m_spacing;
+        }
+        (*it)->setWidth(width - others - m_spacing);
+        return;
+    }
+}
+
+int TableColumnLayout::edgeAt(double x) const {
+    constexpr double grip = 3;
+    if (!m_allowsResizing) return -1;
+    for (int column = 0; column < count(); ++column) {
+        const auto& tableColumn = m_columns[column];
+        if (tableColumn->isHidden() || tableColumn->minWidth() >= tableColumn->maxWidth()) continue;
+        if (std::abs(x - band(column, 0).maxX()) <= grip) return column;
+    }
+    return -1;
+}
+
+bool TableColumnLayout::beginResize(double x) {
+    m_resizedColumn = edgeAt(x);
+    if (m_resizedColumn < 0) return false;
+    m_resizeStartX = x;
+    m_resizeStartWidth = m_columns[m_resizedColumn]->width();
+    return true;
+}
+
+bool TableColumnLayout::isResizing() const {
+    return m_resizedColumn >= 0 && inRange(m_resizedColumn, count());
+}
+
+bool TableColumnLayout::resizeTo(double x) {
+    if (!inRange(m_resizedColumn, count())) return false;
+    m_columns[m_resizedColumn]->setWidth(m_resizeStartWidth + x - m_resizeStartX);
+    return true;
+}
+
+} // namespace appkit

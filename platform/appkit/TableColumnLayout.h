@@ -1,0 +1,69 @@
+#pragma once
+
+#include <appkit/Forward.h>
+
+#include <graphics/Geometry.h>
+
+#include <string>
+#include <vector>
+
+namespace appkit {
+
+class TableColumn;
+
+// The horizontal layout of a table's columns: their order, where each one's band starts, the widths
+// that fit them to the table, and a resize of one column by its right edge. The table attaches the
+// columns to itself and lays its rows and header out again after a change; this keeps the arithmetic,
+// so that how columns follow their table can grow here. A hidden column takes no room.
+class TableColumnLayout {
+public:
+    const std::vector<Ref<TableColumn>>& columns() const { return m_columns; }
+    int count() const { return static_cast<int>(m_columns.size()); }
+    void add(const Ref<TableColumn>& column);
+    // False when the column is not one of these.
+    bool remove(const Ref<TableColumn>& column);
+    void clear() { m_columns.clear(); }
+    // False when either index is out of range or they are the same.
+    bool move(int from, int to);
+    // -1 when no column has the identifier.
+    int index(const std::string& identifier) const;
+
+    // The horizontal spacing between cells, which each column's band includes.
+    double spacing() const { return m_spacing; }
+    void setSpacing(double spacing) { m_spacing = spacing; }
+
+    // Where the column's band starts: the bands of the shown columns before it, side by side.
+    double x(int column) const;
+    // The bands of all shown columns together.
+    double totalWidth() const;
+    // The column's band, `height` tall; empty for a hidden column or one out of range.
+    graphics::Rect band(int column, double height) const;
+
+    // Widens or narrows the shown columns in proportion so that with their spacing they fill the width;
+    // false when there is nothing to change (no shown column, or no room).
+    bool sizeToFit(double width);
+    // The last shown column takes what the others leave of the width.
+    void sizeLastColumnToFit(double width);
+
+    // The shown column whose right edge is at x (within a few points) and that can change width; -1
+    // elsewhere, or when resizing is not allowed.
+    int edgeAt(double x) const;
+    bool allowsResizing() const { return m_allowsResizing; }
+    void setAllowsResizing(bool flag) { m_allowsResizing = flag; }
+    // A press at x starts a resize of the column whose edge is there; false when none is.
+    bool beginResize(double x);
+    bool isResizing() const;
+    // The resized column's width follows the pointer at x; false when no resize is under way.
+    bool resizeTo(double x);
+    void endResize() { m_resizedColumn = -1; }
+
+private:
+    std::vector<Ref<TableColumn>> m_columns;
+    double m_spacing{3};
+    bool m_allowsResizing{true};
+    int m_resizedColumn{-1};
+    double m_resizeStartX{0};
+    double m_resizeStartWidth{0};
+};
+
+} // namespace appkit

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ScreenDump.h"
+
+#include <graphics/Geometry.h>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace screentest {
+
+class ScreenProgram;
+class XDisplay;
+
+// The steps of a person's journey that tests share: looking, clicking and waiting, and the end.
+
+// Long enough for the sanitised program to start and read its files on a busy machine.
+inline constexpr double startLimitSeconds = 120;
+
+// The extension's window once its table shows the photo's rows.
+bool showsTheExtensionTable(const ScreenDump& dump);
+
+// Clicks the view of the query in the dump and waits for a newer dump that holds; none when the view is
+// not in the dump or no such dump comes within the time.
+std::optional<ScreenDump> clickAndWait(ScreenProgram& program, XDisplay& display, const ScreenDump& dump,
+                                       const ScreenDump::Query& query,
+                                       const std::function<bool(const ScreenDump&)>& holds,
+                                       double seconds = 60);
+
+// Returns once the program has stopped redrawing for a second (thumbnails come in the background), or
+// after twenty seconds of redrawing.
+void waitUntilStill(ScreenProgram& program);
+
+// What the screen shows in the rectangle, written as a PNG file, for a person to look at.
+void writeScreenPicture(XDisplay& display, const graphics::Rect& rect, const std::string& path);
+
+// The lines of the program's output that are JSON objects: what its sheets handed back.
+std::vector<nlohmann::json> printedJSON(const std::string& log);
+
+// How the program must end.
+enum class Ending {
+    // With status 0.
+    statusZero,
+    // With status 0, or with leaks that are all the system libraries' own (see endedCleanly).
+    clean,
+};
+
+// Whether the program ends by itself within the time, as the ending says, and the engine processes it
+// started (by pid) end with it. `cause` says what should end it, for the message ("with its sheet").
+::testing::AssertionResult endsWell(ScreenProgram& program, const std::string& cause,
+                                    Ending ending = Ending::statusZero,
+                                    const std::vector<pid_t>& engines = {}, double seconds = 60);
+
+} // namespace screentest
