@@ -52,6 +52,22 @@ if(VL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
+# vl_light_sanitizers(TARGET [NONE])
+# Test code is compiled with the sanitizers' cheap checks only: under UBSan at -O0 the dynamic-type,
+# null and alignment checks double a test file's compile time, and what they guard is the product's
+# code, which keeps every check. NONE leaves the target uninstrumented (it is still linked with the
+# runtime that the instrumented libraries need): for code that only drives another process, such as the
+# screen tests, and for the benchmarks, which CI only builds.
+function(vl_light_sanitizers target)
+  if(VL_SANITIZE)
+    if("NONE" IN_LIST ARGN)
+      target_compile_options(${target} PRIVATE -fno-sanitize=all)
+    else()
+      target_compile_options(${target} PRIVATE -fno-sanitize=vptr,alignment,null)
+    endif()
+  endif()
+endfunction()
+
 if(VL_FUZZ)
   # Every library is instrumented for coverage; only the fuzz targets link the fuzzer's main.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined)
@@ -117,6 +133,7 @@ function(vl_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   vl_unity(${name})
+  vl_light_sanitizers(${name})
   if(VL_PCH)
     target_precompile_headers(${name} PRIVATE ${VL_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
   endif()
