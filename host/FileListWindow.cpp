@@ -109,6 +109,12 @@ void FileListWindowController::didInit() {
     m_presetMenu->setTopItems(std::vector{quillet::menuItem("Apply Preset", -1)});
     m_presetMenu->setApplyPresetTarget(self);
     m_presetMenu->setApplyPresetAction(foundation::Selector("applyPreset:"));
+    // With no preset there is nothing to pull down: the button says so by being disabled.
+    m_presetMenu->setReloadCompletion([weak = weakSelf<FileListWindowController>()] {
+        auto controller = weak.lock();
+        if (controller && controller->m_presetsButton)
+            controller->m_presetsButton->setEnabled(!controller->m_presetMenu->presetItems().empty());
+    });
     m_presetMenu->reloadPresetItems();
     m_presetsButton->setMenu(m_presetMenu);
     content->addSubview(m_presetsButton);

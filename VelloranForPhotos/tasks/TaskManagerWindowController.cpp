@@ -132,7 +132,11 @@ void TaskManagerWindowController::reloadFilteredTasks() {
 }
 
 void TaskManagerWindowController::taskManagerDidAddTask(const foundation::Notification& note) {
-    if (auto task = ledgerine::TaskManager::task(note)) m_tasks.push_back(task);
+    // The note of a task added just before the window loaded may come after the load, which listed the task
+    // already: one task is one row.
+    if (auto task = ledgerine::TaskManager::task(note);
+        task && std::find(m_tasks.begin(), m_tasks.end(), task) == m_tasks.end())
+        m_tasks.push_back(task);
     reloadComponents();
 }
 

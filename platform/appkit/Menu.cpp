@@ -160,11 +160,23 @@ bool Menu::performActionForItemAt(std::size_t index) {
     return sent;
 }
 
+bool Menu::hasItemToShow(std::size_t from) const {
+    for (std::size_t index = from; index < m_items.size(); ++index)
+        if (!m_items[index]->isHidden() && !m_items[index]->isSeparatorItem()) return true;
+    return false;
+}
+
 void Menu::open() {
     if (m_open) return;
     m_open = true;
     if (auto d = menuDelegate()) d->menuWillOpen(*this);
     update();
+    // Its delegate may have filled it just now; only then is it known to be empty.
+    if (!hasItemToShow(m_anchor.firstShownItem)) {
+        m_open = false;
+        didClose();
+        return;
+    }
     if (auto* server = WindowServer::current()) server->menuDidOpen(*this);
 }
 
@@ -172,6 +184,10 @@ void Menu::close() {
     if (!m_open) return;
     m_open = false;
     if (auto* server = WindowServer::current()) server->menuDidClose(*this);
+    didClose();
+}
+
+void Menu::didClose() {
     if (auto d = menuDelegate()) d->menuDidClose(*this);
     auto app = Application::shared();
     if (app->contextMenu().get() == this) {

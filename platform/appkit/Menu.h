@@ -17,11 +17,13 @@ namespace appkit {
 
 // Where an open menu shows on the screen and how a person's choice reaches the model: the view it
 // belongs to, the rectangle of that view it drops from (a pop-up button's bounds) or pops at (a right
-// click's point, empty), and the choice of the item at an index, which closes the menu.
+// click's point, empty), the choice of the item at an index, which closes the menu, and the first item
+// it shows (a pull-down's first item is its title, shown on the button instead).
 struct MenuAnchor {
     Weak<View> view;
     graphics::Rect rect;
     std::function<bool(std::size_t index)> choose;
+    std::size_t firstShownItem{0};
 };
 
 // What a menu tells its delegate (any object that also derives from this).
@@ -70,6 +72,9 @@ public:
     void removeAllItems();
     void setItems(const std::vector<Ref<MenuItem>>& items);
 
+    // Whether an item from the index on would show: one that is neither hidden nor a separator.
+    bool hasItemToShow(std::size_t from = 0) const;
+
     bool autoenablesItems() const { return m_autoenables; }
     void setAutoenablesItems(bool flag) { m_autoenables = flag; }
     // Validates every item (and submenus) when autoenablesItems is set.
@@ -81,7 +86,9 @@ public:
     // Chooses an enabled item as the user would: the item's action to its target (or along the
     // chain); closes the menu. False when the item is disabled, hidden, a separator or has no action.
     bool performActionForItemAt(std::size_t index);
-    // Opening and closing, as the driver shows and dismisses the menu.
+    // Opening and closing, as the driver shows and dismisses the menu. A menu that has no item to show
+    // past its anchor's first shown one (none, or only hidden ones and separators) stays closed: on the
+    // screen it would be an empty sliver.
     void open();
     void close();
     bool isOpen() const { return m_open; }
@@ -105,6 +112,7 @@ private:
     // it pops at that point; else it drops from the rectangle.
     static void popUpAnchored(const Ref<Menu>& menu, const Ref<View>& view, const graphics::Rect& anchor);
     MenuDelegate* menuDelegate() const;
+    void didClose();
 
     std::string m_title;
     std::vector<Ref<MenuItem>> m_items;

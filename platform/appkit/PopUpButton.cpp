@@ -239,13 +239,15 @@ void PopUpButton::performClick(const Ref<foundation::Object>&) {
     if (!isEnabled()) return;
     m_menu->setFallbackAction(action(), target());
     auto weak = weakSelf<PopUpButton>();
-    m_menu->setAnchor({weak, bounds(), [weak](std::size_t index) {
+    m_menu->setAnchor({weak, bounds(),
+                       [weak](std::size_t index) {
                            auto button = weak.lock();
                            if (!button) return false;
                            bool chosen = button->chooseItemAt(static_cast<long>(index));
                            button->menu()->close();
                            return chosen;
-                       }});
+                       },
+                       m_pullsDown ? std::size_t{1} : std::size_t{0}});
     m_menu->open();
 }
 

@@ -21,7 +21,10 @@ public:
     void submit(std::function<void()> work) {
         std::unique_lock lock(m_mutex);
         m_work.push_back(std::move(work));
-        if (m_idle == 0 && m_threads < kMaxThreads) {
+        // A thread woken for earlier work still counts as idle until it takes it: each piece of work
+        // waiting needs an idle thread of its own, or work that blocks (a post waiting for the main thread)
+        // would hold up the work queued behind it.
+        if (m_work.size() > static_cast<std::size_t>(m_idle) && m_threads < kMaxThreads) {
             ++m_threads;
             std::thread([this] { workerLoop(); }).detach();
         }

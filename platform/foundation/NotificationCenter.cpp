@@ -1,9 +1,13 @@
 #include <foundation/NotificationCenter.h>
 
+#include <foundation/Log.h>
 #include <foundation/OperationQueue.h>
 #include <foundation/RunLoop.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
 
 namespace foundation {
 
@@ -45,22 +49,43 @@ void NotificationCenter::post(const Notification& notification) {
             matching.push_back(observer);
         }
     }
+    std::shared_ptr<const Notification> queued;
     for (auto& observer : matching) {
         if (!observer.token->isActive()) continue;
-        auto deliver = [token = observer.token, block = observer.block, &notification] {
-            if (token->isActive()) block(notification);
-        };
         bool inline_ = !observer.queue || OperationQueue::current() == observer.queue.get();
         if (inline_) {
-            deliver();
+            if (observer.token->isActive()) observer.block(notification);
             continue;
         }
-        auto operation = observer.queue->addOperation(deliver);
-        if (observer.queue->isMainQueue() && RunLoop::isMainThread())
+        // The delivery may outlive this call (see below), so it holds a copy of its own.
+        if (!queued) queued = std::make_shared<const Notification>(notification);
+        auto operation =
+            observer.queue->addOperation([token = observer.token, block = observer.block, queued] {
+                if (token->isActive()) block(*queued);
+            });
+        if (observer.queue->isMainQueue() && RunLoop::isMainThread()) {
             RunLoop::main().runUntil([&] { return operation->isFinished(); }, 1e9);
-        else
-            operation->waitUntilFinished(1e9);
+            continue;
+        }
+        // The main thread may be waiting for this very poster: past the limit, the poster goes on and the
+        // observer runs when the main thread next serves its queue, as it would have.
+        const double limit = observer.queue->isMainQueue() ? mainQueueWaitLimit() : 1e9;
+        if (!operation->waitUntilFinished(limit)) {
+            char seconds[32];
+            std::snprintf(seconds, sizeof seconds, "%g", limit);
+            Log::warning("An observer of \"" + notification.name +
+                         "\" on the main queue did not run within " + seconds +
+                         " s of its post; its poster goes on without waiting for it");
+        }
     }
+}
+
+double NotificationCenter::mainQueueWaitLimit() {
+    return s_mainQueueWaitLimit.load();
+}
+
+void NotificationCenter::setMainQueueWaitLimit(double seconds) {
+    s_mainQueueWaitLimit = seconds;
 }
 
 std::size_t NotificationCenter::observerCount() const {

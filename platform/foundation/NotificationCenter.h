@@ -26,7 +26,9 @@ private:
 
 // Delivers notifications to observers in registration order. An observer that names no queue is called
 // on the poster's thread; one that names a queue is called on it, and the poster waits until it has
-// run, as the platform's centre does.
+// run, as the platform's centre does. A poster on another thread waits for the main queue only so long
+// (mainQueueWaitLimit()): the main thread may itself be waiting for that poster, and neither would ever go
+// on. Past the limit the observer still runs, later, in its turn on the main queue.
 class NotificationCenter {
 public:
     using Block = std::function<void(const Notification&)>;
@@ -43,6 +45,10 @@ public:
 
     std::size_t observerCount() const;
 
+    // Seconds; 10 unless a test that holds the main thread on purpose shortens it.
+    static double mainQueueWaitLimit();
+    static void setMainQueueWaitLimit(double seconds);
+
 private:
     struct Observer {
         Ref<ObserverToken> token;
@@ -55,6 +61,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<Observer> m_observers;
+    static inline std::atomic<double> s_mainQueueWaitLimit{10};
 };
 
 } // namespace foundation

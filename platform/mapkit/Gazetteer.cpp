@@ -7,6 +7,7 @@
 #include <foundation/FileManager.h>
 #include <foundation/InstallFolders.h>
 #include <foundation/Locale.h>
+#include <foundation/Log.h>
 
 #include <unicode/locid.h>
 #include <unicode/normalizer2.h>
@@ -184,8 +185,16 @@ const SharedState& loadedSharedState() {
             state.error = gazetteer_support::notInstalledError(path);
             return;
         }
+        RegionNames regions;
         try {
-            state.gazetteer = Gazetteer::load(path);
+            regions = RegionNames::load(RegionNames::defaultPath());
+        } catch (const Error& error) {
+            foundation::Log::warning("Places are found without their region: the region names could not be "
+                                     "read (" +
+                                     error.description() + "); run scripts/setup to install them");
+        }
+        try {
+            state.gazetteer = Gazetteer::load(path, std::move(regions));
         } catch (const Error& error) {
             state.error = error;
         }
@@ -244,12 +253,12 @@ std::string Gazetteer::sharedLoadError() {
     return state.error ? state.error->description() : std::string();
 }
 
-std::shared_ptr<const Gazetteer> Gazetteer::load(const std::string& path) {
+std::shared_ptr<const Gazetteer> Gazetteer::load(const std::string& path, RegionNames regions) {
     foundation::Data data = foundation::FileManager::contents(path);
-    return fromPlaces(PlaceListReader::read(data.data(), data.size(), path));
+    return fromPlaces(PlaceListReader::read(data.data(), data.size(), path), std::move(regions));
 }
 
-std::shared_ptr<const Gazetteer> Gazetteer::fromPlaces(std::vector<Place> places) {
+std::shared_ptr<const Gazetteer> Gazetteer::fromPlaces(std::vector<Place> places, RegionNames regions) {
     if (places.size() >= std::numeric_limits<std::uint32_t>::max())
         throw Error(Error::Code::invalidArgument, "too many places for a gazetteer");
     for (std::size_t i = 0; i < places.size(); ++i)
@@ -259,6 +268,7 @@ std::shared_ptr<const Gazetteer> Gazetteer::fromPlaces(std::vector<Place> places
 
     std::shared_ptr<Gazetteer> gazetteer(new Gazetteer);
     gazetteer->m_places = std::move(places);
+    gazetteer->m_regions = std::move(regions);
     const auto& all = gazetteer->m_places;
     auto index = std::make_unique<Index>();
     auto count = static_cast<std::uint32_t>(all.size());
@@ -432,13 +442,19 @@ std::vector<std::size_t> Gazetteer::search(std::string_view text, std::size_t li
     return result;
 }
 
+std::optional<std::string_view> Gazetteer::regionName(std::size_t index) const {
+    const Place& source = place(index);
+    return m_regions.name(source.countryCode, source.adminCode);
+}
+
 Placemark Gazetteer::placemark(std::size_t index) const {
     const Place& source = place(index);
     Placemark placemark;
     placemark.location = Location(source.coordinate, 0, 0, -1, foundation::Date());
     placemark.name = source.name;
     placemark.locality = source.name;
-    if (!source.adminCode.empty()) placemark.administrativeArea = source.adminCode;
+    // The region's code is no name a person would write as the state.
+    if (auto region = regionName(index)) placemark.administrativeArea = std::string(*region);
     if (!source.countryCode.empty()) {
         placemark.isoCountryCode = source.countryCode;
         std::string country =

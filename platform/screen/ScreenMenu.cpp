@@ -6,7 +6,6 @@
 #include <appkit/Event.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
-#include <appkit/PopUpButton.h>
 
 #include <cmath>
 
@@ -26,6 +25,11 @@ GdkModifierType acceleratorModifiers(appkit::ModifierFlags flags) {
 std::string shownTitle(const appkit::MenuItem& item) {
     if (item.title().empty() && item.attributedTitle()) return item.attributedTitle()->string();
     return item.title();
+}
+
+// An item whose submenu has nothing to show would open an empty sliver: it shows, and opens nothing.
+bool isChoosable(const appkit::MenuItem& item) {
+    return item.isEnabled() && (!item.submenu() || item.submenu()->hasItemToShow());
 }
 
 } // namespace
@@ -62,8 +66,7 @@ GtkWidget* ScreenMenu::build(const Ref<appkit::Menu>& menu, bool topLevel) {
     std::vector<std::pair<GtkWidget*, std::size_t>> shownItems;
     const auto& items = menu->items();
     // A pull-down button's first item is its title, shown on the button and not in the menu.
-    auto button = foundation::dynamicCast<appkit::PopUpButton>(menu->anchor().view.lock());
-    const std::size_t first = topLevel && button && button->pullsDown() ? 1 : 0;
+    const std::size_t first = topLevel ? menu->anchor().firstShownItem : 0;
     for (std::size_t index = first; index < items.size(); ++index) {
         const auto& item = items[index];
         if (item->isHidden()) continue;
@@ -79,7 +82,7 @@ GtkWidget* ScreenMenu::build(const Ref<appkit::Menu>& menu, bool topLevel) {
             widget = gtk_menu_item_new_with_label(shownTitle(*item).c_str());
         }
         if (!item->isSeparatorItem()) {
-            gtk_widget_set_sensitive(widget, item->isEnabled());
+            gtk_widget_set_sensitive(widget, isChoosable(*item));
             if (auto key = item->keyEquivalent(); !key.empty()) {
                 const guint keyval = gdk_unicode_to_keyval(g_utf8_get_char(key.c_str()));
                 if (GtkWidget* label = gtk_bin_get_child(GTK_BIN(widget)); GTK_IS_ACCEL_LABEL(label))
@@ -87,7 +90,8 @@ GtkWidget* ScreenMenu::build(const Ref<appkit::Menu>& menu, bool topLevel) {
                                               acceleratorModifiers(item->keyEquivalentModifierMask()));
             }
             if (auto submenu = item->submenu()) {
-                gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), build(submenu, false));
+                if (submenu->hasItemToShow())
+                    gtk_menu_item_set_submenu(GTK_MENU_ITEM(widget), build(submenu, false));
             } else {
                 auto& activation = m_activations.emplace_back(
                     std::make_unique<Activation>(Activation{this, menu, index, topLevel}));
@@ -169,7 +173,7 @@ std::vector<ScreenMenu::ShownItem> itemsOf(GtkWidget* shell, const appkit::Menu&
         if (!item) continue;
         ScreenMenu::ShownItem entry;
         entry.title = shownTitle(*item);
-        entry.enabled = item->isEnabled();
+        entry.enabled = isChoosable(*item);
         entry.checked = item->state() == appkit::ControlStateValue::on;
         entry.separator = item->isSeparatorItem();
         // An item has no window of its own: its allocation is in the window of the menu's scrolled area.

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <foundation/RunLoop.h>
+
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -22,10 +25,23 @@ public:
         m_changed.wait_for(lock, m_limit, [&] { return m_open || (stop && stop()); });
     }
 
-    // On the test's thread: true once a worker has arrived, false when none came within the limit.
+    // On the test's thread: true once a worker has arrived, false when none came within the limit. On the
+    // main thread the main loop runs meanwhile: the worker may first have to post to an observer there.
     bool waitUntilEntered() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, m_limit, [&] { return m_entered > 0; });
+        const bool onMain = foundation::RunLoop::isMainThread();
+        const auto deadline = std::chrono::steady_clock::now() + m_limit;
+        for (;;) {
+            if (onMain) foundation::RunLoop::main().drain();
+            std::unique_lock lock(m_mutex);
+            const auto now = std::chrono::steady_clock::now();
+            if (m_entered > 0) return true;
+            if (now >= deadline) return false;
+            // The main queue does not wake this wait: it is served again after a short while.
+            const auto slice = onMain ? std::min<std::chrono::steady_clock::duration>(
+                                            deadline - now, std::chrono::milliseconds(20))
+                                      : deadline - now;
+            m_changed.wait_for(lock, slice, [&] { return m_entered > 0; });
+        }
     }
 
     void open() {

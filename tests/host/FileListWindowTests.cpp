@@ -136,3 +136,27 @@ TEST_F(FileListWindowTest, aPresetFromThePullDownEditsTheSelectedFilesOnly) {
     EXPECT_EQ(artistOf(paths[2]), "Ada Lovelace");
     EXPECT_EQ(artistOf(paths[1]), untouched);
 }
+
+TEST_F(FileListWindowTest, thePresetPullDownIsDisabledWhileThereIsNoPresetToApply) {
+    // With no preset, a click on the pull-down opens nothing, the button saying so; the first preset made
+    // enables it, and it lists that preset.
+    showList({"a.jpg"});
+    auto button = list->presetsButton();
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->displayedTitle(), "Apply Preset");
+    button->performClick(nullptr);
+    EXPECT_FALSE(button->menu()->isOpen());
+
+    auto preset = make<ledgerine::PresetItem>("Credit", "", std::vector<ledgerine::PresetItem::Entry>{});
+    ASSERT_TRUE(ledgerine::PresetManager::shared()->insertGroups(
+        {make<ledgerine::PresetGroup>("People", "", std::vector{preset})}, 0));
+    settle();
+    EXPECT_TRUE(button->isEnabled());
+    auto people = button->menu()->itemWithTitle("People");
+    ASSERT_TRUE(people && people->submenu());
+    EXPECT_NE(people->submenu()->itemWithTitle("Credit"), nullptr);
+
+    ledgerine::PresetManager::shared()->removeGroups(foundation::IndexSet(foundation::Range{0, 1}));
+    settle();
+    EXPECT_FALSE(button->isEnabled()) << "the last preset removed";
+}

@@ -19,7 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -126,6 +128,45 @@ const nlohmann::json* quickLookPanel(const ScreenDump& dump) {
     return nullptr;
 }
 
+// A photo of four colours, a quarter each: red, green above blue, yellow.
+constexpr std::uint32_t quarterColours[] = {0xd02020ffu, 0x20b020ffu, 0x2040d0ffu, 0xe0d020ffu};
+
+void writeQuartersPhoto(const std::string& path, int width, int height) {
+    graphics::Bitmap bitmap(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap.setRGBA(x, y, quarterColours[(y >= height / 2 ? 2 : 0) + (x >= width / 2 ? 1 : 0)]);
+    graphics::writeImageData(path, graphics::encodeJPEG(bitmap));
+}
+
+// Which of the quarters' colours the middle of each quarter of the picture shows, in reading order, as
+// the orientation tests name corners: "0123" is the photo upright and whole, "-" a colour none of them is.
+std::string quartersShown(const graphics::Bitmap& picture) {
+    std::string shown;
+    for (int quarter = 0; quarter < 4; ++quarter) {
+        const int x = picture.width * (quarter % 2 ? 3 : 1) / 4;
+        const int y = picture.height * (quarter / 2 ? 3 : 1) / 4;
+        const std::uint32_t seen = picture.rgba(x, y);
+        char match = '-';
+        for (int colour = 0; colour < 4; ++colour) {
+            int worst = 0;
+            for (int shift : {24, 16, 8})
+                worst = std::max(worst, std::abs(int((seen >> shift) & 0xff) -
+                                                 int((quarterColours[colour] >> shift) & 0xff)));
+            if (worst <= 40) match = char('0' + colour);
+        }
+        shown.push_back(match);
+    }
+    return shown;
+}
+
+// Where a picture of the size shows in the rectangle, fitted whole and centred.
+graphics::Rect fitted(graphics::Size picture, const graphics::Rect& into) {
+    const double scale = std::min(into.width() / picture.width, into.height() / picture.height);
+    const graphics::Size size{picture.width * scale, picture.height * scale};
+    return {into.midX() - size.width / 2, into.midY() - size.height / 2, size.width, size.height};
+}
+
 } // namespace
 
 TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClosesIt) {
@@ -133,7 +174,11 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     // with that photo's name and its picture, no "No Preview". Escape closes it and the list stays.
     const std::string folder = journeyFolder("quick-look");
     const auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
-    const std::string original = fileBytes(photos[0]);
+    // The second photo is one of its own, so that a blank, a wrong or a turned picture shows.
+    writeQuartersPhoto(photos[1], 120, 80);
+    std::vector<std::string> originals;
+    for (const auto& photo : photos)
+        originals.push_back(fileBytes(photo));
     screentest::XServer server;
     std::vector<std::string> arguments{"--window", "FileCollectionViewItem"};
     arguments.insert(arguments.end(), photos.begin(), photos.end());
@@ -168,6 +213,11 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     ASSERT_TRUE(shown) << "Quick Look did not show the photo\n" << program.log();
     waitUntilStill(program);
     writeScreenPicture(display, ScreenDump::frame(*quickLookPanel(*shown)), folder + "/quick-look.png");
+    // The picture fills the preview, less its margin, as the photo is: whole, upright, its own colours.
+    const auto* preview = shown->find(ScreenDump::identifier("preview"));
+    ASSERT_NE(preview, nullptr) << "Quick Look shows no preview\n" << program.log();
+    const auto picture = display.capture(fitted({120, 80}, ScreenDump::frame(*preview).insetBy(20, 20)));
+    EXPECT_EQ(quartersShown(picture), "0123") << "Quick Look's picture is not the photo's; see " << folder;
 
     display.key("Escape");
     auto closed = program.waitForNewerDump(*shown, [&](const ScreenDump& later) {
@@ -178,8 +228,8 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     const auto list = ScreenDump::frame(*closed->window("window"));
     ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
     expectEndsWithItsEngines(program, engines);
-    for (const auto& photo : photos)
-        EXPECT_TRUE(fileBytes(photo) == original) << photo << " was written";
+    for (std::size_t index = 0; index < photos.size(); ++index)
+        EXPECT_TRUE(fileBytes(photos[index]) == originals[index]) << photos[index] << " was written";
 }
 
 namespace {

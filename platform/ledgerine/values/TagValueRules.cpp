@@ -7,6 +7,8 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace ledgerine {
@@ -238,9 +240,66 @@ std::optional<ValueFault> dateValueFault(const tagwright::TagItem& item, std::st
                    (form.hasDate && form.hasTime ? " and time" : ""));
 }
 
-std::optional<ValueFault> rangeValueFault(double value, double low, double high) {
-    if (value >= low && value <= high) return std::nullopt;
-    return refusal(numberText(value) + " is outside " + numberText(low) + " to " + numberText(high));
+// A whole number as written, exactly: its sign apart from its size, so that every bound up to the 64-bit
+// ones compares without rounding.
+struct WholeNumber {
+    bool negative{false};
+    unsigned long long magnitude{0};
+
+    bool operator<(const WholeNumber& other) const {
+        if (negative != other.negative) return negative;
+        return negative ? magnitude > other.magnitude : magnitude < other.magnitude;
+    }
+    std::string text() const { return (negative ? "-" : "") + std::to_string(magnitude); }
+};
+
+template <class T> std::pair<WholeNumber, WholeNumber> boundsOf() {
+    const auto low = std::numeric_limits<T>::min();
+    const auto high = std::numeric_limits<T>::max();
+    // The magnitude of the lowest signed value is one past the highest's, which negation cannot give.
+    const unsigned long long lowMagnitude =
+        low < 0 ? static_cast<unsigned long long>(-(low + 1)) + 1 : static_cast<unsigned long long>(low);
+    return {{low < 0, lowMagnitude}, {false, static_cast<unsigned long long>(high)}};
+}
+
+std::optional<std::pair<WholeNumber, WholeNumber>> wholeBounds(tagwright::TagType type) {
+    switch (type.value()) {
+    case tagwright::TagType::int8u:
+        return boundsOf<std::uint8_t>();
+    case tagwright::TagType::int8s:
+        return boundsOf<std::int8_t>();
+    case tagwright::TagType::int16u:
+        return boundsOf<std::uint16_t>();
+    case tagwright::TagType::int16s:
+        return boundsOf<std::int16_t>();
+    case tagwright::TagType::int32u:
+        return boundsOf<std::uint32_t>();
+    case tagwright::TagType::int32s:
+        return boundsOf<std::int32_t>();
+    case tagwright::TagType::int64u:
+        return boundsOf<std::uint64_t>();
+    case tagwright::TagType::int64s:
+    case tagwright::TagType::integer: // the engine keeps a whole number without bounds in 64 bits
+        return boundsOf<std::int64_t>();
+    default:
+        return std::nullopt;
+    }
+}
+
+enum class WholeParse { whole, tooLarge, notWhole };
+
+// One sign at most, then digits only.
+WholeParse parsedWhole(std::string_view text, WholeNumber& number) {
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        number.negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.front() < '0' || text.front() > '9') return WholeParse::notWhole;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number.magnitude);
+    if (error == std::errc::result_out_of_range) return WholeParse::tooLarge;
+    if (error != std::errc() || end != text.data() + text.size()) return WholeParse::notWhole;
+    if (number.magnitude == 0) number.negative = false;
+    return WholeParse::whole;
 }
 
 std::optional<ValueFault> numberValueFault(const tagwright::TagItem& item, std::string_view value) {
@@ -258,18 +317,21 @@ std::optional<ValueFault> numberValueFault(const tagwright::TagItem& item, std::
         return std::nullopt;
     }
     if (type.isInteger()) {
-        long long whole = 0;
-        const auto [end, error] = std::from_chars(value.data() + (value.starts_with('+') ? 1 : 0),
-                                                  value.data() + value.size(), whole);
-        if (error == std::errc::result_out_of_range)
+        WholeNumber whole;
+        switch (parsedWhole(value, whole)) {
+        case WholeParse::whole:
+            break;
+        case WholeParse::tooLarge:
             return refusal(quotedValue(value) + " is too large a number");
-        if (error != std::errc() || end != value.data() + value.size() || value.empty())
+        case WholeParse::notWhole:
             return refusal(quotedValue(value) +
                            (parsedNumber(value) ? " is no whole number" : " is no number"));
-        if (type.minimumNumberValue() && type.maximumNumberValue())
-            if (auto fault = rangeValueFault(static_cast<double>(whole), *type.minimumNumberValue(),
-                                             *type.maximumNumberValue()))
-                return fault;
+        }
+        if (const auto bounds = wholeBounds(type)) {
+            const auto& [low, high] = *bounds;
+            if (whole < low || high < whole)
+                return refusal(whole.text() + " is outside " + low.text() + " to " + high.text());
+        }
         if (!item.choices().empty() && !item.index(value))
             return ValueFault{ValueFault::Severity::warning,
                               quotedValue(value) +

@@ -186,6 +186,8 @@ TEST(FileItemTableCellView, buttonCellsChooseTheirSymbolAndMoreCellsNeedATableMe
     EXPECT_FALSE(app->contextMenu()) << "no table menu, nothing opens";
 
     auto menu = make<appkit::Menu>();
+    // A menu with nothing in it opens nowhere.
+    menu->addItem("Cancel", "cancelTask:");
     table->setMenu(menu);
     more->showMenu(nullptr);
     EXPECT_FALSE(app->contextMenu()) << "the sender must be a button";

@@ -26,6 +26,8 @@
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
 
+#include <foundation/NotificationCenter.h>
+#include <foundation/OperationQueue.h>
 #include <foundation/RunLoop.h>
 
 #include <gtest/gtest.h>
@@ -228,6 +230,35 @@ TEST_F(TaskMonitorTest, loadingListsOnlyUnfinishedTasksAndARunningOneCanBeCancel
     EXPECT_TRUE(status->progressIndicator()->isHidden());
     EXPECT_FALSE(more->validateMenuItem(itemWithAction("cancelTask:")));
     EXPECT_EQ(controller->tasks().size(), 1u);
+}
+
+TEST_F(TaskMonitorTest, aTaskAddedJustBeforeTheWindowLoadsIsListedOnce) {
+    // A host opens the monitor right after an Apply has added its task, before the add notes have all been
+    // delivered (each waits for the host's own observer on the main queue): one task is one row.
+    bool heard = false;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        TaskManager::didAddTaskNotification, nullptr, foundation::OperationQueue::main(),
+        [&heard](const foundation::Notification&) { heard = true; });
+    auto first = make<GateTask>();
+    auto second = make<GateTask>();
+    struct Opened {
+        Ref<GateTask> first, second;
+        ~Opened() {
+            first->open();
+            second->open();
+        }
+    } opened{first, second};
+    TaskManager::shared().add(first);
+    TaskManager::shared().add(second);
+
+    open();
+    ASSERT_TRUE(driver().pumpUntil([&] { return heard; }));
+    first->open();
+    second->open();
+    ASSERT_TRUE(settle());
+    foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(controller->tasks(), (std::vector<Ref<AbstractTask>>{first, second}));
+    EXPECT_EQ(table->numberOfRows(), 2);
 }
 
 TEST_F(TaskMonitorTest, rowsAreUnselectableFixedHeightAndUnknownColumnsGetNoCell) {

@@ -1,5 +1,6 @@
 #include "AppKitFixture.h"
 
+#include <appkit/Application.h>
 #include <appkit/Button.h>
 #include <appkit/ClipView.h>
 #include <appkit/Event.h>
@@ -414,6 +415,43 @@ TEST_F(WindowServerTest, aMenuOpensWithItsAnchorAndAChoiceThroughItGoesThroughTh
     Menu::popUpContextMenu(context, Event::mouse(EventType::rightMouseDown, {110, 130}), view);
     EXPECT_EQ(context->anchor().rect, graphics::Rect(10, 30, 0, 0));
     EXPECT_EQ(context->anchor().view.lock(), view);
+}
+
+TEST_F(WindowServerTest, aMenuWithNothingToShowDoesNotOpen) {
+    // On a screen an empty menu is a sliver a person can do nothing with: a pull-down holding only its
+    // title, a pop-up with no items, a menu of hidden items and separators stay shut. Once an item comes,
+    // it opens.
+    auto window = make<Window>(graphics::Rect(0, 0, 300, 200), windowStyle::standard);
+    auto pullDown = make<PopUpButton>(graphics::Rect(20, 20, 120, 26), true);
+    pullDown->addItem("Apply Preset");
+    auto popUp = make<PopUpButton>(graphics::Rect(20, 60, 120, 26), false);
+    window->contentView()->addSubview(pullDown);
+    window->contentView()->addSubview(popUp);
+    window->makeKeyAndOrderFront();
+    auto view = make<View>(graphics::Rect(100, 100, 50, 50));
+    window->contentView()->addSubview(view);
+    auto hidden = make<Menu>("Hidden");
+    hidden->addItem("Copy", "copy:")->setHidden(true);
+    hidden->addItem(MenuItem::separatorItem());
+    server.calls.clear();
+
+    pullDown->performClick(nullptr);
+    EXPECT_FALSE(pullDown->menu()->isOpen());
+    popUp->performClick(nullptr);
+    EXPECT_FALSE(popUp->menu()->isOpen());
+    Menu::popUpContextMenu(hidden, Event::mouse(EventType::rightMouseDown, {110, 130}), view);
+    EXPECT_FALSE(hidden->isOpen());
+    EXPECT_EQ(Application::shared()->contextMenu(), nullptr);
+    EXPECT_TRUE(server.calls.empty()) << testing::PrintToString(server.calls);
+
+    auto group = pullDown->menu()->addItem("Untitled");
+    group->setSubmenu(make<Menu>());
+    EXPECT_FALSE(group->submenu()->hasItemToShow());
+    EXPECT_TRUE(pullDown->menu()->hasItemToShow(1));
+    pullDown->performClick(nullptr);
+    ASSERT_TRUE(pullDown->menu()->isOpen());
+    pullDown->menu()->close();
+    EXPECT_EQ(server.calls, (std::vector<std::string>{"menu open ", "menu close "}));
 }
 
 TEST_F(WindowServerTest, aShownPopoverHoldsItsContentInAWindowOfItsOwn) {

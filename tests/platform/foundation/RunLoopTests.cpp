@@ -1,3 +1,5 @@
+#include "QuietLog.h"
+
 #include <foundation/Dispatch.h>
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
@@ -8,7 +10,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -277,6 +282,66 @@ TEST_F(RunLoopTest, queuedObserversRunOnTheirQueueWhileThePosterWaits) {
     center.post("Progress", nullptr);
     EXPECT_TRUE(ranOnMain);
     center.removeObserver(token);
+}
+
+// A poster on a worker waits for an observer on the main queue; the main thread, meanwhile, waits for that
+// worker without serving its queue. The post gives up waiting within its limit, the worker goes on, and
+// the observers still run later, in order, each with its own notification.
+TEST_F(RunLoopTest, aPostForTheMainQueueGoesOnWhenTheMainThreadWaitsForItsPoster) {
+    QuietLog quiet;
+    const double limit = NotificationCenter::mainQueueWaitLimit();
+    NotificationCenter::setMainQueueWaitLimit(0.2);
+    auto& center = NotificationCenter::defaultCenter();
+    std::vector<std::string> seen;
+    auto token =
+        center.addObserver("Progress", nullptr, OperationQueue::main(), [&](const Notification& note) {
+            if (const auto* step = note.value<std::string>("step")) seen.push_back(*step);
+        });
+    DispatchSemaphore posted(0);
+    DispatchQueue::global()->async([&] {
+        center.post("Progress", nullptr, {{"step", std::string("first")}});
+        center.post("Progress", nullptr, {{"step", std::string("second")}});
+        posted.signal();
+    });
+    EXPECT_TRUE(posted.wait(10)) << "the poster waited on the main thread that waited for it";
+    EXPECT_TRUE(seen.empty()) << "nothing ran on the main thread while it waited";
+    ASSERT_TRUE(loop.settle(10));
+    EXPECT_EQ(seen, (std::vector<std::string>{"first", "second"}));
+    center.removeObserver(token);
+    NotificationCenter::setMainQueueWaitLimit(limit);
+}
+
+namespace {
+
+// Whether `count` pieces of work, queued at once, all ran side by side: each waits (for at most ten
+// seconds) until all have begun.
+bool ranTogether(int count) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int begun = 0, ended = 0, together = 0;
+    for (int i = 0; i < count; ++i) {
+        DispatchQueue::global()->async([&] {
+            std::unique_lock lock(mutex);
+            ++begun;
+            changed.notify_all();
+            if (changed.wait_for(lock, std::chrono::seconds(10), [&] { return begun == count; })) ++together;
+            ++ended;
+            changed.notify_all();
+        });
+    }
+    std::unique_lock lock(mutex);
+    EXPECT_TRUE(changed.wait_for(lock, std::chrono::seconds(60), [&] { return ended == count; }));
+    return together == count;
+}
+
+} // namespace
+
+// Work that waits for work queued after it (a post waiting for the main thread while the task it waits on
+// is queued behind it) must never wait for a thread to come free: each piece queued gets a thread at
+// once, though threads that went idle a moment ago are still waking for the pieces before it.
+TEST_F(RunLoopTest, eachPieceOfWorkQueuedGetsAThreadAtOnce) {
+    ASSERT_TRUE(ranTogether(4));
+    EXPECT_TRUE(ranTogether(32)) << "some work waited for a thread that work before it held";
 }
 
 namespace {

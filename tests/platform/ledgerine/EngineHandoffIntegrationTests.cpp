@@ -1,4 +1,5 @@
 // The engine process a launcher starts ahead of the program, and what the program accepts of it.
+#include "FileTags.h"
 #include "Fixtures.h"
 
 #include <ledgerine/engine/EngineHandoff.h>
@@ -18,6 +19,7 @@
 namespace engine_handoff_integration_tests {
 
 using namespace ledgerine;
+using ledgerine::testing::tagIn;
 namespace fs = std::filesystem;
 
 namespace {
@@ -77,7 +79,7 @@ TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt) {
             EXPECT_EQ(::fcntl(fd, F_GETFD) & FD_CLOEXEC, FD_CLOEXEC) << "nor the pipes";
 
         ExifToolEngine engine;
-        EXPECT_EQ(engine.read(path).find("File:FileType")->raw.text, "JPEG");
+        EXPECT_EQ(tagIn(engine.read(path), "File:FileType").raw.text, "JPEG");
         EXPECT_EQ(engine.processIDs(), std::vector<pid_t>{process.pid});
         EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << "taken once only";
     }
@@ -104,10 +106,10 @@ TEST(EngineHandoff, thePhotoTheLauncherReadAheadIsServedFromThatRead) {
         options.didSendRequest = [&](pid_t) { ++requests; };
         ExifToolEngine engine(options);
         const fs::path asked = sameFile ? first : second;
-        EXPECT_EQ(engine.read(asked).find("System:FileName")->raw.text, asked.filename().string());
+        EXPECT_EQ(tagIn(engine.read(asked), "System:FileName").raw.text, asked.filename().string());
         EXPECT_EQ(requests, sameFile ? 0 : 1);
         EXPECT_EQ(engine.processIDs(), std::vector<pid_t>{process.pid});
-        EXPECT_EQ(engine.read(first).find("File:FileType")->raw.text, "JPEG")
+        EXPECT_EQ(tagIn(engine.read(first), "File:FileType").raw.text, "JPEG")
             << "later requests go on as usual";
     }
 }

@@ -1,3 +1,5 @@
+#include "FileTags.h"
+
 #include <ledgerine/engine/EngineError.h>
 #include <ledgerine/engine/EngineOutputParser.h>
 
@@ -8,6 +10,7 @@
 namespace engine_output_parser_tests {
 
 using namespace ledgerine;
+using ledgerine::testing::tagIn;
 
 namespace {
 
@@ -52,13 +55,13 @@ TEST(EngineOutputParser, readsEachTagsPlaceNameDescriptionAndBothValues) {
     EXPECT_EQ(orientation->raw.text, "6");
     EXPECT_EQ(orientation->display.text, "Rotate 90 CW");
     EXPECT_EQ(orientation->description, "Orientation");
-    EXPECT_EQ(file.find("ExifIFD:FNumber")->raw, file.find("ExifIFD:FNumber")->display)
+    EXPECT_EQ(tagIn(file, "ExifIFD:FNumber").raw, tagIn(file, "ExifIFD:FNumber").display)
         << "no stored value: the same as the printed one";
     const EngineTag* subject = file.find("XMP-dc:Subject");
     EXPECT_TRUE(subject->display.isList);
     EXPECT_EQ(subject->display.items, (std::vector<std::string>{"a", "b, c", "3"}));
     EXPECT_EQ(subject->display.text, "a, b, c, 3");
-    EXPECT_TRUE(file.find("IFD1:ThumbnailImage")->display.isBinary());
+    EXPECT_TRUE(tagIn(file, "IFD1:ThumbnailImage").display.isBinary());
     EXPECT_EQ(file.errors, std::vector<std::string>{"File format error"});
     EXPECT_EQ(file.warnings, std::vector<std::string>{"Bad IFD1"});
 }
@@ -83,8 +86,8 @@ TEST(EngineOutputParser, readsACopyOfATagAsThatTagWithItsOwnPlace) {
                         "IFD0:XResolution@IFD0", "JFIF:XResolution@JFIF", "IPTC:City@IPTC",
                         "IFD0:XResolution@IFD1 copy", "IPTC:City@IPTC2 copy", "IPTC:City@IPTC",
                         "Track1:TrackCreateDate@Track1", "Track2:TrackCreateDate@Track2"}));
-    EXPECT_EQ(file.find("IFD0:XResolution")->display.text, "300") << "the main copy is found first";
-    EXPECT_EQ(file.find("IPTC:City")->display.text, "Paris");
+    EXPECT_EQ(tagIn(file, "IFD0:XResolution").display.text, "300") << "the main copy is found first";
+    EXPECT_EQ(tagIn(file, "IPTC:City").display.text, "Paris");
 }
 
 TEST(EngineOutputParser, readsTextsAsTheBytesTheyStandFor) {

@@ -1,4 +1,5 @@
 // What the engine does when its server misbehaves, and what hostile names and values can do to it.
+#include "FileTags.h"
 #include "Fixtures.h"
 #include "WriteStopPoint.h"
 
@@ -7,6 +8,8 @@
 #include <ledgerine/engine/EngineOutputParser.h>
 #include <ledgerine/engine/EngineRequest.h>
 #include <ledgerine/engine/ExifToolEngine.h>
+
+#include <testkit/EnvironmentVariableGuard.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +25,7 @@
 namespace engine_server_faults_integration_tests {
 
 using namespace ledgerine;
+using ledgerine::testing::tagIn;
 namespace fs = std::filesystem;
 
 namespace {
@@ -151,7 +155,7 @@ TEST_F(EngineServerFaults, aServerThatAnswersWronglyFailsThatRequestAndIsReplace
         EXPECT_NE(::kill(faulty, 0), 0) << "the faulty process was ended";
         EXPECT_EQ(fixtures::readFile(m_photo), before) << "nothing was written";
 
-        EXPECT_EQ(engine.read(m_photo).find("File:FileType")->raw.text, "JPEG") << "a fresh process serves";
+        EXPECT_EQ(tagIn(engine.read(m_photo), "File:FileType").raw.text, "JPEG") << "a fresh process serves";
         EXPECT_NE(engine.processIDs().at(0), faulty);
     }
     EXPECT_NE(failureOf([] {
@@ -190,7 +194,7 @@ TEST_F(EngineServerFaults, aServerKilledInsideAWriteLeavesThePhotoWholeAndNothin
             EngineError::Code::engineDied);
         ASSERT_TRUE(stop.reached());
         const FileMetadata read = plainEngine().read(m_photo);
-        EXPECT_EQ(read.find("IFD0:Artist")->raw.text, row.written ? "Bo" : "Ann");
+        EXPECT_EQ(tagIn(read, "IFD0:Artist").raw.text, row.written ? "Bo" : "Ann");
         if (!row.written) {
             EXPECT_EQ(fixtures::readFile(m_photo), before);
         }
@@ -361,9 +365,10 @@ TEST_F(EngineServerFaults, hostileNamesAndValuesReachTheLibraryIntactAndFakeNoth
             ASSERT_TRUE(engine.write(path, {TagAssignment::set("XMP-dc", "Title", value)}).changed);
             const FileMetadata file = engine.read(path);
             ASSERT_NE(file.find("XMP-dc:Title"), nullptr);
-            EXPECT_EQ(file.find("XMP-dc:Title")->raw.text, value);
-            EXPECT_EQ(file.find("IPTC:City")->raw.text, "Paris") << "nothing else changed";
-            EXPECT_EQ(file.find("System:FileName")->raw.text, EngineOutputParser::replacingInvalidUTF8(name));
+            EXPECT_EQ(tagIn(file, "XMP-dc:Title").raw.text, value);
+            EXPECT_EQ(tagIn(file, "IPTC:City").raw.text, "Paris") << "nothing else changed";
+            EXPECT_EQ(tagIn(file, "System:FileName").raw.text,
+                      EngineOutputParser::replacingInvalidUTF8(name));
             EXPECT_TRUE(file.errors.empty());
         }
     }
@@ -420,21 +425,16 @@ TEST_F(EngineServerFaults, refusesWritesThatWouldMoveLinkOrReadAnotherFile) {
 
 TEST_F(EngineServerFaults, worksWithoutAUsableTemporaryFolder) {
     // The engine keeps no files of its own, so a missing or read-only TMPDIR stops nothing.
-    const char* previous = std::getenv("TMPDIR");
-    const std::string saved = previous ? previous : "";
+    testkit::EnvironmentVariableGuard temporaryFolder("TMPDIR");
     for (const fs::path& folder : {m_folder / "absent", fs::path("/proc")}) {
-        ::setenv("TMPDIR", folder.c_str(), 1);
+        temporaryFolder.set(folder);
         ExifToolEngine::Options options;
         options.poolSize = 1;
         ExifToolEngine engine(options);
         EXPECT_TRUE(engine.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Ann")}).changed);
-        EXPECT_EQ(engine.read(m_photo).find("IFD0:Artist")->raw.text, "Ann");
+        EXPECT_EQ(tagIn(engine.read(m_photo), "IFD0:Artist").raw.text, "Ann");
         EXPECT_FALSE(engine.exportSidecar(m_photo, SidecarType::exif, m_folder).empty());
     }
-    if (previous)
-        ::setenv("TMPDIR", saved.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
 }
 
 TEST_F(EngineServerFaults, theServerEndsWithTheProgramItServes) {

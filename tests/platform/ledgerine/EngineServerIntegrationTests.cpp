@@ -1,5 +1,6 @@
 // The engine's server against the engine's own command, which serves here as the oracle: the same file
 // must give the same tags and values, and the same sidecars.
+#include "FileTags.h"
 #include "Fixtures.h"
 
 #include <ledgerine/engine/ChildProcess.h>
@@ -26,6 +27,7 @@
 namespace engine_server_integration_tests {
 
 using namespace ledgerine;
+using ledgerine::testing::tagIn;
 namespace fs = std::filesystem;
 
 namespace {
@@ -310,7 +312,7 @@ TEST_F(EngineServerOracle, readsWhatTheEnginesCommandPrintsForEveryKindOfFile) {
         expectSameAsOracle(engine().read(row.path), row.path);
     }
     // Where the command gives base64, text that is not UTF-8 shows with replacement characters.
-    EXPECT_EQ(engine().read(structures).find("IFD0:Artist")->display.text, "bad \uFFFD\uFFFD text");
+    EXPECT_EQ(tagIn(engine().read(structures), "IFD0:Artist").display.text, "bad \uFFFD\uFFFD text");
 }
 
 TEST_F(EngineServerOracle, keepsEachCopyOfATagWithThePlaceItWasReadFrom) {
@@ -330,8 +332,8 @@ TEST_F(EngineServerOracle, keepsEachCopyOfATagWithThePlaceItWasReadFrom) {
             copies.emplace_back(tag.qualifiedName() + "@" + tag.location, tag.display.text);
     EXPECT_EQ(copies, (std::vector<std::pair<std::string, std::string>>{{"IFD0:XResolution@IFD1", "72"},
                                                                         {"IPTC:City@IPTC2", "Lyons"}}));
-    EXPECT_EQ(file.find("IFD0:XResolution")->display.text, "300");
-    EXPECT_EQ(file.find("IFD1:ThumbnailImage")->location, "IFD1") << "a tag held once is its own";
+    EXPECT_EQ(tagIn(file, "IFD0:XResolution").display.text, "300");
+    EXPECT_EQ(tagIn(file, "IFD1:ThumbnailImage").location, "IFD1") << "a tag held once is its own";
 }
 
 TEST_F(EngineServerOracle, exportsTheSameSidecarsAsTheEnginesCommand) {

@@ -1,3 +1,4 @@
+#include "FileTags.h"
 #include "Fixtures.h"
 
 #include <ledgerine/engine/EngineError.h>
@@ -19,6 +20,7 @@
 namespace exif_tool_engine_integration_tests {
 
 using namespace ledgerine;
+using ledgerine::testing::tagIn;
 namespace fs = std::filesystem;
 
 namespace {
@@ -147,7 +149,7 @@ TEST_F(ExifToolEngineIntegration, readsEXIFGPSIPTCAndXMPTagsWithStoredAndDisplay
     ASSERT_NE(keywords, nullptr);
     EXPECT_EQ(keywords->display.items, (std::vector<std::string>{"tower", "iron"}));
     ASSERT_NE(file.find("XMP-dc:Subject"), nullptr);
-    EXPECT_EQ(file.find("XMP-dc:Subject")->raw.items, (std::vector<std::string>{"tower", "night sky"}));
+    EXPECT_EQ(tagIn(file, "XMP-dc:Subject").raw.items, (std::vector<std::string>{"tower", "night sky"}));
     EXPECT_EQ(file.find("Composite:GPSPosition"), nullptr) << "derived tags are left out unless asked for";
 
     ReadOptions withComposite;
@@ -460,7 +462,7 @@ TEST_F(ExifToolEngineIntegration, exportsAllSevenSidecarTypesAndNeverOverwrites)
     EXPECT_EQ(raw(exv, "File:FileType"), "EXV");
     EXPECT_EQ(display(exv, "IPTC:City"), "Paris");
     ASSERT_NE(exv.find("XMP-dc:Subject"), nullptr);
-    EXPECT_EQ(exv.find("XMP-dc:Subject")->display.items, (std::vector<std::string>{"tower", "night sky"}));
+    EXPECT_EQ(tagIn(exv, "XMP-dc:Subject").display.items, (std::vector<std::string>{"tower", "night sky"}));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::icc]), fixtures::bytes(fixtures::iccProfile));
     EXPECT_EQ(fixtures::readFile(written[SidecarType::vrd]), fixtures::bytes(fixtures::canonRecipe));
     EXPECT_TRUE(fixtures::readFile(written[SidecarType::csv])

@@ -1,3 +1,4 @@
+#include "FileTags.h"
 #include "Fixtures.h"
 
 #include <ledgerine/engine/EngineError.h>
@@ -10,6 +11,7 @@
 namespace sidecar_files_tests {
 
 using namespace ledgerine;
+using ledgerine::testing::tagIn;
 namespace fs = std::filesystem;
 
 TEST(SidecarFiles, quotesExactlyTheCSVFieldsThatNeedIt) {
@@ -85,14 +87,14 @@ TEST(InMemoryEngine, readsWritesAndFailsAsToldForUnitTests) {
     engine.setTags("/a.jpg",
                    {{"IFD0", "Artist", EngineValue::single("Ann"), EngineValue::single("Ann"), "Artist"}});
 
-    EXPECT_EQ(engine.read("/a.jpg").find("IFD0:Artist")->display.text, "Ann");
+    EXPECT_EQ(tagIn(engine.read("/a.jpg"), "IFD0:Artist").display.text, "Ann");
     EXPECT_THROW(engine.read("/missing.jpg"), EngineError);
 
     const WriteResult result = engine.write(
         "/a.jpg", {TagAssignment::set("IFD0", "Artist", "Bo"), TagAssignment::set("IPTC", "City", "Paris")});
     EXPECT_TRUE(result.changed);
-    EXPECT_EQ(engine.read("/a.jpg").find("IFD0:Artist")->display.text, "Bo");
-    EXPECT_EQ(engine.read("/a.jpg").find("IPTC:City")->display.text, "Paris");
+    EXPECT_EQ(tagIn(engine.read("/a.jpg"), "IFD0:Artist").display.text, "Bo");
+    EXPECT_EQ(tagIn(engine.read("/a.jpg"), "IPTC:City").display.text, "Paris");
     ASSERT_EQ(engine.writes().size(), 1u);
     EXPECT_EQ(engine.writes()[0].assignments.size(), 2u);
 

@@ -2,6 +2,7 @@
 #include <mapkit/Gazetteer.h>
 #include <mapkit/Geocoder.h>
 #include <mapkit/LocalSearch.h>
+#include <mapkit/RegionNames.h>
 
 #include <foundation/Locale.h>
 #include <foundation/RunLoop.h>
@@ -107,5 +108,42 @@ TEST_F(InstalledGazetteer, geocoderAndSearchUseTheSharedList) {
     ASSERT_TRUE(response) << failure->description();
     ASSERT_FALSE(response->mapItems.empty());
     EXPECT_EQ(response->mapItems.front().name, "New York City");
-    EXPECT_EQ(response->mapItems.front().placemark.administrativeArea, "NY");
+}
+
+TEST_F(InstalledGazetteer, aPlacesStateIsItsRegionsNameFoundOrGeocoded) {
+    // What a photo's state or province would be written as: "Auvergne-Rhône-Alpes", never the code "84".
+    if (!std::filesystem::exists(mapkit::RegionNames::defaultPath()))
+        GTEST_SKIP() << "the region names are not installed at " << mapkit::RegionNames::defaultPath();
+    struct Row {
+        std::string query;
+        std::string found;
+        std::string state;
+    };
+    const Row rows[] = {
+        {"Lyon", "Lyon/FR", "Auvergne-Rhône-Alpes"},
+        {"New York", "New York City/US", "New York"},
+        {"Zurich", "Zürich/CH", "Zurich"},
+        {"Sydney", "Sydney/AU", "New South Wales"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.query);
+        auto found = gazetteer->search(row.query, 1);
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(describe(found.front()), row.found);
+        EXPECT_EQ(gazetteer->placemark(found.front()).administrativeArea, row.state);
+
+        auto geocoder = foundation::make<mapkit::Geocoder>();
+        std::vector<mapkit::Placemark> placemarks;
+        bool done = false;
+        geocoder->reverseGeocodeLocation(
+            mapkit::Location(gazetteer->place(found.front()).coordinate.latitude,
+                             gazetteer->place(found.front()).coordinate.longitude),
+            [&](std::vector<mapkit::Placemark> near, std::optional<Error>) {
+                placemarks = std::move(near);
+                done = true;
+            });
+        ASSERT_TRUE(RunLoop::main().runUntil([&] { return done; }, 20));
+        ASSERT_EQ(placemarks.size(), 1u);
+        EXPECT_EQ(placemarks[0].administrativeArea, row.state);
+    }
 }

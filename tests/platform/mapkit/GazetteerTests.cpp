@@ -344,14 +344,29 @@ TEST(GazetteerSearch, exactNamesComeFirstThenTheMostPopulous) {
                                         "Springfield Lakes/", "Springfield Gardens/", "West Springfield/"}));
 }
 
-TEST(GazetteerPlacemark, namesTheCountryInTheUsersLanguage) {
+TEST(GazetteerPlacemark, namesTheRegionAndTheCountryInTheUsersLanguage) {
+    // The state a placemark gives is written as a photo's state or province: the region's name, never
+    // its code, looked up with the place's own country.
     auto gazetteer = Gazetteer::fromPlaces(
-        {place("Zürich", 47.36667, 8.55, 341730, "CH", "ZH"), place("Nowhere", 1, 1, 0, "", "")});
+        {place("Zürich", 47.36667, 8.55, 341730, "CH", "ZH"), place("Nowhere", 1, 1, 0, "", ""),
+         place("Paris", 48.85341, 2.3488, 2138551, "FR", "11"),
+         place("Apia", -13.83333, -171.76666, 40407, "WS", "11"), place("Unnamed", 2, 2, 0, "FR", "99")},
+        mapkit::RegionNames::fromNames(
+            {{"CH.ZH", "Zurich"}, {"FR.11", "Île-de-France"}, {"WS.11", "Vaisigano"}}));
     foundation::Locale::setCurrent(foundation::Locale("en_US"));
     auto placemark = gazetteer->placemark(0);
     EXPECT_EQ(placemark.name, "Zürich");
     EXPECT_EQ(placemark.locality, "Zürich");
-    EXPECT_EQ(placemark.administrativeArea, "ZH");
+    EXPECT_EQ(placemark.administrativeArea, "Zurich");
+    EXPECT_EQ(gazetteer->placemark(2).administrativeArea, "Île-de-France");
+    EXPECT_EQ(gazetteer->placemark(3).administrativeArea, "Vaisigano");
+    EXPECT_EQ(gazetteer->regionName(3), "Vaisigano");
+    EXPECT_FALSE(gazetteer->placemark(4).administrativeArea) << "a code without a name is no state";
+    EXPECT_FALSE(gazetteer->regionName(4));
+    EXPECT_FALSE(Gazetteer::fromPlaces({place("Zürich", 47.36667, 8.55, 0, "CH", "ZH")})
+                     ->placemark(0)
+                     .administrativeArea)
+        << "without region names, no state";
     EXPECT_EQ(placemark.isoCountryCode, "CH");
     EXPECT_EQ(placemark.country, "Switzerland");
     EXPECT_EQ(placemark.population, 341730);
@@ -367,7 +382,7 @@ TEST(GazetteerPlacemark, namesTheCountryInTheUsersLanguage) {
     EXPECT_FALSE(bare.country);
     EXPECT_FALSE(bare.isoCountryCode);
     EXPECT_FALSE(bare.administrativeArea);
-    EXPECT_THROW(gazetteer->placemark(2), Error);
+    EXPECT_THROW(gazetteer->placemark(gazetteer->size()), Error);
 }
 
 TEST(GazetteerPlaces, placesWithoutAValidCoordinateAreRefused) {

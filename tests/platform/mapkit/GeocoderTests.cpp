@@ -28,18 +28,27 @@ std::shared_ptr<const Gazetteer> places() {
         return Gazetteer::Place{
             std::move(name), std::move(country), std::move(admin), population, {latitude, longitude}};
     };
-    static auto gazetteer = Gazetteer::fromPlaces({
-        place("Zürich", 47.36667, 8.55, 341730, "CH", "ZH"),
-        place("Winterthur", 47.50564, 8.72413, 111851, "CH", "ZH"),
-        place("Paris", 48.85341, 2.3488, 2138551, "FR", "11"),
-        place("Paris", 33.66094, -95.55551, 24171, "US", "TX"),
-        place("Springfield", 39.80172, -89.64371, 114394, "US", "IL"),
-        place("Springfield", 37.21533, -93.29824, 169176, "US", "MO"),
-        place("Suva", -18.14161, 178.44149, 77366, "FJ", "C"),
-        place("Apia", -13.83333, -171.76666, 40407, "WS", "11"),
-        place("Dateline East", -16.5, 179.9, 1200, "FJ", "N"),
-        place("Dateline West", -16.5, -179.6, 1100, "FJ", "N"),
-    });
+    static auto gazetteer = Gazetteer::fromPlaces(
+        {
+            place("Zürich", 47.36667, 8.55, 341730, "CH", "ZH"),
+            place("Winterthur", 47.50564, 8.72413, 111851, "CH", "ZH"),
+            place("Paris", 48.85341, 2.3488, 2138551, "FR", "11"),
+            place("Paris", 33.66094, -95.55551, 24171, "US", "TX"),
+            place("Springfield", 39.80172, -89.64371, 114394, "US", "IL"),
+            place("Springfield", 37.21533, -93.29824, 169176, "US", "MO"),
+            place("Suva", -18.14161, 178.44149, 77366, "FJ", "C"),
+            place("Apia", -13.83333, -171.76666, 40407, "WS", "11"),
+            place("Dateline East", -16.5, 179.9, 1200, "FJ", "N"),
+            place("Dateline West", -16.5, -179.6, 1100, "FJ", "N"),
+        },
+        mapkit::RegionNames::fromNames({{"CH.ZH", "Zurich"},
+                                        {"FR.11", "Île-de-France"},
+                                        {"US.TX", "Texas"},
+                                        {"US.IL", "Illinois"},
+                                        {"US.MO", "Missouri"},
+                                        {"FJ.C", "Central"},
+                                        {"WS.11", "Vaisigano"},
+                                        {"FJ.N", "Northern"}}));
     return gazetteer;
 }
 
@@ -96,7 +105,7 @@ TEST_F(GeocoderTest, reverseGeocodingAnswersLaterOnTheMainQueueWithTheNearestPla
     ASSERT_TRUE(near.wait());
     EXPECT_TRUE(near.onMainThread);
     EXPECT_FALSE(near.error);
-    ASSERT_EQ(describe(*near.result), (std::vector<std::string>{"Zürich/CH/ZH"}));
+    ASSERT_EQ(describe(*near.result), (std::vector<std::string>{"Zürich/CH/Zurich"}));
     EXPECT_EQ(near.result->front().country, "Switzerland");
     EXPECT_EQ(near.result->front().locality, "Zürich");
     EXPECT_FALSE(geocoder->isGeocoding());
@@ -105,7 +114,7 @@ TEST_F(GeocoderTest, reverseGeocodingAnswersLaterOnTheMainQueueWithTheNearestPla
     Outcome<std::vector<Placemark>> dateline;
     geocoder->reverseGeocodeLocation(Location(-16.5, -179.95), dateline.completion());
     ASSERT_TRUE(dateline.wait());
-    EXPECT_EQ(describe(*dateline.result), (std::vector<std::string>{"Dateline East/FJ/N"}));
+    EXPECT_EQ(describe(*dateline.result), (std::vector<std::string>{"Dateline East/FJ/Northern"}));
 
     // Open sea, further than the radius from any place: nothing, and no error.
     Outcome<std::vector<Placemark>> sea;
@@ -129,13 +138,13 @@ TEST_F(GeocoderTest, addressesFindPlacesByNameNarrowedByRegionOrCountry) {
         std::vector<std::string> found;
     };
     const Row rows[] = {
-        {"zurich", {"Zürich/CH/ZH"}},
-        {"Paris", {"Paris/FR/11", "Paris/US/TX"}},
-        {"Paris, Texas", {"Paris/FR/11", "Paris/US/TX"}}, // regions are known by code only
-        {"Paris, TX", {"Paris/US/TX"}},
-        {"Paris, United States", {"Paris/US/TX"}},
-        {"paris, fr", {"Paris/FR/11"}},
-        {"Springfield, IL, US", {"Springfield/US/IL"}},
+        {"zurich", {"Zürich/CH/Zurich"}},
+        {"Paris", {"Paris/FR/Île-de-France", "Paris/US/Texas"}},
+        {"Paris, Texas", {"Paris/FR/Île-de-France", "Paris/US/Texas"}}, // addresses name regions by code only
+        {"Paris, TX", {"Paris/US/Texas"}},
+        {"Paris, United States", {"Paris/US/Texas"}},
+        {"paris, fr", {"Paris/FR/Île-de-France"}},
+        {"Springfield, IL, US", {"Springfield/US/Illinois"}},
         {"Springfield, Switzerland", {}},
         {"Atlantis", {}},
     };
@@ -169,7 +178,7 @@ TEST_F(GeocoderTest, cancellingOrStartingAnotherRequestEndsTheRunningOneWithTheC
     ASSERT_TRUE(older.error);
     EXPECT_EQ(older.error->code(), Error::Code::cancelled);
     EXPECT_FALSE(newer.error);
-    EXPECT_EQ(describe(*newer.result), (std::vector<std::string>{"Suva/FJ/C"}));
+    EXPECT_EQ(describe(*newer.result), (std::vector<std::string>{"Suva/FJ/Central"}));
 
     // Cancelling when nothing runs, or twice, calls nothing more.
     geocoder->cancelGeocode();
