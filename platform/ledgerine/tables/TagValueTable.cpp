@@ -76,6 +76,12 @@ void TagValueTable::apply(Request request) {
     watch(request);
     Content content =
         TagValueTableBuilder::build(request, TagSetManager::shared()->tagSet(request.domain), &m_content);
+    // The owner took the request from this table: with other entries, its selected rows are indexes into
+    // the entries shown until now, so the same tags stay selected where they now stand.
+    if (!request.hasSameEntriesSource(m_content.request)) {
+        reselect(content, sameRows(m_content, request.selectedRows, content.entries));
+        request.selectedRows = content.selectedRows;
+    }
 
     ReloadType type = ReloadType::everything();
     if (request.hasSameEntriesSource(m_content.request) &&
@@ -115,21 +121,30 @@ void TagValueTable::refresh() {
     }
 
     // Rows moved: keep the same rows (tags, and the places of copies) selected where they now stand.
-    std::unordered_set<std::string> selectedKeys;
-    for (auto row : m_content.selectedRows)
-        if (const auto* rowValue = m_content.entries[row].rowValue())
-            selectedKeys.insert(TagValueTableBuilder::rowKey(*rowValue));
-    foundation::IndexSet selection;
-    for (std::size_t row = 0; row < content.entries.size(); ++row)
-        if (const auto* rowValue = content.entries[row].rowValue();
-            rowValue && selectedKeys.contains(TagValueTableBuilder::rowKey(*rowValue)))
-            selection.insert(row);
-    m_request.selectedRows = selection;
-    content.request.selectedRows = selection;
-    content.selectedRows = selection;
-    content.selectionValue = TagValueTableBuilder::selectionValue(content.entries, selection);
+    reselect(content, sameRows(m_content, m_content.selectedRows, content.entries));
+    m_request.selectedRows = content.selectedRows;
     m_content = std::move(content);
     post(ReloadType::everything());
+}
+
+foundation::IndexSet TagValueTable::sameRows(const Content& from, const foundation::IndexSet& rows,
+                                             const std::vector<Entry>& entries) {
+    std::unordered_set<std::string> selectedKeys;
+    for (auto row : rows)
+        if (const auto* entry = from.entry(row); entry && entry->rowValue())
+            selectedKeys.insert(TagValueTableBuilder::rowKey(*entry->rowValue()));
+    foundation::IndexSet same;
+    for (std::size_t row = 0; row < entries.size(); ++row)
+        if (const auto* rowValue = entries[row].rowValue();
+            rowValue && selectedKeys.contains(TagValueTableBuilder::rowKey(*rowValue)))
+            same.insert(row);
+    return same;
+}
+
+void TagValueTable::reselect(Content& content, foundation::IndexSet rows) {
+    content.request.selectedRows = rows;
+    content.selectionValue = TagValueTableBuilder::selectionValue(content.entries, rows);
+    content.selectedRows = std::move(rows);
 }
 
 void TagValueTable::post(const ReloadType& type) {

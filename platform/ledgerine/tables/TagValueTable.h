@@ -32,6 +32,10 @@ namespace ledgerine {
 //   (a burst of changes once) and posts `rows` or `everything` by the same rule, or nothing when nothing
 //   shown changed. When rows move, the selection follows the selected tags.
 //
+// A request's selected rows are indexes into the entries the table shows when it is applied. A request
+// that changes what the entries are built from (the filter, the files, the domain or the row rule) keeps
+// selected the tags those rows showed that are still shown, wherever they now stand, and drops the rest.
+//
 // The table lives on the main thread: requests are applied there and notifications posted there. Changes
 // reported from other threads only mark the content outdated until the rebuild runs.
 class TagValueTable : public foundation::Object {
@@ -102,6 +106,10 @@ private:
     void scheduleRefresh();
     void refresh();
     void post(const ReloadType& type);
+    // The rows of `entries` showing the same tags (and places of copies) as the value rows of `from`.
+    static foundation::IndexSet sameRows(const Content& from, const foundation::IndexSet& rows,
+                                         const std::vector<Entry>& entries);
+    static void reselect(Content& content, foundation::IndexSet rows);
 
     Request m_request;
     Content m_content;

@@ -161,6 +161,52 @@ TEST_F(ViewerActionsTest, theFilterSheetNarrowsTheTableAndFocusesItAtOnce) {
               static_cast<int>(controller->valueTable()->content().entries.size()));
 }
 
+// The user selects tags with the select sheet and then narrows the table with the filter sheet: what stays
+// selected, and what Copy Selected Tags copies, is the chosen tags still shown, never the rows that came
+// to stand where they stood.
+TEST_F(ViewerActionsTest, aFilterKeepsSelectedTheChosenTagsItStillShowsAndNoOthers) {
+    auto selectedNames = [&] {
+        auto content = controller->valueTable()->content();
+        EXPECT_EQ(controller->valueTableView->selectedRowIndexes(), content.selectedRows);
+        std::vector<std::string> names;
+        for (const auto& name : content.names(content.selectedRows))
+            names.push_back(name.rawValue());
+        return names;
+    };
+    const struct {
+        const char* selected;
+        const char* filter;
+        std::vector<std::string> kept;
+        const char* copied; // none: the kept rows hold no value
+    } cases[] = {
+        // The GPS date is a date: the one row both chose, which the photo holds no value for.
+        {"Date", "GPS", {"GPS:GPSDateStamp"}, nullptr},
+        {"GPS", "Latitude", {"GPS:GPSLatitudeRef", "GPS:GPSLatitude", "PLIST:GPSLatitude"}, "GPSLatitude"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.selected);
+        filterNames(controller->filterButton.get(), "");
+        filterNames(controller->selectButton.get(), c.selected);
+        ASSERT_GE(selectedNames().size(), 2u);
+        filterNames(controller->filterButton.get(), c.filter);
+        EXPECT_EQ(selectedNames(), c.kept);
+
+        ledgerine::TagPasteboard::shared().clear();
+        ASSERT_TRUE(driver().choosePopUpItem(controller->actionsPopUpButton.get(), "Copy Selected Tags"));
+        ledgerine::TaskManager::shared().runNow();
+        const std::string copied = viewer_test::pasteboardText();
+        if (c.copied) {
+            EXPECT_NE(copied.find(c.copied), std::string::npos) << copied;
+        }
+        for (const char* never : {"Longitude", "Altitude", "DateTimeOriginal"})
+            EXPECT_EQ(copied.find(never), std::string::npos) << copied;
+
+        // Without the filter the same tags stay selected where they now stand.
+        filterNames(controller->filterButton.get(), "");
+        EXPECT_EQ(selectedNames(), c.kept);
+    }
+}
+
 TEST_F(ViewerActionsTest, theTagSetSheetEditsTheSetTheTableShows) {
     auto sheet = openSheet(controller->manageButton.get());
     ASSERT_TRUE(sheet);

@@ -187,6 +187,56 @@ TEST_F(TagValueTableTest, eachAppliedRequestPostsOneReloadOfTheRightKind) {
     }
 }
 
+// A request's selected rows point into what the table shows as it is applied: a request that changes
+// what the rows are built from keeps the same tags selected wherever they now stand and drops those no
+// longer shown, while one that only selects reads its rows in the table as it is.
+TEST_F(TagValueTableTest, aSelectionFollowsItsTagsAcrossAChangeOfFilterOrFiles) {
+    using Filter = TagValueTable::Filter;
+    auto second = foundation::make<FakeTagSource>(
+        std::vector<FakeTagSource::Value>{{"EXIF:Software", "v1"}, {"EXIF:Artist", "Bo"}});
+    const struct {
+        const char* label;
+        IndexSet selected; // in the table as the fixture shows it
+        std::function<void(TagValueTable::Request&)> change;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"a filter keeps the selected tags it still shows",
+         IndexSet{1, 3, 9}, // Make, Artist, City
+         [](auto& r) { r.filter.tagNameConstraint = Filter::StringConstraint::contains("t"); },
+         {"EXIF:Artist", "IPTC:City"}},
+        {"a filter that shows none of them selects nothing",
+         IndexSet{1, 3},
+         [](auto& r) { r.filter.tagNameConstraint = Filter::StringConstraint::contains("City"); },
+         {}},
+        {"other files keep the tags they show, which moved",
+         IndexSet{3, 5}, // Artist, GPS Latitude; the second file's Software comes before the latter
+         [&](auto& r) { r.editors = {second}; },
+         {"EXIF:Artist", "GPS:GPSLatitude"}},
+        {"rows set with the change point into the table shown before it",
+         IndexSet{},
+         [](auto& r) {
+             r.filter.tagNameConstraint = Filter::StringConstraint::contains("t");
+             r.selectedRows = IndexSet{1, 2, 3}; // Make, Model, Artist
+         },
+         {"EXIF:Artist"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        apply([&](auto& r) {
+            r.filter = Filter{};
+            r.editors = {photo};
+        });
+        apply([&](auto& r) { r.selectedRows = c.selected; });
+        apply(c.change);
+        auto content = table->content();
+        std::vector<std::string> names;
+        for (const auto& name : content.names(content.selectedRows))
+            names.push_back(name.rawValue());
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(table->request().selectedRows, content.selectedRows);
+    }
+}
+
 // The table follows its file: a value change redraws that row, a new tag reloads everything and the
 // selection stays on the tags the user selected.
 TEST_F(TagValueTableTest, followsValueChangesOfItsFilesFromAnyThread) {
@@ -337,10 +387,8 @@ TEST_F(TagValueTableTest, copiesOfATagFollowItsRowReadOnly) {
     EXPECT_EQ(copy.tagName, tag("IPTC:City"));
 
     // One file shows its own copies only.
-    apply([&](auto& r) {
-        r.editors = {photo};
-        r.selectedRows = IndexSet{10};
-    });
+    apply([&](auto& r) { r.editors = {photo}; });
+    apply([&](auto& r) { r.selectedRows = IndexSet{10}; });
     auto content = table->content();
     ASSERT_EQ(describeContent(content).back(), "IPTC:City@IPTC2=Lyons");
     EXPECT_EQ(content.selectionValue, MultiValuedString::one("Lyons"));
