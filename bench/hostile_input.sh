@@ -22,6 +22,9 @@ trap 'rm -rf "$work"' EXIT
 inputs="$work/inputs"
 mkdir -p "$inputs" "$work/config" "$work/data" "$work/out"
 sample="$root/VelloranForPhotos/resources/Sample.jpg"
+# The movie bomb starts as a movie of one small 16-bit RGBA PNG frame, which the script makes larger.
+ffmpeg -nostdin -v error -y -f lavfi -i color=c=red:s=16x16:d=0.1 -frames:v 1 -c:v png -pix_fmt rgba64be \
+  "$inputs/small-png.mov"
 python3 "$root/bench/hostile_inputs.py" "$inputs" "$sample"
 
 # Tags the engine writes: long values (as extended XMP), hostile text in a value and in a file name, and
@@ -71,7 +74,8 @@ for name in value-100k-nospace value-1m-nospace value-10m-words; do
   run "$name" "$inputs/$name.jpg" --snapshot "$work/out/$name.png"
   echo "    $(rows "$name") rows; the value printed whole (longest line $(longest "$name") bytes); window drawn: $([ -s "$work/out/$name.png" ] && echo yes || echo no)"
 done
-for name in large-21mb.tif bomb-134b.tif bomb-png.png bomb-progressive.jpg huge-1gib.jpg; do
+for name in large-21mb.tif bomb-134b.tif bomb-png.png bomb-progressive.jpg bomb-movie.mov \
+  huge-1gib.jpg; do
   run "${name%.*}" "$inputs/$name" --snapshot "$work/out/${name%.*}.png"
   echo "    $(rows "${name%.*}") rows; window drawn: $([ -s "$work/out/${name%.*}.png" ] && echo yes || echo no) $(err "${name%.*}")"
 done

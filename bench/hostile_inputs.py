@@ -24,6 +24,18 @@ def png(width, height):
     return b"\x89PNG\r\n\x1a\n" + b"".join(chunks)
 
 
+def png_movie_bomb(movie, width, height):
+    """A QuickTime movie of one PNG frame (made by ffmpeg at 16 x 16) made to declare the size given, in
+    its sample description and in the frame itself."""
+    data = bytearray(movie)
+    ihdr = data.find(b"IHDR")
+    data[ihdr + 4:ihdr + 12] = struct.pack(">II", width, height)
+    data[ihdr + 17:ihdr + 21] = struct.pack(">I", zlib.crc32(bytes(data[ihdr:ihdr + 17])) & 0xFFFFFFFF)
+    entry = data.find(b"stsd") + 12
+    data[entry + 32:entry + 36] = struct.pack(">HH", width, height)
+    return bytes(data)
+
+
 def tiff(width, height, rows_per_strip, data):
     """A little-endian RGB TIFF, uncompressed, in strips of `rows_per_strip` rows; `data` may be shorter
     than the strips it declares."""
@@ -99,6 +111,11 @@ def main():
     write("bomb-134b.tif", tiff(16384, 16384, 16384, b""))
     write("bomb-png.png", png(16384, 16384))
     write("bomb-progressive.jpg", forged_jpeg(sample, True))
+    # A movie of one 16-bit RGBA PNG frame of 16,000 x 16,000 pixels, from the small one ffmpeg made.
+    small = os.path.join(folder, "small-png.mov")
+    if os.path.exists(small):
+        with open(small, "rb") as f:
+            write("bomb-movie.mov", png_movie_bomb(f.read(), 16000, 16000))
     # A photo followed by a gigabyte it never needs (sparse, so it takes no disk).
     write("huge-1gib.jpg", sample)
     os.truncate(os.path.join(folder, "huge-1gib.jpg"), 1 << 30)

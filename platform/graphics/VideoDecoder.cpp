@@ -12,6 +12,7 @@
 #include <limits>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -175,6 +176,16 @@ struct VideoDecoder::State {
         return AVERROR(EPERM);
     }
 
+    static bool isShownVideo(const AVStream* stream) {
+        return stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
+               !(stream->disposition & AV_DISPOSITION_ATTACHED_PIC);
+    }
+    void failIfTooLarge(const AVCodecParameters* parameters) const {
+        if (int64_t(parameters->width) * parameters->height > VideoDecoder::kMaxFramePixels)
+            fail(ImageError::Code::tooLarge, std::to_string(parameters->width) + " x " +
+                                                 std::to_string(parameters->height) +
+                                                 " pixels, more than a movie frame may have");
+    }
     void open();
     OwnedFrame newFrame() const {
         OwnedFrame frame(*av, av->frame_alloc());
@@ -217,17 +228,29 @@ void VideoDecoder::State::open() {
         failIfCancelled();
         fail(ImageError::Code::unsupportedFormat, videoErrorText(error));
     }
-    if (int error = av->format_find_stream_info(format, nullptr); error < 0) {
+    // Probing decodes a frame of each stream: a movie is refused on the size its container declares for
+    // its video, and a frame that declares itself larger than the budget is never decoded.
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (isShownVideo(format->streams[i])) {
+            failIfTooLarge(format->streams[i]->codecpar);
+            break;
+        }
+    std::vector<AVDictionary*> probeOptions(format->nb_streams, nullptr);
+    const std::string maxPixels = std::to_string(VideoDecoder::kMaxFramePixels);
+    for (auto& each : probeOptions)
+        av->dict_set(&each, "max_pixels", maxPixels.c_str(), 0);
+    int probed = av->format_find_stream_info(format, probeOptions.empty() ? nullptr : probeOptions.data());
+    for (auto& each : probeOptions)
+        av->dict_free(&each);
+    if (probed < 0) {
         failIfCancelled();
-        fail(ImageError::Code::corruptData, videoErrorText(error));
+        fail(ImageError::Code::corruptData, videoErrorText(probed));
     }
     // The first video stream, as the movie lists them, and not the library's pick of the largest one;
     // a cover picture is no video, and counts only in a movie that has nothing else.
     int first = -1;
     for (unsigned i = 0; i < format->nb_streams && first < 0; ++i)
-        if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO &&
-            !(format->streams[i]->disposition & AV_DISPOSITION_ATTACHED_PIC))
-            first = int(i);
+        if (isShownVideo(format->streams[i])) first = int(i);
     const AVCodec* decoder = nullptr;
     stream = av->find_best_stream(format, AVMEDIA_TYPE_VIDEO, first, -1, &decoder, 0);
     if (stream < 0) fail(ImageError::Code::unsupportedFormat, videoErrorText(stream));
@@ -238,9 +261,7 @@ void VideoDecoder::State::open() {
     const AVCodecParameters* parameters = video->codecpar;
     if (parameters->width <= 0 || parameters->height <= 0)
         fail(ImageError::Code::corruptData, "no picture size");
-    if (int64_t(parameters->width) * parameters->height > Bitmap::kMaxPixelCount)
-        fail(ImageError::Code::tooLarge,
-             std::to_string(parameters->width) + " x " + std::to_string(parameters->height) + " pixels");
+    failIfTooLarge(parameters);
     timeBase = video->time_base;
     if (timeBase.num <= 0 || timeBase.den <= 0) fail(ImageError::Code::corruptData, "no time base");
     start = video->start_time != AV_NOPTS_VALUE ? video->start_time : 0;
@@ -268,7 +289,7 @@ void VideoDecoder::State::open() {
     if (int error = av->codec_parameters_to_context(codec, parameters); error < 0)
         fail(ImageError::Code::corruptData, videoErrorText(error));
     codec->thread_count = std::max(0, options.threads);
-    codec->max_pixels = Bitmap::kMaxPixelCount;
+    codec->max_pixels = VideoDecoder::kMaxFramePixels;
     codec->pkt_timebase = timeBase;
     if (int error = av->codec_open2(codec, decoder, nullptr); error < 0)
         fail(ImageError::Code::unsupportedFormat, videoErrorText(error));

@@ -3,6 +3,7 @@
 #include "graphics/Bitmap.h"
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,9 @@ public:
 
     // Frames larger than this on a side are scaled down, whatever the options ask.
     static constexpr int kMaxFrameSide = 4096;
+    // A movie whose frames hold more pixels than this (a DCI 8K frame) is refused before any is decoded:
+    // far below what an image may hold, since a movie frame is only ever shown as a preview.
+    static constexpr int64_t kMaxFramePixels = 8192 * 4320;
 
     // Only a regular file is opened; anything else (a FIFO, a device, a folder) is refused without
     // blocking. Reads that file alone: nothing it names (another file, an address) is followed.

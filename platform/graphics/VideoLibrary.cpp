@@ -53,6 +53,8 @@ LoadedVideoLibraries loadVideoLibraries() {
         bindVideoFunction(util, "av_strdup", av.strdup) &&
         bindVideoFunction(util, "av_log_set_level", av.log_set_level) &&
         bindVideoFunction(util, "av_display_rotation_get", av.display_rotation_get) &&
+        bindVideoFunction(util, "av_dict_set", av.dict_set) &&
+        bindVideoFunction(util, "av_dict_free", av.dict_free) &&
         bindVideoFunction(codec, "avcodec_alloc_context3", av.codec_alloc_context3) &&
         bindVideoFunction(codec, "avcodec_free_context", av.codec_free_context) &&
         bindVideoFunction(codec, "avcodec_parameters_to_context", av.codec_parameters_to_context) &&

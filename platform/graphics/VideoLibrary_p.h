@@ -28,6 +28,8 @@ struct VideoLibrary {
     char* (*strdup)(const char* text);
     void (*log_set_level)(int level);
     double (*display_rotation_get)(const int32_t matrix[9]);
+    int (*dict_set)(AVDictionary** dictionary, const char* key, const char* value, int flags);
+    void (*dict_free)(AVDictionary** dictionary);
     // libavcodec
     AVCodecContext* (*codec_alloc_context3)(const AVCodec* codec);
     void (*codec_free_context)(AVCodecContext** context);

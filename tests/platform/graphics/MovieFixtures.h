@@ -10,6 +10,8 @@
 
 #include "graphics/Bitmap.h"
 
+#include "platform/graphics/TiffFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -136,6 +139,46 @@ inline std::string makeOneFrame(const std::string& path) {
 inline std::string makeAudioOnly(const std::string& path) {
     EXPECT_TRUE(ffmpeg({"-f", "lavfi", "-i", "sine=frequency=440:duration=1", "-c:a", "aac", path}))
         << "ffmpeg could not make " << path;
+    return path;
+}
+
+// A QuickTime movie of one PNG frame, 16-bit RGBA, whose container declares one size for its video and
+// whose frame declares another: a few hundred bytes whatever the sizes, since the frame holds the pixels
+// of a 16 x 16 picture only.
+inline std::string makePNGFrameMovie(const std::string& path, int declaredWidth, int declaredHeight,
+                                     uint32_t frameWidth, uint32_t frameHeight) {
+    std::string small = path + ".small.mov";
+    EXPECT_TRUE(ffmpeg({"-f", "lavfi", "-i", "color=c=red:s=16x16:d=0.1", "-frames:v", "1", "-c:v", "png",
+                        "-pix_fmt", "rgba64be", small}))
+        << "ffmpeg could not make " << small;
+    std::string bytes;
+    {
+        std::ifstream in(small, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::filesystem::remove(small);
+    auto put32 = [&](std::size_t at, uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(value >> (24 - 8 * i));
+    };
+    auto put16 = [&](std::size_t at, int value) {
+        bytes[at] = char(value >> 8);
+        bytes[at + 1] = char(value);
+    };
+    auto ihdr = bytes.find("IHDR");
+    auto stsd = bytes.find("stsd");
+    EXPECT_NE(ihdr, std::string::npos);
+    EXPECT_NE(stsd, std::string::npos);
+    if (ihdr == std::string::npos || stsd == std::string::npos) return path;
+    put32(ihdr + 4, frameWidth);
+    put32(ihdr + 8, frameHeight);
+    put32(ihdr + 17, tiff_fixtures::pngCRC(reinterpret_cast<const std::uint8_t*>(bytes.data()) + ihdr, 17));
+    // The first sample entry: its size and type, then sixteen bytes, then the width and the height.
+    std::size_t entry = stsd + 12;
+    EXPECT_EQ(bytes.substr(entry + 4, 4), "png ");
+    put16(entry + 32, declaredWidth);
+    put16(entry + 34, declaredHeight);
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 

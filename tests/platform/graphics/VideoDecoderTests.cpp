@@ -98,6 +98,38 @@ TEST_F(VideoDecoderTest, framesKeepToThePixelBudgetOfImages) {
     EXPECT_EQ(decoder.width(), VideoDecoder::kMaxFrameSide);
 }
 
+// A movie is outside input: a frame that declares a size past the movie frames' budget is never decoded,
+// whether the container declares that size too or a small one.
+TEST_F(VideoDecoderTest, aMovieFramePastThePixelBudgetIsRefusedBeforeItIsDecoded) {
+    constexpr int limitWidth = 8192, limitHeight = 4320;
+    static_assert(int64_t(limitWidth) * limitHeight == VideoDecoder::kMaxFramePixels);
+    struct Case {
+        const char* movie;
+        int declaredWidth, declaredHeight;
+        uint32_t frameWidth, frameHeight;
+        const char* refusal; // none: it shows
+    } cases[] = {
+        {"bomb.mov", 16000, 16000, 16000, 16000, "16000 x 16000 pixels"},
+        {"bomb-in-small.mov", 16, 16, 16000, 16000, "no picture size"},
+        {"at-limit.mov", limitWidth, limitHeight, 16, 16, nullptr},
+        {"past-limit.mov", limitWidth + 1, limitHeight, 16, 16, "8193 x 4320 pixels"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        auto movie = movie_fixtures::makePNGFrameMovie(at(c.movie), c.declaredWidth, c.declaredHeight,
+                                                       c.frameWidth, c.frameHeight);
+        EXPECT_LT(std::filesystem::file_size(movie), 2000u);
+        try {
+            auto bitmap = graphics::decodeVideoThumbnail(movie, 800);
+            EXPECT_FALSE(c.refusal) << "decoded";
+            EXPECT_EQ(bitmap.width, 16);
+        } catch (const ImageError& error) {
+            ASSERT_TRUE(c.refusal) << error.what();
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+        }
+    }
+}
+
 TEST_F(VideoDecoderTest, refusesWhatHoldsNoVideoWithItsReason) {
     ASSERT_EQ(::mkfifo(at("fifo.mp4").c_str(), 0600), 0);
     struct Case {
