@@ -74,7 +74,7 @@ for name in value-100k-nospace value-1m-nospace value-10m-words; do
   run "$name" "$inputs/$name.jpg" --snapshot "$work/out/$name.png"
   echo "    $(rows "$name") rows; the value printed whole (longest line $(longest "$name") bytes); window drawn: $([ -s "$work/out/$name.png" ] && echo yes || echo no)"
 done
-for name in large-21mb.tif bomb-134b.tif bomb-png.png bomb-progressive.jpg bomb-movie.mov \
+for name in large-21mb.tif bomb-134b.tif bomb-png.png bomb-png-whole.png bomb-progressive.jpg bomb-movie.mov \
   huge-1gib.jpg; do
   run "${name%.*}" "$inputs/$name" --snapshot "$work/out/${name%.*}.png"
   echo "    $(rows "${name%.*}") rows; window drawn: $([ -s "$work/out/${name%.*}.png" ] && echo yes || echo no) $(err "${name%.*}")"

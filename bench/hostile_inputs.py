@@ -24,6 +24,17 @@ def png(width, height):
     return b"\x89PNG\r\n\x1a\n" + b"".join(chunks)
 
 
+def png_whole(width, height):
+    """An RGB PNG of the size given whose pixels are all there, black: a couple of megabytes that decode
+    into gigabytes."""
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    packer = zlib.compressobj(9)
+    row = b"\0" * (1 + 3 * width)
+    data = b"".join(packer.compress(row) for _ in range(height)) + packer.flush()
+    chunks = [png_chunk(b"IHDR", header), png_chunk(b"IDAT", data), png_chunk(b"IEND", b"")]
+    return b"\x89PNG\r\n\x1a\n" + b"".join(chunks)
+
+
 def png_movie_bomb(movie, width, height):
     """A QuickTime movie of one PNG frame (made by ffmpeg at 16 x 16) made to declare the size given, in
     its sample description and in the frame itself."""
@@ -111,6 +122,8 @@ def main():
     write("bomb-134b.tif", tiff(16384, 16384, 16384, b""))
     write("bomb-png.png", png(16384, 16384))
     write("bomb-progressive.jpg", forged_jpeg(sample, True))
+    # A PNG whose pixels are all there: 16,000 x 16,000 of them in about 2 MB.
+    write("bomb-png-whole.png", png_whole(16000, 16000))
     # A movie of one 16-bit RGBA PNG frame of 16,000 x 16,000 pixels, from the small one ffmpeg made.
     small = os.path.join(folder, "small-png.mov")
     if os.path.exists(small):

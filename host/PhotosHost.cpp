@@ -41,6 +41,7 @@
 #include <foundation/Bundle.h>
 #include <foundation/FileManager.h>
 #include <foundation/JSONValue.h>
+#include <foundation/Log.h>
 #include <foundation/NotificationCenter.h>
 #include <foundation/Object.h>
 #include <foundation/RunLoop.h>
@@ -84,10 +85,12 @@ std::optional<graphics::Image> placeholderImage(const std::string& path, int pix
         graphics::DecodeOptions options;
         options.maxPixelSize = pixels;
         options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
+        options.maxDecodedPixels = graphics::kPreviewDecodePixelBudget;
         return graphics::Image(graphics::decodeImageFile(path, options).oriented(orientation));
-    } catch (const graphics::ImageError&) {
-        // The library shows a blank placeholder for what it cannot draw; the tags are read anyway.
-        return std::nullopt;
+    } catch (const graphics::ImageError& error) {
+        // The library shows its icon for what it cannot draw, and the tags are read anyway.
+        foundation::Log::warning(std::string("no preview of ") + path + ": " + error.what());
+        return graphics::Image::systemSymbol("photo", 64);
     }
 }
 

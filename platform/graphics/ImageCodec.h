@@ -28,7 +28,16 @@ struct DecodeOptions {
     // buffers (a progressive JPEG's coefficients, a TIFF strip or tile, a PNG's interlaced passes). An
     // image that needs more is shrunk further where reading allows it, and refused with tooLarge where not.
     std::size_t maxMemoryBytes{0};
+    // When positive, the most pixels decoding may go through, so that a preview or a thumbnail comes
+    // within its time: a JPEG counts at the reduced scale it is read at (shrunk further to keep within),
+    // a PNG or a TIFF, read whole whatever the size asked, at its stored size. An image past it is refused
+    // with tooLarge before any of its pixels is read.
+    std::int64_t maxDecodedPixels{0};
 };
+
+// What a preview or a thumbnail decodes at most: a picture of 8192 x 8192 pixels read whole takes a second
+// or two; one of 16,000 x 16,000 would take half a minute.
+inline constexpr std::int64_t kPreviewDecodePixelBudget = std::int64_t{8192} * 8192;
 
 // What one decode of a picture from outside may hold at once unless its caller has a reason for another
 // figure: the picture a viewer shows takes a few megabytes, the rest is room for the working memory of a

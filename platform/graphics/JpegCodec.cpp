@@ -204,6 +204,19 @@ bool runDecode(DecodeState* state, const ImageSource& source, const DecodeOption
         static_cast<unsigned>(scaleDenominator(info->image_width, info->image_height, options.maxPixelSize));
     info->dct_method = JDCT_ISLOW;
     jpeg_calc_output_dimensions(info);
+    if (options.maxDecodedPixels > 0) {
+        const auto decoded = [&] { return std::int64_t(info->output_width) * info->output_height; };
+        while (decoded() > options.maxDecodedPixels && info->scale_denom < 8) {
+            info->scale_denom *= 2;
+            jpeg_calc_output_dimensions(info);
+        }
+        if (decoded() > options.maxDecodedPixels) {
+            state->failureCode = ImageError::Code::tooLarge;
+            state->failure = std::to_string(info->image_width) + " x " + std::to_string(info->image_height) +
+                             " pixels, more than a preview decodes";
+            return false;
+        }
+    }
     if (options.maxMemoryBytes > 0) {
         // The output shrinks as far as the scales go; the coefficients of a progressive image do not.
         while (outputBytes(*info, cmyk) > options.maxMemoryBytes && info->scale_denom < 8) {

@@ -69,6 +69,8 @@ bool runPngDecode(PngDecodeState* state, const DecodeOptions& options) {
     std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (static_cast<std::int64_t>(width) * height > Bitmap::kMaxPixelCount)
         return refuse(state, ImageError::Code::tooLarge, size);
+    if (options.maxDecodedPixels > 0 && static_cast<std::int64_t>(width) * height > options.maxDecodedPixels)
+        return refuse(state, ImageError::Code::tooLarge, size + " pixels, more than a preview decodes");
     int colorType = png_get_color_type(state->png, state->info);
     int depth = png_get_bit_depth(state->png, state->info);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(state->png);

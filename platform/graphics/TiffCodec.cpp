@@ -103,6 +103,9 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
     if (width == 0 || height == 0 || static_cast<std::int64_t>(width) * height > Bitmap::kMaxPixelCount)
         throw ImageError(ImageError::Code::tooLarge, "TIFF: " + size);
+    if (options.maxDecodedPixels > 0 && static_cast<std::int64_t>(width) * height > options.maxDecodedPixels)
+        throw ImageError(ImageError::Code::tooLarge,
+                         "TIFF: " + size + " pixels, more than a preview decodes");
 
     char message[1024] = "";
     TIFFRGBAImage image{};

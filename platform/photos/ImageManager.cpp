@@ -4,6 +4,7 @@
 #include <photos/PhotoLibrary.h>
 
 #include <foundation/Dispatch.h>
+#include <foundation/Log.h>
 
 #include <graphics/ExifReader.h>
 #include <graphics/ImageCodec.h>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace photos {
 
@@ -74,6 +76,7 @@ std::optional<graphics::Image> CachingImageManager::makeImage(const std::string&
             decode.maxPixelSize = std::min(kMaxPixelSize, neededPixels(upright, targetSize, contentMode));
             decode.exactFit = exact;
             decode.maxMemoryBytes = graphics::kDecodeMemoryBudget;
+            decode.maxDecodedPixels = graphics::kPreviewDecodePixelBudget;
             bitmap = graphics::decodeImageFile(path, decode);
         }
         bitmap = std::move(bitmap).oriented(orientation);
@@ -84,7 +87,9 @@ std::optional<graphics::Image> CachingImageManager::makeImage(const std::string&
             bitmap = std::move(bitmap).fitted(kMaxPixelSize);
         }
         return graphics::Image(std::move(bitmap));
-    } catch (const graphics::ImageError&) {
+    } catch (const graphics::ImageError& error) {
+        // The cell keeps its icon; why it shows no picture is told once per request.
+        foundation::Log::warning(std::string("no picture of ") + path + ": " + error.what());
         return std::nullopt;
     }
 }

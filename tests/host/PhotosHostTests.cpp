@@ -5,6 +5,7 @@
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
 
+#include <platform/graphics/ForgedImages.h>
 #include <platform/ledgerine/Fixtures.h>
 
 #include <testkit/UITest.h>
@@ -18,6 +19,8 @@
 
 #include <photos/ContentEditingInput.h>
 
+#include <foundation/Log.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +30,8 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs = std::filesystem;
 namespace fixtures = ledgerine::fixtures;
@@ -105,6 +110,29 @@ TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {
         EXPECT_EQ(placeholder->pixelWidth(), std::lround(row.width * shrink));
         EXPECT_EQ(placeholder->pixelHeight(), std::lround(row.height * shrink));
     }
+}
+
+// A photo whose picture would take half a minute to decode (16,000 x 16,000 pixels of PNG in a small file)
+// is refused before any pixel is read: the preview shows the library's icon for it, the reason goes to the
+// log, and its tags are read as ever.
+TEST_F(PhotosHostTest, aPictureTooLargeToDecodeInTimeShowsTheIconAndSaysWhy) {
+    const fs::path bomb = testFolder() / "bomb.png";
+    const auto bytes = forged_images::forgedPNG(graphics::Bitmap(8, 8), 16000, 16000);
+    fixtures::writeFile(bomb, std::string(bytes.begin(), bytes.end()));
+    std::vector<std::string> logged;
+    foundation::Log::setSink(
+        [&](foundation::Log::Level, std::string_view line) { logged.emplace_back(line); });
+    host::PhotosHost photos;
+    const bool started = photos.start(bomb.string());
+    foundation::Log::setSink({});
+    ASSERT_TRUE(started);
+    auto placeholder = photos.controller()->input()->displaySizeImage();
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(placeholder->symbolName(), "photo");
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("16000 x 16000 pixels, more than a preview decodes"), std::string::npos)
+        << logged[0];
+    EXPECT_NE(photos.tableText().find("16000"), std::string::npos) << photos.tableText();
 }
 
 TEST_F(PhotosHostTest, aFileThatCannotBeReadFailsWithTheExtensionsAlert) {

@@ -5,6 +5,8 @@
 #include <graphics/Bitmap.h>
 #include <graphics/ImageCodec.h>
 
+#include "platform/graphics/TiffFixtures.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -30,6 +32,22 @@ inline std::vector<std::uint8_t> forgedJPEG(const graphics::Bitmap& picture, boo
     jpeg[frame + 7] = 0x40;
     jpeg[frame + 8] = 0x00;
     return jpeg;
+}
+
+// The PNG of `picture` whose header is made to claim the size: its data ends after the picture's few rows.
+inline std::vector<std::uint8_t> forgedPNG(const graphics::Bitmap& picture, std::uint32_t width,
+                                           std::uint32_t height, bool interlaced = false) {
+    auto png = graphics::encodePNG(picture);
+    // The header chunk follows the signature: length, "IHDR", width, height, depth, colour, ..., interlace.
+    auto be32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            png[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+    };
+    be32(16, width);
+    be32(20, height);
+    png[28] = interlaced ? 1 : 0;
+    be32(29, tiff_fixtures::pngCRC(png.data() + 12, 17));
+    return png;
 }
 
 } // namespace forged_images

@@ -232,17 +232,7 @@ Bytes makeTIFF(const TiffLayout& layout) {
 }
 
 Bytes forgedPNG(std::uint32_t width, std::uint32_t height, bool interlaced) {
-    Bytes png = encodePNG(quartersBitmap(8, 8));
-    // The header chunk follows the signature: length, "IHDR", width, height, depth, colour, ..., interlace.
-    auto be32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i)
-            png[at + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
-    };
-    be32(16, width);
-    be32(20, height);
-    png[28] = interlaced ? 1 : 0;
-    be32(29, tiff_fixtures::pngCRC(png.data() + 12, 17));
-    return png;
+    return forged_images::forgedPNG(quartersBitmap(8, 8), width, height, interlaced);
 }
 
 using forged_images::findMarker;
@@ -409,6 +399,63 @@ TEST(ImageBudget, DecompressionBombsStayWithinTheBudget) {
         {256, false, MiB});
     EXPECT_EQ(strips.width, 256);
     EXPECT_EQ(strips.rgba(100, 100), 0x336699FFu);
+}
+
+// A preview must come within its time: decoding goes through no more pixels than it is given, a JPEG
+// read at the reduced scale that keeps within them, a PNG or a TIFF, which are read whole, refused before
+// any pixel is read; the 16,000 x 16,000 PNG of a couple of megabytes that took half a minute is refused
+// at once.
+TEST(ImageBudget, APreviewDecodesNoMorePixelsThanItsBudget) {
+    const int w = 64, h = 48;
+    auto pixel = [&](int x, int y) { return quarters(x, y, w, h); };
+    const Bytes png = encodePNG(quartersBitmap(w, h));
+    const Bytes jpeg = encodeJPEG(quartersBitmap(w, h), 0.95);
+    const Bytes tiff = makeTIFF({.width = w, .height = h, .rows = 5, .pixel = pixel});
+    struct Case {
+        const char* name;
+        const Bytes& data;
+        std::int64_t budget;
+        int width; // 0: refused
+    };
+    const Case cases[] = {
+        {"PNG at the budget", png, w * h, w},
+        {"PNG past it", png, w * h - 1, 0},
+        {"TIFF at the budget", tiff, w * h, w},
+        {"TIFF past it", tiff, w * h - 1, 0},
+        {"JPEG at the budget", jpeg, w * h, w},
+        {"JPEG past it, read at half the scale", jpeg, w * h - 1, w / 2},
+        {"JPEG at an eighth of the scale", jpeg, (w / 8) * (h / 8), w / 8},
+        {"JPEG past even that", jpeg, (w / 8) * (h / 8) - 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecodeOptions options;
+        options.maxDecodedPixels = c.budget;
+        try {
+            Bitmap bitmap = decodeImage(c.data, options);
+            EXPECT_EQ(bitmap.width, c.width);
+            expectQuarters(bitmap, 12, c.name);
+        } catch (const ImageError& error) {
+            EXPECT_EQ(c.width, 0) << error.what();
+            EXPECT_EQ(error.code(), ImageError::Code::tooLarge);
+            EXPECT_NE(std::string(error.what()).find("more than a preview decodes"), std::string::npos)
+                << error.what();
+        }
+    }
+
+    DecodeOptions preview{600, false, 64 * MiB};
+    preview.maxDecodedPixels = kPreviewDecodePixelBudget;
+    for (bool interlaced : {false, true}) {
+        try {
+            decodeImage(forgedPNG(16000, 16000, interlaced), preview);
+            ADD_FAILURE() << "decoded";
+        } catch (const ImageError& error) {
+            EXPECT_EQ(error.code(), ImageError::Code::tooLarge);
+            EXPECT_NE(std::string(error.what()).find("16000 x 16000 pixels, more than a preview decodes"),
+                      std::string::npos)
+                << error.what();
+        }
+    }
 }
 
 // Each scan of a progressive JPEG passes over the whole image again: a small file of thousands of scans

@@ -3,18 +3,23 @@
 #include <photos/ImageManager.h>
 #include <photos/PhotoLibrary.h>
 
+#include <foundation/Log.h>
 #include <foundation/RunLoop.h>
 
 #include <graphics/Bitmap.h>
 #include <graphics/ImageCodec.h>
 
 #include "platform/foundation/TempFolder.h"
+#include "platform/graphics/ForgedImages.h"
 #include "platform/graphics/MovieFixtures.h"
 #include "platform/graphics/TiffFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace image_manager_tests {
 
@@ -36,6 +41,10 @@ protected:
             tiff_fixtures::withExif(graphics::encodeJPEG(bitmap), tiff_fixtures::exifFields(6)));
         graphics::writeImageData(folder.file("flat.png"), graphics::encodePNG(graphics::Bitmap(300, 100)));
         graphics::writeImageData(folder.file("clip.mov"), std::vector<std::uint8_t>(32, 0));
+        // A couple of hundred bytes that declare 16,000 x 16,000 pixels, which would take half a minute
+        // to read whole.
+        graphics::writeImageData(folder.file("bomb.png"),
+                                 forged_images::forgedPNG(graphics::Bitmap(8, 8), 16000, 16000));
         library = PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::off);
         FetchOptions options;
         options.sortDescriptors = {{"creationDate", true}};
@@ -104,6 +113,22 @@ TEST_F(ImageManagerTest, answersOnceOnTheMainQueueUprightAndSizedByTheMode) {
     ASSERT_TRUE(huge->image);
     EXPECT_EQ(huge->image->pixelHeight(), 1200);
     EXPECT_FALSE(video->image);
+}
+
+TEST_F(ImageManagerTest, aPictureTooLargeToDecodeInTimeGivesNoneAndSaysWhy) {
+    std::vector<std::string> logged;
+    foundation::Log::setSink(
+        [&](foundation::Log::Level, std::string_view line) { logged.emplace_back(line); });
+    auto bomb =
+        request("bomb.png", 200, ImageRequestDeliveryMode::highQualityFormat, ImageRequestResizeMode::exact);
+    ASSERT_TRUE(foundation::RunLoop::main().settle(20));
+    foundation::Log::setSink({});
+    EXPECT_EQ(bomb->calls, 1);
+    EXPECT_FALSE(bomb->image);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("bomb.png"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("16000 x 16000 pixels, more than a preview decodes"), std::string::npos)
+        << logged[0];
 }
 
 TEST_F(ImageManagerTest, aCancelledRequestNeverCallsBack) {
