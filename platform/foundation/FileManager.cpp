@@ -180,7 +180,10 @@ Data FileManager::contents(const std::string& path, std::size_t maxSize) {
     return data;
 }
 
-void FileManager::writeAtomically(const std::string& requestedPath, const Data& data, Keeping keeping) {
+void FileManager::writeAtomically(const std::string& requestedPath, const Data& data,
+                                  const WriteOptions& options) {
+    const Keeping keeping = options.keeping;
+    const Access access = options.access;
     if (requestedPath.empty() || requestedPath.back() == '/')
         throw Error(Error::Code::invalidPath, requestedPath);
     const bool keeps = keeping == Keeping::modeAndLinks;
@@ -198,15 +201,16 @@ void FileManager::writeAtomically(const std::string& requestedPath, const Data& 
     std::string pattern = folder + "/." + name + ".tmp-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
-    temporary.fd = ::mkstemp(buffer.data());
+    temporary.fd = ::mkostemp(buffer.data(), O_CLOEXEC | O_NOFOLLOW);
     if (temporary.fd < 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
     temporary.path = buffer.data();
+    // mkstemp made the file for its owner alone.
     if (replaces) {
-        ::fchmod(temporary.fd, old.st_mode & 07777);
+        if (access == Access::asUsual) ::fchmod(temporary.fd, old.st_mode & 07777);
         // Only the super-user may give the file back to its owner; anyone else writes their own files.
         if (::geteuid() == 0) static_cast<void>(::fchown(temporary.fd, old.st_uid, old.st_gid) == 0);
-    } else {
-        ::fchmod(temporary.fd, keeps ? newFileMode() : 0644);
+    } else if (access == Access::asUsual) {
+        ::fchmod(temporary.fd, newFileMode());
     }
 
     std::size_t written = 0;
@@ -218,7 +222,8 @@ void FileManager::writeAtomically(const std::string& requestedPath, const Data& 
         }
         written += static_cast<std::size_t>(count);
     }
-    if (::fsync(temporary.fd) != 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
+    if (options.durable && ::fsync(temporary.fd) != 0)
+        throwFileError(Error::Code::fileWriteFailed, path, errno);
     int closeResult = ::close(temporary.fd);
     temporary.fd = -1;
     if (closeResult != 0) throwFileError(Error::Code::fileWriteFailed, path, errno);
@@ -227,6 +232,7 @@ void FileManager::writeAtomically(const std::string& requestedPath, const Data& 
         throw Error(Error::Code::fileWriteFailed, path, savedErrno == ENOENT ? EIO : savedErrno);
     }
     temporary.committed = true;
+    if (!options.durable) return;
     // The rename itself is durable only once the folder is flushed too.
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folderFd >= 0) {
@@ -235,8 +241,17 @@ void FileManager::writeAtomically(const std::string& requestedPath, const Data& 
     }
 }
 
+void FileManager::writeAtomically(const std::string& path, const Data& data, Keeping keeping) {
+    writeAtomically(path, data, WriteOptions{.keeping = keeping});
+}
+
 void FileManager::writeAtomically(const std::string& path, std::string_view text, Keeping keeping) {
-    writeAtomically(path, Data(text.begin(), text.end()), keeping);
+    writeAtomically(path, Data(text.begin(), text.end()), WriteOptions{.keeping = keeping});
+}
+
+void FileManager::writeAtomically(const std::string& path, std::string_view text,
+                                  const WriteOptions& options) {
+    writeAtomically(path, Data(text.begin(), text.end()), options);
 }
 
 } // namespace foundation

@@ -16,10 +16,12 @@
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
+#include <foundation/Error.h>
+#include <foundation/FileManager.h>
+
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
 
 namespace screen {
 
@@ -255,14 +257,17 @@ nlohmann::json ViewDump::make(std::uint64_t serial, const std::vector<ShownWindo
 }
 
 bool ViewDump::write(const std::string& path, const nlohmann::json& dump) {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::trunc);
-        if (!out) return false;
-        out << dump.dump(1) << "\n";
-        if (!out.flush()) return false;
+    // It holds every typed text: for its owner alone, and never written through anything planted.
+    try {
+        using foundation::FileManager;
+        FileManager::writeAtomically(path, dump.dump(1) + "\n",
+                                     FileManager::WriteOptions{.keeping = FileManager::Keeping::nothing,
+                                                               .access = FileManager::Access::ownerOnly,
+                                                               .durable = false});
+        return true;
+    } catch (const foundation::Error&) {
+        return false;
     }
-    return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
 } // namespace screen

@@ -15,9 +15,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -86,7 +90,7 @@ protected:
         environment.emplace("VL_HIDE_CARET", "1");
         m_program = std::make_unique<ScreenProgram>(
             m_server, m_folder + "/run",
-            ScreenProgram::Options{std::move(arguments), std::move(environment)});
+            ScreenProgram::Options{std::move(arguments), std::move(environment), m_prepare});
         m_dump = m_program->waitForDump(shows, startLimitSeconds);
         ASSERT_TRUE(m_dump) << m_program->log();
         m_display = std::make_unique<screentest::XDisplay>(m_server.display());
@@ -126,6 +130,8 @@ protected:
     void expectEndsWell() { EXPECT_TRUE(screentest::endsWell(*m_program, "with its sheet")); }
 
     screentest::XServer m_server;
+    // What is planted in the program's folder before it starts.
+    std::function<void(const std::string&)> m_prepare;
     std::string m_folder;
     std::unique_ptr<ScreenProgram> m_program;
     std::unique_ptr<screentest::XDisplay> m_display;
@@ -373,4 +379,35 @@ TEST_F(EditValuesJourney, aMinuteChangedInATimeWithAZoneKeepsTheZoneAndTheHour) 
     click(ScreenDump::outlet("continueButton").in("sheet"));
     expectEndsWell();
     EXPECT_EQ(tagValue(photos[0], "IPTC:TimeCreated"), "10:25:00+02:00");
+}
+
+TEST_F(EditValuesJourney, theViewDumpIsTheOwnersAloneAndNeverWrittenThroughALink) {
+    // The view dump holds what is typed: however open the umask, it is written for its owner alone, and
+    // a link planted where it was once written first is left alone, and so is the file it points at.
+    const std::string folder = journeyFolder("dump");
+    const auto photos = samplePhotos(folder + "/photos", {"a.jpg"});
+    const std::string victim = folder + "/victim.txt";
+    std::ofstream(victim) << "a file of the person's own";
+    m_prepare = [victim](const std::string& run) {
+        std::filesystem::create_symlink(victim, run + "/dump.json.tmp");
+    };
+    const mode_t previousMask = ::umask(022);
+    open("dump/program", {"--window", "EditorEditValuesWindow", photos[0], "--tag", "XMP-dc:Description"},
+         showsTextEditor);
+    ::umask(previousMask);
+    ASSERT_TRUE(m_program);
+    click(ScreenDump::outlet("customValueTextView"));
+    m_display->key("End", {"Control_L"});
+    m_display->type("!");
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) { return textOf(later, "customValueTextView").ends_with("harbour!"); },
+        "the typed text does not show"));
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "a file of the person's own");
+    struct stat info {};
+    ASSERT_EQ(::lstat((m_program->folder() + "/dump.json").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+    click(ScreenDump::outlet("cancelButton").in("sheet"));
+    expectEndsWell();
 }

@@ -149,6 +149,47 @@ TEST(FileManager, WriteKeepsTheFilesModeAndLinks) {
     EXPECT_EQ(FileManager::contents(folder.file("real/later.json")).size(), 4u);
 }
 
+// A file that must replace whatever stands at its name keeps nothing of it and gets the umask's mode; a
+// private one is its owner's alone whatever the umask and the old mode. Neither is ever written through a
+// link planted where a temporary file would go.
+TEST(FileManager, WriteThatKeepsNothingReplacesLinksAndAPrivateOneIsTheOwnersAlone) {
+    TempFolder folder;
+    const auto mode = [](const std::string& path) {
+        struct stat info {};
+        ::lstat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    };
+    const std::string victim = folder.file("victim");
+    FileManager::writeAtomically(victim, std::string_view("the user's"));
+    using Options = FileManager::WriteOptions;
+    const struct {
+        const char* name;
+        Options options;
+        mode_t umask;
+        mode_t mode;
+    } cases[] = {
+        {"an export", {.keeping = FileManager::Keeping::nothing}, 077, 0600},
+        {"an export under a lax umask", {.keeping = FileManager::Keeping::nothing}, 002, 0664},
+        {"a private file", {FileManager::Keeping::nothing, FileManager::Access::ownerOnly, false}, 0, 0600},
+        {"a private store", {FileManager::Keeping::modeAndLinks, FileManager::Access::ownerOnly}, 0, 0600},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file(std::string(c.name) + ".json");
+        // Links where the target is and where a temporary file of a well-known name would be.
+        std::filesystem::create_symlink(victim, path + ".tmp");
+        if (c.options.keeping == FileManager::Keeping::nothing) std::filesystem::create_symlink(victim, path);
+        const mode_t previous = ::umask(c.umask);
+        FileManager::writeAtomically(path, std::string_view("new"), c.options);
+        ::umask(previous);
+        EXPECT_FALSE(std::filesystem::is_symlink(path));
+        EXPECT_EQ(mode(path), c.mode);
+        EXPECT_EQ(FileManager::contents(path).size(), 3u);
+        EXPECT_EQ(FileManager::contents(victim).size(), 10u) << "written through a link";
+        EXPECT_TRUE(std::filesystem::is_symlink(path + ".tmp"));
+    }
+}
+
 TEST(FileManager, WriteIntoAMissingFolderThrows) {
     TempFolder folder;
     EXPECT_THROW(FileManager::writeAtomically(folder.file("missing/x.json"), std::string_view("x")), Error);

@@ -61,6 +61,7 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder + "/config");
     std::filesystem::create_directories(folder + "/data");
+    if (options.prepare) options.prepare(folder);
     m_watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (m_watch < 0 || ::inotify_add_watch(m_watch, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0)
         throw std::runtime_error("cannot watch " + folder);

@@ -3,6 +3,7 @@
 #include "ScreenDump.h"
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ public:
         std::vector<std::string> arguments;
         // Added to (or replacing) the environment; VL_HIDE_CARET=1, for one, keeps pictures steady.
         std::map<std::string, std::string> environment;
+        // Run in the fresh folder before the program starts: what a test plants there.
+        std::function<void(const std::string& folder)> prepare{};
     };
 
     // `folder` is made fresh for the run: the dump, the log, the settings and data live there.
