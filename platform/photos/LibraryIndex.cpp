@@ -2,7 +2,9 @@
 
 #include <foundation/AppFolders.h>
 #include <foundation/Error.h>
+#include <foundation/FileManager.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -61,6 +63,19 @@ private:
     std::string_view m_text;
 };
 
+// An identifier is a path below the library's folder: one that is absolute or climbs out of it (a planted
+// or damaged index) would show and thumbnail a file from elsewhere.
+bool isInsideTheLibrary(std::string_view identifier) {
+    if (identifier.empty() || identifier.front() == '/' || identifier.find('\0') != std::string_view::npos)
+        return false;
+    for (std::size_t start = 0; start <= identifier.size();) {
+        auto end = std::min(identifier.find('/', start), identifier.size());
+        if (identifier.substr(start, end - start) == "..") return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 void appendText(std::string& out, const std::string& value) {
     out += std::to_string(value.size());
     out += ':';
@@ -105,7 +120,7 @@ std::optional<std::vector<Asset::Record>> readLibraryIndex(const std::string& pa
             !parser.text(record.localIdentifier))
             return std::nullopt;
         if (mediaType < 0 || mediaType > 3 || sourceType < 0 || sourceType > 0xFF || record.rating < 0 ||
-            record.rating > 5 || record.localIdentifier.empty())
+            record.rating > 5 || !isInsideTheLibrary(record.localIdentifier))
             return std::nullopt;
         record.mediaType = static_cast<AssetMediaType>(mediaType);
         record.sourceType = static_cast<AssetSourceType>(sourceType);
@@ -136,15 +151,8 @@ void writeLibraryIndex(const std::string& path, const std::string& root,
     fs::create_directories(fs::path(path).parent_path(), error);
     if (error)
         throw foundation::Error(foundation::Error::Code::fileWriteFailed, path + ": " + error.message());
-    auto temporary = path + ".new";
-    {
-        std::ofstream stream(temporary, std::ios::binary | std::ios::trunc);
-        stream.write(out.data(), static_cast<std::streamsize>(out.size()));
-        if (!stream.flush()) throw foundation::Error(foundation::Error::Code::fileWriteFailed, temporary);
-    }
-    fs::rename(temporary, path, error);
-    if (error)
-        throw foundation::Error(foundation::Error::Code::fileWriteFailed, path + ": " + error.message());
+    // The index is ours: whatever stands at its name is replaced, never written through.
+    foundation::FileManager::writeAtomically(path, out, foundation::FileManager::Keeping::nothing);
 }
 
 } // namespace photos

@@ -419,6 +419,65 @@ TEST_F(PhotoLibraryTest, aFetchNeverWaitsForTheFolderWhenTheLibraryKeepsAnIndex)
     }
 }
 
+// The index is a file of ours that another program may have tampered with: it is replaced through a
+// temporary of its own, never through a link planted at its usual temporary name, and a record that names
+// a file outside the library (an absolute identifier, or one that climbs out) makes the whole index
+// refused, so that nothing outside is shown until the scan.
+TEST_F(PhotoLibraryTest, theIndexNeverReachesOutsideTheLibrary) {
+    TempFolder data;
+    DataFolderGuard guard(data.path());
+    photo("a.jpg", "2020:01:01 00:00:00");
+    photo("sub/b.jpg", "2020:01:02 00:00:00");
+    // Beside the library, outside it.
+    const fs::path elsewhere = folder.path() + "-outside";
+    fs::create_directories(elsewhere);
+    graphics::Bitmap bitmap(8, 6);
+    bitmap.fill(0x808080FF);
+    const auto outside = elsewhere / "outside.jpg";
+    graphics::writeImageData(outside.string(), graphics::encodeJPEG(bitmap));
+    const std::string victim = (elsewhere / "victim.txt").string();
+    std::ofstream(victim) << "the user's own file";
+    const auto scanned = std::vector<std::string>{"sub/b.jpg", "a.jpg"};
+    {
+        auto library =
+            PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::off, PhotoLibrary::Index::kept);
+        library->fetchAssets(pickerOptions());
+        ASSERT_TRUE(foundation::RunLoop::main().settle(10));
+        EXPECT_EQ(identifiers(library->fetchAssets(pickerOptions())), scanned);
+    }
+    const auto indexFolder = fs::path(data.path()) / "velloran" / "LibraryIndex";
+    ASSERT_TRUE(fs::is_directory(indexFolder));
+    const auto index = fs::directory_iterator(indexFolder)->path();
+    std::string text;
+    {
+        std::ifstream stream(index, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    }
+    const auto record = text.find(" 5:a.jpg\n");
+    ASSERT_NE(record, std::string::npos) << text;
+
+    const std::string absolute = outside.string();
+    const std::string climbing = fs::relative(outside, folder.path()).generic_string();
+    for (const std::string& identifier : {absolute, climbing, "sub/../" + climbing, std::string("..")}) {
+        SCOPED_TRACE(identifier);
+        std::string tampered = text;
+        tampered.replace(record + 1, 8, std::to_string(identifier.size()) + ":" + identifier + "\n");
+        std::ofstream(index, std::ios::binary | std::ios::trunc) << tampered;
+        fs::remove(index.string() + ".new");
+        fs::create_symlink(victim, index.string() + ".new");
+
+        auto again =
+            PhotoLibrary::useFolder(folder.path(), PhotoLibrary::Watching::off, PhotoLibrary::Index::kept);
+        EXPECT_EQ(again->fetchAssets(pickerOptions())->count(), 0u) << "the tampered index was shown";
+        ASSERT_TRUE(foundation::RunLoop::main().settle(10));
+        EXPECT_EQ(identifiers(again->fetchAssets(pickerOptions())), scanned);
+        std::ifstream kept(victim);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the user's own file");
+        EXPECT_FALSE(fs::is_symlink(index));
+    }
+    fs::remove_all(elsewhere);
+}
+
 TEST_F(PhotoLibraryTest, urlsLeaveOutAssetsWhoseFileHasGone) {
     photo("a.jpg", "2020:01:01 00:00:00");
     photo("b.jpg", "2020:01:02 00:00:00");
