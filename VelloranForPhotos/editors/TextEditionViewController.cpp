@@ -4,7 +4,9 @@
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
+#include <ledgerine/model/EditionError.h>
 #include <ledgerine/tables/ValueSet.h>
+#include <ledgerine/values/TagValueRules.h>
 #include <ledgerine/values/TagwrightExtensions.h>
 
 #include <appkit/OutletTable.h>
@@ -13,6 +15,10 @@
 #include <graphics/Font.h>
 
 #include <foundation/UndoManager.h>
+
+#include <tagwright/TagItem.h>
+
+#include <algorithm>
 
 namespace velloran {
 
@@ -81,6 +87,25 @@ TextEditionViewController::undoManagerForTextView(appkit::TextView&) {
 
 void TextEditionViewController::textDidChange(appkit::TextView&) {
     userDidEditValue();
+}
+
+std::optional<std::string> TextEditionViewController::pasteRefusal(appkit::TextView& textView,
+                                                                   foundation::Range range,
+                                                                   const std::string& text) {
+    if (!m_tagItem) return std::nullopt;
+    // The pasted text itself (a character the tag cannot store), then, for a tag of one value, the
+    // value it makes (a length the tag cannot hold).
+    auto fault = ledgerine::valueFault(*m_tagItem, text);
+    if (!fault && !m_tagItem->isInSequence()) {
+        std::string value = textView.string();
+        value.replace(std::min(range.location, value.size()), range.length, text);
+        fault = ledgerine::valueFault(*m_tagItem, shownText(value));
+    }
+    if (!fault || fault->severity != ledgerine::ValueFault::Severity::refused) return std::nullopt;
+    // Said as the edit says it when the same value is typed and applied.
+    return ledgerine::EditionError(ledgerine::EditionError::Code::valueRefused, {},
+                                   m_tagItem->name().rawValue(), fault->rule)
+        .what();
 }
 
 } // namespace velloran

@@ -34,6 +34,9 @@ public:
 
     foundation::Ref<foundation::UndoManager> undoManagerForTextView(appkit::TextView& textView) override;
     void textDidChange(appkit::TextView& textView) override;
+    // What the tag cannot hold is refused as it comes, with the words a write would refuse it with.
+    std::optional<std::string> pasteRefusal(appkit::TextView& textView, foundation::Range range,
+                                            const std::string& text) override;
 
 protected:
     explicit TextEditionViewController(const EditorClass& editorClass);

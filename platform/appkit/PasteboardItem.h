@@ -22,6 +22,9 @@ inline const PasteboardType url{"public.url"};
 inline const PasteboardType fileURL{"public.file-url"};
 inline const PasteboardType png{"public.png"};
 inline const PasteboardType tiff{"public.tiff"};
+// Another program's text that cannot be pasted whole (it is no UTF-8 text, or too large): why, as a
+// sentence, in place of the text, so that a paste says so instead of pasting part of it or nothing.
+inline const PasteboardType refusedText{"org.velloran.refused-text"};
 } // namespace PasteboardTypes
 
 // What can be written to a pasteboard: it names its types and gives its bytes for each of them.

@@ -1,5 +1,6 @@
 #include <appkit/TextView.h>
 
+#include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/OutletTable.h>
@@ -269,21 +270,41 @@ void TextView::cut(const Ref<foundation::Object>& sender) {
 }
 
 bool TextView::canPaste() const {
-    return m_editable && Pasteboard::general()->canReadItem({PasteboardTypes::plainText});
+    return m_editable &&
+           Pasteboard::general()->canReadItem({PasteboardTypes::plainText, PasteboardTypes::refusedText});
 }
 
 void TextView::paste(const Ref<foundation::Object>&) {
     if (!m_editable) return;
-    auto text = Pasteboard::general()->string(PasteboardTypes::plainText);
+    auto pasteboard = Pasteboard::general();
+    auto text = pasteboard->string(PasteboardTypes::plainText);
     if (!text) {
-        beep();
+        if (auto refused = pasteboard->string(PasteboardTypes::refusedText))
+            refusePaste(*refused);
+        else
+            beep();
         return;
     }
     // One line takes no line breaks: they become spaces, as pasting into the platform's fields does.
     if (m_fieldEditor)
         std::replace_if(
             text->begin(), text->end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    if (auto d = textDelegate())
+        if (auto refusal = d->pasteRefusal(*this, m_selection, *text)) {
+            refusePaste(*refusal);
+            return;
+        }
     insertText(*text);
+}
+
+void TextView::refusePaste(const std::string& reason) {
+    beep();
+    auto owner = editingWindow();
+    if (!owner) return;
+    auto alert = foundation::make<Alert>();
+    alert->setMessageText("The text cannot be pasted.");
+    alert->setInformativeText(reason);
+    alert->beginSheetModal(owner);
 }
 
 // MARK: Undo

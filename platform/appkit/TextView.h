@@ -29,6 +29,11 @@ public:
     virtual void textDidEndEditing(TextView&) {}
     // False refuses the edit.
     virtual bool textShouldChange(TextView&, foundation::Range, const std::string&) { return true; }
+    // Why pasted text cannot take the place of the range (what the view edits could not hold it), as the
+    // person is told; none lets it in.
+    virtual std::optional<std::string> pasteRefusal(TextView&, foundation::Range, const std::string&) {
+        return std::nullopt;
+    }
     // A command (moveUp:, insertNewline:, ...) the delegate handled itself.
     virtual bool textViewDoCommand(TextView&, foundation::Selector) { return false; }
     // The undo manager the text view should use; none lets it use its own.
@@ -209,6 +214,8 @@ private:
     // The view that shows the text (the client field, or this view) and its window.
     Ref<View> displayView() const;
     Ref<Window> editingWindow() const;
+    // Beeps and tells why in an alert on the window.
+    void refusePaste(const std::string& reason);
     graphics::TextGeometry geometry(const Layout& layout) const;
     // The shown text: the text with the marked text in place of the selection, in the layout's
     // attributes, and the box it is laid out in (one line as wide as it needs).

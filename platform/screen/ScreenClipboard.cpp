@@ -165,15 +165,24 @@ void ScreenClipboard::onTargets(GtkClipboard* clipboard, GdkAtom* atoms, gint co
     const bool text = atoms && gtk_targets_include_text(atoms, count);
     const bool files = atoms && gtk_targets_include_uri(atoms, count);
     bool png = false;
-    for (gint i = 0; atoms && i < count; ++i)
+    GdkAtom utf8 = GDK_NONE;
+    for (gint i = 0; atoms && i < count; ++i) {
         png = png || atoms[i] == gdk_atom_intern_static_string(pngTarget);
+        for (const char* name : {"UTF8_STRING", "text/plain;charset=utf-8"})
+            if (utf8 == GDK_NONE && atoms[i] == gdk_atom_intern_static_string(name)) utf8 = atoms[i];
+    }
     self->m_incoming.pending = int(text) + int(files) + int(png);
     if (self->m_incoming.pending == 0) {
         // Nothing the model reads: a paste must not bring back what the pasteboard held before.
         self->arrived();
         return;
     }
-    if (text) gtk_clipboard_request_text(clipboard, &onText, new Token{self, token->serial});
+    // UTF-8 text is taken whole, as its bytes: the toolkit's conversion would keep only a part of text
+    // that holds a NUL or bytes that are no UTF-8.
+    if (text && utf8 != GDK_NONE)
+        gtk_clipboard_request_contents(clipboard, utf8, &onUTF8Text, new Token{self, token->serial});
+    else if (text)
+        gtk_clipboard_request_text(clipboard, &onText, new Token{self, token->serial});
     if (files) gtk_clipboard_request_uris(clipboard, &onURIs, new Token{self, token->serial});
     if (png)
         gtk_clipboard_request_contents(clipboard, gdk_atom_intern_static_string(pngTarget), &onPNG,
@@ -184,9 +193,36 @@ void ScreenClipboard::onText(GtkClipboard*, const gchar* text, gpointer data) {
     std::unique_ptr<Token> token(static_cast<Token*>(data));
     auto* self = token->clipboard;
     if (token->serial != self->m_serial) return;
-    if (text && std::strlen(text) <= maxTextBytes) self->m_incoming.text = std::string(text);
+    if (text) self->takeText(text, std::strlen(text));
     --self->m_incoming.pending;
     self->arrived();
+}
+
+void ScreenClipboard::onUTF8Text(GtkClipboard*, GtkSelectionData* selection, gpointer data) {
+    std::unique_ptr<Token> token(static_cast<Token*>(data));
+    auto* self = token->clipboard;
+    if (token->serial != self->m_serial) return;
+    const gint length = selection ? gtk_selection_data_get_length(selection) : -1;
+    if (length >= 0)
+        self->takeText(reinterpret_cast<const char*>(gtk_selection_data_get_data(selection)),
+                       static_cast<std::size_t>(length));
+    --self->m_incoming.pending;
+    self->arrived();
+}
+
+void ScreenClipboard::takeText(const char* bytes, std::size_t length) {
+    // Some programs end their text with the C string's NUL.
+    if (length > 0 && bytes[length - 1] == '\0') --length;
+    if (length > maxTextBytes)
+        m_incoming.refusedText = "The text is " + std::to_string(length / 1000000) +
+                                 " MB long, more than the " + std::to_string(maxTextBytes / 1000000) +
+                                 " MB a paste takes.";
+    else if (std::memchr(bytes, '\0', length))
+        m_incoming.refusedText = "The text holds a NUL character.";
+    else if (!g_utf8_validate(bytes, static_cast<gssize>(length), nullptr))
+        m_incoming.refusedText = "The text is not UTF-8 text.";
+    else
+        m_incoming.text = std::string(bytes, length);
 }
 
 void ScreenClipboard::onURIs(GtkClipboard*, gchar** uris, gpointer data) {
@@ -228,6 +264,8 @@ void ScreenClipboard::bringIn(const Incoming& incoming) {
     pasteboard->clearContents();
     if (!incoming.files.empty()) pasteboard->writeFileURLs(incoming.files);
     if (incoming.text) pasteboard->setString(*incoming.text, appkit::PasteboardTypes::plainText);
+    if (incoming.refusedText)
+        pasteboard->setString(*incoming.refusedText, appkit::PasteboardTypes::refusedText);
     if (incoming.png) pasteboard->setData(*incoming.png, appkit::PasteboardTypes::png);
     m_bringingIn = false;
     // The Edit menu's paste may have changed.

@@ -21,7 +21,8 @@ namespace screen {
 // and TIFF images under their MIME types, each converted only when another program asks for it. What
 // another program puts on the clipboard is brought into the pasteboard, through its own writing calls,
 // as soon as the desktop says the clipboard changed hands: its text, its files and its PNG image, each
-// within a size limit, since it is outside input.
+// within a size limit, since it is outside input. Text that is too large, holds a NUL or is no UTF-8 is
+// refused whole: the pasteboard holds why (refusedText) in its place, which a paste tells the person.
 //
 // Until that has arrived, keys and clicks wait (at most holdLimitMilliseconds), so that a paste typed
 // right after copying in another program pastes what was copied there and not what the pasteboard held
@@ -48,6 +49,8 @@ private:
         std::uint64_t serial{0};
         int pending{0};
         std::optional<std::string> text;
+        // Why text that came cannot be pasted.
+        std::optional<std::string> refusedText;
         std::vector<foundation::URL> files;
         std::optional<foundation::Data> png;
     };
@@ -65,6 +68,9 @@ private:
     static void onClear(GtkClipboard*, gpointer self);
     static void onTargets(GtkClipboard*, GdkAtom* atoms, gint count, gpointer token);
     static void onText(GtkClipboard*, const gchar* text, gpointer token);
+    static void onUTF8Text(GtkClipboard*, GtkSelectionData* data, gpointer token);
+    // Text of another program, taken whole or refused whole.
+    void takeText(const char* bytes, std::size_t length);
     static void onURIs(GtkClipboard*, gchar** uris, gpointer token);
     static void onPNG(GtkClipboard*, GtkSelectionData* data, gpointer token);
     static void onEvent(GdkEvent* event, gpointer self);

@@ -8,6 +8,7 @@
 #include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/ShownText.h"
+#include "screen/harness/XClip.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
@@ -137,6 +138,15 @@ protected:
     std::unique_ptr<screentest::XDisplay> m_display;
     std::optional<ScreenDump> m_dump;
 };
+
+// Whether a window of the dump shows the text, whole or as a part of one of its texts.
+bool showsText(const ScreenDump& dump, const std::string& text) {
+    for (const auto& window : dump.windows())
+        for (const auto& view : window.value("views", nlohmann::json::array()))
+            for (const auto& shown : screentest::textsBelow(view))
+                if (shown.find(text) != std::string::npos) return true;
+    return false;
+}
 
 bool showsTextEditor(const ScreenDump& dump) {
     return dump.find(ScreenDump::outlet("customValueTextView").in("sheet")) &&
@@ -408,6 +418,52 @@ TEST_F(EditValuesJourney, theViewDumpIsTheOwnersAloneAndNeverWrittenThroughALink
     ASSERT_EQ(::lstat((m_program->folder() + "/dump.json").c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0600u);
+    click(ScreenDump::outlet("cancelButton").in("sheet"));
+    expectEndsWell();
+}
+
+TEST_F(EditValuesJourney, aPasteTheTagCannotHoldIsRefusedSayingWhy) {
+    // The photo's description in the sheet, and what another program copies: bytes that are no UTF-8
+    // text, a text with a NUL and a text with an ESC, which XMP cannot store, are refused whole, each
+    // saying why, and the text stays as it was.
+    const auto photos = samplePhotos(journeyFolder("paste-refused") + "/photos", {"a.jpg"});
+    open("paste-refused/program",
+         {"--window", "EditorEditValuesWindow", photos[0], "--tag", "XMP-dc:Description"}, showsTextEditor);
+    ASSERT_TRUE(m_program);
+    const std::string shown = textOf(*m_dump, "customValueTextView");
+    EXPECT_EQ(shown, "Sailing boat at dusk in the harbour");
+    screentest::XClip clipboard(m_server, m_folder + "/xclip");
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+        const char* picture;
+    } refused[] = {
+        {"no UTF-8", "Harbour \xff\xfe at dusk", "The text is not UTF-8 text.", "bytes"},
+        {"a NUL", std::string("Harbour ") + std::string(1, '\0') + " at dusk",
+         "The text holds a NUL character.", "nul"},
+        {"a control character", "Harbour \x1b[2J at dusk",
+         "XMP-dc:Description: the text holds a control character, which XMP cannot store", "control"},
+    };
+    for (const auto& paste : refused) {
+        SCOPED_TRACE(paste.name);
+        ASSERT_TRUE(clipboard.copy(paste.bytes));
+        click(ScreenDump::outlet("customValueTextView"));
+        m_display->key("a", {"Control_L"});
+        m_display->key("v", {"Control_L"});
+        const std::string reason = paste.reason;
+        ASSERT_TRUE(waitFor(
+            [&](const ScreenDump& later) {
+                return showsText(later, "The text cannot be pasted.") && showsText(later, reason);
+            },
+            "the refused paste does not say why"));
+        picture(std::string("refused-") + paste.picture);
+        click(ScreenDump::ofClass("Button").in("sheet").titled("OK"));
+        ASSERT_TRUE(
+            waitFor([](const ScreenDump& later) { return !showsText(later, "The text cannot be pasted."); },
+                    "the alert does not close"));
+        EXPECT_EQ(textOf(*m_dump, "customValueTextView"), shown);
+    }
     click(ScreenDump::outlet("cancelButton").in("sheet"));
     expectEndsWell();
 }

@@ -4,9 +4,15 @@
 #include <VelloranForPhotos/editors/TextEditionViewController.h>
 #include <VelloranForPhotos/kit/PlaceholderTextView.h>
 
+#include <appkit/Alert.h>
+#include <appkit/Pasteboard.h>
+
 #include <foundation/UndoManager.h>
 
+#include <list>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace text_edition_view_controller_tests {
 
@@ -117,6 +123,52 @@ TEST_F(TextEditorTest, undoingTypingStaysInTheEditor) {
     text->undo();
     EXPECT_EQ(text->string(), "abc");
     EXPECT_FALSE(window->undoManager() && window->undoManager()->canUndo());
+}
+
+TEST_F(TextEditorTest, aPasteTheTagCannotHoldIsRefusedInTheWordsOfTheEdit) {
+    // What the tag cannot store, a character or a length, never enters the text: the person is told
+    // why as Apply would tell them of the same value typed.
+    const struct {
+        const char* name;
+        const char* tag;
+        std::string pasted;
+        std::string reason; // empty: the paste goes in
+    } pastes[] = {
+        {"an ESC in XMP", "XMP-dc:Description", "at \x1b[2J dusk",
+         "XMP-dc:Description: the text holds a control character, which XMP cannot store"},
+        {"longer than the IPTC field", "IPTC:Caption-Abstract", std::string(2000, 'x'),
+         "IPTC:Caption-Abstract: the text is 2003 bytes long, and the tag holds at most 2000"},
+        {"as long as the IPTC field", "IPTC:Caption-Abstract", std::string(1997, 'x'), ""},
+        {"a tab in XMP", "XMP-dc:Description", "\tat dusk", ""},
+    };
+    std::list<ledgerine::ValueSet> sets; // as long as the editor shows them
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.name);
+        editor->setTagValueSet(&sets.emplace_back(oneValue(catalogueItem(paste.tag), "abc")));
+        appkit::Pasteboard::general()->clearContents();
+        appkit::Pasteboard::general()->setString(paste.pasted, appkit::PasteboardTypes::plainText);
+        std::optional<std::pair<std::string, std::string>> told; // the alert's message and reason
+        if (!paste.reason.empty())
+            driver().answerNext([&told](const appkit::ModalRequest& request) {
+                auto alert = std::dynamic_pointer_cast<appkit::Alert>(request.source);
+                ASSERT_TRUE(alert);
+                told.emplace(alert->messageText(), alert->informativeText());
+                alert->respond(appkit::alertFirstButtonReturn);
+            });
+        window->makeFirstResponder(text);
+        text->setSelectedRange({3, 0});
+        text->paste();
+        driver().settle();
+        if (paste.reason.empty()) {
+            EXPECT_FALSE(told);
+            EXPECT_EQ(text->string(), "abc" + paste.pasted);
+            continue;
+        }
+        EXPECT_EQ(text->string(), "abc");
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->first, "The text cannot be pasted.");
+        EXPECT_EQ(told->second, paste.reason);
+    }
 }
 
 } // namespace text_edition_view_controller_tests

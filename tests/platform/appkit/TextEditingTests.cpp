@@ -1,5 +1,7 @@
 #include "AppKitFixture.h"
 
+#include <appkit/Alert.h>
+#include <appkit/Application.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
 #include <appkit/SearchField.h>
@@ -20,6 +22,7 @@
 
 #include <filesystem>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +72,22 @@ void type(const Ref<Window>& window, const std::string& text) {
     for (char c : text)
         window->sendEvent(Event::key(0, std::string(1, c)));
 }
+
+// Refuses a paste that holds the word, as an editor refuses what its tag cannot hold.
+class PasteGuard : public Object, public TextViewDelegate {
+    VL_OBJECT(PasteGuard, Object)
+public:
+    std::optional<std::string> pasteRefusal(TextView& view, foundation::Range range,
+                                            const std::string& text) override {
+        std::string after = view.string();
+        after.replace(range.location, range.length, text);
+        if (after.find("forbidden") == std::string::npos) return std::nullopt;
+        return "the value cannot hold \"forbidden\"";
+    }
+
+protected:
+    PasteGuard() = default;
+};
 
 class TextEditing : public AppKitTest {
 protected:
@@ -418,6 +437,55 @@ TEST_F(TextEditing, copyCutAndPasteGoThroughTheGeneralPasteboardWithTheEditKeys)
     window->sendEvent(Event::key(0, "v", ctrl));
     EXPECT_EQ(field->stringValue(), "one two");
     EXPECT_EQ(watcher->events.back(), "change one two") << "a paste is an edit the delegate hears of";
+}
+
+// A paste is taken whole or refused whole, and a refusal says why in an alert on the window: what the
+// desktop's clipboard held that is no text to paste, or what the view's delegate says its value cannot hold.
+TEST_F(TextEditing, aRefusedPasteLeavesTheTextAsItWasAndSaysWhy) {
+    auto view = make<TextView>();
+    view->setFrame({10, 10, 300, 200});
+    window->contentView()->addSubview(view);
+    auto guard = make<PasteGuard>();
+    view->setDelegate(guard);
+    view->setString("kept");
+    window->makeFirstResponder(view);
+    const ModifierFlags ctrl = modifier::command;
+    const struct {
+        const char* name;
+        PasteboardType type;
+        std::string bytes;
+        std::string text;   // after the paste
+        std::string reason; // of the alert; empty: none
+    } pastes[] = {
+        {"text the clipboard could not take", PasteboardTypes::refusedText, "The text is not UTF-8 text.",
+         "kept", "The text is not UTF-8 text."},
+        {"text the value cannot hold", PasteboardTypes::plainText, " forbidden", "kept",
+         "the value cannot hold \"forbidden\""},
+        {"text it holds", PasteboardTypes::plainText, " allowed", "kept allowed", ""},
+    };
+    for (const auto& paste : pastes) {
+        SCOPED_TRACE(paste.name);
+        Pasteboard::general()->clearContents();
+        Pasteboard::general()->setString(paste.bytes, paste.type);
+        EXPECT_TRUE(view->canPaste());
+        const int beeps = Application::shared()->beepCount();
+        view->setSelectedRange({view->string().size(), 0});
+        window->sendEvent(Event::key(0, "v", ctrl));
+        EXPECT_EQ(view->string(), paste.text);
+        auto sheet = window->attachedSheet();
+        auto alert = sheet ? Alert::forWindow(sheet) : nullptr;
+        if (paste.reason.empty()) {
+            EXPECT_FALSE(sheet);
+            EXPECT_EQ(Application::shared()->beepCount(), beeps);
+            continue;
+        }
+        EXPECT_EQ(Application::shared()->beepCount(), beeps + 1);
+        ASSERT_TRUE(alert);
+        EXPECT_EQ(alert->messageText(), "The text cannot be pasted.");
+        EXPECT_EQ(alert->informativeText(), paste.reason);
+        alert->respond(alertFirstButtonReturn);
+        EXPECT_FALSE(window->attachedSheet());
+    }
 }
 
 TEST_F(TextEditing, markedTextShowsUntilTheInputMethodCommitsIt) {
