@@ -97,6 +97,7 @@ Ref<Window> TextView::editingWindow() const {
 
 void TextView::setString(std::string text) {
     m_text = std::move(text);
+    ++m_revision;
     m_selection = {m_text.size(), 0};
     m_anchor = m_text.size();
     m_marked.reset();
@@ -131,6 +132,7 @@ bool TextView::replaceCharacters(foundation::Range range, const std::string& tex
         });
     }
     m_text.replace(range.location, range.length, text);
+    ++m_revision;
     m_selection = {range.location + text.size(), 0};
     m_anchor = m_selection.location;
     selectionDidChange();

@@ -7,15 +7,14 @@
 #include <graphics/AttributedString.h>
 #include <graphics/Color.h>
 #include <graphics/Font.h>
+#include <graphics/TextGeometry.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace foundation {
 class Timer;
-}
-namespace graphics {
-class TextGeometry;
 }
 
 namespace appkit {
@@ -216,7 +215,9 @@ private:
     Ref<Window> editingWindow() const;
     // Beeps and tells why in an alert on the window.
     void refusePaste(const std::string& reason);
-    graphics::TextGeometry geometry(const Layout& layout) const;
+    // The lines of the shown text in the layout: laid out once for each text, box and attributes, and of a
+    // long text only as far as fills the box and a little more.
+    const graphics::TextGeometry& geometry(const Layout& layout) const;
     // The shown text: the text with the marked text in place of the selection, in the layout's
     // attributes, and the box it is laid out in (one line as wide as it needs).
     graphics::AttributedString shownText(const Layout& layout) const;
@@ -236,7 +237,23 @@ private:
     void blink();
     void scrollToCaret();
 
+    // What was laid out, and for what: the text (by its revision, and the marked text in it), the box and
+    // the attributes. `drawn` is the part of the laid-out text whose lines show in the box.
+    struct ShownLayout {
+        std::uint64_t revision{0};
+        std::optional<std::pair<std::string, foundation::Range>> marked;
+        graphics::Size box;
+        bool singleLine{true};
+        graphics::TextAttributes attributes;
+        graphics::AttributedString drawn;
+        std::optional<graphics::TextGeometry> lines;
+    };
+    const ShownLayout& shownLayout(const Layout& layout) const;
+
     std::string m_text;
+    // Grows with every change of the text.
+    std::uint64_t m_revision{0};
+    mutable std::optional<ShownLayout> m_shown;
     foundation::Range m_selection;
     std::size_t m_anchor{0};
     std::optional<std::pair<std::string, foundation::Range>> m_marked;

@@ -17,6 +17,8 @@ namespace appkit {
 namespace {
 
 constexpr auto fragments = graphics::DrawingOptions::usesLineFragmentOrigin;
+// Bytes of a long text laid out first: many more lines than any box shows.
+constexpr std::size_t kFirstLaidOutPart = 16 * 1024;
 
 // A layout rectangle's own space (top-left origin, y down) in the view's.
 graphics::Rect toView(const TextView::Layout& layout, const graphics::Rect& r, double scrollX) {
@@ -68,14 +70,49 @@ graphics::Size TextView::box(const Layout& layout, const graphics::AttributedStr
     return {std::max(layout.rect.width(), needed), layout.rect.height()};
 }
 
-graphics::TextGeometry TextView::geometry(const Layout& layout) const {
+const TextView::ShownLayout& TextView::shownLayout(const Layout& layout) const {
+    const auto marked = m_marked ? std::optional(std::pair(m_marked->first, m_selection)) : std::nullopt;
+    if (m_shown && m_shown->revision == m_revision && m_shown->marked == marked &&
+        m_shown->singleLine == layout.singleLine && m_shown->attributes == layout.attributes &&
+        (layout.singleLine || m_shown->box == layout.rect.size))
+        return *m_shown;
+    ShownLayout shown;
+    shown.revision = m_revision;
+    shown.marked = marked;
+    shown.singleLine = layout.singleLine;
+    shown.attributes = layout.attributes;
     auto text = shownText(layout);
-    return graphics::TextGeometry(text, box(layout, text), fragments, layout.attributes);
+    shown.box = box(layout, text);
+    const std::size_t length = text.string().size();
+    // Lines wrap one after the other, so those that show in the box are the same in a part of the text
+    // that runs on well past them: a long text is laid out a part at a time, each four times the last,
+    // until the part holds twice what shows. The geometry holds the lines that show.
+    std::size_t part = layout.singleLine || shown.box.height <= 0 ? length : kFirstLaidOutPart;
+    for (;;) {
+        std::size_t end = std::min(part, length);
+        while (end < length && (static_cast<unsigned char>(text.string()[end]) & 0xC0) == 0x80)
+            ++end;
+        shown.drawn = end < length ? text.substring({0, end}) : text;
+        shown.lines.emplace(shown.drawn, shown.box, fragments, layout.attributes);
+        const auto& lines = shown.lines->lines();
+        if (end >= length || lines.empty() || lines.back().end * 2 <= end) break;
+        part *= 4;
+    }
+    // Only the lines that show are drawn.
+    const auto& lines = shown.lines->lines();
+    if (!layout.singleLine && !lines.empty() && lines.back().end < shown.drawn.string().size())
+        shown.drawn = shown.drawn.substring({0, lines.back().end});
+    m_shown = std::move(shown);
+    return *m_shown;
+}
+
+const graphics::TextGeometry& TextView::geometry(const Layout& layout) const {
+    return *shownLayout(layout).lines;
 }
 
 std::size_t TextView::characterIndex(graphics::Point point) const {
     auto layout = textLayout();
-    auto lines = geometry(layout);
+    const auto& lines = geometry(layout);
     auto local = fromView(layout, point, m_scrollX);
     return std::min(layout.singleLine ? lines.index(0, local.x) : lines.index(local), m_text.size());
 }
@@ -88,9 +125,9 @@ graphics::Rect TextView::caretRect(std::size_t index) const {
 void TextView::scrollToCaret() {
     auto layout = textLayout();
     if (!layout.singleLine) return;
-    auto text = shownText(layout);
-    auto size = box(layout, text);
-    graphics::TextGeometry lines(text, size, fragments, layout.attributes);
+    const auto& shown = shownLayout(layout);
+    const auto& size = shown.box;
+    const auto& lines = *shown.lines;
     std::size_t caret = m_marked ? m_selection.location + m_marked->second.location : head();
     double x = lines.caretRect(caret).x();
     double width = layout.rect.width();
@@ -101,9 +138,10 @@ void TextView::scrollToCaret() {
 
 void TextView::drawText(graphics::GraphicsContext& context) const {
     auto layout = textLayout();
-    auto text = shownText(layout);
-    auto size = box(layout, text);
-    graphics::TextGeometry lines(text, size, fragments, layout.attributes);
+    const auto& shown = shownLayout(layout);
+    const auto& text = shown.drawn;
+    const auto& size = shown.box;
+    const auto& lines = *shown.lines;
     context.saveGState();
     context.clip(layout.rect);
     if (!m_marked && m_selection.length > 0 && isEditingHere()) {

@@ -112,14 +112,14 @@ void TextView::moveBy(Move move, bool extend) {
 std::size_t TextView::lineStart(std::size_t offset) const {
     auto layout = textLayout();
     if (layout.singleLine) return 0;
-    auto lines = geometry(layout);
+    const auto& lines = geometry(layout);
     return lines.lines()[lines.lineOf(offset)].start;
 }
 
 std::size_t TextView::lineEnd(std::size_t offset) const {
     auto layout = textLayout();
     if (layout.singleLine) return m_text.size();
-    auto lines = geometry(layout);
+    const auto& lines = geometry(layout);
     auto number = lines.lineOf(offset);
     const auto& line = lines.lines()[number];
     // A wrapped line ends before the space it wrapped at, so that the caret stays on it.
@@ -131,7 +131,7 @@ std::size_t TextView::lineEnd(std::size_t offset) const {
 std::size_t TextView::verticalMove(std::size_t offset, int lines) const {
     auto layout = textLayout();
     if (layout.singleLine) return lines < 0 ? 0 : m_text.size();
-    auto geometry = this->geometry(layout);
+    const auto& geometry = this->geometry(layout);
     auto number = static_cast<long>(geometry.lineOf(offset)) + lines;
     if (number < 0) return 0;
     if (number >= static_cast<long>(geometry.lines().size())) return m_text.size();

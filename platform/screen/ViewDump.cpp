@@ -148,7 +148,15 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
     if (auto button = foundation::dynamicCast<appkit::Button>(view); button && !button->title().empty())
         node["title"] = button->title();
     if (auto field = foundation::dynamicCast<appkit::TextField>(view)) node["text"] = field->stringValue();
-    if (auto text = foundation::dynamicCast<appkit::TextView>(view)) node["text"] = text->string();
+    if (auto text = foundation::dynamicCast<appkit::TextView>(view)) {
+        // A long text is dumped by its start and its length: the dump is written at every change.
+        const std::string& whole = text->string();
+        std::size_t shown = std::min<std::size_t>(whole.size(), 4096);
+        while (shown < whole.size() && (static_cast<unsigned char>(whole[shown]) & 0xC0) == 0x80)
+            --shown;
+        node["text"] = whole.substr(0, shown);
+        node["textLength"] = whole.size();
+    }
     if (auto control = foundation::dynamicCast<appkit::Control>(view)) node["enabled"] = control->isEnabled();
     if (auto imageView = foundation::dynamicCast<appkit::ImageView>(view); imageView && imageView->image()) {
         const auto size = imageView->image()->size();

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -466,4 +467,56 @@ TEST_F(EditValuesJourney, aPasteTheTagCannotHoldIsRefusedSayingWhy) {
     }
     click(ScreenDump::outlet("cancelButton").in("sheet"));
     expectEndsWell();
+}
+
+TEST_F(EditValuesJourney, tenMegabytesOfTextPasteWholeAndTheSheetGoesOnAnswering) {
+    // Ten megabytes of lines, copied by another program, pasted over the photo's description: they show
+    // at once, a key typed after them shows at once, and Apply writes them whole.
+    const auto photos = samplePhotos(journeyFolder("paste-large") + "/photos", {"a.jpg"});
+    // GTK 3 never frees the last, empty part of a selection that comes in parts, as a large paste does:
+    // a byte a paste, allocated in GLib, whose stack the leak checker cannot see past g_malloc to tell it
+    // from one of ours. This program's leaks go unchecked; the other journeys check the same code's.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    openWith("paste-large/program",
+             {"--window", "EditorEditValuesWindow", photos[0], "--tag", "XMP-dc:Description"},
+             {{"ASAN_OPTIONS", std::string(sanitizer ? sanitizer : "") + ":detect_leaks=0"}},
+             showsTextEditor);
+    ASSERT_TRUE(m_program);
+    screentest::XClip clipboard(m_server, m_folder + "/xclip");
+    std::string large;
+    for (int line = 0; large.size() < (10u << 20); ++line)
+        large += "Line " + std::to_string(line) + " of a long description, with words that wrap.\n";
+    click(ScreenDump::outlet("customValueTextView"));
+    m_display->key("a", {"Control_L"});
+    const auto shownLength = [](const ScreenDump& dump) {
+        const auto* view = dump.find(ScreenDump::outlet("customValueTextView").in("sheet"));
+        return view ? view->value("textLength", std::size_t{0}) : 0;
+    };
+    // Keys wait for what another program copied only a moment, less than ten megabytes may take to come
+    // over: a paste that found nothing yet is pressed again, as a person would. xclip now and then never
+    // finishes serving a selection of megabytes (astrand/xclip#43): then it copies again, once GTK has
+    // given up the transfer (after half a minute without a part).
+    const std::size_t before = shownLength(*m_dump);
+    for (int copy = 0; copy < 3 && shownLength(*m_dump) == before; ++copy) {
+        ASSERT_TRUE(clipboard.copy(large));
+        for (int attempt = 0; attempt < 5 && shownLength(*m_dump) == before; ++attempt) {
+            m_display->key("v", {"Control_L"});
+            if (auto later = m_program->waitForNewerDump(
+                    *m_dump, [&](const ScreenDump& dump) { return shownLength(dump) != before; }, 10))
+                m_dump = std::move(later);
+        }
+    }
+    ASSERT_EQ(shownLength(*m_dump), large.size()) << "the large paste does not show";
+    EXPECT_EQ(textOf(*m_dump, "customValueTextView").rfind("Line 0 of a long description", 0), 0u);
+    picture("pasted");
+    m_display->key("Home", {"Control_L"});
+    m_display->type("A");
+    ASSERT_TRUE(waitFor(
+        [](const ScreenDump& later) { return textOf(later, "customValueTextView").rfind("ALine 0", 0) == 0; },
+        "a key typed after the paste does not show"));
+    click(ScreenDump::outlet("continueButton").in("sheet"));
+    expectEndsWell();
+    const std::string written = screentest::exiftool({"-b", "-XMP-dc:Description", photos[0]});
+    EXPECT_EQ(written.size(), large.size() + 1);
+    EXPECT_TRUE(written == "A" + large) << "the written description differs";
 }

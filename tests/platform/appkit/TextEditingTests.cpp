@@ -488,6 +488,54 @@ TEST_F(TextEditing, aRefusedPasteLeavesTheTextAsItWasAndSaysWhy) {
     }
 }
 
+// A text of megabytes is laid out as far as it shows, and only the lines that show are drawn: the window
+// keeps answering. A short text is drawn whole, as ever.
+TEST_F(TextEditing, aLongTextDrawsOnlyTheLinesThatShow) {
+    auto view = make<TextView>();
+    view->setFrame({10, 10, 300, 100});
+    window->contentView()->addSubview(view);
+    // The longest text drawn that the view's text starts with.
+    const auto drawnText = [&](const std::string& text) {
+        view->setString(text);
+        window->makeFirstResponder(view);
+        view->setSelectedRange({0, 0});
+        graphics::RecordingContext context;
+        window->display(context);
+        std::string drawn;
+        for (const auto& item : context.items(graphics::DisplayItem::Kind::text))
+            if (text.rfind(item.text(), 0) == 0 && item.text().size() > drawn.size()) drawn = item.text();
+        return drawn;
+    };
+    std::string large;
+    for (int line = 0; large.size() < (10u << 20); ++line)
+        large += "Line " + std::to_string(line) + " of a long text, with words that wrap at the edge.\n";
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t most; // bytes drawn at most
+    } texts[] = {
+        {"short", "first line\nsecond", 17},
+        {"ten megabytes", large, 2000},
+        {"ten megabytes in one line", std::string(10u << 20, 'x'), 2000},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.name);
+        const std::string drawn = drawnText(text.text);
+        EXPECT_FALSE(drawn.empty());
+        EXPECT_LE(drawn.size(), text.most);
+        // The lines that fill the view, as many as of a text no longer than they are.
+        const std::string start = text.text.substr(0, 4 * text.most);
+        EXPECT_EQ(drawn, drawnText(start));
+        view->setString(text.text);
+        view->setSelectedRange({0, 0});
+        // What shows is where a click and the caret find it.
+        auto caret = view->caretRect(5);
+        EXPECT_EQ(view->characterIndex({caret.x() + 0.5, caret.midY()}), 5u);
+        window->sendEvent(Event::key(0, "A"));
+        EXPECT_EQ(view->string().substr(0, 2), "A" + text.text.substr(0, 1));
+    }
+}
+
 TEST_F(TextEditing, markedTextShowsUntilTheInputMethodCommitsIt) {
     // An input method composes "é" from a dead key: the composition shows, underlined, but is no edit
     // until it is committed as typed text.
