@@ -224,7 +224,8 @@ int run(const WindowOptions& options) {
 } // namespace
 
 bool isWindowCommand(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    // After "--" every argument is a file, whatever it looks like.
+    for (int i = 1; i < argc && std::string_view(argv[i]) != "--"; ++i)
         if (std::string_view(argv[i]) == "--window") return true;
     return false;
 }

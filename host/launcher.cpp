@@ -28,7 +28,7 @@ bool viewerPath(char* path, size_t size) {
 }
 
 bool needsEngine(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) return false;
     return true;
 }

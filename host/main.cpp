@@ -47,6 +47,8 @@ options:
   --select TEXT         before copying, select the rows whose tag name contains TEXT
                         (default: the first value row for "value", every row for "selected")
   --help                show this text
+  --                    end of the options: what follows is a file, even one whose name
+                        starts with a dash
 
   --window NAME [FILE...] [--tag TAG]... [--snapshot PNG]
                         open the window, sheet or view of the interface file NAME
@@ -148,7 +150,13 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
         } else if (arg == "--select") {
             if (!(options.select = value("--select"))) return std::nullopt;
         } else if (arg == "--") {
-            if (i + 1 < argc) options.file = argv[++i];
+            // Every argument after it is a file, even one that starts with a dash.
+            if (argc - i - 1 + (options.file ? 1 : 0) > 1) {
+                status = fail("one file at a time");
+                return std::nullopt;
+            }
+            if (i + 1 < argc) options.file = argv[i + 1];
+            break;
         } else if (!arg.empty() && arg[0] == '-') {
             status = fail("unknown option " + arg + " (see --help)");
             return std::nullopt;

@@ -2,7 +2,8 @@
 # installed path, known only now, when the prefix is. A direct install also refreshes the MIME cache of
 # its applications folder, which the desktop reads to offer the command for a file type; a staged one
 # (DESTDIR) leaves that to its package's triggers.
-#   in: VL_ENTRY_TEMPLATE, VL_BINDIR, VL_APPLICATIONSDIR (relative to the prefix, or absolute)
+#   in: VL_ENTRY_TEMPLATE, VL_MEDIA_TYPES (the MIME types to offer it for, one a line), VL_BINDIR,
+#       VL_APPLICATIONSDIR (relative to the prefix, or absolute)
 foreach(folder IN ITEMS BINDIR APPLICATIONSDIR)
   if(IS_ABSOLUTE "${VL_${folder}}")
     set(${folder} "${VL_${folder}}")
@@ -25,6 +26,10 @@ else()
   string(REPLACE "%" "%%" quoted "${quoted}")
   set(VL_DESKTOP_EXEC "\"${quoted}\"")
 endif()
+
+file(STRINGS "${VL_MEDIA_TYPES}" media_types REGEX "^[a-z0-9]+/[-+.a-zA-Z0-9]+$")
+list(JOIN media_types ";" VL_DESKTOP_MIME_TYPES)
+set(VL_DESKTOP_MIME_TYPES "${VL_DESKTOP_MIME_TYPES};")
 
 set(entry "$ENV{DESTDIR}${APPLICATIONSDIR}/velloran-photos.desktop")
 message(STATUS "Installing: ${entry}")

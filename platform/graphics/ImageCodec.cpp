@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -208,17 +209,25 @@ void writeImageData(const std::string& path, std::span<const std::uint8_t> data)
         throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(errno));
     }
     // A name of its own that nobody can have planted, made with O_EXCL in the target's folder so that the
-    // rename stays on one file system.
+    // rename stays on one file system. Made with the mode of any new file, so that the umask has its say
+    // as with every other file a person makes.
     std::string folder = std::filesystem::path(path).parent_path().string();
-    std::string temporary = (folder.empty() ? std::string(".") : folder) + "/.image-XXXXXX";
-    int fd = ::mkstemp(temporary.data());
+    std::string temporary;
+    int fd = -1;
+    std::random_device random;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/.image-%08x", static_cast<unsigned>(random()));
+        temporary = (folder.empty() ? std::string(".") : folder) + name;
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(errno));
     auto failed = [&](int error) {
         ::close(fd);
         ::unlink(temporary.c_str());
         throw ImageError(ImageError::Code::fileWriteFailed, path + ": " + std::strerror(error));
     };
-    ::fchmod(fd, 0644);
     for (std::size_t written = 0; written < data.size();) {
         ssize_t count = ::write(fd, data.data() + written, data.size() - written);
         if (count < 0) {

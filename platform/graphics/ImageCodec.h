@@ -76,8 +76,9 @@ const std::vector<std::string>& readableImageFileTypes();
 std::vector<std::uint8_t> readImageData(const std::string& path);
 // The first `count` bytes (the whole file when it is shorter): enough for what a header says.
 std::vector<std::uint8_t> readImagePrefix(const std::string& path, std::size_t count);
-// Written to a temporary file of a unique name beside the target, then renamed over it. A target that
-// exists but is not a regular file (a link, a FIFO, a device, a folder) is refused.
+// Written to a temporary file of a unique name beside the target, then renamed over it, with the mode the
+// umask gives a new file. A target that exists but is not a regular file (a link, a FIFO, a device, a
+// folder) is refused.
 void writeImageData(const std::string& path, std::span<const std::uint8_t> data);
 
 } // namespace graphics

@@ -11,6 +11,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -269,5 +272,44 @@ TEST(Command, printsWhatEachCopyPutOnThePasteboard) {
         EXPECT_EQ(result.status, 0) << each.arguments << "\n" << result.output;
         EXPECT_NE(result.output.find(each.printed), std::string::npos) << each.arguments << "\n"
                                                                        << result.output;
+    }
+}
+
+TEST(Command, everyArgumentAfterTheEndOfTheOptionsIsAFile) {
+    // A file may be called like an option: after "--" it is read as the file it is.
+    struct Case {
+        const char* arguments;
+        const char* said;
+        const char* notSaid;
+    };
+    const Case cases[] = {
+        {"--print -- --window", "--window", "interface file"},
+        {"--print -- --help", "--help", "usage:"},
+        {"--print -- --print", "--print", "one file"},
+        {"-- a.jpg --print", "one file at a time", "== EXIF"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.arguments);
+        const CommandRun result = run(each.arguments);
+        EXPECT_NE(result.status, 0) << result.output;
+        EXPECT_NE(result.output.find(each.said), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find(each.notSaid), std::string::npos) << result.output;
+    }
+}
+
+TEST(Command, aSnapshotIsMadeWithTheModeTheUmaskGives) {
+    // As every file a person makes: a private umask keeps the picture private.
+    const std::string folder = VL_TEST_TMP "/command/snapshot-mode";
+    std::filesystem::create_directories(folder);
+    for (const auto& [mask, mode] : {std::pair{mode_t(022), 0644u}, std::pair{mode_t(077), 0600u}}) {
+        const std::string png = folder + "/umask-" + std::to_string(mask) + ".png";
+        std::filesystem::remove(png);
+        const mode_t previous = ::umask(mask);
+        const CommandRun result = run("--snapshot '" + png + "'");
+        ::umask(previous);
+        EXPECT_EQ(result.status, 0) << result.output;
+        struct stat info {};
+        ASSERT_EQ(::stat(png.c_str(), &info), 0) << result.output;
+        EXPECT_EQ(info.st_mode & 07777, mode) << "umask " << std::oct << mask;
     }
 }

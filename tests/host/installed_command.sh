@@ -103,7 +103,8 @@ contains "$answer" '"changed":1' "the installed server's answer to a write"
 # desktop's way (its Exec line, with the quoting the space in the prefix needs) on a photo.
 validation="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-validate failed"
 [ -z "$validation" ] || fail "desktop-file-validate: $validation"
-for type in image/jpeg video/mp4; do
+# Every picture and movie type the engine reads, JPEG XL and Photoshop among them, as the desktop names them.
+for type in image/jpeg video/mp4 image/jxl image/vnd.adobe.photoshop image/x-sony-sr2 image/avif; do
     offered="$(timeout 60 "${clean[@]}" gio mime "$type" 2>&1)" || fail "gio mime $type failed"
     contains "$offered" "Registered applications:"$'\n\t'"velloran-photos.desktop" "the applications for $type"
 done
