@@ -1,83 +1,102 @@
 #include "graphics/Color.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace graphics {
 
 namespace {
 
-struct NamedValue {
-    const char* name;
+struct Components {
     double red, green, blue, alpha;
 };
 
-// Light appearance.
-constexpr NamedValue kNamedColors[] = {
-    {"blackColor", 0, 0, 0, 1},
-    {"whiteColor", 1, 1, 1, 1},
-    {"clearColor", 0, 0, 0, 0},
-    {"grayColor", 0.5, 0.5, 0.5, 1},
-    {"darkGrayColor", 1.0 / 3, 1.0 / 3, 1.0 / 3, 1},
-    {"lightGrayColor", 2.0 / 3, 2.0 / 3, 2.0 / 3, 1},
-    {"redColor", 1, 0, 0, 1},
-    {"greenColor", 0, 1, 0, 1},
-    {"blueColor", 0, 0, 1, 1},
-    {"orangeColor", 1, 0.5, 0, 1},
-    {"yellowColor", 1, 1, 0, 1},
-
-    {"labelColor", 0, 0, 0, 0.85},
-    {"secondaryLabelColor", 0, 0, 0, 0.5},
-    {"tertiaryLabelColor", 0, 0, 0, 0.26},
-    {"quaternaryLabelColor", 0, 0, 0, 0.1},
-    {"textColor", 0, 0, 0, 1},
-    {"placeholderTextColor", 0, 0, 0, 0.25},
-    {"selectedTextColor", 0, 0, 0, 1},
-    {"textBackgroundColor", 1, 1, 1, 1},
-    {"selectedTextBackgroundColor", 179 / 255.0, 215 / 255.0, 1, 1},
-    {"unemphasizedSelectedTextColor", 0, 0, 0, 1},
-    {"unemphasizedSelectedTextBackgroundColor", 220 / 255.0, 220 / 255.0, 220 / 255.0, 1},
-    {"linkColor", 0, 104 / 255.0, 218 / 255.0, 1},
-    {"headerTextColor", 0, 0, 0, 0.85},
-
-    {"windowBackgroundColor", 236 / 255.0, 236 / 255.0, 236 / 255.0, 1},
-    {"underPageBackgroundColor", 150 / 255.0, 150 / 255.0, 150 / 255.0, 0.9},
-    {"controlBackgroundColor", 1, 1, 1, 1},
-    {"selectedContentBackgroundColor", 0, 99 / 255.0, 225 / 255.0, 1},
-    {"unemphasizedSelectedContentBackgroundColor", 220 / 255.0, 220 / 255.0, 220 / 255.0, 1},
-    {"separatorColor", 0, 0, 0, 0.1},
-    {"gridColor", 230 / 255.0, 230 / 255.0, 230 / 255.0, 1},
-    {"findHighlightColor", 1, 1, 0, 1},
-
-    {"controlColor", 1, 1, 1, 1},
-    {"controlTextColor", 0, 0, 0, 0.85},
-    {"disabledControlTextColor", 0, 0, 0, 0.25},
-    {"selectedControlColor", 179 / 255.0, 215 / 255.0, 1, 1},
-    {"selectedControlTextColor", 0, 0, 0, 0.85},
-    {"alternateSelectedControlTextColor", 1, 1, 1, 1},
-    {"controlAccentColor", 0, 122 / 255.0, 1, 1},
-    {"keyboardFocusIndicatorColor", 0, 103 / 255.0, 244 / 255.0, 0.5},
-    {"windowFrameTextColor", 0, 0, 0, 0.85},
-    {"shadowColor", 0, 0, 0, 1},
-    {"highlightColor", 1, 1, 1, 1},
-
-    {"systemRedColor", 1, 59 / 255.0, 48 / 255.0, 1},
-    {"systemGreenColor", 40 / 255.0, 205 / 255.0, 65 / 255.0, 1},
-    {"systemBlueColor", 0, 122 / 255.0, 1, 1},
-    {"systemOrangeColor", 1, 149 / 255.0, 0, 1},
-    {"systemYellowColor", 1, 204 / 255.0, 0, 1},
-    {"systemBrownColor", 162 / 255.0, 132 / 255.0, 94 / 255.0, 1},
-    {"systemPinkColor", 1, 45 / 255.0, 85 / 255.0, 1},
-    {"systemPurpleColor", 175 / 255.0, 82 / 255.0, 222 / 255.0, 1},
-    {"systemTealColor", 89 / 255.0, 173 / 255.0, 196 / 255.0, 1},
-    {"systemIndigoColor", 88 / 255.0, 86 / 255.0, 214 / 255.0, 1},
-    {"systemMintColor", 0, 199 / 255.0, 190 / 255.0, 1},
-    {"systemCyanColor", 85 / 255.0, 190 / 255.0, 240 / 255.0, 1},
-    {"systemGrayColor", 142 / 255.0, 142 / 255.0, 147 / 255.0, 1},
+struct NamedValue {
+    const char* name;
+    Components light;
+    Components dark;
 };
+
+constexpr double c8(int value) {
+    return value / 255.0;
+}
+
+// Each colour in the light appearance, then the dark one. Standard colours are the same in both.
+constexpr NamedValue kNamedColors[] = {
+    {"blackColor", {0, 0, 0, 1}, {0, 0, 0, 1}},
+    {"whiteColor", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    {"clearColor", {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"grayColor", {0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}},
+    {"darkGrayColor", {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}, {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}},
+    {"lightGrayColor", {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}, {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}},
+    {"redColor", {1, 0, 0, 1}, {1, 0, 0, 1}},
+    {"greenColor", {0, 1, 0, 1}, {0, 1, 0, 1}},
+    {"blueColor", {0, 0, 1, 1}, {0, 0, 1, 1}},
+    {"orangeColor", {1, 0.5, 0, 1}, {1, 0.5, 0, 1}},
+    {"yellowColor", {1, 1, 0, 1}, {1, 1, 0, 1}},
+
+    {"labelColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"secondaryLabelColor", {0, 0, 0, 0.5}, {1, 1, 1, 0.55}},
+    {"tertiaryLabelColor", {0, 0, 0, 0.26}, {1, 1, 1, 0.25}},
+    {"quaternaryLabelColor", {0, 0, 0, 0.1}, {1, 1, 1, 0.1}},
+    {"textColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
+    {"placeholderTextColor", {0, 0, 0, 0.25}, {1, 1, 1, 0.25}},
+    {"selectedTextColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
+    {"textBackgroundColor", {1, 1, 1, 1}, {c8(30), c8(30), c8(30), 1}},
+    {"selectedTextBackgroundColor", {c8(179), c8(215), 1, 1}, {c8(63), c8(99), c8(139), 1}},
+    {"unemphasizedSelectedTextColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
+    {"unemphasizedSelectedTextBackgroundColor", {c8(220), c8(220), c8(220), 1}, {c8(70), c8(70), c8(70), 1}},
+    {"linkColor", {0, c8(104), c8(218), 1}, {c8(65), c8(156), 1, 1}},
+    {"headerTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+
+    {"windowBackgroundColor", {c8(236), c8(236), c8(236), 1}, {c8(50), c8(50), c8(50), 1}},
+    {"underPageBackgroundColor", {c8(150), c8(150), c8(150), 0.9}, {c8(40), c8(40), c8(40), 0.9}},
+    {"controlBackgroundColor", {1, 1, 1, 1}, {c8(30), c8(30), c8(30), 1}},
+    {"selectedContentBackgroundColor", {0, c8(99), c8(225), 1}, {0, c8(88), c8(208), 1}},
+    {"unemphasizedSelectedContentBackgroundColor",
+     {c8(220), c8(220), c8(220), 1},
+     {c8(70), c8(70), c8(70), 1}},
+    {"separatorColor", {0, 0, 0, 0.1}, {1, 1, 1, 0.1}},
+    {"gridColor", {c8(230), c8(230), c8(230), 1}, {c8(26), c8(26), c8(26), 1}},
+    {"findHighlightColor", {1, 1, 0, 1}, {1, 1, 0, 1}},
+
+    {"controlColor", {1, 1, 1, 1}, {c8(80), c8(80), c8(80), 1}},
+    {"controlTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"disabledControlTextColor", {0, 0, 0, 0.25}, {1, 1, 1, 0.25}},
+    {"selectedControlColor", {c8(179), c8(215), 1, 1}, {c8(63), c8(99), c8(139), 1}},
+    {"selectedControlTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"alternateSelectedControlTextColor", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    {"controlAccentColor", {0, c8(122), 1, 1}, {c8(10), c8(132), 1, 1}},
+    {"keyboardFocusIndicatorColor", {0, c8(103), c8(244), 0.5}, {c8(26), c8(169), 1, 0.5}},
+    {"windowFrameTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"shadowColor", {0, 0, 0, 1}, {0, 0, 0, 1}},
+    {"highlightColor", {1, 1, 1, 1}, {c8(180), c8(180), c8(180), 1}},
+
+    {"systemRedColor", {1, c8(59), c8(48), 1}, {1, c8(69), c8(58), 1}},
+    {"systemGreenColor", {c8(40), c8(205), c8(65), 1}, {c8(50), c8(215), c8(75), 1}},
+    {"systemBlueColor", {0, c8(122), 1, 1}, {c8(10), c8(132), 1, 1}},
+    {"systemOrangeColor", {1, c8(149), 0, 1}, {1, c8(159), c8(10), 1}},
+    {"systemYellowColor", {1, c8(204), 0, 1}, {1, c8(214), c8(10), 1}},
+    {"systemBrownColor", {c8(162), c8(132), c8(94), 1}, {c8(172), c8(142), c8(104), 1}},
+    {"systemPinkColor", {1, c8(45), c8(85), 1}, {1, c8(55), c8(95), 1}},
+    {"systemPurpleColor", {c8(175), c8(82), c8(222), 1}, {c8(191), c8(90), c8(242), 1}},
+    {"systemTealColor", {c8(89), c8(173), c8(196), 1}, {c8(106), c8(196), c8(220), 1}},
+    {"systemIndigoColor", {c8(88), c8(86), c8(214), 1}, {c8(94), c8(92), c8(230), 1}},
+    {"systemMintColor", {0, c8(199), c8(190), 1}, {c8(102), c8(212), c8(207), 1}},
+    {"systemCyanColor", {c8(85), c8(190), c8(240), 1}, {c8(90), c8(200), c8(245), 1}},
+    {"systemGrayColor", {c8(142), c8(142), c8(147), 1}, {c8(152), c8(152), c8(157), 1}},
+};
+
+std::atomic<Appearance> g_appearance{Appearance::light};
+
+Color make(const NamedValue& value) {
+    const Components& c = currentAppearance() == Appearance::dark ? value.dark : value.light;
+    return {c.red, c.green, c.blue, c.alpha, value.name};
+}
 
 Color lookup(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name) return {value.red, value.green, value.blue, value.alpha, value.name};
+        if (name == value.name) return make(value);
     }
     return {};
 }
@@ -100,11 +119,25 @@ Color Color::calibratedWhite(double white, double alpha) {
     return rgb(white, white, white, alpha);
 }
 
+Appearance currentAppearance() {
+    return g_appearance.load(std::memory_order_relaxed);
+}
+
+void setCurrentAppearance(Appearance appearance) {
+    g_appearance.store(appearance, std::memory_order_relaxed);
+}
+
 std::optional<Color> Color::named(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name) return Color{value.red, value.green, value.blue, value.alpha, value.name};
+        if (name == value.name) return make(value);
     }
     return std::nullopt;
+}
+
+Color Color::resolved() const {
+    if (name.empty()) return *this;
+    auto current = named(name);
+    return current ? *current : *this;
 }
 
 const std::vector<std::string>& Color::knownNames() {
@@ -128,6 +161,7 @@ std::optional<Color> Color::blended(double fraction, const Color& other) const {
 }
 
 std::vector<Color> Color::alternatingContentBackgroundColors() {
+    if (currentAppearance() == Appearance::dark) return {controlBackgroundColor(), rgb8(38, 38, 38)};
     return {controlBackgroundColor(), rgb8(244, 245, 245)};
 }
 
