@@ -21,19 +21,19 @@ namespace {
 
 // Sizes of the desktop's theme: a bar or strip 14 points across, a knob 8 across in it (3 as a thin
 // indicator, near the edge), the track 2 points short of each end, a knob never shorter than 32.
-constexpr double barWidth = 14;
-constexpr double wideKnobWidth = 8;
-constexpr double thinKnobWidth = 3;
-constexpr double thinKnobInset = 2;
-constexpr double endInset = 2;
-constexpr double minimumKnobLength = 32;
+constexpr double scrollerBarWidth = 14;
+constexpr double scrollerWideKnobWidth = 8;
+constexpr double scrollerThinKnobWidth = 3;
+constexpr double scrollerThinKnobInset = 2;
+constexpr double scrollerEndInset = 2;
+constexpr double scrollerMinimumKnobLength = 32;
 // An indicator stays a second after the last scroll or move, then fades out in a few frames.
-constexpr double visibleSeconds = 1;
-constexpr int fadeSteps = 6;
-constexpr double fadeStepSeconds = 0.05;
+constexpr double scrollerVisibleSeconds = 1;
+constexpr int scrollerFadeSteps = 6;
+constexpr double scrollerFadeStepSeconds = 0.05;
 
 // Set by the display backend as GTK starts, perhaps while another thread already makes views.
-std::atomic<ScrollerStyle>& preferredStyle() {
+std::atomic<ScrollerStyle>& preferredScrollerStyleSetting() {
     // The desktop's switch as the environment gives it, so that a picture made without a screen shows
     // the bars a screen would; the display backend reads the desktop's settings as well.
     static std::atomic<ScrollerStyle> style = [] {
@@ -43,7 +43,7 @@ std::atomic<ScrollerStyle>& preferredStyle() {
     return style;
 }
 
-std::atomic<bool>& jumpsToSpot() {
+std::atomic<bool>& clickJumpsSetting() {
     static std::atomic<bool> jumps = true;
     return jumps;
 }
@@ -62,7 +62,7 @@ struct ScrollerColors {
 
 // As the desktop's theme paints them, in each appearance; the knob darker under the pointer and the
 // accent colour while dragged.
-ScrollerColors colorsFor(bool pointerOn, bool dragging) {
+ScrollerColors scrollerColorsFor(bool pointerOn, bool dragging) {
     if (scrollerInDarkAppearance()) {
         Color knob = dragging    ? Color::rgb8(21, 83, 158)
                      : pointerOn ? Color::rgb8(201, 201, 199)
@@ -80,23 +80,23 @@ ScrollerColors colorsFor(bool pointerOn, bool dragging) {
 } // namespace
 
 ScrollerStyle Scroller::preferredScrollerStyle() {
-    return preferredStyle();
+    return preferredScrollerStyleSetting();
 }
 
 void Scroller::setPreferredScrollerStyle(ScrollerStyle style) {
-    preferredStyle() = style;
+    preferredScrollerStyleSetting() = style;
 }
 
 bool Scroller::clickJumpsToSpot() {
-    return jumpsToSpot();
+    return clickJumpsSetting();
 }
 
 void Scroller::setClickJumpsToSpot(bool jumps) {
-    jumpsToSpot() = jumps;
+    clickJumpsSetting() = jumps;
 }
 
 double Scroller::scrollerWidth() {
-    return barWidth;
+    return scrollerBarWidth;
 }
 
 void Scroller::deinit() {
@@ -123,18 +123,18 @@ void Scroller::setValue(double value, double proportion) {
 }
 
 double Scroller::trackLength() const {
-    return std::max(0.0, (m_vertical ? bounds().height() : bounds().width()) - 2 * endInset);
+    return std::max(0.0, (m_vertical ? bounds().height() : bounds().width()) - 2 * scrollerEndInset);
 }
 
 double Scroller::knobLength() const {
     const double track = trackLength();
-    return std::clamp(track * m_proportion, std::min(minimumKnobLength, track), track);
+    return std::clamp(track * m_proportion, std::min(scrollerMinimumKnobLength, track), track);
 }
 
 Rect Scroller::rectForTrack() const {
     const auto b = bounds();
-    return m_vertical ? Rect(b.minX(), b.minY() + endInset, b.width(), trackLength())
-                      : Rect(b.minX() + endInset, b.minY(), trackLength(), b.height());
+    return m_vertical ? Rect(b.minX(), b.minY() + scrollerEndInset, b.width(), trackLength())
+                      : Rect(b.minX() + scrollerEndInset, b.minY(), trackLength(), b.height());
 }
 
 Rect Scroller::rectForKnob() const {
@@ -163,7 +163,7 @@ Scroller::Look Scroller::look() const {
 void Scroller::draw(graphics::GraphicsContext& context, const Rect&) {
     const auto shown = look();
     if (shown == Look::hidden) return;
-    const auto colors = colorsFor(m_pointerOn, m_dragging);
+    const auto colors = scrollerColorsFor(m_pointerOn, m_dragging);
     const auto b = bounds();
     if (shown == Look::wide) {
         context.setFillColor(colors.trough);
@@ -176,21 +176,23 @@ void Scroller::draw(graphics::GraphicsContext& context, const Rect&) {
     auto knob = rectForKnob();
     if (knob.isEmpty()) return;
     if (shown == Look::wide) {
-        const double inset = (barWidth - wideKnobWidth) / 2;
-        knob = m_vertical ? Rect(knob.minX() + inset, knob.minY(), wideKnobWidth, knob.height())
-                          : Rect(knob.minX(), knob.minY() + inset, knob.width(), wideKnobWidth);
+        const double inset = (scrollerBarWidth - scrollerWideKnobWidth) / 2;
+        knob = m_vertical ? Rect(knob.minX() + inset, knob.minY(), scrollerWideKnobWidth, knob.height())
+                          : Rect(knob.minX(), knob.minY() + inset, knob.width(), scrollerWideKnobWidth);
         context.setFillColor(colors.knob);
-        context.fillRoundedRect(knob, wideKnobWidth / 2, wideKnobWidth / 2);
+        context.fillRoundedRect(knob, scrollerWideKnobWidth / 2, scrollerWideKnobWidth / 2);
         return;
     }
-    knob = m_vertical
-               ? Rect(b.maxX() - thinKnobInset - thinKnobWidth, knob.minY(), thinKnobWidth, knob.height())
-               : Rect(knob.minX(), b.maxY() - thinKnobInset - thinKnobWidth, knob.width(), thinKnobWidth);
+    knob = m_vertical ? Rect(b.maxX() - scrollerThinKnobInset - scrollerThinKnobWidth, knob.minY(),
+                             scrollerThinKnobWidth, knob.height())
+                      : Rect(knob.minX(), b.maxY() - scrollerThinKnobInset - scrollerThinKnobWidth,
+                             knob.width(), scrollerThinKnobWidth);
     // A light rim keeps the dark indicator readable over dark content, and the other way round.
     context.setFillColor(colors.thinKnobEdge);
-    context.fillRoundedRect(knob.insetBy(-1, -1), thinKnobWidth / 2 + 1, thinKnobWidth / 2 + 1);
+    context.fillRoundedRect(knob.insetBy(-1, -1), scrollerThinKnobWidth / 2 + 1,
+                            scrollerThinKnobWidth / 2 + 1);
     context.setFillColor(colors.thinKnob.withAlphaComponent(0.6));
-    context.fillRoundedRect(knob, thinKnobWidth / 2, thinKnobWidth / 2);
+    context.fillRoundedRect(knob, scrollerThinKnobWidth / 2, scrollerThinKnobWidth / 2);
 }
 
 // Input
@@ -253,7 +255,7 @@ void Scroller::mouseUp(const Event& event) {
     m_dragging = false;
     m_pointerOn = bounds().contains(convertPointFrom(event.locationInWindow, nullptr));
     setNeedsDisplay();
-    if (!m_pointerOn) scheduleFade(visibleSeconds);
+    if (!m_pointerOn) scheduleFade(scrollerVisibleSeconds);
 }
 
 // Showing and fading
@@ -263,7 +265,7 @@ void Scroller::flash() {
     cancelFade();
     setAlpha(1);
     if (isHidden()) setHidden(false);
-    if (!isExpanded()) scheduleFade(visibleSeconds);
+    if (!isExpanded()) scheduleFade(scrollerVisibleSeconds);
 }
 
 void Scroller::pointerMoved(bool onScroller) {
@@ -281,7 +283,7 @@ void Scroller::pointerLeft() {
         setNeedsDisplay();
     }
     if (m_style == ScrollerStyle::overlay && !isHidden() && !m_dragging && !m_fadeTimer)
-        scheduleFade(visibleSeconds);
+        scheduleFade(scrollerVisibleSeconds);
 }
 
 void Scroller::scheduleFade(double delay) {
@@ -299,14 +301,14 @@ void Scroller::scheduleFade(double delay) {
 void Scroller::fadeStep() {
     if (isExpanded()) return;
     ++m_fadeStep;
-    if (m_fadeStep >= fadeSteps) {
+    if (m_fadeStep >= scrollerFadeSteps) {
         setHidden(true);
         setAlpha(1);
         return;
     }
-    setAlpha(1.0 - double(m_fadeStep) / fadeSteps);
+    setAlpha(1.0 - double(m_fadeStep) / scrollerFadeSteps);
     Weak<Scroller> weak = selfRef<Scroller>();
-    m_fadeTimer = foundation::RunLoop::main().asyncAfter(fadeStepSeconds, [weak] {
+    m_fadeTimer = foundation::RunLoop::main().asyncAfter(scrollerFadeStepSeconds, [weak] {
         if (auto self = weak.lock()) {
             self->m_fadeTimer = 0;
             self->fadeStep();

@@ -7,17 +7,17 @@ namespace graphics {
 
 namespace {
 
-struct Components {
+struct ColorComponents {
     double red, green, blue, alpha;
 };
 
 struct NamedValue {
     const char* name;
-    Components light;
-    Components dark;
+    ColorComponents light;
+    ColorComponents dark;
 };
 
-constexpr double c8(int value) {
+constexpr double colorByte(int value) {
     return value / 255.0;
 }
 
@@ -42,61 +42,93 @@ constexpr NamedValue kNamedColors[] = {
     {"textColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
     {"placeholderTextColor", {0, 0, 0, 0.25}, {1, 1, 1, 0.25}},
     {"selectedTextColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
-    {"textBackgroundColor", {1, 1, 1, 1}, {c8(30), c8(30), c8(30), 1}},
-    {"selectedTextBackgroundColor", {c8(179), c8(215), 1, 1}, {c8(63), c8(99), c8(139), 1}},
+    {"textBackgroundColor", {1, 1, 1, 1}, {colorByte(30), colorByte(30), colorByte(30), 1}},
+    {"selectedTextBackgroundColor",
+     {colorByte(179), colorByte(215), 1, 1},
+     {colorByte(63), colorByte(99), colorByte(139), 1}},
     {"unemphasizedSelectedTextColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
-    {"unemphasizedSelectedTextBackgroundColor", {c8(220), c8(220), c8(220), 1}, {c8(70), c8(70), c8(70), 1}},
-    {"linkColor", {0, c8(104), c8(218), 1}, {c8(65), c8(156), 1, 1}},
+    {"unemphasizedSelectedTextBackgroundColor",
+     {colorByte(220), colorByte(220), colorByte(220), 1},
+     {colorByte(70), colorByte(70), colorByte(70), 1}},
+    {"linkColor", {0, colorByte(104), colorByte(218), 1}, {colorByte(65), colorByte(156), 1, 1}},
     {"headerTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
 
-    {"windowBackgroundColor", {c8(236), c8(236), c8(236), 1}, {c8(50), c8(50), c8(50), 1}},
-    {"underPageBackgroundColor", {c8(150), c8(150), c8(150), 0.9}, {c8(40), c8(40), c8(40), 0.9}},
-    {"controlBackgroundColor", {1, 1, 1, 1}, {c8(30), c8(30), c8(30), 1}},
-    {"selectedContentBackgroundColor", {0, c8(99), c8(225), 1}, {0, c8(88), c8(208), 1}},
+    {"windowBackgroundColor",
+     {colorByte(236), colorByte(236), colorByte(236), 1},
+     {colorByte(50), colorByte(50), colorByte(50), 1}},
+    {"underPageBackgroundColor",
+     {colorByte(150), colorByte(150), colorByte(150), 0.9},
+     {colorByte(40), colorByte(40), colorByte(40), 0.9}},
+    {"controlBackgroundColor", {1, 1, 1, 1}, {colorByte(30), colorByte(30), colorByte(30), 1}},
+    {"selectedContentBackgroundColor",
+     {0, colorByte(99), colorByte(225), 1},
+     {0, colorByte(88), colorByte(208), 1}},
     {"unemphasizedSelectedContentBackgroundColor",
-     {c8(220), c8(220), c8(220), 1},
-     {c8(70), c8(70), c8(70), 1}},
+     {colorByte(220), colorByte(220), colorByte(220), 1},
+     {colorByte(70), colorByte(70), colorByte(70), 1}},
     {"separatorColor", {0, 0, 0, 0.1}, {1, 1, 1, 0.1}},
-    {"gridColor", {c8(230), c8(230), c8(230), 1}, {c8(26), c8(26), c8(26), 1}},
+    {"gridColor",
+     {colorByte(230), colorByte(230), colorByte(230), 1},
+     {colorByte(26), colorByte(26), colorByte(26), 1}},
     {"findHighlightColor", {1, 1, 0, 1}, {1, 1, 0, 1}},
 
-    {"controlColor", {1, 1, 1, 1}, {c8(80), c8(80), c8(80), 1}},
+    {"controlColor", {1, 1, 1, 1}, {colorByte(80), colorByte(80), colorByte(80), 1}},
     {"controlTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
     {"disabledControlTextColor", {0, 0, 0, 0.25}, {1, 1, 1, 0.25}},
-    {"selectedControlColor", {c8(179), c8(215), 1, 1}, {c8(63), c8(99), c8(139), 1}},
+    {"selectedControlColor",
+     {colorByte(179), colorByte(215), 1, 1},
+     {colorByte(63), colorByte(99), colorByte(139), 1}},
     {"selectedControlTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
     {"alternateSelectedControlTextColor", {1, 1, 1, 1}, {1, 1, 1, 1}},
-    {"controlAccentColor", {0, c8(122), 1, 1}, {c8(10), c8(132), 1, 1}},
-    {"keyboardFocusIndicatorColor", {0, c8(103), c8(244), 0.5}, {c8(26), c8(169), 1, 0.5}},
+    {"controlAccentColor", {0, colorByte(122), 1, 1}, {colorByte(10), colorByte(132), 1, 1}},
+    {"keyboardFocusIndicatorColor",
+     {0, colorByte(103), colorByte(244), 0.5},
+     {colorByte(26), colorByte(169), 1, 0.5}},
     {"windowFrameTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
     {"shadowColor", {0, 0, 0, 1}, {0, 0, 0, 1}},
-    {"highlightColor", {1, 1, 1, 1}, {c8(180), c8(180), c8(180), 1}},
+    {"highlightColor", {1, 1, 1, 1}, {colorByte(180), colorByte(180), colorByte(180), 1}},
 
-    {"systemRedColor", {1, c8(59), c8(48), 1}, {1, c8(69), c8(58), 1}},
-    {"systemGreenColor", {c8(40), c8(205), c8(65), 1}, {c8(50), c8(215), c8(75), 1}},
-    {"systemBlueColor", {0, c8(122), 1, 1}, {c8(10), c8(132), 1, 1}},
-    {"systemOrangeColor", {1, c8(149), 0, 1}, {1, c8(159), c8(10), 1}},
-    {"systemYellowColor", {1, c8(204), 0, 1}, {1, c8(214), c8(10), 1}},
-    {"systemBrownColor", {c8(162), c8(132), c8(94), 1}, {c8(172), c8(142), c8(104), 1}},
-    {"systemPinkColor", {1, c8(45), c8(85), 1}, {1, c8(55), c8(95), 1}},
-    {"systemPurpleColor", {c8(175), c8(82), c8(222), 1}, {c8(191), c8(90), c8(242), 1}},
-    {"systemTealColor", {c8(89), c8(173), c8(196), 1}, {c8(106), c8(196), c8(220), 1}},
-    {"systemIndigoColor", {c8(88), c8(86), c8(214), 1}, {c8(94), c8(92), c8(230), 1}},
-    {"systemMintColor", {0, c8(199), c8(190), 1}, {c8(102), c8(212), c8(207), 1}},
-    {"systemCyanColor", {c8(85), c8(190), c8(240), 1}, {c8(90), c8(200), c8(245), 1}},
-    {"systemGrayColor", {c8(142), c8(142), c8(147), 1}, {c8(152), c8(152), c8(157), 1}},
+    {"systemRedColor", {1, colorByte(59), colorByte(48), 1}, {1, colorByte(69), colorByte(58), 1}},
+    {"systemGreenColor",
+     {colorByte(40), colorByte(205), colorByte(65), 1},
+     {colorByte(50), colorByte(215), colorByte(75), 1}},
+    {"systemBlueColor", {0, colorByte(122), 1, 1}, {colorByte(10), colorByte(132), 1, 1}},
+    {"systemOrangeColor", {1, colorByte(149), 0, 1}, {1, colorByte(159), colorByte(10), 1}},
+    {"systemYellowColor", {1, colorByte(204), 0, 1}, {1, colorByte(214), colorByte(10), 1}},
+    {"systemBrownColor",
+     {colorByte(162), colorByte(132), colorByte(94), 1},
+     {colorByte(172), colorByte(142), colorByte(104), 1}},
+    {"systemPinkColor", {1, colorByte(45), colorByte(85), 1}, {1, colorByte(55), colorByte(95), 1}},
+    {"systemPurpleColor",
+     {colorByte(175), colorByte(82), colorByte(222), 1},
+     {colorByte(191), colorByte(90), colorByte(242), 1}},
+    {"systemTealColor",
+     {colorByte(89), colorByte(173), colorByte(196), 1},
+     {colorByte(106), colorByte(196), colorByte(220), 1}},
+    {"systemIndigoColor",
+     {colorByte(88), colorByte(86), colorByte(214), 1},
+     {colorByte(94), colorByte(92), colorByte(230), 1}},
+    {"systemMintColor",
+     {0, colorByte(199), colorByte(190), 1},
+     {colorByte(102), colorByte(212), colorByte(207), 1}},
+    {"systemCyanColor",
+     {colorByte(85), colorByte(190), colorByte(240), 1},
+     {colorByte(90), colorByte(200), colorByte(245), 1}},
+    {"systemGrayColor",
+     {colorByte(142), colorByte(142), colorByte(147), 1},
+     {colorByte(152), colorByte(152), colorByte(157), 1}},
 };
 
-std::atomic<Appearance> g_appearance{Appearance::light};
+std::atomic<Appearance> currentAppearanceSetting{Appearance::light};
 
-Color make(const NamedValue& value) {
-    const Components& c = currentAppearance() == Appearance::dark ? value.dark : value.light;
+Color namedColorFor(const NamedValue& value) {
+    const ColorComponents& c = currentAppearance() == Appearance::dark ? value.dark : value.light;
     return {c.red, c.green, c.blue, c.alpha, value.name};
 }
 
 Color lookup(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name) return make(value);
+        if (name == value.name) return namedColorFor(value);
     }
     return {};
 }
@@ -120,16 +152,16 @@ Color Color::calibratedWhite(double white, double alpha) {
 }
 
 Appearance currentAppearance() {
-    return g_appearance.load(std::memory_order_relaxed);
+    return currentAppearanceSetting.load(std::memory_order_relaxed);
 }
 
 void setCurrentAppearance(Appearance appearance) {
-    g_appearance.store(appearance, std::memory_order_relaxed);
+    currentAppearanceSetting.store(appearance, std::memory_order_relaxed);
 }
 
 std::optional<Color> Color::named(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name) return make(value);
+        if (name == value.name) return namedColorFor(value);
     }
     return std::nullopt;
 }
