@@ -172,6 +172,30 @@ TEST_F(ScrollerTest, aClickInTheTrackMovesTheKnobThereOrAPageTowardsIt) {
     EXPECT_DOUBLE_EQ(position(), 180);
 }
 
+TEST_F(ScrollerTest, aHorizontalScrollerRunsAlongTheBottomAndScrollsSideways) {
+    build(100);
+    document->setFrameSize({400, 100});
+    scroll->setHasHorizontalScroller(true);
+    const auto across = scroll->horizontalScroller();
+    ASSERT_TRUE(across);
+    EXPECT_FALSE(across->isVertical());
+    EXPECT_EQ(across->frame(), Rect(0, 0, 100, Scroller::scrollerWidth())) << "inside the bottom edge";
+    // A quarter in view: a knob of 24 of the 96-point track, held at its least length.
+    EXPECT_EQ(across->rectForKnob(), Rect(2, 0, 32, Scroller::scrollerWidth()));
+    EXPECT_FALSE(bar()->canScroll()) << "the document is not taller than the view";
+
+    auto at = [&](double x) { return across->convertPointTo({x, 7}, nullptr); };
+    moveThePointerTo(at(18));
+    EXPECT_EQ(across->look(), Scroller::Look::wide);
+    EXPECT_TRUE(bar()->isHidden());
+    window->sendEvent(Event::mouse(EventType::leftMouseDown, at(18)));
+    // Half of the knob's 64 points of travel: half of the 300 the document can move.
+    window->sendEvent(Event::mouse(EventType::leftMouseDragged, at(50)));
+    EXPECT_NEAR(scroll->scrollPosition().x, 150, 1e-9);
+    EXPECT_EQ(position(), 0);
+    window->sendEvent(Event::mouse(EventType::leftMouseUp, at(50)));
+}
+
 TEST_F(ScrollerTest, anOverlayIndicatorShowsWhileScrollingAndFadesOutLeavingNoTimer) {
     build(800);
     EXPECT_TRUE(bar()->isHidden()) << "an overlay scroller at rest shows nothing";
