@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -74,6 +76,31 @@ TEST(DarkAppearanceOnScreen, aDarkThemeShowsADarkWindowWithReadableLabels) {
         EXPECT_GE(measured.ratio, 4.5) << "\"" << (*field)["text"].get<std::string>() << "\"";
     }
     EXPECT_GT(labels, 0);
+}
+
+TEST(DarkAppearanceOnScreen, gtksOwnSettingsAskForDarkWithoutAPortal) {
+    // A desktop without the portal whose GTK settings file asks for dark: by the dark-theme preference,
+    // or by a theme whose name asks for it.
+    struct Row {
+        const char* what;
+        const char* setting;
+    };
+    for (const Row& row : {Row{"prefer-dark", "gtk-application-prefer-dark-theme=1"},
+                           Row{"theme-name", "gtk-theme-name=Adwaita-dark"}}) {
+        SCOPED_TRACE(row.what);
+        const std::string folder = appearanceFolder(row.what);
+        const std::string photo = screentest::samplePhoto(folder);
+        const std::string settings = folder + "/settings-home";
+        std::filesystem::create_directories(settings + "/gtk-3.0");
+        std::ofstream(settings + "/gtk-3.0/settings.ini") << "[Settings]\n" << row.setting << "\n";
+        screentest::Desktop desktop({});
+        screentest::XDisplay display(desktop.display());
+        screentest::ScreenProgram program(desktop, folder + "/run",
+                                          {{photo}, {{"XDG_CONFIG_HOME", settings}, {"VL_HIDE_CARET", "1"}}});
+        auto dump = program.waitForDump(screentest::showsTheExtensionTable, screentest::startLimitSeconds);
+        ASSERT_TRUE(dump) << program.log();
+        EXPECT_TRUE(waitForBackground(program, display, *dump, true, 0.1)) << "the window stayed light";
+    }
 }
 
 TEST(DarkAppearanceOnScreen, theSettingsPortalsColourSchemeChangedWhileRunningRedrawsTheWindow) {
