@@ -647,6 +647,8 @@ void TableView::selectRowIndexes(const foundation::IndexSet& indexes, bool byExt
         else if (!wanted.isEmpty())
             selection = wanted;
     }
+    // The same rows selected again (a model that echoes the user's selection) keep the keyboard's anchor.
+    if (selection == m_selection) return;
     if (auto last = wanted.last()) m_anchorRow = static_cast<int>(*last);
     setSelection(std::move(selection), Origin::code);
 }

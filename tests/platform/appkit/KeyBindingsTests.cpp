@@ -16,6 +16,7 @@
 #include <graphics/Color.h>
 #include <graphics/RecordingContext.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,48 @@ TEST_F(KeyBindingsTest, theFocusedControlShowsARingRoundItOrRoundItsScrollViewWh
     auto other = make<Window>(graphics::Rect(0, 0, 100, 100), windowStyle::standard);
     other->makeKeyAndOrderFront();
     EXPECT_TRUE(ringStrokes(*window).empty()) << "a window that is not key shows no ring";
+}
+
+namespace {
+
+class Keeper : public foundation::Object, public WindowDelegate {
+    VL_OBJECT(Keeper, foundation::Object)
+public:
+    bool keeps{false};
+    bool windowShouldClose(Window&) override { return !keeps; }
+
+protected:
+    Keeper() = default;
+};
+
+} // namespace
+
+TEST_F(KeyBindingsTest, ctrlQAsksEveryWindowAsItsCloseButtonDoesAndCtrlWOnlyWhereThereIsOne) {
+    // Ctrl-Q: every window closes as Ctrl-W closes it, a sheet before its window; one that keeps itself
+    // open (it asks a question first) stays. Ctrl-W in a window without a close button beeps.
+    auto keeper = make<Keeper>();
+    keeper->keeps = true;
+    auto asking = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::standard);
+    asking->setDelegate(keeper);
+    asking->makeKeyAndOrderFront();
+    auto sheet = make<Window>(graphics::Rect(0, 0, 100, 50), windowStyle::titled);
+    std::optional<ModalResponse> ended;
+    window->beginSheet(sheet, [&](ModalResponse response) { ended = response; });
+    sheet->sendEvent(key(byChar, "q", modifier::command));
+    EXPECT_EQ(ended, modalResponseCancel);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(asking->isVisible());
+
+    keeper->keeps = false;
+    auto bare = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    bare->makeKeyAndOrderFront();
+    const int before = Application::shared()->beepCount();
+    bare->sendEvent(key(byChar, "w", modifier::command));
+    EXPECT_TRUE(bare->isVisible());
+    EXPECT_EQ(Application::shared()->beepCount() - before, 1);
+    asking->makeKeyAndOrderFront();
+    asking->sendEvent(key(byChar, "w", modifier::command));
+    EXPECT_FALSE(asking->isVisible());
 }
 
 } // namespace key_binding_tests
