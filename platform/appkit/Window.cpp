@@ -87,7 +87,7 @@ void Window::registerActions(foundation::ActionTable& table) {
                       foundation::ActionTable::Validation::alwaysOff);
     table.add<Window>("insertBacktab:", &Window::selectPreviousKeyView,
                       foundation::ActionTable::Validation::alwaysOff);
-    // Escape that no button took: a sheet or modal window ends as cancelled; another beeps.
+    // Escape that no button took: a sheet or modal window ends as cancelled; another passes it on.
     table.add<Window>("cancelOperation:", &Window::cancelOperation,
                       foundation::ActionTable::Validation::alwaysOff);
     // Ctrl-W, as the File menu's Close: a window without a close button refuses it.
@@ -393,9 +393,10 @@ void Window::cancelFromCloseRequest() {
     endAsCancelled();
 }
 
-void Window::cancelOperation(const Ref<foundation::Object>&) {
+void Window::cancelOperation(const Ref<foundation::Object>& sender) {
     if (!answersCloseAsCancel()) {
-        beep();
+        // On up the chain: a window's controller, or the popover the window shows.
+        if (auto next = nextResponder(); !next || !next->tryToPerform("cancelOperation:", sender)) beep();
         return;
     }
     endAsCancelled();
@@ -681,10 +682,14 @@ void Window::sendEvent(const Event& event) {
         if (auto hit = viewAt(event.locationInWindow)) hit->scrollWheel(event);
         return;
     }
-    case EventType::keyDown:
+    case EventType::keyDown: {
         if (performKeyEquivalent(event)) return;
-        firstResponder()->keyDown(event);
+        // The chain's end sends the key's command from this window's first responder, whoever sent it.
+        Event own = event;
+        own.window = self;
+        firstResponder()->keyDown(own);
         return;
+    }
     case EventType::keyUp:
         firstResponder()->keyUp(event);
         return;

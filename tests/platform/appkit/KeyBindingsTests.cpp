@@ -5,6 +5,7 @@
 #include <appkit/KeyBindings.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/Popover.h>
 #include <appkit/ScrollView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
@@ -456,6 +457,22 @@ TEST_F(KeyBindingsTest, ctrlQAsksEveryWindowAsItsCloseButtonDoesAndCtrlWOnlyWher
     asking->makeKeyAndOrderFront();
     asking->sendEvent(key(byChar, "w", modifier::command));
     EXPECT_FALSE(asking->isVisible());
+}
+
+TEST_F(KeyBindingsTest, escapeInAPopoverClosesIt) {
+    // The popover's content takes the keys on the screen; Escape there ends up at the popover.
+    auto anchor = add<Focusable>({10, 10, 50, 20});
+    auto content = make<ViewController>();
+    content->setView(make<Focusable>(graphics::Rect(0, 0, 120, 80)));
+    auto popover = make<Popover>();
+    popover->setContentViewController(content);
+    popover->show(anchor->bounds(), anchor, RectEdge::maxY);
+    ASSERT_TRUE(popover->isShown());
+    ASSERT_TRUE(popover->window()->makeFirstResponder(content->view()));
+    const int before = Application::shared()->beepCount();
+    popover->window()->sendEvent(key(keycode::escape, "\x1b"));
+    EXPECT_FALSE(popover->isShown());
+    EXPECT_EQ(Application::shared()->beepCount(), before);
 }
 
 } // namespace key_binding_tests
