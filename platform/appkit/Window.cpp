@@ -633,7 +633,7 @@ bool Window::refusesEvents() const {
 void Window::sendEvent(const Event& event) {
     auto self = selfRef<Window>();
     // A window that shows a sheet is blocked until the sheet ends: its content takes no clicks, wheel
-    // or keys, which the sheet answers instead.
+    // or keys; the sheet answers the keys instead.
     if (m_attachedSheet) {
         switch (event.type) {
         case EventType::leftMouseDown:
@@ -641,9 +641,14 @@ void Window::sendEvent(const Event& event) {
             m_mouseDownView.reset();
             return;
         case EventType::scrollWheel:
-        case EventType::keyDown:
-        case EventType::keyUp:
             return;
+        case EventType::keyDown:
+        case EventType::keyUp: {
+            // Keys typed before the desktop moved the focus to the sheet are the sheet's.
+            auto sheet = m_attachedSheet;
+            sheet->sendEvent(event);
+            return;
+        }
         default:
             break;
         }

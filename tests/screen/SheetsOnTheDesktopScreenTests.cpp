@@ -104,7 +104,9 @@ TEST_P(SheetsOnTheDesktop, theFramesCloseButtonCancelsTheFilterSheetAndAnswersTh
         ASSERT_TRUE(display().closeWindowAt(sheet.center()));
         ASSERT_TRUE(waitFor([](const ScreenDump& later) { return later.window("sheet") == nullptr; },
                             "the closed sheet stayed"));
-        EXPECT_TRUE(dump().window("window")->value("key", false));
+        EXPECT_TRUE(
+            waitFor([](const ScreenDump& later) { return later.window("window")->value("key", false); },
+                    "the window did not become key again"));
         // The window works again: its Filter button opens its sheet.
         ASSERT_TRUE(click(ScreenDump::identifier("filter").in("window")));
         ASSERT_TRUE(waitFor([](const ScreenDump& later) { return later.window("sheet") != nullptr; },

@@ -47,8 +47,9 @@ protected:
 using Sheets = AppKitTest;
 
 // Regression: the window under a sheet still took clicks and keys, so its content could change what
-// the sheet was editing.
-TEST_F(Sheets, aWindowThatShowsASheetTakesNoClicksWheelOrKeys) {
+// the sheet was editing. Keys typed at the window before the desktop moved the focus to its sheet are the
+// sheet's.
+TEST_F(Sheets, aWindowThatShowsASheetTakesNoClicksWheelOrKeysAndItsKeysGoToTheSheet) {
     auto host = makeWindow();
     auto content = make<EventRecordingView>(graphics::Rect(0, 0, 400, 300));
     host->setContentView(content);
@@ -59,9 +60,13 @@ TEST_F(Sheets, aWindowThatShowsASheetTakesNoClicksWheelOrKeys) {
         host->sendEvent(Event::key(keycode::returnKey, "\r"));
     };
     auto sheet = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    auto sheetContent = make<EventRecordingView>(graphics::Rect(0, 0, 200, 100));
+    sheet->setContentView(sheetContent);
     host->beginSheet(sheet);
+    sheet->makeFirstResponder(sheetContent);
     sendAll();
     EXPECT_TRUE(content->events.empty());
+    EXPECT_EQ(sheetContent->events, (std::vector<std::string>{"key"}));
 
     host->endSheet(sheet);
     sendAll();
