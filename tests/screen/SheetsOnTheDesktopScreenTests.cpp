@@ -169,6 +169,26 @@ TEST_P(SheetsUnderAWindowManager, everyHostWindowsSheetHangsFromItsParentWhereTh
         EXPECT_TRUE(hangsFromItsParent(dump(), *sheetShowing(dump(), c.shows)));
     }
 
+    // Dragged by its title bar, the parent takes its sheet along.
+    {
+        const auto* sheet = sheetShowing(dump(), "Cancel");
+        const auto parent = ScreenDump::frame(dump().windows()[sheet->value("sheetParent", 0UL)]);
+        const graphics::Point grip{parent.minX() + 30, parent.minY() - 8};
+        display().moveTo(grip);
+        display().press(1);
+        display().moveInSteps(grip, {grip.x + 90, grip.y + 60}, 10);
+        display().release(1);
+        ASSERT_TRUE(waitFor(
+            [&](const ScreenDump& later) {
+                const auto* moved = sheetShowing(later, "Cancel");
+                if (!moved) return false;
+                const auto now = ScreenDump::frame(later.windows()[moved->value("sheetParent", 0UL)]);
+                return now.minX() >= parent.minX() + 60 && now.minY() >= parent.minY() + 40 &&
+                       hangsFromItsParent(later, *moved);
+            },
+            "the sheet stayed behind its dragged parent"));
+    }
+
     // A task's errors show in an alert of a window of their own, opened as the task ends.
     const std::string gif = folder + "/photos/c.gif";
     writeGIF(gif);
