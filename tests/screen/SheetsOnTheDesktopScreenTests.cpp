@@ -169,15 +169,11 @@ TEST_P(SheetsUnderAWindowManager, everyHostWindowsSheetHangsFromItsParentWhereTh
         EXPECT_TRUE(hangsFromItsParent(dump(), *sheetShowing(dump(), c.shows)));
     }
 
-    // Dragged by its title bar, the parent takes its sheet along.
+    // Moved by the window manager, the parent takes its sheet along.
     {
         const auto* sheet = sheetShowing(dump(), "Cancel");
         const auto parent = ScreenDump::frame(dump().windows()[sheet->value("sheetParent", 0UL)]);
-        const graphics::Point grip{parent.minX() + 30, parent.minY() - 8};
-        display().moveTo(grip);
-        display().press(1);
-        display().moveInSteps(grip, {grip.x + 90, grip.y + 60}, 10);
-        display().release(1);
+        ASSERT_TRUE(display().moveWindowAt({parent.minX() + 10, parent.maxY() - 10}, 90, 60));
         ASSERT_TRUE(waitFor(
             [&](const ScreenDump& later) {
                 const auto* moved = sheetShowing(later, "Cancel");
@@ -186,8 +182,31 @@ TEST_P(SheetsUnderAWindowManager, everyHostWindowsSheetHangsFromItsParentWhereTh
                 return now.minX() >= parent.minX() + 60 && now.minY() >= parent.minY() + 40 &&
                        hangsFromItsParent(later, *moved);
             },
-            "the sheet stayed behind its dragged parent"));
+            "the sheet stayed behind its moved parent"));
     }
+
+    // A sheet over a sheet hangs from that sheet, below its title: the tag pair sheet's name picker.
+    ASSERT_NO_FATAL_FAILURE(open(folder + "/TagValueSyncWindow",
+                                 {{"--window", "TagValueSyncWindow", photos[0]}, {{"VL_HIDE_CARET", "1"}}},
+                                 [](const ScreenDump& dump) {
+                                     return dump.find(ScreenDump::identifier("chooseSource").in("sheet"));
+                                 }));
+    ASSERT_TRUE(click(ScreenDump::identifier("chooseSource").in("sheet")));
+    const auto sheetOnASheet = [](const ScreenDump& dump) -> const nlohmann::json* {
+        for (const auto& window : dump.windows()) {
+            const auto index = window.value("sheetParent", -1L);
+            if (window.value("kind", std::string()) == "sheet" && index >= 0 &&
+                index < static_cast<long>(dump.windows().size()) &&
+                dump.windows()[static_cast<std::size_t>(index)].value("kind", std::string()) == "sheet")
+                return &window;
+        }
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&](const ScreenDump& later) { return sheetOnASheet(later) != nullptr; },
+                        "the name picker did not open over the pair sheet"));
+    EXPECT_TRUE(hangsFromItsParent(dump(), *sheetOnASheet(dump())));
+    screentest::writeScreenPicture(display(), ScreenDump::frame(*dump().window("window")),
+                                   folder + "/sheet-on-a-sheet.png");
 
     // A task's errors show in an alert of a window of their own, opened as the task ends.
     const std::string gif = folder + "/photos/c.gif";
