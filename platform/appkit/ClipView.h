@@ -37,6 +37,8 @@ protected:
     static void registerActions(foundation::ActionTable& table);
     ClipView() = default;
     void frameDidChange(graphics::Size oldSize) override;
+    // The document grew or shrank: the position stays within it, and the scrollers show its new size.
+    void subviewDidResize(View& subview) override;
 
 private:
     Ref<View> m_documentView;

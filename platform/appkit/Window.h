@@ -316,6 +316,8 @@ private:
     std::deque<std::pair<Ref<Window>, SheetCompletion>> m_queuedSheets;
     Weak<View> m_mouseDownView;
     graphics::Rect m_focusRingRect{graphics::Rect::zero()};
+    // The scroll view the pointer is over, whose scrollers show while it moves there.
+    Weak<ScrollView> m_pointerScrollView;
 };
 
 } // namespace appkit
