@@ -86,6 +86,8 @@ void EditingFrame::loadView() {
     m_doneButton->setFrame({size.width - frameMargin - buttonWidth, buttonY, buttonWidth, buttonHeight});
     m_cancelButton = appkit::Button::withTitle("Cancel", self, "cancel:");
     m_cancelButton->setIdentifier("cancel");
+    // Escape presses Cancel, which asks before discarding edits as its click does.
+    m_cancelButton->setKeyEquivalent("\x1b");
     m_cancelButton->setFrame(
         {size.width - 2 * (frameMargin + buttonWidth) + frameMargin / 2, buttonY, buttonWidth, buttonHeight});
     for (const auto& button : {m_doneButton, m_cancelButton}) {

@@ -285,10 +285,11 @@ void PhotosHost::snapshot(const std::string& pngPath) const {
     graphics::RecordingContext firstPass;
     view->displayHierarchy(firstPass);
     settle();
-    auto size = view->bounds().size;
+    // The window as the screen shows it: the focused table's ring included.
+    auto size = m_window->displaySize();
     auto context = graphics::CairoContext::createImageSurface(size.width, size.height, 1);
     context->clear(graphics::Color::windowBackgroundColor());
-    view->displayHierarchy(*context);
+    m_window->display(*context);
     context->writePNG(pngPath);
 }
 

@@ -149,6 +149,9 @@ void QuickLookWindowController::setupComponents() {
                         appkit::windowStyle::fullSizeContentView);
     panel->setTitlebarAppearsTransparent(true);
     panel->setTitleVisibility(appkit::TitleVisibility::hidden);
+    for (auto button :
+         {appkit::WindowButton::miniaturize, appkit::WindowButton::close, appkit::WindowButton::zoom})
+        panel->setStandardButtonHidden(button, true);
     if (auto content = panel->contentView()) {
         content->setWantsLayer(true);
         content->layer()->setCornerRadius(8);

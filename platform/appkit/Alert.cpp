@@ -65,8 +65,18 @@ Ref<Button> Alert::suppressionButton() {
 }
 
 Ref<Window> Alert::window() {
-    if (!m_window) m_window = foundation::make<Panel>(Rect(0, 0, 420, 160), windowStyle::titled);
+    if (!m_window) {
+        m_window = foundation::make<Panel>(Rect(0, 0, 420, 160), windowStyle::titled);
+        m_window->setDelegate(selfRef());
+    }
     return m_window;
+}
+
+bool Alert::windowShouldClose(Window&) {
+    // Escape with no Cancel button, or the close button: the only button answers; of several, none
+    // does, and the alert stays. Only a button ends an alert.
+    if (m_buttons.size() == 1) m_buttons.front()->performClick(nullptr);
+    return false;
 }
 
 namespace {

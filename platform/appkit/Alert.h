@@ -1,6 +1,7 @@
 #pragma once
 
 #include <appkit/Forward.h>
+#include <appkit/Window.h>
 
 #include <foundation/Object.h>
 
@@ -15,8 +16,10 @@ enum class AlertStyle : int { warning = 0, informational = 1, critical = 2 };
 // A message with buttons, shown as a sheet (beginSheetModal) or application-modally (runModal). The
 // buttons answer 1000, 1001, … in the order added; an alert with none gets "OK". The alert's window is
 // a panel holding the texts, the accessory view and the buttons, so the driver answers an alert by
-// clicking one of its buttons (or through Alert::respond).
-class Alert : public foundation::Object {
+// clicking one of its buttons (or through Alert::respond). Closed by the desktop's close button, the alert
+// answers as Escape does: with its button titled "Cancel", else with its only button; one of several
+// buttons none of which is Cancel is the person's to choose, and the close is ignored.
+class Alert : public foundation::Object, public WindowDelegate {
     VL_OBJECT(Alert, foundation::Object)
 public:
     using Completion = std::function<void(ModalResponse)>;
@@ -50,6 +53,8 @@ public:
     // Ends the alert with a response, as a click of the button with that response does.
     void respond(ModalResponse response);
     void buttonPressed(const Ref<foundation::Object>& sender);
+
+    bool windowShouldClose(Window& window) override;
 
 protected:
     Alert() = default;

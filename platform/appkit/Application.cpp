@@ -9,6 +9,7 @@
 #include <appkit/WindowController.h>
 #include <appkit/WindowServer.h>
 
+#include <foundation/ActionTable.h>
 #include <foundation/Fatal.h>
 #include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>
@@ -202,6 +203,17 @@ void Application::setContextMenu(const Ref<Menu>& menu, const Ref<View>& view) {
 }
 
 // Life
+
+void Application::registerActions(foundation::ActionTable& table) {
+    table.add("terminate:", &Application::quit);
+}
+
+void Application::quit(const Ref<foundation::Object>& sender) {
+    for (const auto& window : windows()) {
+        // A sheet answers through its parent, which asks it first.
+        if (window->isVisible() && !window->isSheet()) window->performClose(sender);
+    }
+}
 
 void Application::terminate(const Ref<foundation::Object>&) {
     if (m_terminated) return;

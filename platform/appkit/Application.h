@@ -88,6 +88,11 @@ public:
     void beep() { ++m_beepCount; }
     int beepCount() const { return m_beepCount; }
     void terminate(const Ref<foundation::Object>& sender = nullptr);
+    // What a person's Quit (terminate:, Ctrl-Q) asks: every window, front to back, is asked to close as
+    // its close button asks it, a window showing a sheet through its sheet first. The run's owner ends
+    // the program once no window is left and the work it waits for is done, so that no write is cut off;
+    // a window that stays (it asks a question first) keeps it running.
+    void quit(const Ref<foundation::Object>& sender = nullptr);
     bool isTerminated() const { return m_terminated; }
     bool isActive() const { return m_active; }
     void activate();
@@ -112,6 +117,7 @@ public:
     void offerToAnswerer(const ModalRequest& request);
 
 protected:
+    static void registerActions(foundation::ActionTable& table);
     Application() = default;
 
 private:

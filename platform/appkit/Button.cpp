@@ -4,6 +4,8 @@
 #include <appkit/PropertyTable.h>
 #include <appkit/Window.h>
 
+#include <foundation/ActionTable.h>
+
 #include <cmath>
 
 namespace appkit {
@@ -122,6 +124,10 @@ void Button::clickReaction() {
         break;
     }
     setNeedsDisplay();
+}
+
+void Button::registerActions(foundation::ActionTable& table) {
+    table.add<Button>("performClick:", &Button::performClick, foundation::ActionTable::Validation::alwaysOff);
 }
 
 void Button::performClick(const Ref<foundation::Object>& sender) {

@@ -145,7 +145,13 @@ public:
     graphics::Size intrinsicContentSize() const override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
+    // Tab stops at a button that can be pressed, and Space presses it (performClick:); a click presses
+    // it without taking the focus from where the person types.
+    bool acceptsFirstResponder() const override { return isEnabled(); }
+    bool focusesOnClick() const override { return false; }
+
 protected:
+    static void registerActions(foundation::ActionTable& table);
     Button() = default;
     explicit Button(const graphics::Rect& frame) : Control(frame) {}
     void clickReaction() override;

@@ -2,6 +2,7 @@
 
 #include <appkit/ScrollView.h>
 
+#include <foundation/ActionTable.h>
 #include <foundation/NotificationCenter.h>
 
 #include <algorithm>
@@ -59,6 +60,42 @@ void ClipView::setBounds(const Rect& newBounds) {
         scrollView->reflectScrolledClipView(selfRef<ClipView>());
     if (m_postsBoundsChanged)
         foundation::NotificationCenter::defaultCenter().post(boundsDidChangeNotification, selfRef());
+}
+
+void ClipView::registerActions(foundation::ActionTable& table) {
+    table.add("scrollPageUp:", &ClipView::scrollPageUp);
+    table.add("scrollPageDown:", &ClipView::scrollPageDown);
+    table.add("scrollToBeginningOfDocument:", &ClipView::scrollToBeginningOfDocument);
+    table.add("scrollToEndOfDocument:", &ClipView::scrollToEndOfDocument);
+}
+
+namespace {
+
+// What stays in sight of the page that a page key leaves: about a line.
+constexpr double pageOverlap = 20;
+
+} // namespace
+
+void ClipView::scrollPageUp(const Ref<foundation::Object>&) {
+    const auto origin = bounds().origin;
+    const double page =
+        std::max(1.0, bounds().height() - m_contentInsets.top - m_contentInsets.bottom - pageOverlap);
+    scrollToPoint({origin.x, origin.y - page});
+}
+
+void ClipView::scrollPageDown(const Ref<foundation::Object>&) {
+    const auto origin = bounds().origin;
+    const double page =
+        std::max(1.0, bounds().height() - m_contentInsets.top - m_contentInsets.bottom - pageOverlap);
+    scrollToPoint({origin.x, origin.y + page});
+}
+
+void ClipView::scrollToBeginningOfDocument(const Ref<foundation::Object>&) {
+    scrollToPoint({bounds().origin.x, documentRect().minY() - m_contentInsets.top});
+}
+
+void ClipView::scrollToEndOfDocument(const Ref<foundation::Object>&) {
+    scrollToPoint({bounds().origin.x, documentRect().maxY()});
 }
 
 void ClipView::frameDidChange(graphics::Size oldSize) {

@@ -27,7 +27,14 @@ public:
     void setPostsBoundsChangedNotifications(bool flag) { m_postsBoundsChanged = flag; }
     void setBounds(const graphics::Rect& bounds) override;
 
+    // Page Up, Page Down, Home and End outside text: a page less a line, kept in sight, or to either end.
+    void scrollPageUp(const Ref<foundation::Object>& sender);
+    void scrollPageDown(const Ref<foundation::Object>& sender);
+    void scrollToBeginningOfDocument(const Ref<foundation::Object>& sender);
+    void scrollToEndOfDocument(const Ref<foundation::Object>& sender);
+
 protected:
+    static void registerActions(foundation::ActionTable& table);
     ClipView() = default;
     void frameDidChange(graphics::Size oldSize) override;
     // The document grew or shrank: the position stays within it, and the scrollers show its new size.

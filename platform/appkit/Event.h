@@ -51,6 +51,7 @@ inline constexpr std::uint16_t pageUp = 116;
 inline constexpr std::uint16_t deleteForward = 117;
 inline constexpr std::uint16_t end = 119;
 inline constexpr std::uint16_t pageDown = 121;
+inline constexpr std::uint16_t f1 = 122;
 inline constexpr std::uint16_t leftArrow = 123;
 inline constexpr std::uint16_t rightArrow = 124;
 inline constexpr std::uint16_t downArrow = 125;

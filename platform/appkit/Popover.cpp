@@ -5,6 +5,7 @@
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
 
+#include <foundation/ActionTable.h>
 #include <foundation/NotificationCenter.h>
 
 #include <algorithm>
@@ -62,12 +63,18 @@ void Popover::show(const graphics::Rect& positioningRect, const Ref<View>& posit
     if (!m_window) m_window = foundation::make<Window>(view->frame(), windowStyle::borderless);
     m_window->setContentSize(view->frame().size);
     m_window->setContentView(view);
+    // Escape in the content closes the popover: its commands end their way here.
+    m_window->setNextResponder(selfRef<Responder>());
     m_shown = true;
     shown().push_back(selfRef<Popover>());
     m_contentViewController->noteAppear();
     if (auto* server = WindowServer::current()) server->popoverDidShow(*this);
     if (auto d = popoverDelegate()) d->popoverDidShow(*this);
     center.post(didShowNotification, selfRef());
+}
+
+void Popover::registerActions(foundation::ActionTable& table) {
+    table.add("cancelOperation:", &Popover::performClose, foundation::ActionTable::Validation::alwaysOff);
 }
 
 void Popover::performClose(const Ref<foundation::Object>&) {

@@ -65,6 +65,7 @@ public:
     RectEdge preferredEdge() const { return m_preferredEdge; }
 
 protected:
+    static void registerActions(foundation::ActionTable& table);
     Popover() = default;
 
 private:

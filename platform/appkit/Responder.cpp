@@ -1,8 +1,10 @@
 #include <appkit/Responder.h>
 
 #include <appkit/Application.h>
+#include <appkit/KeyBindings.h>
 #include <appkit/MenuItem.h>
 #include <appkit/TouchBar.h>
+#include <appkit/Window.h>
 
 #include <foundation/UndoManager.h>
 
@@ -35,95 +37,31 @@ void Responder::scrollWheel(const Event& event) {
 }
 
 void Responder::keyDown(const Event& event) {
-    if (auto next = nextResponder())
+    if (auto next = nextResponder()) {
         next->keyDown(event);
-    else
+        return;
+    }
+    // The end of the chain: the key's standard command goes up the chain from the focused view, so that
+    // Escape, Tab or Page Down reach whoever answers them whatever view has the focus.
+    auto window = event.window.lock();
+    if (!window) window = Application::shared()->keyWindow();
+    auto* binding = KeyBindings::find(event, KeyBindingScope::command);
+    if (!window || !binding) {
         beep();
+        return;
+    }
+    window->firstResponder()->doCommand(foundation::Selector(binding->command));
 }
 
 void Responder::keyUp(const Event& event) {
     if (auto next = nextResponder()) next->keyUp(event);
 }
 
-namespace {
-
-// The key bindings. The platform's Command is Ctrl on this desktop and Option is Alt; words move with
-// either, as both the platform's and the desktop's users expect, and Ctrl with Home, End, Up or Down
-// goes to the text's ends.
-foundation::Selector commandForKey(const Event& event) {
-    const bool shift = event.has(modifier::shift);
-    const bool word = event.has(modifier::option) || event.has(modifier::command);
-    const bool document = event.has(modifier::command);
-    auto extended = [shift](const char* plain, const char* extending) {
-        return foundation::Selector(shift ? extending : plain);
-    };
-    switch (event.keyCode) {
-    case keycode::upArrow:
-        return document
-                   ? extended("moveToBeginningOfDocument:", "moveToBeginningOfDocumentAndModifySelection:")
-                   : extended("moveUp:", "moveUpAndModifySelection:");
-    case keycode::downArrow:
-        return document ? extended("moveToEndOfDocument:", "moveToEndOfDocumentAndModifySelection:")
-                        : extended("moveDown:", "moveDownAndModifySelection:");
-    case keycode::leftArrow:
-        return word ? extended("moveWordLeft:", "moveWordLeftAndModifySelection:")
-                    : extended("moveLeft:", "moveLeftAndModifySelection:");
-    case keycode::rightArrow:
-        return word ? extended("moveWordRight:", "moveWordRightAndModifySelection:")
-                    : extended("moveRight:", "moveRightAndModifySelection:");
-    case keycode::home:
-        return document
-                   ? extended("moveToBeginningOfDocument:", "moveToBeginningOfDocumentAndModifySelection:")
-                   : extended("moveToBeginningOfLine:", "moveToBeginningOfLineAndModifySelection:");
-    case keycode::end:
-        return document ? extended("moveToEndOfDocument:", "moveToEndOfDocumentAndModifySelection:")
-                        : extended("moveToEndOfLine:", "moveToEndOfLineAndModifySelection:");
-    case keycode::deleteBackward:
-        return word ? "deleteWordBackward:" : "deleteBackward:";
-    case keycode::deleteForward:
-        return word ? "deleteWordForward:" : "deleteForward:";
-    case keycode::returnKey:
-    case keycode::enter:
-        return "insertNewline:";
-    case keycode::escape:
-        return "cancelOperation:";
-    case keycode::tab:
-        return shift ? "insertBacktab:" : "insertTab:";
-    default:
-        return {};
-    }
-}
-
-// What a modified command falls back to when nothing answers it, so that Shift-Up in a list still
-// moves, as it did before text took the extending commands.
-foundation::Selector plainCommand(foundation::Selector selector) {
-    static const std::pair<const char*, const char*> fallbacks[] = {
-        {"moveUpAndModifySelection:", "moveUp:"},
-        {"moveDownAndModifySelection:", "moveDown:"},
-        {"moveLeftAndModifySelection:", "moveLeft:"},
-        {"moveRightAndModifySelection:", "moveRight:"},
-        {"moveWordLeft:", "moveLeft:"},
-        {"moveWordRight:", "moveRight:"},
-        {"moveWordLeftAndModifySelection:", "moveLeft:"},
-        {"moveWordRightAndModifySelection:", "moveRight:"},
-        {"moveToBeginningOfDocument:", "moveUp:"},
-        {"moveToEndOfDocument:", "moveDown:"},
-        {"deleteWordBackward:", "deleteBackward:"},
-        {"deleteWordForward:", "deleteForward:"},
-        // Outside text, the Delete key removes the selection as Backspace does, as on the desktop.
-        {"deleteForward:", "deleteBackward:"},
-    };
-    for (const auto& [modified, plain] : fallbacks)
-        if (selector == foundation::Selector(modified)) return plain;
-    return {};
-}
-
-} // namespace
-
 void Responder::interpretKeyEvents(const std::vector<Event>& events) {
     for (auto& event : events) {
         if (event.type != EventType::keyDown) continue;
-        if (auto command = commandForKey(event)) doCommand(command);
+        if (auto* binding = KeyBindings::find(event, KeyBindingScope::command))
+            doCommand(foundation::Selector(binding->command));
         // A key with Ctrl (the platform's Command), Control or Alt that no binding takes types nothing.
         else if (event.has(modifier::command) || event.has(modifier::control) || event.has(modifier::option))
             beep();
@@ -134,7 +72,8 @@ void Responder::interpretKeyEvents(const std::vector<Event>& events) {
 
 void Responder::doCommand(foundation::Selector selector) {
     if (tryToPerform(selector, selfRef())) return;
-    if (auto plain = plainCommand(selector); plain && tryToPerform(plain, selfRef())) return;
+    for (auto standIn : KeyBindings::standInsFor(selector))
+        if (tryToPerform(foundation::Selector(standIn), selfRef())) return;
     beep();
 }
 

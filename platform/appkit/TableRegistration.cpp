@@ -65,6 +65,13 @@ void TableView::registerOutlets(OutletTable& table) {
 void TableView::registerActions(foundation::ActionTable& table) {
     table.add("moveUp:", &TableView::moveUp);
     table.add("moveDown:", &TableView::moveDown);
+    table.add("moveUpAndModifySelection:", &TableView::moveUpAndModifySelection);
+    table.add("moveDownAndModifySelection:", &TableView::moveDownAndModifySelection);
+    table.add("pageUpAndModifySelection:", &TableView::pageUpAndModifySelection);
+    table.add("pageDownAndModifySelection:", &TableView::pageDownAndModifySelection);
+    table.add("moveToBeginningOfDocumentAndModifySelection:",
+              &TableView::moveToBeginningOfDocumentAndModifySelection);
+    table.add("moveToEndOfDocumentAndModifySelection:", &TableView::moveToEndOfDocumentAndModifySelection);
     table.add("selectAll:", &TableView::selectAll);
     table.add("deselectAll:", &TableView::deselectAll);
 }

@@ -5,6 +5,7 @@
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
 #include <appkit/DraggingSession.h>
+#include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
 #include <appkit/ScrollView.h>
 #include <appkit/StylePainter.h>
@@ -646,6 +647,8 @@ void TableView::selectRowIndexes(const foundation::IndexSet& indexes, bool byExt
         else if (!wanted.isEmpty())
             selection = wanted;
     }
+    // The same rows selected again (a model that echoes the user's selection) keep the keyboard's anchor.
+    if (selection == m_selection) return;
     if (auto last = wanted.last()) m_anchorRow = static_cast<int>(*last);
     setSelection(std::move(selection), Origin::code);
 }
@@ -664,12 +667,16 @@ void TableView::deselectAll(const Ref<foundation::Object>&) {
 
 void TableView::selectAll(const Ref<foundation::Object>&) {
     if (!m_allowsMultipleSelection || m_rowCount == 0) return;
-    setSelection(foundation::IndexSet(foundation::Range{0, static_cast<std::size_t>(m_rowCount)}),
-                 Origin::code);
+    // Every row the user could pick, and no other (a section's header, say).
+    foundation::IndexSet all;
+    for (int row = 0; row < m_rowCount; ++row)
+        if (userMaySelect(row)) all.insert(static_cast<std::size_t>(row));
+    setSelection(std::move(all), Origin::code);
 }
 
 bool TableView::setSelection(foundation::IndexSet selection, Origin) {
     if (selection == m_selection) return false;
+    m_leadRow = -1;
     m_selection = std::move(selection);
     updateRowStates();
     selectionDidChange();
@@ -751,6 +758,11 @@ void TableView::stepSelection(int step) {
         setSelection(foundation::IndexSet(static_cast<std::size_t>(row)), Origin::user);
         scrollRowToVisible(row);
         return;
+    }
+    // At the end, a selection of several rows comes down to the one the arrow points at.
+    if (m_selection.count() > 1) {
+        m_anchorRow = start;
+        setSelection(foundation::IndexSet(static_cast<std::size_t>(start)), Origin::user);
     }
 }
 

@@ -179,6 +179,15 @@ public:
     // The user's keys: one selectable row up or down.
     void moveUp(const Ref<foundation::Object>& sender);
     void moveDown(const Ref<foundation::Object>& sender);
+    // Shift with the arrows, the page keys, Home and End. Where several rows may be selected, the
+    // selection runs from its anchor to the row the key reaches, over the rows the delegate lets the user
+    // select; where one may, the arrows move it and the others scroll.
+    void moveUpAndModifySelection(const Ref<foundation::Object>& sender);
+    void moveDownAndModifySelection(const Ref<foundation::Object>& sender);
+    void pageUpAndModifySelection(const Ref<foundation::Object>& sender);
+    void pageDownAndModifySelection(const Ref<foundation::Object>& sender);
+    void moveToBeginningOfDocumentAndModifySelection(const Ref<foundation::Object>& sender);
+    void moveToEndOfDocumentAndModifySelection(const Ref<foundation::Object>& sender);
 
     // Clicks go to the target: the action on a click, the double action on a double click.
     foundation::Selector doubleAction() const { return m_doubleAction; }
@@ -294,6 +303,10 @@ private:
     bool setSelection(foundation::IndexSet selection, Origin origin);
     void selectFromClick(int row, const Event& event);
     void stepSelection(int step);
+    // From the selection's moving end to the row `reach` (kept in range), or the nearest one the user may
+    // select beyond it in the direction of `step`.
+    void extendSelection(int reach, int step);
+    int selectionLead(int step) const;
     bool userMaySelect(int row);
     double askHeight(int row);
     void ensureTiled();
@@ -342,6 +355,8 @@ private:
 
     foundation::IndexSet m_selection;
     int m_anchorRow{-1};
+    // The end of a selection extended with the keyboard that moves with the keys; -1 when none.
+    int m_leadRow{-1};
     bool m_allowsMultipleSelection{false};
     bool m_allowsEmptySelection{true};
     int m_clickedRow{-1};

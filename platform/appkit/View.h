@@ -159,6 +159,8 @@ public:
 
     // Events and menus
     virtual bool acceptsFirstMouse(const Event&) const { return true; }
+    // Whether a click on a view that accepts the focus gives it the focus.
+    virtual bool focusesOnClick() const { return true; }
     // The cursor over the point (in the view's coordinates); none leaves it to the views around.
     virtual std::optional<Cursor> cursorAt(graphics::Point) const { return std::nullopt; }
     // The context menu for a right click; the view's menu by default.

@@ -14,6 +14,9 @@ namespace appkit {
 
 void ViewController::registerOutlets(OutletTable& table) {
     table.add("view", &ViewController::m_viewOutlet);
+    table.addSetter<ViewController, Responder>(
+        "initialFirstResponder",
+        [](ViewController& controller, const Ref<Responder>& r) { controller.setInitialFirstResponder(r); });
 }
 
 void ViewController::registerProperties(PropertyTable& table) {

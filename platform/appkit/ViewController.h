@@ -34,6 +34,11 @@ public:
     graphics::Size preferredContentSize() const { return m_preferredContentSize; }
     void setPreferredContentSize(graphics::Size size) { m_preferredContentSize = size; }
 
+    // The view that takes the keys when the window first shows this controller's view, unless the
+    // window names one of its own; an interface file connects it.
+    Ref<Responder> initialFirstResponder() const { return m_initialFirstResponder.lock(); }
+    void setInitialFirstResponder(const Ref<Responder>& responder) { m_initialFirstResponder = responder; }
+
     // Children
     const std::vector<Ref<ViewController>>& children() const { return m_children; }
     void addChild(const Ref<ViewController>& child);
@@ -77,6 +82,7 @@ private:
     graphics::Size m_preferredContentSize;
     std::vector<Ref<ViewController>> m_children;
     Weak<ViewController> m_parent;
+    Weak<Responder> m_initialFirstResponder;
 };
 
 } // namespace appkit

@@ -2,7 +2,12 @@
 
 #include <appkit/Application.h>
 #include <appkit/Button.h>
+#include <appkit/FocusRing.h>
 #include <appkit/InterfaceLoader.h>
+#include <appkit/KeyBindings.h>
+#include <appkit/KeyViewLoop.h>
+#include <appkit/Menu.h>
+#include <appkit/MenuItem.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
@@ -83,6 +88,11 @@ void Window::registerActions(foundation::ActionTable& table) {
                       foundation::ActionTable::Validation::alwaysOff);
     table.add<Window>("insertBacktab:", &Window::selectPreviousKeyView,
                       foundation::ActionTable::Validation::alwaysOff);
+    // Escape that no button took: a sheet or modal window ends as cancelled; another passes it on.
+    table.add<Window>("cancelOperation:", &Window::cancelOperation,
+                      foundation::ActionTable::Validation::alwaysOff);
+    // Ctrl-W, as the File menu's Close: a window without a close button refuses it.
+    table.add<Window>("performClose:", &Window::performClose, &Window::hasCloseButton);
 }
 
 void Window::registerOutlets(OutletTable& table) {
@@ -299,6 +309,19 @@ void Window::setVisible(bool visible) {
     }
 }
 
+namespace {
+
+// The first a content controller or one of its children names, depth first.
+Ref<Responder> controllersInitialFirstResponder(const Ref<ViewController>& controller) {
+    if (!controller) return nullptr;
+    if (auto initial = controller->initialFirstResponder()) return initial;
+    for (const auto& child : controller->children())
+        if (auto initial = controllersInitialFirstResponder(child)) return initial;
+    return nullptr;
+}
+
+} // namespace
+
 void Window::orderFront(const Ref<foundation::Object>&) {
     bool wasVisible = m_visible;
     setVisible(true);
@@ -307,10 +330,10 @@ void Window::orderFront(const Ref<foundation::Object>&) {
     // A window first shown with nothing focused takes the keys where a person would start typing: its
     // initial first responder, else its first key view (a text field, a list), as the desktop does.
     if (!wasVisible && !m_firstResponder.lock()) {
-        if (auto initial = initialFirstResponder())
-            makeFirstResponder(initial);
-        else
-            selectKeyView(nullptr, true);
+        auto initial = initialFirstResponder();
+        if (!initial) initial = controllersInitialFirstResponder(m_contentViewController);
+        if (!initial || !makeFirstResponder(initial))
+            if (auto first = KeyViewLoop(*this).initialView()) makeFirstResponder(first);
     }
     if (auto* server = WindowServer::current()) server->windowDidOrderFront(*this);
 }
@@ -339,8 +362,57 @@ void Window::orderOut(const Ref<foundation::Object>&) {
     if (auto* server = WindowServer::current()) server->windowDidOrderOut(*this);
 }
 
-void Window::performClose(const Ref<foundation::Object>&) {
+void Window::performClose(const Ref<foundation::Object>& sender) {
+    auto self = selfRef<Window>();
+    // The sheets first, each as its own close button would close it; one that stays keeps the window.
+    while (auto sheet = m_attachedSheet) {
+        sheet->performClose(sender);
+        if (m_attachedSheet == sheet) return;
+    }
+    if (answersCloseAsCancel()) {
+        cancelFromCloseRequest();
+        return;
+    }
     if (auto d = windowDelegate(); d && !d->windowShouldClose(*this)) return;
+    close();
+}
+
+bool Window::answersCloseAsCancel() const {
+    return isSheet() || Application::shared()->modalWindow().get() == this;
+}
+
+namespace {
+
+bool offerKeyEquivalent(const Ref<View>& view, const Event& event);
+
+} // namespace
+
+void Window::cancelFromCloseRequest() {
+    // What Escape does: the button it presses, else the window's own cancel. A field being edited does
+    // not keep it, as it would keep Escape to end its editing.
+    if (offerKeyEquivalent(m_contentView, Event::key(keycode::escape, "\x1b"))) return;
+    endAsCancelled();
+}
+
+void Window::cancelOperation(const Ref<foundation::Object>& sender) {
+    if (!answersCloseAsCancel()) {
+        // On up the chain: a window's controller, or the popover the window shows.
+        if (auto next = nextResponder(); !next || !next->tryToPerform("cancelOperation:", sender)) beep();
+        return;
+    }
+    endAsCancelled();
+}
+
+void Window::endAsCancelled() {
+    auto self = selfRef<Window>();
+    // The delegate says whether the window may go (an alert answers with its only button, or stays):
+    // gone, it ends as cancelled, and what it was modal for takes input again.
+    if (auto d = windowDelegate(); d && !d->windowShouldClose(*this)) return;
+    if (auto parent = sheetParent()) {
+        parent->endSheet(self, modalResponseCancel);
+        return;
+    }
+    if (Application::shared()->modalWindow() == self) Application::shared()->abortModal();
     close();
 }
 
@@ -359,14 +431,30 @@ void Window::displayIfNeeded() {
 void Window::update() {
     if (m_toolbar) m_toolbar->validateVisibleItems();
     if (m_titlebarView) titlebarView();
+    updateFocusRing();
+}
+
+bool Window::hasCloseButton() const {
+    return (m_styleMask & windowStyle::closable) != 0 && !isStandardButtonHidden(WindowButton::close);
+}
+
+void Window::updateFocusRing() {
+    const auto covered = FocusRing::coveredRect(*this).value_or(Rect::zero());
+    if (covered == m_focusRingRect) return;
+    auto* server = m_visible ? WindowServer::current() : nullptr;
+    if (server && !m_focusRingRect.isEmpty()) server->windowNeedsDisplay(*this, m_focusRingRect);
+    m_focusRingRect = covered;
+    if (server && !covered.isEmpty()) server->windowNeedsDisplay(*this, covered);
 }
 
 void Window::becomeKey() {
+    updateFocusRing();
     if (auto d = windowDelegate()) d->windowDidBecomeKey(*this);
     post(didBecomeKeyNotification);
 }
 
 void Window::resignKey() {
+    updateFocusRing();
     if (auto d = windowDelegate()) d->windowDidResignKey(*this);
     post(didResignKeyNotification);
 }
@@ -393,12 +481,17 @@ bool Window::makeFirstResponder(const Ref<Responder>& responder) {
     if (current == responder) return true;
     if (current && !current->resignFirstResponder()) return false;
     m_firstResponder.reset();
-    if (!responder || responder.get() == this) return true;
+    if (!responder || responder.get() == this) {
+        updateFocusRing();
+        return true;
+    }
     if (!responder->acceptsFirstResponder() || !responder->becomeFirstResponder()) {
+        updateFocusRing();
         return false;
     }
     // becomeFirstResponder may have handed the role on (a text field to the field editor).
     if (!m_firstResponder.lock()) m_firstResponder = responder;
+    updateFocusRing();
     return true;
 }
 
@@ -450,46 +543,9 @@ Ref<View> Window::editedView() const {
     return m_fieldEditor->fieldEditorClient();
 }
 
-namespace {
-
-// What Tab stops at: views that take typing or a selection, as the desktop's focus chain does; labels
-// and buttons are passed by.
-bool isKeyView(const View& view) {
-    if (view.isHiddenOrHasHiddenAncestor() || !view.acceptsFirstResponder()) return false;
-    if (auto* field = dynamic_cast<const TextField*>(&view)) return field->isEditable();
-    if (auto* text = dynamic_cast<const TextView*>(&view)) return text->isEditable();
-    return true;
-}
-
-void collectKeyViews(const Ref<View>& view, std::vector<Ref<View>>& out) {
-    if (!view || view->isHidden()) return;
-    if (isKeyView(*view)) {
-        out.push_back(view);
-        // A table's cells and a field's parts are not stops of their own.
-        return;
-    }
-    for (const auto& subview : view->subviews())
-        collectKeyViews(subview, out);
-}
-
-} // namespace
-
 void Window::selectKeyView(const Ref<View>& from, bool forward) {
-    std::vector<Ref<View>> views;
-    collectKeyViews(m_contentView, views);
-    if (views.empty()) return;
-    // Reading order: top to bottom, then left to right, by the frames in the window.
-    auto place = [](const Ref<View>& view) { return view->convertRectTo(view->bounds(), nullptr); };
-    std::stable_sort(views.begin(), views.end(), [&](const Ref<View>& a, const Ref<View>& b) {
-        auto ra = place(a);
-        auto rb = place(b);
-        if (std::abs(ra.maxY() - rb.maxY()) > 0.5) return ra.maxY() > rb.maxY();
-        return ra.minX() < rb.minX();
-    });
-    auto found = std::find(views.begin(), views.end(), from);
-    long index = found == views.end() ? (forward ? -1 : 0) : static_cast<long>(found - views.begin());
-    auto count = static_cast<long>(views.size());
-    auto next = views[static_cast<std::size_t>(((index + (forward ? 1 : -1)) % count + count) % count)];
+    auto next = KeyViewLoop(*this).following(from, forward);
+    if (!next) return;
     m_keyViewSelectionDirection =
         forward ? SelectionDirection::selectingNext : SelectionDirection::selectingPrevious;
     makeFirstResponder(next);
@@ -578,7 +634,7 @@ bool Window::refusesEvents() const {
 void Window::sendEvent(const Event& event) {
     auto self = selfRef<Window>();
     // A window that shows a sheet is blocked until the sheet ends: its content takes no clicks, wheel
-    // or keys, which the sheet answers instead.
+    // or keys; the sheet answers the keys instead.
     if (m_attachedSheet) {
         switch (event.type) {
         case EventType::leftMouseDown:
@@ -586,9 +642,14 @@ void Window::sendEvent(const Event& event) {
             m_mouseDownView.reset();
             return;
         case EventType::scrollWheel:
-        case EventType::keyDown:
-        case EventType::keyUp:
             return;
+        case EventType::keyDown:
+        case EventType::keyUp: {
+            // Keys typed before the desktop moved the focus to the sheet are the sheet's.
+            auto sheet = m_attachedSheet;
+            sheet->sendEvent(event);
+            return;
+        }
         default:
             break;
         }
@@ -601,7 +662,8 @@ void Window::sendEvent(const Event& event) {
         if (!hit) return;
         if (event.type == EventType::leftMouseDown) {
             // A click into the field being edited goes on with its editing: the field places the caret.
-            if (hit->acceptsFirstResponder() && hit != editedView()) makeFirstResponder(hit);
+            if (hit->acceptsFirstResponder() && hit->focusesOnClick() && hit != editedView())
+                makeFirstResponder(hit);
             hit->mouseDown(event);
         } else {
             hit->rightMouseDown(event);
@@ -626,10 +688,14 @@ void Window::sendEvent(const Event& event) {
         if (auto hit = viewAt(event.locationInWindow)) hit->scrollWheel(event);
         return;
     }
-    case EventType::keyDown:
+    case EventType::keyDown: {
         if (performKeyEquivalent(event)) return;
-        firstResponder()->keyDown(event);
+        // The chain's end sends the key's command from this window's first responder, whoever sent it.
+        Event own = event;
+        own.window = self;
+        firstResponder()->keyDown(own);
         return;
+    }
     case EventType::keyUp:
         firstResponder()->keyUp(event);
         return;
@@ -666,44 +732,78 @@ bool offerKeyEquivalent(const Ref<View>& view, const Event& event) {
 } // namespace
 
 bool Window::performKeyEquivalent(const Event& event) {
-    // Plain typing into a text field keeps its characters; only Return, Escape and command keys are
-    // equivalents there.
-    bool editing = std::dynamic_pointer_cast<TextView>(firstResponder()) != nullptr;
-    bool special = event.keyCode == keycode::returnKey || event.keyCode == keycode::escape ||
-                   event.has(modifier::command);
-    if (editing && !special) return false;
-    if (offerKeyEquivalent(m_contentView, event)) return true;
-    return performEditKeyEquivalent(event);
+    auto first = firstResponder();
+    // Space presses the focused button; any other view takes it as typing.
+    if (auto* binding = KeyBindings::find(event, KeyBindingScope::focusedView)) {
+        foundation::Selector command(binding->command);
+        if (foundation::dynamicCast<View>(first) && first->respondsTo(command)) {
+            first->perform(command, nullptr);
+            return true;
+        }
+    }
+    // Plain typing into a text keeps its characters; only Return, Escape, function and command keys are
+    // equivalents there, and a text of several lines takes Return as a new line.
+    auto text = std::dynamic_pointer_cast<TextView>(first);
+    const bool returnKey = event.keyCode == keycode::returnKey || event.keyCode == keycode::enter;
+    const bool newLine = returnKey && text && text->isEditable() && !text->isFieldEditor();
+    const bool special = (returnKey && !newLine) || event.keyCode == keycode::escape ||
+                         event.keyCode == keycode::f1 || event.has(modifier::command);
+    if (text && !special) return false;
+    if (!newLine && offerKeyEquivalent(m_contentView, event)) return true;
+    return performStandardKeyEquivalent(event) || performMenuKeyEquivalent(event);
 }
 
-bool Window::performEditKeyEquivalent(const Event& event) {
-    if (event.type != EventType::keyDown || !event.has(modifier::command) || event.has(modifier::option) ||
-        event.has(modifier::control))
-        return false;
-    std::string key = event.charactersIgnoringModifiers;
-    if (key.size() == 1) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
-    const bool shift = event.has(modifier::shift);
-    foundation::Selector action;
-    if (key == "a" && !shift)
-        action = "selectAll:";
-    else if (key == "c" && !shift)
-        action = "copy:";
-    else if (key == "x" && !shift)
-        action = "cut:";
-    else if (key == "v" && !shift)
-        action = "paste:";
-    else if (key == "z")
-        action = shift ? "redo:" : "undo:";
-    if (!action) return false;
+bool Window::performStandardKeyEquivalent(const Event& event) {
+    auto* binding = KeyBindings::find(event, KeyBindingScope::keyEquivalent);
+    if (!binding) return false;
+    foundation::Selector action(binding->command);
     auto target = Application::shared()->targetForAction(action, nullptr, nullptr, firstResponder());
     if (!target) return false;
-    // A disabled item of the Edit menu answers its key with a beep.
-    if (!target->validateAction(action, nullptr)) {
+    // A disabled item answers its key with a beep.
+    if (binding->validation == KeyBindingValidation::asMenuItem && !target->validateAction(action, nullptr)) {
         beep();
         return true;
     }
     target->perform(action, nullptr);
     return true;
+}
+
+namespace {
+
+Ref<MenuItem> itemWithKeyEquivalent(const Ref<Menu>& menu, const Event& event) {
+    if (!menu) return nullptr;
+    std::string key = event.charactersIgnoringModifiers;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    constexpr ModifierFlags held = modifier::shift | modifier::control | modifier::option | modifier::command;
+    for (const auto& item : menu->items()) {
+        if (item->isSeparatorItem() || item->keyEquivalent().empty()) continue;
+        if (item->keyEquivalent() == key &&
+            (item->keyEquivalentModifierMask() & held) == (event.modifierFlags & held))
+            return item;
+        if (auto found = itemWithKeyEquivalent(item->submenu(), event)) return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool Window::performMenuKeyEquivalent(const Event& event) {
+    if (!event.has(modifier::command)) return false;
+    // The context menu of the focused view, or of a view round it: its items answer their keys where
+    // the view has the focus, as a menu bar's do everywhere.
+    for (auto view = foundation::dynamicCast<View>(firstResponder()); view; view = view->superview()) {
+        auto item = itemWithKeyEquivalent(view->menu(), event);
+        if (!item) continue;
+        auto* application = Application::shared().get();
+        if (!application->validate(item, firstResponder())) {
+            beep();
+            return true;
+        }
+        application->sendAction(item->action(), item->target(), item);
+        return true;
+    }
+    return false;
 }
 
 void Window::display(graphics::GraphicsContext& context) {
@@ -723,6 +823,7 @@ void Window::displayViews(graphics::GraphicsContext& context, const graphics::Re
         else
             m_contentView->displayHierarchy(context);
     }
+    drawFocusRing(context, dirtyRect);
     auto bar = titlebarView();
     if (!bar) return;
     context.saveGState();
@@ -740,6 +841,15 @@ void Window::displayViews(graphics::GraphicsContext& context, const graphics::Re
         if (bar->isFlipped()) y = frame.height() - y - met.height();
         bar->displayHierarchy(context, {met.minX() - frame.minX(), y, met.width(), met.height()});
     }
+    context.restoreGState();
+}
+
+void Window::drawFocusRing(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
+    if (m_focusRingRect.isEmpty()) return;
+    if (dirtyRect && m_focusRingRect.intersection(*dirtyRect).isEmpty()) return;
+    context.saveGState();
+    if (dirtyRect) context.clip(*dirtyRect);
+    FocusRing::draw(context, m_focusRingRect);
     context.restoreGState();
 }
 

@@ -176,6 +176,12 @@ public:
     void orderOut(const Ref<foundation::Object>& sender = nullptr);
     // Asks the delegate, then closes.
     void performClose(const Ref<foundation::Object>& sender = nullptr);
+    // Whether the desktop's frame shows a close button: closable, and the button not hidden.
+    bool hasCloseButton() const;
+    // A sheet or a modal window closed by its close button does what Escape does in it: presses the
+    // button that Escape presses, else asks its delegate and ends as cancelled. Either way its parent
+    // takes input again.
+    bool answersCloseAsCancel() const;
     void close();
     // Validates the toolbar's visible items, as the platform does between events.
     void update();
@@ -225,10 +231,11 @@ public:
     Ref<Window> attachedSheet() const;
     bool isSheet() const { return !m_sheetParent.expired(); }
 
-    // Events. A key press goes first to the buttons' key equivalents (Return, Escape, …) and the Edit
-    // menu's (Command-A, C, X, V, Z and Shift-Z, sent along the responder chain as the menu's items
-    // would), then to the first responder. While a sheet is attached the window refuses every event to its
-    // content, as the sheet is modal for it.
+    // Events. A key press goes first to the focused view's own binding (Space presses a focused button),
+    // then to the buttons' key equivalents (Return, Escape, …), the standard key equivalents (Command-W,
+    // Q, A, C, X, V, Z and Shift-Z, F1; see KeyBindings, sent along the responder chain as a menu's items
+    // would) and those of the focused view's context menu, then to the first responder. While a sheet is
+    // attached the window refuses every event to its content, as the sheet is modal for it.
     virtual void sendEvent(const Event& event);
     bool refusesEvents() const;
     // Which cursor shows at a point of the window, as the screen asks on every move: the deepest view
@@ -264,7 +271,15 @@ private:
     void resignMain();
     void attachSheet(const Ref<Window>& sheet, SheetCompletion completion);
     void setVisible(bool visible);
-    bool performEditKeyEquivalent(const Event& event);
+    void cancelFromCloseRequest();
+    void cancelOperation(const Ref<foundation::Object>& sender);
+    void endAsCancelled();
+    bool performStandardKeyEquivalent(const Event& event);
+    bool performMenuKeyEquivalent(const Event& event);
+    // The focus ring's place follows the focus, the key state and the layout; what it leaves or
+    // reaches is drawn again.
+    void updateFocusRing();
+    void drawFocusRing(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect);
     // The view being edited through the field editor, when the field editor has the focus.
     Ref<View> editedView() const;
     void selectKeyView(const Ref<View>& from, bool forward);
@@ -300,6 +315,7 @@ private:
     SheetCompletion m_sheetCompletion;
     std::deque<std::pair<Ref<Window>, SheetCompletion>> m_queuedSheets;
     Weak<View> m_mouseDownView;
+    graphics::Rect m_focusRingRect{graphics::Rect::zero()};
     // The scroll view the pointer is over, whose scrollers show while it moves there.
     Weak<ScrollView> m_pointerScrollView;
 };

@@ -18,6 +18,7 @@ constexpr char32_t homeCharacter = 0xF729;
 constexpr char32_t endCharacter = 0xF72B;
 constexpr char32_t pageUpCharacter = 0xF72C;
 constexpr char32_t pageDownCharacter = 0xF72D;
+constexpr char32_t f1Character = 0xF704;
 
 std::string utf8(char32_t c) {
     char buffer[8] = {};
@@ -55,6 +56,7 @@ constexpr FunctionKey functionKeys[] = {
     {GDK_KEY_Down, appkit::keycode::downArrow, downArrowCharacter},
     {GDK_KEY_KP_Down, appkit::keycode::downArrow, downArrowCharacter},
     {GDK_KEY_Up, appkit::keycode::upArrow, upArrowCharacter},
+    {GDK_KEY_F1, appkit::keycode::f1, f1Character},
     {GDK_KEY_KP_Up, appkit::keycode::upArrow, upArrowCharacter},
 };
 

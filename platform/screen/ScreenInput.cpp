@@ -273,7 +273,9 @@ void ScreenInput::onPreeditChanged(GtkIMContext* context, gpointer data) {
 gboolean ScreenInput::onFocusIn(GtkWidget*, GdkEventFocus*, gpointer data) {
     auto* self = static_cast<ScreenInput*>(data);
     gtk_im_context_focus_in(self->m_inputMethod);
-    if (auto window = self->m_window.lock(); window && !window->isKeyWindow()) {
+    // The focus the window manager gives a window just ordered out (a sheet closed as it was focused)
+    // is stale: the window it went back to stays key.
+    if (auto window = self->m_window.lock(); window && window->isVisible() && !window->isKeyWindow()) {
         window->makeKeyWindow();
         window->makeMainWindow();
         self->m_server.noteActivity();

@@ -52,27 +52,57 @@ ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& w
     m_dropTarget = std::make_unique<ScreenDropTarget>(server, m_area, window);
     update(appkit::WindowChange::title);
     update(appkit::WindowChange::style);
-    if (auto parent = window->sheetParent()) {
-        if (auto* screenParent = m_server.screenWindow(*parent); screenParent && screenParent->gtkWindow()) {
-            gtk_window_set_transient_for(GTK_WINDOW(m_toplevel), screenParent->gtkWindow());
-            gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
-            gtk_window_set_type_hint(GTK_WINDOW(m_toplevel), GDK_WINDOW_TYPE_HINT_DIALOG);
-            // On Wayland the compositor places it over the parent. On X11 it hangs from the parent's top,
-            // as a sheet does, which only screen coordinates can say there.
-            gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_CENTER_ON_PARENT);
-            if (GDK_IS_X11_DISPLAY(gtk_widget_get_display(m_toplevel))) {
-                int x = 0;
-                int y = 0;
-                gtk_window_get_position(screenParent->gtkWindow(), &x, &y);
-                const double top = parent->displaySize().height - parent->frame().height();
-                const double offset = (parent->displaySize().width - window->displaySize().width) / 2;
-                gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
-                gtk_window_move(GTK_WINDOW(m_toplevel), x + static_cast<int>(std::lround(offset)),
-                                y + static_cast<int>(std::lround(top)));
-            }
-        }
+    g_signal_connect(m_toplevel, "map-event", G_CALLBACK(onMapped), this);
+    if (auto* parent = sheetParent()) {
+        gtk_window_set_transient_for(GTK_WINDOW(m_toplevel), parent->gtkWindow());
+        gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
+        gtk_window_set_type_hint(GTK_WINDOW(m_toplevel), GDK_WINDOW_TYPE_HINT_DIALOG);
+        // On Wayland the compositor places it over the parent; on X11 it hangs from the parent's top, as
+        // a sheet does, which only screen coordinates can say there (placeAsSheet).
+        gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_CENTER_ON_PARENT);
     }
     applyGeometry();
+}
+
+ScreenWindow* ScreenWindow::sheetParent() const {
+    auto window = m_window.lock();
+    auto parent = window && m_toplevel ? window->sheetParent() : nullptr;
+    auto* shown = parent ? m_server.screenWindow(*parent) : nullptr;
+    return shown && shown->gtkWindow() ? shown : nullptr;
+}
+
+bool ScreenWindow::placeAsSheet() {
+    auto* parent = sheetParent();
+    auto window = m_window.lock();
+    auto parentWindow = parent ? parent->window() : nullptr;
+    if (!parent || !window || !parentWindow || !GDK_IS_X11_DISPLAY(gtk_widget_get_display(m_toplevel)))
+        return true;
+    // Where the parent is is known once the desktop has placed it; until then the sheet waits.
+    if (!parent->m_placed) return false;
+    auto origin = parent->screenOrigin();
+    if (!origin) return false;
+    // Centred on the parent, its frame's top at the top of the parent's content, under the title area.
+    const double top = parentWindow->displaySize().height - parentWindow->frame().height();
+    const double offset = (parentWindow->displaySize().width - window->displaySize().width) / 2;
+    gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
+    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(origin->x + offset)),
+                    static_cast<int>(std::lround(origin->y + top)));
+    return true;
+}
+
+void ScreenWindow::parentWasPlaced() {
+    if (!placeAsSheet()) return;
+    if (m_showsOncePlaced) {
+        m_showsOncePlaced = false;
+        show();
+    }
+}
+
+void ScreenWindow::sheetsFollow() {
+    auto window = m_window.lock();
+    auto sheet = window ? window->attachedSheet() : nullptr;
+    if (auto* shown = sheet ? m_server.screenWindow(*sheet) : nullptr; shown && shown != this)
+        shown->parentWasPlaced();
 }
 
 ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
@@ -125,6 +155,11 @@ void ScreenWindow::show() {
         gtk_widget_grab_focus(m_area);
         return;
     }
+    // A sheet shows where its parent is: once the desktop has placed the parent.
+    if (!placeAsSheet()) {
+        m_showsOncePlaced = true;
+        return;
+    }
     gtk_widget_show_all(m_toplevel);
     gtk_window_present(GTK_WINDOW(m_toplevel));
     // Known once realized: what is made for the window's pixels (a placeholder picture, say) can be made
@@ -134,6 +169,7 @@ void ScreenWindow::show() {
 }
 
 void ScreenWindow::hide() {
+    m_showsOncePlaced = false;
     if (m_popoverWidget)
         gtk_popover_popdown(GTK_POPOVER(m_popoverWidget));
     else
@@ -289,8 +325,19 @@ void ScreenWindow::draw(cairo_t* cr) {
 }
 
 gboolean ScreenWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer data) {
-    // Moved or mapped: where it is on the screen changed, which the view dump says.
-    static_cast<ScreenWindow*>(data)->m_server.noteActivity();
+    auto* self = static_cast<ScreenWindow*>(data);
+    // Moved or mapped: where it is on the screen changed, which the view dump says; its sheet moves with it.
+    self->m_server.noteActivity();
+    if (self->m_placed) self->sheetsFollow();
+    return FALSE;
+}
+
+gboolean ScreenWindow::onMapped(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    // Mapped by the desktop, which placed it first: a sheet waiting for it can hang from it now.
+    self->m_placed = true;
+    self->m_server.noteActivity();
+    self->sheetsFollow();
     return FALSE;
 }
 

@@ -65,10 +65,17 @@ private:
     static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onConfigure(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean onMapped(GtkWidget*, GdkEvent*, gpointer self);
     static void onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static void onPopoverClosed(GtkPopover*, gpointer self);
 
     void draw(cairo_t* cr);
+    // Sheets: the parent's screen window; the sheet moved to hang from it, false while the parent is not
+    // placed yet; and what a sheet does when its parent is placed or moves.
+    ScreenWindow* sheetParent() const;
+    bool placeAsSheet();
+    void parentWasPlaced();
+    void sheetsFollow();
 
     GtkWindowServer& m_server;
     Weak<appkit::Window> m_window;
@@ -80,6 +87,10 @@ private:
     std::unique_ptr<ScreenInput> m_input;
     std::unique_ptr<ScreenDropTarget> m_dropTarget;
     bool m_applyingAllocation{false};
+    // The desktop has mapped the toplevel, where it placed it.
+    bool m_placed{false};
+    // A sheet waiting for its parent to be placed before it shows.
+    bool m_showsOncePlaced{false};
 };
 
 } // namespace screen

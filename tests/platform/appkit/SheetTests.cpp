@@ -6,6 +6,7 @@
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
 
+#include <foundation/ActionTable.h>
 #include <foundation/Fatal.h>
 
 #include <optional>
@@ -46,8 +47,9 @@ protected:
 using Sheets = AppKitTest;
 
 // Regression: the window under a sheet still took clicks and keys, so its content could change what
-// the sheet was editing.
-TEST_F(Sheets, aWindowThatShowsASheetTakesNoClicksWheelOrKeys) {
+// the sheet was editing. Keys typed at the window before the desktop moved the focus to its sheet are the
+// sheet's.
+TEST_F(Sheets, aWindowThatShowsASheetTakesNoClicksWheelOrKeysAndItsKeysGoToTheSheet) {
     auto host = makeWindow();
     auto content = make<EventRecordingView>(graphics::Rect(0, 0, 400, 300));
     host->setContentView(content);
@@ -58,9 +60,13 @@ TEST_F(Sheets, aWindowThatShowsASheetTakesNoClicksWheelOrKeys) {
         host->sendEvent(Event::key(keycode::returnKey, "\r"));
     };
     auto sheet = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    auto sheetContent = make<EventRecordingView>(graphics::Rect(0, 0, 200, 100));
+    sheet->setContentView(sheetContent);
     host->beginSheet(sheet);
+    sheet->makeFirstResponder(sheetContent);
     sendAll();
     EXPECT_TRUE(content->events.empty());
+    EXPECT_EQ(sheetContent->events, (std::vector<std::string>{"key"}));
 
     host->endSheet(sheet);
     sendAll();
@@ -294,6 +300,135 @@ TEST_F(Sheets, aWindowShowingASheetRefusesClicksAndKeysToItsContent) {
     host->sendEvent(Event::mouse(EventType::leftMouseDown, {20, 20}, 0, 1));
     host->sendEvent(Event::mouse(EventType::leftMouseUp, {20, 20}, 0, 1));
     EXPECT_EQ(button->state(), ControlStateValue::on);
+}
+
+namespace {
+
+// A window delegate that says no until told otherwise, and counts what it was asked.
+class Refusing : public foundation::Object, public WindowDelegate {
+    VL_OBJECT(Refusing, foundation::Object)
+public:
+    bool allows{false};
+    int asked{0};
+    bool windowShouldClose(Window&) override {
+        ++asked;
+        return allows;
+    }
+
+protected:
+    Refusing() = default;
+};
+
+// Ends a sheet with its own response, as a sheet's cancelSheet: does.
+class SheetEnder : public foundation::Object {
+    VL_OBJECT(SheetEnder, foundation::Object)
+public:
+    Weak<Window> sheet;
+    void end(const Ref<foundation::Object>&) {
+        if (auto shown = sheet.lock()) shown->sheetParent()->endSheet(shown, 42);
+    }
+
+protected:
+    SheetEnder() = default;
+    static void registerActions(foundation::ActionTable& table) { table.add("end:", &SheetEnder::end); }
+};
+
+} // namespace
+
+TEST_F(Sheets, aSheetClosedByTheDesktopEndsAsEscapeWouldAndItsParentTakesInputAgain) {
+    // Regression: the desktop's close button took the sheet off the screen and left its parent dead.
+    // Closed so, the sheet presses the button Escape presses; with none, it ends as cancelled, unless
+    // its delegate keeps it.
+    struct Case {
+        const char* name;
+        bool withEscapeButton;
+        bool delegateRefuses;
+        std::optional<ModalResponse> response;
+    } cases[] = {
+        {"with a Cancel button on Escape", true, false, 42},
+        {"with no such button", false, false, modalResponseCancel},
+        {"whose delegate keeps it", false, true, std::nullopt},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = makeWindow();
+        auto sheet =
+            make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled | windowStyle::closable);
+        auto ender = make<SheetEnder>();
+        ender->sheet = sheet;
+        if (c.withEscapeButton) {
+            auto cancel = Button::withTitle("Cancel", ender, "end:");
+            cancel->setKeyEquivalent("\x1b");
+            cancel->setFrame({10, 10, 80, 28});
+            sheet->contentView()->addSubview(cancel);
+        }
+        auto refusing = make<Refusing>();
+        if (c.delegateRefuses) sheet->setDelegate(refusing);
+        std::optional<ModalResponse> response;
+        host->beginSheet(sheet, [&](ModalResponse r) { response = r; });
+        sheet->performClose();
+        EXPECT_EQ(response, c.response);
+        EXPECT_EQ(host->refusesEvents(), !c.response.has_value());
+        EXPECT_EQ(sheet->isVisible(), !c.response.has_value());
+    }
+}
+
+TEST_F(Sheets, closingAWindowThatShowsASheetClosesTheSheetFirstThenFollowsItsOwnPath) {
+    // The window's delegate is asked only once its sheets have gone; a sheet that stays keeps it.
+    auto host = makeWindow();
+    auto delegate = make<Refusing>();
+    delegate->allows = true;
+    host->setDelegate(delegate);
+    auto outer = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    auto inner = make<Window>(graphics::Rect(0, 0, 100, 50), windowStyle::titled);
+    auto keeper = make<Refusing>();
+    inner->setDelegate(keeper);
+    std::vector<std::string> order;
+    host->beginSheet(outer, [&](ModalResponse r) { order.push_back("outer " + std::to_string(r)); });
+    outer->beginSheet(inner, [&](ModalResponse r) { order.push_back("inner " + std::to_string(r)); });
+
+    host->performClose();
+    EXPECT_EQ(keeper->asked, 1);
+    EXPECT_EQ(delegate->asked, 0) << "the window was asked while its sheet stayed";
+    EXPECT_TRUE(host->isVisible());
+
+    keeper->allows = true;
+    host->performClose();
+    EXPECT_EQ(order, (std::vector<std::string>{"inner 0", "outer 0"}));
+    EXPECT_EQ(delegate->asked, 1);
+    EXPECT_FALSE(host->isVisible());
+}
+
+TEST_F(Sheets, anAlertClosedByTheDesktopAnswersAsEscapeDoesOrStays) {
+    // Its Cancel button, else its only button; of several with no Cancel, the person must choose.
+    struct Case {
+        const char* name;
+        std::vector<std::string> buttons;
+        std::optional<ModalResponse> response;
+    } cases[] = {
+        {"Remove or Cancel", {"Remove", "Cancel"}, alertSecondButtonReturn},
+        {"only OK", {"OK"}, alertFirstButtonReturn},
+        {"Reset or Quit", {"Reset", "Quit"}, std::nullopt},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto host = makeWindow();
+        auto alert = make<Alert>();
+        alert->setMessageText("The tag set could not be read.");
+        for (const auto& title : c.buttons)
+            alert->addButton(title);
+        std::optional<ModalResponse> response;
+        alert->beginSheetModal(host, [&](ModalResponse r) { response = r; });
+        host->attachedSheet()->performClose();
+        EXPECT_EQ(response, c.response);
+        EXPECT_EQ(alert->isShown(), !c.response.has_value());
+        EXPECT_EQ(host->refusesEvents(), !c.response.has_value());
+        // Escape does the same.
+        if (!c.response) {
+            host->attachedSheet()->sendEvent(Event::key(keycode::escape, "\x1b"));
+            EXPECT_TRUE(alert->isShown());
+        }
+    }
 }
 
 } // namespace sheet_tests

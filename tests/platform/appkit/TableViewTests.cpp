@@ -1,6 +1,7 @@
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
 #include <appkit/ImageView.h>
+#include <appkit/KeyBindings.h>
 #include <appkit/ScrollView.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableCellView.h>
@@ -373,6 +374,100 @@ TEST_F(TableViewTest, arrowKeysScrollTheNewRowIntoView) {
     auto rows = table->rowsWithViews();
     EXPECT_NE(std::find(rows.begin(), rows.end(), 5), rows.end());
     EXPECT_EQ(rows.front(), 1);
+}
+
+namespace {
+
+std::vector<int> selectedRows(const TableView& table) {
+    std::vector<int> rows;
+    const auto& selection = table.selectedRowIndexes();
+    for (auto index = selection.first(); index; index = selection.indexGreaterThan(*index))
+        rows.push_back(static_cast<int>(*index));
+    return rows;
+}
+
+Event pressed(std::uint16_t keyCode, ModifierFlags flags = 0, std::string characters = {}) {
+    auto event = Event::key(keyCode, characters, flags);
+    return event;
+}
+
+} // namespace
+
+TEST_F(TableViewTest, shiftWithTheArrowsPagesAndEndsExtendsFromTheAnchorOverSelectableRows) {
+    // Rows 0 and 3 are headers. The keys go to the table as a person types them, in a window; a page is
+    // the five rows in sight less one.
+    source->names = numbered(12);
+    source->unselectable = {0, 3};
+    table->setAllowsMultipleSelection(true);
+    table->reloadData();
+    auto window = make<Window>(graphics::Rect(0, 0, 200, scroll->frame().height()), windowStyle::standard);
+    window->contentView()->addSubview(scroll);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(window->makeFirstResponder(table));
+    struct Step {
+        const char* name;
+        Event event;
+        std::vector<int> selected;
+    } steps[] = {
+        {"Down from nothing", pressed(keycode::downArrow), {1}},
+        {"Shift-Down", pressed(keycode::downArrow, modifier::shift), {1, 2}},
+        {"Shift-Down over a header", pressed(keycode::downArrow, modifier::shift), {1, 2, 4}},
+        {"Shift-Up shrinks back", pressed(keycode::upArrow, modifier::shift), {1, 2}},
+        {"Shift-Up to the anchor", pressed(keycode::upArrow, modifier::shift), {1}},
+        {"Shift-Up at the first selectable row", pressed(keycode::upArrow, modifier::shift), {1}},
+        {"Shift-Page Down", pressed(keycode::pageDown, modifier::shift), {1, 2, 4, 5}},
+        {"Shift-End", pressed(keycode::end, modifier::shift), {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"Shift-Down at the last row",
+         pressed(keycode::downArrow, modifier::shift),
+         {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"Down leaves one row", pressed(keycode::downArrow), {11}},
+        {"Shift-Home", pressed(keycode::home, modifier::shift), {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+        {"Ctrl-A: every row but the headers",
+         pressed(KeyBinding::noKeyCode, modifier::command, "a"),
+         {1, 2, 4, 5, 6, 7, 8, 9, 10, 11}},
+    };
+    for (auto& step : steps) {
+        window->sendEvent(step.event);
+        EXPECT_EQ(selectedRows(*table), step.selected) << step.name;
+    }
+}
+
+TEST_F(TableViewTest, inAOneChoiceTableShiftMovesAndThePageKeysScroll) {
+    source->names = numbered(30);
+    table->reloadData();
+    auto window = make<Window>(graphics::Rect(0, 0, 200, scroll->frame().height()), windowStyle::standard);
+    window->contentView()->addSubview(scroll);
+    window->makeKeyAndOrderFront();
+    ASSERT_TRUE(window->makeFirstResponder(table));
+    table->selectRowIndexes(IndexSet{4}, false);
+    window->sendEvent(pressed(keycode::downArrow, modifier::shift));
+    EXPECT_EQ(selectedRows(*table), std::vector<int>{5});
+    window->sendEvent(pressed(keycode::upArrow, modifier::shift));
+    EXPECT_EQ(selectedRows(*table), std::vector<int>{4});
+
+    // The clip shows 110 points; a page is that less about a line, and the ends are the document's.
+    auto clip = scroll->contentView();
+    const double top = clip->constrainBoundsOrigin({0, -1e9}).y;
+    const double bottom = clip->constrainBoundsOrigin({0, 1e9}).y;
+    struct Step {
+        const char* name;
+        Event event;
+        double y;
+    } steps[] = {
+        {"Home", pressed(keycode::home), top},
+        {"Page Down", pressed(keycode::pageDown), top + 90},
+        {"Shift-Page Down scrolls as well", pressed(keycode::pageDown, modifier::shift), top + 180},
+        {"End", pressed(keycode::end), bottom},
+        {"Page Down at the end", pressed(keycode::pageDown), bottom},
+        {"Page Up", pressed(keycode::pageUp), bottom - 90},
+        {"Home", pressed(keycode::home), top},
+        {"Page Up at the top", pressed(keycode::pageUp), top},
+    };
+    for (auto& step : steps) {
+        window->sendEvent(step.event);
+        EXPECT_DOUBLE_EQ(clip->bounds().minY(), step.y) << step.name;
+    }
+    EXPECT_EQ(selectedRows(*table), std::vector<int>{4}) << "scrolling leaves the selection";
 }
 
 TEST_F(TableViewTest, heightChangesMoveTheRowsBelow) {

@@ -24,11 +24,22 @@ KeySym keysymNamed(const std::string& name) {
     return keysym;
 }
 
+XErrorHandler defaultErrorHandler = nullptr;
+
+// A program's window can go between listing the windows and asking about one (a sheet that closed):
+// the question fails, which the caller sees, and is no fault of the test. Other errors stop it as before.
+int ignoreWindowsGone(Display* display, XErrorEvent* error) {
+    if (error->error_code == BadWindow) return 0;
+    return defaultErrorHandler ? defaultErrorHandler(display, error) : 0;
+}
+
 } // namespace
 
 XDisplay::XDisplay(const std::string& display) {
     m_display = XOpenDisplay(display.c_str());
     if (!m_display) throw std::runtime_error("cannot open the X display " + display);
+    if (auto* previous = XSetErrorHandler(ignoreWindowsGone); previous != ignoreWindowsGone)
+        defaultErrorHandler = previous;
     int event = 0;
     int error = 0;
     int major = 0;
@@ -268,6 +279,19 @@ bool XDisplay::resizeWindowAt(graphics::Point point, int width, int height) {
     const ::Window window = topLevelAt(point);
     if (!window) return false;
     XResizeWindow(m_display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(m_display, False);
+    return true;
+}
+
+bool XDisplay::moveWindowAt(graphics::Point point, int dx, int dy) {
+    const ::Window window = topLevelAt(point);
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (!window ||
+        !XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+        return false;
+    XMoveWindow(m_display, window, x + dx, y + dy);
     XSync(m_display, False);
     return true;
 }

@@ -45,6 +45,9 @@ public:
     graphics::Bitmap capture(const graphics::Rect& rect);
     // Resizes the top-level window that holds the point, as a window manager's drag would end.
     bool resizeWindowAt(graphics::Point point, int width, int height);
+    // Moves the top-level window that holds the point by so much, as a window manager's drag of its title
+    // bar would end.
+    bool moveWindowAt(graphics::Point point, int dx, int dy);
     // Asks the top-level window that holds the point to close, as a window manager's close button does
     // (WM_DELETE_WINDOW).
     bool closeWindowAt(graphics::Point point);
