@@ -163,4 +163,9 @@ graphics::Size Button::intrinsicContentSize() const {
     return {std::ceil(attributedTitle().size().width) + margins, height};
 }
 
+graphics::Size Button::wholeTitleSize() const {
+    if (title().empty() || (m_image && m_imagePosition == ImagePosition::imageOnly)) return {};
+    return {intrinsicContentSize().width, std::ceil(font().lineHeight())};
+}
+
 } // namespace appkit

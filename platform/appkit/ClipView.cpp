@@ -63,6 +63,8 @@ void ClipView::setBounds(const Rect& newBounds) {
 
 void ClipView::frameDidChange(graphics::Size oldSize) {
     View::frameDidChange(oldSize);
+    // What the document lays out may follow what it shows, as a table's columns do.
+    if (m_documentView && oldSize != frame().size) m_documentView->setNeedsLayout();
     scrollToPoint(bounds().origin);
 }
 

@@ -5,6 +5,7 @@
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
 #include <appkit/DraggingSession.h>
+#include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
 #include <appkit/ScrollView.h>
 #include <appkit/StylePainter.h>
@@ -104,6 +105,8 @@ void TableView::removeTableColumn(const Ref<TableColumn>& column) {
 
 void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
     recycleAllRowViews();
+    // New columns fill the table afresh.
+    m_followedWidth = -1;
     for (const auto& old : tableColumns())
         old->setTableView({}, nullptr);
     m_columnLayout->clear();
@@ -283,13 +286,53 @@ void TableView::recycleAllRowViews() {
 
 void TableView::updateFrameSize() {
     double width = m_columnLayout->totalWidth();
-    if (auto clip = foundation::dynamicCast<ClipView>(superview()))
-        width = std::max(width, clip->bounds().width());
-    width = std::max(width, frame().width());
     graphics::Size size{width, m_layout.totalHeight()};
-    if (auto clip = foundation::dynamicCast<ClipView>(superview()))
+    // In a clip view the table is as wide as what it shows, or as its columns when they are wider: it
+    // narrows again with its window.
+    if (auto clip = foundation::dynamicCast<ClipView>(superview())) {
+        size.width = std::max(width, clip->bounds().width());
         size.height = std::max(size.height, clip->bounds().height());
+    } else {
+        size.width = std::max(width, frame().width());
+    }
     if (size != frame().size) setFrameSize(size);
+}
+
+void TableView::followShownWidth() {
+    auto clip = foundation::dynamicCast<ClipView>(superview());
+    // Before its window shows it, the width a table is given while it loads says nothing yet.
+    if (!clip || !window() || clip->bounds().width() < 1) return;
+    const double shown = clip->bounds().width();
+    // The first time, columns narrower than the table fill it; wider ones stay, to be scrolled.
+    double delta = 0;
+    if (m_followedWidth >= 0)
+        delta = shown - m_followedWidth;
+    else
+        delta = std::max(0.0, shown - m_columnLayout->totalWidth());
+    m_followedWidth = shown;
+    if (!m_columnLayout->autoresize(delta, m_columnAutoresizingStyle)) return;
+    m_rowHeightsStale = true;
+    setNeedsLayout();
+}
+
+void TableView::measureRowHeightsAgain() {
+    m_rowHeightsStale = false;
+    if (m_rowCount == 0) return;
+    // The row at the top of what is shown stays there, as far into it as it was.
+    auto clip = foundation::dynamicCast<ClipView>(superview());
+    const auto visible = visibleRect();
+    const auto first = clip ? m_layout.row(visible.minY()) : std::nullopt;
+    const double into = first ? visible.minY() - m_layout.top(*first) : 0;
+    std::vector<double> heights;
+    heights.reserve(static_cast<std::size_t>(m_rowCount));
+    for (int row = 0; row < m_rowCount; ++row)
+        heights.push_back(askHeight(row));
+    m_layout.reset(std::move(heights), m_intercellSpacing.height);
+    updateFrameSize();
+    if (first && (*first > 0 || into > 0)) {
+        const double top = m_layout.top(*first) + std::min(into, m_layout.height(*first));
+        clip->scrollToPoint({clip->bounds().origin.x, top});
+    }
 }
 
 void TableView::tile() {
@@ -299,6 +342,7 @@ void TableView::tile() {
     }
     if (m_tiling) return;
     m_tiling = true;
+    followShownWidth();
     updateFrameSize();
     columnsDidChange();
     m_rowViews->tile(visibleRect(), m_layout);
@@ -316,6 +360,7 @@ void TableView::ensureTiled() {
 
 void TableView::layout() {
     Control::layout();
+    if (m_rowHeightsStale) measureRowHeightsAgain();
     tile();
 }
 
@@ -798,6 +843,8 @@ bool TableView::beginResize(double x) {
 
 void TableView::resizeTo(double x) {
     if (!m_columnLayout->resizeTo(x)) return;
+    m_rowHeightsStale = true;
+    setNeedsLayout();
     tile();
     setNeedsDisplay();
 }
