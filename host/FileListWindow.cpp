@@ -1,6 +1,7 @@
 #include "host/FileListWindow.h"
 
 #include "host/SheetParentWindow.h"
+#include "host/WindowSizeMemory.h"
 
 #include <VelloranForPhotos/edit_actions/presets/PresetPopUpMenu.h>
 #include <VelloranForPhotos/files/FileCollectionView.h>
@@ -124,6 +125,7 @@ void FileListWindowController::didInit() {
     window->setContentView(content);
     window->setMinSize({420, 300});
     window->setDelegate(self);
+    rememberWindowSize(window, "FileList");
     setWindow(window);
     showFiles();
 }

@@ -61,6 +61,12 @@ void ClipView::setBounds(const Rect& newBounds) {
         foundation::NotificationCenter::defaultCenter().post(boundsDidChangeNotification, selfRef());
 }
 
+void ClipView::setContentInsets(graphics::EdgeInsets insets) {
+    m_contentInsets = insets;
+    // The width the document is shown at changed with them.
+    if (m_documentView) m_documentView->setNeedsLayout();
+}
+
 void ClipView::frameDidChange(graphics::Size oldSize) {
     View::frameDidChange(oldSize);
     // What the document lays out may follow what it shows, as a table's columns do.

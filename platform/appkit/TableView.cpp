@@ -284,13 +284,23 @@ void TableView::recycleAllRowViews() {
 
 // MARK: Tiling
 
+namespace {
+
+// The width a clip view shows its document at: its own but the insets at its sides.
+double shownWidth(const ClipView& clip) {
+    const auto insets = clip.contentInsets();
+    return std::max(0.0, clip.bounds().width() - insets.left - insets.right);
+}
+
+} // namespace
+
 void TableView::updateFrameSize() {
     double width = m_columnLayout->totalWidth();
     graphics::Size size{width, m_layout.totalHeight()};
     // In a clip view the table is as wide as what it shows, or as its columns when they are wider: it
     // narrows again with its window.
     if (auto clip = foundation::dynamicCast<ClipView>(superview())) {
-        size.width = std::max(width, clip->bounds().width());
+        size.width = std::max(width, shownWidth(*clip));
         size.height = std::max(size.height, clip->bounds().height());
     } else {
         size.width = std::max(width, frame().width());
@@ -301,14 +311,14 @@ void TableView::updateFrameSize() {
 void TableView::followShownWidth() {
     auto clip = foundation::dynamicCast<ClipView>(superview());
     // Before its window shows it, the width a table is given while it loads says nothing yet.
-    if (!clip || !window() || clip->bounds().width() < 1) return;
-    const double shown = clip->bounds().width();
-    // The first time, columns narrower than the table fill it; wider ones stay, to be scrolled.
-    double delta = 0;
-    if (m_followedWidth >= 0)
-        delta = shown - m_followedWidth;
-    else
-        delta = std::max(0.0, shown - m_columnLayout->totalWidth());
+    if (!clip || !window() || shownWidth(*clip) < 1) return;
+    const double shown = shownWidth(*clip);
+    const double total = m_columnLayout->totalWidth();
+    // Columns no wider than their clip view the first time fill what it shows from then on; wider ones
+    // stay wider, to be scrolled, and follow only the changes of the width.
+    const bool first = m_followedWidth < 0;
+    if (first) m_columnsFitTheTable = total <= clip->bounds().width() + 0.5;
+    const double delta = m_columnsFitTheTable ? shown - total : first ? 0 : shown - m_followedWidth;
     m_followedWidth = shown;
     if (!m_columnLayout->autoresize(delta, m_columnAutoresizingStyle)) return;
     m_rowHeightsStale = true;

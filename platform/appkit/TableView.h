@@ -335,6 +335,7 @@ private:
     TableViewColumnAutoresizingStyle m_columnAutoresizingStyle{TableViewColumnAutoresizingStyle::uniform};
     // The width the columns last followed; none before the first tiling in a clip view.
     double m_followedWidth{-1};
+    bool m_columnsFitTheTable{true};
     bool m_rowHeightsStale{false};
     bool m_cellBased{false};
     Ref<TableHeaderView> m_headerView;

@@ -8,6 +8,8 @@
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
+#include <appkit/SplitView.h>
+#include <appkit/StackView.h>
 #include <appkit/ViewController.h>
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
@@ -491,7 +493,10 @@ double leastSuperviewLength(double superLength, double origin, double length, do
 Size View::minimumLayoutSize() const {
     const auto title = wholeTitleSize();
     Size least{std::max(m_minSize.width, title.width), std::max(m_minSize.height, title.height)};
-    if (dynamic_cast<const ClipView*>(this)) return least;
+    // These place their subviews themselves, at any size.
+    if (dynamic_cast<const ClipView*>(this) || dynamic_cast<const ScrollView*>(this) ||
+        dynamic_cast<const SplitView*>(this) || dynamic_cast<const StackView*>(this))
+        return least;
     for (const auto& subview : m_subviews) {
         const auto sub = subview->minimumLayoutSize();
         const auto frame = subview->frame();
