@@ -130,6 +130,24 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
                 << "at " << label;
             screentest::writeScreenPicture(display, frame, folder + "/" + label + ".png");
         }
+        // The help alert is a window of its own that the task bar names by its message.
+        display.click(frameOf(*dump, "helpButton").center());
+        auto helped = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
+            return later.window("sheet") && screentest::placesWindowsAsDumped(display, later);
+        });
+        ASSERT_TRUE(helped) << "the help alert did not open\n" << program.log();
+        const auto alertFacts = display.windowFactsAt(ScreenDump::frame(*helped->window("sheet")).center());
+        ASSERT_TRUE(alertFacts);
+        EXPECT_EQ(alertFacts->netName, "How to edit metadata");
+        const auto* ok = helped->find(ScreenDump::ofClass("Button").in("sheet").titled("OK"));
+        ASSERT_TRUE(ok);
+        display.click(ScreenDump::clickPoint(*ok));
+        auto closed = program.waitForNewerDump(*helped, [&](const ScreenDump& later) {
+            return !later.window("sheet") && placed(later);
+        });
+        ASSERT_TRUE(closed) << "the help alert did not close\n" << program.log();
+        dump = std::move(closed);
+
         const auto engines = program.children();
         const auto* done = dump->find(ScreenDump::identifier("done"));
         ASSERT_TRUE(done);
