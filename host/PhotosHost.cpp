@@ -1,9 +1,9 @@
 #include "host/PhotosHost.h"
 
 #include "host/EditingFrame.h"
-#include "host/WindowSizeMemory.h"
 #include "host/LiveSession.h"
 #include "host/PrintableText.h"
+#include "host/WindowSizeMemory.h"
 
 #include <graphics/ExifReader.h>
 

@@ -246,8 +246,8 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
                 ledgerine::ValueSet valueSet(std::move(sources), {&item});
                 auto editor = editorClass.make();
                 // Titled with the tag it edits, as the tables name it.
-                auto window =
-                    plainWindow(editor, item.displayName().empty() ? std::string(item.label()) : item.displayName());
+                auto window = plainWindow(editor, item.displayName().empty() ? std::string(item.label())
+                                                                             : item.displayName());
                 window->makeKeyAndOrderFront();
                 editor->setTagValueSet(&valueSet);
                 return OpenedWindow{window, editor, nullptr};
@@ -425,7 +425,8 @@ OpenedWindow openKeywordSheet(WindowOpenerContext&) {
 OpenedWindow openKeywordOutline(WindowOpenerContext&) {
     auto manager = make<velloran::KeywordManagerWindowController>();
     manager->window();
-    auto window = plainWindow(manager->outlineViewController(), velloran::localized("KeywordManagerWindowTitle"));
+    auto window =
+        plainWindow(manager->outlineViewController(), velloran::localized("KeywordManagerWindowTitle"));
     window->makeKeyAndOrderFront();
     return {window, manager, nullptr};
 }

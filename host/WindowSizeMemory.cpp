@@ -40,16 +40,17 @@ void rememberWindowSize(const foundation::Ref<appkit::Window>& window, const std
     }
     auto& center = foundation::NotificationCenter::defaultCenter();
     auto token = std::make_shared<foundation::Ref<foundation::ObserverToken>>();
-    *token = center.addObserver(appkit::Window::willCloseNotification, window, nullptr,
-                                [token, name](const foundation::Notification& note) {
-                                    if (auto closing = foundation::dynamicCast<appkit::Window>(note.object))
-                                        if (auto kept = foundation::UserDefaults::suite(suiteName)) {
-                                            const auto size = closing->frame().size;
-                                            kept->set(keyFor(name), nlohmann::json::array({size.width, size.height}));
-                                        }
-                                    foundation::NotificationCenter::defaultCenter().removeObserver(*token);
-                                    token->reset();
-                                });
+    *token = center.addObserver(
+        appkit::Window::willCloseNotification, window, nullptr,
+        [token, name](const foundation::Notification& note) {
+            if (auto closing = foundation::dynamicCast<appkit::Window>(note.object))
+                if (auto kept = foundation::UserDefaults::suite(suiteName)) {
+                    const auto size = closing->frame().size;
+                    kept->set(keyFor(name), nlohmann::json::array({size.width, size.height}));
+                }
+            foundation::NotificationCenter::defaultCenter().removeObserver(*token);
+            token->reset();
+        });
 }
 
 } // namespace host

@@ -218,7 +218,8 @@ graphics::Size PopUpButton::wholeTitleSize() const {
     if (title.empty()) return {};
     graphics::TextAttributes attributes;
     attributes.font = font();
-    return {std::ceil(graphics::AttributedString(title, attributes).size().width) + StylePainter::popUpTitleInsets,
+    return {std::ceil(graphics::AttributedString(title, attributes).size().width) +
+                StylePainter::popUpTitleInsets,
             std::ceil(font().lineHeight())};
 }
 

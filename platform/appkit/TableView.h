@@ -90,7 +90,9 @@ public:
     // again at the next layout, once however many changes came before it, with the first visible row
     // kept where it was.
     TableViewColumnAutoresizingStyle columnAutoresizingStyle() const { return m_columnAutoresizingStyle; }
-    void setColumnAutoresizingStyle(TableViewColumnAutoresizingStyle style) { m_columnAutoresizingStyle = style; }
+    void setColumnAutoresizingStyle(TableViewColumnAutoresizingStyle style) {
+        m_columnAutoresizingStyle = style;
+    }
     bool allowsColumnReordering() const { return m_allowsColumnReordering; }
     void setAllowsColumnReordering(bool flag) { m_allowsColumnReordering = flag; }
     bool allowsColumnResizing() const;

@@ -509,13 +509,12 @@ Size View::minimumLayoutSize() const {
         }
         using namespace autoresizing;
         const auto mask = subview->m_autoresizingMask;
-        least.width = std::max(least.width, leastSuperviewLength(size.width, frame.minX(), frame.width(), sub.width,
-                                                                 mask & minXMargin, mask & widthSizable,
-                                                                 mask & maxXMargin));
-        least.height =
-            std::max(least.height, leastSuperviewLength(size.height, frame.minY(), frame.height(), sub.height,
-                                                        mask & minYMargin, mask & heightSizable,
-                                                        mask & maxYMargin));
+        least.width = std::max(least.width, leastSuperviewLength(size.width, frame.minX(), frame.width(),
+                                                                 sub.width, mask & minXMargin,
+                                                                 mask & widthSizable, mask & maxXMargin));
+        least.height = std::max(least.height, leastSuperviewLength(size.height, frame.minY(), frame.height(),
+                                                                   sub.height, mask & minYMargin,
+                                                                   mask & heightSizable, mask & maxYMargin));
     }
     return least;
 }

@@ -115,7 +115,8 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
         const auto firstRow = (*dump->find(ScreenDump::outlet("valueTableView")))["rows"][0]["row"];
 
         for (const auto& size : {*facts->minSize, graphics::Size{1600, 1000}, graphics::Size{1200, 800}}) {
-            const std::string label = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+            const std::string label =
+                std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
             ASSERT_TRUE(display.resizeWindowAt(frame.center(), int(size.width), int(size.height)));
             auto resized = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
                 const auto* window = later.window("window");
@@ -142,9 +143,8 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
         const auto* ok = helped->find(ScreenDump::ofClass("Button").in("sheet").titled("OK"));
         ASSERT_TRUE(ok);
         display.click(ScreenDump::clickPoint(*ok));
-        auto closed = program.waitForNewerDump(*helped, [&](const ScreenDump& later) {
-            return !later.window("sheet") && placed(later);
-        });
+        auto closed = program.waitForNewerDump(
+            *helped, [&](const ScreenDump& later) { return !later.window("sheet") && placed(later); });
         ASSERT_TRUE(closed) << "the help alert did not close\n" << program.log();
         dump = std::move(closed);
 
@@ -170,7 +170,8 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
     // manager: the framed window fits, the least size is twice the points, and the layout holds.
     const std::string folder = extensionFolder("scale-2");
     const std::string photo = screentest::samplePhoto(folder);
-    screentest::Desktop desktop({screentest::WindowManagement::openbox, screentest::SessionBusUse::none, 2732, 1536});
+    screentest::Desktop desktop(
+        {screentest::WindowManagement::openbox, screentest::SessionBusUse::none, 2732, 1536});
     screentest::XDisplay display(desktop.display());
     ScreenProgram program(desktop, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}, {"GDK_SCALE", "2"}}});
     auto dump = program.waitForDump(showsTheExtensionTable, screentest::startLimitSeconds);
@@ -186,9 +187,9 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
     ASSERT_TRUE(facts->minSize);
     EXPECT_EQ(*facts->minSize, (graphics::Size{1760, 1168}));
     EXPECT_EQ(faultsOf(*dump->window("window")), "") << "at its own size";
-    screentest::writeScreenPicture(display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2,
-                                             frame.height() * 2},
-                                   folder + "/own.png");
+    screentest::writeScreenPicture(
+        display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2, frame.height() * 2},
+        folder + "/own.png");
     ASSERT_TRUE(display.resizeWindowAt(centre, int(facts->minSize->width), int(facts->minSize->height)));
     auto resized = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* window = later.window("window");
@@ -199,7 +200,7 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
     checkArrangement(*resized, "its least size");
     frame = ScreenDump::frame(*resized->window("window"));
     screentest::waitUntilStill(program);
-    screentest::writeScreenPicture(display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2,
-                                             frame.height() * 2},
-                                   folder + "/least.png");
+    screentest::writeScreenPicture(
+        display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2, frame.height() * 2},
+        folder + "/least.png");
 }

@@ -33,10 +33,9 @@ std::string layoutFolder(const std::string& name) {
 
 // The names --window knows, as the command lists them after a name it does not know.
 std::vector<std::string> windowNames() {
-    const auto listed =
-        screentest::runCommand({VL_HOST_COMMAND, "--window", "?", "--snapshot", "/dev/null"},
-                               screentest::Errors::inOutput)
-            .output;
+    const auto listed = screentest::runCommand({VL_HOST_COMMAND, "--window", "?", "--snapshot", "/dev/null"},
+                                               screentest::Errors::inOutput)
+                            .output;
     std::vector<std::string> names;
     std::istringstream lines(listed.substr(std::min(listed.size(), listed.find("these do:"))));
     for (std::string line; std::getline(lines, line);)
@@ -80,7 +79,8 @@ Setting settingFor(const std::string& name) {
 
 // Opens the window by name and checks it at its own size, at its least and at 1600 x 1000.
 void checkWindow(const std::string& name, screentest::XServer& server, screentest::XDisplay& display,
-                 const std::vector<std::string>& photos, const std::string& library, const std::string& folder) {
+                 const std::vector<std::string>& photos, const std::string& library,
+                 const std::string& folder) {
     SCOPED_TRACE(name);
     const auto setting = settingFor(name);
     std::vector<std::string> arguments{"--window", name};

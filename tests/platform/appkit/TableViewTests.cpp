@@ -553,7 +553,8 @@ TEST_F(TableViewTest, columnsFollowTheWidthTheTableShowsByTheirAutoresizingStyle
         table->setColumnAutoresizingStyle(c.style);
         source->names = numbered(3);
         table->reloadData();
-        auto window = make<Window>(graphics::Rect{0, 0, 200, scroll->frame().height()}, windowStyle::standard);
+        auto window =
+            make<Window>(graphics::Rect{0, 0, 200, scroll->frame().height()}, windowStyle::standard);
         scroll->setAutoresizingMask(autoresizing::widthSizable | autoresizing::heightSizable);
         window->contentView()->addSubview(scroll);
         window->contentView()->layoutSubtreeIfNeeded();
@@ -608,8 +609,8 @@ TEST_F(TableViewTest, aWiderColumnMeasuresItsRowsAgainOnceAFrameAndKeepsTheFirst
     ASSERT_EQ(table->rowAt({10, table->visibleRect().minY()}), 30);
     source->heightAsks = 0;
     const double height = scroll->frame().height();
-    window->performLiveResize(std::vector<graphics::Rect>{{0, 0, 260, height}, {0, 0, 320, height},
-                                                          {0, 0, 380, height}});
+    window->performLiveResize(
+        std::vector<graphics::Rect>{{0, 0, 260, height}, {0, 0, 320, height}, {0, 0, 380, height}});
     EXPECT_EQ(source->heightAsks, 3 * 100) << "each frame measures every row once";
     EXPECT_DOUBLE_EQ(table->rectOfRow(30).height(), 22);
     EXPECT_DOUBLE_EQ(table->visibleRect().minY(), table->rectOfRow(30).minY() + 5);

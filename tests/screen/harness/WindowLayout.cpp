@@ -24,7 +24,8 @@ std::string viewName(const json& view) {
     if (view.contains("identifier")) return view["identifier"].get<std::string>();
     std::string name = view.value("class", std::string("?"));
     if (view.contains("title")) name += " \"" + view["title"].get<std::string>() + "\"";
-    if (view.contains("text") && view["text"].is_string()) name += " \"" + view["text"].get<std::string>() + "\"";
+    if (view.contains("text") && view["text"].is_string())
+        name += " \"" + view["text"].get<std::string>() + "\"";
     return name;
 }
 
@@ -44,10 +45,11 @@ bool sharesArea(const graphics::Rect& a, const graphics::Rect& b) {
 // What is wrong with the layout of one view's tree; what scrolls in a clip view is left alone, as its
 // place is the scroll's.
 void collectLayoutFaults(const json& view, const graphics::Rect& window, const std::string& path,
-                   std::vector<std::string>& faults) {
+                         std::vector<std::string>& faults) {
     const std::string here = path + "/" + viewName(view);
     const auto frame = ScreenDump::frame(view);
-    if (view.contains("enabled") && !liesWithin(window, frame)) faults.push_back(here + " lies outside its window");
+    if (view.contains("enabled") && !liesWithin(window, frame))
+        faults.push_back(here + " lies outside its window");
     if (view.value("cut", false)) faults.push_back(here + " shows its title cut");
     if (view.value("class", std::string()) == "ClipView" || !view.contains("subviews")) return;
     const auto& subviews = view["subviews"];
@@ -79,6 +81,5 @@ bool isReadableTitle(const std::string& title) {
     static const std::regex identifier("[A-Z][a-z0-9]+([A-Z][a-z0-9]*)+");
     return !title.empty() && !std::regex_match(title, identifier);
 }
-
 
 } // namespace screentest

@@ -1,8 +1,8 @@
 #include "XDisplay.h"
 
 #include <X11/XKBlib.h>
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -313,8 +313,8 @@ std::optional<XDisplay::WindowFacts> XDisplay::windowFactsAt(graphics::Point poi
     if (XGetWindowAttributes(m_display, window, &attributes))
         facts.framedSize = {static_cast<double>(attributes.width), static_cast<double>(attributes.height)};
     data = nullptr;
-    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4, False,
-                           XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         data) {
         if (format == 32 && count == 4) {
             const auto* extents = reinterpret_cast<const long*>(data);
@@ -327,9 +327,11 @@ std::optional<XDisplay::WindowFacts> XDisplay::windowFactsAt(graphics::Point poi
     long supplied = 0;
     if (XGetWMNormalHints(m_display, window, &hints, &supplied)) {
         if (hints.flags & PMinSize)
-            facts.minSize = graphics::Size{static_cast<double>(hints.min_width), static_cast<double>(hints.min_height)};
+            facts.minSize =
+                graphics::Size{static_cast<double>(hints.min_width), static_cast<double>(hints.min_height)};
         if (hints.flags & PMaxSize)
-            facts.maxSize = graphics::Size{static_cast<double>(hints.max_width), static_cast<double>(hints.max_height)};
+            facts.maxSize =
+                graphics::Size{static_cast<double>(hints.max_width), static_cast<double>(hints.max_height)};
     }
     return facts;
 }
