@@ -314,10 +314,12 @@ void TableView::followShownWidth() {
     if (!clip || !window() || shownWidth(*clip) < 1) return;
     const double shown = shownWidth(*clip);
     const double total = m_columnLayout->totalWidth();
-    // Columns no wider than their clip view the first time fill what it shows from then on; wider ones
-    // stay wider, to be scrolled, and follow only the changes of the width.
+    // An only column no wider than its clip view the first time fills what it shows whenever that
+    // changes; other columns keep the widths they were given and follow the changes of the width.
     const bool first = m_followedWidth < 0;
-    if (first) m_columnsFitTheTable = total <= clip->bounds().width() + 0.5;
+    // A column a person resized keeps its width until the table's own width changes.
+    if (!first && std::abs(shown - m_followedWidth) < 0.5) return;
+    if (first) m_columnsFitTheTable = tableColumns().size() == 1 && total <= clip->bounds().width() + 0.5;
     const double delta = m_columnsFitTheTable ? shown - total : first ? 0 : shown - m_followedWidth;
     m_followedWidth = shown;
     if (!m_columnLayout->autoresize(delta, m_columnAutoresizingStyle)) return;

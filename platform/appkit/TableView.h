@@ -337,6 +337,7 @@ private:
     TableViewColumnAutoresizingStyle m_columnAutoresizingStyle{TableViewColumnAutoresizingStyle::uniform};
     // The width the columns last followed; none before the first tiling in a clip view.
     double m_followedWidth{-1};
+    // An only column that fitted its clip view at first fills it from then on.
     bool m_columnsFitTheTable{true};
     bool m_rowHeightsStale{false};
     bool m_cellBased{false};

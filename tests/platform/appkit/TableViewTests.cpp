@@ -589,6 +589,10 @@ TEST_F(TableViewTest, anOnlyColumnFillsItsTableAndNarrowsWithIt) {
     window->setFrame({0, 0, 150, scroll->frame().height()});
     EXPECT_DOUBLE_EQ(column->width(), 150 - table->intercellSpacing().width);
     EXPECT_DOUBLE_EQ(table->frame().width(), 150);
+    // A width a person gives it holds until the window's width changes.
+    column->setWidth(90);
+    window->contentView()->layoutSubtreeIfNeeded();
+    EXPECT_DOUBLE_EQ(column->width(), 90);
     window->setFrame({0, 0, 40, scroll->frame().height()});
     EXPECT_DOUBLE_EQ(column->width(), 60);
 }
