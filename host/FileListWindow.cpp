@@ -1,6 +1,7 @@
 #include "host/FileListWindow.h"
 
 #include "host/SheetParentWindow.h"
+#include "host/WindowSizeMemory.h"
 
 #include <VelloranForPhotos/edit_actions/presets/PresetPopUpMenu.h>
 #include <VelloranForPhotos/files/FileCollectionView.h>
@@ -94,8 +95,10 @@ void FileListWindowController::didInit() {
 
     m_countField = appkit::TextField::labelWithString("");
     m_countField->setIdentifier("fileCount");
-    m_countField->setFrame({listMargin, gridHeight + (barHeight - 18) / 2, 300, 18});
-    m_countField->setAutoresizingMask(appkit::autoresizing::minYMargin);
+    m_countField->setFrame(
+        {listMargin, gridHeight + (barHeight - 18) / 2, gridWidth - 3 * listMargin - presetsWidth, 18});
+    // It narrows as the window does, leaving the presets their room.
+    m_countField->setAutoresizingMask(appkit::autoresizing::widthSizable | appkit::autoresizing::minYMargin);
     content->addSubview(m_countField);
 
     // A pull-down: its first item is its title, the presets follow.
@@ -124,6 +127,7 @@ void FileListWindowController::didInit() {
     window->setContentView(content);
     window->setMinSize({420, 300});
     window->setDelegate(self);
+    rememberWindowSize(window, "FileList");
     setWindow(window);
     showFiles();
 }

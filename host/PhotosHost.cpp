@@ -3,6 +3,7 @@
 #include "host/EditingFrame.h"
 #include "host/LiveSession.h"
 #include "host/PrintableText.h"
+#include "host/WindowSizeMemory.h"
 
 #include <graphics/ExifReader.h>
 
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <future>
 #include <stdexcept>
 
@@ -56,6 +58,9 @@ namespace host {
 using foundation::make;
 
 namespace {
+
+// The extension's display name, as the photo library shows it on its editing frame.
+constexpr const char* extensionName = "Velloran for Photos";
 
 // Long enough for a large file on a slow machine, short enough that a stuck run ends.
 constexpr double settleLimitSeconds = 60;
@@ -126,8 +131,9 @@ PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
         application.setModalAnswerer([](const appkit::ModalRequest&) {});
         m_installedAnswerer = true;
     }
-    m_frame = make<EditingFrame>(m_controller, "Velloran for Photos");
+    m_frame = make<EditingFrame>(m_controller, extensionName);
     m_window = EditingFrame::makeWindow(m_frame);
+    rememberWindowSize(m_window, "EditingFrame");
     m_window->makeKeyAndOrderFront();
 
     // The manager forgets finished tasks; the host keeps the export tasks to report how they ended.
@@ -218,6 +224,8 @@ int PhotosHost::previewPixels() const {
 }
 
 bool PhotosHost::start(const std::string& path) {
+    // The task bar tells two open photos apart by their names; the frame's bar names the extension.
+    m_window->setTitle(std::filesystem::path(path).filename().string() + " — " + extensionName);
     photos::ContentEditingInput::Contents contents;
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);

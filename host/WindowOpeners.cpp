@@ -53,6 +53,7 @@
 #include <photos/Asset.h>
 
 #include <appkit/View.h>
+#include <appkit/ViewController.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
 
@@ -95,6 +96,15 @@ namespace {
 // Room for a sheet to hang in, as a document window is larger than its sheets.
 constexpr graphics::Size plainParentSize{900, 700};
 constexpr const char* parentTitle = "Velloran for Photos";
+
+// A view of the system's in a plain window of the host's, as a host shows it: titled by the host, and
+// never smaller than the view's own size, at which its interface file lays it out whole.
+Ref<appkit::Window> plainWindow(const Ref<appkit::ViewController>& controller, std::string title) {
+    auto window = appkit::Window::withContentViewController(controller);
+    window->setTitle(std::move(title));
+    window->setMinSize(window->frame().size);
+    return window;
+}
 
 // What the host does as one of its sheets ends.
 struct SheetHooks {
@@ -235,8 +245,9 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
                     sources.push_back(editor);
                 ledgerine::ValueSet valueSet(std::move(sources), {&item});
                 auto editor = editorClass.make();
-                auto window = appkit::Window::withContentViewController(editor);
-                window->setTitle(std::string(editorClass.name()));
+                // Titled with the tag it edits, as the tables name it.
+                auto window = plainWindow(editor, item.displayName().empty() ? std::string(item.label())
+                                                                             : item.displayName());
                 window->makeKeyAndOrderFront();
                 editor->setTagValueSet(&valueSet);
                 return OpenedWindow{window, editor, nullptr};
@@ -314,7 +325,7 @@ WindowOpener presetPaneOpener(const Ref<Pane>& (velloran::PresetManagerWindowCon
                 auto manager = make<velloran::PresetManagerWindowController>();
                 manager->window();
                 auto controller = ((*manager).*pane)();
-                auto window = appkit::Window::withContentViewController(controller);
+                auto window = plainWindow(controller, velloran::localized("PresetManagerWindowTitle"));
                 window->makeKeyAndOrderFront();
                 return OpenedWindow{window, manager, nullptr};
             }};
@@ -379,7 +390,7 @@ OpenedWindow openFolderSettings(WindowOpenerContext& context) {
 OpenedWindow openFileImportOptions(WindowOpenerContext& context) {
     auto controller = make<velloran::FileImportOptionsViewController>();
     auto parent = SheetParentWindow::open(plainParentSize, parentTitle);
-    auto sheet = appkit::Window::withContentViewController(controller);
+    auto sheet = plainWindow(controller, "Import Options");
     beginHostSheet(context, velloran::FileImportOptionsViewController::defaultNibName, parent, sheet, {},
                    true);
     return {sheet, controller, parent};
@@ -388,8 +399,7 @@ OpenedWindow openFileImportOptions(WindowOpenerContext& context) {
 // The time offset in a plain window, as its host shows it.
 OpenedWindow openGeotagsSync(WindowOpenerContext&) {
     auto controller = make<velloran::GeotagsSyncViewController>();
-    auto window = appkit::Window::withContentViewController(controller);
-    window->setTitle(velloran::GeotagsSyncViewController::defaultNibName);
+    auto window = plainWindow(controller, "Time Offset");
     window->makeKeyAndOrderFront();
     return {window, controller, nullptr};
 }
@@ -415,7 +425,8 @@ OpenedWindow openKeywordSheet(WindowOpenerContext&) {
 OpenedWindow openKeywordOutline(WindowOpenerContext&) {
     auto manager = make<velloran::KeywordManagerWindowController>();
     manager->window();
-    auto window = appkit::Window::withContentViewController(manager->outlineViewController());
+    auto window =
+        plainWindow(manager->outlineViewController(), velloran::localized("KeywordManagerWindowTitle"));
     window->makeKeyAndOrderFront();
     return {window, manager, nullptr};
 }

@@ -141,6 +141,8 @@ void Alert::layout() {
     y += messageHeight + 16;
     panel->setContentView(content);
     panel->setContentSize({alertWidth, y});
+    // What the desktop's task bar and frame name it by.
+    panel->setTitle(m_messageText);
 }
 
 void Alert::beginSheetModal(const Ref<Window>& window, Completion completion) {

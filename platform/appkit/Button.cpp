@@ -169,4 +169,16 @@ graphics::Size Button::intrinsicContentSize() const {
     return {std::ceil(attributedTitle().size().width) + margins, height};
 }
 
+graphics::Size Button::wholeTitleSize() const {
+    if (title().empty() || (m_image && m_imagePosition == ImagePosition::imageOnly)) return {};
+    // The room the drawing keeps around the title: the box or circle and its gap, a bezel's insets, or
+    // a borderless button's inset.
+    double margins = 2 * 4;
+    if (m_type == ButtonType::switchButton || m_type == ButtonType::radio)
+        margins = 22;
+    else if (m_bordered && !m_transparent)
+        margins = 2 * 6;
+    return {std::ceil(attributedTitle().size().width) + margins, std::ceil(font().lineHeight())};
+}
+
 } // namespace appkit

@@ -143,6 +143,7 @@ public:
     void setObjectValue(std::any value) override;
 
     graphics::Size intrinsicContentSize() const override;
+    graphics::Size wholeTitleSize() const override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
     // Tab stops at a button that can be pressed, and Space presses it (performClick:); a click presses

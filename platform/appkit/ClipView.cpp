@@ -98,8 +98,16 @@ void ClipView::scrollToEndOfDocument(const Ref<foundation::Object>&) {
     scrollToPoint({bounds().origin.x, documentRect().maxY()});
 }
 
+void ClipView::setContentInsets(graphics::EdgeInsets insets) {
+    m_contentInsets = insets;
+    // The width the document is shown at changed with them.
+    if (m_documentView) m_documentView->setNeedsLayout();
+}
+
 void ClipView::frameDidChange(graphics::Size oldSize) {
     View::frameDidChange(oldSize);
+    // What the document lays out may follow what it shows, as a table's columns do.
+    if (m_documentView && oldSize != frame().size) m_documentView->setNeedsLayout();
     scrollToPoint(bounds().origin);
 }
 

@@ -22,7 +22,7 @@ public:
     bool automaticallyAdjustsContentInsets() const { return m_autoInsets; }
     void setAutomaticallyAdjustsContentInsets(bool flag) { m_autoInsets = flag; }
     graphics::EdgeInsets contentInsets() const { return m_contentInsets; }
-    void setContentInsets(graphics::EdgeInsets insets) { m_contentInsets = insets; }
+    void setContentInsets(graphics::EdgeInsets insets);
     bool postsBoundsChangedNotifications() const { return m_postsBoundsChanged; }
     void setPostsBoundsChangedNotifications(bool flag) { m_postsBoundsChanged = flag; }
     void setBounds(const graphics::Rect& bounds) override;

@@ -213,6 +213,16 @@ graphics::Size PopUpButton::intrinsicContentSize() const {
     return {std::ceil(widest) + StylePainter::popUpTitleInsets, Button::intrinsicContentSize().height};
 }
 
+graphics::Size PopUpButton::wholeTitleSize() const {
+    const auto title = displayedTitle();
+    if (title.empty()) return {};
+    graphics::TextAttributes attributes;
+    attributes.font = font();
+    return {std::ceil(graphics::AttributedString(title, attributes).size().width) +
+                StylePainter::popUpTitleInsets,
+            std::ceil(font().lineHeight())};
+}
+
 bool PopUpButton::chooseItemAt(long index) {
     if (!isEnabled()) return false;
     auto chosen = item(index);

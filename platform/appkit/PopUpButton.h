@@ -66,6 +66,8 @@ public:
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
     // Wide enough for the title and the arrows: a pull-down's title, a pop-up's widest item.
     graphics::Size intrinsicContentSize() const override;
+    // The title shown now, whole.
+    graphics::Size wholeTitleSize() const override;
 
 protected:
     PopUpButton();

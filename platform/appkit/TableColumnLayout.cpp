@@ -96,6 +96,57 @@ void TableColumnLayout::sizeLastColumnToFit(double width) {
     }
 }
 
+bool TableColumnLayout::autoresize(double delta, TableViewColumnAutoresizingStyle style) {
+    using Style = TableViewColumnAutoresizingStyle;
+    std::vector<Ref<TableColumn>> shown;
+    for (const auto& column : m_columns) {
+        if (!column->isHidden()) shown.push_back(column);
+    }
+    if (shown.empty() || std::abs(delta) < 0.5) return false;
+    // Gives a column what its limits let it take of the change; what is left goes on.
+    auto give = [&delta](const Ref<TableColumn>& column, double share) {
+        const double before = column->width();
+        column->setWidth(before + share);
+        const double taken = column->width() - before;
+        delta -= taken;
+        return taken != 0;
+    };
+    bool changed = false;
+    switch (style) {
+    case Style::none:
+        return false;
+    case Style::uniform: {
+        // Rounds of equal shares; a column at its limit drops out and the others share what it left.
+        std::vector<Ref<TableColumn>> taking = shown;
+        while (!taking.empty() && std::abs(delta) >= 0.5) {
+            const double share = delta / static_cast<double>(taking.size());
+            std::vector<Ref<TableColumn>> next;
+            for (const auto& column : taking) {
+                const double before = column->width();
+                changed = give(column, share) || changed;
+                if (std::abs(column->width() - before - share) < 1e-9) next.push_back(column);
+            }
+            if (next.size() == taking.size()) break;
+            taking = std::move(next);
+        }
+        return changed;
+    }
+    case Style::sequential:
+        for (auto it = shown.rbegin(); it != shown.rend() && std::abs(delta) >= 0.5; ++it)
+            changed = give(*it, delta) || changed;
+        return changed;
+    case Style::reverseSequential:
+        for (auto it = shown.begin(); it != shown.end() && std::abs(delta) >= 0.5; ++it)
+            changed = give(*it, delta) || changed;
+        return changed;
+    case Style::lastColumnOnly:
+        return give(shown.back(), delta);
+    case Style::firstColumnOnly:
+        return give(shown.front(), delta);
+    }
+    return false;
+}
+
 int TableColumnLayout::edgeAt(double x) const {
     constexpr double grip = 3;
     if (!m_allowsResizing) return -1;

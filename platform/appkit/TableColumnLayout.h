@@ -11,6 +11,16 @@ namespace appkit {
 
 class TableColumn;
 
+// How a table's columns share a change of its width, with the platform's values.
+enum class TableViewColumnAutoresizingStyle : int {
+    none = 0,
+    uniform = 1,
+    sequential = 2,
+    reverseSequential = 3,
+    lastColumnOnly = 4,
+    firstColumnOnly = 5
+};
+
 // The horizontal layout of a table's columns: their order, where each one's band starts, the widths
 // that fit them to the table, and a resize of one column by its right edge. The table attaches the
 // columns to itself and lays its rows and header out again after a change; this keeps the arithmetic,
@@ -44,6 +54,10 @@ public:
     bool sizeToFit(double width);
     // The last shown column takes what the others leave of the width.
     void sizeLastColumnToFit(double width);
+    // Shares a change of the table's width among the shown columns as the style says, each within its
+    // limits: uniform in equal parts, sequential from the last column on and reverse sequential from
+    // the first, each column taking what it can before the next; false when no width changed.
+    bool autoresize(double delta, TableViewColumnAutoresizingStyle style);
 
     // The shown column whose right edge is at x (within a few points) and that can change width; -1
     // elsewhere, or when resizing is not allowed.

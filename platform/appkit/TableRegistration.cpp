@@ -25,6 +25,7 @@ void TableView::registerProperties(PropertyTable& table) {
     table.add("allowsEmptySelection", &TableView::setAllowsEmptySelection);
     table.add("allowsColumnReordering", &TableView::setAllowsColumnReordering);
     table.add("allowsColumnResizing", &TableView::setAllowsColumnResizing);
+    table.add("columnAutoresizingStyle", &TableView::setColumnAutoresizingStyle);
     table.add("cellBased", &TableView::setCellBased);
     table.add("doubleAction", &TableView::setDoubleAction);
     table.add("tableColumns", ValueKind::objects,

@@ -105,6 +105,8 @@ void TableView::removeTableColumn(const Ref<TableColumn>& column) {
 
 void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
     recycleAllRowViews();
+    // New columns fill the table afresh.
+    m_followedWidth = -1;
     for (const auto& old : tableColumns())
         old->setTableView({}, nullptr);
     m_columnLayout->clear();
@@ -282,15 +284,67 @@ void TableView::recycleAllRowViews() {
 
 // MARK: Tiling
 
+namespace {
+
+// The width a clip view shows its document at: its own but the insets at its sides.
+double shownWidth(const ClipView& clip) {
+    const auto insets = clip.contentInsets();
+    return std::max(0.0, clip.bounds().width() - insets.left - insets.right);
+}
+
+} // namespace
+
 void TableView::updateFrameSize() {
     double width = m_columnLayout->totalWidth();
-    if (auto clip = foundation::dynamicCast<ClipView>(superview()))
-        width = std::max(width, clip->bounds().width());
-    width = std::max(width, frame().width());
     graphics::Size size{width, m_layout.totalHeight()};
-    if (auto clip = foundation::dynamicCast<ClipView>(superview()))
+    // In a clip view the table is as wide as what it shows, or as its columns when they are wider: it
+    // narrows again with its window.
+    if (auto clip = foundation::dynamicCast<ClipView>(superview())) {
+        size.width = std::max(width, shownWidth(*clip));
         size.height = std::max(size.height, clip->bounds().height());
+    } else {
+        size.width = std::max(width, frame().width());
+    }
     if (size != frame().size) setFrameSize(size);
+}
+
+void TableView::followShownWidth() {
+    auto clip = foundation::dynamicCast<ClipView>(superview());
+    // Before its window shows it, the width a table is given while it loads says nothing yet.
+    if (!clip || !window() || shownWidth(*clip) < 1) return;
+    const double shown = shownWidth(*clip);
+    const double total = m_columnLayout->totalWidth();
+    // An only column no wider than its clip view the first time fills what it shows whenever that
+    // changes; other columns keep the widths they were given and follow the changes of the width.
+    const bool first = m_followedWidth < 0;
+    // A column a person resized keeps its width until the table's own width changes.
+    if (!first && std::abs(shown - m_followedWidth) < 0.5) return;
+    if (first) m_columnsFitTheTable = tableColumns().size() == 1 && total <= clip->bounds().width() + 0.5;
+    const double delta = m_columnsFitTheTable ? shown - total : first ? 0 : shown - m_followedWidth;
+    m_followedWidth = shown;
+    if (!m_columnLayout->autoresize(delta, m_columnAutoresizingStyle)) return;
+    m_rowHeightsStale = true;
+    setNeedsLayout();
+}
+
+void TableView::measureRowHeightsAgain() {
+    m_rowHeightsStale = false;
+    if (m_rowCount == 0) return;
+    // The row at the top of what is shown stays there, as far into it as it was.
+    auto clip = foundation::dynamicCast<ClipView>(superview());
+    const auto visible = visibleRect();
+    const auto first = clip ? m_layout.row(visible.minY()) : std::nullopt;
+    const double into = first ? visible.minY() - m_layout.top(*first) : 0;
+    std::vector<double> heights;
+    heights.reserve(static_cast<std::size_t>(m_rowCount));
+    for (int row = 0; row < m_rowCount; ++row)
+        heights.push_back(askHeight(row));
+    m_layout.reset(std::move(heights), m_intercellSpacing.height);
+    updateFrameSize();
+    if (first && (*first > 0 || into > 0)) {
+        const double top = m_layout.top(*first) + std::min(into, m_layout.height(*first));
+        clip->scrollToPoint({clip->bounds().origin.x, top});
+    }
 }
 
 void TableView::tile() {
@@ -300,6 +354,7 @@ void TableView::tile() {
     }
     if (m_tiling) return;
     m_tiling = true;
+    followShownWidth();
     updateFrameSize();
     columnsDidChange();
     m_rowViews->tile(visibleRect(), m_layout);
@@ -317,6 +372,7 @@ void TableView::ensureTiled() {
 
 void TableView::layout() {
     Control::layout();
+    if (m_rowHeightsStale) measureRowHeightsAgain();
     tile();
 }
 
@@ -810,6 +866,8 @@ bool TableView::beginResize(double x) {
 
 void TableView::resizeTo(double x) {
     if (!m_columnLayout->resizeTo(x)) return;
+    m_rowHeightsStale = true;
+    setNeedsLayout();
     tile();
     setNeedsDisplay();
 }

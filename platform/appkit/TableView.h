@@ -2,6 +2,7 @@
 
 #include <appkit/Control.h>
 #include <appkit/DraggingInfo.h>
+#include <appkit/TableColumnLayout.h>
 #include <appkit/TableRowLayout.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
@@ -84,6 +85,14 @@ public:
     // Widens or narrows the columns so that together they fill the visible width.
     void sizeToFit();
     void sizeLastColumnToFit();
+    // How the columns follow a change of the width the table shows (its clip view's): uniform unless
+    // the interface file says otherwise. A change of the columns' widths has the rows' heights measured
+    // again at the next layout, once however many changes came before it, with the first visible row
+    // kept where it was.
+    TableViewColumnAutoresizingStyle columnAutoresizingStyle() const { return m_columnAutoresizingStyle; }
+    void setColumnAutoresizingStyle(TableViewColumnAutoresizingStyle style) {
+        m_columnAutoresizingStyle = style;
+    }
     bool allowsColumnReordering() const { return m_allowsColumnReordering; }
     void setAllowsColumnReordering(bool flag) { m_allowsColumnReordering = flag; }
     bool allowsColumnResizing() const;
@@ -328,6 +337,9 @@ private:
     // Recycles the row views and tiles again after the columns changed, and shows them in the header.
     void columnsChanged();
     void columnsDidChange();
+    // The columns follow the width shown since the last time, by the autoresizing style.
+    void followShownWidth();
+    void measureRowHeightsAgain();
     bool beginResize(double x);
     void resizeTo(double x);
 
@@ -335,6 +347,12 @@ private:
     Weak<foundation::Object> m_delegate;
     std::unique_ptr<TableColumnLayout> m_columnLayout;
     bool m_allowsColumnReordering{true};
+    TableViewColumnAutoresizingStyle m_columnAutoresizingStyle{TableViewColumnAutoresizingStyle::uniform};
+    // The width the columns last followed; none before the first tiling in a clip view.
+    double m_followedWidth{-1};
+    // An only column that fitted its clip view at first fills it from then on.
+    bool m_columnsFitTheTable{true};
+    bool m_rowHeightsStale{false};
     bool m_cellBased{false};
     Ref<TableHeaderView> m_headerView;
     std::vector<foundation::SortDescriptor> m_sortDescriptors;

@@ -13,6 +13,7 @@
 
 #include <graphics/GraphicsContext.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace appkit {
@@ -71,6 +72,23 @@ graphics::Size TextField::intrinsicContentSize() const {
     // The text's inset of one point at the top and bottom, and the bezel's room around it.
     const double padding = drawsBezel() ? 3 : 1;
     return {noIntrinsicMetric, std::ceil(font().lineHeight()) + 2 * padding};
+}
+
+graphics::Size TextField::wholeTitleSize() const {
+    const auto text = stringValue();
+    if (m_editable || text.empty()) return {};
+    const auto mode = lineBreakMode();
+    if (mode == LineBreakMode::byTruncatingHead || mode == LineBreakMode::byTruncatingMiddle ||
+        mode == LineBreakMode::byTruncatingTail)
+        return {};
+    // The text's inset, as editingLayout() leaves it, and the bezel's padding where one is drawn.
+    const double padding = drawsBezel() ? 3 : 1;
+    const auto value = attributedStringValue();
+    const double oneLine = std::ceil(value.size().width) + 4;
+    if (keepsToOneLine()) return {oneLine, std::ceil(font().lineHeight()) + 2 * padding};
+    const auto wrapped =
+        value.boundingRect({frame().width() - 4, 1e6}, graphics::DrawingOptions::usesLineFragmentOrigin);
+    return {std::min(oneLine, frame().width()), std::ceil(wrapped.height()) + 2 * padding};
 }
 
 TextFieldDelegate* TextField::textDelegate() const {

@@ -130,6 +130,8 @@ public:
     // draws one), so that a stack view's alignment places it within a taller row; a wrapping field's
     // height depends on its width and stays its frame's.
     graphics::Size intrinsicContentSize() const override;
+    // A label's text; an editable field scrolls its text, and a truncating label shows an ellipsis.
+    graphics::Size wholeTitleSize() const override;
 
     // The field editor's calls into its client.
     void fieldEditorTextDidBegin();

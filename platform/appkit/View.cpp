@@ -8,6 +8,8 @@
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
+#include <appkit/SplitView.h>
+#include <appkit/StackView.h>
 #include <appkit/ViewController.h>
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
@@ -39,6 +41,8 @@ void View::registerProperties(PropertyTable& table) {
     table.add("flipped", &View::setFlipped);
     table.add("autoresizingMask", &View::setAutoresizingMask);
     table.add("autoresizesSubviews", &View::setAutoresizesSubviews);
+    table.add("minSize", &View::setMinSize);
+    table.add("overlapsSiblings", &View::setOverlapsSiblings);
     table.add("translatesAutoresizingMaskIntoConstraints",
               &View::setTranslatesAutoresizingMaskIntoConstraints);
     table.add("wantsLayer", &View::setWantsLayer);
@@ -458,6 +462,62 @@ void View::resize(Size oldSuperviewSize) {
                    m_autoresizingMask & minYMargin, m_autoresizingMask & heightSizable,
                    m_autoresizingMask & maxYMargin);
     setFrame(frame);
+}
+
+bool View::cutsTitle() const {
+    // Half a point of slack for the rounding of frames made by autoresizing.
+    const auto whole = wholeTitleSize();
+    return whole.width > m_frame.size.width + 0.5 || whole.height > m_frame.size.height + 0.5;
+}
+
+namespace {
+
+// The least length of the superview on one axis at which a subview keeps its least length and both of
+// its margins, given how the autoresizing shares a change among its flexible parts.
+double leastSuperviewLength(double superLength, double origin, double length, double leastLength,
+                            bool minFlexible, bool sizeFlexible, bool maxFlexible) {
+    const int parts = (minFlexible ? 1 : 0) + (sizeFlexible ? 1 : 0) + (maxFlexible ? 1 : 0);
+    const double maxMargin = superLength - origin - length;
+    // With nothing flexible the superview's changes pass the view by: only its own place counts.
+    if (parts == 0) return std::max(leastLength, origin + length);
+    double least = 0;
+    if (sizeFlexible) least = std::max(least, superLength + parts * (leastLength - length));
+    if (minFlexible) least = std::max(least, superLength - parts * origin);
+    if (maxFlexible) least = std::max(least, superLength - parts * maxMargin);
+    // A fixed margin or length keeps what it has; the rest shrinks only as far as the parts allow.
+    if (!sizeFlexible) least = std::max(least, length);
+    return least;
+}
+
+} // namespace
+
+Size View::minimumLayoutSize() const {
+    const auto title = wholeTitleSize();
+    Size least{std::max(m_minSize.width, title.width), std::max(m_minSize.height, title.height)};
+    // These place their subviews themselves, at any size.
+    if (dynamic_cast<const ClipView*>(this) || dynamic_cast<const ScrollView*>(this) ||
+        dynamic_cast<const SplitView*>(this) || dynamic_cast<const StackView*>(this))
+        return least;
+    for (const auto& subview : m_subviews) {
+        const auto sub = subview->minimumLayoutSize();
+        const auto frame = subview->frame();
+        const auto size = m_frame.size;
+        if (!subview->m_translatesMask) {
+            // Pinned views fill what their pins leave them: their margins stay.
+            least.width = std::max(least.width, size.width - frame.width() + sub.width);
+            least.height = std::max(least.height, size.height - frame.height() + sub.height);
+            continue;
+        }
+        using namespace autoresizing;
+        const auto mask = subview->m_autoresizingMask;
+        least.width = std::max(least.width, leastSuperviewLength(size.width, frame.minX(), frame.width(),
+                                                                 sub.width, mask & minXMargin,
+                                                                 mask & widthSizable, mask & maxXMargin));
+        least.height = std::max(least.height, leastSuperviewLength(size.height, frame.minY(), frame.height(),
+                                                                   sub.height, mask & minYMargin,
+                                                                   mask & heightSizable, mask & maxYMargin));
+    }
+    return least;
 }
 
 void View::layout() {

@@ -131,6 +131,22 @@ public:
     void setAutoresizesSubviews(bool flag) { m_autoresizesSubviews = flag; }
     virtual void resizeSubviews(graphics::Size oldSize);
     virtual void resize(graphics::Size oldSuperviewSize);
+    // The least size the view's interface file lets it shrink to (zero: no bound of its own).
+    graphics::Size minSize() const { return m_minSize; }
+    void setMinSize(graphics::Size size) { m_minSize = size; }
+    // The least size at which the view shows its title or text whole: a button's title, a label's text
+    // on its one line or wrapped at the view's width; zero for a view without one, or whose text may be
+    // cut off on purpose (an editable field, a label that truncates with an ellipsis).
+    virtual graphics::Size wholeTitleSize() const { return {}; }
+    bool cutsTitle() const;
+    // The least size of this view at which every view of its subtree keeps its minimum size and whole
+    // title and stays inside its superview, through their autoresizing masks as they stand now. What
+    // scroll, split and stack views place themselves is left out: they place it at any size.
+    graphics::Size minimumLayoutSize() const;
+    // Whether the view lies over (or under) a sibling on purpose, as a backdrop or an overlay does; the
+    // layout's overlap check lets such a view share its place.
+    bool overlapsSiblings() const { return m_overlapsSiblings; }
+    void setOverlapsSiblings(bool flag) { m_overlapsSiblings = flag; }
     bool translatesAutoresizingMaskIntoConstraints() const { return m_translatesMask; }
     void setTranslatesAutoresizingMaskIntoConstraints(bool flag) { m_translatesMask = flag; }
     bool needsLayout() const { return m_needsLayout; }
@@ -225,6 +241,8 @@ private:
     bool m_needsDisplay{true};
     bool m_needsLayout{true};
     AutoresizingMask m_autoresizingMask{autoresizing::none};
+    graphics::Size m_minSize;
+    bool m_overlapsSiblings{false};
     bool m_autoresizesSubviews{true};
     bool m_translatesMask{true};
     std::vector<Ref<LayoutConstraint>> m_constraints;

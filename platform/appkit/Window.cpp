@@ -139,6 +139,15 @@ void Window::setMinSize(graphics::Size size) {
     noteChange(WindowChange::minSize);
 }
 
+graphics::Size Window::minimumFrameSize() const {
+    auto least = m_minSize;
+    if (m_contentView) {
+        const auto content = m_contentView->minimumLayoutSize();
+        least = {std::max(least.width, content.width), std::max(least.height, content.height)};
+    }
+    return least;
+}
+
 void Window::setStandardButtonHidden(WindowButton button, bool hidden) {
     if (hidden)
         m_hiddenButtons.insert(button);

@@ -131,6 +131,9 @@ public:
     void setContentSize(graphics::Size size);
     graphics::Size minSize() const { return m_minSize; }
     void setMinSize(graphics::Size size);
+    // The least size a person can give the window: its min size, and the least at which its content's
+    // layout keeps every view's minimum and whole title (View::minimumLayoutSize()).
+    graphics::Size minimumFrameSize() const;
     graphics::Size maxSize() const { return m_maxSize; }
     void setMaxSize(graphics::Size size) { m_maxSize = size; }
     // The driver's live resize: will-start, the new frame, did-end.

@@ -198,7 +198,8 @@ void ScreenWindow::applyGeometry() {
     const bool resizable = (window->styleMask() & appkit::windowStyle::resizable) != 0;
     gtk_window_set_resizable(GTK_WINDOW(m_toplevel), resizable);
     if (resizable) {
-        auto min = window->minSize();
+        // The desktop's window manager learns it as the window's minimum (WM_NORMAL_HINTS).
+        auto min = window->minimumFrameSize();
         const double extra = size.height - window->frame().height();
         gtk_widget_set_size_request(m_area, std::max(1, static_cast<int>(std::lround(min.width))),
                                     std::max(1, static_cast<int>(std::lround(min.height + extra))));

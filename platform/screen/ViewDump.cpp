@@ -173,6 +173,10 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
         node["image"] = json::array({size.width, size.height});
     }
     node["frame"] = toScreen(view->convertRectTo(view->bounds(), nullptr));
+    // What a layout check reads: a view that shares its place with a sibling on purpose, and a title
+    // that does not fit.
+    if (view->overlapsSiblings()) node["overlapsSiblings"] = true;
+    if (view->cutsTitle()) node["cut"] = true;
     if (visible != view->bounds()) node["visibleFrame"] = toScreen(view->convertRectTo(visible, nullptr));
     if (auto table = foundation::dynamicCast<appkit::TableView>(view))
         addRows(node, *table, visible, toScreen);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <set>
 #include <string>
@@ -67,7 +68,15 @@ public:
         if (cell) cell->setObjectValue(names.at(static_cast<std::size_t>(row)));
         return cell;
     }
-    double heightOfRow(TableView&, int) override { return height; }
+    double heightOfRow(TableView& table, int) override {
+        ++heightAsks;
+        // A text of that width wraps in lines of 20 points at the first column's width.
+        if (wrappedTextWidth > 0 && table.numberOfColumns() > 0)
+            return 20 * std::ceil(wrappedTextWidth / table.tableColumns()[0]->width());
+        return height;
+    }
+    int heightAsks{0};
+    double wrappedTextWidth{0};
     bool shouldSelectRow(TableView&, int row) override { return unselectable.count(row) == 0; }
     void tableViewSelectionDidChange(const foundation::Notification&) override { ++selectionNotices; }
 
@@ -607,6 +616,103 @@ TEST_F(TableViewTest, updatesThatDisagreeWithTheDataSourceStopTheProgram) {
     table->reloadData();
     EXPECT_DEATH(table->insertRows(IndexSet{1}), "the data source has 3 rows but the table expected 4");
     EXPECT_DEATH(table->removeRows(IndexSet{7}), "cannot remove rows past the end");
+}
+
+TEST_F(TableViewTest, columnsFollowTheWidthTheTableShowsByTheirAutoresizingStyle) {
+    // Two columns filling the 200 points the table shows; its window grows 100 points wider.
+    using Style = TableViewColumnAutoresizingStyle;
+    struct Case {
+        const char* name;
+        Style style;
+        double firstMax;
+        double lastMax;
+        double first;
+        double last;
+    } cases[] = {
+        {"uniform", Style::uniform, 1e6, 1e6, 147, 147},
+        {"uniform, the last column at its limit", Style::uniform, 1e6, 120, 174, 120},
+        {"last column only", Style::lastColumnOnly, 1e6, 1e6, 97, 197},
+        {"first column only", Style::firstColumnOnly, 1e6, 1e6, 197, 97},
+        {"sequential, from the last", Style::sequential, 1e6, 130, 164, 130},
+        {"reverse sequential, from the first", Style::reverseSequential, 130, 1e6, 130, 164},
+        {"none", Style::none, 1e6, 1e6, 97, 97},
+    };
+    for (const auto& c : cases) {
+        auto first = make<TableColumn>("First");
+        auto last = make<TableColumn>("Last");
+        first->setWidth(97);
+        first->setMaxWidth(c.firstMax);
+        last->setWidth(97);
+        last->setMaxWidth(c.lastMax);
+        table->setTableColumns({first, last});
+        table->setColumnAutoresizingStyle(c.style);
+        source->names = numbered(3);
+        table->reloadData();
+        auto window =
+            make<Window>(graphics::Rect{0, 0, 200, scroll->frame().height()}, windowStyle::standard);
+        scroll->setAutoresizingMask(autoresizing::widthSizable | autoresizing::heightSizable);
+        window->contentView()->addSubview(scroll);
+        window->contentView()->layoutSubtreeIfNeeded();
+        ASSERT_DOUBLE_EQ(first->width(), 97) << c.name;
+        window->setFrame({0, 0, 300, scroll->frame().height()});
+        EXPECT_DOUBLE_EQ(first->width(), c.first) << c.name;
+        EXPECT_DOUBLE_EQ(last->width(), c.last) << c.name;
+        // The cells take their columns' widths.
+        auto cell = table->viewAt(1, 0, true);
+        ASSERT_TRUE(cell) << c.name;
+        EXPECT_DOUBLE_EQ(cell->frame().width(), c.last) << c.name;
+        scroll->removeFromSuperview();
+        scroll->setFrame({0, 0, 200, scroll->frame().height()});
+    }
+}
+
+TEST_F(TableViewTest, anOnlyColumnFillsItsTableAndNarrowsWithIt) {
+    // A column narrower than the table it shows in fills it once the table is on a window, and follows
+    // it both ways, never below its least width.
+    table->tableColumns()[0]->setMinWidth(60);
+    source->names = numbered(3);
+    table->reloadData();
+    auto window = make<Window>(graphics::Rect{0, 0, 200, scroll->frame().height()}, windowStyle::standard);
+    scroll->setAutoresizingMask(autoresizing::widthSizable | autoresizing::heightSizable);
+    window->contentView()->addSubview(scroll);
+    window->contentView()->layoutSubtreeIfNeeded();
+    const auto& column = table->tableColumns()[0];
+    EXPECT_DOUBLE_EQ(column->width(), 200 - table->intercellSpacing().width);
+    window->setFrame({0, 0, 500, scroll->frame().height()});
+    EXPECT_DOUBLE_EQ(column->width(), 500 - table->intercellSpacing().width);
+    EXPECT_DOUBLE_EQ(table->frame().width(), 500);
+    window->setFrame({0, 0, 150, scroll->frame().height()});
+    EXPECT_DOUBLE_EQ(column->width(), 150 - table->intercellSpacing().width);
+    EXPECT_DOUBLE_EQ(table->frame().width(), 150);
+    // A width a person gives it holds until the window's width changes.
+    column->setWidth(90);
+    window->contentView()->layoutSubtreeIfNeeded();
+    EXPECT_DOUBLE_EQ(column->width(), 90);
+    window->setFrame({0, 0, 40, scroll->frame().height()});
+    EXPECT_DOUBLE_EQ(column->width(), 60);
+}
+
+TEST_F(TableViewTest, aWiderColumnMeasuresItsRowsAgainOnceAFrameAndKeepsTheFirstVisibleRow) {
+    // Rows whose text wraps at the column's width: two lines at 180 points, one at 360. The window is
+    // dragged wider over three frames while row 30 is at the top, five points into it.
+    source->wrappedTextWidth = 300;
+    source->names = numbered(100);
+    table->reloadData();
+    auto window = make<Window>(graphics::Rect{0, 0, 200, scroll->frame().height()}, windowStyle::standard);
+    scroll->setAutoresizingMask(autoresizing::widthSizable | autoresizing::heightSizable);
+    window->contentView()->addSubview(scroll);
+    window->contentView()->layoutSubtreeIfNeeded();
+    // Each row also takes the 2 points of spacing below it.
+    ASSERT_DOUBLE_EQ(table->rectOfRow(30).height(), 42);
+    scrollTo(table->rectOfRow(30).minY() + 5);
+    ASSERT_EQ(table->rowAt({10, table->visibleRect().minY()}), 30);
+    source->heightAsks = 0;
+    const double height = scroll->frame().height();
+    window->performLiveResize(
+        std::vector<graphics::Rect>{{0, 0, 260, height}, {0, 0, 320, height}, {0, 0, 380, height}});
+    EXPECT_EQ(source->heightAsks, 3 * 100) << "each frame measures every row once";
+    EXPECT_DOUBLE_EQ(table->rectOfRow(30).height(), 22);
+    EXPECT_DOUBLE_EQ(table->visibleRect().minY(), table->rectOfRow(30).minY() + 5);
 }
 
 } // namespace table_view_tests

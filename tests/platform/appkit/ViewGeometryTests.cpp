@@ -1,5 +1,6 @@
 #include "AppKitFixture.h"
 
+#include <appkit/Button.h>
 #include <appkit/ClipView.h>
 #include <appkit/Event.h>
 #include <appkit/ScrollView.h>
@@ -95,6 +96,72 @@ TEST_F(ViewGeometry, autoresizingSharesTheChangeAmongTheFlexibleParts) {
         parent->setFrameSize({300, 150});
         EXPECT_EQ(child->frame(), c.expected) << c.name;
     }
+}
+
+TEST_F(ViewGeometry, theLeastLayoutSizeKeepsEveryViewWholeAndInside) {
+    // A window of 400 x 200 with one view, laid out by its mask: the least size is where the view would
+    // reach its least width (or height) or leave its superview.
+    using namespace autoresizing;
+    struct Case {
+        const char* name;
+        AutoresizingMask mask;
+        Rect frame;
+        graphics::Size viewMinSize;
+        graphics::Size least;
+    } cases[] = {
+        // Fixed where it is: the window must hold it.
+        {"fixed", none, Rect(300, 150, 60, 30), {}, {360, 180}},
+        // Kept at the right: its width and right margin stay.
+        {"at the right", minXMargin | minYMargin, Rect(300, 150, 60, 30), {}, {100, 50}},
+        // Its width takes the whole change down to its least width; the margins (20 and 80) stay.
+        {"flexible width", widthSizable, Rect(20, 10, 300, 30), {120, 0}, {220, 40}},
+        // Two flexible parts take half each: the right margin of 80 runs out first, 160 points less.
+        {"width and right margin", widthSizable | maxXMargin, Rect(20, 10, 300, 30), {120, 0}, {240, 40}},
+        // Centred: each margin takes half the change, so the margins of 100 allow 200 less.
+        {"centred", minXMargin | maxXMargin, Rect(100, 10, 200, 30), {}, {200, 40}},
+    };
+    for (const auto& c : cases) {
+        auto window = make<Window>(Rect(0, 0, 400, 200), windowStyle::standard);
+        auto view = make<View>(c.frame);
+        view->setAutoresizingMask(c.mask);
+        view->setMinSize(c.viewMinSize);
+        window->contentView()->addSubview(view);
+        EXPECT_EQ(window->minimumFrameSize(), c.least) << c.name;
+        // At that size the view is at its least and inside the window.
+        window->setFrame({{0, 0}, c.least});
+        EXPECT_GE(view->frame().width() + 0.001, c.viewMinSize.width) << c.name;
+        EXPECT_LE(view->frame().maxX(), c.least.width + 0.001) << c.name;
+        EXPECT_GE(view->frame().minX(), -0.001) << c.name;
+    }
+}
+
+TEST_F(ViewGeometry, aTitleThatDoesNotFitIsCutAndSetsTheLeastSize) {
+    // A button or label narrower than its title cuts it, and its window cannot shrink it past its title;
+    // an editable field scrolls its text and a truncating label shows an ellipsis, so neither cuts.
+    auto window = make<Window>(Rect(0, 0, 400, 100), windowStyle::standard);
+    auto button = Button::withTitle("Export Everything", nullptr, {});
+    const double whole = button->wholeTitleSize().width;
+    ASSERT_GT(whole, 40);
+    button->setFrame({10, 10, whole + 50, 26});
+    button->setAutoresizingMask(autoresizing::widthSizable);
+    window->contentView()->addSubview(button);
+    EXPECT_FALSE(button->cutsTitle());
+    EXPECT_EQ(window->minimumFrameSize().width, 350);
+    button->setFrameSize({whole - 1, 26});
+    EXPECT_TRUE(button->cutsTitle());
+
+    auto label = TextField::labelWithString("A label that wraps onto more lines than it has room for");
+    label->setFrame({10, 40, 120, 18});
+    EXPECT_TRUE(label->cutsTitle());
+    label->setFrameSize({600, 18});
+    EXPECT_FALSE(label->cutsTitle());
+    label->setFrameSize({120, 18});
+    label->setLineBreakMode(LineBreakMode::byTruncatingTail);
+    EXPECT_FALSE(label->cutsTitle());
+
+    auto field = TextField::textFieldWithString("A long text typed into a short field");
+    field->setFrame({10, 70, 60, 22});
+    EXPECT_FALSE(field->cutsTitle());
 }
 
 TEST_F(ViewGeometry, pinsToTheSuperviewAreResolvedOnLayout) {

@@ -1,6 +1,7 @@
 #include "XDisplay.h"
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -309,6 +310,54 @@ bool XDisplay::closeWindowAt(graphics::Point point) {
     XSendEvent(m_display, window, False, NoEventMask, &event);
     XSync(m_display, False);
     return true;
+}
+
+std::optional<XDisplay::WindowFacts> XDisplay::windowFactsAt(graphics::Point point) {
+    const ::Window window = topLevelAt(point);
+    if (!window) return std::nullopt;
+    WindowFacts facts;
+    XTextProperty text{};
+    if (XGetWMName(m_display, window, &text) && text.value) {
+        facts.name.assign(reinterpret_cast<const char*>(text.value), text.nitems);
+        XFree(text.value);
+    }
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 4096, False,
+                           XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        if (format == 8) facts.netName.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(m_display, window, &attributes))
+        facts.framedSize = {static_cast<double>(attributes.width), static_cast<double>(attributes.height)};
+    data = nullptr;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4,
+                           False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+        data) {
+        if (format == 32 && count == 4) {
+            const auto* extents = reinterpret_cast<const long*>(data);
+            facts.framedSize.width += static_cast<double>(extents[0] + extents[1]);
+            facts.framedSize.height += static_cast<double>(extents[2] + extents[3]);
+        }
+        XFree(data);
+    }
+    XSizeHints hints{};
+    long supplied = 0;
+    if (XGetWMNormalHints(m_display, window, &hints, &supplied)) {
+        if (hints.flags & PMinSize)
+            facts.minSize =
+                graphics::Size{static_cast<double>(hints.min_width), static_cast<double>(hints.min_height)};
+        if (hints.flags & PMaxSize)
+            facts.maxSize =
+                graphics::Size{static_cast<double>(hints.max_width), static_cast<double>(hints.max_height)};
+    }
+    return facts;
 }
 
 } // namespace screentest

@@ -3,6 +3,7 @@
 #include <graphics/Bitmap.h>
 #include <graphics/Geometry.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,19 @@ public:
     // Where the programs' top-level windows are on the screen now, bottom to top: under a window manager
     // each inside the frame it gave it.
     std::vector<graphics::Rect> topLevelFrames();
+
+    // What a window manager and a task bar read of a program's top-level window: its names (WM_NAME and
+    // the UTF-8 _NET_WM_NAME) and the limits of its size that WM_NORMAL_HINTS give, in pixels.
+    struct WindowFacts {
+        std::string name;
+        std::string netName;
+        std::optional<graphics::Size> minSize;
+        std::optional<graphics::Size> maxSize;
+        // What it takes on the screen with the frame a window manager puts around it (_NET_FRAME_EXTENTS).
+        graphics::Size framedSize;
+    };
+    // Of the program's window at the point; none where there is none.
+    std::optional<WindowFacts> windowFactsAt(graphics::Point point);
 
 private:
     unsigned keycodeFor(unsigned long keysym, bool& shifted);

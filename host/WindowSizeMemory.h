@@ -1,0 +1,16 @@
+#pragma once
+
+#include <appkit/Forward.h>
+
+#include <string>
+
+namespace host {
+
+// The host's own windows (the editing frame, the file list) open at the size a person last gave them,
+// kept from one run to the next in the host's settings (the suite "host", apart from the system's
+// settings) under the window's name. The size is kept as the window closes; it never goes below the
+// window's least size. Only windows on a screen do this. Sheets and panels keep the size their interface
+// gives them.
+void rememberWindowSize(const foundation::Ref<appkit::Window>& window, const std::string& name);
+
+} // namespace host
