@@ -5,6 +5,7 @@
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
 #include <appkit/DraggingSession.h>
+#include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
 #include <appkit/ScrollView.h>
 #include <appkit/StylePainter.h>
