@@ -207,6 +207,9 @@ int run(const Options& options) {
         }
         if (photos.alerts().empty())
             std::cerr << "velloran-photos: no tags could be read from " << host::printable(file) << "\n";
+        // Opened from a file manager, nobody reads standard error: the window stays with the extension's
+        // alert on it until the person ends the editing.
+        if (live) photos.runLive();
         return 1;
     }
     int status = readWhole ? 0 : 1;
