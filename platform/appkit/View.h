@@ -94,6 +94,9 @@ public:
     FocusRingType focusRingType() const { return m_focusRingType; }
     void setFocusRingType(FocusRingType type) { m_focusRingType = type; }
     virtual bool mouseDownCanMoveWindow() const { return false; }
+    // What the view shows that only its own class knows, in words (a map's region, a player's time);
+    // empty for most views. The screen's view dump gives it as the view's "value".
+    virtual std::string accessibilityValueDescription() const { return {}; }
     bool wantsLayer() const { return m_wantsLayer; }
     void setWantsLayer(bool wants);
     // Made with the view's frame when a layer is first wanted; null before.

@@ -585,6 +585,8 @@ void Window::sendEvent(const Event& event) {
             m_mouseDownView.reset();
             return;
         case EventType::scrollWheel:
+        case EventType::magnify:
+        case EventType::rotate:
         case EventType::keyDown:
         case EventType::keyUp:
             return;
@@ -625,6 +627,14 @@ void Window::sendEvent(const Event& event) {
         if (auto hit = viewAt(event.locationInWindow)) hit->scrollWheel(event);
         return;
     }
+    case EventType::magnify:
+    case EventType::rotate:
+        if (auto hit = viewAt(event.locationInWindow))
+            event.type == EventType::magnify ? hit->magnify(event) : hit->rotate(event);
+        return;
+    case EventType::mouseMoved:
+        if (auto hit = viewAt(event.locationInWindow)) hit->mouseMoved(event);
+        return;
     case EventType::keyDown:
         if (performKeyEquivalent(event)) return;
         firstResponder()->keyDown(event);
@@ -632,7 +642,6 @@ void Window::sendEvent(const Event& event) {
     case EventType::keyUp:
         firstResponder()->keyUp(event);
         return;
-    case EventType::mouseMoved:
     case EventType::mouseEntered:
     case EventType::mouseExited:
     case EventType::flagsChanged:

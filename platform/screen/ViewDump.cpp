@@ -148,6 +148,7 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
     if (auto field = foundation::dynamicCast<appkit::TextField>(view)) node["text"] = field->stringValue();
     if (auto text = foundation::dynamicCast<appkit::TextView>(view)) node["text"] = text->string();
     if (auto control = foundation::dynamicCast<appkit::Control>(view)) node["enabled"] = control->isEnabled();
+    if (auto value = view->accessibilityValueDescription(); !value.empty()) node["value"] = value;
     if (auto imageView = foundation::dynamicCast<appkit::ImageView>(view); imageView && imageView->image()) {
         const auto size = imageView->image()->size();
         node["image"] = json::array({size.width, size.height});
