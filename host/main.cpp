@@ -214,8 +214,8 @@ int run(const Options& options) {
     }
     int status = readWhole ? 0 : 1;
     if (live) {
-        // What the person asked for (an export, say) is written before the process ends. The tag
-        // pasteboard lives in the process, so what the person copied is printed as the run ends.
+        // What the person asked for (an export, say) is written before the process ends; what the
+        // person copied is printed as the run ends, for whoever ran the command.
         photos.runLive();
         if (auto lines = pasteboardLines()) std::cout << "pasteboard:\n" << *lines;
         return status;
