@@ -100,9 +100,10 @@ TEST(ExportNotificationOnScreen, anExportTellsTheNotificationServiceWhatWasWritt
         ASSERT_TRUE(later);
         const auto closeMonitor = ScreenDump::ofClass("Button").in("sheet").titled("Close");
         if (later->find(closeMonitor)) {
-            later = screentest::clickAndWait(program, display, *later, closeMonitor, [](const ScreenDump& dump) {
-                return !dump.window("sheet") && dump.find(ScreenDump::identifier("done").in("window"));
-            });
+            later =
+                screentest::clickAndWait(program, display, *later, closeMonitor, [](const ScreenDump& dump) {
+                    return !dump.window("sheet") && dump.find(ScreenDump::identifier("done").in("window"));
+                });
             ASSERT_TRUE(later) << "the task monitor did not close\n" << program.log();
         }
         display.click(ScreenDump::clickPoint(*later->find(ScreenDump::identifier("done").in("window"))));

@@ -29,9 +29,10 @@ EngineTag tag(std::string group, std::string name, std::string value) {
 foundation::Ref<TagEditor> placeEditor() {
     FileMetadata metadata;
     metadata.path = "/photos/a.jpg";
-    metadata.tags = {tag("GPS", "GPSLatitude", "48.5"), tag("GPS", "GPSLatitudeRef", "N"),
-                     tag("GPS", "GPSLongitude", "2.25"), tag("GPS", "GPSLongitudeRef", "E"),
-                     tag("IPTC", "City", "Paris"), tag("IPTC", "Country-PrimaryLocationName", "France")};
+    metadata.tags = {
+        tag("GPS", "GPSLatitude", "48.5"),  tag("GPS", "GPSLatitudeRef", "N"),
+        tag("GPS", "GPSLongitude", "2.25"), tag("GPS", "GPSLongitudeRef", "E"),
+        tag("IPTC", "City", "Paris"),       tag("IPTC", "Country-PrimaryLocationName", "France")};
     return foundation::make<TagEditor>(TagStorageSource(metadata.path), TagStorage::fromMetadata(metadata));
 }
 
