@@ -1,12 +1,12 @@
 // Copy and paste between a text field of the program and other programs, through the X clipboard, as
 // a person does with Ctrl-C and Ctrl-V.
-#include "screen/harness/ClipboardManager.h"
 #include "screen/harness/Command.h"
 #include "screen/harness/Files.h"
 #include "screen/harness/Journey.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/ShownText.h"
 #include "screen/harness/XClip.h"
+#include "screen/harness/XClipboardManager.h"
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
@@ -93,7 +93,7 @@ TEST(ClipboardOnScreen, theViewersCopiesReachOtherProgramsAndStayPasteableOnceIt
         screentest::exiftoolJSON({"-n", "-Make", photo}).value("Make", std::string("(no make)"));
 
     screentest::XServer server;
-    screentest::ClipboardManager manager(server);
+    screentest::XClipboardManager manager(server);
     ScreenProgram program(server, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
     auto dump = program.waitForDump(
         [](const ScreenDump& later) {

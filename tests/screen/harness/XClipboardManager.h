@@ -17,12 +17,12 @@ class XServer;
 // clipboard's text (UTF8_STRING) from the program, replying, and then owning the clipboard itself and
 // serving that text, so that it can be pasted once the program has ended. It runs on a thread of its own
 // with its own X connection until the object ends.
-class ClipboardManager {
+class XClipboardManager {
 public:
-    explicit ClipboardManager(const XServer& server);
-    ~ClipboardManager();
-    ClipboardManager(const ClipboardManager&) = delete;
-    ClipboardManager& operator=(const ClipboardManager&) = delete;
+    explicit XClipboardManager(const XServer& server);
+    ~XClipboardManager();
+    XClipboardManager(const XClipboardManager&) = delete;
+    XClipboardManager& operator=(const XClipboardManager&) = delete;
 
     // How many SAVE_TARGETS requests it has answered.
     int saves() const { return m_saves.load(); }

@@ -1,4 +1,6 @@
-#include "ClipboardManager.h"
+// Named with an X as the harness's other X11 files are: in a unity unit the macros of Xlib (None, Bool,
+// Status) reach the files after this one, which use X11 as well, and none that uses GoogleTest.
+#include "XClipboardManager.h"
 
 #include "XServer.h"
 
@@ -15,12 +17,12 @@ namespace screentest {
 
 namespace {
 
-struct Atoms {
+struct ManagerAtoms {
     Atom manager, saveTargets, clipboard, targets, utf8, kept;
 };
 
 // The property's whole value, deleted once read.
-std::string takeProperty(Display* display, ::Window window, Atom property) {
+std::string takeWholeProperty(Display* display, ::Window window, Atom property) {
     Atom type = None;
     int format = 0;
     unsigned long count = 0, after = 0;
@@ -35,7 +37,7 @@ std::string takeProperty(Display* display, ::Window window, Atom property) {
     return bytes;
 }
 
-void reply(Display* display, const XSelectionRequestEvent& request, Atom property) {
+void answerRequest(Display* display, const XSelectionRequestEvent& request, Atom property) {
     XEvent notify{};
     notify.xselection.type = SelectionNotify;
     notify.xselection.display = display;
@@ -49,7 +51,7 @@ void reply(Display* display, const XSelectionRequestEvent& request, Atom propert
 
 } // namespace
 
-ClipboardManager::ClipboardManager(const XServer& server) : m_display(server.display()) {
+XClipboardManager::XClipboardManager(const XServer& server) : m_display(server.display()) {
     if (::pipe2(m_stop, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
     Display* display = XOpenDisplay(m_display.c_str());
     if (!display) throw std::runtime_error("cannot open the X display " + m_display);
@@ -66,8 +68,8 @@ ClipboardManager::ClipboardManager(const XServer& server) : m_display(server.dis
     m_thread = std::thread([this, display, window] { run(display, window); });
 }
 
-void ClipboardManager::run(Display* display, unsigned long window) {
-    const Atoms atoms{
+void XClipboardManager::run(Display* display, unsigned long window) {
+    const ManagerAtoms atoms{
         XInternAtom(display, "CLIPBOARD_MANAGER", False), XInternAtom(display, "SAVE_TARGETS", False),
         XInternAtom(display, "CLIPBOARD", False),         XInternAtom(display, "TARGETS", False),
         XInternAtom(display, "UTF8_STRING", False),       XInternAtom(display, "VL_KEPT", False)};
@@ -96,18 +98,18 @@ void ClipboardManager::run(Display* display, unsigned long window) {
                                         reinterpret_cast<const unsigned char*>(text.data()),
                                         static_cast<int>(text.size()));
                     }
-                    reply(display, request, property);
+                    answerRequest(display, request, property);
                 } else {
-                    reply(display, request, None);
+                    answerRequest(display, request, None);
                 }
             } else if (event.type == SelectionNotify && saving &&
                        event.xselection.selection == atoms.clipboard) {
                 if (event.xselection.property != None) {
                     std::lock_guard lock(m_mutex);
-                    m_text = takeProperty(display, window, atoms.kept);
+                    m_text = takeWholeProperty(display, window, atoms.kept);
                 }
                 // The program waits for this answer before it ends; the clipboard is kept from now on.
-                reply(display, *saving, saving->property);
+                answerRequest(display, *saving, saving->property);
                 saving.reset();
                 XSetSelectionOwner(display, atoms.clipboard, window, CurrentTime);
                 ownsClipboard = XGetSelectionOwner(display, atoms.clipboard) == window;
@@ -122,14 +124,14 @@ void ClipboardManager::run(Display* display, unsigned long window) {
     XCloseDisplay(display);
 }
 
-ClipboardManager::~ClipboardManager() {
+XClipboardManager::~XClipboardManager() {
     [[maybe_unused]] auto written = ::write(m_stop[1], "x", 1);
     if (m_thread.joinable()) m_thread.join();
     ::close(m_stop[0]);
     ::close(m_stop[1]);
 }
 
-std::optional<std::string> ClipboardManager::savedText() const {
+std::optional<std::string> XClipboardManager::savedText() const {
     std::lock_guard lock(m_mutex);
     return m_text;
 }
