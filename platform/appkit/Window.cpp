@@ -5,6 +5,7 @@
 #include <appkit/InterfaceLoader.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/ScrollView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 #include <appkit/TitlebarView.h>
@@ -632,9 +633,6 @@ void Window::sendEvent(const Event& event) {
         if (auto hit = viewAt(event.locationInWindow))
             event.type == EventType::magnify ? hit->magnify(event) : hit->rotate(event);
         return;
-    case EventType::mouseMoved:
-        if (auto hit = viewAt(event.locationInWindow)) hit->mouseMoved(event);
-        return;
     case EventType::keyDown:
         if (performKeyEquivalent(event)) return;
         firstResponder()->keyDown(event);
@@ -642,8 +640,23 @@ void Window::sendEvent(const Event& event) {
     case EventType::keyUp:
         firstResponder()->keyUp(event);
         return;
+    case EventType::mouseMoved:
+    case EventType::mouseExited: {
+        // The view under the pointer hears of each move, its scroll view too (which shows its scroll
+        // bars), unless a sheet blocks the window.
+        Ref<View> hit;
+        if (event.type == EventType::mouseMoved && !m_attachedSheet) hit = viewAt(event.locationInWindow);
+        Ref<ScrollView> over;
+        if (hit)
+            over = foundation::dynamicCast<ScrollView>(hit) ? foundation::dynamicCast<ScrollView>(hit)
+                                                            : hit->enclosingScrollView();
+        if (auto was = m_pointerScrollView.lock(); was && was != over) was->pointerLeft();
+        m_pointerScrollView = over;
+        if (over) over->pointerMoved(event.locationInWindow);
+        if (hit) hit->mouseMoved(event);
+        return;
+    }
     case EventType::mouseEntered:
-    case EventType::mouseExited:
     case EventType::flagsChanged:
         return;
     }
