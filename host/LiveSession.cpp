@@ -4,18 +4,26 @@
 
 #include <VelloranForPhotos/tasks/TaskManagerWindowController.h>
 
+#include <VelloranForPhotos/kit/UserDefaultsKeys.h>
+
 #include <ledgerine/tasks/AbstractTask.h>
+#include <ledgerine/tasks/ExportTagValuesTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/Window.h>
+#include <appkit/WindowServer.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
 #include <foundation/RunLoop.h>
+#include <foundation/URL.h>
+
+#include <quillet/TypedUserDefaults.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 namespace host {
@@ -83,6 +91,8 @@ LiveSession::~LiveSession() {
     center.removeObserver(m_taskRemoved);
     center.removeObserver(m_windowClosing);
     center.removeObserver(m_taskStarted);
+    // The person's last copy stays pasteable in other programs once this one has ended.
+    if (auto* server = appkit::WindowServer::current()) server->processWillEnd();
 }
 
 void LiveSession::run() {
@@ -106,7 +116,10 @@ void LiveSession::reportTaskErrors() {
                                               [](const auto& task) { return !task->isFinished(); });
         for (auto task = finished; task != m_started.end(); ++task) {
             const auto taskErrors = (*task)->errors();
-            if (taskErrors.empty()) continue;
+            if (taskErrors.empty()) {
+                tellWrittenFiles(**task);
+                continue;
+            }
             if (ended.empty()) ended = (*task)->description();
             errors.insert(errors.end(), taskErrors.begin(), taskErrors.end());
         }
@@ -132,6 +145,40 @@ void LiveSession::reportTaskErrors() {
             if (auto shown = weakParent.lock(); shown && shown->isVisible()) shown->close();
         });
     });
+}
+
+void LiveSession::tellWrittenFiles(const ledgerine::AbstractTask& task) {
+    const auto* export_ = dynamic_cast<const ledgerine::ExportTagValuesTask*>(&task);
+    if (!export_ || task.status() != ledgerine::AbstractTask::Status::done) return;
+    const auto files = export_->writtenFiles();
+    if (files.empty()) return;
+    auto* server = appkit::WindowServer::current();
+    if (!server) return;
+    using Choice = velloran::NotificationGeneralUserChoice;
+    const Choice choice =
+        quillet::standardUserDefaults()[quillet::UserDefaultsKeys::generalUserChoiceNotification()];
+    switch (choice) {
+    case Choice::noNotification:
+        return;
+    case Choice::allNotifications:
+        break;
+    }
+    const auto [title, text] = writtenFilesNotice(files);
+    server->deliverNotification(title, text);
+}
+
+std::pair<std::string, std::string>
+LiveSession::writtenFilesNotice(const std::vector<std::filesystem::path>& files) {
+    const std::string title = files.size() == 1 ? "Exported " + files.front().filename().string()
+                                                : "Exported " + std::to_string(files.size()) + " files";
+    std::set<std::string> folders;
+    for (const auto& file : files)
+        folders.insert(file.parent_path().string());
+    std::string text =
+        "Written in " + foundation::abbreviatingWithTildeInPath(files.front().parent_path().string());
+    if (folders.size() == 2) text += " and one other folder";
+    if (folders.size() > 2) text += " and " + std::to_string(folders.size() - 1) + " other folders";
+    return {title, text + "."};
 }
 
 bool LiveSession::showsWindows() {

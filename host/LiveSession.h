@@ -5,7 +5,10 @@
 #include <foundation/Forward.h>
 #include <foundation/Object.h>
 
+#include <filesystem>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace host {
@@ -38,10 +41,18 @@ public:
     static bool showsTaskMonitor();
     // Whether a window shows that is not the monitor's.
     static bool showsWindows();
-    // The alert with the errors of the tasks that have ended since the last one, unless none has any.
+    // The alert with the errors of the tasks that have ended since the last one, unless none has any;
+    // for those that ended well having written files, a desktop notification of what was written and
+    // where, unless the settings say none.
     void reportTaskErrors();
+    // The notification's title and text for the files written: "Exported photo.json", "Written in
+    // ~/exports."
+    static std::pair<std::string, std::string>
+    writtenFilesNotice(const std::vector<std::filesystem::path>& files);
 
 private:
+    static void tellWrittenFiles(const ledgerine::AbstractTask& task);
+
     foundation::Ref<foundation::ObserverToken> m_taskAdded;
     foundation::Ref<foundation::ObserverToken> m_taskRemoved;
     foundation::Ref<foundation::ObserverToken> m_windowClosing;

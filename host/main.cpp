@@ -230,12 +230,15 @@ int run(const Options& options) {
         }
         if (photos.alerts().empty())
             std::cerr << "velloran-photos: no tags could be read from " << host::printable(file) << "\n";
+        // Opened from a file manager, nobody reads standard error: the window stays with the extension's
+        // alert on it until the person ends the editing.
+        if (live) photos.runLive();
         return 1;
     }
     int status = readWhole ? 0 : 1;
     if (live) {
-        // What the person asked for (an export, say) is written before the process ends. The tag
-        // pasteboard lives in the process, so what the person copied is printed as the run ends.
+        // What the person asked for (an export, say) is written before the process ends; what the
+        // person copied is printed as the run ends, for whoever ran the command.
         photos.runLive();
         if (auto lines = pasteboardLines()) std::cout << "pasteboard:\n" << *lines;
         return status;

@@ -33,7 +33,7 @@ const std::map<std::string, std::set<std::string>>& platformArrows() {
         {"tagwright", {}},
         {"quillet", {"foundation"}},
         {"quillet/ui", {"quillet", "appkit", "graphics", "foundation"}},
-        {"ledgerine", {"tagwright", "mapkit", "quillet", "foundation"}},
+        {"ledgerine", {"tagwright", "mapkit", "quillet", "appkit", "foundation"}},
         {"veilcraft", {"appkit", "graphics", "foundation"}},
         {"screen", {"appkit", "graphics", "foundation"}},
         {"testkit", {"photos", "appkit", "foundation"}},

@@ -21,9 +21,13 @@ protected:
         : appkit::Panel(contentRect, style) {}
 };
 
-// The player view of the Quick Look panel.
+// The player view of the Quick Look panel. It never takes the keys: Space and Escape keep closing the
+// panel while its movie plays.
 class QuickLookPlayerView : public avkit::PlayerView {
     VL_OBJECT(QuickLookPlayerView, avkit::PlayerView)
+public:
+    bool acceptsFirstResponder() const override { return false; }
+
 protected:
     QuickLookPlayerView() = default;
     explicit QuickLookPlayerView(const graphics::Rect& frame) : avkit::PlayerView(frame) {}

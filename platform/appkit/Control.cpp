@@ -11,6 +11,7 @@
 #include <foundation/DateFormatter.h>
 #include <foundation/Fatal.h>
 #include <foundation/NumberFormatter.h>
+#include <graphics/Color.h>
 
 #include <graphics/Color.h>
 

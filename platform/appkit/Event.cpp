@@ -33,6 +33,24 @@ Event Event::scroll(graphics::Point locationInWindow, double deltaX, double delt
     return event;
 }
 
+Event Event::magnify(graphics::Point locationInWindow, double magnification) {
+    Event event;
+    event.type = EventType::magnify;
+    event.locationInWindow = locationInWindow;
+    event.clickCount = 0;
+    event.magnification = magnification;
+    return event;
+}
+
+Event Event::rotate(graphics::Point locationInWindow, double degrees) {
+    Event event;
+    event.type = EventType::rotate;
+    event.locationInWindow = locationInWindow;
+    event.clickCount = 0;
+    event.rotation = degrees;
+    return event;
+}
+
 bool Event::isMouse() const {
     switch (type) {
     case EventType::leftMouseDown:
@@ -45,6 +63,8 @@ bool Event::isMouse() const {
     case EventType::mouseEntered:
     case EventType::mouseExited:
     case EventType::scrollWheel:
+    case EventType::magnify:
+    case EventType::rotate:
         return true;
     case EventType::keyDown:
     case EventType::keyUp:

@@ -23,7 +23,9 @@ enum class EventType : int {
     keyDown = 10,
     keyUp = 11,
     flagsChanged = 12,
+    rotate = 18,
     scrollWheel = 22,
+    magnify = 30,
 };
 
 using ModifierFlags = std::uint64_t;
@@ -81,11 +83,17 @@ struct Event {
     double scrollingDeltaX{0};
     double scrollingDeltaY{0};
     bool hasPreciseScrollingDeltas{false};
+    // A touchpad's pinch: how much the content grows since the last event (0.1 is a tenth larger),
+    // and its turn in degrees, counterclockwise positive.
+    double magnification{0};
+    double rotation{0};
 
     static Event mouse(EventType type, graphics::Point locationInWindow, ModifierFlags flags = 0,
                        int clicks = 1);
     static Event key(std::uint16_t keyCode, std::string characters, ModifierFlags flags = 0);
     static Event scroll(graphics::Point locationInWindow, double deltaX, double deltaY, bool precise = false);
+    static Event magnify(graphics::Point locationInWindow, double magnification);
+    static Event rotate(graphics::Point locationInWindow, double degrees);
 
     bool has(ModifierFlags flag) const { return (modifierFlags & flag) == flag; }
     bool isMouse() const;

@@ -36,6 +36,18 @@ void Responder::scrollWheel(const Event& event) {
     if (auto next = nextResponder()) next->scrollWheel(event);
 }
 
+void Responder::magnify(const Event& event) {
+    if (auto next = nextResponder()) next->magnify(event);
+}
+
+void Responder::rotate(const Event& event) {
+    if (auto next = nextResponder()) next->rotate(event);
+}
+
+void Responder::mouseMoved(const Event& event) {
+    if (auto next = nextResponder()) next->mouseMoved(event);
+}
+
 void Responder::keyDown(const Event& event) {
     if (auto next = nextResponder()) {
         next->keyDown(event);

@@ -36,6 +36,10 @@ public:
     virtual void rightMouseDown(const Event& event);
     virtual void rightMouseUp(const Event& event);
     virtual void scrollWheel(const Event& event);
+    // A pinch or a turn on a touchpad, and the pointer moved with no button down.
+    virtual void magnify(const Event& event);
+    virtual void rotate(const Event& event);
+    virtual void mouseMoved(const Event& event);
     virtual void keyDown(const Event& event);
     virtual void keyUp(const Event& event);
 

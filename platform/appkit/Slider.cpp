@@ -57,6 +57,61 @@ void Slider::clickValue(double value) {
     track({value});
 }
 
+void Slider::mouseDown(const Event& event) {
+    if (!isEnabled()) return;
+    m_phase = TrackingPhase::began;
+    trackingPhaseChanged(m_phase);
+    trackTo(event);
+}
+
+void Slider::mouseDragged(const Event& event) {
+    if (m_phase == TrackingPhase::none) return;
+    trackTo(event);
+}
+
+void Slider::mouseUp(const Event& event) {
+    if (m_phase == TrackingPhase::none) return;
+    trackTo(event);
+    m_phase = TrackingPhase::ended;
+    trackingPhaseChanged(m_phase);
+    if (!isContinuous()) sendActionForClick();
+    m_phase = TrackingPhase::none;
+}
+
+void Slider::trackTo(const Event& event) {
+    const double value = clamped(valueAt(convertPointFrom(event.locationInWindow, nullptr)));
+    const bool changed = value != m_value;
+    m_value = value;
+    m_phase = TrackingPhase::dragged;
+    trackingPhaseChanged(m_phase);
+    if (!changed) return;
+    setNeedsDisplay();
+    if (isContinuous()) sendActionForClick();
+}
+
+double Slider::valueAt(graphics::Point point) const {
+    const auto b = bounds();
+    double fraction = 0;
+    if (m_type == SliderType::circular) {
+        // The least at the top, growing clockwise, as drawn.
+        const double up = isFlipped() ? -1 : 1;
+        double angle = std::atan2(point.x - b.midX(), up * (point.y - b.midY()));
+        if (angle < 0) angle += 2 * M_PI;
+        fraction = angle / (2 * M_PI);
+    } else {
+        const auto knob = knobRect();
+        if (m_vertical) {
+            const double travel = b.height() - knob.height();
+            const double fromBottom = isFlipped() ? b.maxY() - point.y : point.y - b.minY();
+            fraction = travel > 0 ? (fromBottom - knob.height() / 2) / travel : 0;
+        } else {
+            const double travel = b.width() - knob.width();
+            fraction = travel > 0 ? (point.x - b.minX() - knob.width() / 2) / travel : 0;
+        }
+    }
+    return m_min + std::clamp(fraction, 0.0, 1.0) * (m_max - m_min);
+}
+
 graphics::Rect Slider::knobRect() const {
     auto b = bounds();
     if (m_type == SliderType::circular) {

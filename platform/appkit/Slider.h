@@ -41,6 +41,13 @@ public:
     void track(const std::vector<double>& values);
     // A click that sets one value and sends the action.
     void clickValue(double value);
+    // The mouse: a press sets the value under the pointer, a drag follows it, the release ends the
+    // drag, each phase as track() goes through them.
+    void mouseDown(const Event& event) override;
+    void mouseDragged(const Event& event) override;
+    void mouseUp(const Event& event) override;
+    // The value a point of the slider stands for.
+    double valueAt(graphics::Point point) const;
 
     // Where the knob is drawn for the current value.
     graphics::Rect knobRect() const;
@@ -53,6 +60,7 @@ protected:
 
 private:
     double clamped(double value) const;
+    void trackTo(const Event& event);
 
     double m_min{0};
     double m_max{1};

@@ -125,7 +125,7 @@ long SplitView::dividerAt(graphics::Point point) const {
 }
 
 Ref<View> SplitView::hitTest(graphics::Point pointInSuperview) {
-    if (isHidden() || !frame().contains(pointInSuperview)) return nullptr;
+    if (isHidden() || !isInteractionEnabled() || !frame().contains(pointInSuperview)) return nullptr;
     if (dividerAt(convertPointFrom(pointInSuperview, superview().get())) >= 0) return selfRef<View>();
     return View::hitTest(pointInSuperview);
 }

@@ -335,7 +335,7 @@ Rect View::convertRectFrom(const Rect& rect, const View* view) const {
 }
 
 Ref<View> View::hitTest(Point pointInSuperview) {
-    if (m_hidden) return nullptr;
+    if (m_hidden || !m_interactionEnabled) return nullptr;
     if (!m_frame.contains(pointInSuperview)) return nullptr;
     Point local = fromSuperview(pointInSuperview);
     for (auto it = m_subviews.rbegin(); it != m_subviews.rend(); ++it) {

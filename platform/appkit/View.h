@@ -75,6 +75,10 @@ public:
     bool isHidden() const { return m_hidden; }
     virtual void setHidden(bool hidden);
     bool isHiddenOrHasHiddenAncestor() const;
+    // A view whose interaction is off still shows, but hit testing passes over it and its subviews, so
+    // that a click on it goes to the view beneath.
+    bool isInteractionEnabled() const { return m_interactionEnabled; }
+    void setInteractionEnabled(bool enabled) { m_interactionEnabled = enabled; }
     double alphaValue() const { return m_alpha; }
     void setAlphaValue(double alpha) { m_alpha = alpha; }
     const std::string& toolTip() const { return m_toolTip; }
@@ -90,6 +94,9 @@ public:
     FocusRingType focusRingType() const { return m_focusRingType; }
     void setFocusRingType(FocusRingType type) { m_focusRingType = type; }
     virtual bool mouseDownCanMoveWindow() const { return false; }
+    // What the view shows that only its own class knows, in words (a map's region, a player's time);
+    // empty for most views. The screen's view dump gives it as the view's "value".
+    virtual std::string accessibilityValueDescription() const { return {}; }
     bool wantsLayer() const { return m_wantsLayer; }
     void setWantsLayer(bool wants);
     // Made with the view's frame when a layer is first wanted; null before.
@@ -101,7 +108,8 @@ public:
     graphics::Point convertPointTo(graphics::Point point, const View* view) const;
     graphics::Rect convertRectFrom(const graphics::Rect& rect, const View* view) const;
     graphics::Rect convertRectTo(const graphics::Rect& rect, const View* view) const;
-    // The deepest visible view under a point given in the superview's coordinates; null outside.
+    // The deepest visible view under a point given in the superview's coordinates that takes
+    // interaction; null outside.
     virtual Ref<View> hitTest(graphics::Point pointInSuperview);
     // The part of the bounds not clipped away by enclosing clip views.
     graphics::Rect visibleRect() const;
@@ -230,6 +238,7 @@ private:
     Weak<Window> m_window;
     Weak<ViewController> m_viewController;
     bool m_hidden{false};
+    bool m_interactionEnabled{true};
     double m_alpha{1};
     std::string m_toolTip;
     std::string m_identifier;

@@ -651,6 +651,8 @@ void Window::sendEvent(const Event& event) {
             m_mouseDownView.reset();
             return;
         case EventType::scrollWheel:
+        case EventType::magnify:
+        case EventType::rotate:
             return;
         case EventType::keyDown:
         case EventType::keyUp: {
@@ -697,6 +699,11 @@ void Window::sendEvent(const Event& event) {
         if (auto hit = viewAt(event.locationInWindow)) hit->scrollWheel(event);
         return;
     }
+    case EventType::magnify:
+    case EventType::rotate:
+        if (auto hit = viewAt(event.locationInWindow))
+            event.type == EventType::magnify ? hit->magnify(event) : hit->rotate(event);
+        return;
     case EventType::keyDown: {
         if (performKeyEquivalent(event)) return;
         // The chain's end sends the key's command from this window's first responder, whoever sent it.
@@ -710,14 +717,18 @@ void Window::sendEvent(const Event& event) {
         return;
     case EventType::mouseMoved:
     case EventType::mouseExited: {
+        // The view under the pointer hears of each move, its scroll view too (which shows its scroll
+        // bars), unless a sheet blocks the window.
+        Ref<View> hit;
+        if (event.type == EventType::mouseMoved && !m_attachedSheet) hit = viewAt(event.locationInWindow);
         Ref<ScrollView> over;
-        if (event.type == EventType::mouseMoved && !m_attachedSheet)
-            if (auto hit = viewAt(event.locationInWindow))
-                over = foundation::dynamicCast<ScrollView>(hit) ? foundation::dynamicCast<ScrollView>(hit)
-                                                                : hit->enclosingScrollView();
+        if (hit)
+            over = foundation::dynamicCast<ScrollView>(hit) ? foundation::dynamicCast<ScrollView>(hit)
+                                                            : hit->enclosingScrollView();
         if (auto was = m_pointerScrollView.lock(); was && was != over) was->pointerLeft();
         m_pointerScrollView = over;
         if (over) over->pointerMoved(event.locationInWindow);
+        if (hit) hit->mouseMoved(event);
         return;
     }
     case EventType::mouseEntered:

@@ -4,6 +4,8 @@
 
 #include <graphics/Geometry.h>
 
+#include <string>
+
 namespace appkit {
 
 // What of a window changed that the desktop shows.
@@ -72,6 +74,15 @@ public:
     // the desktop's clipboard is to offer what it holds once the writes are done. Also called for the
     // server's own writes of the desktop's clipboard into it.
     virtual void generalPasteboardDidChange(Pasteboard& pasteboard) = 0;
+
+    // The program is about to end: what it put on the desktop's clipboard is handed to the desktop's
+    // clipboard manager, where one runs, so that other programs can still paste it. Returns once the
+    // manager has it (or gave up), at once where none runs.
+    virtual void processWillEnd() {}
+
+    // A word for the person, shown by the desktop's notification service where one runs: a title and a
+    // line or two. Nothing happens, and nothing fails, without one.
+    virtual void deliverNotification(const std::string& title, const std::string& informativeText) {}
 };
 
 } // namespace appkit

@@ -10,5 +10,7 @@ using foundation::Weak;
 class PlayerItem;
 class Player;
 class PlayerView;
+class PlayerControlsView;
+class PlayerPlayButton;
 
 } // namespace avkit

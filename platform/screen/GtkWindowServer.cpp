@@ -147,6 +147,15 @@ void GtkWindowServer::generalPasteboardDidChange(appkit::Pasteboard&) {
     m_clipboard.pasteboardDidChange();
 }
 
+void GtkWindowServer::processWillEnd() {
+    m_notifications.flush();
+    m_clipboard.keepAfterExit();
+}
+
+void GtkWindowServer::deliverNotification(const std::string& title, const std::string& informativeText) {
+    m_notifications.deliver(title, informativeText);
+}
+
 // Menus
 
 void GtkWindowServer::menuDidOpen(appkit::Menu& menu) {

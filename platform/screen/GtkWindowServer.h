@@ -3,6 +3,7 @@
 #include "MainLoopSource.h"
 #include "ScreenAppearance.h"
 #include "ScreenClipboard.h"
+#include "ScreenNotifications.h"
 
 #include "Forward.h"
 
@@ -43,6 +44,8 @@ public:
     void modalSessionDidBegin(appkit::Window& window) override;
     void modalSessionDidEnd(appkit::Window& window) override;
     void generalPasteboardDidChange(appkit::Pasteboard& pasteboard) override;
+    void processWillEnd() override;
+    void deliverNotification(const std::string& title, const std::string& informativeText) override;
 
     // The run loop's host while this server is installed.
     foundation::RunLoop::Host& loopHost() { return m_loop; }
@@ -76,6 +79,7 @@ private:
     std::map<const appkit::Window*, std::unique_ptr<ScreenFileChooser>> m_choosers;
     std::vector<std::unique_ptr<ScreenFileChooser>> m_retiredChoosers;
     ScreenClipboard m_clipboard{*this};
+    ScreenNotifications m_notifications;
     std::optional<std::string> m_dumpPath;
     std::uint64_t m_dumpSerial{0};
     bool m_inIdle{false};

@@ -103,8 +103,20 @@ void ScreenClipboard::claim() {
     } else {
         m_owned = gtk_clipboard_set_with_data(m_clipboard, table, static_cast<guint>(count), &onGet, &onClear,
                                               this);
+        // Every target, so that a paste after the program has ended gets what one before would.
+        if (m_owned) gtk_clipboard_set_can_store(m_clipboard, nullptr, 0);
     }
     gtk_target_table_free(table, count);
+}
+
+void ScreenClipboard::keepAfterExit() {
+    // A copy of the last turn, not yet offered, is what must be kept.
+    if (m_claimIdle) {
+        g_source_remove(m_claimIdle);
+        m_claimIdle = 0;
+        claim();
+    }
+    if (m_owned) gtk_clipboard_store(m_clipboard);
 }
 
 void ScreenClipboard::onGet(GtkClipboard*, GtkSelectionData* data, guint info, gpointer) {

@@ -24,6 +24,9 @@ namespace screen {
 // within a size limit, since it is outside input. Text that is too large, holds a NUL or is no UTF-8 is
 // refused whole: the pasteboard holds why (refusedText) in its place, which a paste tells the person.
 //
+// What the model offered last stays pasteable after the program ends where the desktop runs a clipboard
+// manager: the program hands it over as it ends (keepAfterExit).
+//
 // Until that has arrived, keys and clicks wait (at most holdLimitMilliseconds), so that a paste typed
 // right after copying in another program pastes what was copied there and not what the pasteboard held
 // before. They are handled afterwards in the order they came.
@@ -36,6 +39,10 @@ public:
 
     // The model changed the general pasteboard.
     void pasteboardDidChange();
+    // What the model offers is handed to the desktop's clipboard manager (the owner of the
+    // CLIPBOARD_MANAGER selection), which keeps it once the program has ended; waits for it, as long as
+    // GTK lets it. Nothing happens where no manager runs or another program owns the clipboard.
+    void keepAfterExit();
 
     static constexpr unsigned holdLimitMilliseconds = 1500;
     // What is brought in from another program, at most.

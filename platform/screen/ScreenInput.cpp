@@ -35,7 +35,7 @@ ScreenInput::ScreenInput(GtkWindowServer& server, const Weak<appkit::Window>& wi
     : m_server(server), m_window(window), m_area(area), m_keys(keys) {
     gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
                                       GDK_SCROLL_MASK | GDK_SMOOTH_SCROLL_MASK | GDK_ENTER_NOTIFY_MASK |
-                                      GDK_LEAVE_NOTIFY_MASK);
+                                      GDK_LEAVE_NOTIFY_MASK | GDK_TOUCHPAD_GESTURE_MASK);
     gtk_widget_set_has_tooltip(m_area, TRUE);
     g_signal_connect(m_area, "button-press-event", G_CALLBACK(onButtonPress), this);
     g_signal_connect(m_area, "button-release-event", G_CALLBACK(onButtonRelease), this);
@@ -43,6 +43,8 @@ ScreenInput::ScreenInput(GtkWindowServer& server, const Weak<appkit::Window>& wi
     g_signal_connect(m_area, "enter-notify-event", G_CALLBACK(onCrossing), this);
     g_signal_connect(m_area, "leave-notify-event", G_CALLBACK(onCrossing), this);
     g_signal_connect(m_area, "scroll-event", G_CALLBACK(onScroll), this);
+    // GTK has no signal of its own for a touchpad's pinch.
+    g_signal_connect(m_area, "event", G_CALLBACK(onGesture), this);
     g_signal_connect(m_area, "realize", G_CALLBACK(onRealize), this);
     g_signal_connect(m_area, "query-tooltip", G_CALLBACK(onQueryTooltip), this);
     if (m_keys == Keys::ownFocus) {
@@ -175,6 +177,30 @@ gboolean ScreenInput::onCrossing(GtkWidget*, GdkEventCrossing* event, gpointer d
     crossing.window = window;
     appkit::Application::shared()->sendEvent(crossing);
     return FALSE;
+}
+
+gboolean ScreenInput::onGesture(GtkWidget*, GdkEvent* event, gpointer data) {
+    if (event->type != GDK_TOUCHPAD_PINCH) return FALSE;
+    auto* self = static_cast<ScreenInput*>(data);
+    const auto& pinch = event->touchpad_pinch;
+    if (pinch.phase == GDK_TOUCHPAD_GESTURE_PHASE_BEGIN) self->m_pinchScale = 1;
+    if (pinch.phase != GDK_TOUCHPAD_GESTURE_PHASE_UPDATE || pinch.scale <= 0) return TRUE;
+    const auto base = self->toBase(pinch.x, pinch.y);
+    const auto flags = translateModifiers(pinch.state);
+    // GTK gives the scale since the pinch began; the platform the growth since the last event.
+    auto magnify = appkit::Event::magnify(base, pinch.scale / self->m_pinchScale - 1);
+    self->m_pinchScale = pinch.scale;
+    magnify.modifierFlags = flags;
+    magnify.timestamp = pinch.time / 1000.0;
+    self->send(magnify);
+    if (pinch.angle_delta != 0) {
+        // GTK turns clockwise in radians; the platform counterclockwise in degrees.
+        auto rotate = appkit::Event::rotate(base, -pinch.angle_delta * 180 / M_PI);
+        rotate.modifierFlags = flags;
+        rotate.timestamp = magnify.timestamp;
+        self->send(rotate);
+    }
+    return TRUE;
 }
 
 gboolean ScreenInput::onScroll(GtkWidget*, GdkEventScroll* event, gpointer data) {

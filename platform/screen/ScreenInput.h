@@ -38,6 +38,7 @@ private:
     static gboolean onMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static gboolean onCrossing(GtkWidget*, GdkEventCrossing* event, gpointer self);
     static gboolean onScroll(GtkWidget*, GdkEventScroll* event, gpointer self);
+    static gboolean onGesture(GtkWidget*, GdkEvent* event, gpointer self);
     static gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer self);
     static gboolean onFocusIn(GtkWidget*, GdkEventFocus*, gpointer self);
     static gboolean onFocusOut(GtkWidget*, GdkEventFocus*, gpointer self);
@@ -66,6 +67,8 @@ private:
     guint m_lastPressButton{0};
     graphics::Point m_lastPressPoint;
     int m_clickCount{0};
+    // The scale of the touchpad's pinch at its last event.
+    double m_pinchScale{1};
     guint m_buttonsDown{0};
 };
 

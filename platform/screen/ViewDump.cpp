@@ -168,6 +168,7 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
         node["textLength"] = whole.size();
     }
     if (auto control = foundation::dynamicCast<appkit::Control>(view)) node["enabled"] = control->isEnabled();
+    if (auto value = view->accessibilityValueDescription(); !value.empty()) node["value"] = value;
     if (auto imageView = foundation::dynamicCast<appkit::ImageView>(view); imageView && imageView->image()) {
         const auto size = imageView->image()->size();
         node["image"] = json::array({size.width, size.height});

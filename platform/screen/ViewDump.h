@@ -40,6 +40,7 @@ namespace screen {
 //
 //   VIEW: { "class": "Button", "outlet": "okButton", "identifier": "ok", "title": "OK",
 //           "text": "…" (text fields and text views), "enabled": true (controls),
+//           "value": "…" (what only the view's class knows: a map's region, a player's time),
 //           "image": [width, height] (image views: the size of the image shown, in points),
 //           "frame": [...], "visibleFrame": [...] (the part not clipped by scroll views),
 //           "rows": [ { "row": 3, "frame": [...], "selected": true, "texts": [ "…" ] } ] (tables and

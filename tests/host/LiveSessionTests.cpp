@@ -22,7 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -187,4 +191,24 @@ TEST_F(LiveSessionTest, aTaskThatEndsWithErrorsSaysSoAndHoldsTheRunUntilAnswered
     queueNoticed([] {});
     ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
     EXPECT_TRUE(session.isOver());
+}
+
+TEST(LiveSessionNotice, saysWhatWasWrittenAndWhere) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "/";
+    struct Case {
+        std::vector<std::filesystem::path> files;
+        std::string title;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{home + "/exports/photo.json"}, "Exported photo.json", "Written in ~/exports."},
+        {{home + "/exports/a.json", home + "/exports/b.json"}, "Exported 2 files", "Written in ~/exports."},
+        {{"/srv/a.xmp", "/srv/b.xmp", "/tmp/c.xmp"},
+         "Exported 3 files",
+         "Written in /srv and one other folder."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(host::LiveSession::writtenFilesNotice(c.files), std::make_pair(c.title, c.text));
+    }
 }

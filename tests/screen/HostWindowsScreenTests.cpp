@@ -133,3 +133,47 @@ TEST(HostWindowsOnScreen, theSortSheetOverTheFileListReordersItsGridAndClosingTh
     for (const auto& photo : photos)
         EXPECT_TRUE(fileBytes(photo) == original) << photo << " was written";
 }
+
+TEST(HostWindowsOnScreen, aClickOnTheCheckCircleOfAPickersRowPicksThatRow) {
+    // The person clicks the round check circle at the start of the second row, not its name: that row
+    // is picked and OK hands it back.
+    const std::string folder = hostFolder("circle");
+    const auto photos = samplePhotos(folder, {"photo.jpg"});
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run",
+                          {{"--window", "TagNamePickerWindow", photos[0]}, {{"VL_HIDE_CARET", "1"}}});
+    const auto list = ScreenDump::outlet("tableView").in("sheet");
+    auto dump = program.waitForDump(
+        [&](const ScreenDump& later) {
+            const auto* table = later.find(list);
+            return later.window("window") && table && ScreenDump::rowCount(*table) > 3;
+        },
+        startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto& row = (*dump->find(list))["rows"][1];
+    const auto rowFrame = ScreenDump::frame(row);
+    const nlohmann::json* circle = nullptr;
+    for (const auto* button : dump->findAll(ScreenDump::ofClass("Button").in("sheet"))) {
+        const auto frame = ScreenDump::frame(*button);
+        if (frame.width() > 0 && rowFrame.contains(frame.center()) && frame.maxX() < rowFrame.minX() + 60)
+            circle = button;
+    }
+    ASSERT_TRUE(circle) << "no check circle at the start of the second row\n" << dump->json().dump();
+    screentest::XDisplay display(server.display());
+    display.click(ScreenDump::clickPoint(*circle));
+    auto picked = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
+        const auto* table = later.find(list);
+        const auto* ok = later.find(ScreenDump::outlet("applyButton").in("sheet"));
+        return table && (*table)["rows"].size() > 1 && (*table)["rows"][1].value("selected", false) &&
+               screentest::isEnabled(ok);
+    });
+    ASSERT_TRUE(picked) << "a click on the circle picked nothing\n" << program.log();
+    writeScreenPicture(display, ScreenDump::frame(*picked->window("sheet")), folder + "/circle-picked.png");
+    const auto engines = program.children();
+    display.click(ScreenDump::clickPoint(*picked->find(ScreenDump::outlet("applyButton").in("sheet"))));
+    EXPECT_TRUE(screentest::endsWell(program, "with its sheet", screentest::Ending::statusZero, engines));
+    const auto lines = screentest::printedJSON(program.log());
+    ASSERT_EQ(lines.size(), 1u) << program.log();
+    EXPECT_EQ(lines[0]["response"], 1);
+    EXPECT_TRUE(lines[0]["result"].is_string()) << lines[0].dump();
+}

@@ -8,6 +8,11 @@
 
 #include <tagwright/TagItem.h>
 
+#include <appkit/Pasteboard.h>
+
+#include <foundation/Dispatch.h>
+#include <foundation/RunLoop.h>
+
 #include <cmath>
 
 namespace ledgerine {
@@ -40,10 +45,38 @@ std::optional<std::string> TagPasteboard::string() const {
 }
 
 void TagPasteboard::setString(std::string string) {
-    std::lock_guard lock(m_mutex);
-    m_string = std::move(string);
-    m_items.clear();
-    m_itemsText.reset();
+    std::function<void()> write;
+    {
+        std::lock_guard lock(m_mutex);
+        write = handingOn(string);
+        m_string = std::move(string);
+        m_items.clear();
+        m_itemsText.reset();
+    }
+    handOn(std::move(write));
+}
+
+std::function<void()> TagPasteboard::handingOn(std::string text) {
+    if (text.empty()) return {};
+    const std::uint64_t number = ++m_handedOn;
+    return [this, number, text = std::move(text)] {
+        {
+            std::lock_guard lock(m_mutex);
+            if (number != m_handedOn) return;
+        }
+        auto general = appkit::Pasteboard::general();
+        general->clearContents();
+        general->setString(text, appkit::PasteboardTypes::plainText);
+    };
+}
+
+void TagPasteboard::handOn(std::function<void()> write) {
+    if (!write) return;
+    // The general pasteboard belongs to the main thread; a copy task sets this one from its own.
+    if (foundation::RunLoop::isMainThread())
+        write();
+    else
+        foundation::DispatchQueue::main()->async(std::move(write));
 }
 
 bool TagPasteboard::hasItems() const {
@@ -62,10 +95,15 @@ std::optional<std::string> TagPasteboard::itemsText() const {
 }
 
 void TagPasteboard::setItems(std::vector<Item> items, std::string text) {
-    std::lock_guard lock(m_mutex);
-    m_items = std::move(items);
-    m_itemsText = std::move(text);
-    m_string.reset();
+    std::function<void()> write;
+    {
+        std::lock_guard lock(m_mutex);
+        write = handingOn(text);
+        m_items = std::move(items);
+        m_itemsText = std::move(text);
+        m_string.reset();
+    }
+    handOn(std::move(write));
 }
 
 std::vector<PresetItemEntry> TagPasteboard::presetEntries() const {

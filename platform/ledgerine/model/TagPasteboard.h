@@ -4,6 +4,8 @@
 
 #include <tagwright/TagName.h>
 
+#include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,6 +17,11 @@ namespace ledgerine {
 // The in-application pasteboard of tags. It holds nothing, a string (a copied value; "" is a value), or
 // tag values copied from a file with a text of them. Setting one replaces the other; clearing leaves
 // nothing. Safe from any thread.
+//
+// So that other programs can paste a copy, each string or text set also goes on the general pasteboard
+// (the desktop's clipboard on a screen), on the main thread: the value, or the text of the items. An
+// empty one leaves the general pasteboard as it was; when sets from several threads cross, the last one
+// set is what the general pasteboard keeps.
 class TagPasteboard {
 public:
     using Item = std::pair<tagwright::TagName, std::optional<std::string>>;
@@ -40,8 +47,13 @@ public:
 
 private:
     TagPasteboard() = default;
+    // The write of the text on the general pasteboard, made with the mutex held; none for no text.
+    std::function<void()> handingOn(std::string text);
+    static void handOn(std::function<void()> write);
 
     mutable std::mutex m_mutex;
+    // Counts the texts handed on; only the newest is written when it arrives on the main thread.
+    std::uint64_t m_handedOn{0};
     std::optional<std::string> m_string;
     std::vector<Item> m_items;
     std::optional<std::string> m_itemsText;

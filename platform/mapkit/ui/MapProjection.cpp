@@ -36,4 +36,17 @@ LocationCoordinate2D MapProjection::coordinate(graphics::Point point) const {
     return {WebMercator::latitude(y), wrappedLongitude(WebMercator::longitude(x))};
 }
 
+CoordinateRegion MapProjection::regionShowing(double centerX, double centerY, double pointsPerUnit,
+                                              const graphics::Rect& bounds) {
+    // No wider than the world once round.
+    const double scale = std::max(pointsPerUnit, bounds.width());
+    const double halfView = bounds.height() / 2 / scale;
+    const double y = halfView >= 0.5 ? 0.5 : std::clamp(centerY, halfView, 1 - halfView);
+    const LocationCoordinate2D center{WebMercator::latitude(y),
+                                      wrappedLongitude(WebMercator::longitude(centerX))};
+    const double north = WebMercator::latitude(std::min(1.0, y + halfView)) - center.latitude;
+    const double south = center.latitude - WebMercator::latitude(std::max(0.0, y - halfView));
+    return {center, {2 * std::min(north, south), bounds.width() / scale * 360}};
+}
+
 } // namespace mapkit

@@ -36,6 +36,17 @@ public:
     double minY() const { return m_centerY - m_bounds.height() / 2 / m_scale; }
     double maxY() const { return m_centerY + m_bounds.height() / 2 / m_scale; }
     double visibleLongitudeDelta() const { return isEmpty() ? 0 : m_bounds.width() / m_scale * 360; }
+    // The spot of the square in the middle of the bounds (y after the hold at the square's edges).
+    double centerX() const { return m_centerX; }
+    double centerY() const { return m_centerY; }
+    // How far down the view a point of y moves for one unit of the square: negative when not flipped.
+    double yPointsPerUnit() const { return m_yScale; }
+
+    // The region whose projection on the bounds has its middle at the spot (x wrapped; y held where
+    // no band beyond the square shows) and the scale, as far as the world allows: what a drag or a zoom
+    // of the map leads to, so that a move keeps the scale and a zoom the spot under the pointer.
+    static CoordinateRegion regionShowing(double centerX, double centerY, double pointsPerUnit,
+                                          const graphics::Rect& bounds);
 
 private:
     graphics::Rect m_bounds;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace mapkit {
@@ -41,6 +42,7 @@ void MapView::registerProperties(appkit::PropertyTable& table) {
     table.add("scrollEnabled", &MapView::setScrollEnabled);
     table.add("rotateEnabled", &MapView::setRotateEnabled);
     table.add("pitchEnabled", &MapView::setPitchEnabled);
+    table.add("heading", &MapView::setHeading);
     table.add("showsScale", &MapView::setShowsScale);
     table.add("showsCompass", &MapView::setShowsCompass);
     table.add("showsZoomControls", &MapView::setShowsZoomControls);
@@ -283,12 +285,12 @@ LocationCoordinate2D MapView::convertPointToCoordinate(graphics::Point point,
     auto local = fromView == this ? point : convertPointFrom(point, fromView);
     MapProjection projection(m_region, bounds(), isFlipped());
     if (projection.isEmpty()) return m_region.center;
-    return projection.coordinate(local);
+    return projection.coordinate(unturned(local));
 }
 
 graphics::Point MapView::convertCoordinateToPoint(LocationCoordinate2D coordinate,
                                                   const appkit::View* toView) const {
-    graphics::Point local = MapProjection(m_region, bounds(), isFlipped()).point(coordinate);
+    graphics::Point local = turned(MapProjection(m_region, bounds(), isFlipped()).point(coordinate));
     return toView == this ? local : convertPointTo(local, toView);
 }
 
@@ -332,11 +334,125 @@ void MapView::deliverToRecognizers(const appkit::Event& event) {
 }
 
 void MapView::mouseDown(const appkit::Event& event) {
+    const auto point = convertPointFrom(event.locationInWindow, nullptr);
+    m_drag = Drag{point, point};
     deliverToRecognizers(event);
 }
 
+void MapView::mouseDragged(const appkit::Event& event) {
+    if (!m_drag) return;
+    const auto point = convertPointFrom(event.locationInWindow, nullptr);
+    if (!m_drag->moving && std::hypot(point.x - m_drag->start.x, point.y - m_drag->start.y) < dragThreshold)
+        return;
+    m_drag->moving = true;
+    pan({point.x - m_drag->last.x, point.y - m_drag->last.y});
+    m_drag->last = point;
+}
+
 void MapView::mouseUp(const appkit::Event& event) {
+    const bool dragged = m_drag && m_drag->moving;
+    m_drag.reset();
+    // A drag is no click: it neither selects nor counts towards a double click.
+    if (dragged) {
+        for (const auto& recognizer : m_recognizers)
+            recognizer->reset();
+        return;
+    }
     deliverToRecognizers(event);
+}
+
+void MapView::scrollWheel(const appkit::Event& event) {
+    // A touchpad's two fingers move the map, as a drag does; a wheel zooms.
+    if (event.hasPreciseScrollingDeltas) {
+        pan({event.scrollingDeltaX, isFlipped() ? event.scrollingDeltaY : -event.scrollingDeltaY});
+        return;
+    }
+    if (event.scrollingDeltaY == 0) return;
+    zoom(std::pow(zoomPerNotch, event.scrollingDeltaY / 40),
+         convertPointFrom(event.locationInWindow, nullptr));
+}
+
+void MapView::rotate(const appkit::Event& event) {
+    if (!m_rotateEnabled || !std::isfinite(event.rotation)) return;
+    // Fingers turning counterclockwise turn the map with them: what was east of north comes up.
+    setHeading(m_heading + event.rotation);
+}
+
+void MapView::setHeading(double degrees) {
+    if (!std::isfinite(degrees)) return;
+    degrees = std::fmod(degrees, 360);
+    if (degrees < 0) degrees += 360;
+    if (degrees == m_heading) return;
+    m_heading = degrees;
+    placeAnnotationViews();
+    setNeedsDisplay();
+    if (auto* d = asDelegate(m_delegate.lock())) d->regionDidChange(*this, false);
+}
+
+double MapView::turnRadians() const {
+    // The map turns counterclockwise as the heading grows; a flipped view's y runs down.
+    const double radians = m_heading * M_PI / 180;
+    return isFlipped() ? -radians : radians;
+}
+
+graphics::Point MapView::turned(graphics::Point point) const {
+    if (m_heading == 0) return point;
+    const auto middle = bounds().center();
+    const double angle = turnRadians(), dx = point.x - middle.x, dy = point.y - middle.y;
+    return {middle.x + dx * std::cos(angle) - dy * std::sin(angle),
+            middle.y + dx * std::sin(angle) + dy * std::cos(angle)};
+}
+
+graphics::Point MapView::unturned(graphics::Point point) const {
+    if (m_heading == 0) return point;
+    const auto middle = bounds().center();
+    const double angle = -turnRadians(), dx = point.x - middle.x, dy = point.y - middle.y;
+    return {middle.x + dx * std::cos(angle) - dy * std::sin(angle),
+            middle.y + dx * std::sin(angle) + dy * std::cos(angle)};
+}
+
+void MapView::magnify(const appkit::Event& event) {
+    zoom(1 + event.magnification, convertPointFrom(event.locationInWindow, nullptr));
+}
+
+void MapView::pan(graphics::Size by) {
+    if (!m_scrollEnabled) return;
+    const MapProjection shown(m_region, bounds(), isFlipped());
+    if (shown.isEmpty()) return;
+    // The place under the pointer follows it, on the map as it is turned.
+    const auto middle = bounds().center();
+    const auto along = unturned({middle.x + by.width, middle.y + by.height});
+    by = {along.x - middle.x, along.y - middle.y};
+    setRegion(MapProjection::regionShowing(shown.centerX() - by.width / shown.pointsPerUnit(),
+                                           shown.centerY() - by.height / shown.yPointsPerUnit(),
+                                           shown.pointsPerUnit(), bounds()));
+}
+
+void MapView::zoom(double factor, graphics::Point about) {
+    if (!m_zoomEnabled || !(factor > 0) || !std::isfinite(factor)) return;
+    const MapProjection shown(m_region, bounds(), isFlipped());
+    if (shown.isEmpty()) return;
+    about = unturned(about);
+    const double scale = shown.pointsPerUnit() * factor;
+    const double yScale = shown.yPointsPerUnit() * factor;
+    // The spot of the square under the pointer stays there.
+    const double x = shown.centerX() + (about.x - bounds().midX()) / shown.pointsPerUnit();
+    const double y = shown.centerY() + (about.y - bounds().midY()) / shown.yPointsPerUnit();
+    setRegion(MapProjection::regionShowing(x - (about.x - bounds().midX()) / scale,
+                                           y - (about.y - bounds().midY()) / yScale, scale, bounds()));
+}
+
+std::string MapView::accessibilityValueDescription() const {
+    // The region shown, edge to edge, which is wider or taller than the one asked for where the view's
+    // shape differs.
+    const MapProjection shown(m_region, bounds(), isFlipped());
+    const auto region = shown.isEmpty() ? m_region
+                                        : MapProjection::regionShowing(shown.centerX(), shown.centerY(),
+                                                                       shown.pointsPerUnit(), bounds());
+    char text[160];
+    std::snprintf(text, sizeof text, "centre %.6f, %.6f, span %.6f by %.6f", region.center.latitude,
+                  region.center.longitude, region.span.latitudeDelta, region.span.longitudeDelta);
+    return text;
 }
 
 Ref<AnnotationView> MapView::hitAnnotationView(graphics::Point point) const {

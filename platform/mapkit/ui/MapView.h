@@ -9,6 +9,7 @@
 #include <graphics/Color.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,11 @@ namespace mapkit {
 // none), placed on their coordinates whenever the region or the size changes, and drawn by the map; a
 // removed annotation's view goes to a reuse queue under its reuse identifier. A double click zooms in
 // on the clicked point through a click recogniser the map holds from the start.
+//
+// Where its owner enables them, the map moves with the person's hands: a drag, or a touchpad's two-finger
+// scroll, moves it (scrolling), keeping the scale; a mouse wheel's notch or a touchpad's pinch zooms about
+// the pointer, which keeps the place under it (zooming). Each move sets the region, which the delegate
+// hears of; nothing is stored.
 class MapView : public appkit::View {
     VL_OBJECT(MapView, appkit::View)
 public:
@@ -64,6 +70,10 @@ public:
     void setScrollEnabled(bool flag) { m_scrollEnabled = flag; }
     bool isRotateEnabled() const { return m_rotateEnabled; }
     void setRotateEnabled(bool flag) { m_rotateEnabled = flag; }
+    // The compass direction at the top of the view, in degrees clockwise from north (0 up to 360); the
+    // map turns about its middle. Conversions, drags and zooms follow the turn.
+    double heading() const { return m_heading; }
+    void setHeading(double degrees);
     bool isPitchEnabled() const { return m_pitchEnabled; }
     void setPitchEnabled(bool flag) { m_pitchEnabled = flag; }
     bool showsScale() const { return m_showsScale; }
@@ -115,7 +125,19 @@ public:
 
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
     void mouseDown(const appkit::Event& event) override;
+    void mouseDragged(const appkit::Event& event) override;
     void mouseUp(const appkit::Event& event) override;
+    void scrollWheel(const appkit::Event& event) override;
+    void magnify(const appkit::Event& event) override;
+    // A touchpad's turn turns the map with the fingers, where rotating is on.
+    void rotate(const appkit::Event& event) override;
+    // The region shown, edge to edge, in words: "centre LAT, LON, span LAT_DELTA by LON_DELTA" in degrees.
+    std::string accessibilityValueDescription() const override;
+
+    // How far the pointer moves with the button down before the press is a drag, not a click.
+    static constexpr double dragThreshold = 3;
+    // How much one wheel notch (a scroll of 40 points) zooms in.
+    static constexpr double zoomPerNotch = 1.4142135623730951;
 
 protected:
     MapView();
@@ -127,6 +149,16 @@ protected:
 
 private:
     void zoomInAtClick(const Ref<foundation::Object>& sender);
+    // Moves the map by the distance in points, or zooms it by the factor about a point of the view
+    // (above 1 the map grows), as the enabled interaction allows.
+    void pan(graphics::Size by);
+    void zoom(double factor, graphics::Point about);
+    // A point of the view where it lies on the map before the turn, and where a point of the unturned map
+    // shows.
+    graphics::Point unturned(graphics::Point point) const;
+    graphics::Point turned(graphics::Point point) const;
+    // The turn in the view's own coordinates, in radians.
+    double turnRadians() const;
     void deliverToRecognizers(const appkit::Event& event);
     Ref<AnnotationView> makeView(const Ref<Annotation>& annotation);
     void placeAnnotationViews();
@@ -144,6 +176,7 @@ private:
     bool m_scrollEnabled{true};
     bool m_rotateEnabled{true};
     bool m_pitchEnabled{true};
+    double m_heading{0};
     bool m_showsScale{false};
     bool m_showsCompass{true};
     bool m_showsZoomControls{false};
@@ -154,6 +187,13 @@ private:
     std::vector<Ref<GestureRecognizer>> m_recognizers;
     // A draw found the atlas still to load and asked to hear when it is.
     bool m_awaitingAtlas{false};
+    // The press that may become a drag: where it went down and where the map has followed it to.
+    struct Drag {
+        graphics::Point start;
+        graphics::Point last;
+        bool moving{false};
+    };
+    std::optional<Drag> m_drag;
 };
 
 } // namespace mapkit

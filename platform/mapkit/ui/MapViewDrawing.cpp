@@ -286,6 +286,8 @@ void drawAnnotations(graphics::GraphicsContext& context, const std::vector<Shown
 
 struct Ornaments {
     std::optional<graphics::Rect> compass;
+    // How far the compass's needle is turned from the view's up, in radians of the view.
+    double compassTurn{0};
     std::optional<graphics::Rect> plus;
     std::optional<graphics::Rect> minus;
     // The scale bar: where it starts, its length and its text.
@@ -313,7 +315,10 @@ Ornaments ornamentsOf(const MapView& map, const MapProjection& projection, bool 
             o.scaleTextBox = graphics::Rect(o.scaleStart->offsetBy(3, 4), measuredSize(*o.scaleText));
         }
     }
-    if (map.showsCompass()) o.compass = graphics::Rect{b.maxX() - 36, b.maxY() - 36, 28, 28};
+    if (map.showsCompass()) {
+        o.compass = graphics::Rect{b.maxX() - 36, b.maxY() - 36, 28, 28};
+        o.compassTurn = (map.isFlipped() ? -1 : 1) * map.heading() * M_PI / 180;
+    }
     if (map.showsZoomControls()) {
         o.plus = graphics::Rect{b.maxX() - 30, b.minY() + 34, 22, 22};
         o.minus = graphics::Rect{b.maxX() - 30, b.minY() + 10, 22, 22};
@@ -355,6 +360,11 @@ void drawOrnaments(graphics::GraphicsContext& context, const Ornaments& o, MapTy
         const auto& dial = *o.compass;
         context.setFillColor(graphics::Color::whiteColor().withAlphaComponent(0.85));
         context.fillEllipse(dial);
+        // The needle points to north on the turned map.
+        context.saveGState();
+        context.translateBy(dial.midX(), dial.midY());
+        context.rotateBy(o.compassTurn);
+        context.translateBy(-dial.midX(), -dial.midY());
         graphics::Path needle;
         needle.moveTo({dial.midX(), dial.maxY() - 4});
         needle.lineTo({dial.midX() - 4, dial.midY()});
@@ -364,6 +374,7 @@ void drawOrnaments(graphics::GraphicsContext& context, const Ornaments& o, MapTy
         context.fillPath(needle);
         context.drawString(label("N", 8, MapType::standard, graphics::FontWeight::bold),
                            {dial.midX() - 3, dial.minY() + 3});
+        context.restoreGState();
     }
     if (o.plus && o.minus) {
         for (const auto& [box, sign] : {std::pair{*o.plus, true}, std::pair{*o.minus, false}}) {
@@ -477,12 +488,26 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     MapProjection projection(m_region, b, isFlipped());
     auto atlas = WorldAtlas::shared();
     if (!atlas) startLoadingAtlas();
+    // A turned map is drawn turned about its middle, over a square that covers the view's corners.
+    const bool turned = m_heading != 0 && !projection.isEmpty();
+    const MapProjection viewProjection = projection;
+    if (turned) {
+        const double side = std::hypot(b.width(), b.height());
+        const graphics::Rect square{b.midX() - side / 2, b.midY() - side / 2, side, side};
+        projection = MapProjection(MapProjection::regionShowing(projection.centerX(), projection.centerY(),
+                                                                projection.pointsPerUnit(), square),
+                                   square, isFlipped());
+        context.saveGState();
+        context.translateBy(b.midX(), b.midY());
+        context.rotateBy(turnRadians());
+        context.translateBy(-b.midX(), -b.midY());
+    }
     if (atlas) drawWorld(context, *atlas, projection, m_mapType);
     drawGraticuleLines(context, projection, m_mapType);
 
     // What may not be covered goes first, then the graticule's labels, then as many names as fit.
     auto shown = shownAnnotations(*this);
-    auto ornaments = ornamentsOf(*this, projection, atlas != nullptr);
+    auto ornaments = ornamentsOf(*this, viewProjection, atlas != nullptr);
     LabelSpace space(b.insetBy(labelInset, labelInset));
     reserveOrnaments(space, ornaments);
     for (const auto& item : shown) {
@@ -491,9 +516,11 @@ void MapView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
         if (item.subtitle) space.reserve(item.subtitleBox);
     }
     if (showsLabels(m_mapType)) {
-        drawGraticuleLabels(context, projection, m_mapType, space);
+        // The graticule's labels stand along the view's edges: a turned map has none.
+        if (!turned) drawGraticuleLabels(context, projection, m_mapType, space);
         if (atlas) drawPlaceNames(context, *atlas, projection, m_mapType, space);
     }
+    if (turned) context.restoreGState();
     drawAnnotations(context, shown);
     drawOrnaments(context, ornaments, m_mapType);
 }

@@ -28,8 +28,10 @@ inline std::optional<graphics::Image> systemSymbolImage(std::string_view name, d
     return image->withSymbolConfiguration(pointSize, weight);
 }
 
-// Leaves the control visible and enabled-looking but inert: clicks send nothing.
+// Leaves the control visible and enabled-looking but inert: clicks go through it to the view beneath
+// (a cell's row), and send nothing.
 inline void disableInteraction(appkit::Control& control) {
+    control.setInteractionEnabled(false);
     control.sendActionOn(0);
     control.setTarget(nullptr);
     control.setAction({});

@@ -20,6 +20,7 @@
 #include <testkit/Gate.h>
 #include <testkit/UITest.h>
 
+#include <appkit/Application.h>
 #include <appkit/Button.h>
 #include <appkit/Event.h>
 #include <appkit/Layer.h>
@@ -249,6 +250,32 @@ TEST_F(QuickLookWindowControllerTest, closingCancelsWaitingPreviewsAndPlaysNothi
     selectOnly(3);
     settle();
     EXPECT_EQ(previews.calls().size(), 2u);
+}
+
+TEST_F(QuickLookWindowControllerTest, itsMovieHasFloatingControlsAndNeverTakesThePanelsKeys) {
+    // The person pauses the panel's movie with its floating play button: the movie pauses, and the
+    // panel's keys (Space and Escape) stay the panel's.
+    previews.video = true;
+    selectOnly(0);
+    controller->enableQuickLook();
+    waitForShown(0);
+    auto view = controller->playerView();
+    auto bar = view->viewWithIdentifier("playerControls");
+    ASSERT_TRUE(bar);
+    EXPECT_GT(bar->frame().minY(), view->bounds().minY()) << "not floating above the bottom edge";
+    EXPECT_LT(bar->frame().width(), view->bounds().width());
+    EXPECT_FALSE(view->viewWithIdentifier("fullScreen"));
+    auto button = view->viewWithIdentifier("playPause");
+    ASSERT_TRUE(button);
+    const auto before = controller->window()->firstResponder();
+    const auto at = button->convertPointTo(button->bounds().center(), nullptr);
+    for (auto type : {appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp}) {
+        auto event = appkit::Event::mouse(type, at);
+        event.window = controller->window();
+        appkit::Application::shared()->sendEvent(event);
+    }
+    EXPECT_EQ(view->player()->rate(), 0.0);
+    EXPECT_EQ(controller->window()->firstResponder(), before) << "the player took the panel's keys";
 }
 
 TEST_F(QuickLookWindowControllerTest, aMovieShowsItsFramesAsItPlaysLoopsAndStopsDecodingWhenThePanelCloses) {

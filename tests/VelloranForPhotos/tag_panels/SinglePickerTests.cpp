@@ -3,6 +3,8 @@
 
 #include "SheetTestSupport.h"
 
+#include <appkit/Application.h>
+#include <appkit/Event.h>
 #include <appkit/SearchField.h>
 
 #include <algorithm>
@@ -140,6 +142,27 @@ TYPED_TEST(SinglePickerTest, clickingARowMovesTheMarkAndAnEmptySelectionKeepsThe
     this->table->deselectAll();
     EXPECT_EQ(TypeParam::title(*TypeParam::pick(*this->controller)), TypeParam::title(TypeParam::other()));
     EXPECT_TRUE(this->applyButton()->isEnabled());
+}
+
+TYPED_TEST(SinglePickerTest, aClickOnARowsCheckCircleSelectsThatRow) {
+    // Regression: the circle at the start of a row swallowed the click, so the row stayed unpicked.
+    this->open(TypeParam::sample());
+    auto otherRow = rowIn<TypeParam>(*this->table, TypeParam::other());
+    ASSERT_GE(otherRow, 0);
+    this->table->scrollRowToVisible(otherRow);
+    auto cell = foundation::dynamicCast<typename TypeParam::Cell>(this->table->viewAt(0, otherRow, true));
+    ASSERT_TRUE(cell);
+    const auto& circle = cell->trailingButton();
+    auto at = circle->convertPointTo(circle->bounds().center(), nullptr);
+    auto app = appkit::Application::shared();
+    for (auto type : {appkit::EventType::leftMouseDown, appkit::EventType::leftMouseUp}) {
+        auto event = appkit::Event::mouse(type, at, 0, 1);
+        event.window = this->sheet;
+        app->sendEvent(event);
+    }
+    EXPECT_EQ(this->selected(*this->table), std::vector<std::size_t>{static_cast<std::size_t>(otherRow)});
+    EXPECT_EQ(TypeParam::title(*TypeParam::pick(*this->controller)), TypeParam::title(TypeParam::other()));
+    EXPECT_TRUE(this->markShown(otherRow));
 }
 
 TYPED_TEST(SinglePickerTest, theArrowKeysMoveThePickAndADoubleClickApplies) {

@@ -14,6 +14,7 @@
 #include <testkit/UITest.h>
 
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
+#include <VelloranForPhotos/viewer/PhotosRoundBlackView.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
@@ -582,17 +583,31 @@ TEST_F(PhotoEditingViewControllerTest, theFirstSectionTitleShowsWhole) {
     check("jumped to it");
 }
 
-TEST_F(PhotoEditingViewControllerTest, noLocationIsWrittenInTheMiddleOfTheMap) {
-    // Regression: the text was drawn at the map's left edge, over its latitude labels.
+TEST_F(PhotoEditingViewControllerTest, noLocationIsWrittenInTheMiddleOfTheMapOnADarkBackdrop) {
+    // Regressions: the text was drawn at the map's left edge, over its latitude labels; then in plain
+    // dark text straight over the map's names, where it could not be read.
     start(plainJPEG());
     ASSERT_FALSE(controller->noLocationView->isHidden());
     window->contentView()->layoutSubtreeIfNeeded();
     graphics::RecordingContext context;
     window->contentView()->displayHierarchy(context);
     std::optional<graphics::DisplayItem> text;
-    for (const auto& item : context.items(graphics::DisplayItem::Kind::text))
-        if (item.text() == "No location") text = item;
+    std::optional<graphics::DisplayItem> backdrop;
+    for (const auto& item : context.drawingItems()) {
+        if (item.kind == graphics::DisplayItem::Kind::text && item.text() == "No location") {
+            text = item;
+            break;
+        }
+        if (item.kind == graphics::DisplayItem::Kind::fill) backdrop = item;
+    }
     ASSERT_TRUE(text);
+    ASSERT_TRUE(backdrop) << "nothing is drawn under the text";
+    EXPECT_EQ(backdrop->cornerRadius(), velloran::PhotosRoundBlackView::cornerRadius);
+    EXPECT_EQ(backdrop->color, graphics::Color::calibratedWhite(0.2, 0.9));
+    EXPECT_TRUE(backdrop->baseRect().contains(text->baseRect())) << "the text runs off its backdrop";
+    ASSERT_TRUE(text->textColor());
+    EXPECT_GT(text->textColor()->red + text->textColor()->green + text->textColor()->blue, 2.7)
+        << "dark text on the dark backdrop";
     ASSERT_TRUE(text->paragraphStyle());
     EXPECT_EQ(text->paragraphStyle()->alignment, graphics::TextAlignment::center);
     auto map = controller->mapContainerView->convertRectTo(controller->mapContainerView->bounds(), nullptr);

@@ -543,4 +543,37 @@ TEST_F(Controls, aSliderDrawsItsTrackAndItsKnobAtItsValue) {
     }
 }
 
+TEST_F(Controls, aSliderFollowsTheMouseFromThePressToTheRelease) {
+    // Pressed, dragged and released through its window: continuous, it sends on each new value; not
+    // continuous, once at the release. Outside its track the value holds at the ends.
+    for (bool continuous : {true, false}) {
+        SCOPED_TRACE(continuous ? "continuous" : "at the end");
+        auto window = make<Window>(graphics::Rect(0, 0, 300, 100), windowStyle::standard);
+        auto receiver = make<Receiver>();
+        auto slider = make<Slider>();
+        slider->setFrame({50, 40, 200, 20});
+        slider->setMaxValue(100);
+        slider->setContinuous(continuous);
+        slider->setTarget(receiver);
+        slider->setAction("clicked:");
+        window->contentView()->addSubview(slider);
+        // The knob is 18 points wide: its middle travels from 9 to 191 of the slider.
+        auto at = [&](double x) { return slider->convertPointTo({x, 10}, nullptr); };
+        window->sendEvent(Event::mouse(EventType::leftMouseDown, at(9 + 182 * 0.25)));
+        EXPECT_NEAR(slider->doubleValue(), 25, 1e-9);
+        window->sendEvent(Event::mouse(EventType::leftMouseDragged, at(9 + 182 * 0.75)));
+        EXPECT_NEAR(slider->doubleValue(), 75, 1e-9);
+        window->sendEvent(Event::mouse(EventType::leftMouseDragged, at(400)));
+        EXPECT_EQ(slider->doubleValue(), 100);
+        window->sendEvent(Event::mouse(EventType::leftMouseUp, at(400)));
+        EXPECT_EQ(slider->trackingPhase(), TrackingPhase::none);
+        EXPECT_EQ(receiver->received.size(), continuous ? 3u : 1u);
+        window->sendEvent(Event::mouse(EventType::leftMouseDown, at(3)));
+        EXPECT_EQ(slider->doubleValue(), 0);
+        window->sendEvent(Event::mouse(EventType::leftMouseDragged, at(-30)));
+        window->sendEvent(Event::mouse(EventType::leftMouseUp, at(-30)));
+        EXPECT_EQ(slider->doubleValue(), 0);
+    }
+}
+
 } // namespace control_tests

@@ -45,6 +45,16 @@ protected:
     using View::View;
 };
 
+class ClickCountingView : public FlippedView {
+    VL_OBJECT(ClickCountingView, FlippedView)
+public:
+    void mouseDown(const Event&) override { ++clicks; }
+    int clicks{0};
+
+protected:
+    using FlippedView::FlippedView;
+};
+
 } // namespace
 
 using ViewGeometry = AppKitTest;
@@ -73,6 +83,39 @@ TEST_F(ViewGeometry, pointsConvertThroughFlippedAndUnflippedViews) {
     EXPECT_EQ(root->hitTest({500, 5}), nullptr);
     inner->setHidden(true);
     EXPECT_EQ(root->hitTest({120, 105}), flipped);
+}
+
+TEST_F(ViewGeometry, aClickOnAViewWhoseInteractionIsOffGoesToTheViewBeneath) {
+    // A mark drawn in a row takes no click of its own: the row beneath it gets the click.
+    auto window = make<Window>(Rect(0, 0, 200, 100), windowStyle::standard);
+    auto row = make<ClickCountingView>(Rect(0, 0, 200, 100));
+    window->setContentView(row);
+    auto mark = make<ClickCountingView>(Rect(10, 10, 40, 40));
+    auto dot = make<ClickCountingView>(Rect(10, 10, 20, 20));
+    row->addSubview(mark);
+    mark->addSubview(dot);
+    const Point onDot = dot->convertPointTo({10, 10}, nullptr);
+    const Point onMark = mark->convertPointTo({35, 35}, nullptr);
+    auto click = [&](Point at) {
+        window->sendEvent(Event::mouse(EventType::leftMouseDown, at, 0, 1));
+        window->sendEvent(Event::mouse(EventType::leftMouseUp, at, 0, 1));
+    };
+
+    EXPECT_EQ(window->viewAt(onDot), dot);
+    mark->setInteractionEnabled(false);
+    // The view and everything inside it are passed over, and it still shows.
+    EXPECT_EQ(window->viewAt(onDot), row);
+    EXPECT_EQ(window->viewAt(onMark), row);
+    EXPECT_FALSE(mark->isHiddenOrHasHiddenAncestor());
+    click(onDot);
+    click(onMark);
+    EXPECT_EQ(row->clicks, 2);
+    EXPECT_EQ(mark->clicks + dot->clicks, 0);
+
+    mark->setInteractionEnabled(true);
+    click(onDot);
+    EXPECT_EQ(dot->clicks, 1);
+    EXPECT_EQ(row->clicks, 2);
 }
 
 TEST_F(ViewGeometry, autoresizingSharesTheChangeAmongTheFlexibleParts) {

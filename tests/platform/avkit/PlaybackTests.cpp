@@ -47,6 +47,8 @@ protected:
         foundation::RunLoop::main().bindToCurrentThread();
         foundation::RunLoop::main().resetWithVirtualClock();
         view = make<PlayerView>(graphics::Rect{0, 0, 320, 180});
+        // The playback alone: the controls have their own tests.
+        view->setControlsStyle(avkit::PlayerViewControlsStyle::none);
     }
     void TearDown() override {
         view->setPlayer(nullptr);

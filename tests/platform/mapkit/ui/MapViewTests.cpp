@@ -13,7 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -331,4 +333,165 @@ TEST_F(MapViewTest, registersForInterfaceFilesWithItsProperties) {
     ASSERT_TRUE(property);
     EXPECT_EQ(property->kind, appkit::ValueKind::number);
     EXPECT_TRUE(appkit::InterfaceRegistry::findOutlet("MapView", "delegate"));
+}
+
+namespace {
+
+// A press, moves of the pointer with the button down, and the release, as the window hands them on.
+void drag(MapView& map, graphics::Point from, graphics::Point to) {
+    auto at = [&](graphics::Point point) { return map.convertPointTo(point, nullptr); };
+    map.mouseDown(appkit::Event::mouse(appkit::EventType::leftMouseDown, at(from)));
+    for (int step = 1; step <= 4; ++step) {
+        const double t = step / 4.0;
+        map.mouseDragged(
+            appkit::Event::mouse(appkit::EventType::leftMouseDragged,
+                                 at({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t})));
+    }
+    map.mouseUp(appkit::Event::mouse(appkit::EventType::leftMouseUp, at(to)));
+}
+
+void expectSamePlace(LocationCoordinate2D a, LocationCoordinate2D b, const char* what) {
+    EXPECT_NEAR(a.latitude, b.latitude, 1e-6) << what;
+    EXPECT_NEAR(a.longitude, b.longitude, 1e-6) << what;
+}
+
+} // namespace
+
+TEST_F(MapViewTest, aDragMovesThePlaceUnderThePointerWithItAndKeepsTheScale) {
+    auto map = makeMap();
+    map->setRegion({{40, 10}, {20, 40}});
+    Recorder recorder;
+    auto delegate = Ref<Recorder>(&recorder, [](Recorder*) {});
+    map->setDelegate(delegate);
+    const auto grabbed = map->convertPointToCoordinate({100, 60}, map.get());
+    const double before = map->convertCoordinateToPoint({40, 20}, map.get()).x -
+                          map->convertCoordinateToPoint({40, 10}, map.get()).x;
+    drag(*map, {100, 60}, {250, 140});
+    expectSamePlace(map->convertPointToCoordinate({250, 140}, map.get()), grabbed, "after the first drag");
+    const double after = map->convertCoordinateToPoint({40, 20}, map.get()).x -
+                         map->convertCoordinateToPoint({40, 10}, map.get()).x;
+    EXPECT_NEAR(after, before, 1e-6) << "the drag zoomed";
+    EXPECT_NE(std::find(recorder.events.begin(), recorder.events.end(), "did"), recorder.events.end());
+
+    // A second drag goes on from where the first left the map.
+    const auto second = map->convertPointToCoordinate({250, 140}, map.get());
+    drag(*map, {250, 140}, {200, 100});
+    expectSamePlace(map->convertPointToCoordinate({200, 100}, map.get()), second, "after the second drag");
+
+    // A press that moves less than the threshold is a click: the map stays.
+    const auto region = map->region();
+    drag(*map, {200, 100}, {200 + MapView::dragThreshold - 1, 100});
+    EXPECT_EQ(map->region(), region);
+    map->setScrollEnabled(false);
+    drag(*map, {200, 100}, {50, 20});
+    EXPECT_EQ(map->region(), region) << "moved with scrolling off";
+}
+
+TEST_F(MapViewTest, theWheelAndAPinchZoomAboutThePointerWhereZoomingIsOn) {
+    struct Case {
+        const char* name;
+        appkit::Event event;
+        double growth;
+    };
+    const graphics::Point pointer{300, 50};
+    const Case cases[] = {
+        {"a notch up zooms in", appkit::Event::scroll(pointer, 0, 40), MapView::zoomPerNotch},
+        {"two notches down zoom out", appkit::Event::scroll(pointer, 0, -80),
+         1 / (MapView::zoomPerNotch * MapView::zoomPerNotch)},
+        {"a pinch out", appkit::Event::magnify(pointer, 0.25), 1.25},
+        {"a pinch in", appkit::Event::magnify(pointer, -0.2), 0.8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto map = makeMap();
+        map->setRegion({{40, 10}, {20, 40}});
+        const auto under = map->convertPointToCoordinate(pointer, map.get());
+        auto width = [&] {
+            return map->convertCoordinateToPoint({40, 20}, map.get()).x -
+                   map->convertCoordinateToPoint({40, 10}, map.get()).x;
+        };
+        const double before = width();
+        auto event = c.event;
+        if (event.type == appkit::EventType::magnify)
+            map->magnify(event);
+        else
+            map->scrollWheel(event);
+        EXPECT_NEAR(width() / before, c.growth, 1e-6);
+        expectSamePlace(map->convertPointToCoordinate(pointer, map.get()), under, "under the pointer");
+
+        map->setZoomEnabled(false);
+        const auto region = map->region();
+        if (event.type == appkit::EventType::magnify)
+            map->magnify(event);
+        else
+            map->scrollWheel(event);
+        EXPECT_EQ(map->region(), region) << "zoomed with zooming off";
+    }
+}
+
+TEST_F(MapViewTest, zoomingOutStopsAtTheWholeWorldAndATouchpadScrollMovesTheMap) {
+    auto map = makeMap(400, 200);
+    map->setRegion({{0, 0}, {20, 40}});
+    for (int notch = 0; notch < 30; ++notch)
+        map->scrollWheel(appkit::Event::scroll({200, 100}, 0, -40));
+    EXPECT_LE(map->region().span.longitudeDelta, 360 + 1e-9);
+    EXPECT_NEAR(map->region().span.longitudeDelta, 360, 1e-6) << "not zoomed out to the whole world";
+
+    map->setRegion({{0, 0}, {20, 40}});
+    const auto under = map->convertPointToCoordinate({200, 100}, map.get());
+    auto width = [&] {
+        return map->convertCoordinateToPoint({0, 20}, map.get()).x -
+               map->convertCoordinateToPoint({0, 10}, map.get()).x;
+    };
+    const double before = width();
+    // Precise deltas move the content: 30 points right and 20 up (the map's y runs up).
+    map->scrollWheel(appkit::Event::scroll({200, 100}, 30, -20, true));
+    EXPECT_NEAR(width(), before, 1e-6) << "the scroll zoomed";
+    expectSamePlace(map->convertPointToCoordinate({230, 120}, map.get()), under, "after the scroll");
+}
+
+TEST_F(MapViewTest, describesTheRegionItShowsForTheScreen) {
+    // Asked for a square region, the wide view shows more from east to west: the words give what it
+    // shows, from edge to edge.
+    auto map = makeMap(400, 200);
+    map->setRegion({{48.8584, 2.2945}, {0.2, 0.2}});
+    double latitude = 0, longitude = 0, latitudeDelta = 0, longitudeDelta = 0;
+    ASSERT_EQ(std::sscanf(map->accessibilityValueDescription().c_str(), "centre %lf, %lf, span %lf by %lf",
+                          &latitude, &longitude, &latitudeDelta, &longitudeDelta),
+              4)
+        << map->accessibilityValueDescription();
+    const auto west = map->convertPointToCoordinate({0, 100}, map.get());
+    const auto east = map->convertPointToCoordinate({400, 100}, map.get());
+    const auto north = map->convertPointToCoordinate({200, 200}, map.get());
+    const auto south = map->convertPointToCoordinate({200, 0}, map.get());
+    EXPECT_NEAR(latitude, 48.8584, 1e-6);
+    EXPECT_NEAR(longitude, 2.2945, 1e-6);
+    EXPECT_NEAR(longitudeDelta, east.longitude - west.longitude, 1e-6);
+    EXPECT_NEAR(latitudeDelta, std::abs(north.latitude - south.latitude), 1e-3);
+    EXPECT_NEAR(latitudeDelta, 0.2, 1e-3);
+    EXPECT_GT(longitudeDelta, 0.5);
+}
+
+TEST_F(MapViewTest, aTurnOfTheFingersTurnsTheMapWhereRotatingIsOnAndDragsFollowTheTurn) {
+    auto map = makeMap(400, 400);
+    map->setRegion({{0, 0}, {40, 40}});
+    const graphics::Point middle{200, 200};
+    // Turned a quarter counterclockwise, as fingers turning counterclockwise turn it: east is up.
+    map->rotate(appkit::Event::rotate(map->convertPointTo(middle, nullptr), 90));
+    EXPECT_NEAR(map->heading(), 90, 1e-9);
+    const auto north = map->convertCoordinateToPoint({10, 0}, map.get());
+    EXPECT_LT(north.x, middle.x - 50) << "north is not to the left";
+    EXPECT_NEAR(north.y, middle.y, 1e-6);
+    const auto back = map->convertPointToCoordinate(north, map.get());
+    EXPECT_NEAR(back.latitude, 10, 1e-6);
+    EXPECT_NEAR(back.longitude, 0, 1e-6);
+
+    const auto grabbed = map->convertPointToCoordinate({150, 120}, map.get());
+    drag(*map, {150, 120}, {260, 230});
+    expectSamePlace(map->convertPointToCoordinate({260, 230}, map.get()), grabbed,
+                    "after a drag on the turn");
+
+    map->setRotateEnabled(false);
+    map->rotate(appkit::Event::rotate(map->convertPointTo(middle, nullptr), 45));
+    EXPECT_NEAR(map->heading(), 90, 1e-9);
 }
