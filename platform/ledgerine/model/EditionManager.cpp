@@ -103,33 +103,21 @@ bool lacksSpaceForCopy(const std::filesystem::path& file) {
     return static_cast<std::uintmax_t>(disk.f_bavail) * disk.f_frsize < size;
 }
 
-// One editor's write made ready: what goes to the engine, and what the answer is checked against.
-struct PreparedWrite {
+FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     FileWrite outcome;
-    std::filesystem::path url;
-    TagStorage before;
+    const std::filesystem::path url = editor.storageSource().url;
+    const Values values = editor.unwrittenValues();
+    if (values.empty()) return outcome;
+    const TagStorage before = editor.storage();
+    if (isReadOnlyFile(url)) {
+        outcome.errors.emplace_back(EditionError::Code::readOnlyFileNotWritten, url);
+        return outcome;
+    }
+
     std::vector<TagAssignment> assignments;
     Values assigned;
     std::vector<bool> lists;
     std::optional<std::string> newName;
-};
-
-PreparedWrite prepareWrite(TagEditor& editor) {
-    PreparedWrite prepared;
-    FileWrite& outcome = prepared.outcome;
-    const std::filesystem::path url = prepared.url = editor.storageSource().url;
-    const Values values = editor.unwrittenValues();
-    if (values.empty()) return prepared;
-    prepared.before = editor.storage();
-    if (isReadOnlyFile(url)) {
-        outcome.errors.emplace_back(EditionError::Code::readOnlyFileNotWritten, url);
-        return prepared;
-    }
-
-    std::vector<TagAssignment>& assignments = prepared.assignments;
-    Values& assigned = prepared.assigned;
-    std::vector<bool>& lists = prepared.lists;
-    std::optional<std::string>& newName = prepared.newName;
     for (const auto& [name, value] : values) {
         const tagwright::TagItem* item = writableTagItem(name);
         if (!item) {
@@ -162,26 +150,17 @@ PreparedWrite prepareWrite(TagEditor& editor) {
         assigned.emplace_back(name, value);
         lists.push_back(isList);
     }
-    return prepared;
-}
+    if (assignments.empty()) return outcome;
 
-// What the engine's answer to the prepared write comes to: the values the file now holds, read back only
-// when the answer cannot vouch for them.
-FileWrite concludeWrite(MetadataEngine& engine, TagEditor& editor, PreparedWrite prepared,
-                        const WriteOutcome& answer) {
-    FileWrite& outcome = prepared.outcome;
-    const std::filesystem::path& url = prepared.url;
-    const TagStorage& before = prepared.before;
-    Values& assigned = prepared.assigned;
-    const std::vector<bool>& lists = prepared.lists;
-    const std::optional<std::string>& newName = prepared.newName;
-    if (answer.error) {
-        const EngineError& error = *answer.error;
+    WriteResult result;
+    try {
+        result = engine.write(url, assignments);
+    } catch (const EngineError& error) {
         if (error.code() == EngineError::Code::fileNotFound) {
             // Nothing can be written to a file that is gone: its edits go, so that no later edit tries it.
             editor.dropUnwrittenValues();
             outcome.errors.emplace_back(EditionError::Code::fileGone, url);
-            return std::move(outcome);
+            return outcome;
         }
         // The engine says only that it could not write the new copy; a full disk is the user's to mend.
         if (error.code() == EngineError::Code::writeFailed && lacksSpaceForCopy(url))
@@ -191,9 +170,8 @@ FileWrite concludeWrite(MetadataEngine& engine, TagEditor& editor, PreparedWrite
             outcome.errors.emplace_back(EditionError::Code::engineFailed, std::filesystem::path(),
                                         std::string(), error.what());
         outcome.keepsPending = true;
-        return std::move(outcome);
+        return outcome;
     }
-    const WriteResult& result = *answer.result;
     std::filesystem::path written = url;
     if (newName) {
         const std::filesystem::path moved = url.parent_path() / *newName;
@@ -208,7 +186,7 @@ FileWrite concludeWrite(MetadataEngine& engine, TagEditor& editor, PreparedWrite
     // is read back, and only what it now holds counts as written.
     if (result.changed && result.warnings.empty() && (!newName || outcome.movedTo)) {
         outcome.written = std::move(assigned);
-        return std::move(outcome);
+        return outcome;
     }
     TagStorage file;
     try {
@@ -216,7 +194,7 @@ FileWrite concludeWrite(MetadataEngine& engine, TagEditor& editor, PreparedWrite
     } catch (const EngineError& error) {
         outcome.errors.emplace_back(EditionError::Code::writeNotChecked, url, std::string(), error.what());
         outcome.keepsPending = true;
-        return std::move(outcome);
+        return outcome;
     }
     std::vector<std::string> missed;
     // The kinds of tags the file turned down, which is what a person can act on (EXIF in a GIF).
@@ -247,45 +225,7 @@ FileWrite concludeWrite(MetadataEngine& engine, TagEditor& editor, PreparedWrite
                                         joined(result.warnings));
         outcome.keepsPending = true;
     }
-    return std::move(outcome);
-}
-
-FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
-    PreparedWrite prepared = prepareWrite(editor);
-    if (prepared.assignments.empty()) return std::move(prepared.outcome);
-    WriteOutcome answer;
-    try {
-        answer.result = engine.write(prepared.url, prepared.assignments);
-    } catch (const EngineError& error) {
-        answer.error = error;
-    }
-    return concludeWrite(engine, editor, std::move(prepared), answer);
-}
-
-// Writes one editor each of many files in requests of several files, as the engine allows.
-std::vector<FileWrite> writeEditors(MetadataEngine& engine,
-                                    const std::vector<foundation::Ref<TagEditor>>& editors) {
-    std::vector<PreparedWrite> prepared;
-    std::vector<FileAssignments> sent;
-    std::vector<size_t> sentIndices;
-    for (const auto& editor : editors) {
-        prepared.push_back(prepareWrite(*editor));
-        if (prepared.back().assignments.empty()) continue;
-        sent.push_back({prepared.back().url, prepared.back().assignments});
-        sentIndices.push_back(prepared.size() - 1);
-    }
-    std::vector<WriteOutcome> answers = sent.empty() ? std::vector<WriteOutcome>() : engine.writeFiles(sent);
-    answers.resize(sent.size());
-    std::vector<FileWrite> writes(editors.size());
-    std::vector<bool> done(editors.size(), false);
-    for (size_t position = 0; position < sentIndices.size(); ++position) {
-        const size_t index = sentIndices[position];
-        writes[index] = concludeWrite(engine, *editors[index], std::move(prepared[index]), answers[position]);
-        done[index] = true;
-    }
-    for (size_t index = 0; index < editors.size(); ++index)
-        if (!done[index]) writes[index] = std::move(prepared[index].outcome);
-    return writes;
+    return outcome;
 }
 
 } // namespace
@@ -353,55 +293,27 @@ std::vector<EditionError> EditionManager::flush(const FlushObserver& observer) {
     }
 
     const std::shared_ptr<MetadataEngine> engine = files.empty() ? nullptr : sharedEngine();
-    const std::size_t width = engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1;
-    // Files of one editor go in groups, each written in one request, so that an engine process goes from
-    // file to file without waiting for the next request; a cancel lets the groups under way finish, so a
-    // group is a handful of files. Groups shrink to single files at the end, so that no engine process
-    // idles while another still works through one. A file of several editors is a group of its own, its
-    // editors written one after another.
-    constexpr std::size_t largestGroup = 8;
-    std::vector<std::pair<std::size_t, std::size_t>> groups;
-    for (std::size_t begin = 0; begin < files.size();) {
-        std::size_t end = begin + 1;
-        if (files[begin].size() == 1) {
-            const std::size_t size =
-                std::clamp<std::size_t>((files.size() - begin) / (4 * width), 1, largestGroup);
-            while (end < files.size() && end - begin < size && files[end].size() == 1)
-                ++end;
-        }
-        groups.emplace_back(begin, end);
-        begin = end;
-    }
     std::vector<std::vector<FileWrite>> writes(files.size());
     std::atomic<std::size_t> done{0};
-    foundation::concurrentPerform(groups.size(), width, [&](std::size_t group) {
-        const auto [begin, end] = groups[group];
-        if (observer.shouldStop && observer.shouldStop()) {
-            FileWrite notStarted;
-            notStarted.keepsPending = true;
-            for (std::size_t index = begin; index < end; ++index)
+    foundation::concurrentPerform(
+        files.size(), engine ? std::clamp<std::size_t>(engine->concurrency(), 1, 16) : 1,
+        [&](std::size_t index) {
+            if (observer.shouldStop && observer.shouldStop()) {
+                FileWrite notStarted;
+                notStarted.keepsPending = true;
                 writes[index].assign(files[index].size(), notStarted);
-            return;
-        }
-        if (files[begin].size() == 1) {
-            std::vector<foundation::Ref<TagEditor>> editors;
-            for (std::size_t index = begin; index < end; ++index)
-                editors.push_back(files[index].front());
-            std::vector<FileWrite> written = writeEditors(*engine, editors);
-            for (std::size_t index = begin; index < end; ++index)
-                writes[index].push_back(std::move(written[index - begin]));
-        } else {
+                return;
+            }
             std::optional<std::filesystem::path> movedTo;
-            for (const auto& editor : files[begin]) {
+            for (const auto& editor : files[index]) {
                 // Another editor of the file renamed it.
                 if (movedTo) editor->didMoveFile(*movedTo);
-                writes[begin].push_back(writeEditor(*engine, *editor));
-                if (writes[begin].back().movedTo) movedTo = writes[begin].back().movedTo;
+                writes[index].push_back(writeEditor(*engine, *editor));
+                if (writes[index].back().movedTo) movedTo = writes[index].back().movedTo;
             }
-        }
-        if (observer.progressed)
-            observer.progressed(static_cast<double>(done += end - begin) / static_cast<double>(files.size()));
-    });
+            if (observer.progressed)
+                observer.progressed(static_cast<double>(++done) / static_cast<double>(files.size()));
+        });
 
     auto history = std::make_shared<EditionHistory>();
     std::vector<EditionError> errors;

@@ -36,18 +36,17 @@ private:
 // since its last write, then posts didFlushHistoryNotification with the history. The host that must
 // never write a file (the extension) turns writing off: flushes then keep the edits in memory only.
 //
-// A flush writes files side by side, as many at once as the engine serves, in groups that each go to the
-// engine as one request, and the editors of one file one after another. It writes only tags an edit may write
-// (TagWriteRules.h), lists as lists of their elements (the catalogue says a tag is a list when the file did
-// not), and nothing to a read-only file. A value counts as written only when the file holds it: when the
-// engine warns that it left values out, the file is read back and the values it does not hold stay to be
-// written. A file whose write failed keeps its edits, and is written again only with its next edit; each
-// failure is one error of the flush that tried it. A file that is gone loses its edits, with an error that
-// says so.
+// A flush writes files side by side, as many at once as the engine serves, and the editors of one file
+// one after another. It writes only tags an edit may write (TagWriteRules.h), lists as lists of their
+// elements (the catalogue says a tag is a list when the file did not), and nothing to a read-only file.
+// A value counts as written only when the file holds it: when the engine warns that it left values out,
+// the file is read back and the values it does not hold stay to be written. A file whose write failed
+// keeps its edits, and is written again only with its next edit; each failure is one error of the flush
+// that tried it. A file that is gone loses its edits, with an error that says so.
 //
-// A flush can be watched and stopped: after each group of files it tells the share of the files written
-// so far, and once asked to stop it starts no further group. A file it did not start keeps its edits, as
-// a file whose write failed does, with no error.
+// A flush can be watched and stopped: after each file it tells the share of the files written so far,
+// and once asked to stop it starts no further file. A file it did not start keeps its edits, as a file
+// whose write failed does, with no error.
 class EditionManager {
 public:
     struct FlushObserver {

@@ -27,7 +27,7 @@ void EditionTask::run() {
             addError(error);
         }
     }
-    // Its progress is the share of the files written; cancelled, it starts no further group of files.
+    // Its progress is the share of the files written; cancelled, it starts no further file.
     EditionManager::FlushObserver observer;
     observer.progressed = [this](double share) { setProgress(share); };
     observer.shouldStop = [this] { return isCancelled(); };

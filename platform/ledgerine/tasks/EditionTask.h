@@ -10,8 +10,7 @@ namespace ledgerine {
 
 // Runs an edit (a closure holding its own copies of what it needs), then has the edition manager write
 // what changed to the files. Its progress is the share of the files written; cancelled while it
-// writes, it starts no further group of files (a handful each), and the files it did not write keep
-// their edits.
+// writes, it starts no further file, and the files it did not write keep their edits.
 //
 // Edition tasks run in one lane of the task manager: one at a time, in the order they were added, so
 // that two of them never write one file at once and edits land in the order they were made. What the

@@ -70,11 +70,6 @@ public:
         std::lock_guard lock(m_mutex);
         return m_writes;
     }
-    // How many files each request for several held, in the order they came.
-    std::vector<size_t> writeGroups() const {
-        std::lock_guard lock(m_mutex);
-        return m_groups;
-    }
 
     size_t concurrency() const override { return m_concurrency; }
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override {
@@ -113,13 +108,6 @@ public:
         result.warnings = warnings;
         return result;
     }
-    std::vector<WriteOutcome> writeFiles(const std::vector<FileAssignments>& writes) override {
-        {
-            std::lock_guard lock(m_mutex);
-            m_groups.push_back(writes.size());
-        }
-        return MetadataEngine::writeFiles(writes);
-    }
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override {
         return m_memory.containerSidecar(file, type);
     }
@@ -157,7 +145,6 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<InMemoryEngine::RecordedWrite> m_writes;
-    std::vector<size_t> m_groups;
     std::set<std::string> m_rejected;
     size_t m_gather{0};
     size_t m_active{0};

@@ -117,37 +117,6 @@ TEST_F(EditionFlush, aFlushAskedToStopStartsNoFurtherFileAndToldItsProgress) {
     EXPECT_TRUE(editors[firstWritten ? 0 : 1]->unwrittenValues().empty());
 }
 
-// A flush of many files asked to stop once its first group is written starts no further group, and that
-// group is a handful of files: a cancel lets only those under way through.
-TEST_F(EditionFlush, aFlushOfManyFilesAskedToStopStartsNoFurtherGroup) {
-    std::vector<std::string> paths;
-    for (int index = 0; index < 40; ++index) {
-        paths.push_back("/photos/stop-" + std::to_string(index) + ".jpg");
-        m_engine->memory().setTags(paths.back(), {engineTag("IFD0", "Artist", "Ann")});
-    }
-    const TagEditors many = import(paths);
-    setValue(many, TagEditValue("Eve"), tag("EXIF:Artist"));
-    std::vector<double> told;
-    EditionManager::FlushObserver observer;
-    observer.progressed = [&told](double share) { told.push_back(share); };
-    observer.shouldStop = [&told] { return !told.empty(); };
-    EXPECT_TRUE(EditionManager::shared().flush(observer).empty());
-
-    const std::vector<size_t> groups = m_engine->writeGroups();
-    ASSERT_EQ(groups.size(), 1u);
-    EXPECT_GT(groups[0], 1u);
-    EXPECT_LE(groups[0], 8u);
-    EXPECT_EQ(writeCount(), groups[0]);
-    EXPECT_EQ(told, std::vector<double>{static_cast<double>(groups[0]) / static_cast<double>(paths.size())});
-    size_t written = 0;
-    for (size_t index = 0; index < many.size(); ++index) {
-        const bool holds = stored(paths[index], "EXIF:Artist") == "Eve";
-        written += holds ? 1 : 0;
-        EXPECT_EQ(many[index]->unwrittenValues().empty(), holds) << paths[index];
-    }
-    EXPECT_EQ(written, groups[0]);
-}
-
 // An edit cancelled while it runs writes no file, ends stopped, and its files keep the edit.
 TEST_F(EditionFlush, anEditCancelledWhileItRunsWritesNoFile) {
     foundation::Ref<EditionTask> task;
@@ -217,33 +186,6 @@ TEST_F(ParallelEditionFlush, writesFilesSideBySideUpToTheEnginesConcurrency) {
     EXPECT_EQ(m_engine->mostWritesOfOneFileAtOnce(), 1u);
     for (const std::string& path : paths)
         EXPECT_EQ(stored(path, "EXIF:Artist"), "Bo");
-}
-
-// A flush of many files hands the engine groups of files, each one request, large while many are left and
-// down to single files at the end; every file is written once, with its own edit.
-TEST_F(ParallelEditionFlush, handsTheEngineGroupsOfFilesDownToSingleFilesAtTheEnd) {
-    std::vector<std::string> paths;
-    for (int index = 0; index < 100; ++index) {
-        paths.push_back("/photos/group-" + std::to_string(index) + ".jpg");
-        m_engine->memory().setTags(paths.back(), {engineTag("IFD0", "Artist", "Ann")});
-    }
-    const TagEditors editors = import(paths);
-    auto task = edit([editors] {
-        editConcurrently(editors, [](const foundation::Ref<TagEditor>& editor, std::size_t index) {
-            setValue({editor}, TagEditValue("Artist " + std::to_string(index)), tag("EXIF:Artist"));
-        });
-    });
-    EXPECT_TRUE(task->errors().empty());
-    const std::vector<size_t> groups = m_engine->writeGroups();
-    size_t files = 0;
-    for (const size_t size : groups)
-        files += size;
-    EXPECT_EQ(files, paths.size());
-    EXPECT_LT(groups.size(), paths.size() / 2) << "files went in groups";
-    EXPECT_EQ(*std::min_element(groups.begin(), groups.end()), 1u) << "the last ones alone";
-    EXPECT_EQ(m_engine->writes().size(), paths.size());
-    for (size_t index = 0; index < paths.size(); ++index)
-        EXPECT_EQ(stored(paths[index], "EXIF:Artist"), "Artist " + std::to_string(index));
 }
 
 } // namespace edition_flush_tests
