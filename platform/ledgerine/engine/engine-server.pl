@@ -459,7 +459,8 @@ sub directoriesToWrite {
     my ($edit, $add) = ($$writer{EDIT_DIRS} || {}, $$writer{ADD_DIRS} || {});
     # A table that gained tags since (the library adds some as it meets them) is walked again.
     my $key = join("\0", "$table", scalar(keys %$table), $parent // $$table{GROUPS}{0} // '',
-        (map { "$_=" . ($$edit{$_} // "") } sort keys %$edit), "", (map { "$_=" . ($$add{$_} // "") } sort keys %$add));
+        (map { "$_=" . ($$edit{$_} // '') } sort keys %$edit), '',
+        (map { "$_=" . ($$add{$_} // '') } sort keys %$add));
     %directoriesToWrite = () if keys %directoriesToWrite > 1000;
     my $found = $directoriesToWrite{$key} //= [$walk->($writer, $table, $parent)];
     return wantarray ? ({%{$$found[0]}}, {%{$$found[1]}}) : {%{$$found[0]}};
