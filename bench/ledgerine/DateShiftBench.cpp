@@ -142,6 +142,8 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
     const auto shifted = std::chrono::steady_clock::now();
     const double shiftProcessor =
         processorSeconds(RUSAGE_SELF) + processorSeconds(engine->processIDs()) - processorAtApply;
+    // The engine's processes are counted while they run: ended, they would be another process's children.
+    const double engineProcessor = processorSeconds(engine->processIDs());
     setSharedEngine(nullptr);
 
     for (const std::string& error : task->errors())
@@ -153,7 +155,7 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
     const auto seconds = [](auto duration) { return std::chrono::duration<double>(duration).count(); };
     std::printf("read %.2f s, shift %.2f s; processor %.2f s here, %.2f s in the engine\n",
                 seconds(read - started), seconds(shifted - imported), processorSeconds(RUSAGE_SELF),
-                processorSeconds(RUSAGE_CHILDREN));
+                engineProcessor);
     std::printf("shift processor %.2f s\n", shiftProcessor);
     return written == sources.size() && task->errors().empty() ? 0 : 1;
 }

@@ -10,6 +10,8 @@
 #include "screen/harness/XDisplay.h"
 #include "screen/harness/XServer.h"
 
+#include <platform/foundation/AffinityGuard.h>
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <poll.h>
 #include <string>
@@ -181,7 +184,15 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     ASSERT_TRUE(changes.isWatching());
 
     screentest::XServer server;
-    ScreenProgram program(server, folder + "/run", {arguments, {{"VL_HIDE_CARET", "1"}}});
+    // The program, and so its engine, is held to two processors, so that its 500 writes take longer than
+    // the person's click takes to reach it, however many processors the machine has and however cheap a
+    // write has become.
+    const auto held = [&] {
+        const AffinityGuard two(2);
+        return std::make_unique<ScreenProgram>(server, folder + "/run",
+                                               ScreenProgram::Options{arguments, {{"VL_HIDE_CARET", "1"}}});
+    }();
+    ScreenProgram& program = *held;
     auto sheet = program.waitForDump(
         [](const ScreenDump& dump) {
             return dump.find(ScreenDump::outlet("customValueTextView").in("sheet")) &&

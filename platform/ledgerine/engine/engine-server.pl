@@ -449,11 +449,37 @@ sub writeContent {
 # are written; the others would change who may read it.
 my %fileEntries = map { lc($_) => 1 } qw(FileName FileModifyDate FileCreateDate);
 
+# Each directory a write rewrites asks the library which of its entries are directories it must edit or
+# add, which it finds by walking every tag its table knows: for a small photo, more than half of the write.
+# The answer depends only on the table, the directory's parent and the directories the new values name,
+# so it is worked out once for each of those and handed out as a copy (the library changes what it gets).
+my %directoriesToWrite;
+sub directoriesToWrite {
+    my ($walk, $writer, $table, $parent) = @_;
+    my ($edit, $add) = ($$writer{EDIT_DIRS} || {}, $$writer{ADD_DIRS} || {});
+    # A table that gained tags since (the library adds some as it meets them) is walked again.
+    my $key = join("\0", "$table", scalar(keys %$table), $parent // $$table{GROUPS}{0} // '',
+        (map { "$_=" . ($$edit{$_} // '') } sort keys %$edit), '',
+        (map { "$_=" . ($$add{$_} // '') } sort keys %$add));
+    %directoriesToWrite = () if keys %directoriesToWrite > 1000;
+    my $found = $directoriesToWrite{$key} //= [$walk->($writer, $table, $parent)];
+    return wantarray ? ({%{$$found[0]}}, {%{$$found[1]}}) : {%{$$found[0]}};
+}
+
 # What writes need beyond reads, loaded with the first write rather than at start.
+my $writingLoaded;
 sub loadWriting {
+    return if $writingLoaded;
     require Cwd;
     require Time::HiRes;
     require "$serverFolder/SafeReplacement.pm";
+    require 'Image/ExifTool/Writer.pl';
+    my $walk = \&Image::ExifTool::GetAddDirHash;
+    {
+        no warnings 'redefine';
+        *Image::ExifTool::GetAddDirHash = sub ($$;$) { directoriesToWrite($walk, @_) };
+    }
+    $writingLoaded = 1;
 }
 
 # The library's objects that a file's assignments make, their values set: one for the file's tags

@@ -374,6 +374,76 @@ TEST_F(ExifToolEngineIntegration, writesSeveralFilesTogetherAsEachWouldBeWritten
     }
 }
 
+// One process writes file after file whose new values need other places of the file: places to make
+// (the EXIF, GPS, IPTC or XMP block of a file without one), to change or to empty. What one write found it
+// had to make or change carries over to none after it: each file holds exactly what it was given.
+TEST_F(ExifToolEngineIntegration, writesOneAfterAnotherThatNeedOtherPlacesOfTheFile) {
+    const auto date = TagAssignment::set("ExifIFD", "DateTimeOriginal", "2022:01:02 03:04:05");
+    const auto latitude = TagAssignment::set("GPS", "GPSLatitude", "12.5", TagAssignment::Form::raw);
+    const auto city = TagAssignment::set("IPTC", "City", "Lyon");
+    const auto title = TagAssignment::set("XMP-dc", "Title", "Dusk");
+    const struct {
+        const char* name;
+        bool tagged;
+        std::vector<TagAssignment> assignments;
+        std::vector<std::pair<const char*, const char*>> holds; // null: the file lacks the tag
+    } rows[] = {
+        {"date on a plain file", false, {date}, {{"ExifIFD:DateTimeOriginal", "2022:01:02 03:04:05"}}},
+        {"IPTC emptied on a tagged file",
+         true,
+         {TagAssignment::remove("IPTC", "City"), TagAssignment::remove("IPTC", "Country-PrimaryLocationName"),
+          TagAssignment::remove("IPTC", "Keywords")},
+         {{"IPTC:City", nullptr}, {"GPS:GPSLatitude", "48.8584"}}},
+        {"date removed from a tagged file",
+         true,
+         {TagAssignment::remove("ExifIFD", "DateTimeOriginal")},
+         {{"ExifIFD:DateTimeOriginal", nullptr}, {"GPS:GPSLatitude", "48.8584"}}},
+        {"GPS emptied on a tagged file",
+         true,
+         {TagAssignment::remove("GPS", "GPSLatitude"), TagAssignment::remove("GPS", "GPSLatitudeRef"),
+          TagAssignment::remove("GPS", "GPSLongitude"), TagAssignment::remove("GPS", "GPSLongitudeRef")},
+         {{"GPS:GPSLatitude", nullptr}, {"IPTC:City", "Paris"}}},
+        {"GPS on a plain file",
+         false,
+         {latitude},
+         {{"GPS:GPSLatitude", "12.5"}, {"ExifIFD:DateTimeOriginal", nullptr}}},
+        {"IPTC on a plain file", false, {city}, {{"IPTC:City", "Lyon"}, {"GPS:GPSLatitude", nullptr}}},
+        {"XMP on a plain file", false, {title}, {{"XMP-dc:Title", "Dusk"}, {"IPTC:City", nullptr}}},
+        {"all four on a plain file",
+         false,
+         {date, latitude, city, title},
+         {{"ExifIFD:DateTimeOriginal", "2022:01:02 03:04:05"},
+          {"GPS:GPSLatitude", "12.5"},
+          {"IPTC:City", "Lyon"},
+          {"XMP-dc:Title", "Dusk"}}},
+        {"date on a tagged file",
+         true,
+         {date},
+         {{"ExifIFD:DateTimeOriginal", "2022:01:02 03:04:05"}, {"IFD0:Artist", "Ann"}}},
+        {"GPS on a tagged file", true, {latitude}, {{"GPS:GPSLatitude", "12.5"}, {"IPTC:City", "Paris"}}},
+        {"date on a plain file again", false, {date}, {{"ExifIFD:DateTimeOriginal", "2022:01:02 03:04:05"}}},
+    };
+    ExifToolEngine::Options options;
+    options.poolSize = 1;
+    ExifToolEngine writer(options);
+    std::vector<fs::path> paths;
+    for (const auto& row : rows) {
+        const std::string name = "row-" + std::to_string(paths.size()) + ".jpg";
+        paths.push_back(row.tagged ? taggedJPEG(name) : plainJPEG(name));
+        EXPECT_TRUE(writer.write(paths.back(), row.assignments).changed) << row.name;
+    }
+    for (size_t index = 0; index < paths.size(); ++index) {
+        SCOPED_TRACE(rows[index].name);
+        const FileMetadata metadata = engine().read(paths[index]);
+        for (const auto& [tag, value] : rows[index].holds) {
+            if (value)
+                EXPECT_EQ(raw(metadata, tag), value);
+            else
+                EXPECT_EQ(metadata.find(tag), nullptr) << tag;
+        }
+    }
+}
+
 TEST_F(ExifToolEngineIntegration, failsClearlyForWhatIsNotAReadableFile) {
     EXPECT_EQ(failureCodeOf([&] { engine().read(m_folder / "absent.jpg"); }),
               EngineError::Code::fileNotFound);
