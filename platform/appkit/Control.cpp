@@ -10,6 +10,8 @@
 #include <foundation/Fatal.h>
 #include <foundation/NumberFormatter.h>
 
+#include <graphics/Color.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
 #include <appkit/DraggingSession.h>
+#include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
 #include <appkit/ScrollView.h>
 #include <appkit/StylePainter.h>
@@ -286,13 +287,15 @@ void TableView::updateFrameSize() {
     if (auto clip = foundation::dynamicCast<ClipView>(superview()))
         width = std::max(width, clip->bounds().width());
     width = std::max(width, frame().width());
-    graphics::Size size{width, m_layout.totalHeight()};
+    graphics::Size size{width, rowLayout().totalHeight()};
     if (auto clip = foundation::dynamicCast<ClipView>(superview()))
         size.height = std::max(size.height, clip->bounds().height());
     if (size != frame().size) setFrameSize(size);
 }
 
 void TableView::tile() {
+    // Rows are laid out for a window to show them; moving into one tiles them.
+    if (!window()) return;
     if (m_updateDepth > 0) {
         m_tileDeferred = true;
         return;
@@ -301,7 +304,7 @@ void TableView::tile() {
     m_tiling = true;
     updateFrameSize();
     columnsDidChange();
-    m_rowViews->tile(visibleRect(), m_layout);
+    m_rowViews->tile(visibleRect(), rowLayout());
     m_tiling = false;
 }
 
@@ -323,6 +326,11 @@ void TableView::viewDidMoveToSuperview() {
     Control::viewDidMoveToSuperview();
     observeClipView();
     m_rowViews->forgetTiling();
+}
+
+void TableView::viewDidMoveToWindow() {
+    Control::viewDidMoveToWindow();
+    if (window()) tile();
 }
 
 void TableView::observeClipView() {
@@ -371,6 +379,20 @@ void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& d
 
 // MARK: Content
 
+const TableRowLayout& TableView::rowLayout() const {
+    if (m_heightsUnasked) {
+        m_heightsUnasked = false;
+        // Asking is no change a reader of the layout can see: the rows only get the heights they have.
+        auto& table = const_cast<TableView&>(*this);
+        std::vector<double> heights;
+        heights.reserve(m_layout.count());
+        for (std::size_t row = 0; row < m_layout.count(); ++row)
+            heights.push_back(table.askHeight(static_cast<int>(row)));
+        m_layout.reset(std::move(heights), m_layout.spacing());
+    }
+    return m_layout;
+}
+
 double TableView::askHeight(int row) {
     double height = m_rowHeight;
     if (auto* delegate = tableDelegate()) height = delegate->heightOfRow(*this, row);
@@ -390,11 +412,8 @@ void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>&
     if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
     m_rowCount = count;
     m_expectedRowCount = count;
-    std::vector<double> heights;
-    heights.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row)
-        heights.push_back(askHeight(row));
-    m_layout.reset(std::move(heights), m_intercellSpacing.height);
+    m_layout.reset(std::vector<double>(static_cast<std::size_t>(count), 0.0), m_intercellSpacing.height);
+    m_heightsUnasked = true;
     if (m_clickedRow >= count) m_clickedRow = -1;
     if (m_anchorRow >= count) m_anchorRow = -1;
     setSelection(limitedTo(selectionAfter(count), count), Origin::code);
@@ -419,7 +438,7 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
 
 void TableView::noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes) {
     for (std::size_t row : rowIndexes) {
-        if (row >= static_cast<std::size_t>(m_rowCount)) break;
+        if (m_heightsUnasked || row >= static_cast<std::size_t>(m_rowCount)) break;
         m_layout.setHeight(row, askHeight(static_cast<int>(row)));
     }
     tile();
@@ -435,7 +454,7 @@ void TableView::noteNumberOfRowsChanged() {
         }
     } else {
         for (int row = m_rowCount; row < count; ++row)
-            m_layout.insert(static_cast<std::size_t>(row), {askHeight(row)});
+            m_layout.insert(static_cast<std::size_t>(row), {m_heightsUnasked ? 0.0 : askHeight(row)});
     }
     m_rowCount = count;
     m_expectedRowCount = count;
@@ -462,8 +481,10 @@ void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimati
         if (m_anchorRow >= row) ++m_anchorRow;
     }
     // Heights are asked once the new rows are in place, so that the delegate sees the final indexes.
-    for (std::size_t index : indexes)
+    for (std::size_t index : indexes) {
+        if (m_heightsUnasked) break;
         m_layout.setHeight(index, askHeight(static_cast<int>(index)));
+    }
     ++m_generation;
     endUpdates();
 }
@@ -565,11 +586,12 @@ void TableView::setIntercellSpacing(graphics::Size spacing) {
 graphics::Rect TableView::rectOfRow(int row) const {
     if (!inRange(row, m_rowCount)) return graphics::Rect::zero();
     auto index = static_cast<std::size_t>(row);
-    return {0, m_layout.top(index), bounds().width(), m_layout.bandHeight(index)};
+    const auto& layout = rowLayout();
+    return {0, layout.top(index), bounds().width(), layout.bandHeight(index)};
 }
 
 graphics::Rect TableView::rectOfColumn(int column) const {
-    return m_columnLayout->band(column, std::max(m_layout.totalHeight(), bounds().height()));
+    return m_columnLayout->band(column, std::max(rowLayout().totalHeight(), bounds().height()));
 }
 
 graphics::Rect TableView::frameOfCell(int column, int row) const {
@@ -577,12 +599,12 @@ graphics::Rect TableView::frameOfCell(int column, int row) const {
     auto columnRect = rectOfColumn(column);
     if (rowRect.isEmpty() || columnRect.isEmpty()) return graphics::Rect::zero();
     return {columnRect.x() + m_intercellSpacing.width / 2, rowRect.y(), tableColumns()[column]->width(),
-            m_layout.height(static_cast<std::size_t>(row))};
+            rowLayout().height(static_cast<std::size_t>(row))};
 }
 
 int TableView::rowAt(graphics::Point point) const {
     if (point.x < 0 || point.x >= std::max(bounds().width(), 1.0)) return -1;
-    auto row = m_layout.row(point.y);
+    auto row = rowLayout().row(point.y);
     return row ? static_cast<int>(*row) : -1;
 }
 
@@ -597,7 +619,7 @@ int TableView::columnAt(graphics::Point point) const {
 
 foundation::Range TableView::rowsInRect(const graphics::Rect& rect) const {
     if (rect.isNull() || rect.isEmpty()) return {};
-    return m_layout.rows(rect.minY(), rect.maxY());
+    return rowLayout().rows(rect.minY(), rect.maxY());
 }
 
 foundation::Range TableView::visibleRows() const {
@@ -784,7 +806,7 @@ bool TableView::resignFirstResponder() {
 }
 
 int TableView::columnEdgeAt(graphics::Point point) const {
-    if (point.y < 0 || point.y > std::max(m_layout.totalHeight(), bounds().height())) return -1;
+    if (point.y < 0 || point.y > std::max(rowLayout().totalHeight(), bounds().height())) return -1;
     return columnEdgeAtX(point.x);
 }
 

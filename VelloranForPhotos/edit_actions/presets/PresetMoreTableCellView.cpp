@@ -5,6 +5,7 @@
 
 #include <appkit/UserInterfaceItem.h>
 #include <appkit/Window.h>
+#include <appkit/WindowController.h>
 
 #include <foundation/ActionTable.h>
 
