@@ -39,6 +39,7 @@
 #include <quillet/ui/StringsAlert.h>
 
 #include <foundation/Bundle.h>
+#include <foundation/Dispatch.h>
 #include <foundation/FileManager.h>
 #include <foundation/JSONValue.h>
 #include <foundation/NotificationCenter.h>
@@ -46,6 +47,7 @@
 #include <foundation/RunLoop.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <stdexcept>
@@ -106,7 +108,7 @@ std::string itemText(const velloran::ContentValue::Item& item) {
 
 } // namespace
 
-PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
+PhotosHost::PhotosHost(Answers answers, Output output) : m_answers(answers) {
     velloran::registerSystemClasses();
     auto object = foundation::ClassRegistry::create(principalClassName());
     m_controller = foundation::dynamicCast<velloran::PhotoEditingViewController>(object);
@@ -124,8 +126,12 @@ PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
         m_installedAnswerer = true;
     }
     m_frame = make<EditingFrame>(m_controller, "Velloran for Photos");
-    m_window = EditingFrame::makeWindow(m_frame);
-    m_window->makeKeyAndOrderFront();
+    // Shown by start(): made before the screen's start, the window shows once the screen is there.
+    if (output == Output::window) {
+        m_window = EditingFrame::makeWindow(m_frame);
+    } else {
+        m_frame->view();
+    }
 
     // The manager forgets finished tasks; the host keeps the export tasks to report how they ended.
     m_taskObserver = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -214,34 +220,62 @@ int PhotosHost::previewPixels() const {
     return side >= 1 ? static_cast<int>(std::ceil(side)) : placeholderMaxPixels;
 }
 
-bool PhotosHost::start(const std::string& path) {
+bool PhotosHost::start(const std::string& path, Wait wait) {
+    if (m_window) m_window->makeKeyAndOrderFront();
     photos::ContentEditingInput::Contents contents;
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);
     const bool video = type && type->kind == ledgerine::MediaType::Kind::video;
     // The placeholder is decoded beside the window's first frame and the text machinery's warming up, all
-    // before this thread waits for the engine's answer; on a screen the window shows meanwhile.
+    // before this thread waits for the engine's answer; on a screen the window shows meanwhile. A window
+    // opened beside others, whose engine is warm, shows at once with its tags instead of empty first.
     int orientation = 1;
+    if (!video) {
+        try {
+            orientation = graphics::readExifOfFile(path).orientation;
+        } catch (const graphics::ImageError&) {
+        }
+    }
     std::future<std::optional<graphics::Image>> placeholder;
-    if (!video)
-        placeholder = std::async(std::launch::async, [&path, &orientation, pixels = previewPixels()] {
-            return placeholderImage(path, pixels, orientation);
+    if (!video && m_window)
+        placeholder = std::async(std::launch::async, [&path, pixels = previewPixels()] {
+            int oriented = 1;
+            return placeholderImage(path, pixels, oriented);
         });
-    m_window->displayIfNeeded();
-    prepareTable();
+    if (m_window && wait == Wait::untilSettled) {
+        m_window->displayIfNeeded();
+        prepareTable();
+    }
     if (video) {
         contents.mediaType = photos::AssetMediaType::video;
         contents.audiovisualURL = url;
     } else {
         contents.mediaType = photos::AssetMediaType::image;
         contents.fullSizeImageURL = url;
-        contents.displaySizeImage = placeholder.get();
+        // The tags do not wait for the picture: one still decoding shows when it is done.
+        if (placeholder.valid() && placeholder.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            contents.displaySizeImage = placeholder.get();
         contents.fullSizeImageOrientation = orientation;
     }
     auto input = make<photos::ContentEditingInput>(contents);
     m_controller->startContentEditing(input, input->displaySizeImage());
-    settle();
+    if (placeholder.valid()) showWhenDecoded(std::move(placeholder));
+    if (wait == Wait::untilSettled) settle();
     return m_controller->metadataFile() != nullptr;
+}
+
+void PhotosHost::showWhenDecoded(std::future<std::optional<graphics::Image>> placeholder) const {
+    auto decoding = std::make_shared<std::future<std::optional<graphics::Image>>>(std::move(placeholder));
+    foundation::Weak<velloran::PhotoEditingViewController> weak = m_controller;
+    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)->async([decoding, weak] {
+        auto image = decoding->get();
+        if (!image) return;
+        foundation::DispatchQueue::main()->async([weak, image = std::move(image)] {
+            auto controller = weak.lock();
+            if (controller && controller->isViewLoaded() && controller->imageView)
+                controller->imageView->setImage(image);
+        });
+    });
 }
 
 std::string PhotosHost::tableText() const {

@@ -26,7 +26,8 @@ else()
   set(VL_DESKTOP_EXEC "\"${quoted}\"")
 endif()
 
-set(entry "$ENV{DESTDIR}${APPLICATIONSDIR}/velloran-photos.desktop")
+# Named after the application id (host::ExtensionWindows::applicationID), as the desktop expects.
+set(entry "$ENV{DESTDIR}${APPLICATIONSDIR}/org.velloran.Photos.desktop")
 message(STATUS "Installing: ${entry}")
 configure_file("${VL_ENTRY_TEMPLATE}" "${entry}" @ONLY)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")

@@ -71,6 +71,9 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
         if (equals) environment[std::string(*entry, static_cast<std::size_t>(equals - *entry))] = equals + 1;
     }
     environment.erase("WAYLAND_DISPLAY");
+    // Only a test's own session bus, which its desktop names: on the one the tests run in, programs of
+    // tests side by side would hand their photos to each other.
+    environment.erase("DBUS_SESSION_BUS_ADDRESS");
     environment["DISPLAY"] = server.display();
     environment["GDK_BACKEND"] = "x11";
     environment["NO_AT_BRIDGE"] = "1";
