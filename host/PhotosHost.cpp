@@ -47,9 +47,7 @@
 #include <foundation/RunLoop.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <future>
 #include <stdexcept>
 
 namespace host {
@@ -226,9 +224,9 @@ bool PhotosHost::start(const std::string& path, Wait wait) {
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);
     const bool video = type && type->kind == ledgerine::MediaType::Kind::video;
-    // The placeholder is decoded beside the window's first frame and the text machinery's warming up, all
-    // before this thread waits for the engine's answer; on a screen the window shows meanwhile. A window
-    // opened beside others, whose engine is warm, shows at once with its tags instead of empty first.
+    // On a screen the window shows while the engine reads the photo, its text machinery warming up; a
+    // window opened beside others, whose engine is warm, shows at once with its tags instead of empty
+    // first. The placeholder picture is decoded once the frame with the tags is drawn, and shows when done.
     int orientation = 1;
     if (!video) {
         try {
@@ -236,12 +234,6 @@ bool PhotosHost::start(const std::string& path, Wait wait) {
         } catch (const graphics::ImageError&) {
         }
     }
-    std::future<std::optional<graphics::Image>> placeholder;
-    if (!video && m_window)
-        placeholder = std::async(std::launch::async, [&path, pixels = previewPixels()] {
-            int oriented = 1;
-            return placeholderImage(path, pixels, oriented);
-        });
     if (m_window && wait == Wait::untilSettled) {
         m_window->displayIfNeeded();
         prepareTable();
@@ -252,30 +244,31 @@ bool PhotosHost::start(const std::string& path, Wait wait) {
     } else {
         contents.mediaType = photos::AssetMediaType::image;
         contents.fullSizeImageURL = url;
-        // The tags do not wait for the picture: one still decoding shows when it is done.
-        if (placeholder.valid() && placeholder.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
-            contents.displaySizeImage = placeholder.get();
         contents.fullSizeImageOrientation = orientation;
     }
     auto input = make<photos::ContentEditingInput>(contents);
     m_controller->startContentEditing(input, input->displaySizeImage());
-    if (placeholder.valid()) showWhenDecoded(std::move(placeholder));
+    if (m_window && !video) {
+        m_window->displayIfNeeded();
+        showWhenDecoded(path, previewPixels());
+    }
     if (wait == Wait::untilSettled) settle();
     return m_controller->metadataFile() != nullptr;
 }
 
-void PhotosHost::showWhenDecoded(std::future<std::optional<graphics::Image>> placeholder) const {
-    auto decoding = std::make_shared<std::future<std::optional<graphics::Image>>>(std::move(placeholder));
+void PhotosHost::showWhenDecoded(const std::string& path, int pixels) const {
     foundation::Weak<velloran::PhotoEditingViewController> weak = m_controller;
-    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)->async([decoding, weak] {
-        auto image = decoding->get();
-        if (!image) return;
-        foundation::DispatchQueue::main()->async([weak, image = std::move(image)] {
-            auto controller = weak.lock();
-            if (controller && controller->isViewLoaded() && controller->imageView)
-                controller->imageView->setImage(image);
+    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
+        ->async([path, pixels, weak] {
+            int orientation = 1;
+            auto image = placeholderImage(path, pixels, orientation);
+            if (!image) return;
+            foundation::DispatchQueue::main()->async([weak, image = std::move(image)] {
+                auto controller = weak.lock();
+                if (controller && controller->isViewLoaded() && controller->imageView)
+                    controller->imageView->setImage(image);
+            });
         });
-    });
 }
 
 std::string PhotosHost::tableText() const {

@@ -6,12 +6,9 @@
 
 #include <appkit/Forward.h>
 
-#include <graphics/Forward.h>
-
 #include <foundation/Forward.h>
 
 #include <cstdint>
-#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,8 +96,9 @@ private:
     void answer(const appkit::ModalRequest& request);
     void settle() const;
     void prepareTable() const;
-    // Shows the placeholder in the preview once it is decoded, unless the extension is gone by then.
-    void showWhenDecoded(std::future<std::optional<graphics::Image>> placeholder) const;
+    // Decodes the placeholder on a thread of the pool and shows it in the preview once decoded, unless
+    // the extension is gone by then.
+    void showWhenDecoded(const std::string& path, int pixels) const;
     // The preview's larger side in pixels.
     int previewPixels() const;
 
