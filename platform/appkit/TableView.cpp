@@ -294,8 +294,12 @@ void TableView::updateFrameSize() {
 }
 
 void TableView::tile() {
-    // Rows are laid out for a window to show them; moving into one tiles them.
-    if (!window()) return;
+    // Rows are laid out for a window to show them; moving into one tiles them if a tiling was asked for.
+    if (!window()) {
+        m_tileAwaitsWindow = true;
+        return;
+    }
+    m_tileAwaitsWindow = false;
     if (m_updateDepth > 0) {
         m_tileDeferred = true;
         return;
@@ -330,7 +334,7 @@ void TableView::viewDidMoveToSuperview() {
 
 void TableView::viewDidMoveToWindow() {
     Control::viewDidMoveToWindow();
-    if (window()) tile();
+    if (window() && m_tileAwaitsWindow) tile();
 }
 
 void TableView::observeClipView() {

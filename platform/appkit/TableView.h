@@ -334,6 +334,7 @@ private:
     // never tiled for a window (one whose rows are printed as text) measures none of its rows.
     mutable TableRowLayout m_layout;
     mutable bool m_heightsUnasked{false};
+    bool m_tileAwaitsWindow{false};
     double m_rowHeight{17};
     graphics::Size m_intercellSpacing{3, 2};
     std::uint64_t m_generation{0};
