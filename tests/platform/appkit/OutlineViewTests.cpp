@@ -2,8 +2,8 @@
 #include <appkit/OutlineView.h>
 #include <appkit/ScrollView.h>
 #include <appkit/TableColumn.h>
-#include <appkit/Window.h>
 #include <appkit/TableRowView.h>
+#include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>

@@ -10,9 +10,9 @@
 #include <appkit/TableHeaderView.h>
 #include <appkit/TableRowView.h>
 #include <appkit/TableView.h>
-#include <appkit/Window.h>
 #include <appkit/TextField.h>
 #include <appkit/ViewController.h>
+#include <appkit/Window.h>
 
 #include <foundation/RunLoop.h>
 
