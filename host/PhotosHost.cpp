@@ -40,6 +40,7 @@
 #include <quillet/ui/StringsAlert.h>
 
 #include <foundation/Bundle.h>
+#include <foundation/Dispatch.h>
 #include <foundation/FileManager.h>
 #include <foundation/JSONValue.h>
 #include <foundation/Log.h>
@@ -50,7 +51,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <future>
 #include <stdexcept>
 
 namespace host {
@@ -114,7 +114,7 @@ std::string itemText(const velloran::ContentValue::Item& item) {
 
 } // namespace
 
-PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
+PhotosHost::PhotosHost(Answers answers, Output output) : m_answers(answers) {
     velloran::registerSystemClasses();
     auto object = foundation::ClassRegistry::create(principalClassName());
     m_controller = foundation::dynamicCast<velloran::PhotoEditingViewController>(object);
@@ -132,9 +132,13 @@ PhotosHost::PhotosHost(Answers answers) : m_answers(answers) {
         m_installedAnswerer = true;
     }
     m_frame = make<EditingFrame>(m_controller, extensionName);
-    m_window = EditingFrame::makeWindow(m_frame);
-    rememberWindowSize(m_window, "EditingFrame");
-    m_window->makeKeyAndOrderFront();
+    // Shown by start(): made before the screen's start, the window shows once the screen is there.
+    if (output == Output::window) {
+        m_window = EditingFrame::makeWindow(m_frame);
+        rememberWindowSize(m_window, "EditingFrame");
+    } else {
+        m_frame->view();
+    }
 
     // The manager forgets finished tasks; the host keeps the export tasks to report how they ended.
     m_taskObserver = foundation::NotificationCenter::defaultCenter().addObserver(
@@ -223,36 +227,61 @@ int PhotosHost::previewPixels() const {
     return side >= 1 ? static_cast<int>(std::ceil(side)) : placeholderMaxPixels;
 }
 
-bool PhotosHost::start(const std::string& path) {
-    // The task bar tells two open photos apart by their names; the frame's bar names the extension.
-    m_window->setTitle(std::filesystem::path(path).filename().string() + " — " + extensionName);
+bool PhotosHost::start(const std::string& path, Wait wait) {
+    if (m_window) {
+        // The task bar tells two open photos apart by their names; the frame's bar names the extension.
+        m_window->setTitle(std::filesystem::path(path).filename().string() + " — " + extensionName);
+        m_window->makeKeyAndOrderFront();
+    }
     photos::ContentEditingInput::Contents contents;
     auto url = foundation::URL::fileURL(path);
     auto type = ledgerine::MediaType::type(path);
     const bool video = type && type->kind == ledgerine::MediaType::Kind::video;
-    // The placeholder is decoded beside the window's first frame and the text machinery's warming up, all
-    // before this thread waits for the engine's answer; on a screen the window shows meanwhile.
+    // On a screen the window shows while the engine reads the photo, its text machinery warming up; a
+    // window opened beside others, whose engine is warm, shows at once with its tags instead of empty
+    // first. The placeholder picture is decoded once the frame with the tags is drawn, and shows when done.
     int orientation = 1;
-    std::future<std::optional<graphics::Image>> placeholder;
-    if (!video)
-        placeholder = std::async(std::launch::async, [&path, &orientation, pixels = previewPixels()] {
-            return placeholderImage(path, pixels, orientation);
-        });
-    m_window->displayIfNeeded();
-    prepareTable();
+    if (!video) {
+        try {
+            orientation = graphics::readExifOfFile(path).orientation;
+        } catch (const graphics::ImageError&) {
+        }
+    }
+    if (m_window && wait == Wait::untilSettled) {
+        m_window->displayIfNeeded();
+        prepareTable();
+    }
     if (video) {
         contents.mediaType = photos::AssetMediaType::video;
         contents.audiovisualURL = url;
     } else {
         contents.mediaType = photos::AssetMediaType::image;
         contents.fullSizeImageURL = url;
-        contents.displaySizeImage = placeholder.get();
         contents.fullSizeImageOrientation = orientation;
     }
     auto input = make<photos::ContentEditingInput>(contents);
     m_controller->startContentEditing(input, input->displaySizeImage());
-    settle();
+    if (m_window && !video) {
+        m_window->displayIfNeeded();
+        showWhenDecoded(path, previewPixels());
+    }
+    if (wait == Wait::untilSettled) settle();
     return m_controller->metadataFile() != nullptr;
+}
+
+void PhotosHost::showWhenDecoded(const std::string& path, int pixels) const {
+    foundation::Weak<velloran::PhotoEditingViewController> weak = m_controller;
+    foundation::DispatchQueue::global(foundation::QualityOfService::userInitiated)
+        ->async([path, pixels, weak] {
+            int orientation = 1;
+            auto image = placeholderImage(path, pixels, orientation);
+            if (!image) return;
+            foundation::DispatchQueue::main()->async([weak, image = std::move(image)] {
+                auto controller = weak.lock();
+                if (controller && controller->isViewLoaded() && controller->imageView)
+                    controller->imageView->setImage(image);
+            });
+        });
 }
 
 std::string PhotosHost::tableText() const {

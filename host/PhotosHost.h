@@ -42,8 +42,12 @@ public:
     // answer that lets the run go on), or, on a screen, the person (or a test acting as one, whose
     // answerer the host then keeps).
     enum class Answers { byHost, byPerson };
+    // What the run shows: the editing frame in a window (on a screen, in a picture, or for a panel's
+    // sheet), or only the table as text, for which the frame is in no window, so that no row is laid out
+    // and no text measured, and no placeholder picture is decoded, as nothing would show it.
+    enum class Output { window, text };
 
-    explicit PhotosHost(Answers answers = Answers::byHost);
+    explicit PhotosHost(Answers answers = Answers::byHost, Output output = Output::window);
     // Makes what the extension's first frame looks up and measures first, the tag catalogue and the
     // table's faces, on the calling thread: a thread of its own can make them while the main one starts
     // the screen.
@@ -52,14 +56,17 @@ public:
     PhotosHost(const PhotosHost&) = delete;
     PhotosHost& operator=(const PhotosHost&) = delete;
 
-    // Starts editing the file and runs the loop until the table has loaded (bounded). False when the
-    // extension could not read it; the alerts say why.
-    bool start(const std::string& path);
+    // What start() waits for: the whole program to settle (a run of its own), or only the file's own
+    // import (a window opened beside others, whose work goes on meanwhile).
+    enum class Wait { untilSettled, forOwnImport };
+    // Shows the window, starts editing the file and runs the loop until the table has loaded (bounded).
+    // False when the extension could not read it; the alerts say why.
+    bool start(const std::string& path, Wait wait = Wait::untilSettled);
 
     // The table as text: section headers, then one line a row with its marks; what the photo gave is
     // escaped, so that each row stays one line.
     std::string tableText() const;
-    // Renders the extension's window, its frame included; throws on failure to write.
+    // Renders the extension's window, its frame included (Output::window); throws on failure to write.
     void snapshot(const std::string& pngPath) const;
     // The folder the next open panel answers with (none: panels are cancelled).
     void setPanelFolder(std::optional<std::string> folder) { m_panelFolder = std::move(folder); }
@@ -81,6 +88,7 @@ public:
 
     const std::vector<AlertRecord>& alerts() const { return m_alerts; }
     const foundation::Ref<velloran::PhotoEditingViewController>& controller() const { return m_controller; }
+    // None for Output::text.
     const foundation::Ref<appkit::Window>& window() const { return m_window; }
     const foundation::Ref<EditingFrame>& frame() const { return m_frame; }
 
@@ -88,6 +96,9 @@ private:
     void answer(const appkit::ModalRequest& request);
     void settle() const;
     void prepareTable() const;
+    // Decodes the placeholder on a thread of the pool and shows it in the preview once decoded, unless
+    // the extension is gone by then.
+    void showWhenDecoded(const std::string& path, int pixels) const;
     // The preview's larger side in pixels.
     int previewPixels() const;
 

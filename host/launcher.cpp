@@ -3,11 +3,14 @@
 // program and its libraries load instead of after them.
 #include <ledgerine/engine/EngineHandoff.h>
 
+#include <gio/gio.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dlfcn.h>
 #include <unistd.h>
 
 namespace {
@@ -49,7 +52,7 @@ const char* photoToRead(int argc, char** argv, char* path, size_t size) {
                 ++i;
             }
         }
-        if (known || std::strcmp(arg, "--print") == 0) continue;
+        if (known || std::strcmp(arg, "--print") == 0 || std::strcmp(arg, "--new-instance") == 0) continue;
         if (std::strcmp(arg, "--") == 0) {
             if (i + 1 < argc && !photo) photo = argv[i + 1];
             break;
@@ -71,6 +74,75 @@ const char* photoToRead(int argc, char** argv, char* path, size_t size) {
     return path;
 }
 
+// The viewer's application id (host::ExtensionWindows::applicationID) and its object on the bus.
+constexpr char applicationID[] = "org.velloran.Photos";
+constexpr char applicationPath[] = "/org/velloran/Photos";
+// Long enough for a program whose main loop is busy for a moment.
+constexpr int handOffMilliseconds = 10000;
+
+// The photo of a run that would open the extension on the desktop: one photo and no option; none else.
+const char* photoOpenedOnTheDesktop(int argc, char** argv) {
+    const bool display = (std::getenv("DISPLAY") && *std::getenv("DISPLAY")) ||
+                         (std::getenv("WAYLAND_DISPLAY") && *std::getenv("WAYLAND_DISPLAY"));
+    if (!display) return nullptr;
+    if (argc == 2 && argv[1][0] != '-') return argv[1];
+    if (argc == 3 && std::strcmp(argv[1], "--") == 0) return argv[2];
+    return nullptr;
+}
+
+// Hands the photo to the viewer already running on this desktop, as a later instance of a GTK application
+// does (its Open call on the session bus), so that the photo opens there at once, with no engine or viewer
+// started for it. False, with nothing changed, when no session bus is named, none runs, or it does not
+// answer: this run then starts as usual, and its viewer hands the photo over itself should another have
+// started meanwhile. GLib is loaded only for this, so that the launcher still starts at once.
+bool handedToTheRunningViewer(const char* photo) {
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!bus || !*bus) return false;
+    char path[PATH_MAX];
+    const char* absolute = photo;
+    if (photo[0] != '/') {
+        char folder[PATH_MAX];
+        if (!::getcwd(folder, sizeof folder)) return false;
+        const int written = std::snprintf(path, sizeof path, "%s/%s", folder, photo);
+        if (written <= 0 || static_cast<size_t>(written) >= sizeof path) return false;
+        absolute = path;
+    }
+    void* gio = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!gio) return false;
+    auto busGet = reinterpret_cast<decltype(&g_bus_get_sync)>(::dlsym(gio, "g_bus_get_sync"));
+    auto call =
+        reinterpret_cast<decltype(&g_dbus_connection_call_sync)>(::dlsym(gio, "g_dbus_connection_call_sync"));
+    auto variant = reinterpret_cast<decltype(&g_variant_new)>(::dlsym(gio, "g_variant_new"));
+    auto variantUnref = reinterpret_cast<decltype(&g_variant_unref)>(::dlsym(gio, "g_variant_unref"));
+    auto objectUnref = reinterpret_cast<decltype(&g_object_unref)>(::dlsym(gio, "g_object_unref"));
+    auto errorFree = reinterpret_cast<decltype(&g_error_free)>(::dlsym(gio, "g_error_free"));
+    auto toURI = reinterpret_cast<decltype(&g_filename_to_uri)>(::dlsym(gio, "g_filename_to_uri"));
+    auto release = reinterpret_cast<decltype(&g_free)>(::dlsym(gio, "g_free"));
+    if (!busGet || !call || !variant || !variantUnref || !objectUnref || !errorFree || !toURI || !release)
+        return false;
+    GError* error = nullptr;
+    GDBusConnection* connection = busGet(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (!connection) {
+        if (error) errorFree(error);
+        return false;
+    }
+    char* uri = toURI(absolute, nullptr, nullptr);
+    bool handed = false;
+    if (uri) {
+        const char* uris[] = {uri, nullptr};
+        // No running viewer: the bus says so at once, and starts none.
+        GVariant* reply = call(connection, applicationID, applicationPath, "org.gtk.Application", "Open",
+                               variant("(^assa{sv})", uris, "", nullptr), nullptr,
+                               G_DBUS_CALL_FLAGS_NO_AUTO_START, handOffMilliseconds, nullptr, &error);
+        handed = reply != nullptr;
+        if (reply) variantUnref(reply);
+        if (error) errorFree(error);
+        release(uri);
+    }
+    objectUnref(connection);
+    return handed;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -79,6 +151,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "velloran-photos: cannot find %s beside this program\n", viewerName);
         return 127;
     }
+    if (const char* photo = photoOpenedOnTheDesktop(argc, argv); photo && handedToTheRunningViewer(photo))
+        return 0;
     // An engine named in what this program inherited is not one it started.
     ::unsetenv(ledgerine::EngineHandoff::environmentName);
     if (needsEngine(argc, argv)) {

@@ -1,5 +1,6 @@
 // velloran-photos-viewer, which velloran-photos becomes: runs the extension on one photo or video as the
 // photo library would, and prints what it shows.
+#include "host/ExtensionWindows.h"
 #include "host/PhotosHost.h"
 #include "host/PrintableText.h"
 #include "host/WindowCommand.h"
@@ -20,8 +21,10 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
@@ -48,6 +51,8 @@ options:
                         value, gps, location, selected or displayed
   --select TEXT         before copying, select the rows whose tag name contains TEXT
                         (default: the first value row for "value", every row for "selected")
+  --new-instance        on the desktop, open in a program of its own, even when one
+                        runs already (which is otherwise handed the file and opens it)
   --help                show this text
   --                    end of the options: what follows is a file, even one whose name
                         starts with a dash
@@ -83,6 +88,7 @@ struct Options {
     std::optional<std::string> copy;
     std::optional<std::string> select;
     bool print{false};
+    bool newInstance{false};
 
     // What the command does without a screen: print the table, write a picture, export or copy.
     bool asksForOutput() const { return print || snapshot || exportType || copy; }
@@ -130,6 +136,8 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             return std::nullopt;
         } else if (arg == "--print") {
             options.print = true;
+        } else if (arg == "--new-instance") {
+            options.newInstance = true;
         } else if (arg == "--snapshot") {
             if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
         } else if (arg == "--appearance") {
@@ -208,17 +216,51 @@ int run(const Options& options) {
     // With a display and nothing to print, the extension opens on the screen as the library shows it;
     // GTK starts while the engine, begun by the launcher, reads the photo.
     bool live = !options.asksForOutput() && appkit::ScreenModule::displayIsPresent();
-    // What the window's first frame needs that is no part of the screen is made beside GTK's start.
+    // GTK's libraries load on a thread of their own from the start, and what the window's first frame
+    // needs that is no part of the screen is made on another, while this one makes the extension and
+    // its window and then starts GTK.
+    std::jthread loading;
     std::jthread warming;
-    if (live) warming = std::jthread([] { host::PhotosHost::warmUp(); });
+    if (live) {
+        loading = std::jthread([] { appkit::ScreenModule::preload(); });
+        warming = std::jthread([] { host::PhotosHost::warmUp(); });
+    }
+    // A print alone shows no window: its table is text, and nothing of it is laid out or measured.
+    auto makeHost = [&options](bool onScreen) {
+        const bool printsOnly = !onScreen && !options.snapshot && !options.exportType && !options.copy;
+        return std::make_unique<host::PhotosHost>(
+            onScreen ? host::PhotosHost::Answers::byPerson : host::PhotosHost::Answers::byHost,
+            printsOnly ? host::PhotosHost::Output::text : host::PhotosHost::Output::window);
+    };
+    auto made = makeHost(live);
+    // On the desktop, a program already running on another photo opens this one in a window of its own;
+    // printing, pictures, exports and copies stay runs of their own. The windows later commands open
+    // end before the first window's host.
+    host::ExtensionWindows windows;
+    if (live && !options.newInstance) {
+        std::string why;
+        const auto instance = appkit::ScreenModule::claimInstance(
+            host::ExtensionWindows::applicationID, {std::filesystem::absolute(file).string()},
+            [&windows](const std::vector<std::string>& paths) {
+                // Out of the bus's call, on the next turn of the loop.
+                foundation::RunLoop::main().async([&windows, paths] {
+                    for (const auto& path : paths)
+                        windows.open(path);
+                });
+            },
+            why);
+        if (instance == appkit::ScreenModule::Instance::handedOff) return 0;
+    }
     if (live) {
         std::string error;
         if (!appkit::ScreenModule::load(error)) {
             std::cerr << "velloran-photos: " << host::printable(error) << "; printing the table instead\n";
             live = false;
+            made.reset();
+            made = makeHost(false);
         }
     }
-    host::PhotosHost photos(live ? host::PhotosHost::Answers::byPerson : host::PhotosHost::Answers::byHost);
+    host::PhotosHost& photos = *made;
     const bool started = photos.start(file);
     const bool readWhole = reportImportErrors(photos);
     if (!started) {
@@ -240,6 +282,7 @@ int run(const Options& options) {
         // What the person asked for (an export, say) is written before the process ends; what the
         // person copied is printed as the run ends, for whoever ran the command.
         photos.runLive();
+        windows.finish();
         if (auto lines = pasteboardLines()) std::cout << "pasteboard:\n" << *lines;
         return status;
     }

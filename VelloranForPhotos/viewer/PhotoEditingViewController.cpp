@@ -243,7 +243,8 @@ void PhotoEditingViewController::startContentEditing(const Ref<photos::ContentEd
     auto task = make<ledgerine::ImportTagEditorsTask>(settings);
     auto& manager = ledgerine::TaskManager::shared();
     manager.add(task);
-    manager.runNow();
+    // Only this import: what other windows queued runs on beside it.
+    manager.runNow(task);
     auto editors = task->result();
 
     if (editors.empty()) {

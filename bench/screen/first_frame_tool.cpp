@@ -6,8 +6,12 @@
 //                                                   view dump (VL_SCREEN_DUMP, set here) that lists them,
 //                                                   which the program writes once that frame has reached
 //                                                   the X server (it syncs with the server first)
-// Prints "first-frame MS" (and, for "table", "first-damage MS": when anything was first drawn), then
-// ends the command by its pid. DISPLAY names the X server; nothing else may map windows on it.
+//   velloran-first-frame another -- COMMAND ARG...  until the program already running, whose view dump
+//                                                   VL_SCREEN_DUMP names, shows one window more with a
+//                                                   table's rows (the command hands it its photo and ends)
+// Prints "first-frame MS" (and, for "table", "first-damage MS": when anything was first drawn; for
+// "another", "command-cpu S": the user and system time of the command and what it started), then ends the
+// command by its pid. DISPLAY names the X server; nothing else may map windows on it.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 
@@ -26,6 +30,7 @@
 #include <spawn.h>
 #include <string>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -49,6 +54,17 @@ bool listsRows(const nlohmann::json& views) {
     return false;
 }
 
+// The windows of the dump that show a table's rows; none when there is no dump.
+int windowsWithTables(const std::string& path) {
+    std::ifstream in(path);
+    auto dump = nlohmann::json::parse(in, nullptr, false);
+    if (dump.is_discarded() || !dump.contains("windows")) return 0;
+    int count = 0;
+    for (const auto& window : dump["windows"])
+        if (window.contains("views") && listsRows(window["views"])) ++count;
+    return count;
+}
+
 bool dumpShowsATable(const std::string& path) {
     std::ifstream in(path);
     auto dump = nlohmann::json::parse(in, nullptr, false);
@@ -68,6 +84,59 @@ void end(pid_t pid) {
     ::waitpid(pid, nullptr, 0);
 }
 
+// The "another" mode: the running program's dump shows one more window with a table.
+int timeAnother(char** command) {
+    const char* dumpPath = std::getenv("VL_SCREEN_DUMP");
+    if (!dumpPath || !*dumpPath) {
+        std::fprintf(stderr, "another: VL_SCREEN_DUMP must name the running program's dump\n");
+        return 2;
+    }
+    const std::string dump = dumpPath;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ::inotify_add_watch(watch, std::filesystem::path(dump).parent_path().c_str(),
+                        IN_MOVED_TO | IN_CLOSE_WRITE);
+    const int before = windowsWithTables(dump);
+    const auto start = Clock::now();
+    pid_t pid = -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int spawned = ::posix_spawnp(&pid, command[0], &actions, nullptr, command, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        std::fprintf(stderr, "cannot start %s\n", command[0]);
+        return 2;
+    }
+    std::optional<double> complete;
+    std::optional<double> cpu;
+    while ((!complete || !cpu) && millisecondsSince(start) < limitSeconds * 1000) {
+        pollfd fds[1] = {{watch, POLLIN, 0}};
+        ::poll(fds, 1, 20);
+        if (!complete && (fds[0].revents & POLLIN)) {
+            char buffer[4096];
+            while (::read(watch, buffer, sizeof buffer) > 0) {
+            }
+            if (windowsWithTables(dump) > before) complete = millisecondsSince(start);
+        }
+        int status = 0;
+        rusage usage{};
+        if (!cpu && ::wait4(pid, &status, WNOHANG, &usage) == pid) {
+            cpu = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+                  (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+            // Children it reaped count in its own figure; an engine it left is ended with it.
+        }
+    }
+    if (!cpu) end(pid);
+    if (!complete) {
+        std::fprintf(stderr, "no new window within %.0f s\n", limitSeconds);
+        return 1;
+    }
+    std::printf("first-frame %.1f\n", *complete);
+    if (cpu) std::printf("command-cpu %.3f\n", *cpu);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -76,7 +145,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string until = argv[1];
-    if (until != "exit" && until != "damage" && until != "table") return 2;
+    if (until != "exit" && until != "damage" && until != "table" && until != "another") return 2;
+    if (until == "another") return timeAnother(argv + 3);
 
     Display* display = nullptr;
     int damageEvent = 0;

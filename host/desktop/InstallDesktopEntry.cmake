@@ -31,7 +31,8 @@ file(STRINGS "${VL_MEDIA_TYPES}" media_types REGEX "^[a-z0-9]+/[-+.a-zA-Z0-9]+$"
 list(JOIN media_types ";" VL_DESKTOP_MIME_TYPES)
 set(VL_DESKTOP_MIME_TYPES "${VL_DESKTOP_MIME_TYPES};")
 
-set(entry "$ENV{DESTDIR}${APPLICATIONSDIR}/velloran-photos.desktop")
+# Named after the application id (host::ExtensionWindows::applicationID), as the desktop expects.
+set(entry "$ENV{DESTDIR}${APPLICATIONSDIR}/org.velloran.Photos.desktop")
 message(STATUS "Installing: ${entry}")
 configure_file("${VL_ENTRY_TEMPLATE}" "${entry}" @ONLY)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")

@@ -15,6 +15,8 @@
 
 #include <graphics/Color.h>
 
+#include <graphics/Color.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -20,6 +21,23 @@ struct LoadResult {
     bool started{false};
     std::string error;
 };
+
+// The library as preload() opened it: its path and handle, or why it could not be opened.
+struct Opened {
+    std::filesystem::path path;
+    void* library{nullptr};
+    std::string error;
+};
+
+std::mutex& openingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<Opened>& opened() {
+    static std::optional<Opened> result;
+    return result;
+}
 
 std::optional<LoadResult>& loaded() {
     static std::optional<LoadResult> result;
@@ -34,9 +52,9 @@ std::filesystem::path programFolder() {
     return std::filesystem::path(self).parent_path();
 }
 
-LoadResult loadOnce() {
+Opened openOnce() {
     const auto folder = programFolder();
-    if (folder.empty()) return {false, "the program's own folder cannot be found"};
+    if (folder.empty()) return {{}, nullptr, "the program's own folder cannot be found"};
     // Beside the program in the build tree; in the install's library folder once installed.
     std::vector<std::filesystem::path> candidates{folder / ScreenModule::fileName};
     if (auto installed = foundation::InstallFolders::libraryFolder(); !installed.empty())
@@ -51,15 +69,25 @@ LoadResult loadOnce() {
             reasons += std::string(reason ? reason : path.c_str()) + "; ";
             continue;
         }
-        auto start = reinterpret_cast<ScreenModule::Start>(::dlsym(library, ScreenModule::startSymbol));
-        if (!start) return {false, path.string() + " has no entry point " + ScreenModule::startSymbol};
-        LoadResult result;
-        result.started = start(result.error);
-        return result;
+        return {path, library, {}};
     }
-    if (!reasons.empty()) return {false, "the display backend could not be loaded: " + reasons};
-    return {false, std::string("the display backend ") + ScreenModule::fileName +
-                       " is not installed beside " + folder.string()};
+    if (!reasons.empty()) return {{}, nullptr, "the display backend could not be loaded: " + reasons};
+    return {{},
+            nullptr,
+            std::string("the display backend ") + ScreenModule::fileName + " is not installed beside " +
+                folder.string()};
+}
+
+LoadResult loadOnce() {
+    ScreenModule::preload();
+    std::lock_guard lock(openingMutex());
+    const Opened& library = *opened();
+    if (!library.library) return {false, library.error};
+    auto start = reinterpret_cast<ScreenModule::Start>(::dlsym(library.library, ScreenModule::startSymbol));
+    if (!start) return {false, library.path.string() + " has no entry point " + ScreenModule::startSymbol};
+    LoadResult result;
+    result.started = start(result.error);
+    return result;
 }
 
 } // namespace
@@ -70,6 +98,38 @@ bool ScreenModule::displayIsPresent() {
         if (value && *value) return true;
     }
     return false;
+}
+
+void ScreenModule::preload() {
+    std::lock_guard lock(openingMutex());
+    if (!opened()) opened() = openOnce();
+}
+
+ScreenModule::Instance ScreenModule::claimInstance(const std::string& applicationID,
+                                                   const std::vector<std::string>& paths, OpenFiles open,
+                                                   std::string& error) {
+    foundation::assertMainThread("ScreenModule::claimInstance");
+    preload();
+    void* library = nullptr;
+    {
+        std::lock_guard lock(openingMutex());
+        library = opened()->library;
+        error = opened()->error;
+    }
+    if (!library) return Instance::alone;
+    auto claim = reinterpret_cast<Claim>(::dlsym(library, claimSymbol));
+    if (!claim) {
+        error = std::string("the display backend has no entry point ") + claimSymbol;
+        return Instance::alone;
+    }
+    switch (claim(applicationID, paths, open, error)) {
+    case 0:
+        return Instance::primary;
+    case 1:
+        return Instance::handedOff;
+    default:
+        return Instance::alone;
+    }
 }
 
 bool ScreenModule::load(std::string& error) {

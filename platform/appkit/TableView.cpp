@@ -296,7 +296,7 @@ double shownWidth(const ClipView& clip) {
 
 void TableView::updateFrameSize() {
     double width = m_columnLayout->totalWidth();
-    graphics::Size size{width, m_layout.totalHeight()};
+    graphics::Size size{width, rowLayout().totalHeight()};
     // In a clip view the table is as wide as what it shows, or as its columns when they are wider: it
     // narrows again with its window.
     if (auto clip = foundation::dynamicCast<ClipView>(superview())) {
@@ -329,7 +329,8 @@ void TableView::followShownWidth() {
 
 void TableView::measureRowHeightsAgain() {
     m_rowHeightsStale = false;
-    if (m_rowCount == 0) return;
+    // Heights still unasked are asked at the new width when first needed.
+    if (m_rowCount == 0 || m_heightsUnasked) return;
     // The row at the top of what is shown stays there, as far into it as it was.
     auto clip = foundation::dynamicCast<ClipView>(superview());
     const auto visible = visibleRect();
@@ -348,6 +349,12 @@ void TableView::measureRowHeightsAgain() {
 }
 
 void TableView::tile() {
+    // Rows are laid out for a window to show them; moving into one tiles them if a tiling was asked for.
+    if (!window()) {
+        m_tileAwaitsWindow = true;
+        return;
+    }
+    m_tileAwaitsWindow = false;
     if (m_updateDepth > 0) {
         m_tileDeferred = true;
         return;
@@ -357,7 +364,7 @@ void TableView::tile() {
     followShownWidth();
     updateFrameSize();
     columnsDidChange();
-    m_rowViews->tile(visibleRect(), m_layout);
+    m_rowViews->tile(visibleRect(), rowLayout());
     m_tiling = false;
 }
 
@@ -380,6 +387,11 @@ void TableView::viewDidMoveToSuperview() {
     Control::viewDidMoveToSuperview();
     observeClipView();
     m_rowViews->forgetTiling();
+}
+
+void TableView::viewDidMoveToWindow() {
+    Control::viewDidMoveToWindow();
+    if (window() && m_tileAwaitsWindow) tile();
 }
 
 void TableView::observeClipView() {
@@ -428,6 +440,20 @@ void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& d
 
 // MARK: Content
 
+const TableRowLayout& TableView::rowLayout() const {
+    if (m_heightsUnasked) {
+        m_heightsUnasked = false;
+        // Asking is no change a reader of the layout can see: the rows only get the heights they have.
+        auto& table = const_cast<TableView&>(*this);
+        std::vector<double> heights;
+        heights.reserve(m_layout.count());
+        for (std::size_t row = 0; row < m_layout.count(); ++row)
+            heights.push_back(table.askHeight(static_cast<int>(row)));
+        m_layout.reset(std::move(heights), m_layout.spacing());
+    }
+    return m_layout;
+}
+
 double TableView::askHeight(int row) {
     double height = m_rowHeight;
     if (auto* delegate = tableDelegate()) height = delegate->heightOfRow(*this, row);
@@ -447,11 +473,8 @@ void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>&
     if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
     m_rowCount = count;
     m_expectedRowCount = count;
-    std::vector<double> heights;
-    heights.reserve(static_cast<std::size_t>(count));
-    for (int row = 0; row < count; ++row)
-        heights.push_back(askHeight(row));
-    m_layout.reset(std::move(heights), m_intercellSpacing.height);
+    m_layout.reset(std::vector<double>(static_cast<std::size_t>(count), 0.0), m_intercellSpacing.height);
+    m_heightsUnasked = true;
     if (m_clickedRow >= count) m_clickedRow = -1;
     if (m_anchorRow >= count) m_anchorRow = -1;
     setSelection(limitedTo(selectionAfter(count), count), Origin::code);
@@ -476,7 +499,7 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
 
 void TableView::noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes) {
     for (std::size_t row : rowIndexes) {
-        if (row >= static_cast<std::size_t>(m_rowCount)) break;
+        if (m_heightsUnasked || row >= static_cast<std::size_t>(m_rowCount)) break;
         m_layout.setHeight(row, askHeight(static_cast<int>(row)));
     }
     tile();
@@ -492,7 +515,7 @@ void TableView::noteNumberOfRowsChanged() {
         }
     } else {
         for (int row = m_rowCount; row < count; ++row)
-            m_layout.insert(static_cast<std::size_t>(row), {askHeight(row)});
+            m_layout.insert(static_cast<std::size_t>(row), {m_heightsUnasked ? 0.0 : askHeight(row)});
     }
     m_rowCount = count;
     m_expectedRowCount = count;
@@ -519,8 +542,10 @@ void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimati
         if (m_anchorRow >= row) ++m_anchorRow;
     }
     // Heights are asked once the new rows are in place, so that the delegate sees the final indexes.
-    for (std::size_t index : indexes)
+    for (std::size_t index : indexes) {
+        if (m_heightsUnasked) break;
         m_layout.setHeight(index, askHeight(static_cast<int>(index)));
+    }
     ++m_generation;
     endUpdates();
 }
@@ -622,11 +647,12 @@ void TableView::setIntercellSpacing(graphics::Size spacing) {
 graphics::Rect TableView::rectOfRow(int row) const {
     if (!inRange(row, m_rowCount)) return graphics::Rect::zero();
     auto index = static_cast<std::size_t>(row);
-    return {0, m_layout.top(index), bounds().width(), m_layout.bandHeight(index)};
+    const auto& layout = rowLayout();
+    return {0, layout.top(index), bounds().width(), layout.bandHeight(index)};
 }
 
 graphics::Rect TableView::rectOfColumn(int column) const {
-    return m_columnLayout->band(column, std::max(m_layout.totalHeight(), bounds().height()));
+    return m_columnLayout->band(column, std::max(rowLayout().totalHeight(), bounds().height()));
 }
 
 graphics::Rect TableView::frameOfCell(int column, int row) const {
@@ -634,12 +660,12 @@ graphics::Rect TableView::frameOfCell(int column, int row) const {
     auto columnRect = rectOfColumn(column);
     if (rowRect.isEmpty() || columnRect.isEmpty()) return graphics::Rect::zero();
     return {columnRect.x() + m_intercellSpacing.width / 2, rowRect.y(), tableColumns()[column]->width(),
-            m_layout.height(static_cast<std::size_t>(row))};
+            rowLayout().height(static_cast<std::size_t>(row))};
 }
 
 int TableView::rowAt(graphics::Point point) const {
     if (point.x < 0 || point.x >= std::max(bounds().width(), 1.0)) return -1;
-    auto row = m_layout.row(point.y);
+    auto row = rowLayout().row(point.y);
     return row ? static_cast<int>(*row) : -1;
 }
 
@@ -654,7 +680,7 @@ int TableView::columnAt(graphics::Point point) const {
 
 foundation::Range TableView::rowsInRect(const graphics::Rect& rect) const {
     if (rect.isNull() || rect.isEmpty()) return {};
-    return m_layout.rows(rect.minY(), rect.maxY());
+    return rowLayout().rows(rect.minY(), rect.maxY());
 }
 
 foundation::Range TableView::visibleRows() const {
@@ -852,7 +878,7 @@ bool TableView::resignFirstResponder() {
 }
 
 int TableView::columnEdgeAt(graphics::Point point) const {
-    if (point.y < 0 || point.y > std::max(m_layout.totalHeight(), bounds().height())) return -1;
+    if (point.y < 0 || point.y > std::max(rowLayout().totalHeight(), bounds().height())) return -1;
     return columnEdgeAtX(point.x);
 }
 

@@ -279,7 +279,7 @@ public:
     TableViewDataSource* dataSourceFor(RowViewsKey) const { return tableDataSource(); }
     double indentationFor(RowViewsKey, int column, int row) const { return indentation(column, row); }
     double columnXFor(RowViewsKey, int column) const;
-    const TableRowLayout& rowLayoutFor(RowViewsKey) const { return m_layout; }
+    const TableRowLayout& rowLayoutFor(RowViewsKey) const { return rowLayout(); }
     void rowViewDidLayout(RowViewsKey, const Ref<TableRowView>& rowView, int row) {
         didLayoutRowView(rowView, row);
     }
@@ -292,6 +292,7 @@ protected:
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void viewDidMoveToSuperview() override;
+    void viewDidMoveToWindow() override;
     void deinit() override;
 
     // What the table asks; an outline answers these itself and turns rows into items.
@@ -318,6 +319,8 @@ private:
     int selectionLead(int step) const;
     bool userMaySelect(int row);
     double askHeight(int row);
+    // The rows' layout, with the heights a reload left unasked asked first.
+    const TableRowLayout& rowLayout() const;
     void ensureTiled();
     void updateFrameSize();
     void recycleRowView(int row);
@@ -358,7 +361,11 @@ private:
     std::vector<foundation::SortDescriptor> m_sortDescriptors;
 
     int m_rowCount{0};
-    TableRowLayout m_layout;
+    // A reload asks no heights: they are asked when the rows are first laid out or hit, so that a table
+    // never tiled for a window (one whose rows are printed as text) measures none of its rows.
+    mutable TableRowLayout m_layout;
+    mutable bool m_heightsUnasked{false};
+    bool m_tileAwaitsWindow{false};
     double m_rowHeight{17};
     graphics::Size m_intercellSpacing{3, 2};
     std::uint64_t m_generation{0};

@@ -122,9 +122,9 @@ bool TableView::dropRowsWithMouse(const Event& event) {
 
 std::pair<int, TableViewDropOperation> TableView::dropTarget(graphics::Point point) const {
     if (m_rowCount == 0 || point.y < 0) return {0, TableViewDropOperation::above};
-    auto row = m_layout.row(point.y);
+    auto row = rowLayout().row(point.y);
     if (!row) return {m_rowCount, TableViewDropOperation::above};
-    double fraction = (point.y - m_layout.top(*row)) / std::max(m_layout.bandHeight(*row), 1e-9);
+    double fraction = (point.y - rowLayout().top(*row)) / std::max(rowLayout().bandHeight(*row), 1e-9);
     int index = static_cast<int>(*row);
     if (fraction < 0.25) return {index, TableViewDropOperation::above};
     if (fraction > 0.75) return {index + 1, TableViewDropOperation::above};
@@ -136,13 +136,13 @@ graphics::Point TableView::dropLocationInWindow(int row, TableViewDropOperation 
     double x = std::min(4.0, std::max(bounds().width() / 2, 0.0));
     double y;
     if (row == m_rowCount)
-        y = m_layout.totalHeight() + 1;
+        y = rowLayout().totalHeight() + 1;
     else if (operation == TableViewDropOperation::above)
-        y = m_layout.top(static_cast<std::size_t>(row));
+        y = rowLayout().top(static_cast<std::size_t>(row));
     else
-        y = m_layout.top(static_cast<std::size_t>(row)) +
-            m_layout.bandHeight(static_cast<std::size_t>(row)) / 2;
-    if (operation == TableViewDropOperation::on && row == m_rowCount) y = m_layout.totalHeight() + 1;
+        y = rowLayout().top(static_cast<std::size_t>(row)) +
+            rowLayout().bandHeight(static_cast<std::size_t>(row)) / 2;
+    if (operation == TableViewDropOperation::on && row == m_rowCount) y = rowLayout().totalHeight() + 1;
     return convertPointTo({x, y}, nullptr);
 }
 
@@ -176,7 +176,8 @@ void TableView::showDropGap(int row) {
         m_dropGap->removeFromSuperview();
         addSubview(m_dropGap);
     }
-    const double y = row == m_rowCount ? m_layout.totalHeight() : m_layout.top(static_cast<std::size_t>(row));
+    const double y =
+        row == m_rowCount ? rowLayout().totalHeight() : rowLayout().top(static_cast<std::size_t>(row));
     m_dropGap->setFrame({0, std::max(0.0, y - dropGapThickness / 2), bounds().width(), dropGapThickness});
     m_dropGap->setHidden(false);
     m_dropGap->setNeedsDisplay();

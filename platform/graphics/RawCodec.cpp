@@ -15,10 +15,14 @@ namespace graphics {
 
 namespace {
 
+// LibRaw's C interface: its functions alone, no C++ class, which lets the library load at first use.
 struct ProcessedDeleter {
-    void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
+    void operator()(libraw_processed_image_t* image) const { libraw_dcraw_clear_mem(image); }
 };
 using Processed = std::unique_ptr<libraw_processed_image_t, ProcessedDeleter>;
+struct RawCloser {
+    void operator()(libraw_data_t* raw) const { libraw_close(raw); }
+};
 
 void ignoreDataError(void*, const char*, int) {}
 
@@ -72,20 +76,21 @@ int exifOrientationOfRawFlip(int flip) {
 }
 
 RawImage decodeRawFile(const std::string& path, int maxPixelSize) {
-    auto raw = std::make_unique<LibRaw>(LIBRAW_OPTIONS_NONE);
-    raw->set_dataerror_handler(ignoreDataError, nullptr);
-    if (int error = raw->open_file(path.c_str()); error != LIBRAW_SUCCESS)
+    std::unique_ptr<libraw_data_t, RawCloser> raw(libraw_init(LIBRAW_OPTIONS_NONE));
+    if (!raw) throw ImageError(ImageError::Code::unsupportedFormat, path);
+    libraw_set_dataerror_handler(raw.get(), ignoreDataError, nullptr);
+    if (int error = libraw_open_file(raw.get(), path.c_str()); error != LIBRAW_SUCCESS)
         fail(error == LIBRAW_IO_ERROR ? ImageError::Code::fileReadFailed
                                       : ImageError::Code::unsupportedFormat,
              path, error);
-    const auto& sizes = raw->imgdata.sizes;
+    const auto& sizes = raw->sizes;
     if (std::int64_t(sizes.raw_width) * sizes.raw_height > Bitmap::kMaxPixelCount)
         throw ImageError(ImageError::Code::tooLarge, path);
     int orientation = exifOrientationOfRawFlip(sizes.flip);
 
-    if (raw->unpack_thumb() == LIBRAW_SUCCESS) {
+    if (libraw_unpack_thumb(raw.get()) == LIBRAW_SUCCESS) {
         int error = 0;
-        Processed thumb(raw->dcraw_make_mem_thumb(&error));
+        Processed thumb(libraw_dcraw_make_mem_thumb(raw.get(), &error));
         if (thumb) {
             try {
                 Bitmap bitmap;
@@ -107,16 +112,17 @@ RawImage decodeRawFile(const std::string& path, int maxPixelSize) {
     }
 
     bool half = maxPixelSize > 0 && std::max<int>(sizes.width, sizes.height) / 2 >= maxPixelSize;
-    raw->imgdata.params.half_size = half ? 1 : 0;
-    raw->imgdata.params.use_camera_wb = 1;
-    raw->imgdata.params.output_bps = 8;
+    raw->params.half_size = half ? 1 : 0;
+    raw->params.use_camera_wb = 1;
+    raw->params.output_bps = 8;
     // Bilinear: a preview needs speed more than the last bit of detail.
-    raw->imgdata.params.user_qual = 0;
-    if (int error = raw->unpack(); error != LIBRAW_SUCCESS) fail(ImageError::Code::corruptData, path, error);
-    if (int error = raw->dcraw_process(); error != LIBRAW_SUCCESS)
+    raw->params.user_qual = 0;
+    if (int error = libraw_unpack(raw.get()); error != LIBRAW_SUCCESS)
+        fail(ImageError::Code::corruptData, path, error);
+    if (int error = libraw_dcraw_process(raw.get()); error != LIBRAW_SUCCESS)
         fail(ImageError::Code::corruptData, path, error);
     int error = 0;
-    Processed image(raw->dcraw_make_mem_image(&error));
+    Processed image(libraw_dcraw_make_mem_image(raw.get(), &error));
     if (!image) fail(ImageError::Code::corruptData, path, error);
     return {bitmapOf(*image, path).fitted(maxPixelSize), 1};
 }

@@ -102,7 +102,7 @@ TEST(Command, printingTheTableLoadsNoneOfTheDisplayBackend) {
         const int status = ::pclose(pipe);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << each.name;
         EXPECT_NE(output.find("\n== EXIF\n"), std::string::npos) << each.name;
-        EXPECT_NE(output.find("libcairo"), std::string::npos)
+        EXPECT_NE(output.find("libstdc++"), std::string::npos)
             << each.name << ": the linker's report is missing";
         EXPECT_EQ(output.find("libvelloran-screen"), std::string::npos) << each.name;
         EXPECT_EQ(output.find("libgtk-3"), std::string::npos) << each.name;

@@ -105,7 +105,8 @@ TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {
         ASSERT_GE(600, side);
         ASSERT_LT(300, side);
         const double shrink = std::min(1.0, side / std::max(row.width, row.height));
-        auto placeholder = photos.controller()->input()->displaySizeImage();
+        // Decoded after the first frame, it shows in the preview once the program has settled.
+        const auto& placeholder = photos.controller()->imageView->image();
         ASSERT_TRUE(placeholder);
         EXPECT_EQ(placeholder->pixelWidth(), std::lround(row.width * shrink));
         EXPECT_EQ(placeholder->pixelHeight(), std::lround(row.height * shrink));

@@ -38,10 +38,10 @@ contains() {  # TEXT NEEDLE WHAT
     { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 
 photo="$prefix/share/velloran/resources/Sample.jpg"
-entry="$prefix/share/applications/velloran-photos.desktop"
+entry="$prefix/share/applications/org.velloran.Photos.desktop"
 for file in bin/velloran-photos bin/velloran-photos-viewer share/velloran/engine-server.pl \
             share/velloran/SafeReplacement.pm share/velloran/resources/Sample.jpg share/velloran/resources/Localizable.strings \
-            share/applications/velloran-photos.desktop share/icons/hicolor/scalable/apps/velloran-photos.svg; do
+            share/applications/org.velloran.Photos.desktop share/icons/hicolor/scalable/apps/velloran-photos.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 # The map's and the place search's data.
@@ -106,7 +106,7 @@ validation="$(desktop-file-validate "$entry" 2>&1)" || fail "desktop-file-valida
 # Every picture and movie type the engine reads, JPEG XL and Photoshop among them, as the desktop names them.
 for type in image/jpeg video/mp4 image/jxl image/vnd.adobe.photoshop image/x-sony-sr2 image/avif; do
     offered="$(timeout 60 "${clean[@]}" gio mime "$type" 2>&1)" || fail "gio mime $type failed"
-    contains "$offered" "Registered applications:"$'\n\t'"velloran-photos.desktop" "the applications for $type"
+    contains "$offered" "Registered applications:"$'\n\t'"org.velloran.Photos.desktop" "the applications for $type"
 done
 launched="$(timeout 120 "${clean[@]}" ASAN_OPTIONS=detect_leaks=1 \
     LSAN_OPTIONS="suppressions=$source/cmake/lsan.supp:print_suppressions=0" \

@@ -100,6 +100,39 @@ void TaskManager::runNow() {
     }
 }
 
+void TaskManager::runNow(const foundation::Ref<AbstractTask>& task) {
+    bool takenHere = false;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto it = std::find(m_queue.begin(), m_queue.end(), task);
+        if (it != m_queue.end()) {
+            // An edition keeps the lane's order: it starts only when the lane is free and none is before it.
+            const bool mayStart =
+                !task->runsInEditionLane() ||
+                (!m_editionLaneBusy && std::none_of(m_queue.begin(), it, [](const auto& queued) {
+                    return queued->runsInEditionLane();
+                }));
+            if (mayStart) {
+                m_queue.erase(it);
+                if (task->runsInEditionLane()) m_editionLaneBusy = true;
+                ++m_running;
+                takenHere = true;
+            }
+        }
+    }
+    if (takenHere) {
+        runTask(task);
+        return;
+    }
+    if (foundation::RunLoop::isMainThread()) {
+        // Its worker may be posting to an observer on the main queue: keep serving it.
+        foundation::RunLoop::main().runUntil([&] { return task->isFinished(); }, 1e9);
+        return;
+    }
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [&] { return task->isFinished(); });
+}
+
 std::deque<foundation::Ref<AbstractTask>>::iterator TaskManager::nextRunnableLocked() {
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
         if (!(*it)->runsInEditionLane()) return it;

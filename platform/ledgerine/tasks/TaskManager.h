@@ -33,6 +33,10 @@ public:
 
     void add(const foundation::Ref<AbstractTask>& task);
     void runNow();
+    // Runs the one task on the calling thread if it is still queued and may start now, or else waits
+    // until it has ended (a worker took it, or an earlier edition holds the lane): it neither runs nor
+    // waits for any other task, so that one window's import never waits on another window's work.
+    void runNow(const foundation::Ref<AbstractTask>& task);
     // The tasks queued or running, in the order they were added.
     std::vector<foundation::Ref<AbstractTask>> tasks() const;
 

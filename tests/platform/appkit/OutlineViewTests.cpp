@@ -3,6 +3,7 @@
 #include <appkit/ScrollView.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableRowView.h>
+#include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/RunLoop.h>
@@ -405,6 +406,8 @@ TEST_F(OutlineViewTest, arrowKeysOpenCloseAndClimbToTheParent) {
 TEST_F(OutlineViewTest, expandableRowsDrawATriangleThatShowsWhetherTheyAreOpen) {
     auto scroll = make<ScrollView>(graphics::Rect{0, 0, 200, 200});
     scroll->setDocumentView(outline);
+    auto window = make<Window>(scroll->frame(), windowStyle::titled);
+    window->setContentView(scroll);
     outline->tableColumns()[0]->setWidth(180);
     tree->withoutTriangle = "Friends";
     tree->makesCells = true;

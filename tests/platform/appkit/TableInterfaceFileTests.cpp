@@ -12,6 +12,7 @@
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/ViewController.h>
+#include <appkit/Window.h>
 
 #include <foundation/RunLoop.h>
 
@@ -86,6 +87,8 @@ TEST(TableInterfaceFile, columnsAndCellPrototypesComeFromTheFile) {
 
     auto controller = make<ListPaneController>();
     ASSERT_TRUE(controller->view());
+    // Shown in a window, whose rows the table tiles.
+    auto window = Window::withContentViewController(controller);
     auto table = controller->tableView();
     ASSERT_EQ(table->numberOfColumns(), 1);
     EXPECT_EQ(table->tableColumns()[0]->identifier(), "NameColumn");

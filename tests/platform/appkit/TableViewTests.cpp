@@ -134,6 +134,9 @@ protected:
         // 20 + 2 points of spacing a row: a clip 110 points high, under the header, shows five rows.
         scroll = make<ScrollView>(graphics::Rect{0, 0, 200, 110 + TableHeaderView::defaultHeight});
         scroll->setDocumentView(table);
+        // A table tiles its rows for the window it is in.
+        window = make<Window>(scroll->frame(), windowStyle::titled);
+        window->setContentView(scroll);
         observer = foundation::NotificationCenter::defaultCenter().addObserver(
             TableView::selectionDidChangeNotification, table, nullptr,
             [this](const foundation::Notification& note) {
@@ -159,6 +162,7 @@ protected:
     Ref<Names> source;
     Ref<TableView> table;
     Ref<ScrollView> scroll;
+    Ref<Window> window;
     Ref<foundation::ObserverToken> observer;
     int cellsMade{0};
     int posted{0};

@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 
 namespace task_manager_tests {
 
@@ -331,6 +332,39 @@ TEST_F(Tasks, editionTasksRunOneAtATimeWhileOtherTasksGoOn) {
     gate.open();
     TaskManager::shared().runNow();
     EXPECT_TRUE(secondStarted);
+    EXPECT_EQ(first->status(), AbstractTask::Status::done);
+    EXPECT_EQ(second->status(), AbstractTask::Status::done);
+}
+
+TEST_F(Tasks, aTaskRunNowNeitherRunsNorWaitsForWhatOthersQueued) {
+    // One window's edition runs on and another waits behind it in the lane; a second window's import,
+    // run now, ends at once, and leaves both as they were.
+    testkit::Gate gate(std::chrono::seconds(30));
+    std::atomic<bool> secondStarted = false;
+    auto first = foundation::make<EditionTask>(std::nullopt, [&] { gate.enterAndWait(); });
+    auto second = foundation::make<EditionTask>(std::nullopt, [&] { secondStarted = true; });
+    TaskManager::shared().add(first);
+    ASSERT_TRUE(gate.waitUntilEntered());
+    TaskManager::shared().add(second);
+    auto reading = foundation::make<ImportTagEditorsTask>(
+        ImportTagEditorsTask::Settings({TagStorageSource("/photos/a.jpg")}));
+    TaskManager::shared().add(reading);
+    TaskManager::shared().runNow(reading);
+    EXPECT_EQ(reading->status(), AbstractTask::Status::done);
+    ASSERT_EQ(reading->result().size(), 1u);
+    EXPECT_FALSE(first->isFinished()) << "the running edition was waited for";
+    EXPECT_FALSE(secondStarted) << "the edition queued behind it was run";
+
+    // Run now, the edition the lane holds back keeps its place: it starts only after the first.
+    std::atomic<bool> secondDone = false;
+    std::thread waiting([&] {
+        TaskManager::shared().runNow(second);
+        secondDone = true;
+    });
+    EXPECT_FALSE(secondStarted);
+    gate.open();
+    waiting.join();
+    EXPECT_TRUE(secondDone);
     EXPECT_EQ(first->status(), AbstractTask::Status::done);
     EXPECT_EQ(second->status(), AbstractTask::Status::done);
 }

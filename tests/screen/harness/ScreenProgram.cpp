@@ -72,7 +72,8 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
         if (equals) environment[std::string(*entry, static_cast<std::size_t>(equals - *entry))] = equals + 1;
     }
     environment.erase("WAYLAND_DISPLAY");
-    // The look comes from the test's own desktop, never from the session that runs the tests.
+    // The look comes from the test's own desktop, never from the session that runs the tests; so does the
+    // session bus, on which programs of tests side by side would hand their photos to each other.
     for (const char* look : {"GTK_THEME", "GTK_OVERLAY_SCROLLING", "DBUS_SESSION_BUS_ADDRESS"})
         environment.erase(look);
     environment["DISPLAY"] = server.display();

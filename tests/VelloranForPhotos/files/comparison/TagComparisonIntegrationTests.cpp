@@ -30,6 +30,7 @@
 #include <appkit/TableView.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
+#include <appkit/Window.h>
 
 #include <foundation/FileManager.h>
 
@@ -329,6 +330,10 @@ TEST_F(TagComparisonIntegrationTest, theComparisonViewDrawsThreePhotosToAPicture
     auto controller = foundation::make<ComparisonTableController>();
     controller->show(compare(files));
     const auto& table = controller->table();
+    // Shown in a window tall enough for every row, whose rows the table tiles.
+    auto window = foundation::make<appkit::Window>(graphics::Rect(0, 0, table->frame().width(), 20000),
+                                                   appkit::windowStyle::titled);
+    window->contentView()->addSubview(table);
     table->layoutSubtreeIfNeeded();
     ASSERT_GT(table->numberOfRows(), 5);
     ASSERT_EQ(table->rowsWithViews().size(), static_cast<std::size_t>(table->numberOfRows()));
