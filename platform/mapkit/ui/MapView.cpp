@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace mapkit {
@@ -354,6 +355,30 @@ void MapView::zoomInAtClick(const Ref<foundation::Object>& sender) {
     auto span = m_region.span;
     setRegion({convertPointToCoordinate(point, this), {span.latitudeDelta / 2, span.longitudeDelta / 2}},
               true);
+}
+
+std::string MapView::accessibilityLabel() const {
+    if (auto label = View::accessibilityLabel(); !label.empty()) return label;
+    return "Map";
+}
+
+std::string MapView::accessibilityHelp() const {
+    const auto& center = m_region.center;
+    char region[160];
+    std::snprintf(region, sizeof region, "%.4f° %s, %.4f° %s, %.4f° by %.4f°", std::fabs(center.latitude),
+                  center.latitude < 0 ? "S" : "N", std::fabs(center.longitude),
+                  center.longitude < 0 ? "W" : "E", m_region.span.latitudeDelta,
+                  m_region.span.longitudeDelta);
+    std::string help = region;
+    std::string pins;
+    for (const auto& annotation : m_annotations) {
+        auto title = annotation->title();
+        if (!title || title->empty()) continue;
+        pins += pins.empty() ? "" : ", ";
+        pins += *title;
+    }
+    if (!pins.empty()) help += "; " + pins;
+    return help;
 }
 
 } // namespace mapkit
