@@ -31,10 +31,22 @@ Ref<appkit::View> standingFor(const Ref<appkit::Responder>& responder) {
 
 AccessibleTree::AccessibleTree(ScreenWindow& window, AtkObject* root) : m_screenWindow(window), m_root(root) {
     ScreenAccessibility::shared().add(*this);
+    // The focus is told once the tree is asked for, and again each time the window gains or loses the
+    // keys, since the first responder may have been chosen before anyone listened.
+    g_weak_ref_init(&m_toplevel, window.gtkWindow());
+    if (auto* toplevel = window.gtkWindow())
+        m_activeHandler = g_signal_connect(toplevel, "notify::is-active",
+                                           G_CALLBACK(AccessibleTree::onActiveChanged), this);
+    focusChanged();
 }
 
 AccessibleTree::~AccessibleTree() {
     if (m_idle) g_source_remove(m_idle);
+    if (auto* toplevel = g_weak_ref_get(&m_toplevel)) {
+        if (m_activeHandler) g_signal_handler_disconnect(toplevel, m_activeHandler);
+        g_object_unref(toplevel);
+    }
+    g_weak_ref_clear(&m_toplevel);
     ScreenAccessibility::shared().remove(*this);
     for (auto& [view, node] : m_nodes)
         node->detach();
@@ -168,6 +180,10 @@ void AccessibleTree::viewChanged(const appkit::View& view) {
 void AccessibleTree::focusChanged() {
     m_focusDirty = true;
     scheduleFlush();
+}
+
+void AccessibleTree::onActiveChanged(void*, void*, void* self) {
+    static_cast<AccessibleTree*>(self)->focusChanged();
 }
 
 void AccessibleTree::scheduleFlush() {

@@ -60,6 +60,7 @@ public:
 private:
     void scheduleFlush();
     static int onIdle(void* self);
+    static void onActiveChanged(void* toplevel, void* spec, void* self);
     void updateRootChildren();
     void updateFocus();
     std::optional<graphics::Point> origin(AtkCoordType type) const;
@@ -78,6 +79,9 @@ private:
     AccessibleNode* m_focused{nullptr};
     unsigned m_idle{0};
     bool m_flushing{false};
+    // The toplevel whose activeness is watched (weakly held: it may go first) and the handler.
+    GWeakRef m_toplevel;
+    unsigned long m_activeHandler{0};
 };
 
 } // namespace screen

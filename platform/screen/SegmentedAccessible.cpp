@@ -10,6 +10,23 @@ Ref<appkit::SegmentedControl> segmentedOf(const ViewAccessible& node) {
     return foundation::dynamicCast<appkit::SegmentedControl>(node.view());
 }
 
+enum class Kind { tabs, toggles, buttons };
+
+Kind kindOf(const ViewAccessible& node) {
+    auto control = segmentedOf(node);
+    if (!control) return Kind::tabs;
+    switch (control->trackingMode()) {
+    case appkit::SegmentSwitchTracking::selectOne:
+        return Kind::tabs;
+    case appkit::SegmentSwitchTracking::selectAny:
+        return Kind::toggles;
+    case appkit::SegmentSwitchTracking::momentary:
+    case appkit::SegmentSwitchTracking::momentaryAccelerator:
+        return Kind::buttons;
+    }
+    return Kind::tabs;
+}
+
 } // namespace
 
 class SegmentedAccessible::Segment : public AccessibleNode {
@@ -20,7 +37,17 @@ public:
     }
 
     unsigned interfaces() const override { return accessible::action; }
-    AtkRole role() const override { return ATK_ROLE_PAGE_TAB; }
+    AtkRole role() const override {
+        switch (kindOf(m_owner)) {
+        case Kind::tabs:
+            return ATK_ROLE_PAGE_TAB;
+        case Kind::toggles:
+            return ATK_ROLE_TOGGLE_BUTTON;
+        case Kind::buttons:
+            return ATK_ROLE_PUSH_BUTTON;
+        }
+        return ATK_ROLE_PAGE_TAB;
+    }
     std::string name() const override {
         auto control = segmentedOf(m_owner);
         if (!control || m_index >= control->segmentCount()) return {};
@@ -35,8 +62,20 @@ public:
         states.set(ATK_STATE_SENSITIVE, enabled);
         states.add(ATK_STATE_VISIBLE);
         states.add(ATK_STATE_SHOWING);
-        states.add(ATK_STATE_SELECTABLE);
-        states.set(ATK_STATE_SELECTED, control->isSelectedForSegment(m_index));
+        const bool selected = control->isSelectedForSegment(m_index);
+        switch (kindOf(m_owner)) {
+        case Kind::tabs:
+            states.add(ATK_STATE_SELECTABLE);
+            states.set(ATK_STATE_SELECTED, selected);
+            break;
+        case Kind::toggles:
+            states.add(ATK_STATE_CHECKABLE);
+            states.set(ATK_STATE_CHECKED, selected);
+            states.set(ATK_STATE_PRESSED, selected);
+            break;
+        case Kind::buttons:
+            break;
+        }
     }
     std::optional<graphics::Rect> frameInWindow() const override {
         auto control = segmentedOf(m_owner);
@@ -58,6 +97,10 @@ SegmentedAccessible::SegmentedAccessible(AccessibleTree& tree, const Ref<appkit:
     : ViewAccessible(tree, view, ATK_ROLE_PAGE_TAB_LIST) {}
 
 SegmentedAccessible::~SegmentedAccessible() = default;
+
+AtkRole SegmentedAccessible::role() const {
+    return kindOf(*this) == Kind::tabs ? ATK_ROLE_PAGE_TAB_LIST : ATK_ROLE_PANEL;
+}
 
 void SegmentedAccessible::rebuild() {
     for (std::size_t index = m_segments.size(); index-- > 0;) {
@@ -99,7 +142,7 @@ void SegmentedAccessible::refresh() {
 std::vector<int> SegmentedAccessible::selectedChildren() {
     std::vector<int> selected;
     auto control = segmentedOf(*this);
-    if (!control) return selected;
+    if (!control || kindOf(*this) == Kind::buttons) return selected;
     for (long index = 0; index < control->segmentCount(); ++index)
         if (control->isSelectedForSegment(index)) selected.push_back(static_cast<int>(index));
     return selected;

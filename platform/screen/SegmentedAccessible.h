@@ -6,13 +6,15 @@
 
 namespace screen {
 
-// A segmented control as a tab list, one tab for each segment: its label (or tool tip) as the name,
-// selected while it is, and "click", which clicks the segment.
+// A segmented control, one child for each segment named by its label (or tool tip), whose "click" clicks
+// the segment: a tab list of tabs where one segment is chosen, a group of toggle buttons where any are,
+// and of push buttons where a segment acts when clicked and stays as it was.
 class SegmentedAccessible : public ViewAccessible {
 public:
     SegmentedAccessible(AccessibleTree& tree, const Ref<appkit::View>& view);
     ~SegmentedAccessible() override;
 
+    AtkRole role() const override;
     unsigned interfaces() const override { return accessible::selection; }
     std::vector<AccessibleNode*> children() override;
     bool hasViewChildren() const override { return false; }

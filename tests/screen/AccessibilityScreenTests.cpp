@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -163,6 +164,7 @@ TEST_F(AccessibilityScreen, aValueTypedThroughTheTextInterfaceIntoTheFieldFoundB
     // the name.
     const auto photos =
         screentest::samplePhotos(accessibilityFolder("edit-values/photos"), {"a.jpg", "b.jpg"});
+    AccessibilityBus::Listener focus("object:state-changed:focused");
     start("edit-values",
           {"--window", "EditorEditValuesWindow", photos[0], photos[1], "--tag", "EXIF:Artist"});
     auto sheet = waitFor([](const Accessible& object) { return object.role() == "dialog"; }, "the sheet");
@@ -173,10 +175,26 @@ TEST_F(AccessibilityScreen, aValueTypedThroughTheTextInterfaceIntoTheFieldFoundB
         },
         "the value's field named by its label");
     ASSERT_TRUE(field);
+    // The field had the keys before anyone asked for the tree; the screen reader is told so all the same.
+    EXPECT_TRUE(AccessibilityBus::pumpUntil(
+        [&] {
+            const auto& told = focus.received();
+            return std::any_of(told.begin(), told.end(), [](const Accessible& object) {
+                return object.role() == "text" && object.name() == "EXIF:Artist";
+            });
+        },
+        30))
+        << "no focus event for the field";
     EXPECT_EQ(field.text(), "Velloran for Photos");
     ASSERT_TRUE(field.setText("Ada Lovelace"));
     EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return field.text() == "Ada Lovelace"; }, 30))
         << "the field reads " << field.text().value_or("nothing");
+    // The bar of actions under the field: segments that act when clicked read as buttons.
+    for (const char* name : {"Copy", "Cut", "Paste", "Clear", "Restore"}) {
+        auto segment = withRoleAndName(sheet, "push button", name);
+        ASSERT_TRUE(segment) << name << " is not a button";
+        EXPECT_EQ(segment.actions(), std::vector<std::string>{"click"}) << name;
+    }
     auto apply = withRoleAndName(sheet, "push button", "Apply");
     ASSERT_TRUE(apply);
     ASSERT_TRUE(apply.doAction("click"));
