@@ -84,7 +84,7 @@ set(VL_PCH_HEADERS
   <nlohmann/json.hpp>)
 
 # Unity builds: a target compiles its files in batches of VL_UNITY_BATCH (one unit includes the batch's
-# .cpp files), so that the standard library, GoogleTest and the platform's headers are parsed, and their
+# .cpp files; 0 puts all of a target's files in one unit, as CI does), so that the standard library, GoogleTest and the platform's headers are parsed, and their
 # inline code generated, once a batch instead of once a file: a cold build takes less than half the CPU.
 # The price is that the files of one target share a unit, and the rule every file keeps is in the
 # comment above vl_glob_tests. A collision fails the build as a "redefinition of" or "is ambiguous" error

@@ -10,7 +10,8 @@ declaration in two files, and `using namespace` at file level (which reaches eve
 
 CI runs it over its own build folder after the build (scripts/test), on the targets whose files the
 change since the main branch touches: a clash needs a file-level name that a changed file adds. A unity
-build's batches name the files of each target. By hand, over any build folder with
+build's batches name the files of each target; a target that the build compiled as one unit (CI's unity
+build puts each target in one) has already had the compile, so only its weak forms are listed. By hand, over any build folder with
 compile_commands.json, unity or not:
 
     python3 tools/unity_clashes.py build/ci [-j 4] [--target REGEX] [--changed-since REV] [--keep]
@@ -67,7 +68,8 @@ def targets_of(build_dir):
             elif arg != entry["file"] and arg not in ("-MD", "-MMD"):
                 flags.append(arg)
         target = targets.setdefault(match.group(1), {"compiler": args[0], "flags": [], "sources": [],
-                                                     "directory": entry["directory"]})
+                                                     "directory": entry["directory"], "units": 0})
+        target["units"] += 1
         if not target["sources"]:
             target["flags"] = flags
         # A file's own defines (a resource path, say) are added: the one unit must hold all of them.
@@ -203,11 +205,13 @@ def main():
     work_dir = tempfile.mkdtemp(prefix="unity_clashes.")
     total = 0
     with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        # Largest first, so that the longest compile does not start last.
+        # Largest first, so that the longest compile does not start last. A target that the build itself
+        # compiled as one unit (a unity build with no batch size) has had that compile, with these flags.
         order = sorted(targets, key=lambda name: -len(targets[name]["sources"]))
-        hard = {name: pool.submit(compile_as_one, name, targets[name], work_dir) for name in order}
+        hard = {name: pool.submit(compile_as_one, name, targets[name], work_dir) for name in order
+                if targets[name]["units"] > 1}
         for name in sorted(targets):
-            errors = hard[name].result()
+            errors = hard[name].result() if name in hard else []
             weak = weak_clashes(targets[name]) if len(targets[name]["sources"]) > 1 else []
             total += len(errors) + len(weak)
             print("%-32s %3d files  %3d errors  %3d weak" % (name, len(targets[name]["sources"]), len(errors),
@@ -220,7 +224,7 @@ def main():
     if args.keep:
         print("units kept in " + work_dir)
     else:
-        for name in targets:
+        for name in hard:
             os.remove(os.path.join(work_dir, name + ".cpp"))
         os.rmdir(work_dir)
     return 1 if total else 0
