@@ -64,13 +64,18 @@ protected:
         s_desktop = nullptr;
     }
 
-    // The program with its bridge on, once its application shows a window on the bus.
+    // The program with its bridge on, on the file's buses, once its application shows a window on the bus.
     void start(const std::string& name, std::vector<std::string> arguments) {
         m_folder = accessibilityFolder(name);
         std::filesystem::create_directories(m_folder);
         m_program = std::make_unique<ScreenProgram>(
             *s_desktop, m_folder + "/run",
-            ScreenProgram::Options{std::move(arguments), {{"NO_AT_BRIDGE", "0"}, {"VL_HIDE_CARET", "1"}}});
+            ScreenProgram::Options{
+                std::move(arguments),
+                {{"NO_AT_BRIDGE", "0"},
+                 {"VL_HIDE_CARET", "1"},
+                 {"DBUS_SESSION_BUS_ADDRESS", s_desktop->environment().at("DBUS_SESSION_BUS_ADDRESS")},
+                 {"AT_SPI_BUS_ADDRESS", s_bus->address()}}});
         m_application = s_bus->application(m_program->pid(), startLimitSeconds);
         ASSERT_TRUE(m_application) << "the program is not on the accessibility bus\n" << m_program->log();
     }
