@@ -47,6 +47,7 @@ struct WindowOptions {
     std::vector<std::string> files;
     std::vector<std::string> tags;
     std::optional<std::string> snapshot;
+    std::optional<graphics::Appearance> appearance;
     std::optional<std::string> library;
 };
 
@@ -80,6 +81,13 @@ std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& stat
             options.tags.push_back(*tag);
         } else if (arg == "--snapshot") {
             if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
+        } else if (arg == "--appearance") {
+            auto name = value("--appearance");
+            if (!name) return std::nullopt;
+            if (!(options.appearance = appearanceNamed(*name))) {
+                status = usageError("--appearance is light or dark, not \"" + printable(*name) + "\"");
+                return std::nullopt;
+            }
         } else if (arg == "--library") {
             if (!(options.library = value("--library"))) return std::nullopt;
         } else if (arg == "--") {
@@ -94,6 +102,10 @@ std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& stat
     }
     if (!named || options.name.empty()) {
         status = usageError("--window needs the name of an interface file");
+        return std::nullopt;
+    }
+    if (options.appearance && !options.snapshot) {
+        status = usageError("--appearance goes with --snapshot");
         return std::nullopt;
     }
     if (!options.snapshot && !appkit::ScreenModule::displayIsPresent()) {
@@ -133,7 +145,15 @@ void prepareForDisplay(const foundation::Ref<appkit::View>& view) {
         prepareForDisplay(subview);
 }
 
-void render(appkit::Window& window, const std::string& pngPath) {
+} // namespace
+
+std::optional<graphics::Appearance> appearanceNamed(const std::string& name) {
+    if (name == "light") return graphics::Appearance::light;
+    if (name == "dark") return graphics::Appearance::dark;
+    return std::nullopt;
+}
+
+void renderSnapshot(appkit::Window& window, const std::string& pngPath) {
     auto view = window.contentView();
     view->layoutSubtreeIfNeeded();
     prepareForDisplay(view);
@@ -152,6 +172,8 @@ void render(appkit::Window& window, const std::string& pngPath) {
     context->writePNG(pngPath);
 }
 
+namespace {
+
 int run(const WindowOptions& options) {
     const auto* opener = findWindowOpener(options.name);
     if (!opener)
@@ -163,6 +185,7 @@ int run(const WindowOptions& options) {
         if (!tag) return usageError("the tag \"" + printable(name) + "\" is not in the catalogue");
         tags.push_back(tag);
     }
+    if (options.appearance) graphics::setCurrentAppearance(*options.appearance);
     if (tags.empty() && opener->needsTag) {
         return usageError(printable(options.name) + " edits a tag: give it with --tag TAG");
     }
@@ -228,7 +251,7 @@ int run(const WindowOptions& options) {
         foundation::RunLoop::main().settle(windowSettleLimitSeconds);
     } else {
         foundation::RunLoop::main().settle(windowSettleLimitSeconds);
-        render(*opened.window, *options.snapshot);
+        renderSnapshot(*opened.window, *options.snapshot);
         std::cout << "snapshot: " << printable(*options.snapshot) << "\n";
     }
     application.setModalAnswerer({});

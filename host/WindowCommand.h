@@ -1,5 +1,12 @@
 #pragma once
 
+#include <appkit/Forward.h>
+
+#include <graphics/Color.h>
+
+#include <optional>
+#include <string>
+
 namespace host {
 
 // `velloran-photos --window NAME [FILE...] [--tag TAG] [--snapshot PNG]`: opens the window, sheet or
@@ -12,7 +19,14 @@ namespace host {
 // catalogue, a window that needs a tag without one, or neither a display nor --snapshot is an error
 // (exit status 2); a file the engine cannot read, a display that cannot be opened, or a PNG that cannot
 // be written, exit status 1.
+// With --appearance light|dark after --snapshot, the picture is in that appearance (light without).
 bool isWindowCommand(int argc, char** argv);
 int runWindowCommand(int argc, char** argv);
+
+// "light" or "dark", as --appearance takes them; none for another name.
+std::optional<graphics::Appearance> appearanceNamed(const std::string& name);
+// The window as --snapshot pictures it: laid out, its tables filled, what loads when first drawn loaded,
+// at two pixels a point. Throws on failure to write.
+void renderSnapshot(appkit::Window& window, const std::string& pngPath);
 
 } // namespace host

@@ -37,7 +37,8 @@ bool needsEngine(int argc, char** argv) {
 // when the arguments name none or hold an option this launcher does not know (the viewer then simply
 // asks itself).
 const char* photoToRead(int argc, char** argv, char* path, size_t size) {
-    static const char* const withValue[] = {"--snapshot", "--export", "--to", "--copy", "--select"};
+    static const char* const withValue[] = {"--snapshot", "--appearance", "--export",
+                                            "--to",       "--copy",       "--select"};
     const char* photo = nullptr;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];

@@ -39,6 +39,8 @@ copied to the tag pasteboard is then printed as --copy prints it.
 options:
   --print               print the table even when a display is there
   --snapshot PNG        render the extension's window to a PNG file
+  --appearance light|dark
+                        with --snapshot: render it in that appearance (default light)
   --export TYPE --to DIR
                         export a sidecar file (exif, mie, exv, icc, vrd, csv, json) into DIR
                         and print the written path
@@ -48,7 +50,7 @@ options:
                         (default: the first value row for "value", every row for "selected")
   --help                show this text
 
-  --window NAME [FILE...] [--tag TAG]... [--snapshot PNG]
+  --window NAME [FILE...] [--tag TAG]... [--snapshot PNG [--appearance light|dark]]
                         open the window, sheet or view of the interface file NAME
                         (an editor view loaded with TAG's values across the files;
                         the edit-values sheet edits every TAG given)
@@ -73,6 +75,7 @@ const std::map<std::string, std::string> copySelectors{
 struct Options {
     std::optional<std::string> file;
     std::optional<std::string> snapshot;
+    std::optional<graphics::Appearance> appearance;
     std::optional<std::string> exportType;
     std::optional<std::string> exportFolder;
     std::optional<std::string> copy;
@@ -127,6 +130,13 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             options.print = true;
         } else if (arg == "--snapshot") {
             if (!(options.snapshot = value("--snapshot"))) return std::nullopt;
+        } else if (arg == "--appearance") {
+            auto name = value("--appearance");
+            if (!name) return std::nullopt;
+            if (!(options.appearance = host::appearanceNamed(*name))) {
+                status = fail("--appearance is light or dark, not \"" + host::printable(*name) + "\"");
+                return std::nullopt;
+            }
         } else if (arg == "--export") {
             if (!(options.exportType = value("--export"))) return std::nullopt;
             if (!exportSelectors.contains(*options.exportType)) {
@@ -159,6 +169,10 @@ std::optional<Options> parse(int argc, char** argv, int& status) {
             options.file = arg;
         }
     }
+    if (options.appearance && !options.snapshot) {
+        status = fail("--appearance goes with --snapshot");
+        return std::nullopt;
+    }
     if (options.exportType.has_value() != options.exportFolder.has_value()) {
         status = fail("--export and --to go together");
         return std::nullopt;
@@ -181,6 +195,7 @@ int run(const Options& options) {
         return sample ? sample->path() : std::string();
     }();
     if (file.empty()) return fail("no file given and the bundled sample photo is missing");
+    if (options.appearance) graphics::setCurrentAppearance(*options.appearance);
 
     // With a display and nothing to print, the extension opens on the screen as the library shows it;
     // GTK starts while the engine, begun by the launcher, reads the photo.

@@ -66,4 +66,14 @@ void ClipView::frameDidChange(graphics::Size oldSize) {
     scrollToPoint(bounds().origin);
 }
 
+void ClipView::subviewDidResize(View& subview) {
+    if (&subview != m_documentView.get()) return;
+    const auto origin = bounds().origin;
+    scrollToPoint(origin);
+    // Moved or not, the knob's size follows the document's.
+    if (bounds().origin == origin)
+        if (auto scrollView = foundation::dynamicCast<ScrollView>(superview()))
+            scrollView->reflectScrolledClipView(selfRef<ClipView>());
+}
+
 } // namespace appkit

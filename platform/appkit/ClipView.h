@@ -30,6 +30,8 @@ public:
 protected:
     ClipView() = default;
     void frameDidChange(graphics::Size oldSize) override;
+    // The document grew or shrank: the position stays within it, and the scrollers show its new size.
+    void subviewDidResize(View& subview) override;
 
 private:
     Ref<View> m_documentView;

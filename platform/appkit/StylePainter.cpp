@@ -19,6 +19,8 @@ using graphics::Rect;
 // MARK: Palette and shapes
 
 Color StylePainter::bezelBorderColor() {
+    // A dark edge disappears on dark controls: there a light one outlines them.
+    if (graphics::currentAppearance() == graphics::Appearance::dark) return Color::rgb(1, 1, 1, 0.18);
     return Color::rgb(0, 0, 0, 0.22);
 }
 

@@ -91,6 +91,7 @@ void View::setFrame(const Rect& frame) {
     if (oldSize != frame.size) {
         m_bounds.size = frame.size;
         frameDidChange(oldSize);
+        if (auto parent = superview()) parent->subviewDidResize(*this);
     }
     if (m_layer) m_layer->setFrame(frame);
     setNeedsDisplay();

@@ -196,6 +196,8 @@ protected:
     virtual void viewDidMoveToWindow() {}
     virtual void viewDidMoveToSuperview() {}
     virtual void frameDidChange(graphics::Size oldSize);
+    // A subview's frame changed size.
+    virtual void subviewDidResize(View&) {}
 
 private:
     friend class ViewController;

@@ -6,6 +6,7 @@
 #include <appkit/InterfaceLoader.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/ScrollView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 #include <appkit/TitlebarView.h>
@@ -641,8 +642,18 @@ void Window::sendEvent(const Event& event) {
         firstResponder()->keyUp(event);
         return;
     case EventType::mouseMoved:
+    case EventType::mouseExited: {
+        Ref<ScrollView> over;
+        if (event.type == EventType::mouseMoved && !m_attachedSheet)
+            if (auto hit = viewAt(event.locationInWindow))
+                over = foundation::dynamicCast<ScrollView>(hit) ? foundation::dynamicCast<ScrollView>(hit)
+                                                                : hit->enclosingScrollView();
+        if (auto was = m_pointerScrollView.lock(); was && was != over) was->pointerLeft();
+        m_pointerScrollView = over;
+        if (over) over->pointerMoved(event.locationInWindow);
+        return;
+    }
     case EventType::mouseEntered:
-    case EventType::mouseExited:
     case EventType::flagsChanged:
         return;
     }

@@ -300,6 +300,8 @@ private:
     SheetCompletion m_sheetCompletion;
     std::deque<std::pair<Ref<Window>, SheetCompletion>> m_queuedSheets;
     Weak<View> m_mouseDownView;
+    // The scroll view the pointer is over, whose scrollers show while it moves there.
+    Weak<ScrollView> m_pointerScrollView;
 };
 
 } // namespace appkit

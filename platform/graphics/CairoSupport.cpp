@@ -26,7 +26,9 @@ void appendCairoPath(cairo_t* cairo, const Path& path) {
     }
 }
 
-void setCairoColor(cairo_t* cairo, const Color& color, double alpha) {
+void setCairoColor(cairo_t* cairo, const Color& given, double alpha) {
+    // A named colour kept from before a change of appearance draws as the new one.
+    const Color color = given.resolved();
     cairo_set_source_rgba(cairo, color.red, color.green, color.blue, color.alpha * alpha);
 }
 

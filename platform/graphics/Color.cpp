@@ -1,83 +1,134 @@
 #include "graphics/Color.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace graphics {
 
 namespace {
 
-struct NamedValue {
-    const char* name;
+struct ColorComponents {
     double red, green, blue, alpha;
 };
 
-// Light appearance.
-constexpr NamedValue kNamedColors[] = {
-    {"blackColor", 0, 0, 0, 1},
-    {"whiteColor", 1, 1, 1, 1},
-    {"clearColor", 0, 0, 0, 0},
-    {"grayColor", 0.5, 0.5, 0.5, 1},
-    {"darkGrayColor", 1.0 / 3, 1.0 / 3, 1.0 / 3, 1},
-    {"lightGrayColor", 2.0 / 3, 2.0 / 3, 2.0 / 3, 1},
-    {"redColor", 1, 0, 0, 1},
-    {"greenColor", 0, 1, 0, 1},
-    {"blueColor", 0, 0, 1, 1},
-    {"orangeColor", 1, 0.5, 0, 1},
-    {"yellowColor", 1, 1, 0, 1},
-
-    {"labelColor", 0, 0, 0, 0.85},
-    {"secondaryLabelColor", 0, 0, 0, 0.5},
-    {"tertiaryLabelColor", 0, 0, 0, 0.26},
-    {"quaternaryLabelColor", 0, 0, 0, 0.1},
-    {"textColor", 0, 0, 0, 1},
-    {"placeholderTextColor", 0, 0, 0, 0.25},
-    {"selectedTextColor", 0, 0, 0, 1},
-    {"textBackgroundColor", 1, 1, 1, 1},
-    {"selectedTextBackgroundColor", 179 / 255.0, 215 / 255.0, 1, 1},
-    {"unemphasizedSelectedTextColor", 0, 0, 0, 1},
-    {"unemphasizedSelectedTextBackgroundColor", 220 / 255.0, 220 / 255.0, 220 / 255.0, 1},
-    {"linkColor", 0, 104 / 255.0, 218 / 255.0, 1},
-    {"headerTextColor", 0, 0, 0, 0.85},
-
-    {"windowBackgroundColor", 236 / 255.0, 236 / 255.0, 236 / 255.0, 1},
-    {"underPageBackgroundColor", 150 / 255.0, 150 / 255.0, 150 / 255.0, 0.9},
-    {"controlBackgroundColor", 1, 1, 1, 1},
-    {"selectedContentBackgroundColor", 0, 99 / 255.0, 225 / 255.0, 1},
-    {"unemphasizedSelectedContentBackgroundColor", 220 / 255.0, 220 / 255.0, 220 / 255.0, 1},
-    {"separatorColor", 0, 0, 0, 0.1},
-    {"gridColor", 230 / 255.0, 230 / 255.0, 230 / 255.0, 1},
-    {"findHighlightColor", 1, 1, 0, 1},
-
-    {"controlColor", 1, 1, 1, 1},
-    {"controlTextColor", 0, 0, 0, 0.85},
-    {"disabledControlTextColor", 0, 0, 0, 0.25},
-    {"selectedControlColor", 179 / 255.0, 215 / 255.0, 1, 1},
-    {"selectedControlTextColor", 0, 0, 0, 0.85},
-    {"alternateSelectedControlTextColor", 1, 1, 1, 1},
-    {"controlAccentColor", 0, 122 / 255.0, 1, 1},
-    {"keyboardFocusIndicatorColor", 0, 103 / 255.0, 244 / 255.0, 0.5},
-    {"windowFrameTextColor", 0, 0, 0, 0.85},
-    {"shadowColor", 0, 0, 0, 1},
-    {"highlightColor", 1, 1, 1, 1},
-
-    {"systemRedColor", 1, 59 / 255.0, 48 / 255.0, 1},
-    {"systemGreenColor", 40 / 255.0, 205 / 255.0, 65 / 255.0, 1},
-    {"systemBlueColor", 0, 122 / 255.0, 1, 1},
-    {"systemOrangeColor", 1, 149 / 255.0, 0, 1},
-    {"systemYellowColor", 1, 204 / 255.0, 0, 1},
-    {"systemBrownColor", 162 / 255.0, 132 / 255.0, 94 / 255.0, 1},
-    {"systemPinkColor", 1, 45 / 255.0, 85 / 255.0, 1},
-    {"systemPurpleColor", 175 / 255.0, 82 / 255.0, 222 / 255.0, 1},
-    {"systemTealColor", 89 / 255.0, 173 / 255.0, 196 / 255.0, 1},
-    {"systemIndigoColor", 88 / 255.0, 86 / 255.0, 214 / 255.0, 1},
-    {"systemMintColor", 0, 199 / 255.0, 190 / 255.0, 1},
-    {"systemCyanColor", 85 / 255.0, 190 / 255.0, 240 / 255.0, 1},
-    {"systemGrayColor", 142 / 255.0, 142 / 255.0, 147 / 255.0, 1},
+struct NamedValue {
+    const char* name;
+    ColorComponents light;
+    ColorComponents dark;
 };
+
+constexpr double colorByte(int value) {
+    return value / 255.0;
+}
+
+// Each colour in the light appearance, then the dark one. Standard colours are the same in both.
+constexpr NamedValue kNamedColors[] = {
+    {"blackColor", {0, 0, 0, 1}, {0, 0, 0, 1}},
+    {"whiteColor", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    {"clearColor", {0, 0, 0, 0}, {0, 0, 0, 0}},
+    {"grayColor", {0.5, 0.5, 0.5, 1}, {0.5, 0.5, 0.5, 1}},
+    {"darkGrayColor", {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}, {1.0 / 3, 1.0 / 3, 1.0 / 3, 1}},
+    {"lightGrayColor", {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}, {2.0 / 3, 2.0 / 3, 2.0 / 3, 1}},
+    {"redColor", {1, 0, 0, 1}, {1, 0, 0, 1}},
+    {"greenColor", {0, 1, 0, 1}, {0, 1, 0, 1}},
+    {"blueColor", {0, 0, 1, 1}, {0, 0, 1, 1}},
+    {"orangeColor", {1, 0.5, 0, 1}, {1, 0.5, 0, 1}},
+    {"yellowColor", {1, 1, 0, 1}, {1, 1, 0, 1}},
+
+    {"labelColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"secondaryLabelColor", {0, 0, 0, 0.5}, {1, 1, 1, 0.55}},
+    {"tertiaryLabelColor", {0, 0, 0, 0.26}, {1, 1, 1, 0.25}},
+    {"quaternaryLabelColor", {0, 0, 0, 0.1}, {1, 1, 1, 0.1}},
+    {"textColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
+    {"placeholderTextColor", {0, 0, 0, 0.25}, {1, 1, 1, 0.25}},
+    {"selectedTextColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
+    {"textBackgroundColor", {1, 1, 1, 1}, {colorByte(30), colorByte(30), colorByte(30), 1}},
+    {"selectedTextBackgroundColor",
+     {colorByte(179), colorByte(215), 1, 1},
+     {colorByte(63), colorByte(99), colorByte(139), 1}},
+    {"unemphasizedSelectedTextColor", {0, 0, 0, 1}, {1, 1, 1, 1}},
+    {"unemphasizedSelectedTextBackgroundColor",
+     {colorByte(220), colorByte(220), colorByte(220), 1},
+     {colorByte(70), colorByte(70), colorByte(70), 1}},
+    {"linkColor", {0, colorByte(104), colorByte(218), 1}, {colorByte(65), colorByte(156), 1, 1}},
+    {"headerTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+
+    {"windowBackgroundColor",
+     {colorByte(236), colorByte(236), colorByte(236), 1},
+     {colorByte(50), colorByte(50), colorByte(50), 1}},
+    {"underPageBackgroundColor",
+     {colorByte(150), colorByte(150), colorByte(150), 0.9},
+     {colorByte(40), colorByte(40), colorByte(40), 0.9}},
+    {"controlBackgroundColor", {1, 1, 1, 1}, {colorByte(30), colorByte(30), colorByte(30), 1}},
+    {"selectedContentBackgroundColor",
+     {0, colorByte(99), colorByte(225), 1},
+     {0, colorByte(88), colorByte(208), 1}},
+    {"unemphasizedSelectedContentBackgroundColor",
+     {colorByte(220), colorByte(220), colorByte(220), 1},
+     {colorByte(70), colorByte(70), colorByte(70), 1}},
+    {"separatorColor", {0, 0, 0, 0.1}, {1, 1, 1, 0.1}},
+    {"gridColor",
+     {colorByte(230), colorByte(230), colorByte(230), 1},
+     {colorByte(26), colorByte(26), colorByte(26), 1}},
+    {"findHighlightColor", {1, 1, 0, 1}, {1, 1, 0, 1}},
+
+    {"controlColor", {1, 1, 1, 1}, {colorByte(80), colorByte(80), colorByte(80), 1}},
+    {"controlTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"disabledControlTextColor", {0, 0, 0, 0.25}, {1, 1, 1, 0.25}},
+    {"selectedControlColor",
+     {colorByte(179), colorByte(215), 1, 1},
+     {colorByte(63), colorByte(99), colorByte(139), 1}},
+    {"selectedControlTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"alternateSelectedControlTextColor", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    {"controlAccentColor", {0, colorByte(122), 1, 1}, {colorByte(10), colorByte(132), 1, 1}},
+    {"keyboardFocusIndicatorColor",
+     {0, colorByte(103), colorByte(244), 0.5},
+     {colorByte(26), colorByte(169), 1, 0.5}},
+    {"windowFrameTextColor", {0, 0, 0, 0.85}, {1, 1, 1, 0.85}},
+    {"shadowColor", {0, 0, 0, 1}, {0, 0, 0, 1}},
+    {"highlightColor", {1, 1, 1, 1}, {colorByte(180), colorByte(180), colorByte(180), 1}},
+
+    {"systemRedColor", {1, colorByte(59), colorByte(48), 1}, {1, colorByte(69), colorByte(58), 1}},
+    {"systemGreenColor",
+     {colorByte(40), colorByte(205), colorByte(65), 1},
+     {colorByte(50), colorByte(215), colorByte(75), 1}},
+    {"systemBlueColor", {0, colorByte(122), 1, 1}, {colorByte(10), colorByte(132), 1, 1}},
+    {"systemOrangeColor", {1, colorByte(149), 0, 1}, {1, colorByte(159), colorByte(10), 1}},
+    {"systemYellowColor", {1, colorByte(204), 0, 1}, {1, colorByte(214), colorByte(10), 1}},
+    {"systemBrownColor",
+     {colorByte(162), colorByte(132), colorByte(94), 1},
+     {colorByte(172), colorByte(142), colorByte(104), 1}},
+    {"systemPinkColor", {1, colorByte(45), colorByte(85), 1}, {1, colorByte(55), colorByte(95), 1}},
+    {"systemPurpleColor",
+     {colorByte(175), colorByte(82), colorByte(222), 1},
+     {colorByte(191), colorByte(90), colorByte(242), 1}},
+    {"systemTealColor",
+     {colorByte(89), colorByte(173), colorByte(196), 1},
+     {colorByte(106), colorByte(196), colorByte(220), 1}},
+    {"systemIndigoColor",
+     {colorByte(88), colorByte(86), colorByte(214), 1},
+     {colorByte(94), colorByte(92), colorByte(230), 1}},
+    {"systemMintColor",
+     {0, colorByte(199), colorByte(190), 1},
+     {colorByte(102), colorByte(212), colorByte(207), 1}},
+    {"systemCyanColor",
+     {colorByte(85), colorByte(190), colorByte(240), 1},
+     {colorByte(90), colorByte(200), colorByte(245), 1}},
+    {"systemGrayColor",
+     {colorByte(142), colorByte(142), colorByte(147), 1},
+     {colorByte(152), colorByte(152), colorByte(157), 1}},
+};
+
+std::atomic<Appearance> currentAppearanceSetting{Appearance::light};
+
+Color namedColorFor(const NamedValue& value) {
+    const ColorComponents& c = currentAppearance() == Appearance::dark ? value.dark : value.light;
+    return {c.red, c.green, c.blue, c.alpha, value.name};
+}
 
 Color lookup(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name) return {value.red, value.green, value.blue, value.alpha, value.name};
+        if (name == value.name) return namedColorFor(value);
     }
     return {};
 }
@@ -100,11 +151,25 @@ Color Color::calibratedWhite(double white, double alpha) {
     return rgb(white, white, white, alpha);
 }
 
+Appearance currentAppearance() {
+    return currentAppearanceSetting.load(std::memory_order_relaxed);
+}
+
+void setCurrentAppearance(Appearance appearance) {
+    currentAppearanceSetting.store(appearance, std::memory_order_relaxed);
+}
+
 std::optional<Color> Color::named(std::string_view name) {
     for (const NamedValue& value : kNamedColors) {
-        if (name == value.name) return Color{value.red, value.green, value.blue, value.alpha, value.name};
+        if (name == value.name) return namedColorFor(value);
     }
     return std::nullopt;
+}
+
+Color Color::resolved() const {
+    if (name.empty()) return *this;
+    auto current = named(name);
+    return current ? *current : *this;
 }
 
 const std::vector<std::string>& Color::knownNames() {
@@ -128,6 +193,7 @@ std::optional<Color> Color::blended(double fraction, const Color& other) const {
 }
 
 std::vector<Color> Color::alternatingContentBackgroundColors() {
+    if (currentAppearance() == Appearance::dark) return {controlBackgroundColor(), rgb8(38, 38, 38)};
     return {controlBackgroundColor(), rgb8(244, 245, 245)};
 }
 

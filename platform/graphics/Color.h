@@ -7,10 +7,17 @@
 
 namespace graphics {
 
+// The look the platform's dynamic colours take: the desktop's light or dark preference.
+enum class Appearance { light, dark };
+// For the whole process; light unless the desktop or the command asks for dark. Main thread.
+Appearance currentAppearance();
+void setCurrentAppearance(Appearance appearance);
+
 // An sRGB colour with straight (not premultiplied) alpha, components in 0...1. The platform's dynamic
 // colours carry their name (e.g. "labelColor") so that a display list says which one was used; they
-// resolve to their light-appearance values. A colour derived from another (blended, other alpha) has
-// no name.
+// take the current appearance's values when made, and drawing takes a named colour's value again
+// (resolved()), so that a colour a view keeps follows a change of appearance. A colour derived from
+// another (blended, other alpha) has no name.
 struct Color {
     double red{0};
     double green{0};
@@ -27,6 +34,8 @@ struct Color {
     static const std::vector<std::string>& knownNames();
 
     bool isNamed() const { return !name.empty(); }
+    // A named colour as the current appearance gives it; any other as it is.
+    Color resolved() const;
     Color withAlphaComponent(double alpha) const;
     // This colour moved `fraction` of the way towards `other`, in RGBA.
     std::optional<Color> blended(double fraction, const Color& other) const;

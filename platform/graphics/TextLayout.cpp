@@ -269,7 +269,8 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
         PangoFontDescription* desc = engine.description(font);
         pango_attr_list_insert(list, ranged(pango_attr_font_desc_new(desc), run.range));
         pango_font_description_free(desc);
-        Color color = a.foregroundColor.value_or(Color::blackColor());
+        // Text given no colour is the appearance's text colour: black on light, white on dark.
+        Color color = a.foregroundColor.value_or(Color::textColor()).resolved();
         pango_attr_list_insert(
             list,
             ranged(pango_attr_foreground_new(channel(color.red), channel(color.green), channel(color.blue)),
@@ -277,7 +278,7 @@ void prepare(Prepared& out, Engine& engine, const AttributedString& string, Size
         pango_attr_list_insert(list,
                                ranged(pango_attr_foreground_alpha_new(channel(color.alpha)), run.range));
         if (a.backgroundColor) {
-            const Color& bg = *a.backgroundColor;
+            const Color bg = a.backgroundColor->resolved();
             pango_attr_list_insert(
                 list, ranged(pango_attr_background_new(channel(bg.red), channel(bg.green), channel(bg.blue)),
                              run.range));

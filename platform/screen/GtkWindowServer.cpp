@@ -50,6 +50,14 @@ GtkWindowServer::~GtkWindowServer() {
     m_windows.clear();
 }
 
+void GtkWindowServer::appearanceDidChange() {
+    for (const auto& [window, shown] : m_windows)
+        shown->invalidateAll();
+    for (const auto& [popover, shown] : m_popovers)
+        shown->invalidateAll();
+    noteActivity();
+}
+
 ScreenWindow* GtkWindowServer::screenWindow(const appkit::Window& window) const {
     if (auto it = m_windows.find(&window); it != m_windows.end()) return it->second.get();
     for (const auto& [popover, shown] : m_popovers)

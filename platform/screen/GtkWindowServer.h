@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainLoopSource.h"
+#include "ScreenAppearance.h"
 #include "ScreenClipboard.h"
 
 #include "Forward.h"
@@ -62,8 +63,11 @@ private:
     // Destroys on the next idle what GTK may still be using now (a menu inside its own activation).
     void retire(std::unique_ptr<ScreenMenu> menu);
     void showChooser(appkit::SavePanel& panel);
+    // Every window is drawn again in the desktop's new appearance.
+    void appearanceDidChange();
 
     MainLoopSource m_loop;
+    ScreenAppearance m_appearance{[this] { appearanceDidChange(); }};
     std::map<const appkit::Window*, std::unique_ptr<ScreenWindow>> m_windows;
     std::map<const appkit::Popover*, std::unique_ptr<ScreenWindow>> m_popovers;
     std::map<const appkit::Menu*, std::unique_ptr<ScreenMenu>> m_menus;

@@ -5,6 +5,7 @@
 #include <appkit/Control.h>
 #include <appkit/DatePicker.h>
 #include <appkit/ImageView.h>
+#include <appkit/Scroller.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableColumn.h>
@@ -136,6 +137,15 @@ void addDateElements(json& node, appkit::DatePicker& picker, const ScreenMapping
     node["dateElements"] = std::move(elements);
 }
 
+// How a scroller shows and where its knob is, which a person drags.
+void addScroller(json& node, appkit::Scroller& scroller, const ScreenMapping& toScreen) {
+    using Look = appkit::Scroller::Look;
+    node["look"] = scroller.look() == Look::wide ? "wide" : "thin";
+    node["value"] = scroller.doubleValue();
+    if (const auto knob = scroller.rectForKnob(); !knob.isEmpty())
+        node["knob"] = toScreen(scroller.convertRectTo(knob, nullptr));
+}
+
 json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
     const auto visible = view->visibleRect();
     if (view->isHidden() || visible.isNull() || visible.isEmpty()) return nullptr;
@@ -169,6 +179,8 @@ json describe(const Ref<appkit::View>& view, const ScreenMapping& toScreen) {
                  {"frame", toScreen(view->convertRectTo(segmented->rectForSegment(segment), nullptr))}});
         node["segments"] = std::move(segments);
     }
+    if (auto scroller = foundation::dynamicCast<appkit::Scroller>(view))
+        addScroller(node, *scroller, toScreen);
     if (auto tokens = foundation::dynamicCast<appkit::TokenField>(view)) node["tokens"] = tokens->tokens();
     if (auto picker = foundation::dynamicCast<appkit::DatePicker>(view))
         addDateElements(node, *picker, toScreen);

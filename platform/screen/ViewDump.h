@@ -49,6 +49,8 @@ namespace screen {
 //                   header view: the column titles in view),
 //           "items": [ { "section": 0, "item": 2, "frame": [...] } ] (collection views),
 //           "segments": [ { "label": "…", "selected": false, "frame": [...] } ],
+//           "look": "thin" | "wide", "value": 0.25, "knob": [...] (scrollers: an overlay indicator or a
+//                   wide bar, the scroll position in 0...1, where the knob is),
 //           "tokens": [ "…" ], "subviews": [ VIEW ] }
 //
 // Every frame is in screen coordinates: root-window points, origin at the top-left, y down, as X input

@@ -47,7 +47,15 @@ bool showsLabels(MapType type) {
     return type != MapType::satellite && type != MapType::satelliteFlyover;
 }
 
+bool mapInDarkAppearance() {
+    return graphics::currentAppearance() == graphics::Appearance::dark;
+}
+
 graphics::Color textColor(MapType type) {
+    // The drawn maps take the dark appearance; imagery is the same picture in both.
+    if (mapInDarkAppearance() && !isImagery(type))
+        return type == MapType::mutedStandard ? graphics::Color::rgb8(150, 150, 150)
+                                              : graphics::Color::rgb8(205, 205, 205);
     switch (type) {
     case MapType::standard:
         return graphics::Color::rgb8(70, 70, 70);
@@ -389,6 +397,9 @@ double MapView::graticuleStep(double delta) {
 }
 
 graphics::Color MapView::backdropColor(MapType type) {
+    if (mapInDarkAppearance() && !isImagery(type))
+        return type == MapType::mutedStandard ? graphics::Color::rgb8(40, 46, 52)
+                                              : graphics::Color::rgb8(31, 46, 61);
     switch (type) {
     case MapType::standard:
         return graphics::Color::rgb8(170, 211, 223);
@@ -405,6 +416,9 @@ graphics::Color MapView::backdropColor(MapType type) {
 }
 
 graphics::Color MapView::landColor(MapType type) {
+    if (mapInDarkAppearance() && !isImagery(type))
+        return type == MapType::mutedStandard ? graphics::Color::rgb8(52, 52, 54)
+                                              : graphics::Color::rgb8(58, 58, 60);
     switch (type) {
     case MapType::standard:
         return graphics::Color::rgb8(242, 239, 233);
@@ -421,6 +435,9 @@ graphics::Color MapView::landColor(MapType type) {
 }
 
 graphics::Color MapView::borderColor(MapType type) {
+    if (mapInDarkAppearance() && !isImagery(type))
+        return type == MapType::mutedStandard ? graphics::Color::rgb8(84, 84, 86)
+                                              : graphics::Color::rgb8(112, 100, 118);
     switch (type) {
     case MapType::standard:
         return graphics::Color::rgb8(176, 160, 180);
@@ -437,8 +454,8 @@ graphics::Color MapView::borderColor(MapType type) {
 }
 
 graphics::Color MapView::graticuleColor(MapType type) {
-    return isImagery(type) ? graphics::Color::whiteColor().withAlphaComponent(0.25)
-                           : graphics::Color::rgb8(255, 255, 255, 0.6);
+    return isImagery(type) || mapInDarkAppearance() ? graphics::Color::whiteColor().withAlphaComponent(0.25)
+                                                    : graphics::Color::rgb8(255, 255, 255, 0.6);
 }
 
 void MapView::startLoadingAtlas() {

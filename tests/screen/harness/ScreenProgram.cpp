@@ -71,6 +71,9 @@ ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, c
         if (equals) environment[std::string(*entry, static_cast<std::size_t>(equals - *entry))] = equals + 1;
     }
     environment.erase("WAYLAND_DISPLAY");
+    // The look comes from the test's own desktop, never from the session that runs the tests.
+    for (const char* look : {"GTK_THEME", "GTK_OVERLAY_SCROLLING", "DBUS_SESSION_BUS_ADDRESS"})
+        environment.erase(look);
     environment["DISPLAY"] = server.display();
     environment["GDK_BACKEND"] = "x11";
     environment["NO_AT_BRIDGE"] = "1";

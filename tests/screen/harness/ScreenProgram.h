@@ -15,9 +15,9 @@ class Desktop;
 class XServer;
 
 // The program under test, run as a person runs it (the velloran-photos command) on a test's X server,
-// with GDK_BACKEND=x11, NO_AT_BRIDGE=1, fresh settings and data folders, and the view dump switched on
-// (VL_SCREEN_DUMP). Its output goes to a log file in the test's folder. Ended, by its pid, with the object
-// unless it ended by itself.
+// with GDK_BACKEND=x11, NO_AT_BRIDGE=1, fresh settings and data folders, none of the running session's
+// theme, scrolling switch or bus, and the view dump switched on (VL_SCREEN_DUMP). Its output goes to a
+// log file in the test's folder. Ended, by its pid, with the object unless it ended by itself.
 class ScreenProgram {
 public:
     struct Options {
