@@ -62,7 +62,7 @@ bool AccessibleTree::isShowing() const {
 
 ViewAccessible* AccessibleTree::nodeFor(const Ref<appkit::View>& view) {
     auto window = this->window();
-    if (!view || !window || view->window() != window || view->isHidden()) return nullptr;
+    if (!view || !window || view->window() != window || !ViewAccessible::isPresent(*view)) return nullptr;
     auto it = m_nodes.find(view.get());
     if (it != m_nodes.end()) {
         if (it->second->isFor(*view) && it->second->view()) return it->second.get();
@@ -81,7 +81,7 @@ ViewAccessible* AccessibleTree::nodeFor(const Ref<appkit::View>& view) {
 std::vector<AccessibleNode*> AccessibleTree::childrenOf(const appkit::View& view) {
     std::vector<AccessibleNode*> children;
     for (const auto& subview : view.subviews()) {
-        if (subview->isHidden()) continue;
+        if (!ViewAccessible::isPresent(*subview)) continue;
         if (auto* node = nodeFor(subview)) {
             children.push_back(node);
             continue;

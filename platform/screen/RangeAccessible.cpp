@@ -3,6 +3,7 @@
 #include "AccessibleTree.h"
 
 #include <appkit/ProgressIndicator.h>
+#include <appkit/Scroller.h>
 #include <appkit/Slider.h>
 #include <appkit/Stepper.h>
 #include <appkit/TextField.h>
@@ -21,6 +22,7 @@ AtkRole RangeAccessible::role() const {
     auto view = this->view();
     if (dynamicCast<appkit::Stepper>(view)) return ATK_ROLE_SPIN_BUTTON;
     if (dynamicCast<appkit::ProgressIndicator>(view)) return ATK_ROLE_PROGRESS_BAR;
+    if (dynamicCast<appkit::Scroller>(view)) return ATK_ROLE_SCROLL_BAR;
     return ATK_ROLE_SLIDER;
 }
 
@@ -61,6 +63,10 @@ void RangeAccessible::addStates(AccessibleStates& states) const {
     } else if (auto progress = dynamicCast<appkit::ProgressIndicator>(view)) {
         states.set(ATK_STATE_INDETERMINATE, progress->isIndeterminate());
         states.add(ATK_STATE_HORIZONTAL);
+    } else if (auto scroller = dynamicCast<appkit::Scroller>(view)) {
+        states.add(scroller->isVertical() ? ATK_STATE_VERTICAL : ATK_STATE_HORIZONTAL);
+        states.set(ATK_STATE_ENABLED, scroller->canScroll());
+        states.set(ATK_STATE_SENSITIVE, scroller->canScroll());
     }
 }
 
@@ -80,6 +86,9 @@ std::optional<AccessibleRange> RangeAccessible::range() const {
         if (progress->isIndeterminate()) return AccessibleRange{0, 0, 0, 0, {}};
         return AccessibleRange{progress->doubleValue(), progress->minValue(), progress->maxValue(), 0, {}};
     }
+    // The scroll position from the top (or the left) to the end, stepped by the part in view.
+    if (auto scroller = dynamicCast<appkit::Scroller>(view))
+        return AccessibleRange{scroller->doubleValue(), 0, 1, scroller->knobProportion(), {}};
     return std::nullopt;
 }
 
@@ -107,6 +116,11 @@ bool RangeAccessible::setValue(double value) {
             stepper->stepDown();
             if (stepper->doubleValue() >= was) break;
         }
+        return true;
+    }
+    if (auto scroller = dynamicCast<appkit::Scroller>(view)) {
+        if (!scroller->canScroll()) return false;
+        scroller->scrollToValue(value);
         return true;
     }
     return false;

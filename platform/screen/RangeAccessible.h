@@ -4,8 +4,9 @@
 
 namespace screen {
 
-// Sliders, steppers (spin buttons) and progress bars: the value with its bounds; a person sets a
-// slider's or a stepper's value as a click on it does, which sends its action.
+// Sliders, steppers (spin buttons), progress bars and scroll bars: the value with its bounds; a person
+// sets a slider's or a stepper's value as a click on it does, which sends its action, and a scroll
+// bar's as dragging its knob does, which scrolls.
 class RangeAccessible : public ViewAccessible {
 public:
     RangeAccessible(AccessibleTree& tree, const Ref<appkit::View>& view);

@@ -19,6 +19,7 @@
 #include <appkit/PopUpButton.h>
 #include <appkit/ProgressIndicator.h>
 #include <appkit/ScrollView.h>
+#include <appkit/Scroller.h>
 #include <appkit/SegmentedControl.h>
 #include <appkit/Slider.h>
 #include <appkit/Stepper.h>
@@ -88,8 +89,14 @@ bool fieldBetween(appkit::Window& window, const graphics::Rect& left, const grap
 
 } // namespace
 
+bool ViewAccessible::isPresent(const appkit::View& view) {
+    if (!view.isHidden()) return true;
+    return dynamic_cast<const appkit::Scroller*>(&view) &&
+           dynamic_cast<const appkit::ScrollView*>(view.superview().get());
+}
+
 std::unique_ptr<ViewAccessible> ViewAccessible::make(AccessibleTree& tree, const Ref<appkit::View>& view) {
-    if (view->isHidden()) return nullptr;
+    if (!isPresent(*view)) return nullptr;
     if (view->accessibilityRole() == appkit::AccessibilityRole::image)
         return std::make_unique<ImageAccessible>(tree, view);
     if (auto text = dynamicCast<appkit::TextView>(view)) {
@@ -101,7 +108,7 @@ std::unique_ptr<ViewAccessible> ViewAccessible::make(AccessibleTree& tree, const
     if (dynamicCast<appkit::PopUpButton>(view)) return std::make_unique<PopUpButtonAccessible>(tree, view);
     if (dynamicCast<appkit::Button>(view)) return std::make_unique<ButtonAccessible>(tree, view);
     if (dynamicCast<appkit::Slider>(view) || dynamicCast<appkit::Stepper>(view) ||
-        dynamicCast<appkit::ProgressIndicator>(view))
+        dynamicCast<appkit::ProgressIndicator>(view) || dynamicCast<appkit::Scroller>(view))
         return std::make_unique<RangeAccessible>(tree, view);
     if (dynamicCast<appkit::DatePicker>(view)) return std::make_unique<TextAccessible>(tree, view);
     if (dynamicCast<appkit::ImageView>(view)) return std::make_unique<ImageAccessible>(tree, view);

@@ -17,6 +17,9 @@ class ViewAccessible : public AccessibleNode {
 public:
     // The node for a view of any class, or null when the view is a plain one that only lays others out.
     static std::unique_ptr<ViewAccessible> make(AccessibleTree& tree, const Ref<appkit::View>& view);
+    // Whether a view is in the tree at all: one that is not hidden, and a scroll view's scroll bar, which
+    // hides while at rest or with nothing to scroll but is there to be read and set at any time.
+    static bool isPresent(const appkit::View& view);
 
     ViewAccessible(AccessibleTree& tree, const Ref<appkit::View>& view, AtkRole role);
 

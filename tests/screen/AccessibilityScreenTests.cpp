@@ -156,6 +156,30 @@ TEST_F(AccessibilityScreen, theExtensionsButtonsAndTagRowsReadByNameAndDonesActi
     EXPECT_EQ(table.cellAt(1, 0).name(), "Make, Velloran");
     EXPECT_EQ(table.children()[1].actions(), std::vector<std::string>{"activate"});
 
+    // The table's scroll bar reads where the table is scrolled to, and setting it scrolls the table.
+    auto pane = m_application.find([&](const Accessible& object) {
+        if (object.role() != "scroll pane") return false;
+        const auto children = object.children();
+        return std::find(children.begin(), children.end(), table) != children.end();
+    });
+    ASSERT_TRUE(pane) << "the table is in no scroll pane";
+    auto bar = pane.find(
+        [](const Accessible& object) { return object.role() == "scroll bar" && object.has("vertical"); });
+    ASSERT_TRUE(bar) << describe(pane);
+    EXPECT_EQ(bar.value(), 0.0);
+    const auto top = table.children()[1].extents();
+    ASSERT_TRUE(bar.setValue(1));
+    EXPECT_TRUE(AccessibilityBus::pumpUntil(
+        [&] {
+            const auto value = bar.value();
+            return value && *value > 0.999;
+        },
+        30))
+        << "the scroll bar reads " << bar.value().value_or(-1);
+    const auto scrolled = table.children()[1].extents();
+    ASSERT_TRUE(top && scrolled);
+    EXPECT_LT(scrolled->minY(), top->minY() - 100) << "the table did not scroll";
+
     auto done = withRoleAndName(m_application, "push button", "Done");
     ASSERT_EQ(done.actions(), std::vector<std::string>{"click"});
     ASSERT_TRUE(done.doAction("click"));

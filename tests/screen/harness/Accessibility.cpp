@@ -176,6 +176,16 @@ std::optional<double> Accessible::value() const {
     return current;
 }
 
+bool Accessible::setValue(double number) const {
+    auto* value = m_object ? atspi_accessible_get_value_iface(m_object) : nullptr;
+    if (!value) return false;
+    GError* error = nullptr;
+    const bool set = atspi_value_set_current_value(value, number, &error);
+    forget(error);
+    g_object_unref(value);
+    return set;
+}
+
 std::optional<graphics::Rect> Accessible::extents() const {
     auto* component = m_object ? atspi_accessible_get_component_iface(m_object) : nullptr;
     if (!component) return std::nullopt;

@@ -41,6 +41,7 @@ public:
     std::optional<std::string> text() const;
     bool setText(const std::string& text) const;
     std::optional<double> value() const;
+    bool setValue(double value) const;
     // Where it is on the screen (root coordinates, y down); none without the component interface.
     std::optional<graphics::Rect> extents() const;
     // The table interface.
