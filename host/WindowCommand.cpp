@@ -116,10 +116,24 @@ std::optional<WindowOptions> parseWindowOptions(int argc, char** argv, int& stat
     return options;
 }
 
+// Each name, and for a window that edits a tag one it opens on (a writable one where it opens on any),
+// so that the list says how to open each.
 std::string knownNames() {
     std::string names;
-    for (const auto& opener : windowOpeners())
+    for (const auto& opener : windowOpeners()) {
         names += "\n  " + opener.name;
+        if (!opener.needsTag) continue;
+        const tagwright::TagItem* example = nullptr;
+        for (const auto* item : tagwright::TagItem::allCases()) {
+            if (opener.opensOn && !opener.opensOn(*item)) continue;
+            if (!example) example = item;
+            if (item->isWritable()) {
+                example = item;
+                break;
+            }
+        }
+        names += example ? " --tag " + example->name().rawValue() : std::string(" --tag TAG");
+    }
     return names;
 }
 

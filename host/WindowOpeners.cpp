@@ -232,7 +232,8 @@ bool editsTag(const velloran::EditorClass& editorClass, const tagwright::TagItem
 // An editor as a host sheet embeds it: made from its class, its view in a window, loaded with the value
 // set of the tag across the files.
 WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
-    return {std::string(editorClass.defaultNibName()), true, [&editorClass](WindowOpenerContext& context) {
+    return {std::string(editorClass.defaultNibName()), true,
+            [&editorClass](WindowOpenerContext& context) {
                 const auto& item = *context.tag();
                 if (!editsTag(editorClass, item)) {
                     auto expected = velloran::EditorClasses::editionViewControllerType(item).defaultNibName();
@@ -251,7 +252,8 @@ WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
                 window->makeKeyAndOrderFront();
                 editor->setTagValueSet(&valueSet);
                 return OpenedWindow{window, editor, nullptr};
-            }};
+            },
+            [&editorClass](const tagwright::TagItem& item) { return editsTag(editorClass, item); }};
 }
 
 // The files of the command line in the host's file list, the first one selected.

@@ -92,6 +92,8 @@ struct WindowOpener {
     // Whether the window needs --tag.
     bool needsTag{false};
     std::function<OpenedWindow(WindowOpenerContext& context)> open;
+    // The tags a window that needs --tag opens on; none set means any.
+    std::function<bool(const tagwright::TagItem& item)> opensOn{};
 };
 
 std::span<const WindowOpener> windowOpeners();

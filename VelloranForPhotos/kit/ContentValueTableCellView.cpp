@@ -108,6 +108,29 @@ std::optional<ContentValue> ContentValueTableCellView::contentValue() const {
     return std::nullopt;
 }
 
+std::string ContentValueTableCellView::accessibilityLabel() const {
+    auto value = contentValue();
+    if (!value) return ContentItemTableCellView::accessibilityLabel();
+    std::vector<std::string> parts{value->title};
+    if (auto* text = std::get_if<ContentValue::TextItem>(&value->item)) {
+        parts.push_back(text->text);
+    } else if (auto* action = std::get_if<ContentValue::ActionItem>(&value->item)) {
+        parts.push_back(action->heading.value_or(""));
+        parts.push_back(action->text);
+    } else if (auto* words = std::get_if<ContentValue::WordsItem>(&value->item)) {
+        parts.push_back(words->heading.value_or(""));
+        parts.insert(parts.end(), words->words.begin(), words->words.end());
+    }
+    parts.push_back(value->subtitle.value_or(""));
+    std::string label;
+    for (const auto& part : parts) {
+        if (part.empty()) continue;
+        if (!label.empty()) label += ", ";
+        label += part;
+    }
+    return label;
+}
+
 void ContentValueTableCellView::addComponentsToView() {
     m_labelStackView->setOrientation(appkit::LayoutOrientation::horizontal);
     m_labelStackView->setSpacing(labelSpacing);

@@ -52,6 +52,9 @@ public:
     const foundation::Ref<appkit::Button>& notesButton() const { return m_notesButton; }
     const foundation::Ref<ContentValueView>& valueView() const { return m_valueView; }
     bool isMouseHover() const { return m_isMouseHover; }
+    // What an assistive technology reads for the row, as a person reads it: the title and the value,
+    // then the subtitle ("Make, Velloran").
+    std::string accessibilityLabel() const override;
 
     void addComponentsToView() override;
     void reloadComponents() override;

@@ -1,5 +1,6 @@
 #include <appkit/View.h>
 
+#include <appkit/AccessibilityObserver.h>
 #include <appkit/Application.h>
 #include <appkit/ClipView.h>
 #include <appkit/InterfaceLoader.h>
@@ -36,6 +37,7 @@ void View::registerProperties(PropertyTable& table) {
     table.add("hidden", &View::setHidden);
     table.add("alphaValue", &View::setAlphaValue);
     table.add("toolTip", &View::setToolTip);
+    table.add("accessibilityLabel", &View::setAccessibilityLabel);
     table.add("identifier", &View::setIdentifier);
     table.add("tag", &View::setTag);
     table.add("flipped", &View::setFlipped);
@@ -97,6 +99,7 @@ void View::setFrame(const Rect& frame) {
     }
     if (m_layer) m_layer->setFrame(frame);
     setNeedsDisplay();
+    if (auto* observer = AccessibilityObserver::current()) observer->viewDidMove(*this);
 }
 
 void View::frameDidChange(Size oldSize) {
@@ -160,6 +163,7 @@ void View::addSubview(const Ref<View>& view, WindowOrderingMode place, const Ref
     // Only where the subview shows changes.
     m_needsDisplay = true;
     if (!view->isHidden()) noteDamage(view->frame());
+    if (auto* observer = AccessibilityObserver::current()) observer->viewDidChangeSubviews(*this);
 }
 
 void View::replaceSubview(const Ref<View>& old, const Ref<View>& replacement) {
@@ -199,6 +203,7 @@ void View::removeFromSuperview() {
     viewDidMoveToSuperview();
     parent->m_needsDisplay = true;
     if (!m_hidden) parent->noteDamage(m_frame);
+    if (auto* observer = AccessibilityObserver::current()) observer->viewDidChangeSubviews(*parent);
 }
 
 bool View::isDescendant(const View& ancestor) const {
@@ -247,6 +252,7 @@ void View::setHidden(bool hidden) {
         parent->m_needsDisplay = true;
         parent->noteDamage(m_frame);
     }
+    if (auto* observer = AccessibilityObserver::current()) observer->viewDidChangeHidden(*this);
 }
 
 bool View::isHiddenOrHasHiddenAncestor() const {
@@ -357,12 +363,15 @@ Rect View::visibleRect() const {
 
 void View::setNeedsDisplay(bool needs) {
     m_needsDisplay = needs;
-    if (needs) noteDamage(m_bounds);
+    if (!needs) return;
+    noteDamage(m_bounds);
+    if (auto* observer = AccessibilityObserver::current()) observer->viewNeedsUpdate(*this);
 }
 
 void View::setNeedsDisplayInRect(const Rect& rect) {
     m_needsDisplay = true;
     noteDamage(rect);
+    if (auto* observer = AccessibilityObserver::current()) observer->viewNeedsUpdate(*this);
 }
 
 void View::noteDamage(const Rect& rect) const {

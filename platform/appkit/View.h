@@ -33,6 +33,9 @@ enum class WindowOrderingMode : int { below = -1, out = 0, above = 1 };
 
 inline constexpr double noIntrinsicMetric = -1;
 
+// What an assistive technology takes a view for; automatic goes by its class.
+enum class AccessibilityRole : int { automatic = 0, image = 1 };
+
 // A rectangle of a window, in a tree. The frame is in the superview's coordinates, the bounds in the
 // view's own; y grows upward unless the view is flipped (tables, clip views, stack views, and any class
 // that says so), as on the platform. Geometry is real: conversion, hit testing and autoresizing are
@@ -97,6 +100,13 @@ public:
     // What the view shows that only its own class knows, in words (a map's region, a player's time);
     // empty for most views. The screen's view dump gives it as the view's "value".
     virtual std::string accessibilityValueDescription() const { return {}; }
+    // What an assistive technology reads for the view where its class says nothing of itself: an
+    // image-only control, a view that draws its own text. Interface files may set the label.
+    virtual std::string accessibilityLabel() const { return m_accessibilityLabel; }
+    void setAccessibilityLabel(std::string label) { m_accessibilityLabel = std::move(label); }
+    // A longer description, read after the name.
+    virtual std::string accessibilityHelp() const { return {}; }
+    virtual AccessibilityRole accessibilityRole() const { return AccessibilityRole::automatic; }
     bool wantsLayer() const { return m_wantsLayer; }
     void setWantsLayer(bool wants);
     // Made with the view's frame when a layer is first wanted; null before.
@@ -243,6 +253,7 @@ private:
     std::string m_toolTip;
     std::string m_identifier;
     std::string m_outletName;
+    std::string m_accessibilityLabel;
     long m_viewTag{-1};
     FocusRingType m_focusRingType{FocusRingType::defaultType};
     bool m_wantsLayer{false};

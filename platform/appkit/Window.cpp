@@ -1,5 +1,6 @@
 #include <appkit/Window.h>
 
+#include <appkit/AccessibilityObserver.h>
 #include <appkit/Application.h>
 #include <appkit/Button.h>
 #include <appkit/FocusRing.h>
@@ -490,6 +491,13 @@ bool Window::makeFirstResponder(const Ref<Responder>& responder) {
     if (current == responder) return true;
     if (current && !current->resignFirstResponder()) return false;
     m_firstResponder.reset();
+    // Told once the role has moved, also when nobody took it.
+    struct Notice {
+        Window& window;
+        ~Notice() {
+            if (auto* observer = AccessibilityObserver::current()) observer->firstResponderDidChange(window);
+        }
+    } notice{*this};
     if (!responder || responder.get() == this) {
         updateFocusRing();
         return true;

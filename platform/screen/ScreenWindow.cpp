@@ -1,5 +1,6 @@
 #include "ScreenWindow.h"
 
+#include "AccessibleWidgets.h"
 #include "GtkWindowServer.h"
 #include "ScreenCoordinates.h"
 #include "ScreenDropTarget.h"
@@ -37,7 +38,7 @@ GtkPositionType positionFor(appkit::RectEdge edge) {
 
 ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& window)
     : m_server(server), m_window(window) {
-    m_toplevel = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    m_toplevel = makeAccessibleToplevel(*this);
     // The drawing area fills the window with the backing's pixels: nothing is painted beneath them,
     // and they reach the window without a second buffer.
     gtk_widget_set_app_paintable(m_toplevel, TRUE);
@@ -135,7 +136,7 @@ ScreenWindow::~ScreenWindow() {
 }
 
 void ScreenWindow::build(GtkWidget* container) {
-    m_area = gtk_drawing_area_new();
+    m_area = makeAccessibleCanvas(*this);
     m_surface = std::make_unique<ScreenSurface>(m_server, m_window, m_area);
     // A popover's keys arrive at its own widget, which takes the focus while it shows.
     m_input = std::make_unique<ScreenInput>(m_server, m_window, m_area,

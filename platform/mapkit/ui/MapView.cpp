@@ -472,4 +472,28 @@ void MapView::zoomInAtClick(const Ref<foundation::Object>& sender) {
               true);
 }
 
+std::string MapView::accessibilityLabel() const {
+    if (auto label = View::accessibilityLabel(); !label.empty()) return label;
+    return "Map";
+}
+
+std::string MapView::accessibilityHelp() const {
+    const auto& center = m_region.center;
+    char region[160];
+    std::snprintf(region, sizeof region, "%.4f° %s, %.4f° %s, %.4f° by %.4f°", std::fabs(center.latitude),
+                  center.latitude < 0 ? "S" : "N", std::fabs(center.longitude),
+                  center.longitude < 0 ? "W" : "E", m_region.span.latitudeDelta,
+                  m_region.span.longitudeDelta);
+    std::string help = region;
+    std::string pins;
+    for (const auto& annotation : m_annotations) {
+        auto title = annotation->title();
+        if (!title || title->empty()) continue;
+        pins += pins.empty() ? "" : ", ";
+        pins += *title;
+    }
+    if (!pins.empty()) help += "; " + pins;
+    return help;
+}
+
 } // namespace mapkit

@@ -61,6 +61,11 @@ public:
     // Adds the annotations that are not on the map yet and shows all of the given ones with a margin.
     void showAnnotations(const std::vector<Ref<Annotation>>& annotations, bool animated = false);
 
+    // An assistive technology reads the map as an image: its region and its pins' titles.
+    appkit::AccessibilityRole accessibilityRole() const override { return appkit::AccessibilityRole::image; }
+    std::string accessibilityLabel() const override;
+    std::string accessibilityHelp() const override;
+
     // Appearance and interaction
     MapType mapType() const { return m_mapType; }
     void setMapType(MapType type);

@@ -287,3 +287,32 @@ TEST(ContentValueTableCellView, showsNotesInAPopoverUnderTheButton) {
     cell->perform("showNotes:", nullptr);
     EXPECT_TRUE(appkit::Popover::shownPopovers().empty());
 }
+
+TEST(ContentValueTableCellView, readsToAnAssistiveTechnologyAsItsTitleItsValueAndThenItsSubtitle) {
+    // A screen reader reads a row as a person does: the tag's label, what it holds, then the line below
+    // the label; empty parts are left out.
+    auto cell = cellFromInterfaceFile();
+    ASSERT_TRUE(cell);
+    struct Case {
+        const char* what;
+        ContentValue value;
+        const char* reads;
+    };
+    auto withSubtitle = row("Make", ContentValue::text("Velloran"));
+    withSubtitle.subtitle = "IFD0";
+    const Case cases[] = {
+        {"a text", row("Make", ContentValue::text("Velloran")), "Make, Velloran"},
+        {"a text and a subtitle", withSubtitle, "Make, Velloran, IFD0"},
+        {"an empty text", row("Artist", ContentValue::text("")), "Artist"},
+        {"an action", row("Location", ContentValue::action("Lyon", "Show on the map")),
+         "Location, Lyon, Show on the map"},
+        {"words without a heading", row("Keywords", ContentValue::words(std::nullopt, {"sea", "sky"})),
+         "Keywords, sea, sky"},
+    };
+    for (const auto& entry : cases) {
+        cell->setObjectValue(entry.value);
+        EXPECT_EQ(cell->accessibilityLabel(), entry.reads) << entry.what;
+    }
+    cell->setObjectValue(std::string("not a content value"));
+    EXPECT_EQ(cell->accessibilityLabel(), "") << "a cell without a content value names nothing";
+}

@@ -495,3 +495,16 @@ TEST_F(MapViewTest, aTurnOfTheFingersTurnsTheMapWhereRotatingIsOnAndDragsFollowT
     map->rotate(appkit::Event::rotate(map->convertPointTo(middle, nullptr), 45));
     EXPECT_NEAR(map->heading(), 90, 1e-9);
 }
+
+TEST_F(MapViewTest, readsToAnAssistiveTechnologyAsAnImageOfItsRegionAndItsPinsTitles) {
+    // A screen reader hears what the map shows: where it is, how much it spans, and each titled pin.
+    auto map = makeMap();
+    ASSERT_TRUE(map->setRegion({{45.764, -4.8357}, {0.5, 1.25}}));
+    EXPECT_EQ(map->accessibilityRole(), appkit::AccessibilityRole::image);
+    EXPECT_EQ(map->accessibilityLabel(), "Map");
+    EXPECT_EQ(map->accessibilityHelp(), "45.7640° N, 4.8357° W, 0.5000° by 1.2500°");
+    map->addAnnotations({pin(45.76, -4.83, "Lyon"), pin(45.7, -4.9), pin(-33.9, 151.2, "Sydney")});
+    EXPECT_EQ(map->accessibilityHelp(), "45.7640° N, 4.8357° W, 0.5000° by 1.2500°; Lyon, Sydney");
+    map->setAccessibilityLabel("Where the photo was taken");
+    EXPECT_EQ(map->accessibilityLabel(), "Where the photo was taken");
+}

@@ -1,0 +1,351 @@
+// The windows as a screen reader reads and works them: the program on a real X server with its
+// accessibility bridge on, read through AT-SPI on a session bus of the test's own, as an assistive
+// technology reads it. The extension's buttons and rows by role and name, Done pressed by its action,
+// a value typed into the edit-values sheet through the text interface and applied (read back with
+// exiftool), and every window the program opens by name with no control a person can use left nameless.
+#include "screen/harness/Accessibility.h"
+#include "screen/harness/Command.h"
+#include "screen/harness/Desktop.h"
+#include "screen/harness/Files.h"
+#include "screen/harness/Journey.h"
+#include "screen/harness/ScreenProgram.h"
+#include "screen/harness/XDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using screentest::AccessibilityBus;
+using screentest::Accessible;
+using screentest::ScreenProgram;
+using screentest::startLimitSeconds;
+
+std::string accessibilityFolder(const std::string& name) {
+    return VL_TEST_TMP "/screen/accessibility/" + name;
+}
+
+// What a person can act on, and so must hear named: a text only where it takes typing (a text to read
+// is read as it is).
+const std::set<std::string> interactiveRoles{"push button", "toggle button", "check box",  "radio button",
+                                             "combo box",   "entry",         "slider",     "spin button",
+                                             "page tab",    "menu item",     "date editor"};
+
+bool isInteractive(const Accessible& object) {
+    const auto role = object.role();
+    if (!object.has("showing")) return false;
+    return interactiveRoles.contains(role) || (role == "text" && object.has("editable"));
+}
+
+// What a person can use at all: the controls, and the tables and lists they select in.
+bool isUsable(const Accessible& object) {
+    const auto role = object.role();
+    return isInteractive(object) || role == "table" || role == "tree table" || role == "list";
+}
+
+// One desktop and one AT-SPI bus for the whole file: the test process reads AT-SPI through one connection.
+class AccessibilityScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_desktop = new screentest::Desktop({.sessionBus = screentest::SessionBusUse::ofItsOwn});
+        s_bus = new AccessibilityBus(s_desktop->environment().at("DBUS_SESSION_BUS_ADDRESS"));
+    }
+    static void TearDownTestSuite() {
+        delete s_bus;
+        s_bus = nullptr;
+        delete s_desktop;
+        s_desktop = nullptr;
+    }
+
+    // The program with its bridge on, on the file's buses, once its application shows a window on the bus.
+    void start(const std::string& name, std::vector<std::string> arguments) {
+        m_folder = accessibilityFolder(name);
+        std::filesystem::create_directories(m_folder);
+        m_program = std::make_unique<ScreenProgram>(
+            *s_desktop, m_folder + "/run",
+            ScreenProgram::Options{
+                std::move(arguments),
+                {{"NO_AT_BRIDGE", "0"},
+                 {"VL_HIDE_CARET", "1"},
+                 {"DBUS_SESSION_BUS_ADDRESS", s_desktop->environment().at("DBUS_SESSION_BUS_ADDRESS")},
+                 {"AT_SPI_BUS_ADDRESS", s_bus->address()}}});
+        m_application = s_bus->application(m_program->pid(), startLimitSeconds);
+        ASSERT_TRUE(m_application) << "the program is not on the accessibility bus\n" << m_program->log();
+    }
+
+    // The first object below the application that holds, once one does.
+    Accessible waitFor(const std::function<bool(const Accessible&)>& holds, const std::string& what,
+                       double seconds = 60) {
+        Accessible found;
+        AccessibilityBus::pumpUntil(
+            [&] {
+                found = m_application.find(holds);
+                return static_cast<bool>(found);
+            },
+            seconds);
+        EXPECT_TRUE(found) << what << " is not on the accessibility bus\n" << m_program->log();
+        return found;
+    }
+
+    static Accessible withRoleAndName(const Accessible& root, const std::string& role,
+                                      const std::string& name) {
+        return root.find(
+            [&](const Accessible& object) { return object.role() == role && object.name() == name; });
+    }
+
+    static inline screentest::Desktop* s_desktop = nullptr;
+    static inline AccessibilityBus* s_bus = nullptr;
+    std::string m_folder;
+    std::unique_ptr<ScreenProgram> m_program;
+    Accessible m_application;
+};
+
+// The rows of a table, read as a screen reader walks them.
+std::vector<std::string> rowNames(const Accessible& table, int limit) {
+    std::vector<std::string> names;
+    auto rows = table.children();
+    for (int index = 0; index < static_cast<int>(rows.size()) && index < limit; ++index)
+        names.push_back(rows[static_cast<std::size_t>(index)].name());
+    return names;
+}
+
+} // namespace
+
+TEST_F(AccessibilityScreen, theExtensionsButtonsAndTagRowsReadByNameAndDonesActionEndsTheRun) {
+    // A person who cannot see the screen opens a photo in the extension: the screen reader finds its
+    // buttons by what they are and what they are called, reads the tags row by row as label and value,
+    // and presses Done for them, which ends the editing as a click on Done does.
+    const auto photo = screentest::samplePhoto(accessibilityFolder("extension/photos"));
+    start("extension", {photo});
+    auto table =
+        waitFor([](const Accessible& object) { return object.role() == "table" && object.rowCount() > 2; },
+                "the tag table with its rows");
+    ASSERT_TRUE(table);
+
+    struct Expected {
+        const char* role;
+        const char* name;
+    };
+    const Expected controls[] = {
+        {"push button", "Jump to Section"}, {"push button", "Select"}, {"push button", "Filter"},
+        {"push button", "Tag Set"},         {"push button", "GPS"},    {"push button", "Place"},
+        {"push button", "Actions"},         {"push button", "Done"},   {"push button", "Cancel"},
+    };
+    for (const auto& control : controls) {
+        auto found = withRoleAndName(m_application, control.role, control.name);
+        EXPECT_TRUE(found) << control.role << " \"" << control.name << "\" is not on the bus";
+        EXPECT_TRUE(found.has("showing")) << control.name;
+    }
+    // An image-only button reads by its tool tip as a description beside its short title.
+    EXPECT_EQ(withRoleAndName(m_application, "push button", "GPS").description(), "Copy the GPS coordinate");
+
+    // The table's rows: the section, then each tag as its label and its value, and through the table
+    // interface the same row's cell.
+    const auto rows = rowNames(table, 4);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows[0], "EXIF");
+    EXPECT_EQ(rows[1], "Make, Velloran");
+    EXPECT_EQ(rows[2], "Camera Model Name, Sample Camera");
+    EXPECT_EQ(table.cellAt(1, 0).name(), "Make, Velloran");
+    EXPECT_EQ(table.children()[1].actions(), std::vector<std::string>{"activate"});
+
+    // The table's scroll bar reads where the table is scrolled to, and setting it scrolls the table.
+    auto pane = m_application.find([&](const Accessible& object) {
+        if (object.role() != "scroll pane") return false;
+        const auto children = object.children();
+        return std::find(children.begin(), children.end(), table) != children.end();
+    });
+    ASSERT_TRUE(pane) << "the table is in no scroll pane";
+    auto bar = pane.find(
+        [](const Accessible& object) { return object.role() == "scroll bar" && object.has("vertical"); });
+    ASSERT_TRUE(bar) << describe(pane);
+    EXPECT_EQ(bar.value(), 0.0);
+    const auto top = table.children()[1].extents();
+    ASSERT_TRUE(bar.setValue(1));
+    EXPECT_TRUE(AccessibilityBus::pumpUntil(
+        [&] {
+            const auto value = bar.value();
+            return value && *value > 0.999;
+        },
+        30))
+        << "the scroll bar reads " << bar.value().value_or(-1);
+    const auto scrolled = table.children()[1].extents();
+    ASSERT_TRUE(top && scrolled);
+    EXPECT_LT(scrolled->minY(), top->minY() - 100) << "the table did not scroll";
+
+    auto done = withRoleAndName(m_application, "push button", "Done");
+    ASSERT_EQ(done.actions(), std::vector<std::string>{"click"});
+    ASSERT_TRUE(done.doAction("click"));
+    EXPECT_TRUE(screentest::endsWell(*m_program, "with Done's action"));
+    EXPECT_EQ(screentest::fileBytes(photo), screentest::sampleBytes()) << "the photo was written";
+}
+
+TEST_F(AccessibilityScreen, aValueTypedThroughTheTextInterfaceIntoTheFieldFoundByItsLabelIsWhatApplyWrites) {
+    // In the edit-values sheet over two photos, the screen reader finds the value's field by its label,
+    // types a name into it through the text interface and presses Apply by its action: both files hold
+    // the name.
+    const auto photos =
+        screentest::samplePhotos(accessibilityFolder("edit-values/photos"), {"a.jpg", "b.jpg"});
+    AccessibilityBus::Listener focus("object:state-changed:focused");
+    start("edit-values",
+          {"--window", "EditorEditValuesWindow", photos[0], photos[1], "--tag", "EXIF:Artist"});
+    auto sheet = waitFor([](const Accessible& object) { return object.role() == "dialog"; }, "the sheet");
+    ASSERT_TRUE(sheet);
+    auto field = waitFor(
+        [](const Accessible& object) {
+            return object.role() == "text" && object.name() == "EXIF:Artist" && object.has("editable");
+        },
+        "the value's field named by its label");
+    ASSERT_TRUE(field);
+    // The field had the keys before anyone asked for the tree; the screen reader is told so all the same.
+    EXPECT_TRUE(AccessibilityBus::pumpUntil(
+        [&] {
+            const auto& told = focus.received();
+            return std::any_of(told.begin(), told.end(), [](const Accessible& object) {
+                return object.role() == "text" && object.name() == "EXIF:Artist";
+            });
+        },
+        30))
+        << "no focus event for the field";
+    EXPECT_EQ(field.text(), "Velloran for Photos");
+    ASSERT_TRUE(field.setText("Ada Lovelace"));
+    EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return field.text() == "Ada Lovelace"; }, 30))
+        << "the field reads " << field.text().value_or("nothing");
+    // The bar of actions under the field: segments that act when clicked read as buttons.
+    for (const char* name : {"Copy", "Cut", "Paste", "Clear", "Restore"}) {
+        auto segment = withRoleAndName(sheet, "push button", name);
+        ASSERT_TRUE(segment) << name << " is not a button";
+        EXPECT_EQ(segment.actions(), std::vector<std::string>{"click"}) << name;
+    }
+    auto apply = withRoleAndName(sheet, "push button", "Apply");
+    ASSERT_TRUE(apply);
+    ASSERT_TRUE(apply.doAction("click"));
+    EXPECT_TRUE(screentest::endsWell(*m_program, "with Apply's action"));
+    for (const auto& photo : photos)
+        EXPECT_EQ(screentest::tagValue(photo, "EXIF:Artist"), "Ada Lovelace") << photo;
+}
+
+TEST_F(AccessibilityScreen, focusEventsFollowTabToWhereTheFocusIs) {
+    // In the keyword sheet, a person presses Tab and Shift-Tab: each time the screen reader is told of
+    // the control that has the focus now, the one the program draws the focus on, and it is focused.
+    start("focus", {"--window", "KeywordEditItemWindow"});
+    auto keyword =
+        waitFor([](const Accessible& object) { return object.role() == "entry" && object.has("focused"); },
+                "the focused field");
+    ASSERT_TRUE(keyword);
+    EXPECT_EQ(keyword.name(), "Keyword");
+    auto dump = m_program->waitForDump([](const screentest::ScreenDump& dump) {
+        const auto* sheet = dump.window("sheet");
+        return sheet && sheet->contains("firstResponder");
+    });
+    ASSERT_TRUE(dump) << m_program->log();
+    screentest::XDisplay display(s_desktop->display());
+    AccessibilityBus::Listener focus("object:state-changed:focused");
+
+    struct Press {
+        const char* key;
+        std::vector<std::string> modifiers;
+    };
+    const Press presses[] = {{"Tab", {}}, {"Tab", {}}, {"Tab", {"Shift_L"}}, {"Tab", {"Shift_L"}}};
+    std::string was = (*dump->window("sheet"))["firstResponder"];
+    for (const auto& press : presses) {
+        SCOPED_TRACE(std::string(press.modifiers.empty() ? "" : "Shift-") + press.key + " from " + was);
+        focus.clear();
+        display.key(press.key, press.modifiers);
+        auto moved = m_program->waitForNewerDump(*dump, [&](const screentest::ScreenDump& later) {
+            const auto* sheet = later.window("sheet");
+            return sheet && sheet->value("firstResponder", std::string()) != was;
+        });
+        ASSERT_TRUE(moved) << "the focus did not move\n" << m_program->log();
+        dump = std::move(moved);
+        was = (*dump->window("sheet"))["firstResponder"];
+        const auto* view = dump->find(screentest::ScreenDump::outlet(was).in("sheet"));
+        if (!view) view = dump->find(screentest::ScreenDump::identifier(was).in("sheet"));
+        ASSERT_TRUE(view) << was << " is not in the dump";
+        const auto shown =
+            screentest::ScreenDump::frame(*view, view->contains("visibleFrame") ? "visibleFrame" : "frame");
+        ASSERT_TRUE(AccessibilityBus::pumpUntil([&] { return !focus.received().empty(); }, 30))
+            << "no focus event for " << was;
+        const auto& told = focus.received().back();
+        EXPECT_TRUE(told.has("focused")) << describe(told);
+        const auto extents = told.extents();
+        ASSERT_TRUE(extents) << describe(told);
+        EXPECT_NEAR(extents->minX(), shown.minX(), 1) << describe(told);
+        EXPECT_NEAR(extents->minY(), shown.minY(), 1) << describe(told);
+        EXPECT_NEAR(extents->width(), shown.width(), 1) << describe(told);
+    }
+}
+
+namespace {
+
+struct Opening {
+    std::string name;
+    std::vector<std::string> arguments;
+};
+
+// Every window the program opens by name, as its own list says, each with a tag where it edits one.
+std::vector<Opening> everyWindow(const std::string& photo, std::string& said) {
+    auto listed = screentest::runCommand({VL_HOST_COMMAND, "--window", "?", "--snapshot", "/dev/null"},
+                                         screentest::Errors::inOutput);
+    std::vector<Opening> openings;
+    said = listed.output;
+    std::istringstream lines(listed.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.starts_with("  ")) continue;
+        std::istringstream words(line);
+        Opening opening;
+        words >> opening.name;
+        opening.arguments = {"--window", opening.name, photo, photo};
+        std::string flag;
+        std::string tag;
+        if (words >> flag >> tag) {
+            opening.arguments.push_back("--tag");
+            opening.arguments.push_back(tag);
+        }
+        openings.push_back(std::move(opening));
+    }
+    return openings;
+}
+
+} // namespace
+
+TEST_F(AccessibilityScreen, noWindowTheProgramOpensByNameLeavesAControlAPersonCanUseNameless) {
+    // Every window, sheet and view of the program, opened by its name: each control a person can act on
+    // that shows (buttons, boxes, fields, pop-ups, tabs, menu items) has a name to be read by.
+    const auto photo = screentest::samplePhoto(accessibilityFolder("every-window/photos"));
+    std::string said;
+    const auto openings = everyWindow(photo, said);
+    ASSERT_GT(openings.size(), 20u) << "the program lists no windows: " << said;
+    for (const auto& opening : openings) {
+        SCOPED_TRACE(opening.name);
+        start("every-window/" + opening.name, opening.arguments);
+        if (!m_application) continue;
+        // Read once the window shows and has stopped changing, as a person would meet it.
+        ASSERT_TRUE(m_program->waitForDump(
+            [](const screentest::ScreenDump& dump) {
+                for (const auto& window : dump.json()["windows"])
+                    if (!window["views"].empty()) return true;
+                return false;
+            },
+            startLimitSeconds))
+            << opening.name << " shows no window\n"
+            << m_program->log();
+        screentest::waitUntilStill(*m_program);
+        // It reads as something: a control, or a text that says why there is none ("No Selection").
+        EXPECT_TRUE(m_application.find([](const Accessible& object) {
+            return isUsable(object) || (object.role() == "label" && !object.name().empty());
+        })) << opening.name
+            << " reads as nothing on the bus";
+        for (const auto& control : m_application.findAll(isInteractive))
+            if (control.name().empty())
+                ADD_FAILURE() << opening.name << ": a " << control.role() << " has no name";
+        m_program.reset();
+    }
+}

@@ -1,0 +1,353 @@
+#include "Accessibility.h"
+
+#include <atspi/atspi.h>
+#include <gio/gio.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <utility>
+
+namespace screentest {
+
+namespace {
+
+std::string taken(gchar* text) {
+    std::string copy = text ? text : "";
+    g_free(text);
+    return copy;
+}
+
+void forget(GError*& error) {
+    if (error) g_error_free(error);
+    error = nullptr;
+}
+
+void findBelow(const Accessible& at, const std::function<bool(const Accessible&)>& holds,
+               std::vector<Accessible>& found, bool firstOnly, int depth) {
+    if (!at || depth > 64 || (firstOnly && !found.empty())) return;
+    if (holds(at)) {
+        found.push_back(at);
+        if (firstOnly) return;
+    }
+    if (at.has("manages-descendants")) return;
+    for (const auto& child : at.children())
+        findBelow(child, holds, found, firstOnly, depth + 1);
+}
+
+} // namespace
+
+Accessible::Accessible(const Accessible& other) : m_object(other.m_object) {
+    if (m_object) g_object_ref(m_object);
+}
+
+Accessible& Accessible::operator=(const Accessible& other) {
+    if (this != &other) {
+        Accessible copy(other);
+        std::swap(m_object, copy.m_object);
+    }
+    return *this;
+}
+
+Accessible::Accessible(Accessible&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+
+Accessible& Accessible::operator=(Accessible&& other) noexcept {
+    std::swap(m_object, other.m_object);
+    return *this;
+}
+
+Accessible::~Accessible() {
+    if (m_object) g_object_unref(m_object);
+}
+
+std::string Accessible::role() const {
+    if (!m_object) return {};
+    GError* error = nullptr;
+    auto role = taken(atspi_accessible_get_role_name(m_object, &error));
+    forget(error);
+    return role;
+}
+
+std::string Accessible::name() const {
+    if (!m_object) return {};
+    GError* error = nullptr;
+    auto name = taken(atspi_accessible_get_name(m_object, &error));
+    forget(error);
+    return name;
+}
+
+std::string Accessible::description() const {
+    if (!m_object) return {};
+    GError* error = nullptr;
+    auto description = taken(atspi_accessible_get_description(m_object, &error));
+    forget(error);
+    return description;
+}
+
+bool Accessible::has(const std::string& state) const {
+    if (!m_object) return false;
+    auto* set = atspi_accessible_get_state_set(m_object);
+    if (!set) return false;
+    bool found = false;
+    static auto* names = static_cast<GEnumClass*>(g_type_class_ref(ATSPI_TYPE_STATE_TYPE));
+    GArray* states = atspi_state_set_get_states(set);
+    for (guint index = 0; states && index < states->len; ++index) {
+        const auto type = g_array_index(states, AtspiStateType, index);
+        auto* value = g_enum_get_value(names, type);
+        if (value && state == value->value_nick) found = true;
+    }
+    if (states) g_array_free(states, TRUE);
+    g_object_unref(set);
+    return found;
+}
+
+std::vector<Accessible> Accessible::children() const {
+    std::vector<Accessible> children;
+    if (!m_object) return children;
+    GError* error = nullptr;
+    const gint count = atspi_accessible_get_child_count(m_object, &error);
+    forget(error);
+    for (gint index = 0; index < count; ++index) {
+        auto* child = atspi_accessible_get_child_at_index(m_object, index, &error);
+        forget(error);
+        if (child) children.emplace_back(child);
+    }
+    return children;
+}
+
+std::vector<std::string> Accessible::actions() const {
+    std::vector<std::string> names;
+    auto* action = m_object ? atspi_accessible_get_action_iface(m_object) : nullptr;
+    if (!action) return names;
+    GError* error = nullptr;
+    const gint count = atspi_action_get_n_actions(action, &error);
+    forget(error);
+    for (gint index = 0; index < count; ++index) {
+        names.push_back(taken(atspi_action_get_action_name(action, index, &error)));
+        forget(error);
+    }
+    g_object_unref(action);
+    return names;
+}
+
+bool Accessible::doAction(const std::string& name) const {
+    auto* action = m_object ? atspi_accessible_get_action_iface(m_object) : nullptr;
+    if (!action) return false;
+    GError* error = nullptr;
+    bool done = false;
+    const gint count = atspi_action_get_n_actions(action, &error);
+    forget(error);
+    for (gint index = 0; index < count && !done; ++index) {
+        if (taken(atspi_action_get_action_name(action, index, &error)) == name)
+            done = atspi_action_do_action(action, index, &error);
+        forget(error);
+    }
+    g_object_unref(action);
+    return done;
+}
+
+std::optional<std::string> Accessible::text() const {
+    auto* text = m_object ? atspi_accessible_get_text_iface(m_object) : nullptr;
+    if (!text) return std::nullopt;
+    GError* error = nullptr;
+    auto shown = taken(atspi_text_get_text(text, 0, -1, &error));
+    forget(error);
+    g_object_unref(text);
+    return shown;
+}
+
+bool Accessible::setText(const std::string& value) const {
+    auto* editable = m_object ? atspi_accessible_get_editable_text_iface(m_object) : nullptr;
+    if (!editable) return false;
+    GError* error = nullptr;
+    const bool set = atspi_editable_text_set_text_contents(editable, value.c_str(), &error);
+    forget(error);
+    g_object_unref(editable);
+    return set;
+}
+
+std::optional<double> Accessible::value() const {
+    auto* value = m_object ? atspi_accessible_get_value_iface(m_object) : nullptr;
+    if (!value) return std::nullopt;
+    GError* error = nullptr;
+    const double current = atspi_value_get_current_value(value, &error);
+    forget(error);
+    g_object_unref(value);
+    return current;
+}
+
+bool Accessible::setValue(double number) const {
+    auto* value = m_object ? atspi_accessible_get_value_iface(m_object) : nullptr;
+    if (!value) return false;
+    GError* error = nullptr;
+    const bool set = atspi_value_set_current_value(value, number, &error);
+    forget(error);
+    g_object_unref(value);
+    return set;
+}
+
+std::optional<graphics::Rect> Accessible::extents() const {
+    auto* component = m_object ? atspi_accessible_get_component_iface(m_object) : nullptr;
+    if (!component) return std::nullopt;
+    GError* error = nullptr;
+    auto* rect = atspi_component_get_extents(component, ATSPI_COORD_TYPE_SCREEN, &error);
+    forget(error);
+    g_object_unref(component);
+    if (!rect) return std::nullopt;
+    graphics::Rect extents{static_cast<double>(rect->x), static_cast<double>(rect->y),
+                           static_cast<double>(rect->width), static_cast<double>(rect->height)};
+    g_free(rect);
+    return extents;
+}
+
+int Accessible::rowCount() const {
+    auto* table = m_object ? atspi_accessible_get_table_iface(m_object) : nullptr;
+    if (!table) return 0;
+    GError* error = nullptr;
+    const int rows = atspi_table_get_n_rows(table, &error);
+    forget(error);
+    g_object_unref(table);
+    return rows;
+}
+
+Accessible Accessible::cellAt(int row, int column) const {
+    auto* table = m_object ? atspi_accessible_get_table_iface(m_object) : nullptr;
+    if (!table) return {};
+    GError* error = nullptr;
+    Accessible cell(atspi_table_get_accessible_at(table, row, column, &error));
+    forget(error);
+    g_object_unref(table);
+    return cell;
+}
+
+Accessible Accessible::find(const std::function<bool(const Accessible&)>& holds) const {
+    std::vector<Accessible> found;
+    findBelow(*this, holds, found, true, 0);
+    return found.empty() ? Accessible() : found.front();
+}
+
+std::vector<Accessible> Accessible::findAll(const std::function<bool(const Accessible&)>& holds) const {
+    std::vector<Accessible> found;
+    findBelow(*this, holds, found, false, 0);
+    return found;
+}
+
+std::string describe(const Accessible& object) {
+    return object.role() + " \"" + object.name() + "\"";
+}
+
+AccessibilityBus::AccessibilityBus(const std::string& sessionBusAddress, double seconds) {
+    GError* error = nullptr;
+    auto* session = g_dbus_connection_new_for_address_sync(
+        sessionBusAddress.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (!session) {
+        forget(error);
+        throw std::runtime_error("cannot reach the session bus at " + sessionBusAddress);
+    }
+    // Asking for the address starts AT-SPI's bus (at-spi-bus-launcher) by activation.
+    auto* reply = g_dbus_connection_call_sync(
+        session, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress", nullptr,
+        G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, static_cast<int>(seconds * 1000), nullptr, &error);
+    g_object_unref(session);
+    if (!reply) {
+        const std::string why = error ? error->message : "no answer";
+        forget(error);
+        throw std::runtime_error("AT-SPI's bus did not start (is at-spi2-core installed?): " + why);
+    }
+    const gchar* address = nullptr;
+    g_variant_get(reply, "(&s)", &address);
+    m_address = address ? address : "";
+    g_variant_unref(reply);
+    // libatspi, here and in the programs started from here, finds the bus by this, and no X display's.
+    ::setenv("AT_SPI_BUS_ADDRESS", m_address.c_str(), 1);
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", sessionBusAddress.c_str(), 1);
+    atspi_init();
+    // The registry answers once the desktop's children can be counted.
+    const bool answers = pumpUntil(
+        [] {
+            GError* failure = nullptr;
+            auto* desktop = atspi_get_desktop(0);
+            if (!desktop) return false;
+            atspi_accessible_get_child_count(desktop, &failure);
+            const bool ok = failure == nullptr;
+            forget(failure);
+            g_object_unref(desktop);
+            return ok;
+        },
+        seconds);
+    if (!answers) throw std::runtime_error("AT-SPI's registry did not answer within the time");
+}
+
+AccessibilityBus::~AccessibilityBus() {
+    atspi_exit();
+}
+
+Accessible AccessibilityBus::application(pid_t pid, double seconds) {
+    Accessible found;
+    pumpUntil(
+        [&] {
+            Accessible desktop(atspi_get_desktop(0));
+            for (auto& application : desktop.children()) {
+                GError* error = nullptr;
+                const auto process = atspi_accessible_get_process_id(application.get(), &error);
+                forget(error);
+                if (static_cast<pid_t>(process) != pid || application.children().empty()) continue;
+                found = application;
+                return true;
+            }
+            return false;
+        },
+        seconds);
+    return found;
+}
+
+bool AccessibilityBus::pumpUntil(const std::function<bool()>& holds, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        if (holds()) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        // Until something arrives, or a moment passes and the condition is asked again.
+        auto* tick = g_timeout_source_new(50);
+        g_source_set_callback(
+            tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
+        g_source_attach(tick, nullptr);
+        g_main_context_iteration(nullptr, TRUE);
+        g_source_destroy(tick);
+        g_source_unref(tick);
+    }
+}
+
+AccessibilityBus::Listener::Listener(const std::string& event) : m_event(event) {
+    auto* listener = atspi_event_listener_new(reinterpret_cast<AtspiEventListenerCB>(onEvent), this, nullptr);
+    GError* error = nullptr;
+    if (!atspi_event_listener_register(listener, event.c_str(), &error)) {
+        forget(error);
+        g_object_unref(listener);
+        throw std::runtime_error("cannot listen to " + event);
+    }
+    m_listener = listener;
+}
+
+AccessibilityBus::Listener::~Listener() {
+    auto* listener = static_cast<AtspiEventListener*>(m_listener);
+    GError* error = nullptr;
+    atspi_event_listener_deregister(listener, m_event.c_str(), &error);
+    forget(error);
+    g_object_unref(listener);
+}
+
+void AccessibilityBus::Listener::onEvent(void* data, void* self) {
+    auto* event = static_cast<AtspiEvent*>(data);
+    auto* listener = static_cast<Listener*>(self);
+    const bool stateChange = std::string_view(event->type).starts_with("object:state-changed");
+    if (event->source && (!stateChange || event->detail1 == 1))
+        listener->m_received.emplace_back(static_cast<AtspiAccessible*>(g_object_ref(event->source)));
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+} // namespace screentest
