@@ -5,6 +5,8 @@
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 
+#include <graphics/Color.h>
+
 #include <foundation/Date.h>
 #include <foundation/DateFormatter.h>
 #include <foundation/Fatal.h>
