@@ -41,6 +41,7 @@
 #include <foundation/Bundle.h>
 #include <foundation/FileManager.h>
 #include <foundation/JSONValue.h>
+#include <foundation/Joined.h>
 #include <foundation/NotificationCenter.h>
 #include <foundation/Object.h>
 #include <foundation/RunLoop.h>
@@ -97,11 +98,7 @@ std::string itemText(const velloran::ContentValue::Item& item) {
     if (auto* action = std::get_if<V::ActionItem>(&item))
         return action->heading && !action->heading->empty() ? *action->heading + ": " + action->text
                                                             : action->text;
-    std::string joined;
-    auto& words = std::get<V::WordsItem>(item);
-    for (auto& word : words.words)
-        joined += (joined.empty() ? "" : ", ") + word;
-    return joined;
+    return foundation::joined(std::get<V::WordsItem>(item).words, ", ");
 }
 
 } // namespace
