@@ -38,8 +38,8 @@ void TagValueTable::didInit() {
                                                   self->scheduleRefresh();
                                           });
     watch(m_request);
-    m_content =
-        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), nullptr);
+    m_content = std::make_shared<const Content>(
+        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), nullptr));
 }
 
 void TagValueTable::deinit() {
@@ -74,20 +74,20 @@ void TagValueTable::apply(Request request) {
     foundation::assertMainThread("TagValueTable::apply");
     m_outdated = false;
     watch(request);
-    Content content =
-        TagValueTableBuilder::build(request, TagSetManager::shared()->tagSet(request.domain), &m_content);
+    Content content = TagValueTableBuilder::build(request, TagSetManager::shared()->tagSet(request.domain),
+                                                  m_content.get());
 
     ReloadType type = ReloadType::everything();
-    if (request.hasSameEntriesSource(m_content.request) &&
-        TagValueTableBuilder::haveSameLayout(m_content.entries, content.entries)) {
-        auto changed = TagValueTableBuilder::changedRows(m_content.entries, content.entries);
+    if (request.hasSameEntriesSource(m_content->request) &&
+        TagValueTableBuilder::haveSameLayout(m_content->entries, content.entries)) {
+        auto changed = TagValueTableBuilder::changedRows(m_content->entries, content.entries);
         if (changed.isEmpty())
             type = ReloadType::selection();
-        else if (content.selectedRows == m_content.selectedRows)
+        else if (content.selectedRows == m_content->selectedRows)
             type = ReloadType::rows(std::move(changed));
     }
     m_request = std::move(request);
-    m_content = std::move(content);
+    m_content = std::make_shared<const Content>(std::move(content));
     post(type);
 }
 
@@ -104,20 +104,20 @@ void TagValueTable::refresh() {
     // Cleared first: a change reported while building schedules the next rebuild.
     m_refreshScheduled = false;
     m_outdated = false;
-    Content content =
-        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), &m_content);
+    Content content = TagValueTableBuilder::build(
+        m_request, TagSetManager::shared()->tagSet(m_request.domain), m_content.get());
 
-    if (TagValueTableBuilder::haveSameLayout(m_content.entries, content.entries)) {
-        auto changed = TagValueTableBuilder::changedRows(m_content.entries, content.entries);
-        m_content = std::move(content);
+    if (TagValueTableBuilder::haveSameLayout(m_content->entries, content.entries)) {
+        auto changed = TagValueTableBuilder::changedRows(m_content->entries, content.entries);
+        m_content = std::make_shared<const Content>(std::move(content));
         if (!changed.isEmpty()) post(ReloadType::rows(std::move(changed)));
         return;
     }
 
     // Rows moved: keep the same rows (tags, and the places of copies) selected where they now stand.
     std::unordered_set<std::string> selectedKeys;
-    for (auto row : m_content.selectedRows)
-        if (const auto* rowValue = m_content.entries[row].rowValue())
+    for (auto row : m_content->selectedRows)
+        if (const auto* rowValue = m_content->entries[row].rowValue())
             selectedKeys.insert(TagValueTableBuilder::rowKey(*rowValue));
     foundation::IndexSet selection;
     for (std::size_t row = 0; row < content.entries.size(); ++row)
@@ -128,7 +128,7 @@ void TagValueTable::refresh() {
     content.request.selectedRows = selection;
     content.selectedRows = selection;
     content.selectionValue = TagValueTableBuilder::selectionValue(content.entries, selection);
-    m_content = std::move(content);
+    m_content = std::make_shared<const Content>(std::move(content));
     post(ReloadType::everything());
 }
 
