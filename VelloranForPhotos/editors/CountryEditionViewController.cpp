@@ -189,7 +189,7 @@ void CountryEditionViewController::tableViewSelectionDidChange(const foundation:
 const EditorClass& EditorClasses::CountryEditionViewController() {
     static const detail::FormattedValueClass editorClass(
         "CountryEditionViewController", "CountryEditionView",
-        detail::editorType<CountryEditionViewController>(),
+        detail::editorType<velloran::CountryEditionViewController>(),
         [](const tagwright::TagItem& item, const std::string& value) {
             return detail::orValue(countryString(item, value), value);
         });

@@ -432,7 +432,7 @@ void DateTimeActionViewController::editModifySecondDate(const foundation::Ref<fo
 
 const EditorClass& EditorClasses::DateTimeActionViewController() {
     static const detail::DateClass editorClass("DateTimeActionViewController", "DateTimeActionView",
-                                               detail::editorType<DateTimeActionViewController>());
+                                               detail::editorType<velloran::DateTimeActionViewController>());
     return editorClass;
 }
 

@@ -180,7 +180,8 @@ void EnumEditionViewController::tableViewSelectionDidChange(const foundation::No
 
 const EditorClass& EditorClasses::EnumEditionViewController() {
     static const detail::FormattedValueClass editorClass(
-        "EnumEditionViewController", "EnumEditionView", detail::editorType<EnumEditionViewController>(),
+        "EnumEditionViewController", "EnumEditionView",
+        detail::editorType<velloran::EnumEditionViewController>(),
         [](const tagwright::TagItem& item, const std::string& value) {
             // The title of the choice the value is, or the value when it is none of the choices.
             auto index = item.index(value);

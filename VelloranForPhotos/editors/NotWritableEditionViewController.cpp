@@ -9,9 +9,9 @@ NotWritableEditionViewController::NotWritableEditionViewController(const EditorC
 
 const EditorClass& EditorClasses::NotWritableEditionViewController() {
     // The interface file's name does not follow the class's.
-    static const detail::KeepOnlyClass editorClass("NotWritableEditionViewController",
-                                                   "NoWritableEditionView",
-                                                   detail::editorType<NotWritableEditionViewController>());
+    static const detail::KeepOnlyClass editorClass(
+        "NotWritableEditionViewController", "NoWritableEditionView",
+        detail::editorType<velloran::NotWritableEditionViewController>());
     return editorClass;
 }
 

@@ -120,7 +120,8 @@ void NumberEditionViewController::controlTextDidChange(appkit::TextField&) {
 
 const EditorClass& EditorClasses::NumberEditionViewController() {
     static const detail::FormattedValueClass editorClass(
-        "NumberEditionViewController", "NumberEditionView", detail::editorType<NumberEditionViewController>(),
+        "NumberEditionViewController", "NumberEditionView",
+        detail::editorType<velloran::NumberEditionViewController>(),
         [](const tagwright::TagItem& item, const std::string& value) {
             return detail::orValue(numberString(item, value), value);
         });

@@ -144,7 +144,8 @@ std::optional<std::string> SpeedEditionViewController::editedStringValue() const
 
 const EditorClass& EditorClasses::SpeedEditionViewController() {
     static const detail::FormattedValueClass editorClass(
-        "SpeedEditionViewController", "SpeedEditionView", detail::editorType<SpeedEditionViewController>(),
+        "SpeedEditionViewController", "SpeedEditionView",
+        detail::editorType<velloran::SpeedEditionViewController>(),
         [](const tagwright::TagItem& item, const std::string& value) {
             return detail::orValue(fractionString(item, value), value);
         });

@@ -8,8 +8,9 @@ UnknownEditionViewController::UnknownEditionViewController(const EditorClass& ed
     : GenericEditionViewController(editorClass) {}
 
 const EditorClass& EditorClasses::UnknownEditionViewController() {
-    static const detail::KeepOnlyClass editorClass("UnknownEditionViewController", "UnknownEditionView",
-                                                   detail::editorType<UnknownEditionViewController>());
+    static const detail::KeepOnlyClass editorClass(
+        "UnknownEditionViewController", "UnknownEditionView",
+        detail::editorType<velloran::UnknownEditionViewController>());
     return editorClass;
 }
 
