@@ -15,6 +15,7 @@
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
 
+#include <foundation/Joined.h>
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
 #include <foundation/RunLoop.h>
@@ -131,10 +132,7 @@ void LiveSession::reportTaskErrors() {
     alert->setMessageText(errors.size() == 1
                               ? "\"" + ended + "\" ended with an error."
                               : "\"" + ended + "\" ended with " + std::to_string(errors.size()) + " errors.");
-    std::string text;
-    for (const auto& error : errors)
-        text += (text.empty() ? "" : "\n") + error;
-    alert->setInformativeText(text);
+    alert->setInformativeText(foundation::joined(errors, "\n"));
     alert->layout();
     const auto size = alert->window()->frame().size;
     auto parent = SheetParentWindow::open({size.width + 2 * monitorMargin, size.height + monitorMargin},

@@ -43,6 +43,7 @@
 #include <foundation/Dispatch.h>
 #include <foundation/FileManager.h>
 #include <foundation/JSONValue.h>
+#include <foundation/Joined.h>
 #include <foundation/Log.h>
 #include <foundation/NotificationCenter.h>
 #include <foundation/Object.h>
@@ -105,11 +106,7 @@ std::string itemText(const velloran::ContentValue::Item& item) {
     if (auto* action = std::get_if<V::ActionItem>(&item))
         return action->heading && !action->heading->empty() ? *action->heading + ": " + action->text
                                                             : action->text;
-    std::string joined;
-    auto& words = std::get<V::WordsItem>(item);
-    for (auto& word : words.words)
-        joined += (joined.empty() ? "" : ", ") + word;
-    return joined;
+    return foundation::joined(std::get<V::WordsItem>(item).words, ", ");
 }
 
 } // namespace

@@ -186,7 +186,7 @@ int run(const WindowOptions& options) {
         tags.push_back(tag);
     }
     if (options.appearance) graphics::setCurrentAppearance(*options.appearance);
-    if (tags.empty() && opener->needsTag) {
+    if (tags.empty() && opener->tagArgument == WindowOpener::TagArgument::required) {
         return usageError(printable(options.name) + " edits a tag: give it with --tag TAG");
     }
     auto files = options.files;

@@ -66,6 +66,7 @@ namespace host {
 
 using foundation::make;
 using foundation::Ref;
+using TagArgument = WindowOpener::TagArgument;
 
 const std::vector<Ref<ledgerine::TagEditor>>& WindowOpenerContext::editors() {
     if (m_editors) return *m_editors;
@@ -154,7 +155,7 @@ SheetHooks resultHooks(const Ref<Controller>& controller, const ResultOf<Control
 // A sheet under the name of its interface file, seeded as its opener seeds it.
 template <class Controller>
 WindowOpener sheetOpener(std::function<void(Controller&)> setUp = {}, ResultOf<Controller> result = {}) {
-    return {Controller::defaultNibName, false, [setUp, result](WindowOpenerContext& context) {
+    return {Controller::defaultNibName, TagArgument::optional, [setUp, result](WindowOpenerContext& context) {
                 auto controller = make<Controller>();
                 if (setUp) setUp(*controller);
                 return asSheet(context, Controller::defaultNibName, controller,
@@ -167,7 +168,8 @@ WindowOpener sheetOpener(std::function<void(Controller&)> setUp = {}, ResultOf<C
 template <class Controller>
 WindowOpener fileSheetOpener(std::function<void(Controller&)> setUp, ResultOf<Controller> result,
                              std::function<void(FileListWindowController&, const Controller&)> apply) {
-    return {Controller::defaultNibName, false, [setUp, result, apply](WindowOpenerContext& context) {
+    return {Controller::defaultNibName, TagArgument::optional,
+            [setUp, result, apply](WindowOpenerContext& context) {
                 auto list = make<FileListWindowController>(context.editors());
                 list->showWindow();
                 auto controller = make<Controller>();
@@ -217,7 +219,7 @@ template <class Controller> OpenedWindow openShared(WindowOpenerContext&) {
 }
 
 template <class Controller> WindowOpener sharedOpener() {
-    return {Controller::defaultNibName, false, openShared<Controller>};
+    return {Controller::defaultNibName, TagArgument::optional, openShared<Controller>};
 }
 
 // Whether the editor class is the one the system gives the tag: the factory's, or for date and time
@@ -232,7 +234,7 @@ bool editsTag(const velloran::EditorClass& editorClass, const tagwright::TagItem
 // An editor as a host sheet embeds it: made from its class, its view in a window, loaded with the value
 // set of the tag across the files.
 WindowOpener editorOpener(const velloran::EditorClass& editorClass) {
-    return {std::string(editorClass.defaultNibName()), true,
+    return {std::string(editorClass.defaultNibName()), TagArgument::required,
             [&editorClass](WindowOpenerContext& context) {
                 const auto& item = *context.tag();
                 if (!editsTag(editorClass, item)) {
@@ -280,7 +282,7 @@ OpenedWindow openQuickLook(WindowOpenerContext& context) {
 WindowOpener editValuesOpener(std::string name,
                               std::function<void(velloran::EditorEditValuesWindowController&)> setUp,
                               bool severalKinds = false) {
-    return {name, true, [name, setUp, severalKinds](WindowOpenerContext& context) {
+    return {name, TagArgument::required, [name, setUp, severalKinds](WindowOpenerContext& context) {
                 std::vector<const tagwright::TagItem*> items = context.tags();
                 if (severalKinds)
                     for (const char* other : {"EXIF:DateTimeOriginal", "EXIF:ISO", "EXIF:Artist"})
@@ -322,7 +324,7 @@ Ref<ledgerine::PresetItem> firstUserPreset() {
 // A pane of a preset manager window of its own, in a plain window, on the first of the user's presets.
 template <class Pane>
 WindowOpener presetPaneOpener(const Ref<Pane>& (velloran::PresetManagerWindowController::*pane)()) {
-    return {Pane::defaultNibName, false, [pane](WindowOpenerContext&) {
+    return {Pane::defaultNibName, TagArgument::optional, [pane](WindowOpenerContext&) {
                 firstUserPreset();
                 auto manager = make<velloran::PresetManagerWindowController>();
                 manager->window();
@@ -335,7 +337,7 @@ WindowOpener presetPaneOpener(const Ref<Pane>& (velloran::PresetManagerWindowCon
 
 // A sheet of the preset manager on the first of the user's presets.
 template <class Sheet> WindowOpener presetPropertyOpener() {
-    return {Sheet::defaultNibName, false, [](WindowOpenerContext& context) {
+    return {Sheet::defaultNibName, TagArgument::optional, [](WindowOpenerContext& context) {
                 auto sheet = make<Sheet>();
                 sheet->window();
                 sheet->setItem(firstUserPreset());
@@ -495,12 +497,12 @@ std::vector<WindowOpener> makeOpeners() {
                          Action::presetEdition(Preset::editCurrentValue)),
         actionPageOpener("EditorEditStepDateDistributionView", Action::dateDistribution()),
         // The preset manager, its panes and sheets.
-        {PresetManagerWindowController::defaultNibName, false, openPresetManager},
+        {PresetManagerWindowController::defaultNibName, TagArgument::optional, openPresetManager},
         presetPaneOpener(&PresetManagerWindowController::groupsViewController),
         presetPaneOpener(&PresetManagerWindowController::editionsViewController),
         presetPropertyOpener<PresetEditNameWindowController>(),
         presetPropertyOpener<PresetEditDescriptionWindowController>(),
-        {PresetEditEditionWindowController::defaultNibName, false, openPresetWizard},
+        {PresetEditEditionWindowController::defaultNibName, TagArgument::optional, openPresetWizard},
         // The location search and the task monitor.
         sheetOpener<SearchLocationWindowController>({},
                                                     [](const auto& sheet) {
@@ -508,14 +510,14 @@ std::vector<WindowOpener> makeOpeners() {
                                                         return location ? nlohmann::json(*location)
                                                                         : nlohmann::json();
                                                     }),
-        {TaskManagerWindowController::defaultNibName, false, openTaskMonitor},
+        {TaskManagerWindowController::defaultNibName, TagArgument::optional, openTaskMonitor},
         // The file windows: the file grid, the Photos library picker (over --library, handing back the
         // chosen sources) and Quick Look; the file sheets on the file list, seeded as the file window seeds
         // them, and applied to it.
-        {FileCollectionViewItem::defaultIdentifier(), false, openFileGrid},
+        {FileCollectionViewItem::defaultIdentifier(), TagArgument::optional, openFileGrid},
         sheetOpener<OpenPhotosWindowController>(
             {}, [](const auto& sheet) { return sourcesJSON(sheet.sources()); }),
-        {QuickLookWindowController::defaultNibName, false, openQuickLook},
+        {QuickLookWindowController::defaultNibName, TagArgument::optional, openQuickLook},
         fileSheetOpener<FileFilterOptionsWindowController>(
             [](auto& sheet) {
                 sheet.setFileFilter(quillet::standardUserDefaults().get(Keys::lastFileFilter()));
@@ -532,13 +534,13 @@ std::vector<WindowOpener> makeOpeners() {
                 quillet::standardUserDefaults().set(Keys::lastFileSort(), sheet.fileSort());
                 list.applyFileSort(sheet.fileSort());
             }),
-        {FolderSettingsWindowController::defaultNibName, false, openFolderSettings},
-        {FileImportOptionsViewController::defaultNibName, false, openFileImportOptions},
-        {GeotagsSyncViewController::defaultNibName, false, openGeotagsSync},
+        {FolderSettingsWindowController::defaultNibName, TagArgument::optional, openFolderSettings},
+        {FileImportOptionsViewController::defaultNibName, TagArgument::optional, openFileImportOptions},
+        {GeotagsSyncViewController::defaultNibName, TagArgument::optional, openGeotagsSync},
         // The keyword sheet and outline, and the tag comparison.
-        {KeywordEditItemWindowController::defaultNibName, false, openKeywordSheet},
-        {KeywordOutlineViewController::defaultNibName, false, openKeywordOutline},
-        {"TagComparison", false, openTagComparison},
+        {KeywordEditItemWindowController::defaultNibName, TagArgument::optional, openKeywordSheet},
+        {KeywordOutlineViewController::defaultNibName, TagArgument::optional, openKeywordOutline},
+        {"TagComparison", TagArgument::optional, openTagComparison},
     };
     openers.insert(openers.end(), std::begin(others), std::end(others));
     return openers;

@@ -88,9 +88,11 @@ struct OpenedWindow {
 // (WindowOpeners.cpp): its name and a function that returns the opened window, throwing
 // WindowOpenerError for a request it cannot serve.
 struct WindowOpener {
+    // Whether the window edits a tag, and so opens only with --tag.
+    enum class TagArgument { optional, required };
+
     std::string name;
-    // Whether the window needs --tag.
-    bool needsTag{false};
+    TagArgument tagArgument{TagArgument::optional};
     std::function<OpenedWindow(WindowOpenerContext& context)> open;
     // The tags a window that needs --tag opens on; none set means any.
     std::function<bool(const tagwright::TagItem& item)> opensOn{};

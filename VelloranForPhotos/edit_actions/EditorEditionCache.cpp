@@ -90,19 +90,19 @@ bool EditorEditionCache::canCutValues() const {
     return canCopyValues() && isCurrentSetEditable();
 }
 
-bool EditorEditionCache::restoreValues() const {
+bool EditorEditionCache::restoreValues() {
     if (!canRestoreValues()) return false;
     queueMarker(*currentValueSet(), ledgerine::TagValueRestore{});
     return true;
 }
 
-bool EditorEditionCache::clearValues() const {
+bool EditorEditionCache::clearValues() {
     if (!canClearValues()) return false;
     queueMarker(*currentValueSet(), ledgerine::TagValueClear{});
     return true;
 }
 
-bool EditorEditionCache::forceChanges() const {
+bool EditorEditionCache::forceChanges() {
     if (!canForceChanges()) return false;
     queue([captured = capture(*currentValueSet())] {
         ledgerine::forceValues(captured.editors, captured.tagNames());
@@ -118,7 +118,7 @@ bool EditorEditionCache::copyValues() const {
     return true;
 }
 
-bool EditorEditionCache::cutValues() const {
+bool EditorEditionCache::cutValues() {
     if (!canCutValues() || !copyValues()) return false;
     queue([captured = capture(*currentValueSet())] {
         ledgerine::setValue(captured.editors, ledgerine::TagEditValue(ledgerine::TagValueClear{}),
@@ -127,14 +127,14 @@ bool EditorEditionCache::cutValues() const {
     return true;
 }
 
-bool EditorEditionCache::pasteValues() const {
+bool EditorEditionCache::pasteValues() {
     auto value = ledgerine::TagPasteboard::shared().string();
     if (!value) return false;
     setStringValue(value);
     return true;
 }
 
-void EditorEditionCache::setStringValue(const std::optional<std::string>& value) const {
+void EditorEditionCache::setStringValue(const std::optional<std::string>& value) {
     const auto* set = currentValueSet();
     if (!set) return;
     queue([captured = capture(*set), value] {
@@ -148,7 +148,7 @@ void EditorEditionCache::setStringValue(const std::optional<std::string>& value)
     });
 }
 
-void EditorEditionCache::setRawValue(const std::optional<std::string>& value) const {
+void EditorEditionCache::setRawValue(const std::optional<std::string>& value) {
     const auto* set = currentValueSet();
     if (!set || !value) return;
     queue([captured = capture(*set), value] {

@@ -40,18 +40,18 @@ public:
     bool canCutValues() const;
 
     // Each answers whether it queued its edit (copy: whether it filled the pasteboard).
-    bool restoreValues() const;
-    bool clearValues() const;
-    bool forceChanges() const;
+    bool restoreValues();
+    bool clearValues();
+    bool forceChanges();
     bool copyValues() const;
-    bool cutValues() const;
+    bool cutValues();
     // Pastes only a value: a pasteboard that holds none, or holds the text of copied tags rather than a
     // value, pastes nothing.
-    bool pasteValues() const;
+    bool pasteValues();
     // Converted to each tag's stored form; a tag that cannot take it is left as it is.
-    void setStringValue(const std::optional<std::string>& value) const;
+    void setStringValue(const std::optional<std::string>& value);
     // Unconverted, into every tag. None writes nothing.
-    void setRawValue(const std::optional<std::string>& value) const;
+    void setRawValue(const std::optional<std::string>& value);
 
 private:
     bool isCurrentSetEditable() const;

@@ -35,6 +35,26 @@ void PresetEditStepViewController::deinit() {
     appkit::ViewController::deinit();
 }
 
+namespace {
+
+const PresetEditionStepLinks* linksOf(std::optional<PresetEditionStep> step) {
+    for (const auto& links : presetEditionSteps)
+        if (links.step == step) return &links;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<PresetEditionStep> PresetEditStepViewController::previousStepInGraph() const {
+    const auto* links = linksOf(currentPresetEditionStep());
+    return links ? links->previous : std::nullopt;
+}
+
+std::optional<PresetEditionStep> PresetEditStepViewController::nextStepInGraph() const {
+    const auto* links = linksOf(currentPresetEditionStep());
+    return links ? links->next : std::nullopt;
+}
+
 void PresetEditStepViewController::focus(const foundation::Ref<appkit::View>& view) const {
     if (!isViewLoaded() || !view) return;
     if (auto window = const_cast<PresetEditStepViewController*>(this)->view()->window())

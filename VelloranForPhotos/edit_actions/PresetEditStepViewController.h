@@ -4,12 +4,28 @@
 
 #include <appkit/ViewController.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
 namespace velloran {
 
 class EditorEditValuesInterfaceController;
+
+// The preset wizard's step graph, a row a step: where its page goes back to and on to. A page says its
+// own step; the wizard only moves between the steps its pages name.
+struct PresetEditionStepLinks {
+    PresetEditionStep step;
+    std::optional<PresetEditionStep> previous;
+    // The action selection goes on only when the chosen action has settings of its own.
+    std::optional<PresetEditionStep> next;
+};
+
+inline constexpr std::array<PresetEditionStepLinks, 3> presetEditionSteps{{
+    {PresetEditionStep::tagSelection, std::nullopt, PresetEditionStep::actionSelection},
+    {PresetEditionStep::actionSelection, PresetEditionStep::tagSelection, PresetEditionStep::actionEdition},
+    {PresetEditionStep::actionEdition, PresetEditionStep::actionSelection, std::nullopt},
+}};
 
 // Base of the preset wizard's step pages. The pages that edit an action's settings serve two hosts: in
 // the wizard they read and write its cache; embedded in the edit-values sheet's action settings step they
@@ -67,6 +83,11 @@ protected:
 
     // Puts the keyboard focus on the view when the page is in a window.
     void focus(const foundation::Ref<appkit::View>& view) const;
+
+    // The steps before and after the page's current step in the wizard's step graph (presetEditionSteps),
+    // for a page's overrides to answer with; none when the page has no step.
+    std::optional<PresetEditionStep> previousStepInGraph() const;
+    std::optional<PresetEditionStep> nextStepInGraph() const;
 
 private:
     foundation::Weak<PresetEditEditionInterfaceController> m_presetWindowController;

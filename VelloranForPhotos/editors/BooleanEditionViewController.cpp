@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/BooleanEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/ValueSet.h>
 #include <ledgerine/values/TagwrightExtensions.h>
@@ -9,6 +11,9 @@
 #include <appkit/Window.h>
 
 #include <variant>
+
+#include "DisplayText_p.h"
+#include <VelloranForPhotos/editors/TagItemDisplay.h>
 
 namespace velloran {
 
@@ -72,6 +77,38 @@ std::optional<std::string> BooleanEditionViewController::editedStringValue() con
 
 void BooleanEditionViewController::changeValue(const foundation::Ref<foundation::Object>&) {
     userDidEditValue();
+}
+
+namespace {
+
+class BooleanClass final : public detail::NamedClass {
+public:
+    BooleanClass()
+        : NamedClass("BooleanEditionViewController", "BooleanEditionView",
+                     detail::editorType<BooleanEditionViewController>()) {}
+
+    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
+        return {FlatPresetEdition::keepCurrentValue,     FlatPresetEdition::removeCurrentValue,
+                FlatPresetEdition::restoreOriginalValue, FlatPresetEdition::copyOtherTagValue,
+                FlatPresetEdition::editCurrentValue,     FlatPresetEdition::trimWhitespacesText};
+    }
+    ContentValue
+    contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const override {
+        auto content = NamedClass::contentFromPresetEntry(rowValue);
+        if (const auto* settings = detail::customValue(rowValue)) {
+            content.item =
+                ContentValue::text(detail::capitalized(booleanTitle(*rowValue.tagItem, settings->value)));
+            content.mode = ContentValue::Mode();
+        }
+        return content;
+    }
+};
+
+} // namespace
+
+const EditorClass& EditorClasses::BooleanEditionViewController() {
+    static const BooleanClass editorClass;
+    return editorClass;
 }
 
 } // namespace velloran

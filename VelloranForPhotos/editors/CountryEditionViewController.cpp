@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/CountryEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/CountryNameTableCellView.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/ModelAdditions.h>
@@ -19,6 +21,8 @@
 #include <foundation/Text.h>
 
 #include <algorithm>
+
+#include <VelloranForPhotos/editors/TagItemDisplay.h>
 
 namespace velloran {
 
@@ -180,6 +184,16 @@ void CountryEditionViewController::tableViewSelectionDidChange(const foundation:
     auto first = m_valuesTableView->selectedRowIndexes().first();
     m_pickedValue = first ? stringFromValueIndex(*first) : std::nullopt;
     userDidEditValue();
+}
+
+const EditorClass& EditorClasses::CountryEditionViewController() {
+    static const detail::FormattedValueClass editorClass(
+        "CountryEditionViewController", "CountryEditionView",
+        detail::editorType<velloran::CountryEditionViewController>(),
+        [](const tagwright::TagItem& item, const std::string& value) {
+            return detail::orValue(countryString(item, value), value);
+        });
+    return editorClass;
 }
 
 } // namespace velloran

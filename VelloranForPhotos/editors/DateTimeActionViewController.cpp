@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/DateTimeActionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/TagDates.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 #include <VelloranForPhotos/kit/VlDatePicker.h>
@@ -426,6 +428,12 @@ void DateTimeActionViewController::editModifyMinuteDate(const foundation::Ref<fo
 
 void DateTimeActionViewController::editModifySecondDate(const foundation::Ref<foundation::Object>&) {
     editModifyComponent(Component::second);
+}
+
+const EditorClass& EditorClasses::DateTimeActionViewController() {
+    static const detail::DateClass editorClass("DateTimeActionViewController", "DateTimeActionView",
+                                               detail::editorType<velloran::DateTimeActionViewController>());
+    return editorClass;
 }
 
 } // namespace velloran

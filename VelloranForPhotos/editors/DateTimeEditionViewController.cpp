@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/DateTimeEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/TagDates.h>
 #include <VelloranForPhotos/kit/VlDateFormatter.h>
 #include <VelloranForPhotos/kit/VlDatePicker.h>
@@ -197,6 +199,28 @@ void DateTimeEditionViewController::setTodayDate(const foundation::Ref<foundatio
 void DateTimeEditionViewController::changeDatePickerValue(const foundation::Ref<foundation::Object>&) {
     updateResultPreview(m_textDatePicker->dateValue());
     userDidEditValue();
+}
+
+namespace {
+
+class DateTimeClass final : public detail::DateClass {
+public:
+    DateTimeClass()
+        : DateClass("DateTimeEditionViewController", "DateTimeEditionView",
+                    detail::editorType<DateTimeEditionViewController>()) {}
+
+    std::vector<FlatActionEdition> supportedFlatActionEditions() const override {
+        auto editions = DateClass::supportedFlatActionEditions();
+        editions.push_back(FlatActionEdition::dateDistribution());
+        return editions;
+    }
+};
+
+} // namespace
+
+const EditorClass& EditorClasses::DateTimeEditionViewController() {
+    static const DateTimeClass editorClass;
+    return editorClass;
 }
 
 } // namespace velloran

@@ -1,16 +1,22 @@
 #include <VelloranForPhotos/editors/EditorClass.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
+#include <ledgerine/editions/DateEdition.h>
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/TagValueTableRowValue.h>
+#include <ledgerine/values/TagwrightExtensions.h>
+
+#include <tagwright/TagItem.h>
 
 #include <foundation/Fatal.h>
 
-#include <string>
-
 #include <algorithm>
+#include <string>
+#include <variant>
 
 namespace velloran {
 
@@ -166,5 +172,91 @@ std::string_view EditorClass::defaultNibName() const {
 foundation::Ref<GenericEditionViewController> EditorClass::make() const {
     foundation::fatal(std::string(m_name) + " has no editor to make");
 }
+
+namespace detail {
+
+std::vector<FlatPresetEdition> allCasesExcept(std::initializer_list<FlatPresetEdition> excluded) {
+    auto cases = FlatPresetEdition::allCases();
+    std::vector<FlatPresetEdition> list(cases.begin(), cases.end());
+    for (auto edition : excluded) {
+        auto found = std::find(list.begin(), list.end(), edition);
+        if (found != list.end()) list.erase(found);
+    }
+    return list;
+}
+
+std::vector<FlatPresetEdition> valueEditions() {
+    return allCasesExcept({FlatPresetEdition::lowercaseText, FlatPresetEdition::uppercaseText,
+                           FlatPresetEdition::capitalizeText, FlatPresetEdition::sortInAscendingOrder,
+                           FlatPresetEdition::sortInDescendingOrder});
+}
+
+std::optional<std::string> oneValue(const ledgerine::TagValueTableRowValue& rowValue) {
+    return rowValue.value().oneValue();
+}
+
+const PresetEdition::UseCustomValueSettings*
+customValue(const ledgerine::PresetEditionTableRowValue& rowValue) {
+    return rowValue.edition.customValueSettings();
+}
+
+std::string orValue(std::optional<std::string> text, const std::string& value) {
+    return text ? std::move(*text) : value;
+}
+
+ContentValue
+FormattedValueClass::contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const {
+    auto content = NamedClass::contentFromTagValue(rowValue);
+    if (auto value = oneValue(rowValue))
+        content.item = ContentValue::text(m_formatter(*rowValue.tagItem, *value));
+    return content;
+}
+
+ContentValue
+FormattedValueClass::contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const {
+    auto content = NamedClass::contentFromPresetEntry(rowValue);
+    if (const auto* settings = customValue(rowValue)) {
+        content.item = ContentValue::text(m_formatter(*rowValue.tagItem, settings->value));
+        content.mode = ContentValue::Mode();
+    }
+    return content;
+}
+
+namespace {
+
+// The date a date tag's value reads as, in the item's date and time styles; empty when it is no date.
+std::string dateText(const tagwright::TagItem& item, const std::string& value) {
+    auto typed = ledgerine::typedValueFromStringValue(item, value);
+    const auto* date = typed ? std::get_if<ledgerine::ZonedDate>(&*typed) : nullptr;
+    return date ? dateString(item, *date) : std::string();
+}
+
+std::string dateEditionText(const tagwright::TagItem& item, const std::string& value) {
+    auto edition = ledgerine::DateEdition::fromDescription(value);
+    if (!edition) return value;
+    if (edition->kind() != ledgerine::DateEdition::Kind::select) return edition->localizedDescription();
+    auto values = edition->values();
+    return orValue(dateString(item, values ? values->date() : std::nullopt), value);
+}
+
+} // namespace
+
+ContentValue DateClass::contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const {
+    auto content = NamedClass::contentFromTagValue(rowValue);
+    if (auto value = oneValue(rowValue))
+        content.item = ContentValue::text(dateText(*rowValue.tagItem, *value));
+    return content;
+}
+
+ContentValue DateClass::contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const {
+    auto content = NamedClass::contentFromPresetEntry(rowValue);
+    if (const auto* settings = customValue(rowValue)) {
+        content.item = ContentValue::text(dateEditionText(*rowValue.tagItem, settings->value));
+        content.mode = ContentValue::Mode::italic;
+    }
+    return content;
+}
+
+} // namespace detail
 
 } // namespace velloran

@@ -20,7 +20,8 @@ class GenericEditionViewController;
 // reference and compared by identity; each class's rules override its superclass's, and an override that
 // needs the superclass's rule calls it, as a class method would call super.
 //
-// The rules here are those of GenericEditionViewController; the other classes are in EditorClasses.h.
+// The rules here are those of GenericEditionViewController; each other class object lives beside its
+// editor, and EditorClasses.h lists them.
 class EditorClass {
 public:
     EditorClass(const EditorClass&) = delete;
@@ -50,6 +51,8 @@ public:
     // for. The base class's stops the program (it has no interface file), as does a class whose editor
     // is not built yet.
     virtual foundation::Ref<GenericEditionViewController> make() const;
+    // Registers the editor's class for interface files, at start-up; the base registers nothing.
+    virtual void registerEditor() const {}
 
     friend bool operator==(const EditorClass& lhs, const EditorClass& rhs) { return &lhs == &rhs; }
 

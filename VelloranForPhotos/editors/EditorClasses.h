@@ -7,7 +7,8 @@
 #include <span>
 #include <string_view>
 
-// The class objects of the value editors, one per class, named after it. Each lives for the whole run.
+// The class objects of the value editors, one per class, named after it and defined beside its editor.
+// Each lives for the whole run.
 namespace velloran::EditorClasses {
 
 const EditorClass& GenericEditionViewController();

@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/EnumEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/EnumDescriptionTableCellView.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/StringSearch.h>
@@ -16,6 +18,8 @@
 #include <appkit/Window.h>
 
 #include <algorithm>
+
+#include <tagwright/TagItem.h>
 
 namespace velloran {
 
@@ -172,6 +176,19 @@ void EnumEditionViewController::tableViewSelectionDidChange(const foundation::No
     auto first = m_valuesTableView->selectedRowIndexes().first();
     m_pickedValue = first ? stringFromValueIndex(*first) : std::nullopt;
     userDidEditValue();
+}
+
+const EditorClass& EditorClasses::EnumEditionViewController() {
+    static const detail::FormattedValueClass editorClass(
+        "EnumEditionViewController", "EnumEditionView",
+        detail::editorType<velloran::EnumEditionViewController>(),
+        [](const tagwright::TagItem& item, const std::string& value) {
+            // The title of the choice the value is, or the value when it is none of the choices.
+            auto index = item.index(value);
+            auto titles = item.choiceTitles();
+            return index && *index < titles.size() ? titles[*index] : value;
+        });
+    return editorClass;
 }
 
 } // namespace velloran

@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/GenericEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/ValueEditorHost.h>
 
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
@@ -8,6 +10,8 @@
 #include <appkit/View.h>
 #include <appkit/Window.h>
 #include <appkit/WindowController.h>
+
+#include <appkit/InterfaceRegistry.h>
 
 namespace velloran {
 
@@ -104,6 +108,28 @@ void GenericEditionViewController::validateEdition(const foundation::Ref<foundat
         dynamic_cast<EditorEditValuesHost&>(*host).continueEdition(sender);
     else if (auto preset = presetEditEditionWindowController())
         dynamic_cast<PresetEditEditionHost&>(*preset).continueEdition(sender);
+}
+
+namespace {
+
+class GenericClass final : public EditorClass {
+public:
+    GenericClass() : EditorClass("GenericEditionViewController", nullptr) {}
+
+    // Dies in the editor's initializer, which asks this class for its interface file.
+    foundation::Ref<GenericEditionViewController> make() const override {
+        return foundation::make<GenericEditionViewController>(*this);
+    }
+    void registerEditor() const override {
+        appkit::InterfaceRegistry::registerAbstractClass<GenericEditionViewController>();
+    }
+};
+
+} // namespace
+
+const EditorClass& EditorClasses::GenericEditionViewController() {
+    static const GenericClass editorClass;
+    return editorClass;
 }
 
 } // namespace velloran

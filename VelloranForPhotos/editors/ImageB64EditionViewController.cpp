@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/ImageB64EditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/DropFilesView.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -25,6 +27,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "DisplayText_p.h"
+#include <ledgerine/tables/TagValueTableRowValue.h>
+#include <quillet/StringHelpers.h>
 
 namespace velloran {
 
@@ -332,6 +338,49 @@ void ImageB64EditionViewController::resizeImageToFit(int side) {
     if (!m_image) return;
     auto fitted = quillet::rect(*m_image).size.fitting(graphics::Rect::square(side)).size;
     replaceImage(m_image->scaledToCanvas(fitted));
+}
+
+namespace {
+
+class ImageB64Class final : public detail::NamedClass {
+public:
+    static constexpr std::string_view b64ImagePrefix = "base64:";
+
+    ImageB64Class()
+        : NamedClass("ImageB64EditionViewController", "ImageB64EditionView",
+                     detail::editorType<ImageB64EditionViewController>()) {}
+
+    ContentValue contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const override {
+        auto content = NamedClass::contentFromTagValue(rowValue);
+        if (auto value = detail::oneValue(rowValue))
+            content.item = ContentValue::text(localized(value->starts_with(b64ImagePrefix)
+                                                            ? "B64ImageBase64ImageFormat"
+                                                            : "B64ImageUnknownImageFormat"));
+        return content;
+    }
+    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
+        return {FlatPresetEdition::keepCurrentValue, FlatPresetEdition::removeCurrentValue,
+                FlatPresetEdition::restoreOriginalValue, FlatPresetEdition::copyOtherTagValue,
+                FlatPresetEdition::trimWhitespacesText};
+    }
+    ContentValue
+    contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const override {
+        auto content = NamedClass::contentFromPresetEntry(rowValue);
+        if (const auto* settings = detail::customValue(rowValue)) {
+            const bool isBlank = !quillet::nonBlank(settings->value);
+            content.item = ContentValue::text(
+                detail::capitalized(localized(isBlank ? "KeywordStateYes" : "KeywordStateNo")));
+            content.mode = ContentValue::Mode();
+        }
+        return content;
+    }
+};
+
+} // namespace
+
+const EditorClass& EditorClasses::ImageB64EditionViewController() {
+    static const ImageB64Class editorClass;
+    return editorClass;
 }
 
 } // namespace velloran

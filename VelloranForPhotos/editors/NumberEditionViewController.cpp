@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/NumberEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/IncrementStepper.h>
 #include <VelloranForPhotos/editors/TagItemDisplay.h>
 
@@ -114,6 +116,16 @@ void NumberEditionViewController::changeNumber(const foundation::Ref<foundation:
 
 void NumberEditionViewController::controlTextDidChange(appkit::TextField&) {
     userDidEditValue();
+}
+
+const EditorClass& EditorClasses::NumberEditionViewController() {
+    static const detail::FormattedValueClass editorClass(
+        "NumberEditionViewController", "NumberEditionView",
+        detail::editorType<velloran::NumberEditionViewController>(),
+        [](const tagwright::TagItem& item, const std::string& value) {
+            return detail::orValue(numberString(item, value), value);
+        });
+    return editorClass;
 }
 
 } // namespace velloran

@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/SpeedEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <ledgerine/editions/PresetEditionTableRowValue.h>
 #include <ledgerine/tables/ValueSet.h>
 #include <ledgerine/values/TagwrightExtensions.h>
@@ -18,6 +20,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <variant>
+
+#include <VelloranForPhotos/editors/TagItemDisplay.h>
 
 namespace velloran {
 
@@ -136,6 +140,16 @@ std::optional<std::string> SpeedEditionViewController::editedStringValue() const
     }
     const auto* number = std::any_cast<double>(&value);
     return stringFromDoubleValue(number ? std::optional<double>(*number) : std::nullopt);
+}
+
+const EditorClass& EditorClasses::SpeedEditionViewController() {
+    static const detail::FormattedValueClass editorClass(
+        "SpeedEditionViewController", "SpeedEditionView",
+        detail::editorType<velloran::SpeedEditionViewController>(),
+        [](const tagwright::TagItem& item, const std::string& value) {
+            return detail::orValue(fractionString(item, value), value);
+        });
+    return editorClass;
 }
 
 } // namespace velloran

@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/TextEditionViewController.h>
 
+#include "EditorClass_p.h"
+
 #include <VelloranForPhotos/kit/PlaceholderTextView.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -106,6 +108,50 @@ std::optional<std::string> TextEditionViewController::pasteRefusal(appkit::TextV
     return ledgerine::EditionError(ledgerine::EditionError::Code::valueRefused, {},
                                    m_tagItem->name().rawValue(), fault->rule)
         .what();
+}
+
+namespace {
+
+class TextClass final : public detail::NamedClass {
+public:
+    TextClass()
+        : NamedClass("TextEditionViewController", "TextEditionView",
+                     detail::editorType<TextEditionViewController>()) {}
+
+    ContentValue contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const override {
+        auto content = NamedClass::contentFromTagValue(rowValue);
+        if (auto value = detail::oneValue(rowValue))
+            content.item = ContentValue::action(
+                std::nullopt,
+                detail::orValue(ledgerine::converter(*rowValue.tagItem)->normalizedStringValue(*value),
+                                *value));
+        return content;
+    }
+    std::vector<FlatPresetEdition> supportedFlatPresetEditions() const override {
+        return detail::allCasesExcept(
+            {FlatPresetEdition::sortInAscendingOrder, FlatPresetEdition::sortInDescendingOrder});
+    }
+    bool supportsAppendPrependAction() const override { return true; }
+    ContentValue
+    contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const override {
+        auto content = NamedClass::contentFromPresetEntry(rowValue);
+        if (const auto* settings = detail::customValue(rowValue))
+            detail::applyInsertionRule(content, *settings,
+                                       {"PresetEditionReplaceTextActionLabel",
+                                        "PresetEditionPrependTextActionLabel",
+                                        "PresetEditionAppendTextActionLabel"},
+                                       [](std::string label, const std::string& value) {
+                                           return ContentValue::action(std::move(label), value);
+                                       });
+        return content;
+    }
+};
+
+} // namespace
+
+const EditorClass& EditorClasses::TextEditionViewController() {
+    static const TextClass editorClass;
+    return editorClass;
 }
 
 } // namespace velloran

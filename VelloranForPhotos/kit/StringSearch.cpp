@@ -4,6 +4,8 @@
 
 #include <foundation/Text.h>
 
+#include <graphics/UTF8.h>
+
 #include <tagwright/TagItem.h>
 #include <tagwright/TagStream.h>
 
@@ -22,26 +24,6 @@ bool isWhiteSpace(char32_t c) {
     return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
            (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
            c == 0x3000;
-}
-
-// The code point at the offset and its length in bytes; a malformed byte counts as one character that
-// is not white space, so that no input can stop the split.
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
-    auto byte = static_cast<unsigned char>(text[at]);
-    std::size_t length = byte < 0x80           ? 1
-                         : (byte >> 5) == 0x6  ? 2
-                         : (byte >> 4) == 0xE  ? 3
-                         : (byte >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
-    if (length == 1) return {byte, 1};
-    char32_t c = byte & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return {0xFFFD, 1};
-        c = (c << 6) | (next & 0x3F);
-    }
-    return {c, length};
 }
 
 bool isASCII(std::string_view text) {
@@ -92,7 +74,8 @@ std::vector<std::string> searchWords(std::string_view text) {
     if (!quillet::nonBlank(text)) return words;
     std::size_t wordStart = 0;
     for (std::size_t at = 0; at < text.size();) {
-        auto [c, length] = decode(text, at);
+        // A malformed byte is one character that is not white space, so that no input can stop the split.
+        auto [c, length] = graphics::decodeUTF8(text, at);
         if (isWhiteSpace(c)) {
             words.emplace_back(text.substr(wordStart, at - wordStart));
             wordStart = at + length;

@@ -197,8 +197,8 @@ void PhotoEditingViewController::setupComponents() {
 
 void PhotoEditingViewController::reloadComponents() {
     updateTableInsets();
-    auto content = valueTable()->content();
-    bool isEmpty = content.entries.empty() || content.request.editors.empty();
+    const auto content = valueTable()->sharedContent();
+    bool isEmpty = content->entries.empty() || content->request.editors.empty();
     quillet::setWithAnimation(*placeholderTextField, 0.3, !isEmpty);
     quillet::setWithAnimation(*valueTableView, 0.3, isEmpty);
     quillet::setWithAnimation(*jumpPopUpButton, 0.3, isEmpty);
@@ -241,6 +241,8 @@ void PhotoEditingViewController::startContentEditing(const Ref<photos::ContentEd
     ledgerine::ImportTagEditorsTask::Settings settings({ledgerine::TagStorageSource(sourceURL->path())});
     settings.followsSources = true;
     auto task = make<ledgerine::ImportTagEditorsTask>(settings);
+    // Added, so that the task monitor lists it as every task, and then run at once, since the view shows
+    // nothing of the file until its tags are read.
     auto& manager = ledgerine::TaskManager::shared();
     manager.add(task);
     // Only this import: what other windows queued runs on beside it.

@@ -106,7 +106,8 @@ double PhotoEditingViewController::heightOfRow(appkit::TableView& table, int row
 
 void PhotoEditingViewController::tableDidReloadEntries(const foundation::Notification& note) {
     auto type = TagValueTable::reloadType(note);
-    auto content = valueTable()->content();
+    // Held, not copied: selecting rows applies a request, which rebuilds the table's content.
+    const auto content = valueTable()->sharedContent();
     if (type && type->kind() == TagValueTable::ReloadType::Kind::rows && type->rowIndexes()) {
         reloadTableRows(*type->rowIndexes());
         updateTableMenu();
@@ -114,15 +115,17 @@ void PhotoEditingViewController::tableDidReloadEntries(const foundation::Notific
         return;
     }
     if (type && type->kind() == TagValueTable::ReloadType::Kind::selection) {
-        quillet::selectOnlyRows(*valueTableView, content.selectedRows);
+        quillet::selectOnlyRows(*valueTableView, content->selectedRows);
         updateTableMenu();
         reloadComponents();
         return;
     }
     reloadJumpMenu();
     valueTableView->reloadData();
+    // Scrolled to the top both before the selection and after the insets change: a reload that shows
+    // other rows starts at the first one, and new insets move the content again.
     scrollTableToTopIfNeeded();
-    quillet::selectOnlyRows(*valueTableView, content.selectedRows);
+    quillet::selectOnlyRows(*valueTableView, content->selectedRows);
     updateTableInsets();
     scrollTableToTopIfNeeded();
     updateTableMenu();
@@ -142,6 +145,8 @@ void PhotoEditingViewController::reloadTableRows(const foundation::IndexSet& row
     valueTableView->noteHeightOfRowsWithIndexesChanged(rows);
 }
 
+// The insets go on the table's enclosing scroll view and the scroll to the top on the scroll view outlet;
+// both are kept, as they may be different views in an interface file.
 void PhotoEditingViewController::updateTableInsets() {
     auto scrollView = valueTableView->enclosingScrollView();
     if (!scrollView) return;
@@ -149,8 +154,9 @@ void PhotoEditingViewController::updateTableInsets() {
     scrollView->setContentInsets(graphics::EdgeInsets{0, 4, 0, 4});
     auto clipView = scrollView->contentView();
     if (!clipView) return;
-    auto content = valueTable()->content();
-    bool startsWithValueRow = !content.entries.empty() && content.entries.front().isRow();
+    const auto content = valueTable()->sharedContent();
+    const auto& entries = content->entries;
+    bool startsWithValueRow = !entries.empty() && entries.front().isRow();
     auto insets = clipView->contentInsets();
     clipView->setAutomaticallyAdjustsContentInsets(false);
     insets.top = startsWithValueRow ? 6.0 : -4.0;
@@ -179,16 +185,16 @@ void PhotoEditingViewController::reloadJumpMenu() {
     popUp.setBordered(false);
     popUp.setAutoenablesItems(false);
 
-    auto content = valueTable()->content();
-    auto key = content.request.filter.isEmpty() ? "EditionTagListJumpToSectionTitle"
-                                                : "EditionTagListFilterEnabledTitle";
+    const auto content = valueTable()->sharedContent();
+    auto key = content->request.filter.isEmpty() ? "EditionTagListJumpToSectionTitle"
+                                                 : "EditionTagListFilterEnabledTitle";
     graphics::TextAttributes attributes;
     attributes.font = quillet::systemFont(graphics::ControlSize::small);
     popUp.addItem("");
     popUp.lastItem()->setAttributedTitle(quillet::format(attributes, localized(key)));
 
     auto self = selfRef();
-    for (auto& entry : content.entries) {
+    for (const auto& entry : content->entries) {
         if (!entry.isSection()) continue;
         popUp.addItem(*entry.sectionTitle());
         auto item = popUp.lastItem();
@@ -203,11 +209,12 @@ void PhotoEditingViewController::jumpToSection(const Ref<foundation::Object>& se
     auto menu = item ? item->menu() : nullptr;
     if (!menu) return;
     long k = menu->indexOf(item);
-    auto content = valueTable()->content();
-    int target = content.entries.empty() ? -1 : static_cast<int>(content.entries.size()) - 1;
+    const auto content = valueTable()->sharedContent();
+    const auto& entries = content->entries;
+    int target = entries.empty() ? -1 : static_cast<int>(entries.size()) - 1;
     long headers = 0;
-    for (std::size_t row = 0; row < content.entries.size(); ++row) {
-        if (content.entries[row].isSection() && ++headers == k) {
+    for (std::size_t row = 0; row < entries.size(); ++row) {
+        if (entries[row].isSection() && ++headers == k) {
             target = static_cast<int>(row);
             break;
         }

@@ -6,6 +6,7 @@
 
 #include <foundation/Bundle.h>
 #include <foundation/Fatal.h>
+#include <foundation/Joined.h>
 
 #include <fstream>
 #include <sstream>
@@ -35,9 +36,7 @@ InterfaceContext::InterfaceContext(std::string fileName, Ref<foundation::Object>
 InterfaceContext::~InterfaceContext() = default;
 
 void InterfaceContext::fail(const std::string& message) const {
-    std::string where;
-    for (auto& part : m_path)
-        where += (where.empty() ? "" : " > ") + part;
+    const auto where = foundation::joined(m_path, " > ");
     foundation::fatal("Interface file \"" + m_fileName + "\"" + (where.empty() ? "" : ", " + where) + ": " +
                       message);
 }

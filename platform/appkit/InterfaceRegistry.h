@@ -41,6 +41,19 @@ public:
     // A class that files may mention as an owner or outlet type but never make (abstract bases, and
     // classes made only with arguments).
     template <class T> static void registerAbstractClass() { add(describe<T, false>()); }
+    // A name that files use for one role of class T, made by the factory (which tells the roles apart);
+    // to the loader and the checker it is a subclass of T that adds nothing. T is registered too.
+    template <class T> static void registerClass(std::string name, std::function<Ref<T>()> factory) {
+        registerAbstractClass<T>();
+        auto make = [factory = std::move(factory)] { return Ref<foundation::Object>(factory()); };
+        foundation::ClassRegistry::registerClass(name, make);
+        InterfaceClassInfo info;
+        info.name = std::move(name);
+        info.superclassName = std::string(T::staticClassName());
+        info.factory = std::move(make);
+        info.actions = &T::classActionTable();
+        add(std::move(info));
+    }
 
     static const InterfaceClassInfo* find(std::string_view name);
     static bool isSubclass(std::string_view name, std::string_view ancestor);

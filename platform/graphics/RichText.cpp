@@ -1,5 +1,7 @@
 #include "graphics/RichText.h"
 
+#include "graphics/UTF8.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,26 +13,6 @@ namespace graphics {
 
 namespace {
 
-// The code point at the offset and the bytes it takes; the string repairs invalid UTF-8 on the way in,
-// but a stray byte still becomes U+FFFD here rather than stopping the writer.
-std::pair<char32_t, std::size_t> decode(std::string_view text, std::size_t at) {
-    auto byte = static_cast<unsigned char>(text[at]);
-    std::size_t length = byte < 0x80           ? 1
-                         : (byte >> 5) == 0x6  ? 2
-                         : (byte >> 4) == 0xE  ? 3
-                         : (byte >> 3) == 0x1E ? 4
-                                               : 0;
-    if (length == 0 || at + length > text.size()) return {0xFFFD, 1};
-    if (length == 1) return {byte, 1};
-    char32_t c = byte & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        auto next = static_cast<unsigned char>(text[at + i]);
-        if ((next & 0xC0) != 0x80) return {0xFFFD, 1};
-        c = (c << 6) | (next & 0x3F);
-    }
-    return {c, length};
-}
-
 // \uN takes a signed 16-bit number; "?" is the stand-in a reader without Unicode shows (\uc1).
 void appendUnicodeEscape(std::string& out, char16_t unit) {
     out += "\\u";
@@ -40,7 +22,9 @@ void appendUnicodeEscape(std::string& out, char16_t unit) {
 
 void appendEscapedText(std::string& out, std::string_view text) {
     for (std::size_t at = 0; at < text.size();) {
-        auto [c, length] = decode(text, at);
+        // The string repairs invalid UTF-8 on the way in, but a stray byte still becomes U+FFFD here rather
+        // than stopping the writer.
+        auto [c, length] = decodeUTF8(text, at);
         at += length;
         if (c == '\\' || c == '{' || c == '}') {
             out += '\\';

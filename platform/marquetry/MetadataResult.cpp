@@ -1,5 +1,7 @@
 #include <marquetry/MetadataResult.h>
 
+#include <foundation/Joined.h>
+
 #include <sstream>
 
 namespace marquetry {
@@ -14,10 +16,7 @@ std::string description(const MetadataResult::Value& value) {
         return stream.str();
     }
     if (const auto* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
-    std::string joined;
-    for (const auto& item : std::get<std::vector<std::string>>(value))
-        joined += (joined.empty() ? "" : ", ") + item;
-    return joined;
+    return foundation::joined(std::get<std::vector<std::string>>(value), ", ");
 }
 
 } // namespace marquetry

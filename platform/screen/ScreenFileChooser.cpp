@@ -4,6 +4,7 @@
 
 #include <appkit/SavePanel.h>
 
+#include <foundation/Joined.h>
 #include <foundation/URL.h>
 
 #include <cctype>
@@ -86,12 +87,9 @@ ScreenFileChooser::ScreenFileChooser(GtkWindowServer& server, const Ref<appkit::
     const auto& types = panel->allowedFileTypes();
     if (!types.empty() && !m_selectsFolders) {
         GtkFileFilter* filter = gtk_file_filter_new();
-        std::string name;
-        for (const auto& type : types) {
+        for (const auto& type : types)
             gtk_file_filter_add_pattern(filter, caseFreePattern(type).c_str());
-            name += (name.empty() ? "" : ", ") + type;
-        }
-        gtk_file_filter_set_name(filter, name.c_str());
+        gtk_file_filter_set_name(filter, foundation::joined(types, ", ").c_str());
         gtk_file_chooser_add_filter(chooser, filter);
     }
     g_signal_connect(m_chooser, "response", G_CALLBACK(onResponse), this);

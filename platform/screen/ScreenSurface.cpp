@@ -6,6 +6,7 @@
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
+#include <foundation/Joined.h>
 #include <foundation/Log.h>
 
 #include <graphics/Color.h>
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace screen {
 
@@ -290,17 +292,15 @@ void ScreenSurface::queueBeyond(cairo_t* cr, const cairo_region_t* damage) {
 namespace {
 
 // The innermost views (in window coordinates, y up) that meet a rectangle.
-void viewsMeeting(const Ref<appkit::View>& view, const graphics::Rect& rect, std::string& names, int& count) {
-    if (!view || view->isHidden() || count >= 6) return;
+void viewsMeeting(const Ref<appkit::View>& view, const graphics::Rect& rect,
+                  std::vector<std::string>& names) {
+    if (!view || view->isHidden() || names.size() >= 6) return;
     const auto frame = view->convertRectTo(view->bounds(), nullptr);
     if (frame.intersection(rect).isEmpty()) return;
-    const int before = count;
+    const auto before = names.size();
     for (const auto& subview : view->subviews())
-        viewsMeeting(subview, rect, names, count);
-    if (count == before) {
-        names += (names.empty() ? "" : ", ") + std::string(view->className());
-        ++count;
-    }
+        viewsMeeting(subview, rect, names);
+    if (names.size() == before) names.emplace_back(view->className());
 }
 
 } // namespace
@@ -339,13 +339,12 @@ void ScreenSurface::checkDamage(appkit::Window& window, int scale) {
     const graphics::Rect missed{
         static_cast<double>(minX) / scale, size.height - static_cast<double>(maxY + 1) / scale,
         static_cast<double>(maxX + 1 - minX) / scale, static_cast<double>(maxY + 1 - minY) / scale};
-    std::string names;
-    int count = 0;
-    viewsMeeting(window.contentView(), missed, names, count);
+    std::vector<std::string> names;
+    viewsMeeting(window.contentView(), missed, names);
     foundation::Log::warning("The screen missed a change of \"" + window.title() + "\" in [" +
                              std::to_string(missed.minX()) + ", " + std::to_string(missed.minY()) + ", " +
                              std::to_string(missed.width()) + ", " + std::to_string(missed.height()) +
-                             "], over " + names);
+                             "], over " + foundation::joined(names, ", "));
     // Shown right from now on, so that one miss is told once.
     cairo_t* copy = cairo_create(shown);
     cairo_set_source_surface(copy, expected, 0, 0);

@@ -2,6 +2,7 @@
 
 #include <appkit/Application.h>
 #include <appkit/Event.h>
+#include <appkit/Forward.h>
 #include <appkit/TableViewDataSource.h>
 
 #include <foundation/IndexSet.h>
@@ -14,21 +15,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class CollectionView;
-struct IndexPath;
-class Slider;
-class Control;
-class Menu;
-class MenuItem;
-class PopUpButton;
-class Stepper;
-class TableView;
-class TextField;
-class View;
-class Window;
-} // namespace appkit
 
 namespace testkit {
 

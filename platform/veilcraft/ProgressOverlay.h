@@ -4,10 +4,6 @@
 
 #include <string>
 
-namespace appkit {
-class Window;
-}
-
 namespace veilcraft {
 
 // A veil over a window while work runs: a spinning indicator with a title and a subtitle, centred on a

@@ -315,7 +315,7 @@ protected:
     std::vector<typed_text_tests::SetUp> setUps() {
         std::vector<typed_text_tests::SetUp> all;
         for (const auto& opener : host::windowOpeners()) {
-            if (!opener.needsTag) {
+            if (opener.tagArgument == host::WindowOpener::TagArgument::optional) {
                 all.push_back({opener.name, opener.open});
                 continue;
             }

@@ -77,7 +77,7 @@ void PresetEditStepSelectActionViewController::setup(
 std::optional<PresetEditionStep> PresetEditStepSelectActionViewController::nextPresetEditionStep() const {
     auto* wizard = PresetWizardInterfaceController::of(presetWindowController());
     if (wizard && wizard->cache().flatEdition && wizard->cache().flatEdition->hasAdditionalSettings())
-        return PresetEditionStep::actionEdition;
+        return nextStepInGraph();
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include <VelloranForPhotos/editors/keywords/KeywordEditionViewController.h>
 
+#include "../EditorClass_p.h"
+
 #include <VelloranForPhotos/editors/keywords/KeywordEditionKeywordTableCellView.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -25,6 +27,10 @@
 #include <foundation/Joined.h>
 
 #include <variant>
+
+#include <VelloranForPhotos/editors/TagItemDisplay.h>
+#include <ledgerine/tables/TagValueTableRowValue.h>
+#include <tagwright/TagItem.h>
 
 namespace velloran {
 
@@ -312,6 +318,47 @@ bool KeywordEditionViewController::shouldCollapseItem(appkit::OutlineView&, cons
 
 void KeywordEditionViewController::outlineViewSelectionDidChange(const foundation::Notification&) {
     updateAddButton();
+}
+
+namespace {
+
+class KeywordClass final : public detail::NamedClass {
+public:
+    KeywordClass()
+        : NamedClass("KeywordEditionViewController", "KeywordEditionView",
+                     detail::editorType<KeywordEditionViewController>()) {}
+
+    ContentValue contentFromTagValue(const ledgerine::TagValueTableRowValue& rowValue) const override {
+        auto content = NamedClass::contentFromTagValue(rowValue);
+        if (auto value = detail::oneValue(rowValue))
+            content.item = ContentValue::words(
+                std::nullopt, keywords(*rowValue.tagItem, *value).value_or(std::vector<std::string>()));
+        return content;
+    }
+    bool supportsAppendPrependAction() const override { return true; }
+    ContentValue
+    contentFromPresetEntry(const ledgerine::PresetEditionTableRowValue& rowValue) const override {
+        auto content = NamedClass::contentFromPresetEntry(rowValue);
+        if (const auto* settings = detail::customValue(rowValue)) {
+            const auto& item = *rowValue.tagItem;
+            detail::applyInsertionRule(
+                content, *settings,
+                {"PresetEditionReplaceWordsActionLabel", "PresetEditionPrependWordsActionLabel",
+                 "PresetEditionAppendWordsActionLabel"},
+                [&](std::string label, const std::string& value) {
+                    return ContentValue::words(std::move(label),
+                                               keywords(item, value).value_or(std::vector<std::string>()));
+                });
+        }
+        return content;
+    }
+};
+
+} // namespace
+
+const EditorClass& EditorClasses::KeywordEditionViewController() {
+    static const KeywordClass editorClass;
+    return editorClass;
 }
 
 } // namespace velloran

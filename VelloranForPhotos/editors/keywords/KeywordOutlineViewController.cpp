@@ -1,11 +1,9 @@
 #include <VelloranForPhotos/editors/keywords/KeywordOutlineViewController.h>
 
-#include <VelloranForPhotos/editors/keywords/KeywordHeaderTableCellView.h>
+#include <VelloranForPhotos/editors/keywords/KeywordInfoTableCellView.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerInterfaceController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordMoreTableCellView.h>
 #include <VelloranForPhotos/editors/keywords/KeywordNameTableCellView.h>
-#include <VelloranForPhotos/editors/keywords/KeywordPersonTableCellView.h>
-#include <VelloranForPhotos/editors/keywords/KeywordSynonymsTableCellView.h>
 #include <VelloranForPhotos/kit/FileTableRowView.h>
 #include <VelloranForPhotos/kit/PrivateRowDrag.h>
 
@@ -42,9 +40,9 @@ KeywordManager& sharedManager() {
 }
 
 template <class Cell>
-Ref<appkit::View> makeKeywordCell(appkit::OutlineView& outline, const Ref<foundation::Object>& owner,
-                                  const Ref<KeywordItem>& item) {
-    auto view = outline.makeView(Cell::defaultIdentifier(), owner);
+Ref<appkit::View> makeKeywordCell(appkit::OutlineView& outline, std::string_view identifier,
+                                  const Ref<foundation::Object>& owner, const Ref<KeywordItem>& item) {
+    auto view = outline.makeView(std::string(identifier), owner);
     if (auto cell = foundation::dynamicCast<Cell>(view)) cell->setObjectValue(Ref<foundation::Object>(item));
     return view;
 }
@@ -271,31 +269,36 @@ Ref<appkit::View> KeywordOutlineViewController::viewFor(appkit::OutlineView&,
     const auto keyword = outlineKeywordOf(item);
     const auto& id = column->identifier();
     if (id == KeywordNameTableCellView::columnIdentifier()) return makeNameTableCellView(keyword);
-    if (id == KeywordHeaderTableCellView::columnIdentifier()) return makeHeaderTableCellView(keyword);
-    if (id == KeywordPersonTableCellView::columnIdentifier()) return makePersonTableCellView(keyword);
-    if (id == KeywordSynonymsTableCellView::columnIdentifier()) return makeSynonymsTableCellView(keyword);
+    if (id == KeywordInfoTableCellView::header.columnIdentifier) return makeHeaderTableCellView(keyword);
+    if (id == KeywordInfoTableCellView::person.columnIdentifier) return makePersonTableCellView(keyword);
+    if (id == KeywordInfoTableCellView::synonyms.columnIdentifier) return makeSynonymsTableCellView(keyword);
     if (id == KeywordMoreTableCellView::columnIdentifier()) return makeMoreTableCellView(keyword);
     return nullptr;
 }
 
 Ref<appkit::View> KeywordOutlineViewController::makeNameTableCellView(const Ref<KeywordItem>& item) {
-    return makeKeywordCell<KeywordNameTableCellView>(*m_outlineView, selfRef(), item);
+    return makeKeywordCell<KeywordNameTableCellView>(
+        *m_outlineView, KeywordNameTableCellView::defaultIdentifier(), selfRef(), item);
 }
 
 Ref<appkit::View> KeywordOutlineViewController::makeHeaderTableCellView(const Ref<KeywordItem>& item) {
-    return makeKeywordCell<KeywordHeaderTableCellView>(*m_outlineView, selfRef(), item);
+    return makeKeywordCell<KeywordInfoTableCellView>(
+        *m_outlineView, KeywordInfoTableCellView::header.defaultIdentifier, selfRef(), item);
 }
 
 Ref<appkit::View> KeywordOutlineViewController::makePersonTableCellView(const Ref<KeywordItem>& item) {
-    return makeKeywordCell<KeywordPersonTableCellView>(*m_outlineView, selfRef(), item);
+    return makeKeywordCell<KeywordInfoTableCellView>(
+        *m_outlineView, KeywordInfoTableCellView::person.defaultIdentifier, selfRef(), item);
 }
 
 Ref<appkit::View> KeywordOutlineViewController::makeSynonymsTableCellView(const Ref<KeywordItem>& item) {
-    return makeKeywordCell<KeywordSynonymsTableCellView>(*m_outlineView, selfRef(), item);
+    return makeKeywordCell<KeywordInfoTableCellView>(
+        *m_outlineView, KeywordInfoTableCellView::synonyms.defaultIdentifier, selfRef(), item);
 }
 
 Ref<appkit::View> KeywordOutlineViewController::makeMoreTableCellView(const Ref<KeywordItem>& item) {
-    return makeKeywordCell<KeywordMoreTableCellView>(*m_outlineView, selfRef(), item);
+    return makeKeywordCell<KeywordMoreTableCellView>(
+        *m_outlineView, KeywordMoreTableCellView::defaultIdentifier(), selfRef(), item);
 }
 
 Ref<appkit::TableRowView> KeywordOutlineViewController::rowViewForItem(appkit::OutlineView& outline,

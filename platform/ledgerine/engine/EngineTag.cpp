@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <foundation/Joined.h>
+
 namespace ledgerine {
 
 EngineValue EngineValue::single(std::string text) {
@@ -14,10 +16,7 @@ EngineValue EngineValue::single(std::string text) {
 EngineValue EngineValue::list(std::vector<std::string> items) {
     EngineValue value;
     value.isList = true;
-    for (size_t index = 0; index < items.size(); ++index) {
-        if (index > 0) value.text += listSeparator;
-        value.text += items[index];
-    }
+    value.text = foundation::joined(items, listSeparator);
     value.items = std::move(items);
     return value;
 }

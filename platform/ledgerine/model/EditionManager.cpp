@@ -10,6 +10,7 @@
 
 #include <foundation/Data.h>
 #include <foundation/Dispatch.h>
+#include <foundation/Joined.h>
 #include <foundation/NotificationCenter.h>
 
 #include <tagwright/TagItem.h>
@@ -57,13 +58,6 @@ bool isSameNumber(const tagwright::TagItem& item, const std::string& sent, const
     const double a = std::strtod(sent.c_str(), &sentEnd);
     const double b = std::strtod(held.c_str(), &heldEnd);
     return *sentEnd == '\0' && *heldEnd == '\0' && a == b;
-}
-
-std::string joined(const std::vector<std::string>& lines, std::string_view separator = "; ") {
-    std::string text;
-    for (const std::string& line : lines)
-        text += (text.empty() ? "" : std::string(separator)) + line;
-    return text;
 }
 
 // The text to send for a value: the engine takes "base64:" text as the bytes it stands for, so a text tag
@@ -165,7 +159,7 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
         // The engine says only that it could not write the new copy; a full disk is the user's to mend.
         if (error.code() == EngineError::Code::writeFailed && lacksSpaceForCopy(url))
             outcome.errors.emplace_back(EditionError::Code::diskFull, url, std::string(),
-                                        joined(error.details()));
+                                        foundation::joined(error.details(), "; "));
         else
             outcome.errors.emplace_back(EditionError::Code::engineFailed, std::filesystem::path(),
                                         std::string(), error.what());
@@ -218,11 +212,13 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     }
     if (!missed.empty()) {
         if (result.warnings.empty())
-            outcome.errors.emplace_back(EditionError::Code::valuesNotHeld, url, joined(missed, ", "),
-                                        joined(missedStreams, " or "));
+            outcome.errors.emplace_back(EditionError::Code::valuesNotHeld, url,
+                                        foundation::joined(missed, ", "),
+                                        foundation::joined(missedStreams, " or "));
         else
-            outcome.errors.emplace_back(EditionError::Code::valuesNotWritten, url, joined(missed, ", "),
-                                        joined(result.warnings));
+            outcome.errors.emplace_back(EditionError::Code::valuesNotWritten, url,
+                                        foundation::joined(missed, ", "),
+                                        foundation::joined(result.warnings, "; "));
         outcome.keepsPending = true;
     }
     return outcome;

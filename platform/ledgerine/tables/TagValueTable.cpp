@@ -38,8 +38,8 @@ void TagValueTable::didInit() {
                                                   self->scheduleRefresh();
                                           });
     watch(m_request);
-    m_content =
-        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), nullptr);
+    m_content = std::make_shared<const Content>(
+        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), nullptr));
 }
 
 void TagValueTable::deinit() {
@@ -74,26 +74,26 @@ void TagValueTable::apply(Request request) {
     foundation::assertMainThread("TagValueTable::apply");
     m_outdated = false;
     watch(request);
-    Content content =
-        TagValueTableBuilder::build(request, TagSetManager::shared()->tagSet(request.domain), &m_content);
+    Content content = TagValueTableBuilder::build(request, TagSetManager::shared()->tagSet(request.domain),
+                                                  m_content.get());
     // The owner took the request from this table: with other entries, its selected rows are indexes into
     // the entries shown until now, so the same tags stay selected where they now stand.
-    if (!request.hasSameEntriesSource(m_content.request)) {
-        reselect(content, sameRows(m_content, request.selectedRows, content.entries));
+    if (!request.hasSameEntriesSource(m_content->request)) {
+        reselect(content, sameRows(*m_content, request.selectedRows, content.entries));
         request.selectedRows = content.selectedRows;
     }
 
     ReloadType type = ReloadType::everything();
-    if (request.hasSameEntriesSource(m_content.request) &&
-        TagValueTableBuilder::haveSameLayout(m_content.entries, content.entries)) {
-        auto changed = TagValueTableBuilder::changedRows(m_content.entries, content.entries);
+    if (request.hasSameEntriesSource(m_content->request) &&
+        TagValueTableBuilder::haveSameLayout(m_content->entries, content.entries)) {
+        auto changed = TagValueTableBuilder::changedRows(m_content->entries, content.entries);
         if (changed.isEmpty())
             type = ReloadType::selection();
-        else if (content.selectedRows == m_content.selectedRows)
+        else if (content.selectedRows == m_content->selectedRows)
             type = ReloadType::rows(std::move(changed));
     }
     m_request = std::move(request);
-    m_content = std::move(content);
+    m_content = std::make_shared<const Content>(std::move(content));
     post(type);
 }
 
@@ -110,20 +110,20 @@ void TagValueTable::refresh() {
     // Cleared first: a change reported while building schedules the next rebuild.
     m_refreshScheduled = false;
     m_outdated = false;
-    Content content =
-        TagValueTableBuilder::build(m_request, TagSetManager::shared()->tagSet(m_request.domain), &m_content);
+    Content content = TagValueTableBuilder::build(
+        m_request, TagSetManager::shared()->tagSet(m_request.domain), m_content.get());
 
-    if (TagValueTableBuilder::haveSameLayout(m_content.entries, content.entries)) {
-        auto changed = TagValueTableBuilder::changedRows(m_content.entries, content.entries);
-        m_content = std::move(content);
+    if (TagValueTableBuilder::haveSameLayout(m_content->entries, content.entries)) {
+        auto changed = TagValueTableBuilder::changedRows(m_content->entries, content.entries);
+        m_content = std::make_shared<const Content>(std::move(content));
         if (!changed.isEmpty()) post(ReloadType::rows(std::move(changed)));
         return;
     }
 
     // Rows moved: keep the same rows (tags, and the places of copies) selected where they now stand.
-    reselect(content, sameRows(m_content, m_content.selectedRows, content.entries));
+    reselect(content, sameRows(*m_content, m_content->selectedRows, content.entries));
     m_request.selectedRows = content.selectedRows;
-    m_content = std::move(content);
+    m_content = std::make_shared<const Content>(std::move(content));
     post(ReloadType::everything());
 }
 

@@ -12,6 +12,7 @@
 #include <foundation/Object.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -78,10 +79,13 @@ public:
     // The kind of a did-reload notification; none for any other notification.
     static std::optional<ReloadType> reloadType(const foundation::Notification& note);
 
-    Content content() const { return m_content; }
+    Content content() const { return *m_content; }
     // The same content without a copy, for per-row callbacks on the main thread; valid until the next
     // rebuild.
-    const Content& currentContent() const { return m_content; }
+    const Content& currentContent() const { return *m_content; }
+    // The same content, shared: a rebuild makes a new content and never changes this one, so a reader that
+    // holds it reads it as a copy, even when what it does makes the table rebuild.
+    std::shared_ptr<const Content> sharedContent() const { return m_content; }
     Request request() const { return m_request; }
     void apply(Request request);
 
@@ -112,7 +116,7 @@ private:
     static void reselect(Content& content, foundation::IndexSet rows);
 
     Request m_request;
-    Content m_content;
+    std::shared_ptr<const Content> m_content{std::make_shared<const Content>()};
     std::atomic<bool> m_outdated{false};
     std::atomic<bool> m_refreshScheduled{false};
     mutable std::mutex m_watchMutex;

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <foundation/Joined.h>
+
 namespace ledgerine {
 
 namespace {
@@ -46,10 +48,7 @@ std::string TextLocation::shortFormattedAddress() const {
         parts.push_back(*text);
     else if (auto text = nonBlank(countryCode))
         parts.push_back(*text);
-    std::string joined;
-    for (const auto& part : parts)
-        joined += (joined.empty() ? "" : ", ") + part;
-    return joined;
+    return foundation::joined(parts, ", ");
 }
 
 void to_json(nlohmann::json& json, const TextLocation& location) {

@@ -1,15 +1,10 @@
 #pragma once
 
+#include <appkit/Forward.h>
+
 #include <foundation/Object.h>
 
 #include <string>
-
-namespace appkit {
-class Button;
-class Control;
-class MenuItem;
-class TextField;
-} // namespace appkit
 
 // Small conveniences for controls and menu items.
 namespace quillet {

@@ -2,6 +2,7 @@
 
 #include <quillet/ui/DynamicItemSettings.h>
 
+#include <appkit/Forward.h>
 #include <appkit/Toolbar.h>
 
 #include <foundation/Object.h>
@@ -10,11 +11,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace appkit {
-class Menu;
-class ToolbarItem;
-} // namespace appkit
 
 namespace quillet {
 

@@ -1,13 +1,10 @@
 #pragma once
 
 #include <appkit/Alert.h>
+#include <appkit/Forward.h>
 
 #include <string>
 #include <vector>
-
-namespace appkit {
-class TextView;
-}
 
 namespace quillet {
 

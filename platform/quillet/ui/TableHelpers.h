@@ -1,10 +1,8 @@
 #pragma once
 
-#include <foundation/IndexSet.h>
+#include <appkit/Forward.h>
 
-namespace appkit {
-class TableView;
-}
+#include <foundation/IndexSet.h>
 
 // Selection and scrolling conveniences for tables and outlines. Rows out of range are ignored.
 namespace quillet {

@@ -1,14 +1,10 @@
 #pragma once
 
+#include <appkit/Forward.h>
+
 #include <foundation/Object.h>
 
 #include <graphics/Geometry.h>
-
-namespace appkit {
-class ProgressIndicator;
-class View;
-struct Event;
-} // namespace appkit
 
 namespace quillet {
 

@@ -2,12 +2,6 @@
 
 #include <appkit/Forward.h>
 
-namespace appkit {
-class ViewController;
-class Window;
-class WindowController;
-} // namespace appkit
-
 namespace quillet {
 
 // Commits the text being edited in the window (the field editor's), even when the field would rather

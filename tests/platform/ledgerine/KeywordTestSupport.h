@@ -3,6 +3,7 @@
 #include <ledgerine/keywords/KeywordItem.h>
 
 #include <foundation/IndexSet.h>
+#include <foundation/Joined.h>
 
 #include <string>
 #include <vector>
@@ -18,38 +19,24 @@ inline foundation::Ref<KeywordItem> keyword(std::string name,
                                          std::move(children));
 }
 
+inline std::string describe(const std::vector<foundation::Ref<KeywordItem>>& items);
+
 // A tree in one line: "name[hp]{synonym|synonym}(child,child)", the flags and lists only when set.
 inline std::string describe(const KeywordItem& item) {
     std::string text = item.name();
     if (item.isHeader() || item.isPerson())
         text += std::string("[") + (item.isHeader() ? "h" : "") + (item.isPerson() ? "p" : "") + "]";
-    if (!item.synonyms().empty()) {
-        text += "{";
-        for (std::size_t n = 0; n < item.synonyms().size(); ++n)
-            text += (n ? "|" : "") + item.synonyms()[n];
-        text += "}";
-    }
-    if (!item.children().empty()) {
-        text += "(";
-        for (std::size_t n = 0; n < item.children().size(); ++n)
-            text += (n ? "," : "") + describe(*item.children()[n]);
-        text += ")";
-    }
+    if (!item.synonyms().empty()) text += "{" + foundation::joined(item.synonyms(), "|") + "}";
+    if (!item.children().empty()) text += "(" + describe(item.children()) + ")";
     return text;
 }
 
 inline std::string describe(const std::vector<foundation::Ref<KeywordItem>>& items) {
-    std::string text;
-    for (std::size_t n = 0; n < items.size(); ++n)
-        text += (n ? "," : "") + describe(*items[n]);
-    return text;
+    return foundation::joined(items, ",", [](const auto& item) { return describe(*item); });
 }
 
 inline std::string indexes(const foundation::IndexSet& set) {
-    std::string text;
-    for (auto index : set)
-        text += (text.empty() ? "" : ",") + std::to_string(index);
-    return text;
+    return foundation::joined(set, ",", [](auto index) { return std::to_string(index); });
 }
 
 // A straight line of keywords, `levels` deep, named by their level.

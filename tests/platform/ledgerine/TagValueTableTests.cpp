@@ -357,6 +357,21 @@ TEST_F(TagValueTableTest, filterDropsRowsAndTheHeadersLeftEmpty) {
     EXPECT_EQ(describeContent(table->content()), (std::vector<std::string>{"§IPTC", "IPTC:City=Brest*"}));
 }
 
+// A view holds the shared content while what it does (selecting rows) applies requests: what it holds must
+// read as it was taken, through a filter's rebuild and a change of a file's value alike.
+TEST_F(TagValueTableTest, aHeldSharedContentStaysAsItWasThroughRebuilds) {
+    const auto held = table->sharedContent();
+    const auto before = describeContent(*held);
+    apply([](auto& r) {
+        r.filter.valueStateConstraint = TagValueTable::Filter::ValueStateConstraint::without;
+    });
+    photo->set("EXIF:Make", std::string("Nikon"));
+    foundation::RunLoop::main().drain();
+    EXPECT_NE(describeContent(table->content()), before);
+    EXPECT_EQ(describeContent(*held), before);
+    EXPECT_EQ(describeContent(*table->sharedContent()), describeContent(table->content()));
+}
+
 TEST_F(TagValueTableTest, rowsAreEditableOnlyWhenEveryFileCanWriteThem) {
     auto row = [&](std::size_t index) { return *table->content().entries[index].rowValue(); };
     EXPECT_TRUE(row(1).isEditable);

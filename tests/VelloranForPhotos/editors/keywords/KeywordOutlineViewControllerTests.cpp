@@ -2,11 +2,9 @@
 
 #include "KeywordWindowTestSupport.h"
 
-#include <VelloranForPhotos/editors/keywords/KeywordHeaderTableCellView.h>
+#include <VelloranForPhotos/editors/keywords/KeywordInfoTableCellView.h>
 #include <VelloranForPhotos/editors/keywords/KeywordMoreTableCellView.h>
 #include <VelloranForPhotos/editors/keywords/KeywordNameTableCellView.h>
-#include <VelloranForPhotos/editors/keywords/KeywordPersonTableCellView.h>
-#include <VelloranForPhotos/editors/keywords/KeywordSynonymsTableCellView.h>
 
 #include <appkit/DraggingSession.h>
 #include <appkit/Event.h>
@@ -261,17 +259,18 @@ TEST_F(KeywordOutlineTest, cellsShowTheirKeywordAndRedrawOnlyTheirOwnRow) {
     ASSERT_TRUE(keywords().insertItems(
         {keyword("Sea", {}, true, false, {"Ocean", "Mer"}), keyword("Ada", {}, false, true)}, 0));
     open();
-    using velloran::KeywordHeaderTableCellView;
+    using velloran::KeywordInfoTableCellView;
     using velloran::KeywordNameTableCellView;
-    using velloran::KeywordPersonTableCellView;
-    using velloran::KeywordSynonymsTableCellView;
+    const std::string header(KeywordInfoTableCellView::header.columnIdentifier);
+    const std::string person(KeywordInfoTableCellView::person.columnIdentifier);
+    const std::string synonyms(KeywordInfoTableCellView::synonyms.columnIdentifier);
     EXPECT_EQ(textAt(0, KeywordNameTableCellView::columnIdentifier()), "Sea");
-    EXPECT_EQ(textAt(0, KeywordHeaderTableCellView::columnIdentifier()), "yes");
-    EXPECT_EQ(textAt(0, KeywordPersonTableCellView::columnIdentifier()), "no");
-    EXPECT_EQ(textAt(0, KeywordSynonymsTableCellView::columnIdentifier()), "2");
-    EXPECT_EQ(textAt(1, KeywordHeaderTableCellView::columnIdentifier()), "no");
-    EXPECT_EQ(textAt(1, KeywordPersonTableCellView::columnIdentifier()), "yes");
-    EXPECT_EQ(textAt(1, KeywordSynonymsTableCellView::columnIdentifier()), "0");
+    EXPECT_EQ(textAt(0, header), "yes");
+    EXPECT_EQ(textAt(0, person), "no");
+    EXPECT_EQ(textAt(0, synonyms), "2");
+    EXPECT_EQ(textAt(1, header), "no");
+    EXPECT_EQ(textAt(1, person), "yes");
+    EXPECT_EQ(textAt(1, synonyms), "0");
 
     const auto generation = outline->contentGeneration();
     auto otherName = cellAt<KeywordNameTableCellView>(1);
@@ -279,21 +278,23 @@ TEST_F(KeywordOutlineTest, cellsShowTheirKeywordAndRedrawOnlyTheirOwnRow) {
     at({0})->setPerson(true);
     at({0})->setSynonyms({});
     EXPECT_EQ(textAt(0, KeywordNameTableCellView::columnIdentifier()), "Ocean Sea");
-    EXPECT_EQ(textAt(0, KeywordPersonTableCellView::columnIdentifier()), "yes");
-    EXPECT_EQ(textAt(0, KeywordSynonymsTableCellView::columnIdentifier()), "0");
+    EXPECT_EQ(textAt(0, person), "yes");
+    EXPECT_EQ(textAt(0, synonyms), "0");
     EXPECT_EQ(outline->contentGeneration(), generation) << "no reload of the outline";
     EXPECT_EQ(cellAt<KeywordNameTableCellView>(1), otherName);
     EXPECT_EQ(textAt(1, KeywordNameTableCellView::columnIdentifier()), "Ada");
 
     // Without a keyword the flag cells read as set, and the counts as none.
-    auto header = make<KeywordHeaderTableCellView>(graphics::Rect(0, 0, 70, 24));
-    header->awakeFromNib();
-    header->setObjectValue(std::string("not a keyword"));
-    EXPECT_EQ(header->textTextField()->stringValue(), "yes");
-    auto synonyms = make<KeywordSynonymsTableCellView>(graphics::Rect(0, 0, 70, 24));
-    synonyms->awakeFromNib();
-    synonyms->setObjectValue(std::any());
-    EXPECT_EQ(synonyms->textTextField()->stringValue(), "0");
+    auto headerCell =
+        make<KeywordInfoTableCellView>(KeywordInfoTableCellView::header, graphics::Rect(0, 0, 70, 24));
+    headerCell->awakeFromNib();
+    headerCell->setObjectValue(std::string("not a keyword"));
+    EXPECT_EQ(headerCell->textTextField()->stringValue(), "yes");
+    auto synonymsCell =
+        make<KeywordInfoTableCellView>(KeywordInfoTableCellView::synonyms, graphics::Rect(0, 0, 70, 24));
+    synonymsCell->awakeFromNib();
+    synonymsCell->setObjectValue(std::any());
+    EXPECT_EQ(synonymsCell->textTextField()->stringValue(), "0");
 }
 
 // The row menu acts on the row's own keyword; while a keyword sheet is open only delete is offered.

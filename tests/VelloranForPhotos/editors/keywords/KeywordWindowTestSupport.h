@@ -1,5 +1,7 @@
 #pragma once
 
+#include "../../../platform/ledgerine/KeywordTestSupport.h"
+
 #include <VelloranForPhotos/editors/keywords/KeywordEditItemWindowController.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerRegistration.h>
 #include <VelloranForPhotos/editors/keywords/KeywordManagerWindowController.h>
@@ -27,37 +29,8 @@ using ledgerine::KeywordItem;
 using ledgerine::KeywordManager;
 using Items = std::vector<Ref<KeywordItem>>;
 
-inline Ref<KeywordItem> keyword(std::string name, Items children = {}, bool isHeader = false,
-                                bool isPerson = false, std::vector<std::string> synonyms = {}) {
-    return make<KeywordItem>(std::move(name), isHeader, isPerson, std::move(synonyms), std::move(children));
-}
-
-// A tree in one line: "name[hp]{synonym|synonym}(child,child)", the flags and lists only when set.
-inline std::string describe(const KeywordItem& item) {
-    std::string text = item.name();
-    if (item.isHeader() || item.isPerson())
-        text += std::string("[") + (item.isHeader() ? "h" : "") + (item.isPerson() ? "p" : "") + "]";
-    if (!item.synonyms().empty()) {
-        text += "{";
-        for (std::size_t n = 0; n < item.synonyms().size(); ++n)
-            text += (n ? "|" : "") + item.synonyms()[n];
-        text += "}";
-    }
-    if (!item.children().empty()) {
-        text += "(";
-        for (std::size_t n = 0; n < item.children().size(); ++n)
-            text += (n ? "," : "") + describe(*item.children()[n]);
-        text += ")";
-    }
-    return text;
-}
-
-inline std::string describe(const Items& items) {
-    std::string text;
-    for (std::size_t n = 0; n < items.size(); ++n)
-        text += (n ? "," : "") + describe(*items[n]);
-    return text;
-}
+using ledgerine::testing::describe;
+using ledgerine::testing::keyword;
 
 inline KeywordManager& keywords() {
     return *KeywordManager::shared();
