@@ -37,7 +37,9 @@ public:
     std::optional<PresetEditionStep> currentPresetEditionStep() const override {
         return PresetEditionStep::actionEdition;
     }
-    std::optional<PresetEditionStep> previousPresetEditionStep() const override { return previousStepInGraph(); }
+    std::optional<PresetEditionStep> previousPresetEditionStep() const override {
+        return previousStepInGraph();
+    }
     std::optional<PresetEditionStep> nextPresetEditionStep() const override { return nextStepInGraph(); }
     bool canSavePresetEditionChangesAndContinue() const override { return true; }
     void saveChangesToPresetEditionCache(bool apply) override;

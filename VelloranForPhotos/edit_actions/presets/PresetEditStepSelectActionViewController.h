@@ -38,7 +38,9 @@ public:
     std::optional<PresetEditionStep> currentPresetEditionStep() const override {
         return PresetEditionStep::actionSelection;
     }
-    std::optional<PresetEditionStep> previousPresetEditionStep() const override { return previousStepInGraph(); }
+    std::optional<PresetEditionStep> previousPresetEditionStep() const override {
+        return previousStepInGraph();
+    }
     std::optional<PresetEditionStep> nextPresetEditionStep() const override;
     bool canSavePresetEditionChangesAndContinue() const override { return m_flatPresetEdition.has_value(); }
     void saveChangesToPresetEditionCache(bool apply) override;

@@ -46,7 +46,9 @@ public:
     std::optional<PresetEditionStep> currentPresetEditionStep() const override {
         return PresetEditionStep::tagSelection;
     }
-    std::optional<PresetEditionStep> previousPresetEditionStep() const override { return previousStepInGraph(); }
+    std::optional<PresetEditionStep> previousPresetEditionStep() const override {
+        return previousStepInGraph();
+    }
     std::optional<PresetEditionStep> nextPresetEditionStep() const override { return nextStepInGraph(); }
     bool canSavePresetEditionChangesAndContinue() const override { return m_selectedTagName.has_value(); }
     void saveChangesToPresetEditionCache(bool apply) override;
