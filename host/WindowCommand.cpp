@@ -122,7 +122,7 @@ std::string knownNames() {
     std::string names;
     for (const auto& opener : windowOpeners()) {
         names += "\n  " + opener.name;
-        if (!opener.needsTag) continue;
+        if (opener.tagArgument != WindowOpener::TagArgument::required) continue;
         const tagwright::TagItem* example = nullptr;
         for (const auto* item : tagwright::TagItem::allCases()) {
             if (opener.opensOn && !opener.opensOn(*item)) continue;
