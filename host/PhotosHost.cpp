@@ -132,7 +132,6 @@ PhotosHost::PhotosHost(Answers answers, Output output) : m_answers(answers) {
     // Shown by start(): made before the screen's start, the window shows once the screen is there.
     if (output == Output::window) {
         m_window = EditingFrame::makeWindow(m_frame);
-        rememberWindowSize(m_window, "EditingFrame");
     } else {
         m_frame->view();
     }
@@ -228,6 +227,8 @@ bool PhotosHost::start(const std::string& path, Wait wait) {
     if (m_window) {
         // The task bar tells two open photos apart by their names; the frame's bar names the extension.
         m_window->setTitle(std::filesystem::path(path).filename().string() + " — " + extensionName);
+        // Once the screen is there: only a window on it takes the size a person gave it.
+        rememberWindowSize(m_window, "EditingFrame");
         m_window->makeKeyAndOrderFront();
     }
     photos::ContentEditingInput::Contents contents;

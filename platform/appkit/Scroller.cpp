@@ -104,9 +104,16 @@ void Scroller::deinit() {
     View::deinit();
 }
 
+void Scroller::didInit() {
+    View::didInit();
+    setOverlapsSiblings(m_style == ScrollerStyle::overlay);
+}
+
 void Scroller::setScrollerStyle(ScrollerStyle style) {
     if (m_style == style) return;
     m_style = style;
+    // An overlay bar lies over the content it scrolls; a legacy one takes room beside it.
+    setOverlapsSiblings(style == ScrollerStyle::overlay);
     cancelFade();
     setAlpha(1);
     setHidden(style == ScrollerStyle::overlay);

@@ -68,6 +68,7 @@ public:
 
 protected:
     Scroller() = default;
+    void didInit() override;
     void deinit() override;
 
 private:

@@ -379,6 +379,8 @@ void TableView::ensureTiled() {
 
 void TableView::layout() {
     Control::layout();
+    // The columns follow the width first, so that the rows are measured at it in the same pass.
+    followShownWidth();
     if (m_rowHeightsStale) measureRowHeightsAgain();
     tile();
 }

@@ -127,7 +127,8 @@ TEST_F(PhotosHostTest, aPictureTooLargeToDecodeInTimeShowsTheIconAndSaysWhy) {
     const bool started = photos.start(bomb.string());
     foundation::Log::setSink({});
     ASSERT_TRUE(started);
-    auto placeholder = photos.controller()->input()->displaySizeImage();
+    // Decoded after the first frame, as any placeholder is: the icon shows once the program has settled.
+    const auto& placeholder = photos.controller()->imageView->image();
     ASSERT_TRUE(placeholder);
     EXPECT_EQ(placeholder->symbolName(), "photo");
     ASSERT_EQ(logged.size(), 1u);

@@ -39,7 +39,8 @@ std::vector<std::string> windowNames() {
     std::vector<std::string> names;
     std::istringstream lines(listed.substr(std::min(listed.size(), listed.find("these do:"))));
     for (std::string line; std::getline(lines, line);)
-        if (line.rfind("  ", 0) == 0) names.push_back(line.substr(2));
+        // Each name, with the tag it may be opened on after it.
+        if (line.rfind("  ", 0) == 0) names.push_back(line.substr(2, line.find(' ', 2) - 2));
     return names;
 }
 

@@ -569,7 +569,8 @@ TEST_F(TableViewTest, cellBasedRowsAreDrawnWithTheirSelection) {
     EXPECT_EQ(texts[2].paragraphStyle()->lineBreakMode, graphics::LineBreakMode::byTruncatingTail);
     EXPECT_TRUE(texts[0].font() && texts[0].font()->isBold()) << "as the delegate's willDisplayCell set it";
     for (const auto& text : texts)
-        EXPECT_LE(text.baseRect().width(), 180) << text.text() << " stays in its column";
+        EXPECT_LE(text.baseRect().width(), table->tableColumns()[0]->width())
+            << text.text() << " stays in its column";
 
     // One selection, under the second row, the width of the table.
     std::vector<graphics::Rect> selections;
