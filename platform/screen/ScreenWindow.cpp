@@ -56,7 +56,16 @@ ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& w
     g_signal_connect(m_toplevel, "map-event", G_CALLBACK(onMapped), this);
     if (auto* parent = sheetParent()) {
         gtk_window_set_transient_for(GTK_WINDOW(m_toplevel), parent->gtkWindow());
-        gtk_window_set_modal(GTK_WINDOW(m_toplevel), TRUE);
+        // Modal to its parent alone, as a sheet is: the parent refuses input while the sheet is on it,
+        // and the window manager hears the sheet is modal. GTK's modality would block every window of
+        // the program, another photo's or the task monitor's.
+        auto hintModal = +[](GtkWidget* widget, gpointer) {
+            gdk_window_set_modal_hint(gtk_widget_get_window(widget), TRUE);
+        };
+        if (gtk_widget_get_realized(m_toplevel))
+            hintModal(m_toplevel, nullptr);
+        else
+            g_signal_connect(m_toplevel, "realize", G_CALLBACK(hintModal), nullptr);
         gtk_window_set_type_hint(GTK_WINDOW(m_toplevel), GDK_WINDOW_TYPE_HINT_DIALOG);
         // On Wayland the compositor places it over the parent; on X11 it hangs from the parent's top, as
         // a sheet does, which only screen coordinates can say there (placeAsSheet).
