@@ -197,4 +197,25 @@ std::size_t ProcessInfo::activeProcessorCount(std::size_t affinityCount, const f
     return count;
 }
 
+std::optional<double> ProcessInfo::loadAverage(const fs::path& root) {
+    const std::vector<std::string> lines = linesOf(root / "proc/loadavg");
+    if (lines.empty()) return std::nullopt;
+    const std::string_view first = split(lines.front(), ' ').front();
+    double load = 0;
+    const auto [end, error] = std::from_chars(first.data(), first.data() + first.size(), load);
+    if (error != std::errc() || end != first.data() + first.size() || !std::isfinite(load) || load < 0)
+        return std::nullopt;
+    return load;
+}
+
+std::size_t ProcessInfo::idleProcessorCount() const {
+    return idleProcessorCount(processorCount(), loadAverage("/"));
+}
+
+std::size_t ProcessInfo::idleProcessorCount(std::size_t processors, std::optional<double> load) {
+    if (!load) return processors;
+    const double idle = std::floor(static_cast<double>(processors) - *load + 0.5);
+    return idle <= 0 ? 0 : std::min(processors, static_cast<std::size_t>(idle));
+}
+
 } // namespace foundation

@@ -29,6 +29,13 @@ public:
     // The processors a process may use given its affinity mask's count and its control group files.
     static std::size_t activeProcessorCount(std::size_t affinityCount, const std::filesystem::path& root);
 
+    // The machine's processors that its load leaves idle: those online less the load average of the last
+    // minute (rounded), none when the load fills them. All of them when the load cannot be read.
+    std::size_t idleProcessorCount() const;
+    // The load average of the last minute, from `root`/proc/loadavg.
+    static std::optional<double> loadAverage(const std::filesystem::path& root);
+    static std::size_t idleProcessorCount(std::size_t processors, std::optional<double> load);
+
 private:
     ProcessInfo() = default;
 };

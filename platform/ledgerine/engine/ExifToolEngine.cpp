@@ -257,10 +257,18 @@ private:
 };
 
 size_t ExifToolEngine::defaultPoolSize() {
+    const foundation::ProcessInfo& info = foundation::ProcessInfo::processInfo();
+    return poolSizeFor(info.activeProcessorCount(), info.idleProcessorCount());
+}
+
+size_t ExifToolEngine::poolSizeFor(size_t activeProcessors, size_t idleProcessors) {
     // One process a processor this program may use keeps each busy on a large import; more would only
-    // wait for each other. Each holds tens of megabytes, hence the bound. The viewer starts one only,
-    // since processes start on first use.
-    return std::clamp<size_t>(foundation::ProcessInfo::processInfo().activeProcessorCount(), 1, 8);
+    // wait for each other. On a machine other work keeps busy, processes beyond the idle processors
+    // only share them: each costs more processor time for the same files, and the job ends no sooner.
+    // Two still let one process read while the other's answer is taken in. Each holds tens of
+    // megabytes, hence the bound. The viewer starts one only, since processes start on first use.
+    const size_t active = std::max<size_t>(activeProcessors, 1);
+    return std::clamp<size_t>(std::min(active, std::max<size_t>(idleProcessors, 2)), 1, 8);
 }
 
 ExifToolEngine::ExifToolEngine() : ExifToolEngine(Options{}) {}

@@ -57,7 +57,10 @@ public:
         std::function<void(pid_t)> willSendRequest;
     };
 
+    // As many processes as poolSizeFor() gives for the processors this program may use and those the
+    // machine's load leaves idle.
     static size_t defaultPoolSize();
+    static size_t poolSizeFor(size_t activeProcessors, size_t idleProcessors);
 
     ExifToolEngine();
     explicit ExifToolEngine(Options options);

@@ -271,14 +271,20 @@ my $reader;
 # for, the library builds at the end of a read only the few it builds the same way that are no
 # derivation but data stored in the file (the thumbnail and preview images), while the file is open.
 my $buildAllComposites = \&Image::ExifTool::BuildCompositeTags;
+# Which of the table's tags are derived is looked up anew only when the table has gained or lost tags.
+my ($derivedCount, @derivedNames) = (-1);
 sub buildStoredImages {
     my ($self) = @_;
     my $table = Image::ExifTool::GetTagTable('Image::ExifTool::Composite');
-    my $default = ($$table{GROUPS} || {})->{0} // 'Composite';
-    my @derived = grep {
-        ref $$table{$_} eq 'HASH' and $$table{$_}{Name}
-            and ((($$table{$_}{Groups} || {})->{0}) // $default) eq 'Composite'
-    } keys %$table;
+    if (keys %$table != $derivedCount) {
+        my $default = ($$table{GROUPS} || {})->{0} // 'Composite';
+        @derivedNames = grep {
+            ref $$table{$_} eq 'HASH' and $$table{$_}{Name}
+                and ((($$table{$_}{Groups} || {})->{0}) // $default) eq 'Composite'
+        } keys %$table;
+        $derivedCount = keys %$table;
+    }
+    my @derived = grep { exists $$table{$_} } @derivedNames;
     my %derived;
     @derived{@derived} = delete @$table{@derived};
     my $built = eval { $buildAllComposites->($self); 1 };

@@ -122,6 +122,33 @@ TEST(ProcessInfo, activeProcessorsAreTheAffinityMasksBoundedByTheQuotaRoundedUp)
     }
 }
 
+TEST(ProcessInfo, idleProcessorsAreThoseTheLastMinutesLoadLeaves) {
+    const struct {
+        const char* loadavg; // none: no such file
+        std::optional<double> load;
+        std::size_t idle; // of 8
+    } cases[] = {
+        {"0.00 0.01 0.05 1/230 4242\n", 0.0, 8},
+        {"2.49 9.00 9.00 3/230 4242\n", 2.49, 6},
+        {"2.50 0.00 0.00 3/230 4242\n", 2.5, 6},
+        {"7.60 1.00 1.00 9/230 4242\n", 7.6, 0},
+        {"16.09 8.79 10.24 22/273 26259\n", 16.09, 0},
+        {"busy 1.00 1.00 1/2 3\n", std::nullopt, 8},
+        {"-1.00 1.00 1.00 1/2 3\n", std::nullopt, 8},
+        {"", std::nullopt, 8},
+        {nullptr, std::nullopt, 8},
+    };
+    for (const auto& entry : cases) {
+        TempFolder folder;
+        if (entry.loadavg) writeTree(folder.path(), {{"proc/loadavg", entry.loadavg}});
+        const std::optional<double> load = ProcessInfo::loadAverage(folder.path());
+        EXPECT_EQ(load, entry.load) << (entry.loadavg ? entry.loadavg : "no file");
+        EXPECT_EQ(ProcessInfo::idleProcessorCount(8, load), entry.idle)
+            << (entry.loadavg ? entry.loadavg : "no file");
+    }
+    EXPECT_LE(ProcessInfo::processInfo().idleProcessorCount(), ProcessInfo::processInfo().processorCount());
+}
+
 TEST(ProcessInfo, aThreadHeldToOneProcessorMayUseOne) {
     const AffinityGuard guard(1);
     EXPECT_EQ(ProcessInfo::processInfo().activeProcessorCount(), 1u);

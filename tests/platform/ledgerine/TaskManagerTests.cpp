@@ -394,4 +394,19 @@ TEST(TaskWidths, followTheProcessorsTheProgramMayUse) {
     }
 }
 
+// Beyond the processors the machine's load leaves idle, an engine process only shares one with other
+// work and costs more processor time for the same files; two stay, so that one reads while the other's
+// answer is taken in.
+TEST(TaskWidths, theEnginePoolKeepsToTheIdleProcessorsAndNoFewerThanTwo) {
+    const struct {
+        size_t active, idle, pool;
+    } cases[] = {
+        {8, 8, 8}, {8, 5, 5}, {8, 2, 2},   {8, 1, 2}, {8, 0, 2}, {2, 0, 2},
+        {1, 0, 1}, {1, 8, 1}, {16, 16, 8}, {0, 0, 1}, {3, 8, 3},
+    };
+    for (const auto& entry : cases)
+        EXPECT_EQ(ExifToolEngine::poolSizeFor(entry.active, entry.idle), entry.pool)
+            << entry.active << " processors the program may use, " << entry.idle << " idle";
+}
+
 } // namespace task_manager_tests
