@@ -473,12 +473,13 @@ TEST_F(AccessibilityScreen, noWindowTheProgramOpensByNameLeavesAControlAPersonCa
             return isUsable(object) || (object.role() == "label" && !object.name().empty());
         })) << opening.name
             << " reads as nothing on the bus";
-        for (const auto& control : m_application.findAll(isInteractive))
-            if (control.name().empty())
-                ADD_FAILURE() << opening.name << ": a " << control.role() << " has no name";
+        // One walk: what it reads as, and no control a person can act on without a name.
         auto& read = readIn[opening.name];
-        for (const auto& object : m_application.findAll([](const Accessible&) { return true; }))
+        for (const auto& object : m_application.findAll([](const Accessible&) { return true; })) {
             read.insert({object.role(), object.name()});
+            if (isInteractive(object) && object.name().empty())
+                ADD_FAILURE() << opening.name << ": a " << object.role() << " has no name";
+        }
         m_program.reset();
     }
 
