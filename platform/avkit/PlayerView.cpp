@@ -131,6 +131,8 @@ void PlayerView::makeControls() {
     auto self = selfRef<PlayerView>();
     m_playButton = foundation::make<PlayerPlayButton>();
     m_playButton->setIdentifier("playPause");
+    // It draws its sign, not a title.
+    m_playButton->setTitle("");
     m_playButton->setBordered(false);
     m_playButton->setTarget(self);
     m_playButton->setAction(togglePlayPauseAction);
@@ -189,6 +191,8 @@ void PlayerView::updateControls() {
     const double duration = item ? item->duration() : NAN;
     const bool known = std::isfinite(duration) && duration > 0;
     m_playButton->setShowsPause(m_player->rate() != 0);
+    // The button draws only a sign: a screen reader says what a press does.
+    m_playButton->setAccessibilityLabel(m_player->rate() != 0 ? "Pause" : "Play");
     m_elapsed->setStringValue(timeText(now));
     m_remaining->setStringValue(known ? "-" + timeText(std::ceil(std::max(0.0, duration - now) - 1e-6)) : "");
     m_scrubber->setEnabled(known);
@@ -310,6 +314,12 @@ std::string PlayerView::accessibilityValueDescription() const {
         std::snprintf(text, sizeof text, "time %.2f of ?, %s", m_player->currentTime(),
                       m_player->rate() != 0 ? "playing" : "paused");
     return text;
+}
+
+std::string PlayerView::accessibilityLabel() const {
+    if (auto label = appkit::View::accessibilityLabel(); !label.empty()) return label;
+    auto url = m_player ? m_player->currentItemURL() : std::nullopt;
+    return url ? url->lastPathComponent() : std::string();
 }
 
 void PlayerView::deinit() {

@@ -57,6 +57,10 @@ public:
     void keyDown(const appkit::Event& event) override;
     // The place, in words: "time 1.25 of 3.00, playing" (or "paused"; the duration "?" when unknown).
     std::string accessibilityValueDescription() const override;
+    // An assistive technology reads the player as the picture it shows, named by its movie's file, and
+    // described by the place.
+    appkit::AccessibilityRole accessibilityRole() const override { return appkit::AccessibilityRole::image; }
+    std::string accessibilityLabel() const override;
 
     void togglePlayPause(const Ref<foundation::Object>& sender);
     void seekToScrubber(const Ref<foundation::Object>& sender);

@@ -199,6 +199,14 @@ gboolean removeSelection(AtkText* object, gint index) {
     return node->setCaret(text->caret);
 }
 
+// The text has no runs of its own look: one run of no attributes covers it. A screen reader splits what
+// it speaks by runs, and would speak nothing of a text whose run is empty.
+AtkAttributeSet* getRunAttributes(AtkText* object, gint, gint* start, gint* end) {
+    *start = 0;
+    *end = getCharacterCount(object);
+    return nullptr;
+}
+
 } // namespace accessible_text
 
 void initAccessibleText(AtkTextIface* iface) {
@@ -210,6 +218,7 @@ void initAccessibleText(AtkTextIface* iface) {
     iface->get_character_at_offset = getCharacterAtOffset;
     iface->get_string_at_offset = getStringAtOffset;
     iface->get_text_at_offset = getTextAtOffset;
+    iface->get_run_attributes = getRunAttributes;
     iface->get_text_before_offset = getTextBeforeOffset;
     iface->get_text_after_offset = getTextAfterOffset;
     iface->get_n_selections = getSelectionCount;

@@ -60,13 +60,16 @@ bool isLabel(const appkit::View& view) {
                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); });
 }
 
-void collectLabels(const Ref<appkit::View>& view, std::vector<Ref<appkit::View>>& labels) {
+void collectLabels(const Ref<appkit::View>& view, const appkit::View& control,
+                   std::vector<Ref<appkit::View>>& labels) {
     if (view->isHidden()) return;
     if (isLabel(*view)) labels.push_back(view);
     // A table's cells name its rows, not the controls around it.
     if (dynamicCast<appkit::TableView>(view) || dynamicCast<appkit::CollectionView>(view)) return;
+    // Nor do the texts of a view that reads as one picture (a player's times) name what is outside it.
+    if (view->accessibilityRole() == appkit::AccessibilityRole::image && !control.isDescendant(*view)) return;
     for (const auto& subview : view->subviews())
-        collectLabels(subview, labels);
+        collectLabels(subview, control, labels);
 }
 
 bool hasFieldBetween(const Ref<appkit::View>& view, const graphics::Rect& left, const graphics::Rect& right) {
@@ -123,8 +126,8 @@ std::unique_ptr<ViewAccessible> ViewAccessible::make(AccessibleTree& tree, const
         return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_SCROLL_PANE);
     if (auto box = dynamicCast<appkit::Box>(view); box && !box->title().empty())
         return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_PANEL);
-    // A view that draws its own text and names it.
-    if (!view->accessibilityLabel().empty())
+    // A view that draws its own text and names it, or says what it shows.
+    if (!view->accessibilityLabel().empty() || !view->accessibilityValueDescription().empty())
         return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_LABEL);
     return nullptr;
 }
@@ -147,7 +150,11 @@ std::string ViewAccessible::name() const {
 std::string ViewAccessible::description() const {
     auto view = m_view.lock();
     if (!view) return {};
-    if (auto help = view->accessibilityHelp(); !help.empty()) return help;
+    // What the view shows that only its class knows (a map's region, a player's time) is the one text the
+    // view dump reads as its value too; the help says the rest.
+    std::string said = view->accessibilityValueDescription();
+    if (auto help = view->accessibilityHelp(); !help.empty()) said += (said.empty() ? "" : "; ") + help;
+    if (!said.empty()) return said;
     // A tool tip that is not already the name says more.
     if (view->toolTip() != name()) return view->toolTip();
     return {};
@@ -221,7 +228,7 @@ std::string labelBeside(const appkit::View& control) {
     auto content = window ? window->contentView() : nullptr;
     if (!content) return {};
     std::vector<Ref<appkit::View>> labels;
-    collectLabels(content, labels);
+    collectLabels(content, control, labels);
     const auto frame = control.convertRectTo(control.bounds(), nullptr);
     const appkit::View* left = nullptr;
     double leftDistance = std::numeric_limits<double>::max();

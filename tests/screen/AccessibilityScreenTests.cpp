@@ -1,8 +1,9 @@
 // The windows as a screen reader reads and works them: the program on a real X server with its
 // accessibility bridge on, read through AT-SPI on a session bus of the test's own, as an assistive
-// technology reads it. The extension's buttons and rows by role and name, Done pressed by its action,
-// a value typed into the edit-values sheet through the text interface and applied (read back with
-// exiftool), and every window the program opens by name with no control a person can use left nameless.
+// technology reads it. The extension's buttons, rows and map by role and name, Done pressed by its
+// action, a value typed into the edit-values sheet through the text interface and applied (read back with
+// exiftool), the events that follow the keys, the selection, typing and sheets, a movie's player, and
+// every window the program opens by name with no control a person can use left nameless.
 #include "screen/harness/Accessibility.h"
 #include "screen/harness/Command.h"
 #include "screen/harness/Desktop.h"
@@ -15,10 +16,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -180,6 +184,20 @@ TEST_F(AccessibilityScreen, theExtensionsButtonsAndTagRowsReadByNameAndDonesActi
     ASSERT_TRUE(top && scrolled);
     EXPECT_LT(scrolled->minY(), top->minY() - 100) << "the table did not scroll";
 
+    // The map reads as an image described by the region it shows, said once: the same words the view
+    // dump gives as its value.
+    auto map = withRoleAndName(m_application, "image", "Map");
+    ASSERT_TRUE(map) << "the map is not on the bus";
+    const auto shown = m_program->waitForDump([](const screentest::ScreenDump& dump) {
+        const auto* view = dump.find(screentest::ScreenDump::ofClass("SyncRegionMapView").in("window"));
+        return view && view->contains("value");
+    });
+    ASSERT_TRUE(shown) << m_program->log();
+    const std::string region =
+        (*shown->find(screentest::ScreenDump::ofClass("SyncRegionMapView").in("window")))["value"];
+    // The sample's pin has no title to add.
+    EXPECT_EQ(map.description(), region);
+
     auto done = withRoleAndName(m_application, "push button", "Done");
     ASSERT_EQ(done.actions(), std::vector<std::string>{"click"});
     ASSERT_TRUE(done.doAction("click"));
@@ -215,6 +233,9 @@ TEST_F(AccessibilityScreen, aValueTypedThroughTheTextInterfaceIntoTheFieldFoundB
         30))
         << "no focus event for the field";
     EXPECT_EQ(field.text(), "Velloran for Photos");
+    // One run of one look covers the value, so that a screen reader, which speaks a text run by run,
+    // speaks all of it.
+    EXPECT_EQ(field.attributeRun(5), std::make_pair(0, 19));
     ASSERT_TRUE(field.setText("Ada Lovelace"));
     EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return field.text() == "Ada Lovelace"; }, 30))
         << "the field reads " << field.text().value_or("nothing");
@@ -283,6 +304,113 @@ TEST_F(AccessibilityScreen, focusEventsFollowTabToWhereTheFocusIs) {
     }
 }
 
+TEST_F(AccessibilityScreen, theScreenReaderIsToldOfTheSelectionTheTypingAndTheSheetsAPersonOpensAndCloses) {
+    // In the extension, a person presses Down in the tag table, clicks Filter, types a tag's name into
+    // the sheet and cancels it with Escape: the screen reader hears of the new selection, of the sheet
+    // that opens, of each letter typed and of the sheet that goes.
+    const auto photo = screentest::samplePhoto(accessibilityFolder("events/photos"));
+    AccessibilityBus::Listener selection("object:selection-changed");
+    AccessibilityBus::Listener typed("object:text-changed:insert");
+    AccessibilityBus::Listener opened("window:create");
+    AccessibilityBus::Listener closed("window:destroy");
+    start("events", {photo});
+    auto table =
+        waitFor([](const Accessible& object) { return object.role() == "table" && object.rowCount() > 2; },
+                "the tag table with its rows");
+    ASSERT_TRUE(table);
+    auto dump = m_program->waitForDump([](const screentest::ScreenDump& dump) {
+        const auto* window = dump.window("window");
+        return window && window->value("firstResponder", std::string()) == "valueTableView";
+    });
+    ASSERT_TRUE(dump) << m_program->log();
+    screentest::XDisplay display(s_desktop->display());
+    auto told = [](const AccessibilityBus::Listener& listener,
+                   const std::function<bool(const Accessible&)>& of) {
+        return AccessibilityBus::pumpUntil(
+            [&] { return std::any_of(listener.received().begin(), listener.received().end(), of); }, 30);
+    };
+
+    // Down selects the first tag's row (the section's header above it cannot be).
+    selection.clear();
+    display.key("Down");
+    EXPECT_TRUE(told(selection, [&](const Accessible& object) { return object == table; }))
+        << "no selection event from the table";
+    EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return table.children()[1].has("selected"); }, 30))
+        << describe(table.children()[1]);
+    EXPECT_FALSE(table.children()[2].has("selected")) << describe(table.children()[2]);
+
+    opened.clear();
+    const auto* filter = dump->find(screentest::ScreenDump::outlet("filterButton").in("window"));
+    ASSERT_TRUE(filter);
+    display.click(screentest::ScreenDump::clickPoint(*filter));
+    auto sheetShown = m_program->waitForNewerDump(
+        *dump, [](const screentest::ScreenDump& later) { return later.window("sheet") != nullptr; });
+    ASSERT_TRUE(sheetShown) << "Filter opened no sheet\n" << m_program->log();
+    Accessible sheet;
+    EXPECT_TRUE(told(opened, [&](const Accessible& object) {
+        if (object.role() != "dialog") return false;
+        sheet = object;
+        return true;
+    })) << "no event for the sheet that opened";
+    auto tagName = waitFor(
+        [](const Accessible& object) {
+            return object.role() == "entry" && object.name() == "Tag name" && object.has("focused");
+        },
+        "the sheet's focused Tag name field");
+    ASSERT_TRUE(tagName);
+
+    typed.clear();
+    display.type("Make");
+    EXPECT_TRUE(told(typed, [&](const Accessible& object) { return object == tagName; }))
+        << "no text event from the field";
+    EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return tagName.text() == "Make"; }, 30))
+        << "the field reads " << tagName.text().value_or("nothing");
+
+    closed.clear();
+    display.key("Escape");
+    EXPECT_TRUE(told(closed, [&](const Accessible& object) { return sheet && object == sheet; }))
+        << "no event for the sheet that went";
+    EXPECT_TRUE(AccessibilityBus::pumpUntil(
+        [&] {
+            return !m_application.find([](const Accessible& object) { return object.role() == "dialog"; });
+        },
+        30))
+        << "the sheet is still on the bus";
+}
+
+TEST_F(AccessibilityScreen, theMoviesPlayerReadsAsItsFileAndItsPlaceAndItsPlayButtonPlaysIt) {
+    // A person opens a movie: the screen reader reads the player by the movie's name with where it is in
+    // the movie, finds the button that plays it by what a press does, and presses it.
+    const std::string folder = accessibilityFolder("player/movie");
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string movie = folder + "/grey.mp4";
+    const auto made = screentest::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                              "color=c=gray:s=160x120:r=10:d=6", "-c:v", "libx264", "-preset",
+                                              "ultrafast", "-pix_fmt", "yuv420p", movie},
+                                             screentest::Errors::inOutput);
+    ASSERT_TRUE(made.succeeded) << "ffmpeg could not make the movie: " << made.output;
+    start("player", {movie});
+    auto player = waitFor(
+        [](const Accessible& object) {
+            return object.role() == "image" && object.name() == "grey.mp4" &&
+                   object.description() == "time 0.00 of 6.00, paused";
+        },
+        "the player named by its movie and read at its start");
+    ASSERT_TRUE(player);
+    // The player's times name its own scrubber, not the tag table beside it.
+    auto table = m_application.find([](const Accessible& object) { return object.role() == "table"; });
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table.name().find(":0"), std::string::npos) << "the table is named by a time: " << table.name();
+    auto play = withRoleAndName(player, "push button", "Play");
+    ASSERT_TRUE(play) << "no Play button in " << describe(player);
+    ASSERT_TRUE(play.doAction("click"));
+    EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return player.description().ends_with(", playing"); }, 30))
+        << "the player reads " << player.description();
+    EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return play.name() == "Pause"; }, 30))
+        << "the button reads " << play.name();
+}
+
 namespace {
 
 struct Opening {
@@ -323,6 +451,8 @@ TEST_F(AccessibilityScreen, noWindowTheProgramOpensByNameLeavesAControlAPersonCa
     std::string said;
     const auto openings = everyWindow(photo, said);
     ASSERT_GT(openings.size(), 20u) << "the program lists no windows: " << said;
+    // What each window reads as: every object's role and name.
+    std::map<std::string, std::set<std::pair<std::string, std::string>>> readIn;
     for (const auto& opening : openings) {
         SCOPED_TRACE(opening.name);
         start("every-window/" + opening.name, opening.arguments);
@@ -343,9 +473,40 @@ TEST_F(AccessibilityScreen, noWindowTheProgramOpensByNameLeavesAControlAPersonCa
             return isUsable(object) || (object.role() == "label" && !object.name().empty());
         })) << opening.name
             << " reads as nothing on the bus";
-        for (const auto& control : m_application.findAll(isInteractive))
-            if (control.name().empty())
-                ADD_FAILURE() << opening.name << ": a " << control.role() << " has no name";
+        // One walk: what it reads as, and no control a person can act on without a name.
+        auto& read = readIn[opening.name];
+        for (const auto& object : m_application.findAll([](const Accessible&) { return true; })) {
+            read.insert({object.role(), object.name()});
+            if (isInteractive(object) && object.name().empty())
+                ADD_FAILURE() << opening.name << ": a " << object.role() << " has no name";
+        }
         m_program.reset();
+    }
+
+    // Each family of controls reads with its role somewhere, by its name.
+    struct Reads {
+        const char* window;
+        const char* role;
+        const char* name;
+    };
+    const Reads families[] = {
+        {"EditorEditStepActionSettingsView", "check box", "Ignore case"},
+        {"BooleanEditionView", "combo box", "Value"},
+        {"DateTimeActionView", "menu item", "Change"},
+        {"NumberEditionView", "spin button", "Value"},
+        {"NumberEditionView", "entry", "Value"},
+        {"DateTimeEditionView", "date editor", "Date and Time"},
+        {"TagFilterOptionsWindow", "dialog", "Tag Filter"},
+        {"TagFilterOptionsWindow", "page tab list", ""},
+        {"TagFilterOptionsWindow", "page tab", "Any"},
+        {"KeywordManagerWindow", "tree table", ""},
+        {"PresetManagerWindow", "tool bar", ""},
+        {"SearchLocationWindow", "slider", "Direction"},
+        {"SearchLocationWindow", "image", "Map"},
+    };
+    for (const auto& family : families) {
+        const auto& read = readIn[family.window];
+        EXPECT_TRUE(read.contains({family.role, family.name}))
+            << family.window << " has no " << family.role << " \"" << family.name << "\"";
     }
 }

@@ -478,13 +478,7 @@ std::string MapView::accessibilityLabel() const {
 }
 
 std::string MapView::accessibilityHelp() const {
-    const auto& center = m_region.center;
-    char region[160];
-    std::snprintf(region, sizeof region, "%.4f° %s, %.4f° %s, %.4f° by %.4f°", std::fabs(center.latitude),
-                  center.latitude < 0 ? "S" : "N", std::fabs(center.longitude),
-                  center.longitude < 0 ? "W" : "E", m_region.span.latitudeDelta,
-                  m_region.span.longitudeDelta);
-    std::string help = region;
+    // The region is the value description's: said once.
     std::string pins;
     for (const auto& annotation : m_annotations) {
         auto title = annotation->title();
@@ -492,8 +486,7 @@ std::string MapView::accessibilityHelp() const {
         pins += pins.empty() ? "" : ", ";
         pins += *title;
     }
-    if (!pins.empty()) help += "; " + pins;
-    return help;
+    return pins;
 }
 
 } // namespace mapkit

@@ -156,6 +156,21 @@ std::optional<std::string> Accessible::text() const {
     return shown;
 }
 
+std::optional<std::pair<int, int>> Accessible::attributeRun(int offset) const {
+    auto* text = m_object ? atspi_accessible_get_text_iface(m_object) : nullptr;
+    if (!text) return std::nullopt;
+    GError* error = nullptr;
+    gint start = -1;
+    gint end = -1;
+    if (auto* attributes = atspi_text_get_attribute_run(text, offset, FALSE, &start, &end, &error))
+        g_hash_table_unref(attributes);
+    const bool read = !error;
+    forget(error);
+    g_object_unref(text);
+    if (!read) return std::nullopt;
+    return std::make_pair(start, end);
+}
+
 bool Accessible::setText(const std::string& value) const {
     auto* editable = m_object ? atspi_accessible_get_editable_text_iface(m_object) : nullptr;
     if (!editable) return false;

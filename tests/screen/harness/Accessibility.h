@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <utility>
 #include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
@@ -40,6 +41,9 @@ public:
     // The text interface; none without it.
     std::optional<std::string> text() const;
     bool setText(const std::string& text) const;
+    // The run of one look (attributes) around the offset, in characters, which a screen reader speaks
+    // piece by piece; none without the text interface.
+    std::optional<std::pair<int, int>> attributeRun(int offset) const;
     std::optional<double> value() const;
     bool setValue(double value) const;
     // Where it is on the screen (root coordinates, y down); none without the component interface.

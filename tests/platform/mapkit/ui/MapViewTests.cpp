@@ -497,14 +497,17 @@ TEST_F(MapViewTest, aTurnOfTheFingersTurnsTheMapWhereRotatingIsOnAndDragsFollowT
 }
 
 TEST_F(MapViewTest, readsToAnAssistiveTechnologyAsAnImageOfItsRegionAndItsPinsTitles) {
-    // A screen reader hears what the map shows: where it is, how much it spans, and each titled pin.
+    // A screen reader hears what the map shows: where it is and how much it spans (its value description,
+    // which the view dump reads too), then each titled pin, and the region only once.
     auto map = makeMap();
     ASSERT_TRUE(map->setRegion({{45.764, -4.8357}, {0.5, 1.25}}));
     EXPECT_EQ(map->accessibilityRole(), appkit::AccessibilityRole::image);
     EXPECT_EQ(map->accessibilityLabel(), "Map");
-    EXPECT_EQ(map->accessibilityHelp(), "45.7640° N, 4.8357° W, 0.5000° by 1.2500°");
+    EXPECT_TRUE(map->accessibilityValueDescription().starts_with("centre 45.764000, -4.835700, span "))
+        << map->accessibilityValueDescription();
+    EXPECT_EQ(map->accessibilityHelp(), "");
     map->addAnnotations({pin(45.76, -4.83, "Lyon"), pin(45.7, -4.9), pin(-33.9, 151.2, "Sydney")});
-    EXPECT_EQ(map->accessibilityHelp(), "45.7640° N, 4.8357° W, 0.5000° by 1.2500°; Lyon, Sydney");
+    EXPECT_EQ(map->accessibilityHelp(), "Lyon, Sydney");
     map->setAccessibilityLabel("Where the photo was taken");
     EXPECT_EQ(map->accessibilityLabel(), "Where the photo was taken");
 }
