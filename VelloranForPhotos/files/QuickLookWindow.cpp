@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/files/QuickLookWindow.h>
 
 #include <appkit/Event.h>
+#include <appkit/WindowController.h>
 
 #include <foundation/ActionTable.h>
 
@@ -14,7 +15,12 @@ void QuickLookWindow::registerActions(foundation::ActionTable& table) {
 }
 
 void QuickLookWindow::sendEvent(const appkit::Event& event) {
-    if (event.type == appkit::EventType::keyDown && event.keyCode == appkit::keycode::space) return;
+    // The space bar never reaches the panel's views, where a player would take it: it goes to the
+    // controller, for which it closes the panel as it opened it.
+    if (event.type == appkit::EventType::keyDown && event.keyCode == appkit::keycode::space) {
+        if (auto controller = windowController()) controller->keyDown(event);
+        return;
+    }
     appkit::Panel::sendEvent(event);
 }
 

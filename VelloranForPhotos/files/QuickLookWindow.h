@@ -6,8 +6,8 @@
 
 namespace velloran {
 
-// The Quick Look panel: key but never main, and deaf to the space bar, which the host uses to open
-// and close it.
+// The Quick Look panel: key but never main; its views never see the space bar, which closes it as the
+// host's opened it.
 class QuickLookWindow : public appkit::Panel {
     VL_OBJECT(QuickLookWindow, appkit::Panel)
 public:

@@ -375,9 +375,11 @@ void PlayerView::draw(graphics::GraphicsContext& context, const graphics::Rect&)
         attributes.foregroundColor = graphics::Color::whiteColor().withAlphaComponent(0.8);
         graphics::AttributedString name(url->lastPathComponent(), attributes);
         auto size = name.size();
-        // Above the inline controls, when they show.
-        const double lift =
-            m_controls && m_controlsStyle == PlayerViewControlsStyle::inlineStyle ? barHeight : 0;
+        // Above the controls, when they show.
+        const double lift = !m_controls ? 0
+                            : m_controlsStyle == PlayerViewControlsStyle::floating
+                                ? floatingMargin + barHeight
+                                : barHeight;
         double y = isFlipped() ? b.maxY() - size.height - 8 - lift : b.minY() + 8 + lift;
         context.drawString(name, {b.midX() - std::min(size.width, b.width()) / 2, y});
     }

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -67,12 +69,13 @@ std::optional<ScreenDump> chooseAction(ScreenProgram& program, screentest::XDisp
 
 // What another program pastes once the program's copy has landed: a copy that runs as a task lands a
 // turn or more after its menu closed, each turn ending in a dump.
-std::optional<std::string> pasteOnceItIs(ScreenProgram& program, screentest::XClip& clipboard,
-                                         ScreenDump dump, const std::string& expected) {
+std::optional<std::string> pasteOnceItHolds(ScreenProgram& program, screentest::XClip& clipboard,
+                                            ScreenDump dump,
+                                            const std::function<bool(const std::string&)>& holds) {
     std::optional<std::string> pasted;
     for (int turn = 0; turn < 10; ++turn) {
         pasted = clipboard.paste();
-        if (pasted == expected) break;
+        if (pasted && holds(*pasted)) break;
         auto later = program.waitForNewerDump(
             dump, [](const ScreenDump&) { return true; }, 10);
         if (!later) break;
@@ -81,12 +84,19 @@ std::optional<std::string> pasteOnceItIs(ScreenProgram& program, screentest::XCl
     return pasted;
 }
 
+std::optional<std::string> pasteOnceItIs(ScreenProgram& program, screentest::XClip& clipboard,
+                                         const ScreenDump& dump, const std::string& expected) {
+    return pasteOnceItHolds(program, clipboard, dump,
+                            [&](const std::string& text) { return text == expected; });
+}
+
 } // namespace
 
 TEST(ClipboardOnScreen, theViewersCopiesReachOtherProgramsAndStayPasteableOnceItHasEnded) {
     // The person selects the photo's make and chooses Copy Value, then Copy Selected Tags, from the
-    // viewer's actions: another program pastes the value, then the tag's line. After Done, with the
-    // program gone, the desktop's clipboard manager still pastes the last copy.
+    // viewer's actions: another program pastes the value, then the tag's line; then the GPS and Place
+    // buttons and Copy Displayed Tags. After Done, with the program gone, the desktop's clipboard manager
+    // still pastes the last copy.
     const std::string folder = clipboardFolder("viewer-copies");
     const std::string photo = screentest::samplePhoto(folder);
     const std::string make =
@@ -124,14 +134,41 @@ TEST(ClipboardOnScreen, theViewersCopiesReachOtherProgramsAndStayPasteableOnceIt
         EXPECT_EQ(pasteOnceItIs(program, clipboard, *copied, copy.pasted), copy.pasted);
         selected = copied;
     }
+
+    // The bar's GPS button copies the coordinate, its Place button the place's tags, a line each.
+    display.click(
+        ScreenDump::clickPoint(*selected->find(ScreenDump::identifier("copyCoordinate").in("window"))));
+    const auto latest = [&] { return *program.waitForDump([](const ScreenDump&) { return true; }); };
+    EXPECT_EQ(pasteOnceItIs(program, clipboard, latest(), "43.295100, 5.362500"), "43.295100, 5.362500");
+    display.click(
+        ScreenDump::clickPoint(*selected->find(ScreenDump::identifier("copyLocation").in("window"))));
+    const auto place = pasteOnceItHolds(program, clipboard, latest(), [](const std::string& text) {
+        return text.find("IPTC:Sub-location\tVieux-Port\n") != std::string::npos;
+    });
+    ASSERT_TRUE(place);
+    EXPECT_NE(place->find("IPTC:Country-PrimaryLocationName\tFrance\n"), std::string::npos) << *place;
+
+    // Copy Displayed Tags: a line for every tag the table shows, the make's among them.
+    auto displayed = chooseAction(program, display, *selected, "Copy Displayed Tags");
+    ASSERT_TRUE(displayed) << program.log();
+    const std::string makeLine = "EXIF:Make\t" + make + "\n";
+    const auto every = pasteOnceItHolds(program, clipboard, *displayed, [&](const std::string& text) {
+        return text.find(makeLine) != std::string::npos && text != copies[1].pasted;
+    });
+    ASSERT_TRUE(every);
+    EXPECT_GT(std::count(every->begin(), every->end(), '\n'), 10) << *every;
     EXPECT_EQ(manager.saves(), 0) << "the clipboard was handed over before the program ended";
 
-    display.click(ScreenDump::clickPoint(*selected->find(ScreenDump::identifier("done").in("window"))));
+    display.click(ScreenDump::clickPoint(*displayed->find(ScreenDump::identifier("done").in("window"))));
     EXPECT_TRUE(screentest::endsWell(program, "with Done", screentest::Ending::clean));
     EXPECT_EQ(manager.saves(), 1);
-    EXPECT_EQ(manager.savedText(), copies[1].pasted) << "the manager kept something else";
-    EXPECT_EQ(clipboard.paste(), copies[1].pasted) << "the copy went with the program";
-    EXPECT_NE(program.log().find("pasteboard:\n" + copies[1].pasted), std::string::npos) << program.log();
+    EXPECT_EQ(manager.savedText(), *every) << "the manager kept something else";
+    EXPECT_EQ(clipboard.paste(), *every) << "the copy went with the program";
+    // Standard output shows a control character escaped, as IPTC's coded character set's escape.
+    std::string printed;
+    for (char c : *every)
+        printed += c == '\x1b' ? std::string("\\e") : std::string(1, c);
+    EXPECT_NE(program.log().find("pasteboard:\n" + printed), std::string::npos) << program.log();
 }
 
 TEST(ClipboardOnScreen, aFieldsCopyReachesOtherProgramsAndTheirCopiesPasteIntoIt) {

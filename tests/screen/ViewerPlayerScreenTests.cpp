@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -170,4 +171,144 @@ TEST(ViewerPlayerOnScreen, theInlineControlsPlayPauseAndSeekAndSpacePlaysAndPaus
 
     display.click(ScreenDump::clickPoint(*onAgain->find(ScreenDump::identifier("cancel").in("window"))));
     EXPECT_TRUE(screentest::endsWell(program, "with Cancel", screentest::Ending::clean));
+}
+
+namespace {
+
+// The Quick Look panel: the window titled so.
+const nlohmann::json* quickLookPanel(const ScreenDump& dump) {
+    for (const auto& window : dump.windows())
+        if (window.value("title", std::string()) == "Quick Look") return &window;
+    return nullptr;
+}
+
+// The first view below the node with the identifier, depth first.
+const nlohmann::json* viewBelow(const nlohmann::json* node, const std::string& identifier) {
+    if (!node) return nullptr;
+    if (node->value("identifier", std::string()) == identifier) return node;
+    for (const char* key : {"views", "subviews"})
+        if (node->contains(key))
+            for (const auto& child : (*node)[key])
+                if (const auto* found = viewBelow(&child, identifier)) return found;
+    return nullptr;
+}
+
+std::optional<Place> quickLookPlace(const ScreenDump& dump) {
+    const auto* view = viewBelow(quickLookPanel(dump), "player");
+    if (!view || !view->contains("value")) return std::nullopt;
+    Place place;
+    char state[16] = {};
+    if (std::sscanf((*view)["value"].get<std::string>().c_str(), "time %lf of %lf, %15s", &place.time,
+                    &place.duration, state) != 3)
+        return std::nullopt;
+    place.playing = std::string(state) == "playing";
+    return place;
+}
+
+// The classes of the controls the bar holds, its time labels and scrubber aside.
+std::vector<std::string> barButtons(const nlohmann::json& bar) {
+    std::vector<std::string> buttons;
+    for (const auto& child : bar.value("subviews", nlohmann::json::array())) {
+        const auto identifier = child.value("identifier", std::string());
+        if (identifier != "elapsedTime" && identifier != "remainingTime" && identifier != "scrubber")
+            buttons.push_back(child.value("class", std::string()) + " " + identifier);
+    }
+    return buttons;
+}
+
+} // namespace
+
+TEST(QuickLookPlayerOnScreen, aMovieStartsAtOnceLoopsUnderFloatingControlsAndSpaceOrEscapeClosesThePanel) {
+    // In the host's file list the person selects a movie of two seconds and presses Space: Quick Look
+    // plays it at once, from its start again at its end, under a floating bar of controls with a play
+    // button and no other; Space closes the panel, and once it is open again, so does Escape.
+    const std::string folder = VL_TEST_TMP "/screen/quick-look-player";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string movie = folder + "/grey.mp4";
+    const auto made =
+        screentest::runCommand({"ffmpeg", "-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
+                                "color=c=black:s=160x120:r=10:d=2,format=gray,geq=lum='10+3*N'", "-c:v",
+                                "libx264", "-preset", "ultrafast", "-g", "10", "-pix_fmt", "yuv420p", movie},
+                               screentest::Errors::inOutput);
+    ASSERT_TRUE(made.succeeded) << "ffmpeg could not make the movie: " << made.output;
+
+    screentest::XServer server;
+    ScreenProgram program(server, folder + "/run",
+                          {{"--window", "FileCollectionViewItem", movie}, {{"VL_HIDE_CARET", "1"}}});
+    const auto grid = ScreenDump::identifier("files").in("window");
+    auto listed = program.waitForDump(
+        [&](const ScreenDump& dump) {
+            const auto* files = dump.find(grid);
+            return files && !files->value("items", nlohmann::json::array()).empty() &&
+                   dump.findAll(ScreenDump::ofClass("ProgressIndicator").in("window")).empty();
+        },
+        screentest::startLimitSeconds);
+    ASSERT_TRUE(listed) << program.log();
+    screentest::XDisplay display(server.display());
+    const auto item = ScreenDump::frame((*listed->find(grid))["items"][0]);
+    display.click({item.midX(), item.midY()});
+    auto selected = program.waitForNewerDump(*listed, [](const ScreenDump& dump) {
+        const auto* window = dump.window("window");
+        return window && window->value("firstResponder", std::string()) == "files";
+    });
+    ASSERT_TRUE(selected) << "the grid did not take the click\n" << program.log();
+
+    const auto opensPlaying = [&](const ScreenDump& after) {
+        display.key("space");
+        return program.waitForNewerDump(after, [](const ScreenDump& dump) {
+            auto place = quickLookPlace(dump);
+            return place && place->playing && place->duration > 1.5;
+        });
+    };
+    auto playing = opensPlaying(*selected);
+    ASSERT_TRUE(playing) << "Quick Look did not play the movie at once\n" << program.log();
+    const auto* panel = quickLookPanel(*playing);
+    const auto playerFrame = ScreenDump::frame(*viewBelow(panel, "player"));
+
+    // The pointer on the movie shows the controls: a bar that floats inside the movie, a play button
+    // its only button.
+    display.moveTo({playerFrame.midX(), playerFrame.midY()});
+    display.moveTo({playerFrame.midX() + 10, playerFrame.midY() + 10});
+    auto controls = program.waitForNewerDump(*playing, [](const ScreenDump& dump) {
+        return viewBelow(quickLookPanel(dump), "playerControls") != nullptr;
+    });
+    ASSERT_TRUE(controls) << "Quick Look's player shows no controls\n" << program.log();
+    const auto* bar = viewBelow(quickLookPanel(*controls), "playerControls");
+    const auto barFrame = ScreenDump::frame(*bar);
+    EXPECT_GE(barFrame.minX(), playerFrame.minX() + 10) << bar->dump();
+    EXPECT_LE(barFrame.maxX(), playerFrame.maxX() - 10) << bar->dump();
+    EXPECT_LE(barFrame.maxY(), playerFrame.maxY() - 10) << "the bar does not float above the movie's edge";
+    EXPECT_GT(barFrame.minY(), playerFrame.midY()) << "the bar is not at the movie's foot";
+    EXPECT_EQ(barButtons(*bar), std::vector<std::string>{"PlayerPlayButton playPause"}) << bar->dump();
+
+    // Past its end it plays from its start again.
+    auto late = program.waitForNewerDump(*controls, [](const ScreenDump& dump) {
+        auto place = quickLookPlace(dump);
+        return place && place->playing && place->time > 1.3 &&
+               viewBelow(quickLookPanel(dump), "playerControls") != nullptr;
+    });
+    screentest::writeScreenPicture(display, ScreenDump::frame(*quickLookPanel(*controls)),
+                                   folder + "/quick-look-playing.png");
+    ASSERT_TRUE(late) << "the movie did not play on\n" << program.log();
+    auto looped = program.waitForNewerDump(*late, [](const ScreenDump& dump) {
+        auto place = quickLookPlace(dump);
+        return place && place->playing && place->time < 0.9;
+    });
+    ASSERT_TRUE(looped) << "the movie did not start again at its end\n" << program.log();
+
+    display.key("space");
+    auto closed =
+        program.waitForNewerDump(*looped, [](const ScreenDump& dump) { return !quickLookPanel(dump); });
+    ASSERT_TRUE(closed) << "Space did not close Quick Look over a movie\n" << program.log();
+
+    auto again = opensPlaying(*closed);
+    ASSERT_TRUE(again) << "Space did not open Quick Look again\n" << program.log();
+    display.key("Escape");
+    closed = program.waitForNewerDump(*again, [](const ScreenDump& dump) { return !quickLookPanel(dump); });
+    ASSERT_TRUE(closed) << "Escape did not close Quick Look over a movie\n" << program.log();
+
+    const auto list = ScreenDump::frame(*closed->window("window"));
+    ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
+    EXPECT_TRUE(screentest::endsWell(program, "with its last window", screentest::Ending::clean));
 }

@@ -344,11 +344,12 @@ TEST_F(QuickLookWindowControllerTest, theButtonsFollowThePinAndAnUnpinnedPanelCl
     EXPECT_FALSE(controller->isQuickLookEnabled());
     other->close();
 
-    // The panel drops the space bar; escape closes it, and so does its close button.
+    // The space bar closes the panel, and so do escape and its close button.
     setPinned(true);
     controller->enableQuickLook();
     ASSERT_TRUE(driver().pressKey(controller->window(), appkit::keycode::space, " "));
-    EXPECT_TRUE(controller->isQuickLookEnabled());
+    EXPECT_FALSE(controller->isQuickLookEnabled());
+    controller->enableQuickLook();
     controller->keyDown(appkit::Event::key(appkit::keycode::escape, ""));
     EXPECT_FALSE(controller->isQuickLookEnabled());
     controller->enableQuickLook();
