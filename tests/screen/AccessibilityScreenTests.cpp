@@ -69,19 +69,28 @@ protected:
     }
 
     // The program with its bridge on, on the file's buses, once its application shows a window on the bus.
-    void start(const std::string& name, std::vector<std::string> arguments) {
+    // A program whose registration the busy registry let time out (D-Bus's 25 seconds) is never on the bus:
+    // it is started once more, as a person would start it again.
+    void start(const std::string& name, const std::vector<std::string>& arguments) {
         m_folder = accessibilityFolder(name);
         std::filesystem::create_directories(m_folder);
-        m_program = std::make_unique<ScreenProgram>(
-            *s_desktop, m_folder + "/run",
-            ScreenProgram::Options{
-                std::move(arguments),
-                {{"NO_AT_BRIDGE", "0"},
-                 {"VL_HIDE_CARET", "1"},
-                 {"DBUS_SESSION_BUS_ADDRESS", s_desktop->environment().at("DBUS_SESSION_BUS_ADDRESS")},
-                 {"AT_SPI_BUS_ADDRESS", s_bus->address()}}});
-        m_application = s_bus->application(m_program->pid(), startLimitSeconds);
-        ASSERT_TRUE(m_application) << "the program is not on the accessibility bus\n" << m_program->log();
+        std::string earlier;
+        m_application = Accessible();
+        for (int attempt = 0; attempt < 2 && !m_application; ++attempt) {
+            if (m_program) earlier += m_program->log();
+            m_program.reset();
+            m_program = std::make_unique<ScreenProgram>(
+                *s_desktop, m_folder + "/run-" + std::to_string(attempt),
+                ScreenProgram::Options{
+                    arguments,
+                    {{"NO_AT_BRIDGE", "0"},
+                     {"VL_HIDE_CARET", "1"},
+                     {"DBUS_SESSION_BUS_ADDRESS", s_desktop->environment().at("DBUS_SESSION_BUS_ADDRESS")},
+                     {"AT_SPI_BUS_ADDRESS", s_bus->address()}}});
+            m_application = s_bus->application(m_program->pid(), attempt == 0 ? 40 : startLimitSeconds);
+        }
+        ASSERT_TRUE(m_application) << "the program is not on the accessibility bus\n"
+                                   << earlier << m_program->log();
     }
 
     // The first object below the application that holds, once one does.
