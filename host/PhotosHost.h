@@ -17,10 +17,6 @@ namespace velloran {
 class PhotoEditingViewController;
 }
 
-namespace appkit {
-struct ModalRequest;
-}
-
 namespace host {
 
 class EditingFrame;

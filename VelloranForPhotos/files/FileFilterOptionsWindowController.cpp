@@ -1,6 +1,7 @@
 #include <VelloranForPhotos/files/FileFilterOptionsWindowController.h>
 
 #include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/kit/StringConstraintControls.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/StringHelpers.h>
@@ -20,11 +21,6 @@ namespace velloran {
 namespace {
 
 using Filter = MetadataFileFilter;
-using StringConstraint = Filter::StringConstraint;
-
-// The pop-up items of a text constraint.
-constexpr long searchPopUpItem = 0;
-constexpr long regularExpressionItem = 1;
 
 template <FileFilterChoice Constraint> std::vector<Constraint> casesOf() {
     auto cases = allCases<Constraint>();
@@ -42,43 +38,6 @@ template <FileFilterChoice Constraint> void showChoice(appkit::SegmentedControl&
 
 template <FileFilterChoice Constraint> Constraint readChoice(const appkit::SegmentedControl& control) {
     return quillet::selectedCase(control, casesOf<Constraint>()).value_or(Constraint::ignore);
-}
-
-void fillMatchPopUp(appkit::PopUpButton& popUp) {
-    popUp.removeAllItems();
-    popUp.addItem(localized("EditionFileFilterSearchValueTitle"));
-    popUp.addItem(localized("EditionFileFilterUseRegexTitle"));
-}
-
-void showConstraint(const StringConstraint& constraint, appkit::TextField& field,
-                    appkit::PopUpButton& popUp) {
-    switch (constraint.kind) {
-    case StringConstraint::Kind::contains:
-        field.setStringValue(constraint.text);
-        popUp.selectItemAt(searchPopUpItem);
-        return;
-    case StringConstraint::Kind::matches:
-        field.setStringValue(constraint.text);
-        popUp.selectItemAt(regularExpressionItem);
-        return;
-    case StringConstraint::Kind::none:
-        field.setStringValue({});
-        popUp.selectItemAt(searchPopUpItem);
-        return;
-    }
-}
-
-StringConstraint readConstraint(const appkit::TextField& field, const appkit::PopUpButton& popUp) {
-    auto text = quillet::nonBlank(field.stringValue());
-    if (!text) return StringConstraint::none();
-    switch (popUp.indexOfSelectedItem()) {
-    case searchPopUpItem:
-        return StringConstraint::contains(*text);
-    case regularExpressionItem:
-        return StringConstraint::matches(*text);
-    default:
-        return StringConstraint::none();
-    }
 }
 
 } // namespace
@@ -114,8 +73,8 @@ void FileFilterOptionsWindowController::windowDidLoad() {
 }
 
 void FileFilterOptionsWindowController::setupComponents() {
-    fillMatchPopUp(*m_filenameMatchPopUp);
-    fillMatchPopUp(*m_tagValueMatchPopUp);
+    fillStringConstraintPopUp(*m_filenameMatchPopUp);
+    fillStringConstraintPopUp(*m_tagValueMatchPopUp);
     fillChoice<Filter::FileEditionConstraint>(*m_fileEditionSegmentControl);
     fillChoice<Filter::FileMediaConstraint>(*m_fileMediaSegmentControl);
     fillChoice<Filter::GpsEditionConstraint>(*m_gpsEditionSegmentControl);
@@ -133,8 +92,8 @@ void FileFilterOptionsWindowController::setupTouchBar() {
 
 void FileFilterOptionsWindowController::reloadComponents() {
     dynamicTouchBar()->reloadDisplayedItems();
-    showConstraint(m_fileFilter.filenameConstraint, *m_filenameTextField, *m_filenameMatchPopUp);
-    showConstraint(m_fileFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
+    showStringConstraint(m_fileFilter.filenameConstraint, *m_filenameTextField, *m_filenameMatchPopUp);
+    showStringConstraint(m_fileFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
     showChoice(*m_fileEditionSegmentControl, m_fileFilter.fileEditionConstraint);
     showChoice(*m_fileMediaSegmentControl, m_fileFilter.fileMediaConstraint);
     showChoice(*m_gpsEditionSegmentControl, m_fileFilter.gpsEditionConstraint);
@@ -142,8 +101,8 @@ void FileFilterOptionsWindowController::reloadComponents() {
 }
 
 void FileFilterOptionsWindowController::reloadFileFilter() {
-    m_fileFilter.filenameConstraint = readConstraint(*m_filenameTextField, *m_filenameMatchPopUp);
-    m_fileFilter.tagValueConstraint = readConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
+    m_fileFilter.filenameConstraint = readStringConstraint(*m_filenameTextField, *m_filenameMatchPopUp);
+    m_fileFilter.tagValueConstraint = readStringConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
     m_fileFilter.fileEditionConstraint =
         readChoice<Filter::FileEditionConstraint>(*m_fileEditionSegmentControl);
     m_fileFilter.fileMediaConstraint = readChoice<Filter::FileMediaConstraint>(*m_fileMediaSegmentControl);

@@ -1,8 +1,6 @@
 #include <VelloranForPhotos/kit/MetadataFileFilter.h>
 
-#include <VelloranForPhotos/kit/CaseKeyCoding_p.h>
 #include <VelloranForPhotos/kit/MetadataFile.h>
-#include <VelloranForPhotos/kit/StringSearch.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <ledgerine/model/TagEditor.h>
@@ -12,22 +10,15 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <optional>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace velloran {
-
-using ConstraintKind = MetadataFileFilter::StringConstraint::Kind;
 
 namespace {
 
 using Filter = MetadataFileFilter;
 
-constexpr std::array kStringCases{std::pair{std::string_view("none"), ConstraintKind::none},
-                                  std::pair{std::string_view("contains"), ConstraintKind::contains},
-                                  std::pair{std::string_view("matches"), ConstraintKind::matches}};
 constexpr std::array kFileEditionCases{
     std::pair{std::string_view("ignore"), Filter::FileEditionConstraint::ignore},
     std::pair{std::string_view("edited"), Filter::FileEditionConstraint::edited},
@@ -49,7 +40,7 @@ template <class Enum, class Table>
 Enum decodeChoice(const nlohmann::json& object, std::string_view key, const Table& cases) {
     auto it = object.find(std::string(key));
     if (it == object.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, std::string(key));
-    return detail::decodeCaseKey<Enum>(*it, cases).first;
+    return foundation::JSONCoding::decodeCaseKey<Enum>(*it, cases).first;
 }
 
 Filter::StringConstraint decodeStringConstraint(const nlohmann::json& object, std::string_view key) {
@@ -68,66 +59,18 @@ bool MetadataFileFilter::filter(const MetadataFile& file) const {
     return Matcher(*this).filter(file);
 }
 
-// A file name or tag value test: the words of `contains`, or the compiled pattern of `matches`.
-class MetadataFileFilter::Matcher::StringTest {
-public:
-    StringTest(const StringConstraint& constraint, double timeLimitSeconds) : m_kind(constraint.kind) {
-        switch (m_kind) {
-        case ConstraintKind::none:
-            break;
-        case ConstraintKind::contains:
-            m_words = searchWords(constraint.text);
-            break;
-        case ConstraintKind::matches:
-            // The platform's string search finds nothing for an empty pattern, and a pattern the engine
-            // refuses is a search that fails.
-            if (constraint.text.empty()) break;
-            try {
-                m_pattern.emplace(constraint.text, foundation::RegularExpression::none, timeLimitSeconds);
-                m_searcher.emplace(*m_pattern);
-            } catch (const foundation::Error&) {
-                m_pattern.reset();
-            }
-            break;
-        }
-    }
-
-    bool passes(std::string_view text) {
-        switch (m_kind) {
-        case ConstraintKind::none:
-            return true;
-        case ConstraintKind::contains:
-            return search(text, m_words);
-        case ConstraintKind::matches: {
-            if (!m_searcher) return false;
-            if (m_searcher->hasMatch(text)) return true;
-            if (foundation::RegularExpression::lastOperationTimedOut()) m_searcher.reset();
-            return false;
-        }
-        }
-        return false;
-    }
-
-private:
-    ConstraintKind m_kind;
-    std::vector<std::string> m_words;
-    std::optional<foundation::RegularExpression> m_pattern;
-    // Searches m_pattern; none once the pattern failed to compile or ran out of time.
-    std::optional<foundation::RegularExpression::Searcher> m_searcher;
-};
-
 MetadataFileFilter::Matcher::Matcher(const MetadataFileFilter& filter, double timeLimitSeconds)
     : m_filter(filter),
-      m_filenameTest(std::make_unique<StringTest>(filter.filenameConstraint, timeLimitSeconds)),
-      m_tagValueTest(std::make_unique<StringTest>(filter.tagValueConstraint, timeLimitSeconds)) {}
+      m_filenameTest(filter.filenameConstraint, {StringConstraint::PatternCase::sensitive, timeLimitSeconds}),
+      m_tagValueTest(filter.tagValueConstraint,
+                     {StringConstraint::PatternCase::sensitive, timeLimitSeconds}) {}
 
 MetadataFileFilter::Matcher::~Matcher() = default;
 
 bool MetadataFileFilter::Matcher::filter(const MetadataFile& file) {
     const ledgerine::TagEditor& editor = *file.editor();
 
-    if (m_filter.filenameConstraint.kind != ConstraintKind::none && !m_filenameTest->passes(file.filename()))
-        return false;
+    if (!m_filenameTest.isNone() && !m_filenameTest.matches(file.filename())) return false;
 
     switch (m_filter.fileEditionConstraint) {
     case FileEditionConstraint::ignore:
@@ -151,12 +94,12 @@ bool MetadataFileFilter::Matcher::filter(const MetadataFile& file) {
         break;
     }
 
-    if (m_filter.tagValueConstraint.kind != ConstraintKind::none) {
+    if (!m_tagValueTest.isNone()) {
         // The tags that hold a value, in the editor's order, read at once: a tag without a value is
         // skipped, and a file without tag values fails.
         const auto values = editor.currentValues();
         const bool qualifies = std::any_of(values.begin(), values.end(), [this](const auto& value) {
-            return m_tagValueTest->passes(value.second);
+            return m_tagValueTest.matches(value.second);
         });
         if (!qualifies) return false;
     }
@@ -233,35 +176,19 @@ std::string localizedTitle(MetadataFileFilter::GpsValueConstraint constraint) {
     return {};
 }
 
-void to_json(nlohmann::json& json, const MetadataFileFilter::StringConstraint& constraint) {
-    nlohmann::json payload = nlohmann::json::object();
-    if (constraint.kind != ConstraintKind::none) payload["_0"] = constraint.text;
-    json = detail::encodeCaseKey(constraint.kind, kStringCases, std::move(payload));
-}
-
-void from_json(const nlohmann::json& json, MetadataFileFilter::StringConstraint& constraint) {
-    auto [kind, payload] = detail::decodeCaseKey<ConstraintKind>(json, kStringCases);
-    MetadataFileFilter::StringConstraint decoded;
-    decoded.kind = kind;
-    if (kind != ConstraintKind::none) {
-        // The reader's standard failures: a missing key, or a value of another type.
-        auto text = payload.find("_0");
-        if (text == payload.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, "_0");
-        if (!text->is_string()) throw foundation::Error(foundation::Error::Code::typeMismatch, "_0");
-        decoded.text = text->get<std::string>();
-    }
-    constraint = std::move(decoded);
-}
-
 void to_json(nlohmann::json& json, const MetadataFileFilter& filter) {
     // nlohmann keeps object keys sorted, so the written order is the library's; readers take any order.
     json = nlohmann::json::object();
     json["filenameConstraint"] = filter.filenameConstraint;
-    json["fileEditionConstraint"] = detail::encodeCaseKey(filter.fileEditionConstraint, kFileEditionCases);
-    json["fileMediaConstraint"] = detail::encodeCaseKey(filter.fileMediaConstraint, kFileMediaCases);
+    json["fileEditionConstraint"] =
+        foundation::JSONCoding::encodeCaseKey(filter.fileEditionConstraint, kFileEditionCases);
+    json["fileMediaConstraint"] =
+        foundation::JSONCoding::encodeCaseKey(filter.fileMediaConstraint, kFileMediaCases);
     json["tagValueConstraint"] = filter.tagValueConstraint;
-    json["gpsEditionConstraint"] = detail::encodeCaseKey(filter.gpsEditionConstraint, kGpsEditionCases);
-    json["gpsValueConstraint"] = detail::encodeCaseKey(filter.gpsValueConstraint, kGpsValueCases);
+    json["gpsEditionConstraint"] =
+        foundation::JSONCoding::encodeCaseKey(filter.gpsEditionConstraint, kGpsEditionCases);
+    json["gpsValueConstraint"] =
+        foundation::JSONCoding::encodeCaseKey(filter.gpsValueConstraint, kGpsValueCases);
 }
 
 void from_json(const nlohmann::json& json, MetadataFileFilter& filter) {

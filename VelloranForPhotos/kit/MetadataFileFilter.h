@@ -1,13 +1,12 @@
 #pragma once
 
+#include <ledgerine/tables/StringConstraint.h>
+
 #include <foundation/RegularExpression.h>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include <array>
-#include <cstddef>
-#include <functional>
-#include <memory>
 #include <string>
 #include <type_traits>
 
@@ -19,22 +18,8 @@ class MetadataFile;
 // through at its default. Stored in the settings in its JSON form (one key per field, one key per case).
 struct MetadataFileFilter {
     // No constraint, or a text the file name or a tag value must hold (`contains`: its words, in order)
-    // or a pattern it must match (`matches`).
-    struct StringConstraint {
-        enum class Kind { none, contains, matches };
-
-        Kind kind{Kind::none};
-        // The text of `contains` or the pattern of `matches`; empty for `none`.
-        std::string text;
-
-        static StringConstraint none() { return {}; }
-        static StringConstraint contains(std::string text) { return {Kind::contains, std::move(text)}; }
-        static StringConstraint matches(std::string pattern) { return {Kind::matches, std::move(pattern)}; }
-
-        bool operator==(const StringConstraint& other) const {
-            return kind == other.kind && (kind == Kind::none || text == other.text);
-        }
-    };
+    // or a pattern it must match (`matches`, case-sensitive unless the pattern says otherwise).
+    using StringConstraint = ledgerine::StringConstraint;
 
     enum class FileEditionConstraint { ignore, edited, unedited };
     enum class FileMediaConstraint { ignore, files, folders };
@@ -76,11 +61,9 @@ public:
     bool filter(const MetadataFile& file);
 
 private:
-    class StringTest;
-
     MetadataFileFilter m_filter;
-    std::unique_ptr<StringTest> m_filenameTest;
-    std::unique_ptr<StringTest> m_tagValueTest;
+    StringConstraint::Matcher m_filenameTest;
+    StringConstraint::Matcher m_tagValueTest;
 };
 
 // The constraints shown as a choice of three, and their cases in order.
@@ -102,17 +85,5 @@ std::string localizedTitle(MetadataFileFilter::GpsValueConstraint constraint);
 // does not name exactly one of its cases ("Invalid number of keys found, expected one.").
 void to_json(nlohmann::json& json, const MetadataFileFilter& filter);
 void from_json(const nlohmann::json& json, MetadataFileFilter& filter);
-void to_json(nlohmann::json& json, const MetadataFileFilter::StringConstraint& constraint);
-void from_json(const nlohmann::json& json, MetadataFileFilter::StringConstraint& constraint);
 
 } // namespace velloran
-
-template <> struct std::hash<velloran::MetadataFileFilter::StringConstraint> {
-    std::size_t operator()(const velloran::MetadataFileFilter::StringConstraint& constraint) const noexcept {
-        std::size_t seed = std::hash<int>()(static_cast<int>(constraint.kind));
-        if (constraint.kind != velloran::MetadataFileFilter::StringConstraint::Kind::none)
-            seed ^=
-                std::hash<std::string>()(constraint.text) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-        return seed;
-    }
-};

@@ -1,6 +1,5 @@
 #include <VelloranForPhotos/kit/MetadataFileSort.h>
 
-#include <VelloranForPhotos/kit/CaseKeyCoding_p.h>
 #include <VelloranForPhotos/kit/MetadataFile.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
@@ -88,7 +87,7 @@ std::string localizedTitle(MetadataFileSort::SortOrder order) {
 void to_json(nlohmann::json& json, const MetadataFileSort& sort) {
     json = nlohmann::json::object();
     json["tagName"] = sort.tagName;
-    json["order"] = detail::encodeCaseKey(sort.order, kOrderCases);
+    json["order"] = foundation::JSONCoding::encodeCaseKey(sort.order, kOrderCases);
 }
 
 void from_json(const nlohmann::json& json, MetadataFileSort& sort) {
@@ -97,8 +96,9 @@ void from_json(const nlohmann::json& json, MetadataFileSort& sort) {
     if (tagName == json.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, "tagName");
     auto order = json.find("order");
     if (order == json.end()) throw foundation::Error(foundation::Error::Code::keyNotFound, "order");
-    sort = MetadataFileSort(tagName->get<tagwright::TagName>(),
-                            detail::decodeCaseKey<MetadataFileSort::SortOrder>(*order, kOrderCases).first);
+    sort = MetadataFileSort(
+        tagName->get<tagwright::TagName>(),
+        foundation::JSONCoding::decodeCaseKey<MetadataFileSort::SortOrder>(*order, kOrderCases).first);
 }
 
 } // namespace velloran

@@ -2,6 +2,7 @@
 
 #include <VelloranForPhotos/kit/ModelAdditions.h>
 #include <VelloranForPhotos/kit/SheetSupport.h>
+#include <VelloranForPhotos/kit/StringConstraintControls.h>
 #include <VelloranForPhotos/kit/TextLocalizer.h>
 
 #include <quillet/StringHelpers.h>
@@ -21,11 +22,6 @@ namespace velloran {
 namespace {
 
 using TableFilter = ledgerine::TagValueTableFilter;
-using TableStringConstraint = TableFilter::StringConstraint;
-
-// The pop-up items of a text criterion.
-constexpr long plainSearchItem = 0;
-constexpr long tableRegularExpressionItem = 1;
 
 std::vector<TableFilter::ValueEditionConstraint> editionCases() {
     return {TableFilter::allValueEditionConstraints.begin(), TableFilter::allValueEditionConstraints.end()};
@@ -33,43 +29,6 @@ std::vector<TableFilter::ValueEditionConstraint> editionCases() {
 
 std::vector<TableFilter::ValueStateConstraint> stateCases() {
     return {TableFilter::allValueStateConstraints.begin(), TableFilter::allValueStateConstraints.end()};
-}
-
-void fillTableMatchPopUp(appkit::PopUpButton& popUp) {
-    popUp.removeAllItems();
-    popUp.addItem(localized("EditionFileFilterSearchValueTitle"));
-    popUp.addItem(localized("EditionFileFilterUseRegexTitle"));
-}
-
-void showTableConstraint(const TableStringConstraint& constraint, appkit::TextField& field,
-                         appkit::PopUpButton& popUp) {
-    switch (constraint.kind()) {
-    case TableStringConstraint::Kind::contains:
-        field.setStringValue(constraint.text());
-        popUp.selectItemAt(plainSearchItem);
-        return;
-    case TableStringConstraint::Kind::matches:
-        field.setStringValue(constraint.text());
-        popUp.selectItemAt(tableRegularExpressionItem);
-        return;
-    case TableStringConstraint::Kind::none:
-        field.setStringValue({});
-        popUp.selectItemAt(plainSearchItem);
-        return;
-    }
-}
-
-TableStringConstraint readTableConstraint(const appkit::TextField& field, const appkit::PopUpButton& popUp) {
-    auto text = quillet::nonBlank(field.stringValue());
-    if (!text) return TableStringConstraint::none();
-    switch (popUp.indexOfSelectedItem()) {
-    case tableRegularExpressionItem:
-        return TableStringConstraint::matches(*text);
-    case plainSearchItem:
-        return TableStringConstraint::contains(*text);
-    default:
-        return TableStringConstraint::none();
-    }
 }
 
 } // namespace
@@ -103,8 +62,8 @@ void TagFilterOptionsWindowController::windowDidLoad() {
 }
 
 void TagFilterOptionsWindowController::setupComponents() {
-    fillTableMatchPopUp(*m_tagNameMatchPopUp);
-    fillTableMatchPopUp(*m_tagValueMatchPopUp);
+    fillStringConstraintPopUp(*m_tagNameMatchPopUp);
+    fillStringConstraintPopUp(*m_tagValueMatchPopUp);
     quillet::setCaseList<TableFilter::ValueEditionConstraint>(*m_valueEditionSegmentControl, editionCases(),
                                                               [](auto c) { return localizedTitle(c); });
     quillet::setCaseList<TableFilter::ValueStateConstraint>(*m_valueStateSegmentControl, stateCases(),
@@ -122,15 +81,15 @@ void TagFilterOptionsWindowController::setupTouchBar() {
 
 void TagFilterOptionsWindowController::reloadComponents() {
     dynamicTouchBar()->reloadDisplayedItems();
-    showTableConstraint(m_tagFilter.tagNameConstraint, *m_tagNameTextField, *m_tagNameMatchPopUp);
-    showTableConstraint(m_tagFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
+    showStringConstraint(m_tagFilter.tagNameConstraint, *m_tagNameTextField, *m_tagNameMatchPopUp);
+    showStringConstraint(m_tagFilter.tagValueConstraint, *m_tagValueTextField, *m_tagValueMatchPopUp);
     quillet::selectCase(*m_valueEditionSegmentControl, editionCases(), m_tagFilter.valueEditionConstraint);
     quillet::selectCase(*m_valueStateSegmentControl, stateCases(), m_tagFilter.valueStateConstraint);
 }
 
 void TagFilterOptionsWindowController::saveComponents() {
-    m_tagFilter.tagNameConstraint = readTableConstraint(*m_tagNameTextField, *m_tagNameMatchPopUp);
-    m_tagFilter.tagValueConstraint = readTableConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
+    m_tagFilter.tagNameConstraint = readStringConstraint(*m_tagNameTextField, *m_tagNameMatchPopUp);
+    m_tagFilter.tagValueConstraint = readStringConstraint(*m_tagValueTextField, *m_tagValueMatchPopUp);
     m_tagFilter.valueEditionConstraint = quillet::selectedCase(*m_valueEditionSegmentControl, editionCases())
                                              .value_or(TableFilter::ValueEditionConstraint::ignore);
     m_tagFilter.valueStateConstraint = quillet::selectedCase(*m_valueStateSegmentControl, stateCases())

@@ -67,6 +67,7 @@ class VisualEffectView;
 class Window;
 class WindowController;
 struct Event;
+struct ModalRequest;
 
 // Modal responses, as the platform numbers them.
 using ModalResponse = long;

@@ -89,6 +89,34 @@ public:
         return {value.begin().key(), *value.begin()};
     }
 
+    // The settings' reading of a case: only the keys that are case names count, so that unknown keys beside
+    // the case are ignored; anything but exactly one of them is refused (typeMismatch, "Invalid number of
+    // keys found, expected one."). `cases` is a range of {case name, case} pairs.
+    template <class Enum, class Table>
+    static std::pair<Enum, const Value&> decodeCaseKey(const Value& value, const Table& cases) {
+        if (!value.is_object()) throw Error(Error::Code::typeMismatch, "an enumeration case is an object");
+        std::optional<Enum> found;
+        const Value* payload = nullptr;
+        for (const auto& [name, item] : cases) {
+            auto it = value.find(std::string(name));
+            if (it == value.end()) continue;
+            if (found) throw Error(Error::Code::typeMismatch, "Invalid number of keys found, expected one.");
+            found = item;
+            payload = &*it;
+        }
+        if (!found) throw Error(Error::Code::typeMismatch, "Invalid number of keys found, expected one.");
+        if (!payload->is_object())
+            throw Error(Error::Code::typeMismatch, "the payload of an enumeration case is an object");
+        return {*found, *payload};
+    }
+
+    template <class Enum, class Table>
+    static Value encodeCaseKey(Enum value, const Table& cases, Value payload = Value::object()) {
+        for (const auto& [name, item] : cases)
+            if (item == value) return Value{{std::string(name), std::move(payload)}};
+        throw Error(Error::Code::invalidArgument, "not a case of the enumeration");
+    }
+
     // The associated value at the position of a decoded case's payload.
     template <class T> static T caseValue(const Value& payload, int index) {
         return decodeField<T>(payload, "_" + std::to_string(index));

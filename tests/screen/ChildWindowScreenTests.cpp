@@ -19,6 +19,7 @@ namespace {
 
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
+using screentest::sheetSearchText;
 using screentest::showsTheExtensionTable;
 using screentest::startLimitSeconds;
 using screentest::writeScreenPicture;
@@ -34,11 +35,6 @@ bool containsIgnoringCase(std::string text, std::string part) {
     lower(text);
     lower(part);
     return text.find(part) != std::string::npos;
-}
-
-// The text of the sheet's search field as it shows, the field editor's while it is being edited.
-std::string searchText(const ScreenDump& dump) {
-    return screentest::shownText(dump, ScreenDump::outlet("tagsSearchField").in("sheet"));
 }
 
 } // namespace
@@ -85,7 +81,7 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
     display.type("Model Name");
     auto filtered = program.waitForNewerDump(*sheet, [&](const ScreenDump& later) {
         const auto* table = later.find(ScreenDump::outlet("availableTagsTableView").in("sheet"));
-        return searchText(later) == "Model Name" && table && ScreenDump::rowCount(*table) < before;
+        return sheetSearchText(later) == "Model Name" && table && ScreenDump::rowCount(*table) < before;
     });
     ASSERT_TRUE(filtered) << "typing did not filter the rows\n" << program.log();
     writeScreenPicture(display, ScreenDump::frame(*filtered->window("window")),
@@ -102,9 +98,9 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
     display.key("dead_acute");
     display.key("e");
     auto accented = program.waitForNewerDump(
-        *filtered, [](const ScreenDump& later) { return searchText(later) == "éé"; });
+        *filtered, [](const ScreenDump& later) { return sheetSearchText(later) == "éé"; });
     EXPECT_TRUE(accented) << "the search field shows \""
-                          << searchText(*program.waitForDump([](auto&) { return true; })) << "\"";
+                          << sheetSearchText(*program.waitForDump([](auto&) { return true; })) << "\"";
 }
 
 TEST(MenusOnScreen, aPopUpMenuDropsFromItsButtonAndAClickOnAnItemReachesTheExtension) {

@@ -20,17 +20,15 @@
 
 namespace {
 
+using screentest::chooseAction;
 using screentest::fileBytes;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
+using screentest::sheetSearchText;
+using screentest::valueTable;
 
 std::string clipboardFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/clipboard/" + name;
-}
-
-// The text of the tag set sheet's search field as it shows, the field editor's while it is edited.
-std::string searchText(const ScreenDump& dump) {
-    return screentest::shownText(dump, ScreenDump::outlet("tagsSearchField").in("sheet"));
 }
 
 // The search's list shows rows, each of them a tag whose name holds the text.
@@ -43,28 +41,11 @@ bool listShowsOnly(const ScreenDump& dump, const std::string& text) {
     return true;
 }
 
-const nlohmann::json* valueTable(const ScreenDump& dump) {
-    return dump.find(ScreenDump::outlet("valueTableView").in("window"));
-}
-
 bool rowIsSelected(const ScreenDump& dump, long row) {
     if (const auto* table = valueTable(dump))
         for (const auto& shown : table->value("rows", nlohmann::json::array()))
             if (shown.value("row", -1L) == row) return shown.value("selected", false);
     return false;
-}
-
-// Chooses the item from the viewer's actions pop-up, once it shows enabled; the dump after it has closed.
-std::optional<ScreenDump> chooseAction(ScreenProgram& program, screentest::XDisplay& display,
-                                       const ScreenDump& before, const std::string& title) {
-    display.click(ScreenDump::clickPoint(*before.find(ScreenDump::outlet("actionsPopUpButton"))));
-    auto open = program.waitForNewerDump(before, [&](const ScreenDump& later) {
-        const auto* item = later.menuItem(title);
-        return item && item->value("enabled", false) && ScreenDump::frame(*item).width() > 0;
-    });
-    if (!open) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*open->menuItem(title)));
-    return program.waitForNewerDump(*open, [](const ScreenDump& later) { return later.menus().empty(); });
 }
 
 // What another program pastes once the program's copy has landed: a copy that runs as a task lands a
@@ -194,7 +175,7 @@ TEST(ClipboardOnScreen, aFieldsCopyReachesOtherProgramsAndTheirCopiesPasteIntoIt
     display.click(ScreenDump::clickPoint(*sheet->find(ScreenDump::outlet("tagsSearchField").in("sheet"))));
     display.type("Model Name");
     auto typed = program.waitForNewerDump(
-        *sheet, [](const ScreenDump& later) { return searchText(later) == "Model Name"; });
+        *sheet, [](const ScreenDump& later) { return sheetSearchText(later) == "Model Name"; });
     ASSERT_TRUE(typed) << program.log();
 
     display.key("a", {"Control_L"});
@@ -211,10 +192,10 @@ TEST(ClipboardOnScreen, aFieldsCopyReachesOtherProgramsAndTheirCopiesPasteIntoIt
     display.key("a", {"Control_L"});
     display.key("v", {"Control_L"});
     auto pasted = program.waitForNewerDump(*typed, [](const ScreenDump& later) {
-        return searchText(later) == "Exposure Time" && listShowsOnly(later, "Exposure Time");
+        return sheetSearchText(later) == "Exposure Time" && listShowsOnly(later, "Exposure Time");
     });
     EXPECT_TRUE(pasted) << "the field shows \""
-                        << searchText(*program.waitForDump([](auto&) { return true; }))
+                        << sheetSearchText(*program.waitForDump([](auto&) { return true; }))
                         << "\" after the paste\n"
                         << program.log();
     if (pasted) {

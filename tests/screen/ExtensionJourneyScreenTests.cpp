@@ -24,27 +24,17 @@
 
 namespace {
 
+using screentest::chooseAction;
 using screentest::chooser;
 using screentest::fileBytes;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
+using screentest::selectedRows;
+using screentest::valueTable;
 using screentest::writeScreenPicture;
 
 std::string journeyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/extension-journey/" + name;
-}
-
-const nlohmann::json* valueTable(const ScreenDump& dump) {
-    return dump.find(ScreenDump::outlet("valueTableView").in("window"));
-}
-
-// The rows of the table that show as selected.
-std::set<long> selectedRows(const ScreenDump& dump) {
-    std::set<long> rows;
-    if (const auto* table = valueTable(dump))
-        for (const auto& row : table->value("rows", nlohmann::json::array()))
-            if (row.value("selected", false)) rows.insert(row.value("row", -1L));
-    return rows;
 }
 
 // Where a person clicks to pick a row: on its tag's label, at the left, clear of the value's field.
@@ -55,19 +45,6 @@ graphics::Point labelOfRow(const ScreenDump& dump, long row) {
             return {frame.minX() + 40, frame.minY() + 24};
         }
     return {};
-}
-
-// Chooses the item from the viewer's actions pop-up, once it shows enabled; the dump after it has closed.
-std::optional<ScreenDump> chooseAction(ScreenProgram& program, screentest::XDisplay& display,
-                                       const ScreenDump& before, const std::string& title) {
-    display.click(ScreenDump::clickPoint(*before.find(ScreenDump::outlet("actionsPopUpButton"))));
-    auto open = program.waitForNewerDump(before, [&](const ScreenDump& later) {
-        const auto* item = later.menuItem(title);
-        return item && item->value("enabled", false) && ScreenDump::frame(*item).width() > 0;
-    });
-    if (!open) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*open->menuItem(title)));
-    return program.waitForNewerDump(*open, [](const ScreenDump& later) { return later.menus().empty(); });
 }
 
 // The lines the program printed under "pasteboard:", up to the first that is not a tag's.

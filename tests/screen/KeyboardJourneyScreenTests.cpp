@@ -20,6 +20,7 @@
 namespace {
 
 using screentest::ScreenDump;
+using screentest::selectedRows;
 
 std::string keyboardFolder(const std::string& name, screentest::WindowManagement management) {
     return VL_TEST_TMP "/screen/keyboard/" + name + "-" + screentest::nameOf(management);
@@ -29,14 +30,6 @@ std::string keyboardFolder(const std::string& name, screentest::WindowManagement
 std::string focusIn(const ScreenDump& dump, const std::string& kind = "window") {
     const auto* window = dump.window(kind);
     return window ? window->value("firstResponder", std::string()) : std::string();
-}
-
-std::set<long> selectedRows(const ScreenDump& dump) {
-    std::set<long> rows;
-    if (const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window")))
-        for (const auto& row : table->value("rows", nlohmann::json::array()))
-            if (row.value("selected", false)) rows.insert(row.value("row", -1L));
-    return rows;
 }
 
 // The line the program printed under "pasteboard:" as it ended.

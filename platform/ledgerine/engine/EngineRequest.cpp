@@ -2,6 +2,8 @@
 
 #include "EngineOutputParser.h"
 
+#include <foundation/Joined.h>
+
 namespace ledgerine {
 
 EngineRequest::EngineRequest(std::string_view operation) {
@@ -28,12 +30,7 @@ EngineRequest& EngineRequest::text(std::string_view key, std::string_view bytes)
 
 EngineRequest& EngineRequest::texts(std::string_view key, const std::vector<std::string>& items) {
     name(key);
-    m_body += '[';
-    for (size_t index = 0; index < items.size(); ++index) {
-        if (index > 0) m_body += ',';
-        m_body += EngineOutputParser::wireString(items[index]);
-    }
-    m_body += ']';
+    m_body += '[' + foundation::joined(items, ",", EngineOutputParser::wireString) + ']';
     return *this;
 }
 

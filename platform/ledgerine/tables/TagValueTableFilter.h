@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ledgerine/tables/StringConstraint.h>
 #include <ledgerine/tables/TagValueTableRowValue.h>
 
 #include <nlohmann/json_fwd.hpp>
@@ -7,8 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <memory>
-#include <string>
 
 namespace ledgerine {
 
@@ -23,34 +22,11 @@ namespace ledgerine {
 // - Edition: `edited` keeps rows with an unwritten edit, `unedited` the others.
 // - State: `with` keeps rows holding a value (one or several), `without` the rows holding none.
 //
-// A pattern that does not compile matches nothing, and each match runs against a time limit, so that a
-// pattern from the settings can neither crash nor hang the table.
+// A pattern that does not compile matches nothing, and each match runs against a time limit (a pattern
+// that ran out of it matches no later row of the run), so that a pattern from the settings can neither
+// crash nor hang the table.
 struct TagValueTableFilter {
-    class StringConstraint {
-    public:
-        enum class Kind { contains, matches, none };
-
-        StringConstraint() = default;
-        static StringConstraint contains(std::string text) {
-            return StringConstraint(Kind::contains, std::move(text));
-        }
-        static StringConstraint matches(std::string pattern) {
-            return StringConstraint(Kind::matches, std::move(pattern));
-        }
-        static StringConstraint none() { return {}; }
-
-        Kind kind() const { return m_kind; }
-        // The text of contains and matches; empty for none.
-        const std::string& text() const { return m_text; }
-        bool isNone() const { return m_kind == Kind::none; }
-
-        bool operator==(const StringConstraint&) const = default;
-
-    private:
-        StringConstraint(Kind kind, std::string text) : m_kind(kind), m_text(std::move(text)) {}
-        Kind m_kind{Kind::none};
-        std::string m_text;
-    };
+    using StringConstraint = ledgerine::StringConstraint;
 
     enum class ValueEditionConstraint { ignore, edited, unedited };
     enum class ValueStateConstraint { ignore, with, without };
@@ -59,17 +35,17 @@ struct TagValueTableFilter {
     static constexpr std::array<ValueStateConstraint, 3> allValueStateConstraints{
         ValueStateConstraint::ignore, ValueStateConstraint::with, ValueStateConstraint::without};
 
-    // A filter made ready for many rows: its patterns compiled once.
+    // A filter made ready for many rows: its words split and its patterns compiled once.
     class Matcher {
     public:
         explicit Matcher(const TagValueTableFilter& filter);
-        ~Matcher();
-        Matcher(Matcher&&) noexcept;
-        bool accepts(const TagValueTableRowValue& rowValue) const;
+        bool accepts(const TagValueTableRowValue& rowValue);
 
     private:
-        struct Compiled;
-        std::unique_ptr<Compiled> m_compiled;
+        StringConstraint::Matcher m_tagName;
+        StringConstraint::Matcher m_tagValue;
+        ValueEditionConstraint m_edition;
+        ValueStateConstraint m_state;
     };
 
     StringConstraint tagNameConstraint;
@@ -86,11 +62,9 @@ struct TagValueTableFilter {
 
 // {"tagNameConstraint":{"contains":{"_0":"gps"}},"tagValueConstraint":{"none":{}},
 //  "valueEditionConstraint":{"ignore":{}},"valueStateConstraint":{"with":{}}}
-// Decoding throws foundation::Error on any other shape.
+// Decoding throws foundation::Error on any other shape; keys beside a text criterion's case are ignored.
 void to_json(nlohmann::json& json, const TagValueTableFilter& filter);
 void from_json(const nlohmann::json& json, TagValueTableFilter& filter);
-void to_json(nlohmann::json& json, const TagValueTableFilter::StringConstraint& constraint);
-void from_json(const nlohmann::json& json, TagValueTableFilter::StringConstraint& constraint);
 void to_json(nlohmann::json& json, TagValueTableFilter::ValueEditionConstraint constraint);
 void from_json(const nlohmann::json& json, TagValueTableFilter::ValueEditionConstraint& constraint);
 void to_json(nlohmann::json& json, TagValueTableFilter::ValueStateConstraint constraint);

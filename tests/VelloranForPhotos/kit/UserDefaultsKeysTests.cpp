@@ -154,6 +154,80 @@ TEST(UserDefaultsKeys, writtenSettingsReadBackFromTheFileAfterARestart) {
     EXPECT_EQ(defaults.get(Keys::lastTagCopies()), copies);
 }
 
+TEST(UserDefaultsKeys, storedFiltersReadBackAndAreWrittenAgainByteForByte) {
+    // Filters stored by an earlier version are read as they were meant and written back unchanged, so that a
+    // person's last filters survive an update and a settings file does not change by being read.
+    FreshSettings settings;
+    auto defaults = quillet::standardUserDefaults();
+    auto& store = *defaults.defaults();
+    using TagFilter = ledgerine::TagValueTableFilter;
+    using FileFilter = MetadataFileFilter;
+
+    FileFilter fileFilter;
+    fileFilter.filenameConstraint = FileFilter::StringConstraint::contains("beach sunset");
+    fileFilter.fileEditionConstraint = FileFilter::FileEditionConstraint::edited;
+    fileFilter.fileMediaConstraint = FileFilter::FileMediaConstraint::files;
+    fileFilter.tagValueConstraint = FileFilter::StringConstraint::matches("^Caf\u00e9 [0-9]+\\b");
+    fileFilter.gpsEditionConstraint = FileFilter::GpsEditionConstraint::unedited;
+    fileFilter.gpsValueConstraint = FileFilter::GpsValueConstraint::without;
+    const struct {
+        decltype(&Keys::lastFileFilter()) key;
+        std::string stored;
+        FileFilter expected;
+    } fileRows[] = {
+        {&Keys::lastFileFilter(),
+         R"({"fileEditionConstraint":{"edited":{}},"fileMediaConstraint":{"files":{}},)"
+         R"("filenameConstraint":{"contains":{"_0":"beach sunset"}},"gpsEditionConstraint":{"unedited":{}},)"
+         R"("gpsValueConstraint":{"without":{}},"tagValueConstraint":{"matches":{"_0":"^Café [0-9]+\\b"}}})",
+         fileFilter},
+        {&Keys::lastFileSelection(),
+         R"({"fileEditionConstraint":{"ignore":{}},"fileMediaConstraint":{"ignore":{}},)"
+         R"("filenameConstraint":{"none":{}},"gpsEditionConstraint":{"ignore":{}},)"
+         R"("gpsValueConstraint":{"ignore":{}},"tagValueConstraint":{"none":{}}})",
+         FileFilter()},
+    };
+    for (const auto& row : fileRows) {
+        const std::string name = row.key->name();
+        SCOPED_TRACE(name);
+        store.set(name, row.stored);
+        const FileFilter read = defaults.get(*row.key);
+        EXPECT_EQ(read, row.expected);
+        store.set(name, std::string());
+        defaults[*row.key] = read;
+        EXPECT_EQ(store.string(name), row.stored);
+    }
+
+    TagFilter tagFilter;
+    tagFilter.tagNameConstraint = TagFilter::StringConstraint::matches("^GPS\\b");
+    tagFilter.tagValueConstraint = TagFilter::StringConstraint::contains("Brest \u00abcentre\u00bb");
+    tagFilter.valueEditionConstraint = TagFilter::ValueEditionConstraint::edited;
+    tagFilter.valueStateConstraint = TagFilter::ValueStateConstraint::with;
+    const struct {
+        decltype(&Keys::lastTagFilter()) key;
+        std::string stored;
+        TagFilter expected;
+    } tagRows[] = {
+        {&Keys::lastTagFilter(),
+         R"({"tagNameConstraint":{"matches":{"_0":"^GPS\\b"}},"tagValueConstraint":{"contains":{"_0":"Brest «centre»"}},)"
+         R"("valueEditionConstraint":{"edited":{}},"valueStateConstraint":{"with":{}}})",
+         tagFilter},
+        {&Keys::lastTagSelection(),
+         R"({"tagNameConstraint":{"none":{}},"tagValueConstraint":{"none":{}},)"
+         R"("valueEditionConstraint":{"ignore":{}},"valueStateConstraint":{"ignore":{}}})",
+         TagFilter()},
+    };
+    for (const auto& row : tagRows) {
+        const std::string name = row.key->name();
+        SCOPED_TRACE(name);
+        store.set(name, row.stored);
+        const TagFilter read = defaults.get(*row.key);
+        EXPECT_EQ(read, row.expected);
+        store.set(name, std::string());
+        defaults[*row.key] = read;
+        EXPECT_EQ(store.string(name), row.stored);
+    }
+}
+
 TEST(UserDefaultsKeys, storedValuesThatDoNotDecodeReadAsTheDefault) {
     FreshSettings settings;
     auto defaults = quillet::standardUserDefaults();

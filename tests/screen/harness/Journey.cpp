@@ -2,6 +2,7 @@
 
 #include "ProcessWait.h"
 #include "ScreenProgram.h"
+#include "ShownText.h"
 #include "XDisplay.h"
 
 #include <graphics/ImageCodec.h>
@@ -11,8 +12,36 @@
 namespace screentest {
 
 bool showsTheExtensionTable(const ScreenDump& dump) {
-    const auto* table = dump.find(ScreenDump::outlet("valueTableView").in("window"));
+    const auto* table = valueTable(dump);
     return table && ScreenDump::rowCount(*table) > 3;
+}
+
+const nlohmann::json* valueTable(const ScreenDump& dump) {
+    return dump.find(ScreenDump::outlet("valueTableView").in("window"));
+}
+
+std::set<long> selectedRows(const ScreenDump& dump) {
+    std::set<long> rows;
+    if (const auto* table = valueTable(dump))
+        for (const auto& row : table->value("rows", nlohmann::json::array()))
+            if (row.value("selected", false)) rows.insert(row.value("row", -1L));
+    return rows;
+}
+
+std::string sheetSearchText(const ScreenDump& dump) {
+    return shownText(dump, ScreenDump::outlet("tagsSearchField").in("sheet"));
+}
+
+std::optional<ScreenDump> chooseAction(ScreenProgram& program, XDisplay& display, const ScreenDump& before,
+                                       const std::string& title) {
+    display.click(ScreenDump::clickPoint(*before.find(ScreenDump::outlet("actionsPopUpButton"))));
+    auto open = program.waitForNewerDump(before, [&](const ScreenDump& later) {
+        const auto* item = later.menuItem(title);
+        return item && item->value("enabled", false) && ScreenDump::frame(*item).width() > 0;
+    });
+    if (!open) return std::nullopt;
+    display.click(ScreenDump::clickPoint(*open->menuItem(title)));
+    return program.waitForNewerDump(*open, [](const ScreenDump& later) { return later.menus().empty(); });
 }
 
 std::optional<ScreenDump> clickAndWait(ScreenProgram& program, XDisplay& display, const ScreenDump& dump,

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -26,6 +27,17 @@ inline constexpr double startLimitSeconds = 120;
 
 // The extension's window once its table shows the photo's rows.
 bool showsTheExtensionTable(const ScreenDump& dump);
+
+// The extension window's table of tag values, and the rows of it that show as selected.
+const nlohmann::json* valueTable(const ScreenDump& dump);
+std::set<long> selectedRows(const ScreenDump& dump);
+
+// The text of the tag set sheet's search field as it shows, the field editor's while it is edited.
+std::string sheetSearchText(const ScreenDump& dump);
+
+// Chooses the item from the viewer's actions pop-up, once it shows enabled; the dump after it has closed.
+std::optional<ScreenDump> chooseAction(ScreenProgram& program, XDisplay& display, const ScreenDump& before,
+                                       const std::string& title);
 
 // Clicks the view of the query in the dump and waits for a newer dump that holds; none when the view is
 // not in the dump or no such dump comes within the time.

@@ -89,6 +89,8 @@ TEST(TagValueTableFilter, acceptsRowsByEachCriterion) {
          true},
         {"name pattern that misses", nameFilter(StringConstraint::matches("^GPS:")), make, false},
         {"name pattern that does not compile", nameFilter(StringConstraint::matches("([")), make, false},
+        {"name words split at a no-break space", nameFilter(StringConstraint::contains("exif\u00a0ma")), make,
+         true},
         {"value word", valueFilter(StringConstraint::contains("eos")), make, true},
         {"value word without diacritics", valueFilter(StringConstraint::contains("zoe cafe")), editedArtist,
          true},
@@ -99,6 +101,7 @@ TEST(TagValueTableFilter, acceptsRowsByEachCriterion) {
         {"value pattern on a row without value", valueFilter(StringConstraint::matches(".*")), noValue,
          false},
         {"value pattern that does not compile", valueFilter(StringConstraint::matches("*")), make, false},
+        {"empty value pattern", valueFilter(StringConstraint::matches("")), make, false},
         {"value pattern that runs away ends as no match", valueFilter(StringConstraint::matches("^(a+)+$")),
          Row{"EXIF:Make", {std::string(40, 'a') + "!"}}, false},
         {"edited row, edited wanted", edited, editedArtist, true},
@@ -118,6 +121,16 @@ TEST(TagValueTableFilter, acceptsRowsByEachCriterion) {
         EXPECT_EQ(c.filter.filter(row), c.accepted);
         EXPECT_EQ(Filter::Matcher(c.filter).accepts(row), c.accepted);
     }
+}
+
+TEST(TagValueTableFilter, aPatternThatRunsOutOfTimeKeepsNoLaterRowOfTheRun) {
+    // A hostile pattern from the settings costs the table one time limit, not one per row.
+    const Filter filter = valueFilter(StringConstraint::matches("^(a+)+$"));
+    const auto matching = makeRow({"EXIF:Make", {"aa"}});
+    Filter::Matcher run(filter);
+    EXPECT_FALSE(run.accepts(makeRow({"EXIF:Make", {std::string(40, 'a') + "!"}})));
+    EXPECT_FALSE(run.accepts(matching));
+    EXPECT_TRUE(Filter::Matcher(filter).accepts(matching));
 }
 
 TEST(TagValueTableFilter, isEmptyOnlyForTheEmptyFilter) {
