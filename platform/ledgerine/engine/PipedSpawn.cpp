@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -10,6 +13,63 @@
 extern char** environ;
 
 namespace ledgerine {
+
+namespace {
+
+// The C library's heap of the engine's Perl grows sixteen megabytes at a time, on huge pages where the
+// system lends them on request. Perl allocates tens of megabytes as it compiles the engine's library, and
+// where a page faulted in costs much (on a virtual machine), faulting them in one by one costs as much
+// as the compiling: so a server starts in about half the processor time.
+constexpr char tunablesName[] = "GLIBC_TUNABLES=";
+constexpr char heapTunables[] = "glibc.malloc.hugetlb=1:glibc.malloc.top_pad=16777216";
+
+// This process's environment with the heap's tunables, for a child; tunables the environment already
+// sets come after them, so that they win. This process's own when memory runs out.
+class ChildEnvironment {
+public:
+    ChildEnvironment() {
+        std::size_t count = 0;
+        while (environ[count])
+            ++count;
+        m_entries = static_cast<char**>(std::calloc(count + 2, sizeof(char*)));
+        if (!m_entries) return;
+        const std::size_t nameLength = sizeof tunablesName - 1;
+        const char* given = nullptr;
+        std::size_t kept = 0;
+        for (std::size_t index = 0; index < count; ++index) {
+            if (std::strncmp(environ[index], tunablesName, nameLength) != 0)
+                m_entries[kept++] = environ[index];
+            else if (!given)
+                given = environ[index] + nameLength;
+        }
+        const bool extends = given && *given;
+        const std::size_t length = nameLength + sizeof heapTunables + (extends ? 1 + std::strlen(given) : 0);
+        m_tunables = static_cast<char*>(std::malloc(length));
+        if (!m_tunables) {
+            std::free(m_entries);
+            m_entries = nullptr;
+            return;
+        }
+        std::snprintf(m_tunables, length, "%s%s%s%s", tunablesName, heapTunables, extends ? ":" : "",
+                      extends ? given : "");
+        m_entries[kept++] = m_tunables;
+        m_entries[kept] = nullptr;
+    }
+    ~ChildEnvironment() {
+        std::free(m_tunables);
+        std::free(m_entries);
+    }
+    ChildEnvironment(const ChildEnvironment&) = delete;
+    ChildEnvironment& operator=(const ChildEnvironment&) = delete;
+
+    char* const* entries() const { return m_entries ? m_entries : environ; }
+
+private:
+    char** m_entries{nullptr};
+    char* m_tunables{nullptr};
+};
+
+} // namespace
 
 int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends) {
     return spawnPiped(program, argv, pid, ends, nullptr, 0);
@@ -59,8 +119,10 @@ int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& en
     posix_spawnattr_setsigdefault(&attributes, &all);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
+    const ChildEnvironment environment;
     const int result =
-        liftError ? liftError : ::posix_spawnp(&pid, program, &actions, &attributes, argv, environ);
+        liftError ? liftError
+                  : ::posix_spawnp(&pid, program, &actions, &attributes, argv, environment.entries());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(pipes[0][0]);

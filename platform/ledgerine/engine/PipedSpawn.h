@@ -12,9 +12,10 @@ struct PipeEnds {
 };
 
 // Starts `program` (looked up in PATH when it holds no slash) with its standard streams on three new pipes,
-// default signal handling and an empty signal mask, whatever this process set. Returns 0 with the child's
-// id and this side's ends (close-on-exec), or an errno value with nothing left open. Uses the C library
-// only, so that the launcher can link it alone.
+// default signal handling and an empty signal mask, whatever this process set, and this process's
+// environment with the C library's heap tuned for a Perl that loads a large library. Returns 0 with the
+// child's id and this side's ends (close-on-exec), or an errno value with nothing left open. Uses the C
+// library only, so that the launcher can link it alone.
 int spawnPiped(const char* program, char* const argv[], pid_t& pid, PipeEnds& ends);
 // The same, with `count` more sets of three pipes handed to the child on descriptors 3 on (its input, its
 // output and its errors each), this side's ends of them in `more`.
