@@ -55,13 +55,13 @@ bool rowIsSelected(const ScreenDump& dump, long row) {
 // Chooses the item from the viewer's actions pop-up, once it shows enabled; the dump after it has closed.
 std::optional<ScreenDump> chooseAction(ScreenProgram& program, screentest::XDisplay& display,
                                        const ScreenDump& before, const std::string& title) {
-    display.click(ScreenDump::clickPoint(*before.find(ScreenDump::outlet("actionsPopUpButton"))));
+    display.click(ScreenDump::clickPoint(before.at(ScreenDump::outlet("actionsPopUpButton"))));
     auto open = program.waitForNewerDump(before, [&](const ScreenDump& later) {
         const auto* item = later.menuItem(title);
         return item && item->value("enabled", false) && ScreenDump::frame(*item).width() > 0;
     });
     if (!open) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*open->menuItem(title)));
+    display.click(ScreenDump::clickPoint(open->menuItemAt(title)));
     return program.waitForNewerDump(*open, [](const ScreenDump& later) { return later.menus().empty(); });
 }
 
@@ -126,7 +126,7 @@ TEST(ClipboardOnScreen, theViewersCopiesReachOtherProgramsAndStayPasteableOnceIt
     }
     EXPECT_EQ(manager.saves(), 0) << "the clipboard was handed over before the program ended";
 
-    display.click(ScreenDump::clickPoint(*selected->find(ScreenDump::identifier("done").in("window"))));
+    display.click(ScreenDump::clickPoint(selected->at(ScreenDump::identifier("done").in("window"))));
     EXPECT_TRUE(screentest::endsWell(program, "with Done", screentest::Ending::clean));
     EXPECT_EQ(manager.saves(), 1);
     EXPECT_EQ(manager.savedText(), copies[1].pasted) << "the manager kept something else";
@@ -149,12 +149,12 @@ TEST(ClipboardOnScreen, aFieldsCopyReachesOtherProgramsAndTheirCopiesPasteIntoIt
     screentest::XDisplay display(server.display());
     screentest::XClip clipboard(server, folder + "/xclip");
 
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("manageButton"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("manageButton"))));
     auto sheet = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         return later.find(ScreenDump::outlet("tagsSearchField").in("sheet")) != nullptr;
     });
     ASSERT_TRUE(sheet) << program.log();
-    display.click(ScreenDump::clickPoint(*sheet->find(ScreenDump::outlet("tagsSearchField").in("sheet"))));
+    display.click(ScreenDump::clickPoint(sheet->at(ScreenDump::outlet("tagsSearchField").in("sheet"))));
     display.type("Model Name");
     auto typed = program.waitForNewerDump(
         *sheet, [](const ScreenDump& later) { return searchText(later) == "Model Name"; });

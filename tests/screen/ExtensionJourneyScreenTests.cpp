@@ -60,13 +60,13 @@ graphics::Point labelOfRow(const ScreenDump& dump, long row) {
 // Chooses the item from the viewer's actions pop-up, once it shows enabled; the dump after it has closed.
 std::optional<ScreenDump> chooseAction(ScreenProgram& program, screentest::XDisplay& display,
                                        const ScreenDump& before, const std::string& title) {
-    display.click(ScreenDump::clickPoint(*before.find(ScreenDump::outlet("actionsPopUpButton"))));
+    display.click(ScreenDump::clickPoint(before.at(ScreenDump::outlet("actionsPopUpButton"))));
     auto open = program.waitForNewerDump(before, [&](const ScreenDump& later) {
         const auto* item = later.menuItem(title);
         return item && item->value("enabled", false) && ScreenDump::frame(*item).width() > 0;
     });
     if (!open) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*open->menuItem(title)));
+    display.click(ScreenDump::clickPoint(open->menuItemAt(title)));
     return program.waitForNewerDump(*open, [](const ScreenDump& later) { return later.menus().empty(); });
 }
 
@@ -107,7 +107,7 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
         screentest::startLimitSeconds);
     ASSERT_TRUE(shown) << program.log();
     screentest::XDisplay display(server.display());
-    const auto window = ScreenDump::frame(*shown->window("window"));
+    const auto window = ScreenDump::frame(shown->windowAt("window"));
 
     // Row 0 is the EXIF section's header; rows 1 to 5 the sample's make, model, lens, date taken and
     // date created, as its table lists them.
@@ -148,7 +148,7 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
     const auto sidecar = screentest::waitForFileIn(exports, ".json", 60);
     ASSERT_TRUE(sidecar) << "no JSON sidecar was written in the chosen folder\n" << program.log();
 
-    display.click(ScreenDump::clickPoint(*answered->find(ScreenDump::identifier("done").in("window"))));
+    display.click(ScreenDump::clickPoint(answered->at(ScreenDump::identifier("done").in("window"))));
     EXPECT_TRUE(screentest::endsWell(program, "with Done", screentest::Ending::clean));
 
     // The pasteboard holds the selected rows' tags with the values the photo stores, the GPS copy gone.

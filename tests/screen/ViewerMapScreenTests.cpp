@@ -83,7 +83,7 @@ TEST(ViewerMapOnScreen, aDragPansTheWheelZoomsAboutThePointerAndASecondDragGoesO
     ASSERT_TRUE(shown);
     screentest::XDisplay display(server.display());
     const auto frame = ScreenDump::frame(*map(*shown));
-    const auto window = ScreenDump::frame(*shown->window("window"));
+    const auto window = ScreenDump::frame(shown->windowAt("window"));
     screentest::writeScreenPicture(display, frame, folder + "/map-before.png");
     const auto start = *regionOf(*shown);
 
@@ -122,7 +122,7 @@ TEST(ViewerMapOnScreen, aDragPansTheWheelZoomsAboutThePointerAndASecondDragGoesO
     EXPECT_NEAR(last.longitudeDelta, closer.longitudeDelta, closer.longitudeDelta * 1e-3);
     screentest::writeScreenPicture(display, window, folder + "/viewer-after.png");
 
-    display.click(ScreenDump::clickPoint(*again->find(ScreenDump::identifier("cancel").in("window"))));
+    display.click(ScreenDump::clickPoint(again->at(ScreenDump::identifier("cancel").in("window"))));
     EXPECT_TRUE(screentest::endsWell(program, "with Cancel", screentest::Ending::clean));
     EXPECT_EQ(settingsText(folder + "/run/config").find("MapCenter"), std::string::npos)
         << "the viewer's map stored its region";
