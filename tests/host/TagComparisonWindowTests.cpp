@@ -132,6 +132,7 @@ TEST_F(TagComparisonWindowTest, showsTheTagsOfTwoFilesSideBySideInTheirOrder) {
 
 TEST_F(TagComparisonWindowTest, refusesASingleFile) {
     host::WindowOpenerContext context({photo("alone.jpg", {})}, nullptr);
+    ASSERT_NE(host::findWindowOpener("TagComparison"), nullptr);
     EXPECT_THROW(host::findWindowOpener("TagComparison")->open(context), host::WindowOpenerError);
 }
 
@@ -142,6 +143,7 @@ TEST_F(TagComparisonWindowTest, exportsTheComparisonToTheFileChosenInTheSavePane
         {photo("harbour.jpg", {TagAssignment::set("IFD0", "Artist", "Ana Ruiz")}),
          photo("market.jpg", {TagAssignment::set("IFD0", "Artist", "Leo")})},
         nullptr);
+    ASSERT_NE(host::findWindowOpener("TagComparison"), nullptr);
     opened = host::findWindowOpener("TagComparison")->open(context);
     settle();
     auto controller = foundation::dynamicCast<host::TagComparisonWindowController>(opened.owner);

@@ -284,7 +284,7 @@ TEST_F(AccessibilityScreen, focusEventsFollowTabToWhereTheFocusIs) {
         std::vector<std::string> modifiers;
     };
     const Press presses[] = {{"Tab", {}}, {"Tab", {}}, {"Tab", {"Shift_L"}}, {"Tab", {"Shift_L"}}};
-    std::string was = (*dump->window("sheet"))["firstResponder"];
+    std::string was = dump->windowAt("sheet")["firstResponder"];
     for (const auto& press : presses) {
         SCOPED_TRACE(std::string(press.modifiers.empty() ? "" : "Shift-") + press.key + " from " + was);
         focus.clear();
@@ -295,7 +295,7 @@ TEST_F(AccessibilityScreen, focusEventsFollowTabToWhereTheFocusIs) {
         });
         ASSERT_TRUE(moved) << "the focus did not move\n" << m_program->log();
         dump = std::move(moved);
-        was = (*dump->window("sheet"))["firstResponder"];
+        was = dump->windowAt("sheet")["firstResponder"];
         const auto* view = dump->find(screentest::ScreenDump::outlet(was).in("sheet"));
         if (!view) view = dump->find(screentest::ScreenDump::identifier(was).in("sheet"));
         ASSERT_TRUE(view) << was << " is not in the dump";

@@ -50,7 +50,7 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("manageButton"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("manageButton"))));
     auto sheet = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* table = later.find(ScreenDump::outlet("availableTagsTableView").in("sheet"));
         return table && ScreenDump::rowCount(*table) > 5;
@@ -59,7 +59,7 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
     const auto* parent = sheet->window("window");
     ASSERT_TRUE(parent);
     writeScreenPicture(display, ScreenDump::frame(*parent), folder + "/sheet-over-window.png");
-    const auto before = ScreenDump::rowCount(*sheet->find(ScreenDump::outlet("availableTagsTableView")));
+    const auto before = ScreenDump::rowCount(sheet->at(ScreenDump::outlet("availableTagsTableView")));
 
     // Each list's title is on the screen in its header, above the list's first row.
     const auto headers = sheet->findAll(ScreenDump::ofClass("TableHeaderView").in("sheet"));
@@ -71,23 +71,23 @@ TEST(SheetOnScreen, itsSearchFieldFiltersTheRowsAsAPersonTypesAccentsAndDeadKeys
         ASSERT_EQ(cells.size(), 1u) << title;
         EXPECT_EQ(cells[0]["title"], title);
         const auto cell = ScreenDump::frame(cells[0]);
-        const auto& rows = (*sheet->find(ScreenDump::outlet(outlet).in("sheet")))["rows"];
+        const auto& rows = sheet->at(ScreenDump::outlet(outlet).in("sheet"))["rows"];
         ASSERT_FALSE(rows.empty()) << outlet;
         EXPECT_LE(cell.maxY(), ScreenDump::frame(rows[0]).minY()) << title << " is not above its rows";
         EXPECT_GT(cell.height(), 0) << title;
     }
 
-    display.click(ScreenDump::clickPoint(*sheet->find(ScreenDump::outlet("tagsSearchField").in("sheet"))));
+    display.click(ScreenDump::clickPoint(sheet->at(ScreenDump::outlet("tagsSearchField").in("sheet"))));
     display.type("Model Name");
     auto filtered = program.waitForNewerDump(*sheet, [&](const ScreenDump& later) {
         const auto* table = later.find(ScreenDump::outlet("availableTagsTableView").in("sheet"));
         return sheetSearchText(later) == "Model Name" && table && ScreenDump::rowCount(*table) < before;
     });
     ASSERT_TRUE(filtered) << "typing did not filter the rows\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*filtered->window("window")),
+    writeScreenPicture(display, ScreenDump::frame(filtered->windowAt("window")),
                        folder + "/sheet-filtered.png");
     const auto shown =
-        screentest::textsBelow(*filtered->find(ScreenDump::outlet("availableTagsTableView").in("sheet")));
+        screentest::textsBelow(filtered->at(ScreenDump::outlet("availableTagsTableView").in("sheet")));
     ASSERT_FALSE(shown.empty());
     for (const auto& text : shown)
         EXPECT_TRUE(containsIgnoringCase(text, "model name")) << text << " does not match the search";
@@ -126,22 +126,21 @@ TEST(MenusOnScreen, aPopUpMenuDropsFromItsButtonAndAClickOnAnItemReachesTheExten
     const auto menu = ScreenDump::frame(open->menus()[0]);
     EXPECT_GE(menu.minY(), button.maxY() - 1) << "the menu does not drop from its button";
     EXPECT_NEAR(menu.minX(), button.minX(), 8);
-    writeScreenPicture(display, menu.unionWith(ScreenDump::frame(*open->window("window"))),
+    writeScreenPicture(display, menu.unionWith(ScreenDump::frame(open->windowAt("window"))),
                        folder + "/pop-up-menu.png");
 
     const auto firstRow = [](const ScreenDump& later) {
-        const auto& rows = (*later.find(ScreenDump::outlet("valueTableView")))["rows"];
+        const auto& rows = later.at(ScreenDump::outlet("valueTableView"))["rows"];
         return rows.empty() ? -1 : rows[0]["row"].get<int>();
     };
     const int topBefore = firstRow(*open);
-    display.click(ScreenDump::clickPoint(*open->menuItem("GPS")));
+    display.click(ScreenDump::clickPoint(open->menuItemAt("GPS")));
     auto jumped = program.waitForNewerDump(
         *open, [&](const ScreenDump& later) { return later.menus().empty() && firstRow(later) > topBefore; });
     EXPECT_TRUE(jumped) << "choosing GPS did not scroll the table to it\n" << program.log();
 
     const auto& current = jumped ? *jumped : *open;
-    const auto* table = current.find(ScreenDump::outlet("valueTableView"));
-    display.click(ScreenDump::clickPoint(*table), 3);
+    display.click(ScreenDump::clickPoint(current.at(ScreenDump::outlet("valueTableView"))), 3);
     auto context = program.waitForNewerDump(
         current, [](const ScreenDump& later) { return later.menuItem("Copy Value") != nullptr; });
     ASSERT_TRUE(context) << "a right click opened no context menu\n" << program.log();

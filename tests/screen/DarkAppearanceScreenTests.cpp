@@ -34,7 +34,7 @@ double shownBackground(screentest::XDisplay& display, const graphics::Rect& fram
 bool waitForBackground(screentest::ScreenProgram& program, screentest::XDisplay& display, ScreenDump dump,
                        bool dark, double bound) {
     for (int round = 0; round < 20; ++round) {
-        const double background = shownBackground(display, ScreenDump::frame(*dump.window("window")));
+        const double background = shownBackground(display, ScreenDump::frame(dump.windowAt("window")));
         if (dark ? background < bound : background > bound) return true;
         auto later = program.waitForNewerDump(
             dump, [](const ScreenDump&) { return true; }, 15);
@@ -58,7 +58,7 @@ TEST(DarkAppearanceOnScreen, aDarkThemeShowsADarkWindowWithReadableLabels) {
     screentest::waitUntilStill(program);
     dump = program.waitForDump([](const ScreenDump&) { return true; });
     ASSERT_TRUE(dump);
-    const auto frame = ScreenDump::frame(*dump->window("window"));
+    const auto frame = ScreenDump::frame(dump->windowAt("window"));
     const auto picture = display.capture(frame);
     screentest::writeScreenPicture(display, frame, folder + "/dark.png");
     EXPECT_LT(testsupport::textContrastIn(picture, 0, 0, picture.width, picture.height).background, 0.1)
@@ -117,12 +117,13 @@ TEST(DarkAppearanceOnScreen, theSettingsPortalsColourSchemeChangedWhileRunningRe
     auto dump = program.waitForDump(screentest::showsTheExtensionTable, screentest::startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     EXPECT_TRUE(waitForBackground(program, display, *dump, false, 0.7)) << "the portal's light was not taken";
-    screentest::writeScreenPicture(display, ScreenDump::frame(*dump->window("window")),
+    screentest::writeScreenPicture(display, ScreenDump::frame(dump->windowAt("window")),
                                    folder + "/light.png");
 
     ASSERT_TRUE(portal.setColorScheme(1));
     EXPECT_TRUE(waitForBackground(program, display, *dump, true, 0.1)) << "the window stayed light";
-    screentest::writeScreenPicture(display, ScreenDump::frame(*dump->window("window")), folder + "/dark.png");
+    screentest::writeScreenPicture(display, ScreenDump::frame(dump->windowAt("window")),
+                                   folder + "/dark.png");
 
     // No preference: the theme's dark stays.
     ASSERT_TRUE(portal.setColorScheme(0));

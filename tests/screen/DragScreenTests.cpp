@@ -51,13 +51,13 @@ TEST(RowDragOnScreen, aRowDraggedWithTheMouseMovesInTheTagSetAndTheSetIsSavedSo)
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("manageButton"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("manageButton"))));
     auto sheet = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* table = later.find(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
         return table && ScreenDump::rowCount(*table) > 3;
     });
     ASSERT_TRUE(sheet) << program.log();
-    const auto& list = *sheet->find(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
+    const auto& list = sheet->at(ScreenDump::outlet("displayedEntriesTableView").in("sheet"));
     const auto before = cellTexts(&list);
     ASSERT_GE(before.size(), 3u);
     const auto& rows = list["rows"];
@@ -73,9 +73,9 @@ TEST(RowDragOnScreen, aRowDraggedWithTheMouseMovesInTheTagSetAndTheSetIsSavedSo)
     if (auto dragging = program.waitForNewerDump(*sheet, [](const ScreenDump& later) {
             return later.find(ScreenDump::ofClass("TableDropGapView").in("sheet")) != nullptr;
         })) {
-        const auto gap = ScreenDump::frame(*dragging->find(ScreenDump::ofClass("TableDropGapView")));
+        const auto gap = ScreenDump::frame(dragging->at(ScreenDump::ofClass("TableDropGapView")));
         EXPECT_NEAR(gap.midY(), onto.minY(), 2) << "the drop line is not at the top of the second row";
-        writeScreenPicture(display, ScreenDump::frame(*dragging->window("sheet")), folder + "/dragging.png");
+        writeScreenPicture(display, ScreenDump::frame(dragging->windowAt("sheet")), folder + "/dragging.png");
     } else {
         ADD_FAILURE() << "no drop line showed while dragging";
     }
@@ -88,7 +88,7 @@ TEST(RowDragOnScreen, aRowDraggedWithTheMouseMovesInTheTagSetAndTheSetIsSavedSo)
         return table && cellTexts(table) == expected;
     });
     ASSERT_TRUE(moved) << "the list did not show the row moved\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*moved->window("sheet")), folder + "/moved.png");
+    writeScreenPicture(display, ScreenDump::frame(moved->windowAt("sheet")), folder + "/moved.png");
 
     // The stored tag set lists the moved tag before the one it was dropped above.
     const std::string store = folder + "/run/data/velloran/TagSets/images.json";
@@ -141,8 +141,8 @@ TEST(FileDropOnScreen, anImageDraggedFromAnotherProgramReplacesTheEditorsImageAn
         startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
-    const auto window = ScreenDump::frame(*dump->window("window"));
-    const auto target = ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("dropFilesView")));
+    const auto window = ScreenDump::frame(dump->windowAt("window"));
+    const auto target = ScreenDump::clickPoint(dump->at(ScreenDump::outlet("dropFilesView")));
 
     // A drag as a hand makes it: press on the file, pull it past the drag threshold, carry it over the
     // drop area and let go once the area has said it takes it.

@@ -266,7 +266,7 @@ TEST_F(EditValuesJourney, aKeywordWithACommaAndOneFromTheListGoToBothKeywordTags
                  return dump.find(ScreenDump::outlet("valueTokenField").in("sheet")) && list &&
                         ScreenDump::rowCount(*list) == 2;
              });
-    EXPECT_EQ((*m_dump->find(ScreenDump::outlet("valueTokenField")))["tokens"],
+    EXPECT_EQ(m_dump->at(ScreenDump::outlet("valueTokenField"))["tokens"],
               nlohmann::json::parse(R"(["harbour","boat","dusk"])"));
     picture("opened");
     click(ScreenDump::outlet("valueTokenField"));
@@ -279,8 +279,9 @@ TEST_F(EditValuesJourney, aKeywordWithACommaAndOneFromTheListGoToBothKeywordTags
             return field && (*field)["tokens"] == nlohmann::json::parse(R"(["Smith, John"])");
         },
         "the typed keyword does not show as one token"));
-    const auto* list = m_dump->find(ScreenDump::outlet("keywordsOutlineView").in("sheet"));
-    m_display->click(ScreenDump::clickPoint((*list)["rows"][0]));
+    const auto& list = m_dump->at(ScreenDump::outlet("keywordsOutlineView").in("sheet"));
+    ASSERT_FALSE(list.value("rows", nlohmann::json::array()).empty()) << list.dump();
+    m_display->click(ScreenDump::clickPoint(list["rows"][0]));
     ASSERT_TRUE(waitFor(
         [](const ScreenDump& later) {
             return isEnabled(later.find(ScreenDump::outlet("keywordsAddButton").in("sheet")));
@@ -336,7 +337,7 @@ TEST_F(EditValuesJourney, datesCountedUpFromATypedStartGoToEveryChosenTagInListO
     click(ScreenDump::outlet("methodPopUpButton").in("sheet"));
     ASSERT_TRUE(waitFor([](const ScreenDump& later) { return later.menuItem("Count up from a date"); },
                         "the method pop-up does not open"));
-    m_display->click(ScreenDump::clickPoint(*m_dump->menuItem("Count up from a date")));
+    m_display->click(ScreenDump::clickPoint(m_dump->menuItemAt("Count up from a date")));
     ASSERT_TRUE(
         waitFor([](const ScreenDump& later) { return dateElement(later, "incrementStartPicker", "month"); },
                 "the increment's start date does not show"));
@@ -378,6 +379,7 @@ TEST_F(EditValuesJourney, aMinuteChangedInATimeWithAZoneKeepsTheZoneAndTheHour) 
              dateEnvironment,
              [](const ScreenDump& dump) { return dateElement(dump, "textDatePicker", "minute"); });
     const auto* picker = m_dump->find(ScreenDump::outlet("textDatePicker").in("sheet"));
+    ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->value("text", std::string()), "10:00:00\u202fAM")
         << "the time shows as the file holds it";
     EXPECT_EQ(textOf(*m_dump, "resultTextField"), "10:00:00+02:00");

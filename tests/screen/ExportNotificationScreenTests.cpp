@@ -25,13 +25,13 @@ using screentest::ScreenProgram;
 // Exports JSON through the actions pop-up and the chooser into the folder; the sidecar written.
 std::optional<std::filesystem::path> exportInto(ScreenProgram& program, screentest::XDisplay& display,
                                                 const ScreenDump& shown, const std::string& folder) {
-    display.click(ScreenDump::clickPoint(*shown.find(ScreenDump::outlet("actionsPopUpButton"))));
+    display.click(ScreenDump::clickPoint(shown.at(ScreenDump::outlet("actionsPopUpButton"))));
     auto menu = program.waitForNewerDump(shown, [](const ScreenDump& later) {
         const auto* item = later.menuItem("Export JSON…");
         return item && ScreenDump::frame(*item).width() > 0;
     });
     if (!menu) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*menu->menuItem("Export JSON…")));
+    display.click(ScreenDump::clickPoint(menu->menuItemAt("Export JSON…")));
     auto asked = program.waitForNewerDump(*menu, screentest::chooserAsks);
     if (!asked) return std::nullopt;
     auto location = screentest::openLocationField(program, display, *asked);
@@ -106,7 +106,7 @@ TEST(ExportNotificationOnScreen, anExportTellsTheNotificationServiceWhatWasWritt
                 });
             ASSERT_TRUE(later) << "the task monitor did not close\n" << program.log();
         }
-        display.click(ScreenDump::clickPoint(*later->find(ScreenDump::identifier("done").in("window"))));
+        display.click(ScreenDump::clickPoint(later->at(ScreenDump::identifier("done").in("window"))));
         EXPECT_TRUE(screentest::endsWell(program, "with Done", screentest::Ending::clean));
         // Whatever the program sent has reached the service once it answers a question asked after.
         if (service) {

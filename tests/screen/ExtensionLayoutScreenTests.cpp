@@ -87,7 +87,7 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
                               {{photo}, {{"VL_HIDE_CARET", "1"}, {"XDG_CONFIG_HOME", settings}}});
         dump = program.waitForDump(placed, screentest::startLimitSeconds);
         ASSERT_TRUE(dump) << program.log();
-        auto frame = ScreenDump::frame(*dump->window("window"));
+        auto frame = ScreenDump::frame(dump->windowAt("window"));
         const auto facts = display.windowFactsAt(frame.center());
         ASSERT_TRUE(facts);
         EXPECT_EQ(facts->netName, "photo.jpg — Velloran for Photos");
@@ -100,7 +100,7 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
         EXPECT_LE(facts->framedSize.height, 768);
         ASSERT_TRUE(facts->minSize);
         EXPECT_EQ(*facts->minSize, (graphics::Size{880, 584})) << "the extension's least size and the bar";
-        EXPECT_EQ(faultsOf(*dump->window("window")), "") << "at its own size";
+        EXPECT_EQ(faultsOf(dump->windowAt("window")), "") << "at its own size";
         checkArrangement(*dump, "its own size");
         screentest::writeScreenPicture(display, frame, folder + "/own.png");
 
@@ -112,7 +112,7 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
         });
         ASSERT_TRUE(scrolled) << "the wheel did not scroll the table\n" << program.log();
         dump = std::move(scrolled);
-        const auto firstRow = (*dump->find(ScreenDump::outlet("valueTableView")))["rows"][0]["row"];
+        const auto firstRow = dump->at(ScreenDump::outlet("valueTableView"))["rows"][0]["row"];
 
         for (const auto& size : {*facts->minSize, graphics::Size{1600, 1000}, graphics::Size{1200, 800}}) {
             const std::string label =
@@ -124,10 +124,10 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
             });
             ASSERT_TRUE(resized) << "the window did not take the size " << label << "\n" << program.log();
             dump = std::move(resized);
-            frame = ScreenDump::frame(*dump->window("window"));
-            EXPECT_EQ(faultsOf(*dump->window("window")), "") << "at " << label;
+            frame = ScreenDump::frame(dump->windowAt("window"));
+            EXPECT_EQ(faultsOf(dump->windowAt("window")), "") << "at " << label;
             checkArrangement(*dump, label);
-            EXPECT_EQ((*dump->find(ScreenDump::outlet("valueTableView")))["rows"][0]["row"], firstRow)
+            EXPECT_EQ(dump->at(ScreenDump::outlet("valueTableView"))["rows"][0]["row"], firstRow)
                 << "at " << label;
             screentest::writeScreenPicture(display, frame, folder + "/" + label + ".png");
         }
@@ -137,7 +137,7 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
             return later.window("sheet") && screentest::placesWindowsAsDumped(display, later);
         });
         ASSERT_TRUE(helped) << "the help alert did not open\n" << program.log();
-        const auto alertFacts = display.windowFactsAt(ScreenDump::frame(*helped->window("sheet")).center());
+        const auto alertFacts = display.windowFactsAt(ScreenDump::frame(helped->windowAt("sheet")).center());
         ASSERT_TRUE(alertFacts);
         EXPECT_EQ(alertFacts->netName, "How to edit metadata");
         const auto* ok = helped->find(ScreenDump::ofClass("Button").in("sheet").titled("OK"));
@@ -159,7 +159,7 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
                         {{photo}, {{"VL_HIDE_CARET", "1"}, {"XDG_CONFIG_HOME", settings}}});
     auto reopened = again.waitForDump(placed, screentest::startLimitSeconds);
     ASSERT_TRUE(reopened) << again.log();
-    EXPECT_EQ(ScreenDump::frame(*reopened->window("window")).size, (graphics::Size{1200, 800}));
+    EXPECT_EQ(ScreenDump::frame(reopened->windowAt("window")).size, (graphics::Size{1200, 800}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ExtensionLayoutOnEveryDesktop, screentest::everyWindowManagement(),
@@ -177,7 +177,7 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
     auto dump = program.waitForDump(showsTheExtensionTable, screentest::startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::waitUntilStill(program);
-    auto frame = ScreenDump::frame(*dump->window("window"));
+    auto frame = ScreenDump::frame(dump->windowAt("window"));
     // The dump's points are two pixels each on this screen.
     const graphics::Point centre{frame.midX() * 2, frame.midY() * 2};
     const auto facts = display.windowFactsAt(centre);
@@ -186,7 +186,7 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
     EXPECT_LE(facts->framedSize.height, 1536);
     ASSERT_TRUE(facts->minSize);
     EXPECT_EQ(*facts->minSize, (graphics::Size{1760, 1168}));
-    EXPECT_EQ(faultsOf(*dump->window("window")), "") << "at its own size";
+    EXPECT_EQ(faultsOf(dump->windowAt("window")), "") << "at its own size";
     screentest::writeScreenPicture(
         display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2, frame.height() * 2},
         folder + "/own.png");
@@ -196,9 +196,9 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
         return window && ScreenDump::frame(*window).size == graphics::Size{880, 584};
     });
     ASSERT_TRUE(resized) << "the window did not take its least size\n" << program.log();
-    EXPECT_EQ(faultsOf(*resized->window("window")), "") << "at its least size";
+    EXPECT_EQ(faultsOf(resized->windowAt("window")), "") << "at its least size";
     checkArrangement(*resized, "its least size");
-    frame = ScreenDump::frame(*resized->window("window"));
+    frame = ScreenDump::frame(resized->windowAt("window"));
     screentest::waitUntilStill(program);
     screentest::writeScreenPicture(
         display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2, frame.height() * 2},

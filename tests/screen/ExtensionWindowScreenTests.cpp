@@ -92,7 +92,7 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
         EXPECT_EQ((*button)["title"], title);
         // In the bar above the extension's own view.
         EXPECT_LT(ScreenDump::frame(*button).maxY(),
-                  ScreenDump::frame(*dump->find(ScreenDump::outlet("scrollTableView"))).minY());
+                  ScreenDump::frame(dump->at(ScreenDump::outlet("scrollTableView"))).minY());
     }
 
     // What loads in the background (the map's world) shows a moment later, as --snapshot waits for it:
@@ -104,7 +104,7 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
     for (int round = 0; current && round < 20;
          ++round, current = program.waitForNewerDump(
                       *current, [](const ScreenDump&) { return true; }, 30)) {
-        const auto onScreen = display.capture(ScreenDump::frame(*current->window("window")));
+        const auto onScreen = display.capture(ScreenDump::frame(current->windowAt("window")));
         writePicture(onScreen, folder + "/screen.png");
         ASSERT_EQ(onScreen.width, expected.width);
         ASSERT_EQ(onScreen.height, expected.height);
@@ -138,9 +138,9 @@ TEST_P(ExtensionWindowOnEveryDesktop, laysOutAsItIsResizedAndEndsTheProgramWhenC
     const auto bus = GetParam() == screentest::WindowManagement::openbox ? screentest::SessionBusUse::ofItsOwn
                                                                          : screentest::SessionBusUse::none;
     ASSERT_NO_FATAL_FAILURE(open(folder + "/run", {{photo}, {}}, showsTheExtensionTable, bus));
-    const auto windowFrame = ScreenDump::frame(*dump().window("window"));
-    const auto tableFrame = ScreenDump::frame(*dump().find(ScreenDump::outlet("scrollTableView")));
-    const auto rowsBefore = ScreenDump::rowCount(*dump().find(ScreenDump::outlet("valueTableView")));
+    const auto windowFrame = ScreenDump::frame(dump().windowAt("window"));
+    const auto tableFrame = ScreenDump::frame(dump().at(ScreenDump::outlet("scrollTableView")));
+    const auto rowsBefore = ScreenDump::rowCount(dump().at(ScreenDump::outlet("valueTableView")));
 
     ASSERT_TRUE(display().resizeWindowAt(windowFrame.center(), int(windowFrame.width()) + 120,
                                          int(windowFrame.height()) + 80));
@@ -150,14 +150,14 @@ TEST_P(ExtensionWindowOnEveryDesktop, laysOutAsItIsResizedAndEndsTheProgramWhenC
             return window && ScreenDump::frame(*window).width() == windowFrame.width() + 120;
         },
         "the window did not take the new size"));
-    const auto grown = ScreenDump::frame(*dump().find(ScreenDump::outlet("scrollTableView")));
+    const auto grown = ScreenDump::frame(dump().at(ScreenDump::outlet("scrollTableView")));
     EXPECT_EQ(grown.width(), tableFrame.width() + 120);
     EXPECT_EQ(grown.height(), tableFrame.height() + 80);
-    EXPECT_GT(ScreenDump::rowCount(*dump().find(ScreenDump::outlet("valueTableView"))), rowsBefore);
+    EXPECT_GT(ScreenDump::rowCount(dump().at(ScreenDump::outlet("valueTableView"))), rowsBefore);
 
     const auto engines = program().children();
     EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
-    ASSERT_TRUE(display().closeWindowAt(ScreenDump::frame(*dump().window("window")).center()));
+    ASSERT_TRUE(display().closeWindowAt(ScreenDump::frame(dump().windowAt("window")).center()));
     EXPECT_TRUE(
         screentest::endsWell(program(), "when its window closed", screentest::Ending::statusZero, engines));
     EXPECT_TRUE(fileBytes(photo) == sampleBytes()) << "the photo was written";

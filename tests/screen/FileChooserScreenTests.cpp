@@ -64,14 +64,14 @@ TEST(FileChooserOnScreen,
     auto dump = program.waitForDump(screentest::showsTheExtensionTable, startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("manageButton"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("manageButton"))));
     auto sheet =
         program.waitForNewerDump(*dump, [](const ScreenDump& later) { return entryTexts(later).size() > 3; });
     ASSERT_TRUE(sheet) << program.log();
     const auto before = entryTexts(*sheet);
 
     display.click(
-        ScreenDump::clickPoint(*sheet->find(ScreenDump::ofClass("Button").titled("Export…").in("sheet"))));
+        ScreenDump::clickPoint(sheet->at(ScreenDump::ofClass("Button").titled("Export…").in("sheet"))));
     auto asked = program.waitForNewerDump(*sheet, [](const ScreenDump& later) {
         return chooserAsks(later) && chooserText(later) == "Tag Set";
     });
@@ -107,14 +107,14 @@ TEST(FileChooserOnScreen,
     ASSERT_FALSE(exportedNames.empty()) << fileBytes(exported);
 
     // The set's first tag deleted, then the saved set opened again.
-    const auto& rows = (*saved->find(ScreenDump::outlet("displayedEntriesTableView")))["rows"];
+    const auto& rows = saved->at(ScreenDump::outlet("displayedEntriesTableView"))["rows"];
     display.click(ScreenDump::clickPoint(rows[1]));
     auto selected = program.waitForNewerDump(*saved, [](const ScreenDump& later) {
         const auto* button = later.find(ScreenDump::outlet("deleteEntriesButton"));
         return button && button->value("enabled", false);
     });
     ASSERT_TRUE(selected) << program.log();
-    display.click(ScreenDump::clickPoint(*selected->find(ScreenDump::outlet("deleteEntriesButton"))));
+    display.click(ScreenDump::clickPoint(selected->at(ScreenDump::outlet("deleteEntriesButton"))));
     auto deleted = program.waitForNewerDump(*selected, [&](const ScreenDump& later) {
         auto texts = entryTexts(later);
         return texts.size() > 1 && texts[1] == before[2];
@@ -122,7 +122,7 @@ TEST(FileChooserOnScreen,
     ASSERT_TRUE(deleted) << "the first tag was not deleted\n" << program.log();
 
     display.click(
-        ScreenDump::clickPoint(*deleted->find(ScreenDump::ofClass("Button").titled("Import…").in("sheet"))));
+        ScreenDump::clickPoint(deleted->at(ScreenDump::ofClass("Button").titled("Import…").in("sheet"))));
     auto opening = program.waitForNewerDump(*deleted, chooserAsks);
     ASSERT_TRUE(opening) << "no open chooser showed\n" << program.log();
     auto location = screentest::openLocationField(program, display, *opening);
@@ -153,17 +153,17 @@ TEST(FileChooserOnScreen, anExportAsksForItsFolderInTheDesktopsChooserAndWritesT
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("actionsPopUpButton"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("actionsPopUpButton"))));
     auto menu = program.waitForNewerDump(
         *dump, [](const ScreenDump& later) { return later.menuItem("Export JSON…") != nullptr; });
     ASSERT_TRUE(menu) << "the actions menu did not open\n" << program.log();
-    display.click(ScreenDump::clickPoint(*menu->menuItem("Export JSON…")));
+    display.click(ScreenDump::clickPoint(menu->menuItemAt("Export JSON…")));
     auto asked = program.waitForNewerDump(*menu, chooserAsks);
     ASSERT_TRUE(asked) << "no file chooser showed\n" << program.log();
     const auto chooserFrame = ScreenDump::frame(*chooser(*asked));
     EXPECT_EQ((*chooser(*asked))["title"], "Export");
     writeScreenPicture(display, chooserFrame, folder + "/chooser.png");
-    const auto window = ScreenDump::frame(*asked->window("window"));
+    const auto window = ScreenDump::frame(asked->windowAt("window"));
     EXPECT_TRUE(window.contains({chooserFrame.midX(), chooserFrame.midY()}))
         << "the chooser is not over the window it asks for";
 
@@ -218,7 +218,7 @@ TEST(FileChooserOnScreen, theImageEditorsChooserTakesAPictureWhoseExtensionIsInC
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
 
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("chooseButton"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("chooseButton"))));
     auto asked = program.waitForNewerDump(*dump, chooserAsks);
     ASSERT_TRUE(asked) << "no open chooser showed\n" << program.log();
     auto location = screentest::openLocationField(program, display, *asked);
@@ -231,6 +231,6 @@ TEST(FileChooserOnScreen, theImageEditorsChooserTakesAPictureWhoseExtensionIsInC
         return !chooser(later) && view && view->value("image", nlohmann::json()) == nlohmann::json({40, 30});
     });
     ASSERT_TRUE(opened) << "the chosen picture does not show\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*opened->window("window")), folder + "/opened.png");
+    writeScreenPicture(display, ScreenDump::frame(opened->windowAt("window")), folder + "/opened.png");
     EXPECT_EQ(fileBytes(photo), photoBefore) << "the photo was written";
 }

@@ -68,16 +68,17 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     ASSERT_TRUE(dump) << program.log();
     const auto engines = program.children();
     screentest::XDisplay display(server.display());
-    writeScreenPicture(display, ScreenDump::frame(*dump->window("window")), folder + "/filter-over-list.png");
+    writeScreenPicture(display, ScreenDump::frame(dump->windowAt("window")),
+                       folder + "/filter-over-list.png");
 
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("filenameTextField").in("sheet"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("filenameTextField").in("sheet"))));
     display.type("beach");
     auto typed = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* field = later.find(ScreenDump::outlet("filenameTextField").in("sheet"));
         return field && shownText(*field) == "beach";
     });
     ASSERT_TRUE(typed) << "the file name field does not show what was typed\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*typed->window("window")), folder + "/filter-typed.png");
+    writeScreenPicture(display, ScreenDump::frame(typed->windowAt("window")), folder + "/filter-typed.png");
     const auto* apply = typed->find(ScreenDump::ofClass("Button").titled("Apply").in("sheet"));
     ASSERT_TRUE(apply);
     display.click(ScreenDump::clickPoint(*apply));
@@ -92,7 +93,7 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     ASSERT_TRUE(count);
     EXPECT_EQ(shownText(*count), "3 files of 4");
     waitUntilStill(program);
-    writeScreenPicture(display, ScreenDump::frame(*filtered->window("window")),
+    writeScreenPicture(display, ScreenDump::frame(filtered->windowAt("window")),
                        folder + "/filtered-list.png");
     const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();
@@ -100,7 +101,7 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     EXPECT_EQ(lines[0]["result"]["filenameConstraint"],
               nlohmann::json::parse(R"({"contains":{"_0":"beach"}})"));
 
-    const auto list = ScreenDump::frame(*filtered->window("window"));
+    const auto list = ScreenDump::frame(filtered->windowAt("window"));
     ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
     expectEndsWithItsEngines(program, engines);
     for (const auto& photo : photos)
@@ -225,7 +226,7 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     });
     ASSERT_TRUE(closed) << "Escape did not close Quick Look\n" << program.log();
 
-    const auto list = ScreenDump::frame(*closed->window("window"));
+    const auto list = ScreenDump::frame(closed->windowAt("window"));
     ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
     expectEndsWithItsEngines(program, engines);
     for (std::size_t index = 0; index < photos.size(); ++index)
@@ -281,14 +282,14 @@ TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyTho
     };
     ASSERT_EQ(firstShown(*dump), 0);
 
-    display.scroll(ScreenDump::clickPoint(*dump->find(grid)), -10);
+    display.scroll(ScreenDump::clickPoint(dump->at(grid)), -10);
     auto scrolled =
         program.waitForNewerDump(*dump, [&](const ScreenDump& later) { return firstShown(later) >= 10; });
     ASSERT_TRUE(scrolled) << "the picker did not scroll\n" << program.log();
     waitUntilStill(program);
     scrolled = program.waitForDump([](const ScreenDump&) { return true; });
     // The first photo of the second row that shows whole, and the one after it.
-    const auto visible = ScreenDump::frame(*scrolled->find(grid), "visibleFrame");
+    const auto visible = ScreenDump::frame(scrolled->at(grid), "visibleFrame");
     int picked = -1;
     const auto items = gridItems(*scrolled, grid);
     for (int item = firstShown(*scrolled); item + 1 < static_cast<int>(items.size()) && picked < 0; ++item)
@@ -297,7 +298,7 @@ TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyTho
             items[item].minY() > visible.minY() + 20)
             picked = item;
     ASSERT_GE(picked, 0);
-    writeScreenPicture(display, ScreenDump::frame(*scrolled->window("sheet")), folder + "/scrolled.png");
+    writeScreenPicture(display, ScreenDump::frame(scrolled->windowAt("sheet")), folder + "/scrolled.png");
     display.click({items[picked].midX(), items[picked].midY()});
     display.clickWith({items[picked + 1].midX(), items[picked + 1].midY()}, {"Shift_L"});
     auto chosen = program.waitForNewerDump(*scrolled, [](const ScreenDump& later) {
@@ -305,8 +306,8 @@ TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyTho
         return open && (*open)["enabled"] == true;
     });
     ASSERT_TRUE(chosen) << "the clicks selected nothing\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*chosen->window("sheet")), folder + "/two-selected.png");
-    display.click(ScreenDump::clickPoint(*chosen->find(ScreenDump::outlet("chooseButton").in("sheet"))));
+    writeScreenPicture(display, ScreenDump::frame(chosen->windowAt("sheet")), folder + "/two-selected.png");
+    display.click(ScreenDump::clickPoint(chosen->at(ScreenDump::outlet("chooseButton").in("sheet"))));
 
     EXPECT_TRUE(screentest::endsWell(program, "with the picker"));
     const auto lines = screentest::printedJSON(program.log());
@@ -344,15 +345,15 @@ TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDe
     ASSERT_TRUE(dump) << program.log();
     const auto engines = program.children();
     screentest::XDisplay display(server.display());
-    writeScreenPicture(display, ScreenDump::frame(*dump->window("window")), folder + "/comparison.png");
+    writeScreenPicture(display, ScreenDump::frame(dump->windowAt("window")), folder + "/comparison.png");
 
-    display.click(ScreenDump::clickPoint(*dump->find(exportButton)));
+    display.click(ScreenDump::clickPoint(dump->at(exportButton)));
     auto menu = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* item = later.menuItem("Rich Text…");
         return item && ScreenDump::frame(*item).width() > 0;
     });
     ASSERT_TRUE(menu) << "the Export pull-down did not open\n" << program.log();
-    display.click(ScreenDump::clickPoint(*menu->menuItem("Rich Text…")));
+    display.click(ScreenDump::clickPoint(menu->menuItemAt("Rich Text…")));
     auto asked = program.waitForNewerDump(*menu, [](const ScreenDump& later) {
         return screentest::chooserAsks(later) && screentest::chooserText(later) == "Tag Comparison.rtf";
     });
@@ -380,7 +381,7 @@ TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDe
                               "Photographer of c.jpg", "Artist"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not in the exported file:\n" << text;
 
-    const auto window = ScreenDump::frame(*answered->window("window"));
+    const auto window = ScreenDump::frame(answered->windowAt("window"));
     ASSERT_TRUE(display.closeWindowAt({window.midX(), window.midY()}));
     expectEndsWithItsEngines(program, engines);
     for (std::size_t index = 0; index < photos.size(); ++index)

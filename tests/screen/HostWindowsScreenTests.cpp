@@ -50,24 +50,24 @@ TEST(HostWindowsOnScreen, aPickedTagGoesOutAsAJSONLineAndTheProgramEndsWithItsSh
     const auto engines = program.children();
     EXPECT_FALSE(engines.empty()) << "the metadata engine was not running";
     screentest::XDisplay display(server.display());
-    writeScreenPicture(display, ScreenDump::frame(*dump->window("window")),
+    writeScreenPicture(display, ScreenDump::frame(dump->windowAt("window")),
                        folder + "/picker-over-window.png");
 
-    display.click(ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("searchField").in("sheet"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("searchField").in("sheet"))));
     display.type("Camera Model Name");
     auto found = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* list = later.find(ScreenDump::outlet("tableView").in("sheet"));
         return list && firstRowText(*list).text == "Camera Model Name";
     });
     ASSERT_TRUE(found) << "the search did not find the tag\n" << program.log();
-    const auto name = firstRowText(*found->find(ScreenDump::outlet("tableView").in("sheet"))).frame;
+    const auto name = firstRowText(found->at(ScreenDump::outlet("tableView").in("sheet"))).frame;
     display.click({name.midX(), name.midY()});
     auto picked = program.waitForNewerDump(*found, [](const ScreenDump& later) {
         const auto* ok = later.find(ScreenDump::outlet("applyButton").in("sheet"));
         return ok && (*ok)["enabled"] == true;
     });
     ASSERT_TRUE(picked) << "a click on the tag's name picked nothing\n" << program.log();
-    display.click(ScreenDump::clickPoint(*picked->find(ScreenDump::outlet("applyButton").in("sheet"))));
+    display.click(ScreenDump::clickPoint(picked->at(ScreenDump::outlet("applyButton").in("sheet"))));
 
     EXPECT_TRUE(screentest::endsWell(program, "with its sheet", screentest::Ending::statusZero, engines));
     const auto lines = screentest::printedJSON(program.log());
@@ -97,20 +97,19 @@ TEST(HostWindowsOnScreen, theSortSheetOverTheFileListReordersItsGridAndClosingTh
     EXPECT_EQ(screentest::fileGridNames(*dump), (std::vector<std::string>{"b.jpg", "c.jpg", "a.jpg"}));
     const auto engines = program.children();
     screentest::XDisplay display(server.display());
-    writeScreenPicture(display, ScreenDump::frame(*dump->window("window")), folder + "/sort-over-list.png");
+    writeScreenPicture(display, ScreenDump::frame(dump->windowAt("window")), folder + "/sort-over-list.png");
 
-    display.click(
-        ScreenDump::clickPoint(*dump->find(ScreenDump::outlet("sortOrderPopUpButton").in("sheet"))));
+    display.click(ScreenDump::clickPoint(dump->at(ScreenDump::outlet("sortOrderPopUpButton").in("sheet"))));
     auto open = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* item = later.menuItem("Descending");
         return item && ScreenDump::frame(*item).width() > 0;
     });
     ASSERT_TRUE(open) << "the order pop-up did not open\n" << program.log();
-    display.click(ScreenDump::clickPoint(*open->menuItem("Descending")));
+    display.click(ScreenDump::clickPoint(open->menuItemAt("Descending")));
     auto chosen =
         program.waitForNewerDump(*open, [](const ScreenDump& later) { return later.menus().empty(); });
     ASSERT_TRUE(chosen) << program.log();
-    display.click(ScreenDump::clickPoint(*chosen->find(ScreenDump::outlet("applyButton").in("sheet"))));
+    display.click(ScreenDump::clickPoint(chosen->at(ScreenDump::outlet("applyButton").in("sheet"))));
     auto sorted = program.waitForNewerDump(*chosen, [](const ScreenDump& later) {
         return !later.window("sheet") &&
                screentest::fileGridNames(later) == std::vector<std::string>{"c.jpg", "b.jpg", "a.jpg"};
@@ -119,14 +118,14 @@ TEST(HostWindowsOnScreen, theSortSheetOverTheFileListReordersItsGridAndClosingTh
     // The thumbnails come in the background; the picture waits until the screen is still.
     for (int round = 0; round < 20 && program.dumpWrittenWithin(1); ++round) {
     }
-    writeScreenPicture(display, ScreenDump::frame(*sorted->window("window")), folder + "/sorted-list.png");
+    writeScreenPicture(display, ScreenDump::frame(sorted->windowAt("window")), folder + "/sorted-list.png");
     const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();
     EXPECT_EQ(lines[0]["interface"], "FileSortOptionsWindow");
     EXPECT_EQ(lines[0]["response"], 1);
     EXPECT_EQ(lines[0]["result"]["order"], nlohmann::json::parse(R"({"descending":{}})"));
 
-    const auto list = ScreenDump::frame(*sorted->window("window"));
+    const auto list = ScreenDump::frame(sorted->windowAt("window"));
     ASSERT_TRUE(display.closeWindowAt({list.midX(), list.midY()}));
     EXPECT_TRUE(
         screentest::endsWell(program, "with its last window", screentest::Ending::statusZero, engines));
@@ -150,7 +149,7 @@ TEST(HostWindowsOnScreen, aClickOnTheCheckCircleOfAPickersRowPicksThatRow) {
         },
         startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
-    const auto& row = (*dump->find(list))["rows"][1];
+    const auto& row = dump->at(list)["rows"][1];
     const auto rowFrame = ScreenDump::frame(row);
     const nlohmann::json* circle = nullptr;
     for (const auto* button : dump->findAll(ScreenDump::ofClass("Button").in("sheet"))) {
@@ -168,9 +167,9 @@ TEST(HostWindowsOnScreen, aClickOnTheCheckCircleOfAPickersRowPicksThatRow) {
                screentest::isEnabled(ok);
     });
     ASSERT_TRUE(picked) << "a click on the circle picked nothing\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*picked->window("sheet")), folder + "/circle-picked.png");
+    writeScreenPicture(display, ScreenDump::frame(picked->windowAt("sheet")), folder + "/circle-picked.png");
     const auto engines = program.children();
-    display.click(ScreenDump::clickPoint(*picked->find(ScreenDump::outlet("applyButton").in("sheet"))));
+    display.click(ScreenDump::clickPoint(picked->at(ScreenDump::outlet("applyButton").in("sheet"))));
     EXPECT_TRUE(screentest::endsWell(program, "with its sheet", screentest::Ending::statusZero, engines));
     const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();

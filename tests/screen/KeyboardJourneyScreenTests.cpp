@@ -67,7 +67,7 @@ TEST_P(KeyboardJourney, theExtensionIsWalkedCopiedFilteredAndClosedWithKeysAlone
         open(folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}}, [](const ScreenDump& dump) {
             return screentest::showsTheExtensionTable(dump) && focusIn(dump) == "valueTableView";
         }));
-    const auto window = ScreenDump::frame(*dump().window("window"));
+    const auto window = ScreenDump::frame(dump().windowAt("window"));
     screentest::writeScreenPicture(display(), window, folder + "/focused-table.png");
 
     // Round the window with Tab: every stop once, through the frame's buttons and the extension's.
@@ -118,11 +118,11 @@ TEST_P(KeyboardJourney, theExtensionIsWalkedCopiedFilteredAndClosedWithKeysAlone
     ASSERT_TRUE(press(
         "space", {}, [](const ScreenDump& later) { return later.window("sheet") != nullptr; },
         "Space on Filter opened no sheet"));
-    EXPECT_TRUE(dump().window("sheet")->value("key", false));
+    EXPECT_TRUE(dump().windowAt("sheet").value("key", false));
     ASSERT_TRUE(press(
         "Escape", {}, [](const ScreenDump& later) { return later.window("sheet") == nullptr; },
         "Escape did not cancel the filter sheet"));
-    EXPECT_TRUE(dump().window("window")->value("key", false));
+    EXPECT_TRUE(dump().windowAt("window").value("key", false));
     EXPECT_EQ(focusIn(dump()), "filterButton") << "the focus is where the person left it";
     // The window takes keys again: Space opens the sheet once more.
     ASSERT_TRUE(press(
@@ -159,7 +159,7 @@ TEST_P(KeyboardJourney, aValueTypedIntoTheEditValuesSheetIsAppliedWithReturn) {
             return text && text->value("text", std::string()) == "Ada Lovelace";
         },
         "the typed name does not show"));
-    screentest::writeScreenPicture(display(), ScreenDump::frame(*dump().window("sheet")),
+    screentest::writeScreenPicture(display(), ScreenDump::frame(dump().windowAt("sheet")),
                                    folder + "/typed.png");
     ASSERT_TRUE(press(
         "Tab", {"Control_L"},

@@ -133,7 +133,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
             clickAndWait(program, display, *dump, ScreenDump::ofClass("ToolbarItemView").titled("Create"),
                          [](const ScreenDump& later) { return later.menuItem("New Preset") != nullptr; });
         ASSERT_TRUE(menu) << "the Create button opened no menu\n" << program.log();
-        display.click(ScreenDump::clickPoint(*menu->menuItem("New Preset")));
+        display.click(ScreenDump::clickPoint(menu->menuItemAt("New Preset")));
         auto created = program.waitForNewerDump(*menu, [](const ScreenDump& later) {
             const auto* editions = later.find(ScreenDump::identifier("editions").in("window"));
             return later.menus().empty() && editions && ScreenDump::rowCount(*editions) == 3;
@@ -141,7 +141,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
         ASSERT_TRUE(created) << "New Preset showed no preset\n" << program.log();
 
         // The Name row opens the name sheet; the typed name counts without Return.
-        const auto& nameRow = (*created->find(ScreenDump::identifier("editions").in("window")))["rows"][1];
+        const auto& nameRow = created->at(ScreenDump::identifier("editions").in("window"))["rows"][1];
         display.click(ScreenDump::clickPoint(nameRow));
         auto nameSheet = program.waitForNewerDump(*created, [](const ScreenDump& later) {
             return later.find(ScreenDump::outlet("valueTextField").in("sheet")) != nullptr;
@@ -167,9 +167,9 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
                 return tags && !shownRows(*tags).empty();
             });
         ASSERT_TRUE(wizard) << "Add Edit opened no wizard with the tags\n" << program.log();
-        writeScreenPicture(display, ScreenDump::frame(*wizard->window("window")),
+        writeScreenPicture(display, ScreenDump::frame(wizard->windowAt("window")),
                            folder + "/wizard-tags.png");
-        display.click(ScreenDump::clickPoint(*wizard->find(ScreenDump::outlet("searchField").in("sheet"))));
+        display.click(ScreenDump::clickPoint(wizard->at(ScreenDump::outlet("searchField").in("sheet"))));
         display.type("EXIF Artist");
         auto found = program.waitForNewerDump(*wizard, [](const ScreenDump& later) {
             return rowNames(later.find(ScreenDump::identifier("tags").in("sheet"))) ==
@@ -177,7 +177,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
         });
         ASSERT_TRUE(found) << "the search did not find the one EXIF Artist\n" << program.log();
         display.click(
-            rowShowing(found->find(ScreenDump::identifier("tags").in("sheet")), "Artist")->center());
+            rowShowing(found->find(ScreenDump::identifier("tags").in("sheet")), "Artist").value().center());
         auto tagChosen = program.waitForNewerDump(*found, [](const ScreenDump& later) {
             return isShown(later.find(ScreenDump::outlet("continueButton").in("sheet")));
         });
@@ -189,8 +189,9 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
                     .has_value();
             });
         ASSERT_TRUE(actions) << "Continue did not list the actions\n" << program.log();
-        display.click(
-            rowShowing(actions->find(ScreenDump::identifier("actions")), "Find and replace")->center());
+        display.click(rowShowing(actions->find(ScreenDump::identifier("actions")), "Find and replace")
+                          .value()
+                          .center());
         auto actionChosen = program.waitForNewerDump(*actions, [](const ScreenDump& later) {
             const auto* next = later.find(ScreenDump::outlet("continueButton").in("sheet"));
             return isShown(next) && next->value("title", std::string()) == "Continue";
@@ -206,17 +207,16 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
         ASSERT_TRUE(settings) << "the settings page did not show with its Save\n" << program.log();
 
         // Typed, with no Return and no Tab, then Save.
-        display.click(
-            ScreenDump::clickPoint(*settings->find(ScreenDump::outlet("findTextField").in("sheet"))));
+        display.click(ScreenDump::clickPoint(settings->at(ScreenDump::outlet("findTextField").in("sheet"))));
         display.type("Photos");
         display.click(
-            ScreenDump::clickPoint(*settings->find(ScreenDump::outlet("replaceTextField").in("sheet"))));
+            ScreenDump::clickPoint(settings->at(ScreenDump::outlet("replaceTextField").in("sheet"))));
         display.type("Pictures");
         auto typed = program.waitForNewerDump(*settings, [](const ScreenDump& later) {
             return shownText(later, ScreenDump::outlet("replaceTextField").in("sheet")) == "Pictures";
         });
         ASSERT_TRUE(typed) << program.log();
-        writeScreenPicture(display, ScreenDump::frame(*typed->window("window")),
+        writeScreenPicture(display, ScreenDump::frame(typed->windowAt("window")),
                            folder + "/wizard-settings.png");
         auto saved = clickAndWait(program, display, *typed, ScreenDump::outlet("continueButton").in("sheet"),
                                   [](const ScreenDump& later) {
@@ -224,10 +224,10 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
                                              rowShowing(later.find(ScreenDump::identifier("presets")), "1");
                                   });
         ASSERT_TRUE(saved) << "Save did not add the edit to the preset\n" << program.log();
-        writeScreenPicture(display, ScreenDump::frame(*saved->window("window")),
+        writeScreenPicture(display, ScreenDump::frame(saved->windowAt("window")),
                            folder + "/manager-saved.png");
 
-        const auto manager = ScreenDump::frame(*saved->window("window"));
+        const auto manager = ScreenDump::frame(saved->windowAt("window"));
         ASSERT_TRUE(display.closeWindowAt(manager.center()));
         EXPECT_TRUE(screentest::endsWell(program, "when the manager closed"));
     }
@@ -270,7 +270,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
     auto pulled = clickAndWait(program, display, *selected, ScreenDump::identifier("presets"),
                                [](const ScreenDump& later) { return later.menuItem("Untitled") != nullptr; });
     ASSERT_TRUE(pulled) << "the pull-down shows no group of presets\n" << program.log();
-    display.moveTo(ScreenDump::clickPoint(*pulled->menuItem("Untitled")));
+    display.moveTo(ScreenDump::clickPoint(pulled->menuItemAt("Untitled")));
     auto submenu = program.waitForNewerDump(*pulled, [](const ScreenDump& later) {
         const auto* item = later.menuItem("Fix Artist");
         return item && ScreenDump::frame(*item).width() > 0;
@@ -278,14 +278,14 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
     ASSERT_TRUE(submenu) << "the group's submenu does not show the preset\n" << program.log();
     writeScreenPicture(
         display,
-        ScreenDump::frame(*submenu->window("window")).unionWith(ScreenDump::frame(submenu->menus().back())),
+        ScreenDump::frame(submenu->windowAt("window")).unionWith(ScreenDump::frame(submenu->menus().back())),
         folder + "/apply-preset.png");
-    display.click(ScreenDump::clickPoint(*submenu->menuItem("Fix Artist")));
+    display.click(ScreenDump::clickPoint(submenu->menuItemAt("Fix Artist")));
     ASSERT_TRUE(
         program.waitForNewerDump(*submenu, [](const ScreenDump& later) { return later.menus().empty(); }));
 
     // The write runs in the background; closing the list waits for it, then the program ends.
-    const auto list = ScreenDump::frame(*grid->window("window"));
+    const auto list = ScreenDump::frame(grid->windowAt("window"));
     ASSERT_TRUE(display.closeWindowAt(list.center()));
     EXPECT_TRUE(
         screentest::endsWell(program, "after its write", screentest::Ending::statusZero, engines, 120));
@@ -356,10 +356,10 @@ TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManag
         auto dropped = program.waitForNewerDump(
             *dump, [&](const ScreenDump& later) { return outlineNames(later) == moved; });
         ASSERT_TRUE(dropped) << "the preset did not move into the other group\n" << program.log();
-        writeScreenPicture(display, ScreenDump::frame(*dropped->window("window")), folder + "/dropped.png");
+        writeScreenPicture(display, ScreenDump::frame(dropped->windowAt("window")), folder + "/dropped.png");
         EXPECT_EQ(subtitle(*dropped), "Presets in all: 3");
 
-        ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(*dropped->window("window")).center()));
+        ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(dropped->windowAt("window")).center()));
         EXPECT_TRUE(screentest::endsWell(program, "when the manager closed"));
     }
     EXPECT_EQ(storedGroups(store), "Travel(Paris),Studio(Rome,Portrait)");
@@ -369,7 +369,7 @@ TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManag
         [](const ScreenDump& later) { return outlineNames(later).size() == 5; }, startLimitSeconds);
     ASSERT_TRUE(reopened) << program.log();
     EXPECT_EQ(outlineNames(*reopened), moved);
-    writeScreenPicture(display, ScreenDump::frame(*reopened->window("window")), folder + "/reopened.png");
+    writeScreenPicture(display, ScreenDump::frame(reopened->windowAt("window")), folder + "/reopened.png");
 }
 
 namespace {
@@ -441,7 +441,7 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
     display.key("Delete");
     display.key("Delete");
     // A click on the search field after both: once the screen shows it, both keys have been handled.
-    display.click(ScreenDump::clickPoint(*selected->find(ScreenDump::outlet("tagsSearchField").in("sheet"))));
+    display.click(ScreenDump::clickPoint(selected->at(ScreenDump::outlet("tagsSearchField").in("sheet"))));
     auto deleted = dragged;
     deleted.erase(deleted.begin() + 5);
     auto after = program.waitForNewerDump(*selected, [&](const ScreenDump& later) {
@@ -452,7 +452,7 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
                shown.size() > deleted.size() && std::equal(deleted.begin(), deleted.end(), shown.begin());
     });
     ASSERT_TRUE(after) << "the list does not show Create Date alone deleted\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*after->window("sheet")), folder + "/after-deletes.png");
+    writeScreenPicture(display, ScreenDump::frame(after->windowAt("sheet")), folder + "/after-deletes.png");
     for (const auto& shown : (*list(*after))["rows"])
         EXPECT_FALSE(shown.value("selected", false)) << "row " << shown["row"] << " is selected";
 
@@ -464,7 +464,7 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
                                         "EXIF:DateTimeOriginal"}));
 
     display.click(
-        ScreenDump::clickPoint(*after->find(ScreenDump::ofClass("Button").titled("Close").in("sheet"))));
+        ScreenDump::clickPoint(after->at(ScreenDump::ofClass("Button").titled("Close").in("sheet"))));
     EXPECT_TRUE(screentest::endsWell(program, "with Close"));
 }
 
@@ -484,7 +484,7 @@ std::optional<ScreenDump> openChooser(ScreenProgram& program, screentest::XDispl
                                  return shown && shown->value("enabled", false);
                              });
     if (!menu) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*menu->menuItem(item)));
+    display.click(ScreenDump::clickPoint(menu->menuItemAt(item)));
     return program.waitForNewerDump(*menu, screentest::chooserAsks);
 }
 
@@ -532,7 +532,7 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
     ASSERT_TRUE(shown) << "the imported keywords do not show\n" << program.log();
 
     // The tree opened a level at a time: Right opens the selected keyword, Down goes to the next.
-    display.click(rowShowing(shown->find(ScreenDump::identifier("keywords")), "Subjects")->center());
+    display.click(rowShowing(shown->find(ScreenDump::identifier("keywords")), "Subjects").value().center());
     for (const char* key : {"Right", "Down", "Right", "Down", "Right"})
         display.key(key);
     auto opened = program.waitForNewerDump(*shown, [](const ScreenDump& later) {
@@ -540,9 +540,10 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
                std::vector<std::string>{"Subjects", "Places", "Europe", "France", "Italy", "People"};
     });
     ASSERT_TRUE(opened) << "the arrow keys did not open the tree down to Italy\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*opened->window("window")), folder + "/opened.png");
+    writeScreenPicture(display, ScreenDump::frame(opened->windowAt("window")), folder + "/opened.png");
 
-    display.click(rowShowing(opened->find(ScreenDump::identifier("keywords")), "Italy")->center(), 1, 2);
+    display.click(rowShowing(opened->find(ScreenDump::identifier("keywords")), "Italy").value().center(), 1,
+                  2);
     auto sheet = program.waitForNewerDump(*opened, [](const ScreenDump& later) {
         const auto* name = later.find(ScreenDump::outlet("valueTextField").in("sheet"));
         return name && name->value("text", std::string()) == "Italy";
@@ -561,7 +562,7 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
                               });
     ASSERT_TRUE(saved) << "Save did not rename the keyword\n" << program.log();
 
-    display.click(rowShowing(saved->find(ScreenDump::identifier("keywords")), "Subjects")->center());
+    display.click(rowShowing(saved->find(ScreenDump::identifier("keywords")), "Subjects").value().center());
     auto selected = program.waitForNewerDump(*saved, [](const ScreenDump& later) {
         const auto* outline = later.find(ScreenDump::identifier("keywords"));
         return outline && (*outline)["rows"][0].value("selected", false);
@@ -592,6 +593,6 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
     EXPECT_EQ(fileBytes(exported), expected);
     EXPECT_EQ(fileBytes(imported), tree) << "the imported file was written";
 
-    ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(*typed->window("window")).center()));
+    ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(typed->windowAt("window")).center()));
     EXPECT_TRUE(screentest::endsWell(program, "when the keywords closed", screentest::Ending::clean));
 }

@@ -59,7 +59,7 @@ TEST_P(ScrollBars, theWheelShowsAnIndicatorThatFadesAndTheKnobAndTrackScrollTheT
     ASSERT_NO_FATAL_FAILURE(
         open(folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}}, screentest::showsTheExtensionTable));
     EXPECT_FALSE(tableScroller(dump())) << "an overlay scroller shows at rest";
-    const auto tableFrame = ScreenDump::frame(*dump().find(ScreenDump::outlet("scrollTableView")));
+    const auto tableFrame = ScreenDump::frame(dump().at(ScreenDump::outlet("scrollTableView")));
     ASSERT_EQ(firstVisibleRow(dump()), 0);
 
     // The wheel scrolls and shows the thin indicator at the table's right edge, over the rows.
@@ -159,15 +159,17 @@ TEST_P(AlwaysShownScrollBars, showAtRestBesideTheRowsAsTheSnapshotPicturesThem) 
                                      return screentest::showsTheExtensionTable(dump) && tableScroller(dump);
                                  }));
     const auto* bar = tableScroller(dump());
+    ASSERT_NE(bar, nullptr) << "the table shows no scroll bar";
     EXPECT_EQ((*bar)["look"], "wide");
     ASSERT_TRUE(bar->contains("knob"));
     const auto barFrame = ScreenDump::frame(*bar);
     const auto knob = ScreenDump::frame(*bar, "knob");
     EXPECT_LE(knob.minY(), barFrame.minY() + 2) << "at rest the knob is at the top";
-    const auto* table = dump().find(ScreenDump::outlet("valueTableView"));
-    EXPECT_LE(ScreenDump::frame(*table, "visibleFrame").maxX(), barFrame.minX()) << "the bar covers the rows";
+    EXPECT_LE(ScreenDump::frame(dump().at(ScreenDump::outlet("valueTableView")), "visibleFrame").maxX(),
+              barFrame.minX())
+        << "the bar covers the rows";
 
-    const auto windowFrame = ScreenDump::frame(*dump().window("window"));
+    const auto windowFrame = ScreenDump::frame(dump().windowAt("window"));
     const auto onScreen = display().capture(windowFrame);
     screentest::writeScreenPicture(display(), windowFrame, folder + "/screen.png");
     // The knob darker than the trough around it.

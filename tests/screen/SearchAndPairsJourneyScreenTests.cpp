@@ -55,7 +55,7 @@ TEST(SearchJourneys, aTownTypedIntoThePlaceSearchIsFoundShownAndHandedBackOnAppl
                                     startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
-    display.click(ScreenDump::clickPoint(*dump->find(search)));
+    display.click(ScreenDump::clickPoint(dump->at(search)));
     display.type("Lyon");
     const auto coordinates = ScreenDump::outlet("coordinatesTextField").in("sheet");
     auto found = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
@@ -71,9 +71,9 @@ TEST(SearchJourneys, aTownTypedIntoThePlaceSearchIsFoundShownAndHandedBackOnAppl
     EXPECT_NEAR(latitude, 45.76, 0.1) << shown;
     EXPECT_NEAR(longitude, 4.84, 0.1) << shown;
     EXPECT_NE(shown.find("Lyon, France"), std::string::npos) << shown;
-    writeScreenPicture(display, ScreenDump::frame(*found->window("sheet")), folder + "/found.png");
+    writeScreenPicture(display, ScreenDump::frame(found->windowAt("sheet")), folder + "/found.png");
 
-    display.click(ScreenDump::clickPoint(*found->find(ScreenDump::outlet("applyButton").in("sheet"))));
+    display.click(ScreenDump::clickPoint(found->at(ScreenDump::outlet("applyButton").in("sheet"))));
     EXPECT_TRUE(screentest::endsWell(program, "with its sheet"));
     const auto lines = screentest::printedJSON(program.log());
     ASSERT_EQ(lines.size(), 1u) << program.log();
@@ -114,29 +114,28 @@ const nlohmann::json* pairsList(const ScreenDump& dump) {
 std::optional<ScreenDump> pickTag(ScreenProgram& program, screentest::XDisplay& display,
                                   const ScreenDump& from, const std::string& button, const std::string& field,
                                   const std::string& name) {
-    display.click(ScreenDump::clickPoint(*from.find(ScreenDump::identifier(button).in("sheet"))));
+    display.click(ScreenDump::clickPoint(from.at(ScreenDump::identifier(button).in("sheet"))));
     auto picker = program.waitForNewerDump(from, [](const ScreenDump& later) {
         const auto* list = later.find(ScreenDump::outlet("tableView").in("sheet"));
         return list && ScreenDump::rowCount(*list) > 3 &&
                later.find(ScreenDump::outlet("searchField").in("sheet"));
     });
     if (!picker) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*picker->find(ScreenDump::outlet("searchField").in("sheet"))));
+    display.click(ScreenDump::clickPoint(picker->at(ScreenDump::outlet("searchField").in("sheet"))));
     display.type(name);
     auto found = program.waitForNewerDump(*picker, [&](const ScreenDump& later) {
         const auto* list = later.find(ScreenDump::outlet("tableView").in("sheet"));
         return list && screentest::firstRowText(*list).text == name;
     });
     if (!found) return std::nullopt;
-    const auto row =
-        screentest::firstRowText(*found->find(ScreenDump::outlet("tableView").in("sheet"))).frame;
+    const auto row = screentest::firstRowText(found->at(ScreenDump::outlet("tableView").in("sheet"))).frame;
     display.click({row.midX(), row.midY()});
     auto picked = program.waitForNewerDump(*found, [](const ScreenDump& later) {
         const auto* ok = later.find(ScreenDump::outlet("applyButton").in("sheet"));
         return ok && (*ok)["enabled"] == true;
     });
     if (!picked) return std::nullopt;
-    display.click(ScreenDump::clickPoint(*picked->find(ScreenDump::outlet("applyButton").in("sheet"))));
+    display.click(ScreenDump::clickPoint(picked->at(ScreenDump::outlet("applyButton").in("sheet"))));
     return program.waitForNewerDump(*picked, [&](const ScreenDump& later) {
         return pairsList(later) && !later.find(ScreenDump::outlet("tableView").in("sheet")) &&
                !shownText(later, ScreenDump::outlet(field).in("sheet")).empty();
@@ -158,7 +157,7 @@ TEST(PairJourneys, twoPairsPickedAndAddedThenTheSecondDraggedFirstAreHandedBackI
                                     startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     screentest::XDisplay display(server.display());
-    writeScreenPicture(display, ScreenDump::frame(*dump->window("sheet")), folder + "/empty.png");
+    writeScreenPicture(display, ScreenDump::frame(dump->windowAt("sheet")), folder + "/empty.png");
 
     std::vector<std::vector<std::string>> added;
     for (const auto& [source, destination] :
@@ -170,7 +169,7 @@ TEST(PairJourneys, twoPairsPickedAndAddedThenTheSecondDraggedFirstAreHandedBackI
         const std::vector<std::string> pair{
             shownText(*chosen, ScreenDump::outlet("tagSourceTextField").in("sheet")),
             shownText(*chosen, ScreenDump::outlet("tagDestTextField").in("sheet"))};
-        writeScreenPicture(display, ScreenDump::frame(*chosen->window("sheet")), folder + "/chosen.png");
+        writeScreenPicture(display, ScreenDump::frame(chosen->windowAt("sheet")), folder + "/chosen.png");
         const auto* add = chosen->find(ScreenDump::outlet("addTagPairButton").in("sheet"));
         ASSERT_TRUE(add && (*add)["enabled"] == true) << "Add Pair is not enabled with both tags chosen";
         display.click(ScreenDump::clickPoint(*add));
@@ -203,7 +202,7 @@ TEST(PairJourneys, twoPairsPickedAndAddedThenTheSecondDraggedFirstAreHandedBackI
         return list && rowTexts(*list) == std::vector<std::vector<std::string>>{rows[1], rows[0]};
     });
     ASSERT_TRUE(moved) << "the dragged pair did not move first\n" << program.log();
-    writeScreenPicture(display, ScreenDump::frame(*moved->window("sheet")), folder + "/moved.png");
+    writeScreenPicture(display, ScreenDump::frame(moved->windowAt("sheet")), folder + "/moved.png");
 
     const auto* ok = moved->find(ScreenDump::outlet("validateButton").in("sheet"));
     ASSERT_TRUE(ok);

@@ -113,13 +113,13 @@ TEST(SecondPhotoOnScreen, opensInTheRunningProgramWhichEndsWithItsLastWindow) {
     ASSERT_TRUE(dump) << "the help alert did not close: " << first.log();
 
     // The first window to close leaves the program running with the other.
-    ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(*dump->window("window")).center()));
+    ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(dump->windowAt("window")).center()));
     dump = first.waitForNewerDump(*dump,
                                   [](const ScreenDump& later) { return loadedExtensionWindows(later) == 1; });
     ASSERT_TRUE(dump) << "closing one window did not leave the other: " << first.log();
     EXPECT_FALSE(first.waitForExit(0)) << "the program ended with a window still open";
 
-    ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(*dump->window("window")).center()));
+    ASSERT_TRUE(display.closeWindowAt(ScreenDump::frame(dump->windowAt("window")).center()));
     EXPECT_TRUE(
         screentest::endsWell(first, "when its last window closed", screentest::Ending::statusZero, engines));
     EXPECT_TRUE(screentest::fileBytes(photos[0]) == screentest::sampleBytes());

@@ -92,21 +92,24 @@ TEST_P(SheetsOnTheDesktop, theFramesCloseButtonCancelsTheFilterSheetAndAnswersTh
     const std::string photo = screentest::samplePhoto(folder);
     ASSERT_NO_FATAL_FAILURE(
         open(folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}}, screentest::showsTheExtensionTable));
-    const auto window = ScreenDump::frame(*dump().window("window"));
+    const auto window = ScreenDump::frame(dump().windowAt("window"));
     for (const char* opener : {"filter", "help"}) {
         SCOPED_TRACE(opener);
         ASSERT_TRUE(click(ScreenDump::identifier(opener).in("window")));
         ASSERT_TRUE(waitFor([](const ScreenDump& later) { return later.window("sheet") != nullptr; },
                             std::string("no sheet came from ") + opener));
-        EXPECT_TRUE(hangsFromItsParent(dump(), *dump().window("sheet")));
+        EXPECT_TRUE(hangsFromItsParent(dump(), dump().windowAt("sheet")));
         screentest::writeScreenPicture(display(), window, folder + "/" + opener + "-sheet.png");
-        const auto sheet = ScreenDump::frame(*dump().window("sheet"));
+        const auto sheet = ScreenDump::frame(dump().windowAt("sheet"));
         ASSERT_TRUE(display().closeWindowAt(sheet.center()));
         ASSERT_TRUE(waitFor([](const ScreenDump& later) { return later.window("sheet") == nullptr; },
                             "the closed sheet stayed"));
-        EXPECT_TRUE(
-            waitFor([](const ScreenDump& later) { return later.window("window")->value("key", false); },
-                    "the window did not become key again"));
+        EXPECT_TRUE(waitFor(
+            [](const ScreenDump& later) {
+                const auto* window = later.window("window");
+                return window && window->value("key", false);
+            },
+            "the window did not become key again"));
         // The window works again: its Filter button opens its sheet.
         ASSERT_TRUE(click(ScreenDump::identifier("filter").in("window")));
         ASSERT_TRUE(waitFor([](const ScreenDump& later) { return later.window("sheet") != nullptr; },
@@ -205,7 +208,7 @@ TEST_P(SheetsUnderAWindowManager, everyHostWindowsSheetHangsFromItsParentWhereTh
     ASSERT_TRUE(waitFor([&](const ScreenDump& later) { return sheetOnASheet(later) != nullptr; },
                         "the name picker did not open over the pair sheet"));
     EXPECT_TRUE(hangsFromItsParent(dump(), *sheetOnASheet(dump())));
-    screentest::writeScreenPicture(display(), ScreenDump::frame(*dump().window("window")),
+    screentest::writeScreenPicture(display(), ScreenDump::frame(dump().windowAt("window")),
                                    folder + "/sheet-on-a-sheet.png");
 
     // A task's errors show in an alert of a window of their own, opened as the task ends.

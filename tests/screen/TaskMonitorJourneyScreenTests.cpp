@@ -202,8 +202,7 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     ASSERT_TRUE(sheet) << program.log();
     screentest::XDisplay display(server.display());
 
-    display.click(
-        ScreenDump::clickPoint(*sheet->find(ScreenDump::outlet("customValueTextView").in("sheet"))));
+    display.click(ScreenDump::clickPoint(sheet->at(ScreenDump::outlet("customValueTextView").in("sheet"))));
     display.key("a", {"Control_L"});
     display.type("After");
     auto typed = program.waitForNewerDump(*sheet, [](const ScreenDump& dump) {
@@ -211,14 +210,14 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
         return text && text->value("text", std::string()) == "After";
     });
     ASSERT_TRUE(typed) << "the typed artist does not show\n" << program.log();
-    display.click(ScreenDump::clickPoint(*typed->find(ScreenDump::outlet("continueButton").in("sheet"))));
+    display.click(ScreenDump::clickPoint(typed->at(ScreenDump::outlet("continueButton").in("sheet"))));
 
     auto monitor = program.waitForNewerDump(*typed, [](const ScreenDump& dump) {
         const auto* sheet = dump.window("sheet");
         return sheet && sheet->value("title", std::string()) == "Tasks" && moreButton(dump);
     });
     ASSERT_TRUE(monitor) << "the task monitor did not show the edit\n" << program.log();
-    const auto monitorFrame = ScreenDump::frame(*monitor->window("sheet"));
+    const auto monitorFrame = ScreenDump::frame(monitor->windowAt("sheet"));
     writeScreenPicture(display, monitorFrame, folder + "/monitor.png");
     display.click(ScreenDump::clickPoint(*moreButton(*monitor)));
     auto menu = program.waitForNewerDump(*monitor, [](const ScreenDump& dump) {

@@ -67,21 +67,21 @@ TEST(UnreadableFileOnScreen, aMissingFileAFolderAndAFIFOShowTheImportAlertOnTheE
             },
             screentest::startLimitSeconds);
         ASSERT_TRUE(alert) << "no alert names the file\n" << program.log();
-        const auto* sheet = alert->window("sheet");
-        EXPECT_TRUE(shows(sheet, "The tags of this file could not be read.")) << sheet->dump();
+        const auto& sheet = alert->windowAt("sheet");
+        EXPECT_TRUE(shows(&sheet, "The tags of this file could not be read.")) << sheet.dump();
         screentest::XDisplay display(server.display());
-        screentest::writeScreenPicture(display, ScreenDump::frame(*alert->window("window")),
+        screentest::writeScreenPicture(display, ScreenDump::frame(alert->windowAt("window")),
                                        home + "/alert.png");
 
         auto answered = screentest::clickAndWait(
             program, display, *alert, ScreenDump::ofClass("Button").in("sheet").titled("OK"),
             [](const ScreenDump& dump) { return !dump.window("sheet") && dump.window("window"); });
         ASSERT_TRUE(answered) << "OK did not end the alert\n" << program.log();
-        EXPECT_TRUE(shows(answered->window("window"), "No metadata")) << answered->window("window")->dump();
-        screentest::writeScreenPicture(display, ScreenDump::frame(*answered->window("window")),
+        EXPECT_TRUE(shows(answered->window("window"), "No metadata")) << answered->windowAt("window").dump();
+        screentest::writeScreenPicture(display, ScreenDump::frame(answered->windowAt("window")),
                                        home + "/placeholder.png");
 
-        display.click(ScreenDump::clickPoint(*answered->find(ScreenDump::identifier(c.ending).in("window"))));
+        display.click(ScreenDump::clickPoint(answered->at(ScreenDump::identifier(c.ending).in("window"))));
         EXPECT_EQ(program.waitForExit(), 1) << program.log();
         EXPECT_NE(program.log().find("no tags could be read from " + path), std::string::npos)
             << program.log();

@@ -169,7 +169,7 @@ TEST(ViewerPlayerOnScreen, theInlineControlsPlayPauseAndSeekAndSpacePlaysAndPaus
     });
     ASSERT_TRUE(onAgain) << "Space did not play the movie on\n" << program.log();
 
-    display.click(ScreenDump::clickPoint(*onAgain->find(ScreenDump::identifier("cancel").in("window"))));
+    display.click(ScreenDump::clickPoint(onAgain->at(ScreenDump::identifier("cancel").in("window"))));
     EXPECT_TRUE(screentest::endsWell(program, "with Cancel", screentest::Ending::clean));
 }
 

@@ -112,6 +112,7 @@ TEST(CollectionView, itemsFillRowsOfTheWidthAndOnlyVisibleOnesExist) {
     grid->refused = {{0, 7}};
     view->setSelectionIndexPaths({{0, 7}, {0, 99}});
     EXPECT_EQ(view->selectionIndexPaths(), (std::set<IndexPath>{{0, 7}}));
+    ASSERT_TRUE(view->itemAt({0, 7}));
     EXPECT_TRUE(view->itemAt({0, 7})->isSelected());
     EXPECT_TRUE(grid->selected.empty());
 }

@@ -226,7 +226,9 @@ TEST_F(TableViewTest, aClickOnTheLabelOfARowSelectsTheRow) {
     window->setContentView(scroll);
     window->makeKeyAndOrderFront();
     table->reloadData();
-    auto label = foundation::dynamicCast<TextField>(table->viewAt(0, 2, false)->subviews().at(0));
+    const auto cell = table->viewAt(0, 2, false);
+    ASSERT_TRUE(cell && !cell->subviews().empty());
+    auto label = foundation::dynamicCast<TextField>(cell->subviews().front());
     ASSERT_TRUE(label);
     const auto point = label->convertPointTo({90, 10}, nullptr);
     ASSERT_EQ(window->viewAt(point), label);
@@ -267,7 +269,12 @@ TEST_F(TableViewTest, aSelectedRowOfTheKeyWindowDrawsItsLabelsAndSymbolsLight) {
 
     auto drawn = [&](int row) {
         graphics::RecordingContext context;
-        table->viewAt(0, row, false)->displayHierarchy(context);
+        const auto cell = table->viewAt(0, row, false);
+        if (!cell) {
+            ADD_FAILURE() << "row " << row << " shows no cell";
+            return context.items();
+        }
+        cell->displayHierarchy(context);
         return context.items();
     };
     auto ofKind = [](const std::vector<graphics::DisplayItem>& items, graphics::DisplayItem::Kind kind) {

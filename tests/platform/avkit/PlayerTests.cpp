@@ -258,6 +258,7 @@ TEST(PlayerView, itsControlsLieAlongTheBottomInlineOrFloatAboveIt) {
         EXPECT_FALSE(shown.view->viewWithIdentifier("fullScreen"));
         shown.view->setShowsFullScreenToggleButton(true);
         ASSERT_TRUE(shown.view->viewWithIdentifier("fullScreen"));
+        ASSERT_TRUE(shown.view->viewWithIdentifier("playerControls"));
         EXPECT_TRUE(shown.view->viewWithIdentifier("playerControls")
                         ->bounds()
                         .contains(shown.view->viewWithIdentifier("fullScreen")->frame()));

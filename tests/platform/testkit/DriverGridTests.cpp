@@ -83,7 +83,9 @@ TEST_F(DriverGridTest, clicksShiftClicksAndDoubleClicksReachTheItems) {
     // An item far down is scrolled into view first.
     ASSERT_TRUE(driver().doubleClickItem(grid, {0, 27}));
     EXPECT_EQ(grid->selectionIndexPaths(), (std::set<IndexPath>{{0, 27}}));
-    EXPECT_EQ(foundation::dynamicCast<GridItem>(grid->itemAt({0, 27}))->doubleClicks, 1);
+    const auto item = foundation::dynamicCast<GridItem>(grid->itemAt({0, 27}));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->doubleClicks, 1);
     EXPECT_NONFATAL_FAILURE(driver().clickItem(grid, {0, 30}), "no item");
 }
 

@@ -1,5 +1,7 @@
 #include "ScreenDump.h"
 
+#include <stdexcept>
+
 namespace screentest {
 
 namespace {
@@ -42,6 +44,34 @@ std::vector<const nlohmann::json*> ScreenDump::findAll(const Query& query) const
 const nlohmann::json* ScreenDump::find(const Query& query) const {
     auto found = findAll(query);
     return found.empty() ? nullptr : found.front();
+}
+
+std::string ScreenDump::describe(const Query& query) {
+    std::string text;
+    const auto part = [&](const char* what, const std::string& value) {
+        if (!value.empty()) text += (text.empty() ? "" : " ") + std::string(what) + " \"" + value + "\"";
+    };
+    part("outlet", query.outlet);
+    part("identifier", query.identifier);
+    part("class", query.className);
+    part("title", query.title);
+    part("in", query.windowKind);
+    return text.empty() ? "any view" : text;
+}
+
+const nlohmann::json& ScreenDump::windowAt(const std::string& kind) const {
+    if (const auto* found = window(kind)) return *found;
+    throw std::runtime_error("no " + kind + " shows in dump " + std::to_string(serial()));
+}
+
+const nlohmann::json& ScreenDump::at(const Query& query) const {
+    if (const auto* found = find(query)) return *found;
+    throw std::runtime_error("no view of " + describe(query) + " in dump " + std::to_string(serial()));
+}
+
+const nlohmann::json& ScreenDump::menuItemAt(const std::string& title) const {
+    if (const auto* found = menuItem(title)) return *found;
+    throw std::runtime_error("no menu item \"" + title + "\" shows in dump " + std::to_string(serial()));
 }
 
 graphics::Rect ScreenDump::frame(const nlohmann::json& node, const char* key) {

@@ -62,6 +62,12 @@ public:
     // The first view that matches, depth first; null when none does.
     const nlohmann::json* find(const Query& query) const;
     std::vector<const nlohmann::json*> findAll(const Query& query) const;
+    // As window(), find() and menuItem(), for a test that goes on to use what it found: none found fails
+    // the test alone (by an exception naming what was looked for), not the whole test program.
+    const nlohmann::json& windowAt(const std::string& kind) const;
+    const nlohmann::json& at(const Query& query) const;
+    const nlohmann::json& menuItemAt(const std::string& title) const;
+    static std::string describe(const Query& query);
     // Where a click on the view lands: the middle of its visible part, in screen coordinates.
     static graphics::Point clickPoint(const nlohmann::json& view);
     static graphics::Rect frame(const nlohmann::json& node, const char* key = "frame");

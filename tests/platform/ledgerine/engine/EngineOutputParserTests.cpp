@@ -58,6 +58,7 @@ TEST(EngineOutputParser, readsEachTagsPlaceNameDescriptionAndBothValues) {
     EXPECT_EQ(tagIn(file, "ExifIFD:FNumber").raw, tagIn(file, "ExifIFD:FNumber").display)
         << "no stored value: the same as the printed one";
     const EngineTag* subject = file.find("XMP-dc:Subject");
+    ASSERT_NE(subject, nullptr);
     EXPECT_TRUE(subject->display.isList);
     EXPECT_EQ(subject->display.items, (std::vector<std::string>{"a", "b, c", "3"}));
     EXPECT_EQ(subject->display.text, "a, b, c, 3");

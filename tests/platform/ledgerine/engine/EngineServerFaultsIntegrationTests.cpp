@@ -232,7 +232,7 @@ TEST_F(EngineServerFaults, aServerKilledInsideOneOfSeveralWritesFailsThatFileAlo
     for (size_t index = 1; index < photos.size(); ++index) {
         ASSERT_TRUE(outcomes[index].result) << photos[index];
         EXPECT_TRUE(outcomes[index].result->changed);
-        EXPECT_EQ(plainEngine().read(photos[index]).find("IFD0:Artist")->raw.text, "Bo");
+        EXPECT_EQ(tagIn(plainEngine().read(photos[index]), "IFD0:Artist").raw.text, "Bo");
     }
     EXPECT_EQ(folderEntries(), (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"})) << "no temporary left";
 }

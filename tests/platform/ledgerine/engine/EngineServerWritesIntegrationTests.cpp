@@ -1,5 +1,6 @@
 // What a write does to the photo beyond its tags: whom it belongs to, its links and attributes, what it
 // leaves beside it, and what it says when it cannot be done.
+#include "FileTags.h"
 #include "Fixtures.h"
 #include "WriteStopPoint.h"
 
@@ -316,7 +317,7 @@ TEST_F(EngineServerWrites, aServerWithoutItsWritingModuleReadsAndSaysWhyItCannot
     options.programArguments = {(alone / EngineHandoff::serverName).string()};
     ExifToolEngine server(options);
 
-    EXPECT_EQ(server.read(m_photo).find("IFD0:Artist")->raw.text, "Ann");
+    EXPECT_EQ(ledgerine::testing::tagIn(server.read(m_photo), "IFD0:Artist").raw.text, "Ann");
     const EngineError error =
         failureOf([&] { server.write(m_photo, {TagAssignment::set("IFD0", "Artist", "Bo")}); });
     EXPECT_NE(joined(error.details()).find(EngineHandoff::safeReplacementName), std::string::npos)

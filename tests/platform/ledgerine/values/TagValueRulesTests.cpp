@@ -96,6 +96,11 @@ TEST(TagValueRules, datesAndTimesHoldEachFieldUpToItsBound) {
         {"XMP-xmp:CreateDate", "0000", noDate("0000")},
         {"XMP-xmp:CreateDate", "2021:12"},
         {"XMP-xmp:CreateDate", "2021:13", noDate("2021:13")},
+        // XMP keeps a time without its seconds, and a zone up to fourteen hours.
+        {"XMP-xmp:CreateDate", "2021:06:05 23:59"},
+        {"XMP-xmp:CreateDate", "2021:06:05 24:00", noDate("2021:06:05 24:00")},
+        {"XMP-xmp:CreateDate", "2021:06:05 12:00:00-14:00"},
+        {"XMP-xmp:CreateDate", "2021:06:05 12:00:00-15:00", noDate("2021:06:05 12:00:00-15:00")},
     };
     for (const Row& row : rows)
         check(row);
@@ -212,6 +217,63 @@ TEST(TagValueRules, textsHoldUpToTheirFieldsLengthInBytes) {
     };
     for (const Row& row : rows)
         check(row);
+}
+
+// Every IPTC text field, at its length and one byte past it: a field whose limit is off by one, or
+// missing, fails here by name.
+TEST(TagValueRules, everyIPTCTextFieldHoldsExactlyItsLength) {
+    struct Field {
+        const char* tag;
+        std::size_t most;
+    };
+    const Field fields[] = {
+        {"IPTC:AudioOutcue", 64},
+        {"IPTC:By-line", 32},
+        {"IPTC:By-lineTitle", 32},
+        {"IPTC:Caption-Abstract", 2000},
+        {"IPTC:CatalogSets", 256},
+        {"IPTC:Category", 3},
+        {"IPTC:City", 32},
+        {"IPTC:ClassifyState", 64},
+        {"IPTC:Contact", 128},
+        {"IPTC:ContentLocationName", 64},
+        {"IPTC:CopyrightNotice", 128},
+        {"IPTC:Country-PrimaryLocationCode", 3},
+        {"IPTC:Country-PrimaryLocationName", 64},
+        {"IPTC:Credit", 32},
+        {"IPTC:DocumentHistory", 256},
+        {"IPTC:DocumentNotes", 1024},
+        {"IPTC:EditStatus", 64},
+        {"IPTC:ExifCameraInfo", 4096},
+        {"IPTC:FixtureIdentifier", 32},
+        {"IPTC:Headline", 256},
+        {"IPTC:JobID", 64},
+        {"IPTC:Keywords", 64},
+        {"IPTC:LocalCaption", 256},
+        {"IPTC:MasterDocumentID", 256},
+        {"IPTC:ObjectName", 64},
+        {"IPTC:OriginalTransmissionReference", 32},
+        {"IPTC:OriginatingProgram", 32},
+        {"IPTC:OwnerID", 128},
+        {"IPTC:Prefs", 64},
+        {"IPTC:ProgramVersion", 10},
+        {"IPTC:Province-State", 32},
+        {"IPTC:ReferenceService", 10},
+        {"IPTC:ShortDocumentID", 64},
+        {"IPTC:SimilarityIndex", 32},
+        {"IPTC:Source", 32},
+        {"IPTC:SpecialInstructions", 256},
+        {"IPTC:Sub-location", 32},
+        {"IPTC:SupplementalCategories", 32},
+        {"IPTC:UniqueDocumentID", 128},
+        {"IPTC:Writer-Editor", 32},
+    };
+    for (const Field& field : fields) {
+        check({field.tag, std::string(field.most, 'x')});
+        check({field.tag, std::string(field.most + 1, 'x'),
+               "the text is " + std::to_string(field.most + 1) + " bytes long, and the tag holds at most " +
+                   std::to_string(field.most)});
+    }
 }
 
 TEST(TagValueRules, textsAreWholeUTF8AndXMPHoldsNoControlCharacter) {
