@@ -24,8 +24,6 @@
 #include <foundation/ActionTable.h>
 #include <foundation/OperationQueue.h>
 
-#include <algorithm>
-
 namespace velloran {
 
 namespace {
@@ -93,7 +91,9 @@ TaskManagerWindowController::taskManagerDidRemoveTaskSubscriber() {
 void TaskManagerWindowController::windowDidLoad() {
     TouchBarWindowController::windowDidLoad();
     m_taskTableView->sizeToFit();
-    m_tasks = ledgerine::TaskManager::shared().tasks();
+    auto listing = ledgerine::TaskManager::shared().listing();
+    m_tasks = std::move(listing.tasks);
+    m_listedAddNumber = listing.lastAddNumber;
     reloadFilteredTasks();
     setupTouchBar();
     using Self = TaskManagerWindowController;
@@ -132,11 +132,10 @@ void TaskManagerWindowController::reloadFilteredTasks() {
 }
 
 void TaskManagerWindowController::taskManagerDidAddTask(const foundation::Notification& note) {
-    // The note of a task added just before the window loaded may come after the load, which listed the task
-    // already: one task is one row.
-    if (auto task = ledgerine::TaskManager::task(note);
-        task && std::find(m_tasks.begin(), m_tasks.end(), task) == m_tasks.end())
-        m_tasks.push_back(task);
+    // The note of a task added before the window loaded may come after the load, which listed the task
+    // already, or left it out as ended: one task is one row, and a task that ended unseen has none.
+    if (ledgerine::TaskManager::addNumber(note) <= m_listedAddNumber) return;
+    if (auto task = ledgerine::TaskManager::task(note)) m_tasks.push_back(task);
     reloadComponents();
 }
 

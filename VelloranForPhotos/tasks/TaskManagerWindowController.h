@@ -11,6 +11,7 @@
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace velloran {
@@ -65,6 +66,8 @@ private:
     appkit::Outlet<appkit::TextField> m_noTasksTextField;
     appkit::Outlet<appkit::TableView> m_taskTableView;
     std::vector<foundation::Ref<ledgerine::AbstractTask>> m_tasks;
+    // The last add that the window's load took in; the notes of those adds add no row.
+    std::uint64_t m_listedAddNumber{0};
     foundation::Ref<quillet::NoteSubscriber> m_taskManagerDidAddTaskSubscriber;
     foundation::Ref<quillet::NoteSubscriber> m_taskManagerDidRemoveTaskSubscriber;
 };

@@ -242,6 +242,11 @@ TEST_F(EditValuesJourney, aRawValueGoesToTheJPEGsAndTheGIFSaysItCannotHoldEXIF) 
     };
     ASSERT_TRUE(waitFor(errorShown, "the GIF's error is not shown"));
     picture("error");
+    // The monitor, which comes up when the sheet has gone while the edit still writes, lists the one edit
+    // once at most.
+    if (const auto* tasks = m_dump->find(ScreenDump::outlet("taskTableView"))) {
+        EXPECT_LE(ScreenDump::rowCount(*tasks), 1u) << "one Apply, listed more than once";
+    }
     click(ScreenDump::ofClass("Button").in("sheet").titled("OK"));
     expectEndsWell();
     for (const auto& photo : photos)

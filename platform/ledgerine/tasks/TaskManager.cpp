@@ -11,6 +11,7 @@ namespace ledgerine {
 namespace {
 
 constexpr const char* taskKey = "task";
+constexpr const char* addNumberKey = "addNumber";
 
 // Set while this thread runs a task: a task that asks to run the queue must not wait for itself.
 thread_local int t_runningTasks = 0;
@@ -39,14 +40,21 @@ foundation::Ref<AbstractTask> TaskManager::task(const foundation::Notification& 
     return task ? *task : nullptr;
 }
 
+std::uint64_t TaskManager::addNumber(const foundation::Notification& notification) {
+    const auto* number = notification.value<std::uint64_t>(addNumberKey);
+    return number ? *number : 0;
+}
+
 void TaskManager::add(const foundation::Ref<AbstractTask>& task) {
+    std::uint64_t number = 0;
     {
         std::lock_guard lock(m_mutex);
         m_queue.push_back(task);
         m_tasks.push_back(task);
+        number = ++m_addCount;
         foundation::RunLoop::main().backgroundWorkBegan();
     }
-    postTaskNote(didAddTaskNotification, selfRef(), {{taskKey, task}});
+    postTaskNote(didAddTaskNotification, selfRef(), {{taskKey, task}, {addNumberKey, number}});
     m_changed.notify_all();
     addRunner();
 }
@@ -154,6 +162,11 @@ foundation::Ref<AbstractTask> TaskManager::takeRunnableLocked() {
 std::vector<foundation::Ref<AbstractTask>> TaskManager::tasks() const {
     std::lock_guard lock(m_mutex);
     return m_tasks;
+}
+
+TaskManager::Listing TaskManager::listing() const {
+    std::lock_guard lock(m_mutex);
+    return {m_tasks, m_addCount};
 }
 
 void TaskManager::runTask(const foundation::Ref<AbstractTask>& task) {

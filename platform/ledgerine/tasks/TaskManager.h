@@ -6,6 +6,7 @@
 #include <foundation/OperationQueue.h>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -30,6 +31,9 @@ public:
 
     static TaskManager& shared();
     static foundation::Ref<AbstractTask> task(const foundation::Notification& notification);
+    // The number of the add an add note tells of: adds are numbered from one, in their order. Zero for
+    // another note.
+    static std::uint64_t addNumber(const foundation::Notification& notification);
 
     void add(const foundation::Ref<AbstractTask>& task);
     void runNow();
@@ -39,6 +43,14 @@ public:
     void runNow(const foundation::Ref<AbstractTask>& task);
     // The tasks queued or running, in the order they were added.
     std::vector<foundation::Ref<AbstractTask>> tasks() const;
+    // The same, with the number of the last add they take in. Add notes come later than the adds, from
+    // another thread: a list made from tasks() and the notes skips the notes numbered up to it, whose
+    // task it holds already or that ended before it.
+    struct Listing {
+        std::vector<foundation::Ref<AbstractTask>> tasks;
+        std::uint64_t lastAddNumber{0};
+    };
+    Listing listing() const;
 
     size_t workerCount() const { return m_workerCount; }
 
@@ -62,6 +74,7 @@ private:
     std::deque<foundation::Ref<AbstractTask>> m_queue;
     std::vector<foundation::Ref<AbstractTask>> m_tasks;
     size_t m_running{0};
+    std::uint64_t m_addCount{0};
     bool m_editionLaneBusy{false};
     bool m_stopping{false};
     foundation::Ref<foundation::OperationQueue> m_operations;

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -39,6 +40,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 using foundation::make;
 using foundation::Ref;
@@ -259,6 +262,42 @@ TEST_F(TaskMonitorTest, aTaskAddedJustBeforeTheWindowLoadsIsListedOnce) {
     foundation::NotificationCenter::defaultCenter().removeObserver(observer);
     EXPECT_EQ(controller->tasks(), (std::vector<Ref<AbstractTask>>{first, second}));
     EXPECT_EQ(table->numberOfRows(), 2);
+}
+
+TEST_F(TaskMonitorTest, aTaskThatEndedBeforeTheWindowLoadedGetsNoRowWhenItsAddNoteComesLate) {
+    // The add notes wait in line behind one that waits for the main queue: a short task has come and gone
+    // before the window loads, and its note comes after the load. Only the task still running is listed.
+    int heard = 0;
+    auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
+        TaskManager::didAddTaskNotification, nullptr, foundation::OperationQueue::main(),
+        [&heard](const foundation::Notification&) { ++heard; });
+    gate = make<GateTask>();
+    TaskManager::shared().add(gate);
+    auto brief = make<ProbeTask>("Brief");
+    TaskManager::shared().add(brief);
+    // Without serving the main queue, so that the notes stay held; a worker runs the task at once.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto listed = [&] {
+        const auto tasks = TaskManager::shared().tasks();
+        return std::find(tasks.begin(), tasks.end(), brief) != tasks.end();
+    };
+    while (listed() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    ASSERT_FALSE(listed()) << "the short task did not end";
+    ASSERT_EQ(heard, 0) << "the notes were not held";
+
+    open();
+    ASSERT_TRUE(driver().pumpUntil([&] { return heard == 2; }));
+    pump();
+    foundation::NotificationCenter::defaultCenter().removeObserver(observer);
+    EXPECT_EQ(controller->tasks(), (std::vector<Ref<AbstractTask>>{gate}));
+    EXPECT_EQ(table->numberOfRows(), 1);
+
+    // A task added once the window has loaded is listed, and stays once it has ended.
+    gate->open();
+    auto later = make<ProbeTask>("Later");
+    addAndSettle(later);
+    EXPECT_EQ(controller->tasks(), (std::vector<Ref<AbstractTask>>{gate, later}));
 }
 
 TEST_F(TaskMonitorTest, rowsAreUnselectableFixedHeightAndUnknownColumnsGetNoCell) {
