@@ -1,6 +1,7 @@
 #include <appkit/FocusRing.h>
 
 #include <appkit/ScrollView.h>
+#include <appkit/TextField.h>
 #include <appkit/TextView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
