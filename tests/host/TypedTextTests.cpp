@@ -479,13 +479,17 @@ TEST_F(TypedTextTest, everyFieldsActionRunsBeforeTheDefaultButtonWhenNoReturnWas
                     if (auto controller = window->windowController())
                         filesWithButton.insert(controller->windowNibName());
                 }
+                // A field already checked in another state of the window needs no opening of its own.
+                const std::string host = fileOf(window->contentView());
+                while (index < fields.size() &&
+                       checked.count(CheckKey{fileOf(fields[index]), fields[index]->identifier(), host}))
+                    ++index;
                 if (index >= fields.size()) {
                     close(*opened);
                     break;
                 }
                 const auto& field = fields[index];
                 const std::string file = fileOf(field);
-                const std::string host = fileOf(window->contentView());
                 filesWithActionFields.insert(file);
                 const CheckKey key{file, field->identifier(), host};
                 if (checked.count(key)) {
