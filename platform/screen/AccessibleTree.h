@@ -60,7 +60,7 @@ public:
 private:
     void scheduleFlush();
     static int onIdle(void* self);
-    static void onActiveChanged(void* toplevel, void* spec, void* self);
+    static void onActiveChanged(void* toplevel, void* property, void* self);
     void updateRootChildren();
     void updateFocus();
     std::optional<graphics::Point> origin(AtkCoordType type) const;
