@@ -48,6 +48,14 @@ function(vl_install_program target)
   install(TARGETS ${target} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()
 
+# The sanitizers' metadata gives each shared library about a million relative relocations; packed, the
+# loader reads kilobytes instead of tens of megabytes of them at every program start.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" VL_LINKER_PACKS_RELOCATIONS)
+if(VL_LINKER_PACKS_RELOCATIONS)
+  add_link_options("LINKER:-z,pack-relative-relocs")
+endif()
+
 if(VL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
