@@ -33,7 +33,7 @@ using screentest::selectedRows;
 using screentest::valueTable;
 using screentest::writeScreenPicture;
 
-std::string journeyFolder(const std::string& name) {
+std::string extensionJourneyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/extension-journey/" + name;
 }
 
@@ -66,7 +66,7 @@ TEST(ExtensionJourney, copiedRowsArePrintedAtDoneAndTheJSONExportChosenInTheChoo
     // in the file chooser; and presses Done. The program prints the pasteboard: the four tags, which took
     // the GPS copy's place. The sidecar in the folder holds what the engine's own command reads from the
     // photo.
-    const std::string folder = journeyFolder("copy-export");
+    const std::string folder = extensionJourneyFolder("copy-export");
     std::filesystem::remove_all(folder);
     const std::string exports = folder + "/exports";
     std::filesystem::create_directories(exports);

@@ -27,7 +27,7 @@ using screentest::ScreenProgram;
 using screentest::showsTheExtensionTable;
 using screentest::startLimitSeconds;
 
-std::string extensionFolder(const std::string& name) {
+std::string extensionWindowFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/extension/" + name;
 }
 
@@ -77,7 +77,7 @@ void writePicture(const graphics::Bitmap& bitmap, const std::string& path) {
 TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle) {
     // A person opening a photo sees the window --snapshot pictures, the editing frame with its Cancel and
     // Done included, and an untouched window leaves the processor alone.
-    const std::string folder = extensionFolder("snapshot");
+    const std::string folder = extensionWindowFolder("snapshot");
     const std::string photo = samplePhoto(folder);
     const std::string snapshot = snapshotOf(photo, folder);
 
@@ -126,7 +126,7 @@ TEST(ExtensionWindowOnScreen, showsWhatItsSnapshotShowsAndCostsNothingWhileIdle)
 class ExtensionWindowOnEveryDesktop : public screentest::ScreenJourney {
 protected:
     std::string folder(const std::string& name) const {
-        return extensionFolder(name + "-" + screentest::nameOf(GetParam()));
+        return extensionWindowFolder(name + "-" + screentest::nameOf(GetParam()));
     }
 };
 

@@ -30,6 +30,7 @@
 namespace {
 
 using screentest::fileBytes;
+using screentest::quickLookPanel;
 using screentest::samplePhotos;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
@@ -38,7 +39,7 @@ using screentest::startLimitSeconds;
 using screentest::waitUntilStill;
 using screentest::writeScreenPicture;
 
-std::string journeyFolder(const std::string& name) {
+std::string fileJourneyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/file-journeys/" + name;
 }
 
@@ -52,7 +53,7 @@ TEST(FileWindowJourneys, aFileNameTypedIntoTheFilterSheetWithoutReturnNarrowsThe
     // Over the host's file list, the person types part of a name into the filter sheet's file name field
     // and clicks Apply without pressing Return: the grid shows the files whose names hold it, in the
     // order the list had them, and the count says how many of all. No photo is written.
-    const std::string folder = journeyFolder("filter");
+    const std::string folder = fileJourneyFolder("filter");
     const auto photos = samplePhotos(folder, {"beach-b.jpg", "city.jpg", "beach-a.jpg", "beach-c.jpg"});
     const std::string original = fileBytes(photos[0]);
     screentest::XServer server;
@@ -123,12 +124,6 @@ std::vector<graphics::Rect> gridItems(const ScreenDump& dump, const ScreenDump::
     return frames;
 }
 
-const nlohmann::json* quickLookPanel(const ScreenDump& dump) {
-    for (const auto& window : dump.windows())
-        if (window.value("title", std::string()) == "Quick Look") return &window;
-    return nullptr;
-}
-
 // A photo of four colours, a quarter each: red, green above blue, yellow.
 constexpr std::uint32_t quarterColours[] = {0xd02020ffu, 0x20b020ffu, 0x2040d0ffu, 0xe0d020ffu};
 
@@ -173,7 +168,7 @@ graphics::Rect fitted(graphics::Size picture, const graphics::Rect& into) {
 TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClosesIt) {
     // In the host's file list the person clicks the second photo and presses Space: Quick Look opens
     // with that photo's name and its picture, no "No Preview". Escape closes it and the list stays.
-    const std::string folder = journeyFolder("quick-look");
+    const std::string folder = fileJourneyFolder("quick-look");
     const auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
     // The second photo is one of its own, so that a blank, a wrong or a turned picture shows.
     writeQuartersPhoto(photos[1], 120, 80);
@@ -261,7 +256,7 @@ std::vector<std::string> libraryOfPhotos(const std::string& folder, int count) {
 TEST(FileWindowJourneys, aShiftClickedRangeOfTwoInThePhotosPickerOpensExactlyThoseTwoPhotos) {
     // Over a library of 200 photos, newest first, the person scrolls down the picker, clicks a photo,
     // Shift-clicks the next one and clicks Open: the host prints those two photos' sources, no others.
-    const std::string folder = journeyFolder("photos-picker");
+    const std::string folder = fileJourneyFolder("photos-picker");
     const int count = 200;
     const auto library = libraryOfPhotos(folder + "/library", count);
     screentest::XServer server;
@@ -327,7 +322,7 @@ TEST(FileWindowJourneys, theComparisonOfThreePhotosExportsAsRichTextThroughTheDe
     // pull-down, types the file's path into the desktop's save chooser and presses Return: the file is
     // written, and a reader of rich text finds the photos' names and each one's artist in it. The photos
     // keep their bytes.
-    const std::string folder = journeyFolder("comparison");
+    const std::string folder = fileJourneyFolder("comparison");
     std::filesystem::remove_all(folder);
     auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
     screentest::exiftool(

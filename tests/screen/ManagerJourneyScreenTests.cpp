@@ -34,7 +34,7 @@ using screentest::startLimitSeconds;
 using screentest::tagValue;
 using screentest::writeScreenPicture;
 
-std::string journeyFolder(const std::string& name) {
+std::string managerJourneyFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/managers/" + name;
 }
 
@@ -111,7 +111,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
     // then Save. Closing the manager keeps it. In the host's file list they select two of three photos
     // and choose the preset from the Apply Preset pull-down: the two hold the replaced text, the third
     // is untouched.
-    const std::string folder = journeyFolder("wizard");
+    const std::string folder = managerJourneyFolder("wizard");
     std::filesystem::remove_all(folder);
     const auto home = sharedHome(folder + "/home");
     const auto photos = samplePhotos(folder + "/photos", {"a.jpg", "b.jpg", "c.jpg"});
@@ -323,7 +323,7 @@ TEST(PresetJourneyOnScreen, aPresetDraggedIntoAnotherGroupStaysThereWhenTheManag
     // The person drags the preset Rome from the group Travel onto the group Studio and closes the
     // manager; opened again, it shows Rome first in Studio, as the store holds it, and counts the same
     // three presets all along.
-    const std::string folder = journeyFolder("drag");
+    const std::string folder = managerJourneyFolder("drag");
     std::filesystem::remove_all(folder);
     const auto home = sharedHome(folder + "/home");
     const std::string store = home.at("XDG_DATA_HOME") + "/velloran/Presets/Presets.json";
@@ -394,7 +394,7 @@ TEST(TagSetJourneyOnScreen, aDraggedRowKeepsItsPlaceAndASecondDeleteAtOnceRemove
     // In the tag set sheet the person drags Lens Model above Make, selects Create Date and presses
     // Delete twice at once: the first removes Create Date, the second finds nothing selected and
     // removes nothing. The list and the stored set keep the dragged order.
-    const std::string folder = journeyFolder("tagset");
+    const std::string folder = managerJourneyFolder("tagset");
     std::filesystem::remove_all(folder);
     const auto home = sharedHome(folder + "/home");
     const std::string store = home.at("XDG_DATA_HOME") + "/velloran/TagSets/images.json";
@@ -495,7 +495,7 @@ TEST(KeywordJourneyOnScreen, anImportedKeywordFileRenamedAndExportedReadsBackAsT
     // double-clicks Italy and types Italia over it with no Return, saves, then exports the top keyword
     // through the chooser: the file written holds the same tree, with the new name. The imported file
     // is untouched.
-    const std::string folder = journeyFolder("keywords");
+    const std::string folder = managerJourneyFolder("keywords");
     std::filesystem::remove_all(folder);
     const auto home = sharedHome(folder + "/home");
     const std::string imported = folder + "/keywords.txt";

@@ -28,13 +28,13 @@ std::string sheetsFolder(const std::string& name, screentest::WindowManagement m
 }
 
 // A view below the node that shows the text, depth first; null when none does.
-const nlohmann::json* viewShowing(const nlohmann::json& node, const std::string& text) {
+const nlohmann::json* viewShowingTextIn(const nlohmann::json& node, const std::string& text) {
     if (node.value("text", std::string()).find(text) != std::string::npos ||
         node.value("title", std::string()) == text)
         return &node;
     if (auto subviews = node.find("subviews"); subviews != node.end())
         for (const auto& subview : *subviews)
-            if (const auto* found = viewShowing(subview, text)) return found;
+            if (const auto* found = viewShowingTextIn(subview, text)) return found;
     return nullptr;
 }
 
@@ -43,7 +43,7 @@ const nlohmann::json* sheetShowing(const ScreenDump& dump, const std::string& te
     for (const auto& window : dump.windows()) {
         if (window.value("kind", std::string()) != "sheet") continue;
         for (const auto& view : window["views"])
-            if (viewShowing(view, text)) return &window;
+            if (viewShowingTextIn(view, text)) return &window;
     }
     return nullptr;
 }

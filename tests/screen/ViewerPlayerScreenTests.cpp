@@ -25,6 +25,7 @@
 
 namespace {
 
+using screentest::quickLookPanel;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
 
@@ -174,13 +175,6 @@ TEST(ViewerPlayerOnScreen, theInlineControlsPlayPauseAndSeekAndSpacePlaysAndPaus
 }
 
 namespace {
-
-// The Quick Look panel: the window titled so.
-const nlohmann::json* quickLookPanel(const ScreenDump& dump) {
-    for (const auto& window : dump.windows())
-        if (window.value("title", std::string()) == "Quick Look") return &window;
-    return nullptr;
-}
 
 // The first view below the node with the identifier, depth first.
 const nlohmann::json* viewBelow(const nlohmann::json* node, const std::string& identifier) {

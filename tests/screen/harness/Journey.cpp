@@ -28,6 +28,12 @@ std::set<long> selectedRows(const ScreenDump& dump) {
     return rows;
 }
 
+const nlohmann::json* quickLookPanel(const ScreenDump& dump) {
+    for (const auto& window : dump.windows())
+        if (window.value("title", std::string()) == "Quick Look") return &window;
+    return nullptr;
+}
+
 std::string sheetSearchText(const ScreenDump& dump) {
     return shownText(dump, ScreenDump::outlet("tagsSearchField").in("sheet"));
 }

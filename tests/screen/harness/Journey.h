@@ -32,6 +32,9 @@ bool showsTheExtensionTable(const ScreenDump& dump);
 const nlohmann::json* valueTable(const ScreenDump& dump);
 std::set<long> selectedRows(const ScreenDump& dump);
 
+// The Quick Look panel: the window titled so; none while it is closed.
+const nlohmann::json* quickLookPanel(const ScreenDump& dump);
+
 // The text of the tag set sheet's search field as it shows, the field editor's while it is edited.
 std::string sheetSearchText(const ScreenDump& dump);
 
