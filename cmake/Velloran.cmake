@@ -82,14 +82,58 @@ if(VL_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Parsing the standard library and the JSON library is most of a file's compile time; with VL_PCH each
-# target compiles them once. CI leaves it off: under the sanitizers each target's precompiled header is
-# large enough that loading it in every file cost more (a cold build took 94 CPU-minutes with it, 55
-# without).
+# Parsing the standard library, the JSON library and GoogleTest is a third of a unit's compile time. With
+# VL_PCH they are precompiled once for each kind of target whose flags a precompiled header must match
+# (the libraries; the tests with the light sanitizers; the uninstrumented screen tests) and every target
+# of that kind reuses it. One header per target cost more than it saved when targets had many units.
 set(VL_PCH_HEADERS
   <algorithm> <any> <array> <atomic> <chrono> <cstddef> <cstdint> <filesystem> <functional> <map> <memory>
   <mutex> <optional> <set> <sstream> <string> <string_view> <unordered_map> <utility> <variant> <vector>
   <nlohmann/json.hpp>)
+
+# vl_pch_hosts()
+# Makes the targets that build the shared precompiled headers; called once, after GoogleTest is found.
+function(vl_pch_hosts)
+  if(NOT VL_PCH)
+    return()
+  endif()
+  # GTK's and Pango's packages compile with -pthread, whose _REENTRANT every user of a header must agree
+  # on; every target is threaded anyway.
+  add_compile_options(-pthread)
+  set(dir "${PROJECT_BINARY_DIR}/pch")
+  file(WRITE "${dir}/library.cpp" "void vl_pch_host() {}\n")
+  add_library(vl_pch_library ${VL_LIBRARY_TYPE} "${dir}/library.cpp")
+  # A shared library's <target>_EXPORTS would have to be defined in every library that reuses it.
+  set_target_properties(vl_pch_library PROPERTIES DEFINE_SYMBOL "")
+  target_compile_options(vl_pch_library PRIVATE ${VL_WARNINGS})
+  target_link_libraries(vl_pch_library PRIVATE nlohmann_json::nlohmann_json)
+  vl_unity(vl_pch_library)
+  target_precompile_headers(vl_pch_library PRIVATE ${VL_PCH_HEADERS})
+  if(NOT VL_TESTS)
+    return()
+  endif()
+  # Executables, so that they are compiled position-independent exactly as the test binaries are.
+  file(WRITE "${dir}/test.cpp" "int main() { return 0; }\n")
+  foreach(kind IN ITEMS test screen)
+    add_executable(vl_pch_${kind} "${dir}/test.cpp")
+    target_compile_options(vl_pch_${kind} PRIVATE ${VL_WARNINGS})
+    target_link_libraries(vl_pch_${kind} PRIVATE nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+    vl_unity(vl_pch_${kind})
+  endforeach()
+  vl_light_sanitizers(vl_pch_test)
+  vl_light_sanitizers(vl_pch_screen NONE)
+  target_precompile_headers(vl_pch_test PRIVATE ${VL_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  target_precompile_headers(vl_pch_screen PRIVATE ${VL_PCH_HEADERS} <gtest/gtest.h>)
+endfunction()
+
+# vl_reuse_pch(TARGET KIND)
+# KIND is library, test or screen; the target's sanitizer and position-independence flags must be those
+# of that kind (GCC refuses a header made with others, and -Werror makes that an error).
+function(vl_reuse_pch target kind)
+  if(VL_PCH)
+    target_precompile_headers(${target} REUSE_FROM vl_pch_${kind})
+  endif()
+endfunction()
 
 # Unity builds: a target compiles its files in batches of VL_UNITY_BATCH (one unit includes the batch's
 # .cpp files; 0 puts all of a target's files in one unit, as CI does), so that the standard library, GoogleTest and the platform's headers are parsed, and their
@@ -121,16 +165,16 @@ function(vl_library name)
     ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   vl_unity(${name})
-  if(VL_PCH)
-    target_precompile_headers(${name} PRIVATE ${VL_PCH_HEADERS})
-  endif()
+  vl_reuse_pch(${name} library)
 endfunction()
 
-# vl_test(NAME SOURCES ... [DEPS ...] [TIMEOUT seconds] [LABELS ...])
+# vl_test(NAME SOURCES ... [DEPS ...] [TIMEOUT seconds] [LABELS ...] [UNINSTRUMENTED] [ENTRY_PREFIX prefix])
 # One GoogleTest binary, registered with CTest as one test. Each test run gets fresh
-# settings and data folders so no test sees another's files.
+# settings and data folders so no test sees another's files. UNINSTRUMENTED: see vl_light_sanitizers.
+# ENTRY_PREFIX registers the binary once for each source file instead, as <prefix>_<file's stem>, running
+# that file's suites in a process of their own: the files compile together, and still run side by side.
 function(vl_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "UNINSTRUMENTED" "TIMEOUT;ENTRY_PREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   # The limit catches a hang; the engine's integration suites take minutes under the sanitizers on a
   # loaded two-core machine.
   if(NOT ARG_TIMEOUT)
@@ -141,21 +185,59 @@ function(vl_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   vl_unity(${name})
-  vl_light_sanitizers(${name})
-  if(VL_PCH)
-    target_precompile_headers(${name} PRIVATE ${VL_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  if(ARG_UNINSTRUMENTED)
+    vl_light_sanitizers(${name} NONE)
+    vl_reuse_pch(${name} screen)
+  else()
+    vl_light_sanitizers(${name})
+    vl_reuse_pch(${name} test)
   endif()
   target_compile_definitions(${name} PRIVATE
     VL_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VL_TEST_TMP="${PROJECT_BINARY_DIR}/test-tmp")
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if(NOT ARG_ENTRY_PREFIX)
+    vl_test_entry(${name} ${name} "${ARG_TIMEOUT}" "${ARG_LABELS}")
+    return()
+  endif()
+  set(owners)
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(stem "${source}" NAME_WE)
+    # A TEST, TEST_F or TEST_P line starts with its suite's name; a parameterised suite runs as
+    # <instantiation>/<suite>.
+    file(STRINGS "${source}" lines REGEX "^TEST(_F|_P)?\\([A-Za-z0-9_]+,")
+    set(filter)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      if(DEFINED owner_${suite} AND NOT owner_${suite} STREQUAL stem)
+        message(FATAL_ERROR "${name}: suite ${suite} is in ${owner_${suite}} and ${stem}; each file's entry runs its own")
+      endif()
+      if(NOT DEFINED owner_${suite})
+        set(owner_${suite} ${stem})
+        list(APPEND filter "${suite}.*" "*/${suite}.*")
+      endif()
+    endforeach()
+    # A test whose suite is not on its first line would run in no entry.
+    file(STRINGS "${source}" anywhere REGEX "TEST(_F|_P)?\\(")
+    list(LENGTH lines found)
+    list(LENGTH anywhere written)
+    if(NOT filter OR NOT found EQUAL written)
+      message(FATAL_ERROR "${source}: ${written} tests written, ${found} begin a line as TEST(Suite, ...")
+    endif()
+    list(JOIN filter ":" filter)
+    vl_test_entry(${ARG_ENTRY_PREFIX}_${stem} ${name} "${ARG_TIMEOUT}" "${ARG_LABELS}" "--gtest_filter=${filter}")
+  endforeach()
+endfunction()
+
+# vl_test_entry(TEST BINARY TIMEOUT LABELS [ARGUMENTS ...])
+function(vl_test_entry test binary timeout labels)
+  add_test(NAME ${test} COMMAND ${binary} --gtest_brief=1 ${ARGN})
   # Maps in tests draw a small stand-in world: decoding the real one under the sanitizers costs seconds.
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout}
     ENVIRONMENT "VL_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/VelloranForPhotos/resources;VL_NATURAL_EARTH=${PROJECT_SOURCE_DIR}/tests/platform/mapkit/data/naturalearth;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   # No test but the screen tests (which start their own X server) may open a window on a desktop.
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
-  if(ARG_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:;WAYLAND_DISPLAY=unset:")
+  if(labels)
+    set_tests_properties(${test} PROPERTIES LABELS "${labels}")
   endif()
 endfunction()
 
@@ -186,7 +268,8 @@ function(vl_glob_library name dir)
   vl_library(${name} SOURCES ${sources} DEPS ${ARG_DEPS} PRIVATE_DEPS ${ARG_PRIVATE_DEPS} ${install})
 endfunction()
 
-# vl_glob_tests(PREFIX DIR [DEPS ...] [SUPPORT ...] [TIMEOUT s] [NO_RECURSE] [SEPARATE file ...])
+# vl_glob_tests(PREFIX DIR [DEPS ...] [SUPPORT ...] [TIMEOUT s] [LABELS ...] [NO_RECURSE] [UNINSTRUMENTED]
+#               [ENTRY_PER_FILE] [SEPARATE file ...])
 # One test binary (PREFIX_tests) of every *Tests.cpp below DIR, linked with SUPPORT sources. Test files
 # of one binary share a process, and with VL_UNITY a compilation unit with up to VL_UNITY_BATCH other files
 # of the binary (which ones moves as files are added). So every test file (and every library file, the
@@ -201,8 +284,9 @@ endfunction()
 # tools/unity_clashes.py compiles each target as one unit and lists what breaks these rules; CI runs it
 # after the build on the targets a change touches.
 # A file named in SEPARATE needs a process of its own (PREFIX_<stem>), for state that lives once a process.
+# ENTRY_PER_FILE gives every file such a process (PREFIX_<stem>) from the one binary (see vl_test).
 function(vl_glob_tests prefix dir)
-  cmake_parse_arguments(ARG "NO_RECURSE" "TIMEOUT" "DEPS;SUPPORT;SEPARATE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_RECURSE;UNINSTRUMENTED;ENTRY_PER_FILE" "TIMEOUT" "DEPS;SUPPORT;SEPARATE;LABELS" ${ARGN})
   if(ARG_NO_RECURSE)
     file(GLOB tests CONFIGURE_DEPENDS "${dir}/*Tests.cpp")
   else()
@@ -212,12 +296,24 @@ function(vl_glob_tests prefix dir)
   if(ARG_TIMEOUT)
     set(args TIMEOUT ${ARG_TIMEOUT})
   endif()
+  if(ARG_UNINSTRUMENTED)
+    list(APPEND args UNINSTRUMENTED)
+  endif()
+  if(ARG_LABELS)
+    list(APPEND args LABELS ${ARG_LABELS})
+  endif()
   foreach(name IN LISTS ARG_SEPARATE)
     list(REMOVE_ITEM tests "${dir}/${name}")
     get_filename_component(stem "${name}" NAME_WE)
     vl_test(${prefix}_${stem} SOURCES "${dir}/${name}" ${ARG_SUPPORT} DEPS ${ARG_DEPS} ${args})
   endforeach()
-  if(tests)
+  if(tests AND ARG_ENTRY_PER_FILE)
+    # The support files hold no tests of their own.
+    vl_test(${prefix}_tests SOURCES ${tests} DEPS ${ARG_DEPS} ${args} ENTRY_PREFIX ${prefix})
+    if(ARG_SUPPORT)
+      target_sources(${prefix}_tests PRIVATE ${ARG_SUPPORT})
+    endif()
+  elseif(tests)
     vl_test(${prefix}_tests SOURCES ${tests} ${ARG_SUPPORT} DEPS ${ARG_DEPS} ${args})
   endif()
 endfunction()
