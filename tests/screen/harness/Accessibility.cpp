@@ -492,9 +492,13 @@ bool AccessibilityBus::pumpUntil(const std::function<bool()>& holds, double seco
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         if (holds()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        // Until something arrives, or a moment passes and the condition is asked again.
-        auto* tick = g_timeout_source_new(50);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // Asleep until something arrives from the bus (an event, a change of the tree), or, for a change
+        // the program tells no one of, half a second passes: the condition costs the program a round trip
+        // for each object it reads, so it is asked again when something may have changed, not on a tick.
+        auto* tick = g_timeout_source_new(static_cast<guint>(std::min<long long>(500, left.count())));
         g_source_set_callback(
             tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
         g_source_attach(tick, nullptr);
