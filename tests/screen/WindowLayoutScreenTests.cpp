@@ -134,8 +134,8 @@ protected:
 
     // Opens the window by name; checks what it reads as on the accessibility bus once it has stopped
     // changing, then its layout at its own size, at its least and at 1600 x 1000.
-    void checkWindow(const std::string& name, const std::vector<std::string>& photos, const std::string& library,
-                     const std::string& folder) {
+    void checkWindow(const std::string& name, const std::vector<std::string>& photos,
+                     const std::string& library, const std::string& folder) {
         SCOPED_TRACE(name);
         const auto setting = settingFor(name);
         std::vector<std::string> arguments{"--window", name};
@@ -164,7 +164,8 @@ protected:
         const auto objects = m_bus.readTree(m_application);
         EXPECT_TRUE(std::any_of(objects.begin(), objects.end(),
                                 [](const screentest::ReadObject& object) {
-                                    return isUsable(object) || (object.role == "label" && !object.name.empty());
+                                    return isUsable(object) ||
+                                           (object.role == "label" && !object.name.empty());
                                 }))
             << name << " reads as nothing on the bus";
         auto& read = m_readIn[name];
@@ -206,7 +207,8 @@ protected:
             return;
         }
         for (const auto& size : {*facts->minSize, graphics::Size{1600, 1000}}) {
-            const std::string label = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+            const std::string label =
+                std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
             // A least size that is the window's own was checked as such.
             if (ScreenDump::frame(*screentest::frontWindow(dump)).size == size) continue;
             ASSERT_TRUE(m_display.resizeWindowAt(ScreenDump::frame(*screentest::frontWindow(dump)).center(),
@@ -280,6 +282,7 @@ TEST_F(EveryWindow, laysOutWholeFromItsLeastSizeToALargeOneIsTitledAndLeavesNoCo
         if (std::find(names.begin(), names.end(), family.window) == names.end()) continue;
         const auto& read = m_readIn[family.window];
         EXPECT_TRUE(read.contains({family.role, family.name}))
-            << family.window << " has no " << family.role << " \"" << family.name << "\" on the accessibility bus";
+            << family.window << " has no " << family.role << " \"" << family.name
+            << "\" on the accessibility bus";
     }
 }

@@ -295,7 +295,8 @@ bool managesDescendants(const ReadObject& object) {
 // The walk of Accessible::findAll over what was read at once, reading one by one what was not.
 class TreeWalk {
 public:
-    TreeWalk(std::map<std::string, CachedObject> cached, std::vector<ReadObject>& found, std::size_t& oneByOne)
+    TreeWalk(std::map<std::string, CachedObject> cached, std::vector<ReadObject>& found,
+             std::size_t& oneByOne)
         : m_cached(std::move(cached)), m_found(found), m_oneByOne(oneByOne) {
         for (const auto& [path, object] : m_cached)
             if (!object.parent.empty()) m_children[object.parent].emplace_back(object.index, path);
@@ -323,8 +324,12 @@ public:
         if (held == m_children.end()) return;
         for (const auto& [index, child] : held->second) {
             const int at = index;
-            visit(child, [live, at] { return Accessible(atspi_accessible_get_child_at_index(live().get(), at, nullptr)); },
-                  depth + 1);
+            visit(
+                child,
+                [live, at] {
+                    return Accessible(atspi_accessible_get_child_at_index(live().get(), at, nullptr));
+                },
+                depth + 1);
         }
     }
 
@@ -340,7 +345,8 @@ private:
     void visitChildren(const Accessible& object, int depth) {
         for (const auto& child : object.children()) {
             if (const auto path = pathOf(child); m_cached.contains(path)) {
-                visit(path, [child] { return child; }, depth + 1);
+                visit(
+                    path, [child] { return child; }, depth + 1);
             } else {
                 visitOneByOne(child, depth + 1);
             }
@@ -414,7 +420,8 @@ AccessibilityBus::~AccessibilityBus() {
     atspi_exit();
 }
 
-std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application, std::size_t* oneByOne) const {
+std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application,
+                                                   std::size_t* oneByOne) const {
     std::vector<ReadObject> found;
     std::size_t readAlone = 0;
     const char* busName = application ? application.get()->parent.app->bus_name : nullptr;
@@ -422,9 +429,9 @@ std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application
     GVariant* reply = nullptr;
     if (busName) {
         GError* error = nullptr;
-        reply = g_dbus_connection_call_sync(m_connection, busName, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache",
-                                            "GetItems", nullptr, G_VARIANT_TYPE("(a((so)(so)(so)iiassusau))"),
-                                            G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, &error);
+        reply = g_dbus_connection_call_sync(
+            m_connection, busName, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", nullptr,
+            G_VARIANT_TYPE("(a((so)(so)(so)iiassusau))"), G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, &error);
         forget(error);
     }
     if (reply) {
@@ -459,7 +466,8 @@ std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application
     const auto root = pathOf(application);
     TreeWalk walk(std::move(cached), found, readAlone);
     if (walk.holds(root)) {
-        walk.visit(root, [application] { return application; }, 0);
+        walk.visit(
+            root, [application] { return application; }, 0);
     } else {
         walk.visitOneByOne(application, 0);
     }
@@ -492,8 +500,8 @@ bool AccessibilityBus::pumpUntil(const std::function<bool()>& holds, double seco
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         if (holds()) return true;
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         // Asleep until something arrives from the bus (an event, a change of the tree), or, for a change
         // the program tells no one of, half a second passes: the condition costs the program a round trip

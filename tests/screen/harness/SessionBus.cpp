@@ -26,8 +26,8 @@ SessionBus::SessionBus(double seconds) {
         // In the foreground, so that the pid is the bus's own; its address comes on its output. What it
         // starts keeps its sockets in the bus's own runtime folder: without one, AT-SPI's bus takes the same
         // path in the home folder for every session bus of the user, and a test's bus replaces another's.
-        m_pid = spawn({"env", "XDG_RUNTIME_DIR=" + runtime, "dbus-daemon", "--session", "--nofork", "--nopidfile",
-                       "--print-address=1"},
+        m_pid = spawn({"env", "XDG_RUNTIME_DIR=" + runtime, "dbus-daemon", "--session", "--nofork",
+                       "--nopidfile", "--print-address=1"},
                       "", -1, fds[1]);
     } catch (...) {
         ::close(fds[0]);
