@@ -132,8 +132,8 @@ protected:
                                    << earlier << m_program->log();
     }
 
-    // Opens the window by name; checks what it reads as on the accessibility bus once it has stopped
-    // changing, then its layout at its own size, at its least and at 1600 x 1000.
+    // Opens the window by name; checks its layout at its own size, what it reads as on the accessibility
+    // bus once it has stopped changing, then its layout at its least size and at 1600 x 1000.
     void checkWindow(const std::string& name, const std::vector<std::string>& photos,
                      const std::string& library, const std::string& folder) {
         SCOPED_TRACE(name);
@@ -145,17 +145,63 @@ protected:
             arguments.insert(arguments.end(), {"--tag", tag});
         if (setting.library) arguments.insert(arguments.end(), {"--library", library});
         ASSERT_NO_FATAL_FAILURE(start(folder + "/run-" + name, arguments));
-        auto& program = *m_program;
-        auto shown = [&](const ScreenDump& dump) {
-            return screentest::frontWindow(dump) && screentest::placesWindowsAsDumped(m_display, dump);
-        };
-        ASSERT_TRUE(program.waitForDump(shown, screentest::startLimitSeconds)) << program.log();
+        auto dump = m_program->waitForDump([&](const ScreenDump& later) { return shows(later); },
+                                           screentest::startLimitSeconds);
+        ASSERT_TRUE(dump) << m_program->log();
+        const auto* front = screentest::frontWindow(*dump);
+        const auto opened = ScreenDump::frame(*front);
+        const auto facts = m_display.windowFactsAt(opened.center());
+        ASSERT_TRUE(facts) << "no X window shows it";
+
+        // The task bar's title, as the window manager reads it.
+        EXPECT_TRUE(screentest::isReadableTitle(facts->netName)) << "titled \"" << facts->netName << "\"";
+        EXPECT_EQ(facts->netName, (*front)["title"].get<std::string>());
+        EXPECT_EQ(facts->name, facts->netName);
+        checkLayout(name, *front, "its own size");
+        screentest::writeScreenPicture(m_display, opened, folder + "/" + name + "-own.png");
+
         // Read once the window has stopped changing, as a person would meet it.
-        screentest::waitUntilStill(program);
+        screentest::waitUntilStill(*m_program);
         checkReading(name);
-        auto dump = program.waitForDump(shown);
-        ASSERT_TRUE(dump) << program.log();
-        checkLayout(name, *dump, folder);
+
+        ASSERT_TRUE(facts->minSize) << "the window manager is given no least size";
+        const bool resizable = !facts->maxSize || *facts->maxSize != *facts->minSize;
+        if (!resizable) {
+            // A window of one size keeps it.
+            EXPECT_EQ(*facts->maxSize, opened.size);
+            return;
+        }
+        dump = m_program->waitForDump([&](const ScreenDump& later) { return shows(later); });
+        ASSERT_TRUE(dump) << m_program->log();
+        for (const auto& size : {*facts->minSize, graphics::Size{1600, 1000}}) {
+            const std::string label =
+                std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
+            // A least size that is the window's own was checked as such.
+            if (ScreenDump::frame(*screentest::frontWindow(*dump)).size == size) continue;
+            ASSERT_TRUE(m_display.resizeWindowAt(ScreenDump::frame(*screentest::frontWindow(*dump)).center(),
+                                                 int(size.width), int(size.height)));
+            auto resized = m_program->waitForNewerDump(*dump, [&](const ScreenDump& later) {
+                const auto* window = screentest::frontWindow(later);
+                return window && ScreenDump::frame(*window).size == size && shows(later);
+            });
+            ASSERT_TRUE(resized) << "the window did not take the size " << label << "\n" << m_program->log();
+            dump = std::move(resized);
+            checkLayout(name, *screentest::frontWindow(*dump), label);
+            screentest::writeScreenPicture(m_display, ScreenDump::frame(*screentest::frontWindow(*dump)),
+                                           folder + "/" + name + "-" + label + ".png");
+        }
+    }
+
+    // The dump shows a window in front, where the X server has it.
+    bool shows(const ScreenDump& dump) {
+        return screentest::frontWindow(dump) && screentest::placesWindowsAsDumped(m_display, dump);
+    }
+
+    void checkLayout(const std::string& name, const json& window, const std::string& size) {
+        std::string listed;
+        for (const auto& fault : screentest::layoutFaults(window))
+            listed += "\n  " + fault;
+        EXPECT_EQ(listed, "") << name << "'s layout at " << size;
     }
 
     // It reads as something: a control, or a text that says why there is none ("No Selection"); and no
@@ -173,55 +219,6 @@ protected:
             read.insert({object.role, object.name});
             if (isInteractive(object) && object.name.empty())
                 ADD_FAILURE() << name << ": a " << object.role << " has no name on the accessibility bus";
-        }
-    }
-
-    void checkLayout(const std::string& name, ScreenDump dump, const std::string& folder) {
-        auto& program = *m_program;
-        auto shown = [&](const ScreenDump& later) {
-            return screentest::frontWindow(later) && screentest::placesWindowsAsDumped(m_display, later);
-        };
-        const auto* front = screentest::frontWindow(dump);
-        const auto opened = ScreenDump::frame(*front);
-        const auto facts = m_display.windowFactsAt(opened.center());
-        ASSERT_TRUE(facts) << "no X window shows it";
-
-        // The task bar's title, as the window manager reads it.
-        EXPECT_TRUE(screentest::isReadableTitle(facts->netName)) << "titled \"" << facts->netName << "\"";
-        EXPECT_EQ(facts->netName, (*front)["title"].get<std::string>());
-        EXPECT_EQ(facts->name, facts->netName);
-
-        auto check = [&](const json& window, const std::string& size) {
-            std::string listed;
-            for (const auto& fault : screentest::layoutFaults(window))
-                listed += "\n  " + fault;
-            EXPECT_EQ(listed, "") << name << "'s layout at " << size;
-        };
-        check(*front, "its own size");
-        screentest::writeScreenPicture(m_display, opened, folder + "/" + name + "-own.png");
-        ASSERT_TRUE(facts->minSize) << "the window manager is given no least size";
-        const bool resizable = !facts->maxSize || *facts->maxSize != *facts->minSize;
-        if (!resizable) {
-            // A window of one size keeps it.
-            EXPECT_EQ(*facts->maxSize, opened.size);
-            return;
-        }
-        for (const auto& size : {*facts->minSize, graphics::Size{1600, 1000}}) {
-            const std::string label =
-                std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
-            // A least size that is the window's own was checked as such.
-            if (ScreenDump::frame(*screentest::frontWindow(dump)).size == size) continue;
-            ASSERT_TRUE(m_display.resizeWindowAt(ScreenDump::frame(*screentest::frontWindow(dump)).center(),
-                                                 int(size.width), int(size.height)));
-            auto resized = program.waitForNewerDump(dump, [&](const ScreenDump& later) {
-                const auto* window = screentest::frontWindow(later);
-                return window && ScreenDump::frame(*window).size == size && shown(later);
-            });
-            ASSERT_TRUE(resized) << "the window did not take the size " << label << "\n" << program.log();
-            dump = std::move(*resized);
-            check(*screentest::frontWindow(dump), label);
-            screentest::writeScreenPicture(m_display, ScreenDump::frame(*screentest::frontWindow(dump)),
-                                           folder + "/" + name + "-" + label + ".png");
         }
     }
 

@@ -295,9 +295,8 @@ bool managesDescendants(const ReadObject& object) {
 // The walk of Accessible::findAll over what was read at once, reading one by one what was not.
 class TreeWalk {
 public:
-    TreeWalk(std::map<std::string, CachedObject> cached, std::vector<ReadObject>& found,
-             std::size_t& oneByOne)
-        : m_cached(std::move(cached)), m_found(found), m_oneByOne(oneByOne) {
+    TreeWalk(std::map<std::string, CachedObject> cached, std::vector<ReadObject>& found)
+        : m_cached(std::move(cached)), m_found(found) {
         for (const auto& [path, object] : m_cached)
             if (!object.parent.empty()) m_children[object.parent].emplace_back(object.index, path);
         for (auto& [parent, children] : m_children)
@@ -335,7 +334,6 @@ public:
 
     void visitOneByOne(const Accessible& object, int depth) {
         if (!object || depth > 64) return;
-        ++m_oneByOne;
         ReadObject read{object.role(), object.name(), statesOf(object)};
         m_found.push_back(read);
         if (!managesDescendants(read)) visitChildren(object, depth);
@@ -356,7 +354,6 @@ private:
     std::map<std::string, CachedObject> m_cached;
     std::map<std::string, std::vector<std::pair<int, std::string>>> m_children;
     std::vector<ReadObject>& m_found;
-    std::size_t& m_oneByOne;
 };
 
 } // namespace
@@ -420,10 +417,8 @@ AccessibilityBus::~AccessibilityBus() {
     atspi_exit();
 }
 
-std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application,
-                                                   std::size_t* oneByOne) const {
+std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application) const {
     std::vector<ReadObject> found;
-    std::size_t readAlone = 0;
     const char* busName = application ? application.get()->parent.app->bus_name : nullptr;
     std::map<std::string, CachedObject> cached;
     GVariant* reply = nullptr;
@@ -464,14 +459,13 @@ std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application
         g_variant_unref(reply);
     }
     const auto root = pathOf(application);
-    TreeWalk walk(std::move(cached), found, readAlone);
+    TreeWalk walk(std::move(cached), found);
     if (walk.holds(root)) {
         walk.visit(
             root, [application] { return application; }, 0);
     } else {
         walk.visitOneByOne(application, 0);
     }
-    if (oneByOne) *oneByOne = readAlone;
     return found;
 }
 

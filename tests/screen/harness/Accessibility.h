@@ -95,9 +95,8 @@ public:
     // Every object below the application as it is now, the objects Accessible::findAll walks in the same
     // order: read in one call from the program's own cache of its objects (AT-SPI's GetItems, which a
     // screen reader reads a new window by), and object by object only below an object whose children
-    // that cache does not hold all of (its count of children says more than it holds). `oneByOne` counts
-    // the objects read so.
-    std::vector<ReadObject> readTree(const Accessible& application, std::size_t* oneByOne = nullptr) const;
+    // that cache does not hold all of (its count of children says more than it holds).
+    std::vector<ReadObject> readTree(const Accessible& application) const;
     // Runs the test's main context (where AT-SPI's events arrive) until the condition holds or the time
     // is up; whether it held.
     static bool pumpUntil(const std::function<bool()>& holds, double seconds);
