@@ -2,8 +2,8 @@
 // accessibility bridge on, read through AT-SPI on a session bus of the test's own, as an assistive
 // technology reads it. The extension's buttons, rows and map by role and name, Done pressed by its
 // action, a value typed into the edit-values sheet through the text interface and applied (read back with
-// exiftool), the events that follow the keys, the selection, typing and sheets, a movie's player, and
-// every window the program opens by name with no control a person can use left nameless.
+// exiftool), the events that follow the keys, the selection, typing and sheets, and a movie's player.
+// Every window the program opens by name is read so in the walk of every window (WindowLayoutScreenTests).
 #include "screen/harness/Accessibility.h"
 #include "screen/harness/Command.h"
 #include "screen/harness/Desktop.h"
@@ -17,10 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <map>
 #include <memory>
-#include <set>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,24 +31,6 @@ using screentest::startLimitSeconds;
 
 std::string accessibilityFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/accessibility/" + name;
-}
-
-// What a person can act on, and so must hear named: a text only where it takes typing (a text to read
-// is read as it is).
-const std::set<std::string> interactiveRoles{"push button", "toggle button", "check box",  "radio button",
-                                             "combo box",   "entry",         "slider",     "spin button",
-                                             "page tab",    "menu item",     "date editor"};
-
-bool isInteractive(const Accessible& object) {
-    const auto role = object.role();
-    if (!object.has("showing")) return false;
-    return interactiveRoles.contains(role) || (role == "text" && object.has("editable"));
-}
-
-// What a person can use at all: the controls, and the tables and lists they select in.
-bool isUsable(const Accessible& object) {
-    const auto role = object.role();
-    return isInteractive(object) || role == "table" || role == "tree table" || role == "list";
 }
 
 // One desktop and one AT-SPI bus for the whole file: the test process reads AT-SPI through one connection.
@@ -418,104 +397,4 @@ TEST_F(AccessibilityScreen, theMoviesPlayerReadsAsItsFileAndItsPlaceAndItsPlayBu
         << "the player reads " << player.description();
     EXPECT_TRUE(AccessibilityBus::pumpUntil([&] { return play.name() == "Pause"; }, 30))
         << "the button reads " << play.name();
-}
-
-namespace {
-
-struct Opening {
-    std::string name;
-    std::vector<std::string> arguments;
-};
-
-// Every window the program opens by name, as its own list says, each with a tag where it edits one.
-std::vector<Opening> everyWindow(const std::string& photo, std::string& said) {
-    auto listed = screentest::runCommand({VL_HOST_COMMAND, "--window", "?", "--snapshot", "/dev/null"},
-                                         screentest::Errors::inOutput);
-    std::vector<Opening> openings;
-    said = listed.output;
-    std::istringstream lines(listed.output);
-    for (std::string line; std::getline(lines, line);) {
-        if (!line.starts_with("  ")) continue;
-        std::istringstream words(line);
-        Opening opening;
-        words >> opening.name;
-        opening.arguments = {"--window", opening.name, photo, photo};
-        std::string flag;
-        std::string tag;
-        if (words >> flag >> tag) {
-            opening.arguments.push_back("--tag");
-            opening.arguments.push_back(tag);
-        }
-        openings.push_back(std::move(opening));
-    }
-    return openings;
-}
-
-} // namespace
-
-TEST_F(AccessibilityScreen, noWindowTheProgramOpensByNameLeavesAControlAPersonCanUseNameless) {
-    // Every window, sheet and view of the program, opened by its name: each control a person can act on
-    // that shows (buttons, boxes, fields, pop-ups, tabs, menu items) has a name to be read by.
-    const auto photo = screentest::samplePhoto(accessibilityFolder("every-window/photos"));
-    std::string said;
-    const auto openings = everyWindow(photo, said);
-    ASSERT_GT(openings.size(), 20u) << "the program lists no windows: " << said;
-    // What each window reads as: every object's role and name.
-    std::map<std::string, std::set<std::pair<std::string, std::string>>> readIn;
-    for (const auto& opening : openings) {
-        SCOPED_TRACE(opening.name);
-        start("every-window/" + opening.name, opening.arguments);
-        if (!m_application) continue;
-        // Read once the window shows and has stopped changing, as a person would meet it.
-        ASSERT_TRUE(m_program->waitForDump(
-            [](const screentest::ScreenDump& dump) {
-                for (const auto& window : dump.json()["windows"])
-                    if (!window["views"].empty()) return true;
-                return false;
-            },
-            startLimitSeconds))
-            << opening.name << " shows no window\n"
-            << m_program->log();
-        screentest::waitUntilStill(*m_program);
-        // It reads as something: a control, or a text that says why there is none ("No Selection").
-        EXPECT_TRUE(m_application.find([](const Accessible& object) {
-            return isUsable(object) || (object.role() == "label" && !object.name().empty());
-        })) << opening.name
-            << " reads as nothing on the bus";
-        // One walk: what it reads as, and no control a person can act on without a name.
-        auto& read = readIn[opening.name];
-        for (const auto& object : m_application.findAll([](const Accessible&) { return true; })) {
-            read.insert({object.role(), object.name()});
-            if (isInteractive(object) && object.name().empty())
-                ADD_FAILURE() << opening.name << ": a " << object.role() << " has no name";
-        }
-        m_program.reset();
-    }
-
-    // Each family of controls reads with its role somewhere, by its name.
-    struct Reads {
-        const char* window;
-        const char* role;
-        const char* name;
-    };
-    const Reads families[] = {
-        {"EditorEditStepActionSettingsView", "check box", "Ignore case"},
-        {"BooleanEditionView", "combo box", "Value"},
-        {"DateTimeActionView", "menu item", "Change"},
-        {"NumberEditionView", "spin button", "Value"},
-        {"NumberEditionView", "entry", "Value"},
-        {"DateTimeEditionView", "date editor", "Date and Time"},
-        {"TagFilterOptionsWindow", "dialog", "Tag Filter"},
-        {"TagFilterOptionsWindow", "page tab list", ""},
-        {"TagFilterOptionsWindow", "page tab", "Any"},
-        {"KeywordManagerWindow", "tree table", ""},
-        {"PresetManagerWindow", "tool bar", ""},
-        {"SearchLocationWindow", "slider", "Direction"},
-        {"SearchLocationWindow", "image", "Map"},
-    };
-    for (const auto& family : families) {
-        const auto& read = readIn[family.window];
-        EXPECT_TRUE(read.contains({family.role, family.name}))
-            << family.window << " has no " << family.role << " \"" << family.name << "\"";
-    }
 }

@@ -399,9 +399,12 @@ TEST_F(EditValuesJourney, aMinuteChangedInATimeWithAZoneKeepsTheZoneAndTheHour) 
     EXPECT_EQ(tagValue(photos[0], "IPTC:TimeCreated"), "10:25:00+02:00");
 }
 
-TEST_F(EditValuesJourney, theViewDumpIsTheOwnersAloneAndNeverWrittenThroughALink) {
-    // The view dump holds what is typed: however open the umask, it is written for its owner alone, and
-    // a link planted where it was once written first is left alone, and so is the file it points at.
+TEST_F(EditValuesJourney, theViewDumpIsTheOwnersAloneAndAPasteTheTagCannotHoldIsRefusedSayingWhy) {
+    // One sheet over the photo's description. The view dump holds what is typed: however open the umask,
+    // it is written for its owner alone, and a link planted where it was once written first is left alone,
+    // and so is the file it points at. Then what another program copies: bytes that are no UTF-8 text, a
+    // text with a NUL and a text with an ESC, which XMP cannot store, are refused whole, each saying why,
+    // and the typed text stays as it was.
     const std::string folder = journeyFolder("dump");
     const auto photos = samplePhotos(folder + "/photos", {"a.jpg"});
     const std::string victim = folder + "/victim.txt";
@@ -414,6 +417,7 @@ TEST_F(EditValuesJourney, theViewDumpIsTheOwnersAloneAndNeverWrittenThroughALink
          showsTextEditor);
     ::umask(previousMask);
     ASSERT_TRUE(m_program);
+    EXPECT_EQ(textOf(*m_dump, "customValueTextView"), "Sailing boat at dusk in the harbour");
     click(ScreenDump::outlet("customValueTextView"));
     m_display->key("End", {"Control_L"});
     m_display->type("!");
@@ -426,20 +430,8 @@ TEST_F(EditValuesJourney, theViewDumpIsTheOwnersAloneAndNeverWrittenThroughALink
     ASSERT_EQ(::lstat((m_program->folder() + "/dump.json").c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0600u);
-    click(ScreenDump::outlet("cancelButton").in("sheet"));
-    expectEndsWell();
-}
 
-TEST_F(EditValuesJourney, aPasteTheTagCannotHoldIsRefusedSayingWhy) {
-    // The photo's description in the sheet, and what another program copies: bytes that are no UTF-8
-    // text, a text with a NUL and a text with an ESC, which XMP cannot store, are refused whole, each
-    // saying why, and the text stays as it was.
-    const auto photos = samplePhotos(journeyFolder("paste-refused") + "/photos", {"a.jpg"});
-    open("paste-refused/program",
-         {"--window", "EditorEditValuesWindow", photos[0], "--tag", "XMP-dc:Description"}, showsTextEditor);
-    ASSERT_TRUE(m_program);
     const std::string shown = textOf(*m_dump, "customValueTextView");
-    EXPECT_EQ(shown, "Sailing boat at dusk in the harbour");
     screentest::XClip clipboard(m_server, m_folder + "/xclip");
     const struct {
         const char* name;

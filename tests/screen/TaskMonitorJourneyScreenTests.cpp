@@ -16,12 +16,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <poll.h>
+#include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -143,6 +147,52 @@ const nlohmann::json* firstBelow(const nlohmann::json& node, const std::string& 
     return nullptr;
 }
 
+// The processes below the process, children first, by pid.
+std::vector<pid_t> descendants(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string line;
+        std::getline(in, line);
+        // The parent's pid is the second field after the command's name, which may hold spaces.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 2));
+        std::string state;
+        long ppid = 0;
+        if (rest >> state >> ppid && ppid == parent) found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    for (std::size_t index = 0, children = found.size(); index < children; ++index) {
+        const auto below = descendants(found[index]);
+        found.insert(found.end(), below.begin(), below.end());
+    }
+    return found;
+}
+
+// The edit's engine processes, held where they are (SIGSTOP) while the person cancels, so that the edit
+// cannot run to its end before the click reaches the program, however fast the machine; let go (SIGCONT)
+// with the object at the latest.
+class HeldEngines {
+public:
+    explicit HeldEngines(std::vector<pid_t> engines) : m_engines(std::move(engines)) {
+        for (pid_t engine : m_engines)
+            ::kill(engine, SIGSTOP);
+    }
+    ~HeldEngines() { release(); }
+    HeldEngines(const HeldEngines&) = delete;
+    HeldEngines& operator=(const HeldEngines&) = delete;
+    void release() {
+        for (pid_t engine : m_engines)
+            ::kill(engine, SIGCONT);
+        m_engines.clear();
+    }
+
+private:
+    std::vector<pid_t> m_engines;
+};
+
 // The more button of the monitor's first row, once the row shows.
 const nlohmann::json* moreButton(const ScreenDump& dump) {
     const auto* cell = dump.find(ScreenDump::ofClass("TaskMoreTableCellView").in("sheet"));
@@ -156,7 +206,8 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     // monitor comes up while the edit writes; the person opens its row's menu, watches a tenth of the
     // photos go, and chooses Cancel Task. From the moment the screen shows the cancel, no write starts
     // but those the engine had in hand; each photo is then either as it was, byte for byte, or whole with
-    // the new artist.
+    // the new artist. The engine is held still from just before the click until the screen shows the
+    // cancel, so that the edit is sure to be under way when the cancel comes.
     const std::string folder = monitorFolder("cancel");
     const std::string photos = folder + "/photos";
     std::filesystem::remove_all(folder);
@@ -184,9 +235,8 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     ASSERT_TRUE(changes.isWatching());
 
     screentest::XServer server;
-    // The program, and so its engine, is held to two processors, so that its 500 writes take longer than
-    // the person's click takes to reach it, however many processors the machine has and however cheap a
-    // write has become.
+    // The program, and so its engine, is held to two processors, so that a machine of many processors runs
+    // few engine processes for it.
     const auto held = [&] {
         const AffinityGuard two(2);
         return std::make_unique<ScreenProgram>(server, folder + "/run",
@@ -233,6 +283,7 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
         << "the edit wrote " << changes.writes().size() << " photos, and no more\n"
         << program.log();
     const auto engines = program.children();
+    HeldEngines gate(descendants(program.pid()));
     display.click(ScreenDump::clickPoint(*cancelItem));
 
     // The cancel has been handled once the menu it was chosen from has gone from the screen, or at the
@@ -247,6 +298,7 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     ASSERT_TRUE(shown || status) << program.log();
     changes.drain();
     const std::size_t cancelSeen = changes.count();
+    gate.release();
     if (shown) writeScreenPicture(display, monitorFrame, folder + "/cancelled.png");
 
     if (!status) status = program.waitForExit(120);

@@ -3,8 +3,10 @@
 #include <atspi/atspi.h>
 #include <gio/gio.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <stdexcept>
 #include <utility>
 
@@ -251,6 +253,111 @@ std::string describe(const Accessible& object) {
     return object.role() + " \"" + object.name() + "\"";
 }
 
+bool ReadObject::has(const std::string& state) const {
+    static auto* names = static_cast<GEnumClass*>(g_type_class_ref(ATSPI_TYPE_STATE_TYPE));
+    const auto* value = g_enum_get_value_by_nick(names, state.c_str());
+    return value && value->value < 64 && (states >> value->value & 1u);
+}
+
+namespace {
+
+// One object of the program's cache: where it sits and what it says.
+struct CachedObject {
+    std::string parent;
+    int index{-1};
+    int childCount{0};
+    ReadObject read;
+};
+
+std::uint64_t statesOf(const Accessible& object) {
+    std::uint64_t bits = 0;
+    auto* set = object ? atspi_accessible_get_state_set(object.get()) : nullptr;
+    if (!set) return bits;
+    GArray* states = atspi_state_set_get_states(set);
+    for (guint index = 0; states && index < states->len; ++index) {
+        const auto type = g_array_index(states, AtspiStateType, index);
+        if (type < 64) bits |= std::uint64_t{1} << type;
+    }
+    if (states) g_array_free(states, TRUE);
+    g_object_unref(set);
+    return bits;
+}
+
+std::string pathOf(const Accessible& object) {
+    const auto* path = object ? object.get()->parent.path : nullptr;
+    return path ? path : "";
+}
+
+bool managesDescendants(const ReadObject& object) {
+    return object.states >> ATSPI_STATE_MANAGES_DESCENDANTS & 1u;
+}
+
+// The walk of Accessible::findAll over what was read at once, reading one by one what was not.
+class TreeWalk {
+public:
+    TreeWalk(std::map<std::string, CachedObject> cached, std::vector<ReadObject>& found)
+        : m_cached(std::move(cached)), m_found(found) {
+        for (const auto& [path, object] : m_cached)
+            if (!object.parent.empty()) m_children[object.parent].emplace_back(object.index, path);
+        for (auto& [parent, children] : m_children)
+            std::sort(children.begin(), children.end());
+    }
+
+    bool holds(const std::string& path) const { return m_cached.contains(path); }
+
+    // `live` reaches the object on the bus, only when its children must be read one by one.
+    void visit(const std::string& path, const std::function<Accessible()>& live, int depth) {
+        if (depth > 64) return;
+        const auto& object = m_cached.at(path);
+        m_found.push_back(object.read);
+        if (managesDescendants(object.read)) return;
+        const auto held = m_children.find(path);
+        bool whole = object.childCount == 0;
+        if (held != m_children.end()) {
+            const auto& children = held->second;
+            whole = static_cast<int>(children.size()) == object.childCount;
+            for (std::size_t index = 0; whole && index < children.size(); ++index)
+                whole = children[index].first == static_cast<int>(index);
+        }
+        if (!whole) return visitChildren(live(), depth);
+        if (held == m_children.end()) return;
+        for (const auto& [index, child] : held->second) {
+            const int at = index;
+            visit(
+                child,
+                [live, at] {
+                    return Accessible(atspi_accessible_get_child_at_index(live().get(), at, nullptr));
+                },
+                depth + 1);
+        }
+    }
+
+    void visitOneByOne(const Accessible& object, int depth) {
+        if (!object || depth > 64) return;
+        ReadObject read{object.role(), object.name(), statesOf(object)};
+        m_found.push_back(read);
+        if (!managesDescendants(read)) visitChildren(object, depth);
+    }
+
+private:
+    void visitChildren(const Accessible& object, int depth) {
+        for (const auto& child : object.children()) {
+            if (const auto path = pathOf(child); m_cached.contains(path)) {
+                visit(
+                    path, [child] { return child; }, depth + 1);
+            } else {
+                visitOneByOne(child, depth + 1);
+            }
+        }
+    }
+
+    std::map<std::string, CachedObject> m_cached;
+    std::map<std::string, std::vector<std::pair<int, std::string>>> m_children;
+    std::vector<ReadObject>& m_found;
+};
+
+} // namespace
+
 AccessibilityBus::AccessibilityBus(const std::string& sessionBusAddress, double seconds) {
     GError* error = nullptr;
     auto* session = g_dbus_connection_new_for_address_sync(
@@ -294,10 +401,72 @@ AccessibilityBus::AccessibilityBus(const std::string& sessionBusAddress, double 
         },
         seconds);
     if (!answers) throw std::runtime_error("AT-SPI's registry did not answer within the time");
+    m_connection = g_dbus_connection_new_for_address_sync(
+        m_address.c_str(),
+        GDBusConnectionFlags(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                             G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    if (!m_connection) {
+        forget(error);
+        throw std::runtime_error("cannot reach AT-SPI's bus at " + m_address);
+    }
 }
 
 AccessibilityBus::~AccessibilityBus() {
+    if (m_connection) g_object_unref(m_connection);
     atspi_exit();
+}
+
+std::vector<ReadObject> AccessibilityBus::readTree(const Accessible& application) const {
+    std::vector<ReadObject> found;
+    const char* busName = application ? application.get()->parent.app->bus_name : nullptr;
+    std::map<std::string, CachedObject> cached;
+    GVariant* reply = nullptr;
+    if (busName) {
+        GError* error = nullptr;
+        reply = g_dbus_connection_call_sync(
+            m_connection, busName, "/org/a11y/atspi/cache", "org.a11y.atspi.Cache", "GetItems", nullptr,
+            G_VARIANT_TYPE("(a((so)(so)(so)iiassusau))"), G_DBUS_CALL_FLAGS_NONE, 30000, nullptr, &error);
+        forget(error);
+    }
+    if (reply) {
+        GVariantIter* items = nullptr;
+        g_variant_get(reply, "(a((so)(so)(so)iiassusau))", &items);
+        const gchar* path = nullptr;
+        const gchar* parent = nullptr;
+        gint32 index = 0;
+        gint32 count = 0;
+        GVariantIter* interfaces = nullptr;
+        const gchar* name = nullptr;
+        guint32 role = 0;
+        const gchar* description = nullptr;
+        GVariantIter* states = nullptr;
+        while (g_variant_iter_loop(items, "((&s&o)(&s&o)(&s&o)iias&su&sau)", nullptr, &path, nullptr, nullptr,
+                                   nullptr, &parent, &index, &count, &interfaces, &name, &role, &description,
+                                   &states)) {
+            CachedObject object;
+            object.parent = parent;
+            object.index = index;
+            object.childCount = count;
+            object.read.name = name;
+            object.read.role = taken(atspi_role_get_name(static_cast<AtspiRole>(role)));
+            guint32 word = 0;
+            for (int at = 0; at < 2 && g_variant_iter_next(states, "u", &word); ++at)
+                object.read.states |= std::uint64_t{word} << (32 * at);
+            cached[path] = std::move(object);
+        }
+        g_variant_iter_free(items);
+        g_variant_unref(reply);
+    }
+    const auto root = pathOf(application);
+    TreeWalk walk(std::move(cached), found);
+    if (walk.holds(root)) {
+        walk.visit(
+            root, [application] { return application; }, 0);
+    } else {
+        walk.visitOneByOne(application, 0);
+    }
+    return found;
 }
 
 Accessible AccessibilityBus::application(pid_t pid, double seconds) {
@@ -325,9 +494,13 @@ bool AccessibilityBus::pumpUntil(const std::function<bool()>& holds, double seco
         while (g_main_context_iteration(nullptr, FALSE)) {
         }
         if (holds()) return true;
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        // Until something arrives, or a moment passes and the condition is asked again.
-        auto* tick = g_timeout_source_new(50);
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        // Asleep until something arrives from the bus (an event, a change of the tree), or, for a change
+        // the program tells no one of, half a second passes: the condition costs the program a round trip
+        // for each object it reads, so it is asked again when something may have changed, not on a tick.
+        auto* tick = g_timeout_source_new(static_cast<guint>(std::min<long long>(500, left.count())));
         g_source_set_callback(
             tick, [](gpointer) { return G_SOURCE_REMOVE; }, nullptr, nullptr);
         g_source_attach(tick, nullptr);

@@ -2,6 +2,7 @@
 
 #include <graphics/Geometry.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 typedef struct _AtspiAccessible AtspiAccessible;
+typedef struct _GDBusConnection GDBusConnection;
 
 namespace screentest {
 
@@ -65,6 +67,15 @@ private:
 // What an object says in one line: role "name" [states], for messages.
 std::string describe(const Accessible& object);
 
+// What one object said when its whole tree was read at once.
+struct ReadObject {
+    std::string role;
+    std::string name;
+    // AT-SPI's states, one bit each (AtspiStateType).
+    std::uint64_t states{0};
+    bool has(const std::string& state) const;
+};
+
 // The test process's connection to AT-SPI's bus on a test's session bus. libatspi keeps one connection
 // for the whole process, so a test file uses one session bus for all its programs.
 class AccessibilityBus {
@@ -81,6 +92,11 @@ public:
 
     // The application of the process once it is on the bus with a window; null after the time.
     Accessible application(pid_t pid, double seconds = 60);
+    // Every object below the application as it is now, the objects Accessible::findAll walks in the same
+    // order: read in one call from the program's own cache of its objects (AT-SPI's GetItems, which a
+    // screen reader reads a new window by), and object by object only below an object whose children
+    // that cache does not hold all of (its count of children says more than it holds).
+    std::vector<ReadObject> readTree(const Accessible& application) const;
     // Runs the test's main context (where AT-SPI's events arrive) until the condition holds or the time
     // is up; whether it held.
     static bool pumpUntil(const std::function<bool()>& holds, double seconds);
@@ -106,6 +122,7 @@ public:
 
 private:
     std::string m_address;
+    GDBusConnection* m_connection{nullptr};
 };
 
 } // namespace screentest

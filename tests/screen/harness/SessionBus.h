@@ -23,6 +23,8 @@ public:
 private:
     pid_t m_pid{-1};
     std::string m_address;
+    // XDG_RUNTIME_DIR of the bus and of what it starts, made fresh for it.
+    std::string m_runtimeFolder;
 };
 
 } // namespace screentest
