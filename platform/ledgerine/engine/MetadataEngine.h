@@ -79,7 +79,7 @@ public:
     // to get ready may start now, in the background. Never waits and never fails; a problem shows at
     // the first request.
     virtual void prepare(size_t requests) {}
-    // How many requests the engine serves at the same time at most (an engine may grow to it on demand).
+    // How many requests the engine serves at the same time.
     virtual size_t concurrency() const { return 1; }
 
     virtual FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) = 0;
