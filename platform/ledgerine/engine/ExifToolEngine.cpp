@@ -309,6 +309,14 @@ public:
 
     Worker& worker() { return *m_worker; }
 
+    // The new process this lease took has answered: the pool may grow again.
+    void started() {
+        if (!m_grew) return;
+        std::lock_guard lock(m_engine.m_mutex);
+        m_engine.m_growing = false;
+        m_grew = false;
+    }
+
 private:
     void take(std::vector<Worker*>::reverse_iterator found) {
         m_worker = *found;
@@ -608,6 +616,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
     } publisher{worker};
     ensureStarted(worker);
     worker.publish();
+    lease.started();
     const Clock::time_point deadline = Clock::now() + timeout;
     const std::string pending = std::exchange(worker.pendingRequest, {});
     if (!pending.empty() && pending != request) {

@@ -34,7 +34,7 @@ struct EngineAnswer;
 // limit of its own size: when the process fails, the file it was writing fails with that error and the
 // files after it go to a fresh process. The pool starts with one process and grows on demand, up to its
 // size: a request that has waited for busy processes that run (PoolGrowth) gets a new one, started from
-// the first server, which has loaded the library and its writer, rather than from nothing. Processes
+// the first server, which has loaded the library, rather than from nothing. Processes
 // started together (warmUp()) are one server that starts the others from itself at once. The engine
 // keeps no files of its own beyond a write's temporary copy beside its photo; when a process ends inside
 // a write, a fresh one removes that copy at once.

@@ -41,8 +41,7 @@
 #
 # "--spare COUNT" hands it COUNT such sets that stay unused until the client asks on one: its first request
 # there (a start check) makes this server, between two requests of its own, start a server from itself for
-# that set, with the library and its writer loaded, which answers it. A set whose input ends unused is
-# closed.
+# that set, with the library loaded, which answers it. A set whose input ends unused is closed.
 #
 # For tests only: "--pause-at POINT FIFO" (repeatable) makes a write stop at POINT ("made": its temporary
 # exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's name) once
@@ -777,10 +776,8 @@ sub startSpare {
     my $first = readRequest($$spare[3]);
     my $pid = -1;
     if (defined $first) {
-        # The writer, loaded once here, is the new server's too.
-        while (my $step = shift @warmSteps) {
-            eval { $step->(); 1 } or print STDERR "warming the writer: $@";
-        }
+        # Started at once, even before the writer is loaded here: a server that reads starts reading
+        # now, and each loads the writer while it is idle or at its first write.
         my $number = cloneNumber();
         $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
         if ($pid == 0) {
