@@ -228,8 +228,10 @@ struct ExifToolEngine::Worker {
     std::atomic<pid_t> publishedPID{-1};
     // Started by the pool's first server, whose start it waits for; alone again if that fails.
     bool pooled{false};
-    // Guarded by the engine's lock: a request took it to start its process, or that process runs.
+    // Guarded by the engine's lock: a request took it to start its process, or that process runs; and
+    // that process has answered its start check.
     bool live{false};
+    bool ready{false};
     // The first server's spare streams this worker's process is to start on, given with its lease.
     std::optional<PipeEnds> spare;
 
@@ -243,8 +245,11 @@ class ExifToolEngine::WorkerLease {
 public:
     explicit WorkerLease(ExifToolEngine& engine) : m_engine(engine) {
         std::unique_lock lock(engine.m_mutex);
+        // The wait so far, behind processes that had answered their start checks; one that is still loading
+        // gives no reason to grow, since a new one starts from it only once it has loaded.
         std::optional<Clock::time_point> since;
         std::chrono::nanoseconds timeAtStart{0};
+        size_t readyAtStart = 0;
         std::vector<Worker*>& idle = engine.m_idleWorkers;
         const PoolGrowth& growth = engine.m_options.growth;
         for (;;) {
@@ -262,8 +267,12 @@ public:
                     take(unstarted);
                     return;
                 }
+                const size_t ready =
+                    static_cast<size_t>(std::count_if(engine.m_workers.begin(), engine.m_workers.end(),
+                                                      [](const auto& w) { return w->ready; }));
+                if (since && ready != readyAtStart) since.reset();
                 if (since &&
-                    growth.grows({live, engine.m_options.poolSize, engine.m_growing},
+                    growth.grows({ready, engine.m_options.poolSize - (live - ready), engine.m_growing},
                                  {Clock::now() - *since, engine.runningProcessorTime() - timeAtStart})) {
                     m_grew = engine.m_growing = true;
                     Worker& worker = **unstarted;
@@ -277,6 +286,7 @@ public:
                 if (!since) {
                     since = Clock::now();
                     timeAtStart = engine.runningProcessorTime();
+                    readyAtStart = ready;
                 }
                 engine.m_idle.wait_for(lock, growth.after);
             } else {
@@ -297,6 +307,7 @@ public:
         {
             std::lock_guard lock(m_engine.m_mutex);
             m_worker->live = m_worker->process.isRunning();
+            m_worker->ready = m_worker->ready && m_worker->live;
             if (m_worker->spare) {
                 closeEnds(*m_worker->spare);
                 m_worker->spare.reset();
@@ -309,17 +320,18 @@ public:
 
     Worker& worker() { return *m_worker; }
 
-    // The new process this lease took has answered: the pool may grow again.
+    // The process has answered its start check: the pool may grow again, if it grew for it.
     void started() {
-        if (!m_grew) return;
         std::lock_guard lock(m_engine.m_mutex);
-        m_engine.m_growing = false;
+        m_worker->ready = true;
+        if (m_grew) m_engine.m_growing = false;
         m_grew = false;
     }
 
 private:
     void take(std::vector<Worker*>::reverse_iterator found) {
         m_worker = *found;
+        m_worker->ready = m_worker->ready && m_worker->live;
         m_worker->live = true;
         m_engine.m_idleWorkers.erase(std::next(found).base());
     }
@@ -358,7 +370,7 @@ std::chrono::nanoseconds ExifToolEngine::runningProcessorTime() const {
     std::chrono::nanoseconds total{0};
     for (const auto& worker : m_workers) {
         const pid_t pid = worker->publishedPID;
-        if (!worker->live || pid <= 0) continue;
+        if (!worker->ready || pid <= 0) continue;
         if (m_options.processorTime) {
             total += m_options.processorTime(pid);
             continue;
@@ -942,6 +954,7 @@ void ExifToolEngine::warmUp() {
     for (const auto& lease : leases) {
         finishStart(lease->worker());
         lease->worker().publish();
+        lease->started();
     }
 }
 
@@ -950,6 +963,7 @@ std::string ExifToolEngine::version() {
     Worker& worker = lease.worker();
     ensureStarted(worker);
     worker.publish();
+    lease.started();
     return worker.version;
 }
 
