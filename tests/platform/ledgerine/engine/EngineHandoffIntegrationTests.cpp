@@ -124,6 +124,8 @@ TEST(EngineHandoff, thePoolGrowsFromTheLaunchedProcess) {
     const std::vector<pid_t> all = engine.processIDs();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_NE(std::find(all.begin(), all.end(), process.pid), all.end());
+    EXPECT_NE(commandLine(process.pid).find(std::string("--spare") + '\0'), std::string::npos)
+        << commandLine(process.pid);
     for (const pid_t pid : all)
         EXPECT_EQ(commandLine(pid), commandLine(process.pid)) << "started from the launched server";
 }
