@@ -144,6 +144,7 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
         processorSeconds(RUSAGE_SELF) + processorSeconds(engine->processIDs()) - processorAtApply;
     // The engine's processes are counted while they run: ended, they would be another process's children.
     const double engineProcessor = processorSeconds(engine->processIDs());
+    const size_t engineProcesses = engine->processIDs().size();
     setSharedEngine(nullptr);
 
     for (const std::string& error : task->errors())
@@ -157,6 +158,7 @@ int shift(const fs::path& folder, size_t poolSize, std::chrono::milliseconds wai
                 seconds(read - started), seconds(shifted - imported), processorSeconds(RUSAGE_SELF),
                 engineProcessor);
     std::printf("shift processor %.2f s\n", shiftProcessor);
+    std::printf("engine processes %zu\n", engineProcesses);
     return written == sources.size() && task->errors().empty() ? 0 : 1;
 }
 

@@ -42,13 +42,15 @@ int import(const fs::path& folder, size_t poolSize) {
 
     ExifToolEngine::Options options;
     if (poolSize > 0) options.poolSize = poolSize;
-    setSharedEngine(std::make_shared<ExifToolEngine>(options));
+    const auto engine = std::make_shared<ExifToolEngine>(options);
+    setSharedEngine(engine);
 
     auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(sources));
     TaskManager::shared().add(task);
     TaskManager::shared().runNow();
     const size_t editors = task->result().size();
     const size_t errors = task->errors().size();
+    const size_t processes = engine->processIDs().size();
     setSharedEngine(nullptr);
     std::printf("%zu editors, %zu errors, %zu files\n", editors, errors, sources.size());
     // Where the processor time went: this process, and the engine's processes (collected as they ended).
@@ -59,6 +61,7 @@ int import(const fs::path& folder, size_t poolSize) {
                static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     };
     std::printf("processor %.2f s here, %.2f s in the engine\n", cpu(RUSAGE_SELF), cpu(RUSAGE_CHILDREN));
+    std::printf("engine processes %zu\n", processes);
     return editors == sources.size() ? 0 : 1;
 }
 

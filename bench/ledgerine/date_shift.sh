@@ -7,8 +7,8 @@
 #   - after Apply: what the user waits for once the photos are open: the process opens them, waits WAIT ms
 #     as a user choosing the shift does, and times the shift itself, from Apply to the last file written
 #     (its processor time that of this process and of the engine's processes over that span).
-# Each ratio is the median of the pair-by-pair ratios ours / exiftool's over RUNS runs: below 1 is less
-# time than exiftool. CPUS (say 0,1) holds all three commands to those processors, as `taskset -c` does.
+# Each ratio is the median of the pair-by-pair ratios ours / exiftool's over RUNS runs, beside their range:
+# below 1 is less time than exiftool. CPUS (say 0,1) holds all three commands to those processors, as `taskset -c` does.
 #   bench/ledgerine/date_shift.sh [BUILD_DIR] [COUNT] [RUNS] [WAIT]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -37,6 +37,7 @@ applied() {  # "wall cpu" seconds from Apply to the last file written, as the ru
 fresh() { rm -rf "$work/copy"; cp -r "$work/source" "$work/copy"; }
 median() { sort -g | awk '{a[NR]=$1} END {m = NR % 2 ? a[(NR+1)/2] : (a[NR/2] + a[NR/2+1]) / 2; print m}'; }
 ratio() { awk -v x="$1" -v y="$2" 'BEGIN {printf "%.3f", x / y}'; }
+spread() { sort -g | awk 'NR == 1 {lo = $1} {hi = $1} END {printf "%s-%s", lo, hi}'; }
 column() { printf '%s\n' "${@:2}" | awk -v n="$1" '{print $n}' | median; }
 
 whole=(); apply=(); tool=(); rww=(); rwc=(); raw=(); rac=()
@@ -51,11 +52,13 @@ for ((i = 0; i < runs; i++)); do
     raw+=("$(ratio "$aw" "$tw")"); rac+=("$(ratio "$ac" "$tc")")
 done
 cores="${CPUS:+processors $CPUS of }$(getconf _NPROCESSORS_ONLN) processors ($(lscpu | sed -n 's/^Model name: *//p' | head -1))"
-printf '%-44s %8s %8s %12s %12s\n' "" "wall s" "CPU s" "wall ratio" "CPU ratio"
+printf '%-44s %8s %8s %12s %12s %12s %12s\n' "" "wall s" "CPU s" "wall ratio" "CPU ratio" "wall range" "CPU range"
 printf '%-44s %8s %8s\n' 'exiftool -AllDates+=1 DIR, whole process' "$(column 1 "${tool[@]}")" "$(column 2 "${tool[@]}")"
-printf '%-44s %8s %8s %12s %12s\n' 'ours, open and shift, whole process' "$(column 1 "${whole[@]}")" \
-    "$(column 2 "${whole[@]}")" "$(printf '%s\n' "${rww[@]}" | median)" "$(printf '%s\n' "${rwc[@]}" | median)"
-printf '%-44s %8s %8s %12s %12s\n' 'ours, after Apply with the photos open' "$(column 1 "${apply[@]}")" \
-    "$(column 2 "${apply[@]}")" "$(printf '%s\n' "${raw[@]}" | median)" "$(printf '%s\n' "${rac[@]}" | median)"
+printf '%-44s %8s %8s %12s %12s %12s %12s\n' 'ours, open and shift, whole process' "$(column 1 "${whole[@]}")" \
+    "$(column 2 "${whole[@]}")" "$(printf '%s\n' "${rww[@]}" | median)" "$(printf '%s\n' "${rwc[@]}" | median)" \
+    "$(printf '%s\n' "${rww[@]}" | spread)" "$(printf '%s\n' "${rwc[@]}" | spread)"
+printf '%-44s %8s %8s %12s %12s %12s %12s\n' 'ours, after Apply with the photos open' "$(column 1 "${apply[@]}")" \
+    "$(column 2 "${apply[@]}")" "$(printf '%s\n' "${raw[@]}" | median)" "$(printf '%s\n' "${rac[@]}" | median)" \
+    "$(printf '%s\n' "${raw[@]}" | spread)" "$(printf '%s\n' "${rac[@]}" | spread)"
 printf '%d runs, %d files, %s, load %s at the start, %s at the end\n' "$runs" "$count" "$cores" "$load" \
     "$(cut -d' ' -f1-3 /proc/loadavg)"

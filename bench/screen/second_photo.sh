@@ -93,6 +93,7 @@ printf 'ratios are medians of %d runs taken in turn, each against the plain run 
 for ((i = runs + 1; i <= 11; i++)); do "$viewer" "$work/photo-$i.jpg" > /dev/null 2>&1; done
 wait_for_tables "$VL_SCREEN_DUMP" 12
 one=$(pss "$first")
+engines=$(for p in $(tree "$first"); do tr '\0' ' ' < /proc/"$p"/cmdline 2> /dev/null; echo; done | grep -c engine-server || true)
 kill "$first"; wait "$first" 2> /dev/null || true; pids=()
 
 # As before: twelve programs of their own.
@@ -102,5 +103,5 @@ for ((i = 0; i < 12; i++)); do
 done
 for ((i = 0; i < 12; i++)); do wait_for_tables "$work/dump-$i.json" 1; done
 each=$(pss "${pids[@]}")
-printf 'twelve photos open at once: one program %d MB PSS in all; twelve programs of their own %d MB\n' \
-    $((one / 1024)) $((each / 1024))
+printf 'twelve photos open at once: one program %d MB PSS in all (%d engine processes); twelve programs of their own %d MB\n' \
+    $((one / 1024)) "$engines" $((each / 1024))

@@ -16,18 +16,29 @@ namespace ledgerine::EngineHandoff {
 namespace {
 
 std::optional<Process> parsed(std::string_view text) {
-    int values[4];
-    for (int& value : values) {
+    std::vector<int> values;
+    while (!text.empty() && values.size() < 4 + 3 * (largestPool - 1)) {
+        int value = -1;
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
         if (error != std::errc() || end == text.data()) return std::nullopt;
+        values.push_back(value);
         text.remove_prefix(static_cast<size_t>(end - text.data()));
         if (!text.empty()) {
             if (text.front() != ' ') return std::nullopt;
             text.remove_prefix(1);
         }
     }
-    if (!text.empty()) return std::nullopt;
-    return Process{values[0], {values[1], values[2], values[3]}};
+    if (!text.empty() || values.size() < 4 || (values.size() - 4) % 3 != 0) return std::nullopt;
+    Process process{values[0], {values[1], values[2], values[3]}};
+    for (size_t index = 4; index < values.size(); index += 3)
+        process.spares.push_back({values[index], values[index + 1], values[index + 2]});
+    return process;
+}
+
+void closeAll(const Process& process) {
+    closeEnds(process.ends);
+    for (const PipeEnds& spare : process.spares)
+        closeEnds(spare);
 }
 
 bool isPipe(int fd, int accessMode) {
@@ -70,7 +81,7 @@ public:
         std::lock_guard lock(m_mutex);
         if (m_process) {
             killAndCollect(m_process->pid);
-            closeEnds(m_process->ends);
+            closeAll(*m_process);
         }
         m_process = process;
     }
@@ -80,7 +91,7 @@ public:
         std::optional<Process> process = m_process;
         m_process.reset();
         if (process && ::waitpid(process->pid, nullptr, WNOHANG) != 0) {
-            closeEnds(process->ends);
+            closeAll(*process);
             return std::nullopt;
         }
         return process;
@@ -118,7 +129,7 @@ void claim() {
     // Only a child of this program gives 0 here; another process's id is refused.
     const pid_t state = ::waitpid(process->pid, nullptr, WNOHANG);
     if (state != 0) {
-        if (state == process->pid) closeEnds(process->ends);
+        if (state == process->pid) closeAll(*process);
         return;
     }
     // Our own child may still be something else, holding other pipes.
@@ -127,6 +138,22 @@ void claim() {
         return;
     for (int fd : {ends.input, ends.output, ends.errors})
         ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    // A spare is kept only when it is a set of pipes whose other ends the server holds where it looks for
+    // them; the others are left alone, as the process would be.
+    std::vector<PipeEnds> spares;
+    for (size_t index = 0; index < process->spares.size(); ++index) {
+        const PipeEnds& spare = process->spares[index];
+        const int first = 3 + 3 * static_cast<int>(index);
+        const bool own = isPipe(spare.input, O_WRONLY) && isPipe(spare.output, O_RDONLY) &&
+                         isPipe(spare.errors, O_RDONLY) && isStreamOf(process->pid, first, spare.input) &&
+                         isStreamOf(process->pid, first + 1, spare.output) &&
+                         isStreamOf(process->pid, first + 2, spare.errors);
+        if (!own) break;
+        for (int fd : {spare.input, spare.output, spare.errors})
+            ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        spares.push_back(spare);
+    }
+    process->spares = std::move(spares);
     rememberChild(process->pid);
     slot().replace(process);
 }

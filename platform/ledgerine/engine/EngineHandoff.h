@@ -14,7 +14,8 @@
 // nothing but the C library, so that it loads at once.
 namespace ledgerine::EngineHandoff {
 
-// Holds "PID INPUT OUTPUT ERRORS": the engine process and this side's ends of its three pipes.
+// Holds "PID INPUT OUTPUT ERRORS", then "INPUT OUTPUT ERRORS" of each set of spare streams: the engine
+// process and this side's ends of its pipes.
 inline constexpr char environmentName[] = "VELLORAN_ENGINE_PROCESS";
 // Set when the launcher has sent the server its start check: then holds the one request it sent after
 // it (a read of the photo it was given), or nothing. Their answers wait in the pipe, in that order.
@@ -35,8 +36,12 @@ bool serverPath(char* path, size_t size);
 // start fails with a clear error).
 std::vector<std::string> arguments();
 
-// Launcher side: starts the engine program with its three pipes, sends it its start check and, given
-// a photo (an absolute, clean path), the read the viewer will ask for first, so that the photo is read
+// The spare sets of streams the launcher gives the server, from which it starts the pool's others: one for
+// each processor this program may use beyond the first, up to the pool's largest size.
+inline constexpr int largestPool = 8;
+
+// Launcher side: starts the engine program with its three pipes and its spares, sends it its start check and,
+// given a photo (an absolute, clean path), the read the viewer will ask for first, so that the photo is read
 // while the viewer loads; leaves this side's ends open across exec and names them in the environment.
 // False, with nothing left behind, when it cannot; the viewer then starts the engine itself and reports
 // what goes wrong.
@@ -49,6 +54,7 @@ struct Process {
     PipeEnds ends;
     bool greeted{false};          // the start check was sent
     std::string pendingRequest{}; // what was sent after it, if anything
+    std::vector<PipeEnds> spares{};
 };
 
 // The body of the read request the engine sends first for one photo with the default options; the

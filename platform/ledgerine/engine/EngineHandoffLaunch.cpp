@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,18 +111,38 @@ bool launch(const char* photo) {
     if (!serverPath(server, sizeof server)) return false;
     static char request[PATH_MAX * 6 + 128];
     if (!photo || !readRequest(photo, request, sizeof request)) request[0] = '\0';
-    char* argv[] = {const_cast<char*>(program), server, nullptr};
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int spares = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) - 1 : 0;
+    if (spares > largestPool - 1) spares = largestPool - 1;
+    if (spares < 0) spares = 0;
+    char spareCount[8];
+    std::snprintf(spareCount, sizeof spareCount, "%d", spares);
+    char spareOption[] = "--spare";
+    char* argv[] = {const_cast<char*>(program), server, spares > 0 ? spareOption : nullptr, spareCount,
+                    nullptr};
 
     pid_t pid = -1;
     PipeEnds ends;
-    if (spawnPiped(program, argv, pid, ends) != 0) return false;
-    char value[64];
-    const int length = std::snprintf(value, sizeof value, "%d %d %d %d", static_cast<int>(pid), ends.input,
-                                     ends.output, ends.errors);
+    PipeEnds more[largestPool - 1];
+    if (spawnPiped(program, argv, pid, ends, more, spares) != 0) return false;
+    char value[64 + 3 * 12 * (largestPool - 1)];
+    int length = std::snprintf(value, sizeof value, "%d %d %d %d", static_cast<int>(pid), ends.input,
+                               ends.output, ends.errors);
     // This side's ends stay open across exec into the viewer.
-    const bool kept = length > 0 && static_cast<size_t>(length) < sizeof value &&
-                      ::fcntl(ends.input, F_SETFD, 0) == 0 && ::fcntl(ends.output, F_SETFD, 0) == 0 &&
-                      ::fcntl(ends.errors, F_SETFD, 0) == 0 && ::setenv(environmentName, value, 1) == 0;
+    bool kept = length > 0 && static_cast<size_t>(length) < sizeof value &&
+                ::fcntl(ends.input, F_SETFD, 0) == 0 && ::fcntl(ends.output, F_SETFD, 0) == 0 &&
+                ::fcntl(ends.errors, F_SETFD, 0) == 0;
+    for (int index = 0; kept && index < spares; ++index) {
+        const int added =
+            std::snprintf(value + length, sizeof value - static_cast<size_t>(length), " %d %d %d",
+                          more[index].input, more[index].output, more[index].errors);
+        kept = added > 0 && static_cast<size_t>(length + added) < sizeof value &&
+               ::fcntl(more[index].input, F_SETFD, 0) == 0 && ::fcntl(more[index].output, F_SETFD, 0) == 0 &&
+               ::fcntl(more[index].errors, F_SETFD, 0) == 0;
+        length += added;
+    }
+    kept = kept && ::setenv(environmentName, value, 1) == 0;
     // Small enough for the pipe's buffer: written now, answered while the viewer loads. A server that is
     // already gone must not end the launcher through SIGPIPE.
     struct sigaction ignore {
@@ -135,6 +156,8 @@ bool launch(const char* photo) {
     if (kept && !sent) ::unsetenv(pendingName);
     if (!kept) {
         closeEnds(ends);
+        for (int index = 0; index < spares; ++index)
+            closeEnds(more[index]);
         killAndCollect(pid);
         return false;
     }

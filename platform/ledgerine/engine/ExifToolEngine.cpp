@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <optional>
 #include <sys/stat.h>
@@ -227,23 +228,91 @@ struct ExifToolEngine::Worker {
     std::atomic<pid_t> publishedPID{-1};
     // Started by the pool's first server, whose start it waits for; alone again if that fails.
     bool pooled{false};
+    // Guarded by the engine's lock: a request took it to start its process, or that process runs; and
+    // that process has answered its start check.
+    bool live{false};
+    bool ready{false};
+    // The first server's spare streams this worker's process is to start on, given with its lease.
+    std::optional<PipeEnds> spare;
 
     void publish() { publishedPID = process.isRunning() ? process.pid() : -1; }
 };
 
-// A worker taken from the pool for one request and given back after it.
+// A worker taken from the pool for one request and given back after it: one whose process runs when one
+// is idle; else the first, when none runs; else, when the wait has shown that the pool should grow, one
+// that starts a new process.
 class ExifToolEngine::WorkerLease {
 public:
     explicit WorkerLease(ExifToolEngine& engine) : m_engine(engine) {
         std::unique_lock lock(engine.m_mutex);
+        // The wait so far, behind processes that had answered their start checks; one that is still loading
+        // gives no reason to grow, since a new one starts from it only once it has loaded.
+        std::optional<Clock::time_point> since;
+        std::chrono::nanoseconds timeAtStart{0};
+        size_t readyAtStart = 0;
+        std::vector<Worker*>& idle = engine.m_idleWorkers;
+        const PoolGrowth& growth = engine.m_options.growth;
+        for (;;) {
+            const auto running = std::find_if(idle.rbegin(), idle.rend(), [](Worker* w) { return w->live; });
+            if (running != idle.rend()) {
+                take(running);
+                return;
+            }
+            const auto unstarted =
+                std::find_if(idle.rbegin(), idle.rend(), [](Worker* w) { return !w->live; });
+            if (unstarted != idle.rend()) {
+                const size_t live = static_cast<size_t>(std::count_if(
+                    engine.m_workers.begin(), engine.m_workers.end(), [](const auto& w) { return w->live; }));
+                if (live == 0) {
+                    take(unstarted);
+                    return;
+                }
+                const size_t ready =
+                    static_cast<size_t>(std::count_if(engine.m_workers.begin(), engine.m_workers.end(),
+                                                      [](const auto& w) { return w->ready; }));
+                if (since && ready != readyAtStart) since.reset();
+                if (since &&
+                    growth.grows({ready, engine.m_options.poolSize - (live - ready), engine.m_growing},
+                                 {Clock::now() - *since, engine.runningProcessorTime() - timeAtStart})) {
+                    m_grew = engine.m_growing = true;
+                    Worker& worker = **unstarted;
+                    if (!engine.m_spares.empty()) {
+                        worker.spare = engine.m_spares.back();
+                        engine.m_spares.pop_back();
+                    }
+                    take(unstarted);
+                    return;
+                }
+                if (!since) {
+                    since = Clock::now();
+                    timeAtStart = engine.runningProcessorTime();
+                    readyAtStart = ready;
+                }
+                engine.m_idle.wait_for(lock, growth.after);
+            } else {
+                engine.m_idle.wait(lock);
+            }
+        }
+    }
+
+    // Any idle worker, whether its process runs or not.
+    struct AnyWorker {};
+    WorkerLease(ExifToolEngine& engine, AnyWorker) : m_engine(engine) {
+        std::unique_lock lock(engine.m_mutex);
         engine.m_idle.wait(lock, [&] { return !engine.m_idleWorkers.empty(); });
-        m_worker = engine.m_idleWorkers.back();
-        engine.m_idleWorkers.pop_back();
+        take(engine.m_idleWorkers.rbegin());
     }
 
     ~WorkerLease() {
         {
             std::lock_guard lock(m_engine.m_mutex);
+            m_worker->live = m_worker->process.isRunning();
+            m_worker->ready = m_worker->ready && m_worker->live;
+            if (m_worker->spare) {
+                closeEnds(*m_worker->spare);
+                m_worker->spare.reset();
+            }
+            if (m_grew) m_engine.m_growing = false;
             m_engine.m_idleWorkers.push_back(m_worker);
         }
         m_engine.m_idle.notify_one();
@@ -251,9 +320,25 @@ public:
 
     Worker& worker() { return *m_worker; }
 
+    // The process has answered its start check: the pool may grow again, if it grew for it.
+    void started() {
+        std::lock_guard lock(m_engine.m_mutex);
+        m_worker->ready = true;
+        if (m_grew) m_engine.m_growing = false;
+        m_grew = false;
+    }
+
 private:
+    void take(std::vector<Worker*>::reverse_iterator found) {
+        m_worker = *found;
+        m_worker->ready = m_worker->ready && m_worker->live;
+        m_worker->live = true;
+        m_engine.m_idleWorkers.erase(std::next(found).base());
+    }
+
     ExifToolEngine& m_engine;
     Worker* m_worker{nullptr};
+    bool m_grew{false};
 };
 
 size_t ExifToolEngine::defaultPoolSize() {
@@ -281,7 +366,26 @@ ExifToolEngine::ExifToolEngine(Options options) : m_options(std::move(options)) 
     }
 }
 
+std::chrono::nanoseconds ExifToolEngine::runningProcessorTime() const {
+    std::chrono::nanoseconds total{0};
+    for (const auto& worker : m_workers) {
+        const pid_t pid = worker->publishedPID;
+        if (!worker->ready || pid <= 0) continue;
+        if (m_options.processorTime) {
+            total += m_options.processorTime(pid);
+            continue;
+        }
+        clockid_t clock{};
+        timespec time{};
+        if (::clock_getcpuclockid(pid, &clock) == 0 && ::clock_gettime(clock, &time) == 0)
+            total += std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+    }
+    return total;
+}
+
 ExifToolEngine::~ExifToolEngine() {
+    for (const PipeEnds& ends : m_spares)
+        closeEnds(ends);
     // No request runs now, and between requests a process holds nothing unfinished (a write is complete
     // before its answer comes), so each one is ended at once.
     for (const auto& worker : m_workers)
@@ -318,7 +422,53 @@ void forgetStart(auto& worker) {
 } // namespace
 
 void ExifToolEngine::launch(Worker& worker) {
-    if (!adoptHandedOver(worker)) startAlone(worker);
+    if (worker.spare) {
+        // The first server starts it from itself once asked on the spare streams.
+        const PipeEnds ends = *worker.spare;
+        worker.spare.reset();
+        forgetStart(worker);
+        worker.process.adopt(-1, ends);
+        worker.pooled = true;
+        try {
+            sendHello(worker);
+        } catch (const EngineError&) {
+            // That server has ended.
+            startAlone(worker);
+        }
+        return;
+    }
+    if (!adoptHandedOver(worker)) startFirst(worker);
+}
+
+void ExifToolEngine::startFirst(Worker& worker) {
+    size_t spares = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_spares.empty() && m_options.poolSize > 1 && isServerScript(m_options.programArguments))
+            spares = m_options.poolSize - 1;
+    }
+    if (spares == 0) return startAlone(worker);
+    std::vector<std::string> arguments = m_options.programArguments;
+    arguments.insert(arguments.begin() + 1, {"--spare", std::to_string(spares)});
+    std::vector<char*> argv{const_cast<char*>(m_options.program.c_str())};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    PipeEnds ends;
+    std::vector<PipeEnds> more(spares);
+    if (spawnPiped(m_options.program.c_str(), argv.data(), pid, ends, more.data(),
+                   static_cast<int>(more.size())) != 0)
+        return startAlone(worker);
+    forgetStart(worker);
+    worker.process.adopt(pid, ends);
+    {
+        std::lock_guard lock(m_mutex);
+        for (const PipeEnds& old : m_spares)
+            closeEnds(old);
+        m_spares = std::move(more);
+    }
+    sendHello(worker);
 }
 
 void ExifToolEngine::sendHello(Worker& worker) {
@@ -337,6 +487,17 @@ bool ExifToolEngine::adoptHandedOver(Worker& worker) {
     if (!handed) return false;
     forgetStart(worker);
     worker.process.adopt(handed->pid, handed->ends);
+    {
+        // Its spares start the pool's others; those the pool has no room for are closed.
+        std::lock_guard lock(m_mutex);
+        for (PipeEnds& spare : handed->spares) {
+            if (m_spares.size() + 1 < m_options.poolSize) {
+                m_spares.push_back(spare);
+            } else {
+                closeEnds(spare);
+            }
+        }
+    }
     if (handed->greeted) {
         // The launcher sent the start check, and maybe the first read; their answers wait.
         worker.pendingStart = Clock::now() + m_options.startTimeout;
@@ -432,34 +593,27 @@ void ExifToolEngine::ensureStarted(Worker& worker) {
 }
 
 void ExifToolEngine::prepare(size_t requests) {
-    // Processes already running count; only idle workers are taken, so this never waits.
-    std::vector<Worker*> starting;
+    // Only an idle worker is taken, so this never waits; the others start as requests need them.
+    Worker* first = nullptr;
     {
         std::lock_guard lock(m_mutex);
-        size_t running = 0;
-        for (const auto& worker : m_workers)
-            running += worker->publishedPID > 0 ? 1 : 0;
-        for (auto it = m_idleWorkers.begin();
-             it != m_idleWorkers.end() && running + starting.size() < requests;) {
-            if ((*it)->process.isRunning()) {
-                ++it;
-                continue;
-            }
-            starting.push_back(*it);
-            it = m_idleWorkers.erase(it);
-        }
+        const bool running =
+            std::any_of(m_workers.begin(), m_workers.end(), [](const auto& worker) { return worker->live; });
+        if (requests == 0 || running || m_idleWorkers.empty()) return;
+        first = m_idleWorkers.back();
+        m_idleWorkers.pop_back();
+        first->live = true;
     }
     try {
-        launchTogether(starting);
+        ensureLaunched(*first);
     } catch (const EngineError&) {
         // The first request starts it again and reports why it cannot.
     }
-    for (Worker* worker : starting)
-        worker->publish();
+    first->publish();
     {
-        // On top of the idle ones, so that the next requests get them.
         std::lock_guard lock(m_mutex);
-        m_idleWorkers.insert(m_idleWorkers.end(), starting.begin(), starting.end());
+        first->live = first->process.isRunning();
+        m_idleWorkers.push_back(first);
     }
     m_idle.notify_all();
 }
@@ -474,6 +628,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
     } publisher{worker};
     ensureStarted(worker);
     worker.publish();
+    lease.started();
     const Clock::time_point deadline = Clock::now() + timeout;
     const std::string pending = std::exchange(worker.pendingRequest, {});
     if (!pending.empty() && pending != request) {
@@ -788,7 +943,7 @@ void ExifToolEngine::warmUp() {
     std::vector<std::unique_ptr<WorkerLease>> leases;
     std::vector<Worker*> starting;
     for (size_t index = 0; index < m_workers.size(); ++index) {
-        leases.push_back(std::make_unique<WorkerLease>(*this));
+        leases.push_back(std::make_unique<WorkerLease>(*this, WorkerLease::AnyWorker{}));
         Worker& worker = leases.back()->worker();
         if (!worker.process.isRunning() || worker.process.hasExited()) starting.push_back(&worker);
     }
@@ -799,6 +954,7 @@ void ExifToolEngine::warmUp() {
     for (const auto& lease : leases) {
         finishStart(lease->worker());
         lease->worker().publish();
+        lease->started();
     }
 }
 
@@ -807,6 +963,7 @@ std::string ExifToolEngine::version() {
     Worker& worker = lease.worker();
     ensureStarted(worker);
     worker.publish();
+    lease.started();
     return worker.version;
 }
 

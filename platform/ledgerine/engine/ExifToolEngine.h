@@ -2,6 +2,8 @@
 
 #include "EngineHandoff.h"
 #include "MetadataEngine.h"
+#include "PipedSpawn.h"
+#include "PoolGrowth.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -30,8 +32,10 @@ struct EngineAnswer;
 // files is read again on its own, so that a failure stays with the file that caused it. Several files
 // written together share one request too, which answers each file as it is done and gives each the time
 // limit of its own size: when the process fails, the file it was writing fails with that error and the
-// files after it go to a fresh process. Processes started together (prepare(), warmUp()) are one
-// server, which loads the library and its writer once and then starts the others from itself. The engine
+// files after it go to a fresh process. The pool starts with one process and grows on demand, up to its
+// size: a request that has waited for busy processes that run (PoolGrowth) gets a new one, started from
+// the first server, which has loaded the library, rather than from nothing. Processes
+// started together (warmUp()) are one server that starts the others from itself at once. The engine
 // keeps no files of its own beyond a write's temporary copy beside its photo; when a process ends inside
 // a write, a fresh one removes that copy at once.
 class ExifToolEngine final : public MetadataEngine {
@@ -49,6 +53,10 @@ public:
         // Time for a new process to load and answer its start check.
         std::chrono::milliseconds startTimeout{std::chrono::seconds(20)};
         size_t maximumOutputBytes{256u << 20};
+        // When a request that waits for a busy process gets a new one (see PoolGrowth).
+        PoolGrowth growth{};
+        // The processor time a process of the pool has used; the kernel's count when not given.
+        std::function<std::chrono::nanoseconds(pid_t)> processorTime;
         // Called with the process id once a request has been handed to a process (for diagnostics and
         // for tests that need to act on a process in the middle of a request).
         std::function<void(pid_t)> didSendRequest;
@@ -77,9 +85,9 @@ public:
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
     std::vector<std::pair<std::string, EngineValue>> exportedTags(const std::filesystem::path& file) override;
 
-    // Starts that many processes of the pool (at most all of them) and returns while they load; a
-    // request that gets one waits for it within the start time limit. A process that cannot start is
-    // reported by that request.
+    // Starts the pool's first process, when none runs, and returns while it loads; a request that gets it
+    // waits for it within the start time limit. A process that cannot start is reported by that request.
+    // The others start as the requests need them.
     void prepare(size_t requests) override;
     size_t concurrency() const override { return m_options.poolSize; }
     // Starts every process of the pool now rather than on first use.
@@ -125,6 +133,10 @@ private:
     bool adoptHandedOver(Worker& worker);
     // A process of its own, which loads the library itself.
     void startAlone(Worker& worker);
+    // A process of its own that keeps spare streams for the pool's others, when none are kept yet.
+    void startFirst(Worker& worker);
+    // The processor time of the processes that run now, in all (with the lock held).
+    std::chrono::nanoseconds runningProcessorTime() const;
     // The workers' processes as one server that starts the others from itself.
     void launchTogether(std::vector<Worker*> workers);
     void finishStart(Worker& worker);
@@ -138,6 +150,10 @@ private:
     std::condition_variable m_idle;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::vector<Worker*> m_idleWorkers;
+    // The spare streams of the server that starts the others, each not yet asked for a process.
+    std::vector<PipeEnds> m_spares;
+    // A request took a new process for the pool, which is starting.
+    bool m_growing{false};
 };
 
 } // namespace ledgerine

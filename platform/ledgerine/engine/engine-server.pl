@@ -39,6 +39,10 @@
 # set, so that a pool pays for one start-up. Each is made the client's child, as this server is, so that
 # the client waits for it, times it out and kills it like a process it started.
 #
+# "--spare COUNT" hands it COUNT such sets that stay unused until the client asks on one: its first request
+# there (a start check) makes this server, between two requests of its own, start a server from itself for
+# that set, with the library loaded, which answers it. A set whose input ends unused is closed.
+#
 # For tests only: "--pause-at POINT FIFO" (repeatable) makes a write stop at POINT ("made": its temporary
 # exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's name) once
 # it has said so on the named pipe, until a test kills it there or lets it go on.
@@ -51,13 +55,15 @@ use Fcntl qw(O_WRONLY O_RDONLY O_NONBLOCK);
 
 our $protocol = 2;
 
-my (%pauseAt, $poolSize);
+my (%pauseAt, $poolSize, $spareCount);
 while (@ARGV) {
     if (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
         my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
         $pauseAt{$point} = $fifo;
     } elsif (@ARGV >= 2 and $ARGV[0] eq '--pool' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
         (undef, $poolSize) = splice(@ARGV, 0, 2);
+    } elsif (@ARGV >= 2 and $ARGV[0] eq '--spare' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
+        (undef, $spareCount) = splice(@ARGV, 0, 2);
     } else {
         last;
     }
@@ -125,10 +131,11 @@ my %sidecarTags = (
 my %sidecarForced = (icc => 'ICC_Profile', vrd => 'CanonVRD');
 
 sub readFully {
-    my ($length) = @_;
+    my ($length, $from) = @_;
+    $from //= \*STDIN;
     my $data = '';
     while (length($data) < $length) {
-        my $count = sysread(STDIN, $data, $length - length($data), length($data));
+        my $count = sysread($from, $data, $length - length($data), length($data));
         if (!defined $count) {
             next if $!{EINTR};
             return undef;
@@ -139,10 +146,12 @@ sub readFully {
 }
 
 sub readRequest {
+    my ($from) = @_;
+    $from //= \*STDIN;
     my $header = '';
     while (1) {
         my $byte;
-        my $count = sysread(STDIN, $byte, 1);
+        my $count = sysread($from, $byte, 1);
         if (!defined $count) {
             next if $!{EINTR};
             return undef;
@@ -153,7 +162,7 @@ sub readRequest {
         $header .= $byte;
     }
     return undef if $header eq '';
-    return readFully($header + 0);
+    return readFully($header + 0, $from);
 }
 
 sub writeAnswer {
@@ -688,13 +697,24 @@ my @warmSteps = (
     sub { undef $warmWriter },
 );
 
+# The spare sets of streams still unused, each [input, answers, errors, the input's handle].
+my @spares;
+
 sub warmWhileIdle {
-    while (@warmSteps) {
+    while (@warmSteps or @spares) {
         my $listened = '';
         vec($listened, fileno(STDIN), 1) = 1;
-        my $found = select(my $ready = $listened, undef, undef, 0.1);
+        vec($listened, fileno($$_[3]), 1) = 1 for @spares;
+        # With the writer loaded, this waits for a request or a spare's start, whichever comes first.
+        my $found = select(my $ready = $listened, undef, undef, @warmSteps ? 0.1 : undef);
         next if $found < 0;
-        return if $found > 0;
+        if ($found > 0) {
+            my @asked = grep { vec($ready, fileno($$_[3]), 1) } @spares;
+            return unless @asked;
+            # The new server leaves this loop at once, for its own requests.
+            startSpare($_) and return for @asked;
+            next;
+        }
         my $step = shift @warmSteps;
         eval { $step->(); 1 } or print STDERR "warming the writer: $@";
     }
@@ -736,6 +756,58 @@ sub takeSlot {
     alarm 1;
 }
 
+sub takeSpares {
+    return unless $spareCount;
+    for my $index (0 .. $spareCount - 1) {
+        my @slot = (3 + 3 * $index, 4 + 3 * $index, 5 + 3 * $index);
+        my $in;
+        if (open($in, '<&=', $slot[0])) {
+            push @spares, [@slot, $in];
+        } else {
+            print STDERR "a spare set of streams is missing: $!\n";
+        }
+    }
+}
+
+# Gives the spare's first request to a server started from this one for it, or closes an unused spare.
+sub startSpare {
+    my ($spare) = @_;
+    @spares = grep { $_ != $spare } @spares;
+    my $first = readRequest($$spare[3]);
+    my $pid = -1;
+    if (defined $first) {
+        # Started at once, even before the writer is loaded here: a server that reads starts reading
+        # now, and each loads the writer while it is idle or at its first write.
+        my $number = cloneNumber();
+        $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
+        if ($pid == 0) {
+            # Nothing of the other sets stays here, and this server's streams become the spare's.
+            my @others = @spares;
+            @spares = ();
+            close($$_[3]) for @others;
+            closeDescriptors('>', map { @$_[1, 2] } @others);
+            my ($out, $err);
+            open(STDIN, '<&', $$spare[3]) or die "cannot take the spare's input: $!\n";
+            close($$spare[3]);
+            open($out, '>&=', $$spare[1]) and open($answers, '>&', $out)
+                or die "cannot take the spare's answers: $!\n";
+            open($err, '>&=', $$spare[2]) and open(STDERR, '>&', $err)
+                or die "cannot take the spare's errors: $!\n";
+            open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
+            binmode($_) for \*STDIN, $answers;
+            close($_) for $out, $err;
+            alarm 1;
+            writeAnswer(answerTo($first));
+            return 1;
+        }
+        print STDERR "could not start a spare server: $!\n" if $pid < 0;
+    }
+    # Closed here, the set's client sees it end, and starts a server anew if it still needs one.
+    close($$spare[3]);
+    closeDescriptors('>', @$spare[1, 2]);
+    return 0;
+}
+
 sub startPool {
     return unless $poolSize;
     # The writer, loaded once here, is every server's.
@@ -769,18 +841,23 @@ sub failureAnswer {
     return { ok => 0, kind => 'engine', message => outBytes($message) };
 }
 
-startPool();
-while (1) {
-    warmWhileIdle();
-    my $text = readRequest();
-    last unless defined $text;
-    my $answer = eval {
+sub answerTo {
+    my ($text) = @_;
+    return eval {
         my $request = $decoder->decode($text);
         die { kind => 'request', message => 'a request is not an object' } unless ref $request eq 'HASH';
         my $operation = $operations{$$request{op} // ''};
         die { kind => 'request', message => 'unknown operation' } unless $operation;
         $operation->($request);
     } || failureAnswer($@);
-    writeAnswer($answer);
+}
+
+startPool();
+takeSpares();
+while (1) {
+    warmWhileIdle();
+    my $text = readRequest();
+    last unless defined $text;
+    writeAnswer(answerTo($text));
 }
 endNow();

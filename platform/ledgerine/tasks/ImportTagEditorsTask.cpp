@@ -41,8 +41,9 @@ void ImportTagEditorsTask::run() {
     const size_t threads = std::clamp<size_t>(2 * concurrency, 1, std::max<size_t>(count, 1));
     std::atomic<size_t> next{0};
     std::atomic<size_t> finished{0};
-    // All the processes the threads will use start loading now, side by side, and the tag catalogue
-    // that turns their answers into editors is read meanwhile, not when the first answer arrives.
+    // The engine's first process starts loading now (the others start from it as the requests need them),
+    // and the tag catalogue that turns their answers into editors is read meanwhile, not when the first
+    // answer arrives.
     engine->prepare(std::min(concurrency, count));
     if (count > 0) tagwright::TagItem::allCases();
 

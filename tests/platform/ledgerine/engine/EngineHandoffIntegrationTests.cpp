@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <future>
+#include <sched.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
@@ -83,6 +87,47 @@ TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt) {
         EXPECT_EQ(engine.processIDs(), std::vector<pid_t>{process.pid});
         EXPECT_FALSE(EngineHandoff::take(EngineHandoff::program, defaultArguments)) << "taken once only";
     }
+}
+
+std::string commandLine(pid_t pid) {
+    std::ifstream stream("/proc/" + std::to_string(pid) + "/cmdline");
+    return {(std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()};
+}
+
+// The launched server comes with spare streams, one for each further processor the program may use: the
+// pool that takes it over grows from it, rather than with servers that load the library anew.
+TEST(EngineHandoff, thePoolGrowsFromTheLaunchedProcess) {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    ASSERT_EQ(::sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    if (CPU_COUNT(&allowed) < 2) GTEST_SKIP() << "one processor: the launcher gives no spares";
+    const fs::path folder = fixtures::freshFolder("engine-handoff-growth");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+
+    const EngineHandoff::Process process = launched();
+    EngineHandoff::claim();
+    ExifToolEngine::Options options;
+    options.poolSize = 2;
+    options.growth.after = std::chrono::milliseconds(1);
+    // Processes that seem to run all the time they are busy.
+    options.processorTime = [](pid_t) { return std::chrono::steady_clock::now().time_since_epoch(); };
+    ExifToolEngine engine(options);
+    for (int round = 0; round < 20 && engine.processIDs().size() < 2; ++round) {
+        std::vector<std::future<std::string>> reads;
+        for (int index = 0; index < 16; ++index)
+            reads.push_back(std::async(std::launch::async,
+                                       [&] { return tagIn(engine.read(path), "File:FileType").raw.text; }));
+        for (auto& read : reads)
+            EXPECT_EQ(read.get(), "JPEG");
+    }
+    const std::vector<pid_t> all = engine.processIDs();
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_NE(std::find(all.begin(), all.end(), process.pid), all.end());
+    EXPECT_NE(commandLine(process.pid).find(std::string("--spare") + '\0'), std::string::npos)
+        << commandLine(process.pid);
+    for (const pid_t pid : all)
+        EXPECT_EQ(commandLine(pid), commandLine(process.pid)) << "started from the launched server";
 }
 
 TEST(EngineHandoff, thePhotoTheLauncherReadAheadIsServedFromThatRead) {

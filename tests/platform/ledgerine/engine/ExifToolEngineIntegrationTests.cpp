@@ -740,44 +740,79 @@ TEST(ExifToolEngineStart, processesStartedTogetherAreThisProgramsOwnAndAreReplac
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }
 
-TEST(ExifToolEngineStart, preparedProcessesServeTheFirstRequests) {
-    const fs::path folder = fixtures::freshFolder("engine-prepared");
+std::string commandLine(pid_t pid) {
+    std::ifstream stream("/proc/" + std::to_string(pid) + "/cmdline");
+    return {(std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()};
+}
+
+// The pool starts with one process; a burst of requests that wait for it grows the pool, up to its size,
+// with processes the first server starts from itself, while a single read, or a burst behind processes
+// that wait for a processor, does not.
+TEST(ExifToolEngineStart, thePoolGrowsForABurstBehindRunningProcessesOnly) {
+    const fs::path folder = fixtures::freshFolder("engine-growth");
     const fs::path path = folder / "a.jpg";
     fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    // Reads side by side; a process killed between requests fails the next request given to it.
+    const auto burst = [&](ExifToolEngine& engine, int mayFail = 0) {
+        std::vector<std::future<std::string>> reads;
+        for (int index = 0; index < 24; ++index)
+            reads.push_back(std::async(std::launch::async, [&] {
+                try {
+                    return raw(engine.read(path), "File:FileType");
+                } catch (const EngineError& error) {
+                    return std::string(error.code() == EngineError::Code::engineDied ? "died" : error.what());
+                }
+            }));
+        int died = 0;
+        for (auto& read : reads) {
+            const std::string type = read.get();
+            if (type == "died" && died++ < mayFail) continue;
+            EXPECT_EQ(type, "JPEG");
+        }
+    };
+    // Processes that seem to run all the time they are busy, or never; the burst's reads wait for them
+    // at once.
+    const auto running = [](pid_t) { return std::chrono::steady_clock::now().time_since_epoch(); };
+    const auto starved = [](pid_t) { return std::chrono::nanoseconds(0); };
 
     ExifToolEngine::Options options;
     options.poolSize = 3;
-    ExifToolEngine engine(options);
-    engine.prepare(1);
-    const std::vector<pid_t> first = engine.processIDs();
-    ASSERT_EQ(first.size(), 1u);
-    engine.prepare(1);
-    EXPECT_EQ(engine.processIDs(), first) << "one running process is ready for one request";
-    engine.prepare(10);
-    // The two further processes are one server that starts the other from itself: that one is known
-    // once it has answered.
-    const std::vector<pid_t> prepared = engine.processIDs();
-    ASSERT_EQ(prepared.size(), 2u) << "never more than the pool";
-    EXPECT_NE(std::find(prepared.begin(), prepared.end(), first.front()), prepared.end());
+    options.growth.after = std::chrono::milliseconds(1);
+    options.processorTime = running;
+    {
+        ExifToolEngine engine(options);
+        engine.prepare(10);
+        const std::vector<pid_t> first = engine.processIDs();
+        ASSERT_EQ(first.size(), 1u) << "the pool starts with one process";
+        EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
+        EXPECT_EQ(engine.processIDs(), first) << "a single read does not grow the pool";
 
-    std::vector<std::future<std::string>> reads;
-    for (int index = 0; index < 6; ++index)
-        reads.push_back(
-            std::async(std::launch::async, [&] { return raw(engine.read(path), "File:FileType"); }));
-    for (auto& read : reads)
-        EXPECT_EQ(read.get(), "JPEG");
-    EXPECT_FALSE(engine.version().empty());
-    const std::vector<pid_t> all = engine.processIDs();
-    ASSERT_EQ(all.size(), 3u) << "never more than the pool";
-    for (const pid_t pid : prepared)
-        EXPECT_NE(std::find(all.begin(), all.end(), pid), all.end())
-            << "the requests went to the prepared processes";
-    // The third is the prepared server's own: it runs as that server was started, with the pool's streams.
-    for (const pid_t pid : all) {
-        if (std::find(prepared.begin(), prepared.end(), pid) != prepared.end()) continue;
-        std::ifstream stream("/proc/" + std::to_string(pid) + "/cmdline");
-        const std::string command((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-        EXPECT_NE(command.find(std::string("--pool") + '\0' + "1"), std::string::npos) << command;
+        // Each burst grows it by at most one while a new process starts.
+        for (int round = 0; round < 20 && engine.processIDs().size() < 3; ++round)
+            burst(engine);
+        burst(engine);
+        const std::vector<pid_t> all = engine.processIDs();
+        ASSERT_EQ(all.size(), 3u) << "grown to its size, and never past it";
+        EXPECT_NE(std::find(all.begin(), all.end(), first.front()), all.end());
+        for (const pid_t pid : all) {
+            siginfo_t info{};
+            EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT), 0)
+                << pid << " is a child of this program";
+            // Started from the first server: it runs as that one was started, with its spare streams.
+            EXPECT_NE(commandLine(pid).find(std::string("--spare") + '\0' + "2"), std::string::npos)
+                << commandLine(pid);
+        }
+        // One killed is replaced, and the pool still serves a burst.
+        ::kill(all.back(), SIGKILL);
+        burst(engine, 1);
+        burst(engine);
+        EXPECT_LE(engine.processIDs().size(), 3u);
+    }
+    options.processorTime = starved;
+    {
+        ExifToolEngine engine(options);
+        burst(engine);
+        EXPECT_EQ(engine.processIDs().size(), 1u) << "no sibling for a process that waits for a processor";
     }
 }
 
