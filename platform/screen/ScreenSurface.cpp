@@ -427,37 +427,50 @@ void ScreenSurface::drawPiece(appkit::Window& window, cairo_t* cr, const cairo_r
 
 void ScreenSurface::keepBeyond(cairo_t* cr, cairo_region_t* damage) {
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    if (!clip) return;
+    // A clip of no rectangles: all of the damage is drawn, and the clip shows what it can.
+    if (!clip || clip->status != CAIRO_STATUS_SUCCESS) {
+        if (clip) cairo_rectangle_list_destroy(clip);
+        return;
+    }
     cairo_region_t* beyond = cairo_region_create();
-    const double height = displayHeight();
+    const int height = static_cast<int>(std::lround(displayHeight()));
     const int pieces = cairo_region_num_rectangles(damage);
     for (int i = 0; i < pieces; ++i) {
         cairo_rectangle_int_t piece;
         cairo_region_get_rectangle(damage, i, &piece);
         // Into the drawing area's coordinates, which the clip is in.
-        piece.y = static_cast<int>(std::lround(height)) - piece.y - piece.height;
+        piece.y = height - piece.y - piece.height;
         cairo_region_union_rectangle(beyond, &piece);
     }
-    if (clip->status == CAIRO_STATUS_SUCCESS) {
-        for (int i = 0; i < clip->num_rectangles; ++i) {
-            const auto& shown = clip->rectangles[i];
-            const cairo_rectangle_int_t inside{
-                static_cast<int>(std::ceil(shown.x)), static_cast<int>(std::ceil(shown.y)),
-                static_cast<int>(std::floor(shown.width)), static_cast<int>(std::floor(shown.height))};
-            cairo_region_subtract_rectangle(beyond, &inside);
-        }
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const auto& shown = clip->rectangles[i];
+        const cairo_rectangle_int_t inside{
+            static_cast<int>(std::ceil(shown.x)), static_cast<int>(std::ceil(shown.y)),
+            static_cast<int>(std::floor(shown.width)), static_cast<int>(std::floor(shown.height))};
+        cairo_region_subtract_rectangle(beyond, &inside);
     }
     cairo_rectangle_list_destroy(clip);
+    // Only what lies on the drawing area can be painted in a later frame; the rest is never seen.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_area, &allocation);
+    const cairo_rectangle_int_t area{0, 0, allocation.width, allocation.height};
     for (int i = 0; i < cairo_region_num_rectangles(beyond); ++i) {
         cairo_rectangle_int_t piece;
         cairo_region_get_rectangle(beyond, i, &piece);
-        gtk_widget_queue_draw_area(m_area, piece.x, piece.y, piece.width, piece.height);
-        // Back into the base coordinates: drawn in the frame that shows it.
-        const cairo_rectangle_int_t kept{piece.x,
-                                         static_cast<int>(std::lround(height)) - piece.y - piece.height,
-                                         piece.width, piece.height};
-        cairo_region_subtract_rectangle(damage, &kept);
-        cairo_region_union_rectangle(m_damage, &kept);
+        const cairo_rectangle_int_t base{piece.x, height - piece.y - piece.height, piece.width, piece.height};
+        cairo_region_subtract_rectangle(damage, &base);
+        cairo_region_t* later = cairo_region_create_rectangle(&piece);
+        cairo_region_intersect_rectangle(later, &area);
+        if (!cairo_region_is_empty(later)) {
+            cairo_rectangle_int_t shown;
+            cairo_region_get_extents(later, &shown);
+            gtk_widget_queue_draw_area(m_area, shown.x, shown.y, shown.width, shown.height);
+            // Back into the base coordinates: drawn in the frame that shows it.
+            const cairo_rectangle_int_t kept{shown.x, height - shown.y - shown.height, shown.width,
+                                             shown.height};
+            cairo_region_union_rectangle(m_damage, &kept);
+        }
+        cairo_region_destroy(later);
     }
     cairo_region_destroy(beyond);
 }
