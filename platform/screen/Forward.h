@@ -14,6 +14,7 @@ class ScreenDropTarget;
 class ScreenFileChooser;
 class ScreenInput;
 class ScreenMenu;
+class ScreenScratch;
 class ScreenSurface;
 class ScreenWindow;
 class ViewDump;

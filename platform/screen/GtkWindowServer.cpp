@@ -2,6 +2,7 @@
 
 #include "ScreenFileChooser.h"
 #include "ScreenMenu.h"
+#include "ScreenSurface.h"
 #include "ScreenWindow.h"
 #include "ViewDump.h"
 
@@ -34,7 +35,8 @@ void tileTables(const Ref<appkit::View>& view) {
 
 } // namespace
 
-GtkWindowServer::GtkWindowServer() : m_loop([this] { idleAfterWork(); }) {
+GtkWindowServer::GtkWindowServer()
+    : m_loop([this] { idleAfterWork(); }), m_scratch(std::make_unique<ScreenScratch>()) {
     // A test-only switch: the screen tests read where everything is from this file.
     if (const char* path = std::getenv("VL_SCREEN_DUMP"); path && *path) m_dumpPath = path;
 }

@@ -59,6 +59,8 @@ public:
     // A window's frame reached the screen; with what the model changed, or only what GTK asked again.
     void didDraw(bool showsChanges);
     void menuClosedOnScreen(appkit::Menu& menu);
+    // The image the windows draw their frames in, in turn.
+    ScreenScratch& scratch() { return *m_scratch; }
 
 private:
     void idleAfterWork();
@@ -71,6 +73,7 @@ private:
 
     MainLoopSource m_loop;
     ScreenAppearance m_appearance{[this] { appearanceDidChange(); }};
+    std::unique_ptr<ScreenScratch> m_scratch;
     std::map<const appkit::Window*, std::unique_ptr<ScreenWindow>> m_windows;
     std::map<const appkit::Popover*, std::unique_ptr<ScreenWindow>> m_popovers;
     std::map<const appkit::Menu*, std::unique_ptr<ScreenMenu>> m_menus;

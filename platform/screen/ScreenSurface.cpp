@@ -3,6 +3,8 @@
 #include "GtkWindowServer.h"
 #include "ScreenCoordinates.h"
 
+#include <gdk/gdkx.h>
+
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
@@ -23,6 +25,10 @@ namespace screen {
 
 namespace {
 
+// The most the scratch image holds: a band of a wide window's rows at a time, so that a window's first
+// frame faults in a few hundred pages, not thousands.
+constexpr std::int64_t bandBytes = std::int64_t{2} << 20;
+
 // Names the surface on its toplevel's GdkWindow.
 constexpr char invalidTargetKey[] = "velloran-screen-surface";
 
@@ -40,6 +46,10 @@ ScreenSurface::~ScreenSurface() {
         if (GdkWindow* gdk = gtk_widget_get_window(m_toplevel)) {
             gdk_window_set_invalidate_handler(gdk, nullptr);
             g_object_set_data(G_OBJECT(gdk), invalidTargetKey, nullptr);
+            if (m_copyGC) {
+                gdk_window_remove_filter(gdk, &onCopyExposed, this);
+                XFreeGC(GDK_WINDOW_XDISPLAY(gdk), m_copyGC);
+            }
         }
         g_signal_handlers_disconnect_by_data(m_toplevel, this);
     }
@@ -83,11 +93,11 @@ void ScreenSurface::scroll(const graphics::Rect& rect, graphics::Size offset) {
     const auto size = window->displaySize();
     const auto area = rect.intersection({{0, 0}, size});
     if (area.isNull() || area.isEmpty()) return;
-    const double pixelsHigh = size.height * (m_backing ? m_backing->scale() : 1);
+    const double pixelsHigh = size.height * m_drawnScale;
     const bool whole = area.integral() == area && std::round(offset.width) == offset.width &&
                        std::round(offset.height) == offset.height && std::round(pixelsHigh) == pixelsHigh;
-    // Inside a frame's layout, or with nothing to move yet, or by a part of a point: drawn again.
-    if (m_preparing || !m_backing || m_backing->size() != size || !whole ||
+    // Inside a frame's layout, or with nothing shown yet, or by a part of a point: drawn again.
+    if (m_preparing || m_drawnScale == 0 || m_drawnSize != size || !whole ||
         std::abs(offset.width) >= area.width() || std::abs(offset.height) >= area.height()) {
         invalidate(rect);
         return;
@@ -96,6 +106,17 @@ void ScreenSurface::scroll(const graphics::Rect& rect, graphics::Size offset) {
     const int dy = static_cast<int>(offset.height);
     const cairo_rectangle_int_t moved{static_cast<int>(area.minX()), static_cast<int>(area.minY()),
                                       static_cast<int>(area.width()), static_cast<int>(area.height())};
+    // What stays in sight, where it goes; the rest of the rectangle comes into sight.
+    cairo_region_t* kept = cairo_region_create_rectangle(&moved);
+    cairo_region_translate(kept, dx, dy);
+    cairo_region_intersect_rectangle(kept, &moved);
+    cairo_rectangle_int_t to;
+    cairo_region_get_extents(kept, &to);
+    if (!movePixels(to, dx, dy)) {
+        cairo_region_destroy(kept);
+        invalidate(rect);
+        return;
+    }
     // Damage not drawn yet moves with what it covers.
     cairo_region_t* inside = cairo_region_copy(m_damage);
     cairo_region_intersect_rectangle(inside, &moved);
@@ -104,31 +125,87 @@ void ScreenSurface::scroll(const graphics::Rect& rect, graphics::Size offset) {
     cairo_region_intersect_rectangle(inside, &moved);
     cairo_region_union(m_damage, inside);
     cairo_region_destroy(inside);
-    // What stays in sight, where it goes; the rest of the rectangle comes into sight.
-    cairo_region_t* kept = cairo_region_create_rectangle(&moved);
-    cairo_region_translate(kept, dx, dy);
-    cairo_region_intersect_rectangle(kept, &moved);
-    cairo_rectangle_int_t to;
-    cairo_region_get_extents(kept, &to);
+    // What GTK has yet to paint (an exposure, say) shows nothing worth moving: where it goes is drawn too.
+    if (!cairo_region_is_empty(m_invalid)) {
+        GtkAllocation allocation;
+        gtk_widget_get_allocation(m_area, &allocation);
+        const int height = static_cast<int>(std::lround(size.height));
+        cairo_region_t* unpainted = cairo_region_create();
+        for (int i = 0; i < cairo_region_num_rectangles(m_invalid); ++i) {
+            cairo_rectangle_int_t piece;
+            cairo_region_get_rectangle(m_invalid, i, &piece);
+            const cairo_rectangle_int_t base{piece.x - allocation.x,
+                                             height - (piece.y - allocation.y + piece.height), piece.width,
+                                             piece.height};
+            cairo_region_union_rectangle(unpainted, &base);
+        }
+        cairo_region_intersect_rectangle(unpainted, &moved);
+        cairo_region_translate(unpainted, dx, dy);
+        cairo_region_intersect_rectangle(unpainted, &moved);
+        cairo_region_union(m_damage, unpainted);
+        cairo_region_destroy(unpainted);
+    }
     cairo_region_t* uncovered = cairo_region_create_rectangle(&moved);
     cairo_region_subtract(uncovered, kept);
     cairo_region_union(m_damage, uncovered);
     cairo_region_destroy(uncovered);
     cairo_region_destroy(kept);
-    movePixels(to, dx, dy);
     auto widget = areaFromBase(displayHeight(), area);
     gtk_widget_queue_draw_area(m_area, static_cast<int>(widget.minX()), static_cast<int>(widget.minY()),
                                static_cast<int>(widget.width()), static_cast<int>(widget.height()));
 }
 
-void ScreenSurface::movePixels(const cairo_rectangle_int_t& to, int dx, int dy) {
-    cairo_surface_t* surface = m_backing->cairoSurface();
-    const int scale = static_cast<int>(std::lround(m_backing->scale()));
+bool ScreenSurface::movePixels(const cairo_rectangle_int_t& to, int dx, int dy) {
+    // The window's own pixels move, on the X server.
+    GdkWindow* gdk = m_toplevel ? gtk_widget_get_window(m_toplevel) : nullptr;
+    if (!gdk || !GDK_IS_X11_WINDOW(gdk) || !gtk_widget_get_mapped(m_area) || !m_invalid) return false;
+    const int scale = m_drawnScale;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_area, &allocation);
+    const double height = displayHeight();
+    // In the X window's pixels, y down.
+    const int left = (allocation.x + to.x) * scale;
+    const int top = (allocation.y + static_cast<int>(std::lround(height)) - (to.y + to.height)) * scale;
+    Display* display = GDK_WINDOW_XDISPLAY(gdk);
+    const Window xid = GDK_WINDOW_XID(gdk);
+    if (!m_copyGC) {
+        XGCValues values{};
+        values.graphics_exposures = True;
+        m_copyGC = XCreateGC(display, xid, GCGraphicsExposures, &values);
+        gdk_window_add_filter(gdk, &onCopyExposed, this);
+    }
+    // What the source lacks on the server (covered by another window, say) comes back as exposures.
+    XCopyArea(display, xid, xid, m_copyGC, left - dx * scale, top + dy * scale,
+              static_cast<unsigned>(to.width * scale), static_cast<unsigned>(to.height * scale), left, top);
+    if (m_shown) moveImagePixels(m_shown->cairoSurface(), m_shown->size().height, scale, to, dx, dy);
+    return true;
+}
+
+GdkFilterReturn ScreenSurface::onCopyExposed(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+    auto* event = static_cast<XEvent*>(xevent);
+    if (event->type != GraphicsExpose) return GDK_FILTER_CONTINUE;
+    auto* self = static_cast<ScreenSurface*>(data);
+    const auto& exposed = event->xgraphicsexpose;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(self->m_area, &allocation);
+    const int scale = std::max(1, self->m_drawnScale);
+    // Whole points of the drawing area, rounded out, then into the base coordinates.
+    const double x0 = std::floor(static_cast<double>(exposed.x) / scale) - allocation.x;
+    const double y0 = std::floor(static_cast<double>(exposed.y) / scale) - allocation.y;
+    const double x1 = std::ceil(static_cast<double>(exposed.x + exposed.width) / scale) - allocation.x;
+    const double y1 = std::ceil(static_cast<double>(exposed.y + exposed.height) / scale) - allocation.y;
+    self->invalidate({x0, self->displayHeight() - y1, x1 - x0, y1 - y0});
+    return GDK_FILTER_REMOVE;
+}
+
+void ScreenSurface::moveImagePixels(cairo_surface_t* surface, double pointsHigh, int scale,
+                                    const cairo_rectangle_int_t& to, int dx, int dy) {
+    cairo_surface_flush(surface);
     const int stride = cairo_image_surface_get_stride(surface);
-    // Where the base coordinates' top is in the backing's pixels, which the checks before made whole.
-    const int pixelHeight = static_cast<int>(std::lround(m_backing->size().height * m_backing->scale()));
+    // Where the base coordinates' top is in the image's pixels, which the checks before made whole.
+    const int pixelHeight = static_cast<int>(std::lround(pointsHigh * scale));
     unsigned char* data = cairo_image_surface_get_data(surface);
-    // The backing runs down from its top-left corner in pixels; the base coordinates run up.
+    // The image runs down from its top-left corner in pixels; the base coordinates run up.
     const int width = to.width * scale;
     const int rows = to.height * scale;
     const int left = to.x * scale;
@@ -184,45 +261,100 @@ gboolean ScreenSurface::onToplevelDraw(GtkWidget*, cairo_t* cr, gpointer data) {
     return FALSE;
 }
 
-std::unique_ptr<graphics::CairoContext> ScreenSurface::makeBacking(graphics::Size size, int scale) const {
-    // The display's own kind of image where it has one (shared memory with the X server), which reaches
-    // the screen without a copy.
-    GdkWindow* gdk = gtk_widget_get_window(m_area);
-    cairo_surface_t* image =
-        gdk ? gdk_window_create_similar_image_surface(gdk, CAIRO_FORMAT_ARGB32,
-                                                      static_cast<int>(std::ceil(size.width * scale)),
-                                                      static_cast<int>(std::ceil(size.height * scale)), 1)
-            : nullptr;
-    std::unique_ptr<graphics::CairoContext> backing;
+int ScreenScratch::rowsFor(int pixelWidth, int scale) const {
+    const int wide = std::max(pixelWidth, m_context ? m_context->pixelWidth() : 0);
+    const auto rows = static_cast<int>(bandBytes / (4 * static_cast<std::int64_t>(std::max(1, wide))));
+    return std::max(scale, rows / scale * scale);
+}
+
+graphics::CairoContext& ScreenScratch::context(GdkWindow* like, int pixelWidth, int pixelHeight, int scale) {
+    // Whole points, so that the pieces drawn in it stay on whole pixels.
+    const int width = (std::max(1, pixelWidth) + scale - 1) / scale;
+    const int height = (std::max(1, pixelHeight) + scale - 1) / scale;
+    if (m_context && m_context->scale() == scale && m_context->size().width >= width &&
+        m_context->size().height >= height)
+        return *m_context;
+    // Grown to the largest piece asked for yet, so that windows of a few sizes share it.
+    const double wide =
+        std::max<double>(width, m_context && m_context->scale() == scale ? m_context->size().width : 0);
+    const double high =
+        std::max<double>(height, m_context && m_context->scale() == scale ? m_context->size().height : 0);
+    m_context.reset();
+    cairo_surface_t* image = like ? gdk_window_create_similar_image_surface(like, CAIRO_FORMAT_ARGB32,
+                                                                            static_cast<int>(wide) * scale,
+                                                                            static_cast<int>(high) * scale, 1)
+                                  : nullptr;
     if (image && cairo_surface_status(image) == CAIRO_STATUS_SUCCESS &&
         cairo_surface_get_type(image) == CAIRO_SURFACE_TYPE_IMAGE &&
         cairo_image_surface_get_format(image) == CAIRO_FORMAT_ARGB32)
-        backing = graphics::CairoContext::forImageSurface(image, size.width, size.height, scale);
+        m_context = graphics::CairoContext::forImageSurface(image, wide, high, scale);
     if (image) cairo_surface_destroy(image);
-    return backing ? std::move(backing)
-                   : graphics::CairoContext::createImageSurface(size.width, size.height, scale);
+    if (!m_context) m_context = graphics::CairoContext::createImageSurface(wide, high, scale);
+    return *m_context;
 }
 
-bool ScreenSurface::render(appkit::Window& window, cairo_t* shownThrough) {
+bool ScreenSurface::draw(appkit::Window& window, cairo_t* cr, bool withinFrame) {
     const auto size = window.displaySize();
     const int scale = std::max(1, gtk_widget_get_scale_factor(m_area));
     window.setBackingScaleFactor(scale);
-    if (!m_backing || m_backing->size() != size || m_backing->scale() != scale) {
-        m_backing = makeBacking(size, scale);
+    if (m_drawnSize != size || m_drawnScale != scale) {
+        m_drawnSize = size;
+        m_drawnScale = scale;
+        m_shown = m_checkDamage ? graphics::CairoContext::createImageSurface(size.width, size.height, scale)
+                                : nullptr;
         invalidateAll();
     }
-    if (!hasPendingDamage()) return false;
+    const bool changes = hasPendingDamage();
+    // What GTK asks to paint, which the window no longer shows: in whole points of the base coordinates.
+    cairo_region_t* asked = cairo_region_create();
+    if (withinFrame) {
+        const double height = size.height;
+        auto add = [&](double x, double y, double width, double high) {
+            const double x0 = std::floor(x);
+            const double y0 = std::floor(height - (y + high));
+            const cairo_rectangle_int_t piece{static_cast<int>(x0), static_cast<int>(y0),
+                                              static_cast<int>(std::ceil(x + width) - x0),
+                                              static_cast<int>(std::ceil(height - y) - y0)};
+            if (piece.width > 0 && piece.height > 0) cairo_region_union_rectangle(asked, &piece);
+        };
+        cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+        if (clip && clip->status == CAIRO_STATUS_SUCCESS) {
+            for (int i = 0; i < clip->num_rectangles; ++i)
+                add(clip->rectangles[i].x, clip->rectangles[i].y, clip->rectangles[i].width,
+                    clip->rectangles[i].height);
+        } else {
+            double x1 = 0;
+            double y1 = 0;
+            double x2 = 0;
+            double y2 = 0;
+            cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+            add(x1, y1, x2 - x1, y2 - y1);
+        }
+        if (clip) cairo_rectangle_list_destroy(clip);
+        const cairo_rectangle_int_t bounds{0, 0, static_cast<int>(std::ceil(size.width)),
+                                           static_cast<int>(std::ceil(size.height))};
+        cairo_region_intersect_rectangle(asked, &bounds);
+    }
+    if (!changes && cairo_region_is_empty(asked)) {
+        cairo_region_destroy(asked);
+        return false;
+    }
     // Laying out may damage more; drawing itself damages nothing, or frames would follow frames.
-    m_preparing = true;
-    m_server.prepareForDisplay(window);
-    m_preparing = false;
+    if (changes) {
+        m_preparing = true;
+        m_server.prepareForDisplay(window);
+        m_preparing = false;
+    }
     cairo_region_t* damage = m_damage;
     m_damage = cairo_region_create();
-    if (shownThrough) queueBeyond(shownThrough, damage);
+    if (withinFrame) {
+        keepBeyond(cr, damage);
+        cairo_region_union(damage, asked);
+    }
+    cairo_region_destroy(asked);
     // Many small pieces cost more in walks of the tree than their union costs in pixels.
     constexpr int mostPieces = 6;
-    const int pieces = cairo_region_num_rectangles(damage);
-    if (pieces > mostPieces) {
+    if (cairo_region_num_rectangles(damage) > mostPieces) {
         cairo_rectangle_int_t extents;
         cairo_region_get_extents(damage, &extents);
         cairo_region_destroy(damage);
@@ -232,59 +364,113 @@ bool ScreenSurface::render(appkit::Window& window, cairo_t* shownThrough) {
     for (int i = 0; i < cairo_region_num_rectangles(damage); ++i) {
         cairo_rectangle_int_t piece;
         cairo_region_get_rectangle(damage, i, &piece);
-        const graphics::Rect rect{static_cast<double>(piece.x), static_cast<double>(piece.y),
-                                  static_cast<double>(piece.width), static_cast<double>(piece.height)};
-        m_backing->saveGState();
-        m_backing->clip(rect);
-        m_backing->setFillColor(graphics::Color::windowBackgroundColor());
-        m_backing->fill(rect);
-        window.display(*m_backing, rect);
-        m_backing->restoreGState();
+        // Into the window's pixels, y down, whole, within the window.
+        const double top = (size.height - (piece.y + piece.height)) * scale;
+        const int x0 = std::max(0, piece.x * scale);
+        const int y0 = std::max(0, static_cast<int>(std::floor(top)));
+        const int x1 =
+            std::min(static_cast<int>(std::ceil(size.width * scale)), (piece.x + piece.width) * scale);
+        const int y1 = std::min(static_cast<int>(std::ceil(size.height * scale)),
+                                static_cast<int>(std::ceil(top + piece.height * scale)));
+        if (x1 <= x0 || y1 <= y0) continue;
+        // In bands of rows: a small scratch image costs less to fault in than another walk of the views.
+        const int rows = m_server.scratch().rowsFor(x1 - x0, scale);
+        for (int band = y0; band < y1; band += rows)
+            drawPiece(window, cr, {x0, band, x1 - x0, std::min(rows, y1 - band)}, scale);
     }
     cairo_region_destroy(damage);
-    if (m_checkDamage) checkDamage(window, scale);
+    if (m_checkDamage && m_shown && !hasPendingDamage()) checkDamage(window, scale);
     m_drawing = false;
-    return true;
+    return changes;
 }
 
-void ScreenSurface::present(cairo_t* cr) {
-    const double scale = m_backing->scale();
+void ScreenSurface::drawPiece(appkit::Window& window, cairo_t* cr, const cairo_rectangle_int_t& pixels,
+                              int scale) {
+    const double height = window.displaySize().height;
+    auto& scratch =
+        m_server.scratch().context(gtk_widget_get_window(m_area), pixels.width, pixels.height, scale);
+    cairo_surface_t* image = scratch.cairoSurface();
+    // Until the X server has taken the last piece painted from it.
+    cairo_surface_flush(image);
+    // The piece in the base coordinates, its pixels at the scratch image's top-left corner.
+    const graphics::Rect rect{
+        static_cast<double>(pixels.x) / scale, height - static_cast<double>(pixels.y + pixels.height) / scale,
+        static_cast<double>(pixels.width) / scale, static_cast<double>(pixels.height) / scale};
+    scratch.saveGState();
+    scratch.translateBy(-rect.minX(), scratch.size().height - height + static_cast<double>(pixels.y) / scale);
+    scratch.clip(rect);
+    scratch.setFillColor(graphics::Color::windowBackgroundColor());
+    scratch.fill(rect);
+    window.display(scratch, rect);
+    scratch.restoreGState();
+    cairo_surface_flush(image);
+    auto paint = [&](cairo_t* onto) {
+        cairo_save(onto);
+        cairo_rectangle(onto, pixels.x, pixels.y, pixels.width, pixels.height);
+        cairo_clip(onto);
+        cairo_set_source_surface(onto, image, pixels.x, pixels.y);
+        cairo_pattern_set_filter(cairo_get_source(onto), CAIRO_FILTER_NEAREST);
+        cairo_set_operator(onto, CAIRO_OPERATOR_SOURCE);
+        cairo_paint(onto);
+        cairo_restore(onto);
+    };
     cairo_save(cr);
     cairo_scale(cr, 1.0 / scale, 1.0 / scale);
-    cairo_set_source_surface(cr, m_backing->cairoSurface(), 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
+    paint(cr);
     cairo_restore(cr);
+    if (m_shown) {
+        cairo_t* copy = cairo_create(m_shown->cairoSurface());
+        paint(copy);
+        cairo_destroy(copy);
+    }
 }
 
-void ScreenSurface::queueBeyond(cairo_t* cr, const cairo_region_t* damage) {
+void ScreenSurface::keepBeyond(cairo_t* cr, cairo_region_t* damage) {
     cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
-    if (!clip) return;
+    // A clip of no rectangles: all of the damage is drawn, and the clip shows what it can.
+    if (!clip || clip->status != CAIRO_STATUS_SUCCESS) {
+        if (clip) cairo_rectangle_list_destroy(clip);
+        return;
+    }
     cairo_region_t* beyond = cairo_region_create();
-    const double height = displayHeight();
+    const int height = static_cast<int>(std::lround(displayHeight()));
     const int pieces = cairo_region_num_rectangles(damage);
     for (int i = 0; i < pieces; ++i) {
         cairo_rectangle_int_t piece;
         cairo_region_get_rectangle(damage, i, &piece);
         // Into the drawing area's coordinates, which the clip is in.
-        piece.y = static_cast<int>(std::lround(height)) - piece.y - piece.height;
+        piece.y = height - piece.y - piece.height;
         cairo_region_union_rectangle(beyond, &piece);
     }
-    if (clip->status == CAIRO_STATUS_SUCCESS) {
-        for (int i = 0; i < clip->num_rectangles; ++i) {
-            const auto& shown = clip->rectangles[i];
-            const cairo_rectangle_int_t inside{
-                static_cast<int>(std::ceil(shown.x)), static_cast<int>(std::ceil(shown.y)),
-                static_cast<int>(std::floor(shown.width)), static_cast<int>(std::floor(shown.height))};
-            cairo_region_subtract_rectangle(beyond, &inside);
-        }
+    for (int i = 0; i < clip->num_rectangles; ++i) {
+        const auto& shown = clip->rectangles[i];
+        const cairo_rectangle_int_t inside{
+            static_cast<int>(std::ceil(shown.x)), static_cast<int>(std::ceil(shown.y)),
+            static_cast<int>(std::floor(shown.width)), static_cast<int>(std::floor(shown.height))};
+        cairo_region_subtract_rectangle(beyond, &inside);
     }
     cairo_rectangle_list_destroy(clip);
+    // Only what lies on the drawing area can be painted in a later frame; the rest is never seen.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_area, &allocation);
+    const cairo_rectangle_int_t area{0, 0, allocation.width, allocation.height};
     for (int i = 0; i < cairo_region_num_rectangles(beyond); ++i) {
         cairo_rectangle_int_t piece;
         cairo_region_get_rectangle(beyond, i, &piece);
-        gtk_widget_queue_draw_area(m_area, piece.x, piece.y, piece.width, piece.height);
+        const cairo_rectangle_int_t base{piece.x, height - piece.y - piece.height, piece.width, piece.height};
+        cairo_region_subtract_rectangle(damage, &base);
+        cairo_region_t* later = cairo_region_create_rectangle(&piece);
+        cairo_region_intersect_rectangle(later, &area);
+        if (!cairo_region_is_empty(later)) {
+            cairo_rectangle_int_t shown;
+            cairo_region_get_extents(later, &shown);
+            gtk_widget_queue_draw_area(m_area, shown.x, shown.y, shown.width, shown.height);
+            // Back into the base coordinates: drawn in the frame that shows it.
+            const cairo_rectangle_int_t kept{shown.x, height - shown.y - shown.height, shown.width,
+                                             shown.height};
+            cairo_region_union_rectangle(m_damage, &kept);
+        }
+        cairo_region_destroy(later);
     }
     cairo_region_destroy(beyond);
 }
@@ -310,7 +496,8 @@ void ScreenSurface::checkDamage(appkit::Window& window, int scale) {
     auto whole = graphics::CairoContext::createImageSurface(size.width, size.height, scale);
     whole->clear(graphics::Color::windowBackgroundColor());
     window.display(*whole);
-    cairo_surface_t* shown = m_backing->cairoSurface();
+    cairo_surface_t* shown = m_shown->cairoSurface();
+    cairo_surface_flush(shown);
     cairo_surface_t* expected = whole->cairoSurface();
     const int width = cairo_image_surface_get_width(shown);
     const int height = cairo_image_surface_get_height(shown);

@@ -11,17 +11,41 @@
 
 #include <memory>
 
+struct _XGC;
+
 namespace screen {
 
-// A window's pixels and what of them must be drawn again. The pixels live in an image surface drawn by
-// the same Cairo code that writes --snapshot PNGs, at the drawing area's scale factor, so that the
-// screen and a snapshot show the same pixels. Only what the model reported is drawn again, each damaged
-// rectangle with only the views that meet it, and a frame copies the pixels to the screen. That image
-// is the window's double buffer: a toplevel paints straight into its X window, clipped to what GTK was
-// asked to paint, instead of through GTK's own buffer, which costs the X server a new pixmap, a fill and
-// a copy of it every frame. With VL_SCREEN_CHECK_DAMAGE=1 every frame is also drawn whole and compared:
-// a change the model did not report is logged with the views there. Damage is kept in the model's base
-// coordinates, in whole points.
+// The image every window of the program draws its frames in, one after another on the main thread: a
+// frame's pixels go to its window before the next frame is drawn, so one image the size of the largest
+// piece drawn serves them all, instead of an image of each window's size that each new window would fault
+// in and the X server take again. It is the display's own kind of image where it has one (shared memory
+// with the X server), which reaches the screen without a copy.
+class ScreenScratch {
+public:
+    ScreenScratch() = default;
+    ScreenScratch(const ScreenScratch&) = delete;
+    ScreenScratch& operator=(const ScreenScratch&) = delete;
+
+    // A context on at least this many pixels at the scale, like the window's images; its base space is
+    // the image's, y up, in points.
+    graphics::CairoContext& context(GdkWindow* like, int pixelWidth, int pixelHeight, int scale);
+    // How many rows of pixels this wide a piece is drawn in at a time.
+    int rowsFor(int pixelWidth, int scale) const;
+
+private:
+    std::unique_ptr<graphics::CairoContext> m_context;
+};
+
+// What of a window must be drawn again, and the drawing of it. The pixels are drawn by the same Cairo
+// code that writes --snapshot PNGs, at the drawing area's scale factor, so that the screen and a snapshot
+// show the same pixels. Only what the model reported, and what the X server or GTK asked to paint again,
+// is drawn, each piece with only the views that meet it, in the program's one scratch image and from
+// there onto the window. A toplevel paints straight into its X window, clipped to what GTK was asked to
+// paint, instead of through GTK's own buffer, which costs the X server a new pixmap, a fill and a copy of
+// it every frame; the window's own pixels are its only copy, and a scroll moves them there. With
+// VL_SCREEN_CHECK_DAMAGE=1 a copy of what each window shows is kept beside it, and every frame is also
+// drawn whole and compared: a change the model did not report is logged with the views there. Damage is
+// kept in the model's base coordinates, in whole points.
 class ScreenSurface {
 public:
     ScreenSurface(GtkWindowServer& server, const Weak<appkit::Window>& window, GtkWidget* area);
@@ -40,34 +64,44 @@ public:
     void scroll(const graphics::Rect& rect, graphics::Size offset);
     bool hasPendingDamage() const;
 
-    // Draws the damage into the pixels; false when there was none. Damage outside the clip of the frame
-    // it shows through, if any, is asked for again.
-    bool render(appkit::Window& window, cairo_t* shownThrough);
-    // Copies the pixels to the window, within the context's clip.
-    void present(cairo_t* cr);
+    // Draws the damage, and within GTK's frame what its clip asks again, and paints it onto the window
+    // through the context (in the drawing area's coordinates); false when the model had no damage.
+    // Damage outside the clip of GTK's frame is left for another frame, which it asks for.
+    bool draw(appkit::Window& window, cairo_t* cr, bool withinFrame);
 
 private:
     static void onToplevelRealize(GtkWidget*, gpointer self);
     static void onInvalidate(GdkWindow* window, cairo_region_t* region);
     static gboolean onToplevelDraw(GtkWidget*, cairo_t* cr, gpointer self);
+    // What a move on the X server could not copy, covered there, is drawn again.
+    static GdkFilterReturn onCopyExposed(GdkXEvent* event, GdkEvent*, gpointer self);
 
     double displayHeight() const;
-    std::unique_ptr<graphics::CairoContext> makeBacking(graphics::Size size, int scale) const;
+    // Draws a rectangle of the base coordinates, whole in pixels, in the scratch image and paints it.
+    void drawPiece(appkit::Window& window, cairo_t* cr, const cairo_rectangle_int_t& pixels, int scale);
     void checkDamage(appkit::Window& window, int scale);
-    // Asks GTK for another frame for the damage that the clip of this one leaves out.
-    void queueBeyond(cairo_t* cr, const cairo_region_t* damage);
-    // Moves the pixels of a rectangle of the base coordinates, in whole points.
-    void movePixels(const cairo_rectangle_int_t& to, int dx, int dy);
+    // Keeps for another frame the damage that the clip of this one leaves out, and asks GTK for it.
+    void keepBeyond(cairo_t* cr, cairo_region_t* damage);
+    // Moves the pixels of a rectangle of the base coordinates, in whole points, on the window (and in
+    // the checked copy); false when the window's pixels cannot be moved there.
+    bool movePixels(const cairo_rectangle_int_t& to, int dx, int dy);
+    static void moveImagePixels(cairo_surface_t* surface, double pointsHigh, int scale,
+                                const cairo_rectangle_int_t& to, int dx, int dy);
 
     GtkWindowServer& m_server;
     Weak<appkit::Window> m_window;
     GtkWidget* m_area{nullptr};
     GtkWidget* m_toplevel{nullptr};
-    std::unique_ptr<graphics::CairoContext> m_backing;
+    // The size and scale of the last frame: a new one is drawn whole.
+    graphics::Size m_drawnSize;
+    int m_drawnScale{0};
+    // What the window shows, kept only to check the damage.
+    std::unique_ptr<graphics::CairoContext> m_shown;
     cairo_region_t* m_damage{nullptr};
     // What GTK was asked to paint of the toplevel since its last frame, in its coordinates: the X server's
     // exposures and GTK's own invalidations as well as the model's damage.
     cairo_region_t* m_invalid{nullptr};
+    _XGC* m_copyGC{nullptr};
     bool m_drawing{false};
     bool m_preparing{false};
     bool m_checkDamage{false};

@@ -306,18 +306,18 @@ bool ScreenWindow::hasPendingDamage() const {
 void ScreenWindow::displayNow() {
     auto window = m_window.lock();
     if (!window || !m_toplevel || !gtk_widget_get_mapped(m_area)) return;
-    if (!m_surface->render(*window, nullptr)) return;
     // Until the X server says the window is mapped GTK holds its frames back; the pixels go to the window
-    // at once, and GTK's first frame, a little later, shows them again. A window manager that has not
-    // mapped the window yet leaves them out, and that frame brings them.
+    // at once. A window manager that has not mapped the window yet leaves them out, and GTK's first
+    // frame, which paints the whole window, brings them.
     GtkAllocation allocation;
     gtk_widget_get_allocation(m_area, &allocation);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     cairo_t* cr = gdk_cairo_create(gtk_widget_get_window(m_toplevel));
     G_GNUC_END_IGNORE_DEPRECATIONS
     cairo_translate(cr, allocation.x, allocation.y);
-    m_surface->present(cr);
+    const bool drawn = m_surface->draw(*window, cr, false);
     cairo_destroy(cr);
+    if (!drawn) return;
     gdk_display_flush(gtk_widget_get_display(m_toplevel));
     m_server.didDraw(true);
 }
@@ -330,9 +330,7 @@ gboolean ScreenWindow::onDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 void ScreenWindow::draw(cairo_t* cr) {
     auto window = m_window.lock();
     if (!window) return;
-    const bool showsChanges = m_surface->render(*window, cr);
-    m_surface->present(cr);
-    m_server.didDraw(showsChanges);
+    m_server.didDraw(m_surface->draw(*window, cr, true));
 }
 
 gboolean ScreenWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer data) {
