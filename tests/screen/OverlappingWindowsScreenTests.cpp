@@ -21,6 +21,7 @@
 
 namespace {
 
+using screentest::loadedExtensionWindows;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
 
@@ -73,13 +74,6 @@ const nlohmann::json* windowOf(const ScreenDump& dump, const std::string& name) 
             window.value("title", std::string()).find(name) != std::string::npos)
             return &window;
     return nullptr;
-}
-
-std::size_t loadedExtensionWindows(const ScreenDump& dump) {
-    std::size_t count = 0;
-    for (const auto* table : dump.findAll(ScreenDump::outlet("valueTableView")))
-        if (ScreenDump::rowCount(*table) > 3) ++count;
-    return count;
 }
 
 } // namespace

@@ -17,19 +17,12 @@
 
 namespace {
 
+using screentest::loadedExtensionWindows;
 using screentest::ScreenDump;
 using screentest::ScreenProgram;
 
 std::string secondPhotoFolder(const std::string& name) {
     return VL_TEST_TMP "/screen/second-photo/" + name;
-}
-
-// The extension's windows the dump shows with their tables loaded.
-std::size_t loadedExtensionWindows(const ScreenDump& dump) {
-    std::size_t count = 0;
-    for (const auto* table : dump.findAll(ScreenDump::outlet("valueTableView")))
-        if (ScreenDump::rowCount(*table) > 3) ++count;
-    return count;
 }
 
 std::size_t sheetCount(const ScreenDump& dump) {

@@ -28,6 +28,13 @@ std::set<long> selectedRows(const ScreenDump& dump) {
     return rows;
 }
 
+std::size_t loadedExtensionWindows(const ScreenDump& dump) {
+    std::size_t count = 0;
+    for (const auto* table : dump.findAll(ScreenDump::outlet("valueTableView")))
+        if (ScreenDump::rowCount(*table) > 3) ++count;
+    return count;
+}
+
 const nlohmann::json* quickLookPanel(const ScreenDump& dump) {
     for (const auto& window : dump.windows())
         if (window.value("title", std::string()) == "Quick Look") return &window;

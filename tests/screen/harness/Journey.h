@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <set>
@@ -31,6 +32,9 @@ bool showsTheExtensionTable(const ScreenDump& dump);
 // The extension window's table of tag values, and the rows of it that show as selected.
 const nlohmann::json* valueTable(const ScreenDump& dump);
 std::set<long> selectedRows(const ScreenDump& dump);
+
+// The extension's windows the dump shows with their tables loaded.
+std::size_t loadedExtensionWindows(const ScreenDump& dump);
 
 // The Quick Look panel: the window titled so; none while it is closed.
 const nlohmann::json* quickLookPanel(const ScreenDump& dump);
