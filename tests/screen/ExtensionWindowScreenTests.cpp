@@ -14,7 +14,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
 namespace {
@@ -34,12 +33,7 @@ std::string extensionWindowFolder(const std::string& name) {
 // The same photo written to a PNG by --snapshot, with no display, as the command's own output.
 std::string snapshotOf(const std::string& photo, const std::string& folder) {
     const std::string png = folder + "/snapshot.png";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY VL_HIDE_CARET=1 XDG_CONFIG_HOME='" +
-                                folder + "/snapshot-config' XDG_DATA_HOME='" + folder +
-                                "/snapshot-data' timeout 120 '" + VL_HOST_COMMAND + "' --snapshot '" + png +
-                                "' '" + photo + "' > /dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+    EXPECT_TRUE(screentest::writeSnapshot(photo, png, folder));
     return png;
 }
 

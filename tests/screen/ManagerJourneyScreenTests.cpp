@@ -69,7 +69,7 @@ std::vector<ShownRow> shownRows(const nlohmann::json& table) {
 }
 
 // The first text of each shown row: the names a person reads down the list.
-std::vector<std::string> rowNames(const nlohmann::json* table) {
+std::vector<std::string> tableRowNames(const nlohmann::json* table) {
     std::vector<std::string> names;
     if (!table) return names;
     for (const auto& row : shownRows(*table))
@@ -172,7 +172,7 @@ TEST(PresetJourneyOnScreen, aSearchAndReplacePresetMadeInTheWizardReplacesTheTex
         display.click(ScreenDump::clickPoint(wizard->at(ScreenDump::outlet("searchField").in("sheet"))));
         display.type("EXIF Artist");
         auto found = program.waitForNewerDump(*wizard, [](const ScreenDump& later) {
-            return rowNames(later.find(ScreenDump::identifier("tags").in("sheet"))) ==
+            return tableRowNames(later.find(ScreenDump::identifier("tags").in("sheet"))) ==
                    std::vector<std::string>{"Artist"};
         });
         ASSERT_TRUE(found) << "the search did not find the one EXIF Artist\n" << program.log();
@@ -298,7 +298,7 @@ namespace {
 
 // The preset manager's outline as a person reads it: group and preset names, top to bottom.
 std::vector<std::string> outlineNames(const ScreenDump& dump) {
-    return rowNames(dump.find(ScreenDump::identifier("presets").in("window")));
+    return tableRowNames(dump.find(ScreenDump::identifier("presets").in("window")));
 }
 
 // The store's groups as "Group(preset,preset)", in order.
@@ -472,7 +472,7 @@ namespace {
 
 // The keyword outline's names, top to bottom.
 std::vector<std::string> keywordNames(const ScreenDump& dump) {
-    return rowNames(dump.find(ScreenDump::identifier("keywords").in("window")));
+    return tableRowNames(dump.find(ScreenDump::identifier("keywords").in("window")));
 }
 
 // Picks an item of the keyword window's Files menu, and waits for the chooser it opens.

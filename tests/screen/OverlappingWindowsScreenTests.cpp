@@ -35,12 +35,9 @@ bool runs(const std::string& command) {
 }
 
 // The photo written to a PNG by --snapshot, with no display.
-graphics::Bitmap snapshotOf(const std::string& photo, const std::string& png, const std::string& folder) {
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY VL_HIDE_CARET=1 XDG_CONFIG_HOME='" +
-                                folder + "/snapshot-config' XDG_DATA_HOME='" + folder +
-                                "/snapshot-data' timeout 120 '" + VL_HOST_COMMAND + "' --snapshot '" + png +
-                                "' '" + photo + "' > /dev/null 2>&1";
-    EXPECT_TRUE(runs(command)) << command;
+graphics::Bitmap snapshotPicture(const std::string& photo, const std::string& png,
+                                 const std::string& folder) {
+    EXPECT_TRUE(screentest::writeSnapshot(photo, png, folder));
     return graphics::decodeImageFile(png);
 }
 
@@ -88,8 +85,8 @@ TEST(OverlappingWindowsOnScreen, eachShowsItsOwnPicturesAlsoWhereTheOtherCovered
     ASSERT_TRUE(runs("exiftool -q -overwrite_original -Make='Another Maker' -Model='Other Camera' "
                      "-GPSLatitude=35.68 -GPSLatitudeRef=N -GPSLongitude=139.76 -GPSLongitudeRef=E '" +
                      photos[1] + "' > /dev/null 2>&1"));
-    const std::vector<graphics::Bitmap> expected{snapshotOf(photos[0], folder + "/north.png", folder),
-                                                 snapshotOf(photos[1], folder + "/south.png", folder)};
+    const std::vector<graphics::Bitmap> expected{snapshotPicture(photos[0], folder + "/north.png", folder),
+                                                 snapshotPicture(photos[1], folder + "/south.png", folder)};
 
     // Wide enough for both side by side.
     screentest::Desktop desktop({.sessionBus = screentest::SessionBusUse::ofItsOwn, .width = 2400});

@@ -7,7 +7,9 @@
 
 #include <graphics/ImageCodec.h>
 
+#include <cstdlib>
 #include <sstream>
+#include <sys/wait.h>
 
 namespace screentest {
 
@@ -26,6 +28,17 @@ std::set<long> selectedRows(const ScreenDump& dump) {
         for (const auto& row : table->value("rows", nlohmann::json::array()))
             if (row.value("selected", false)) rows.insert(row.value("row", -1L));
     return rows;
+}
+
+::testing::AssertionResult writeSnapshot(const std::string& photo, const std::string& png,
+                                         const std::string& folder) {
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY VL_HIDE_CARET=1 XDG_CONFIG_HOME='" +
+                                folder + "/snapshot-config' XDG_DATA_HOME='" + folder +
+                                "/snapshot-data' timeout 120 '" + VL_HOST_COMMAND + "' --snapshot '" + png +
+                                "' '" + photo + "' > /dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << command;
 }
 
 std::size_t loadedExtensionWindows(const ScreenDump& dump) {

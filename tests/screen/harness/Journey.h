@@ -63,6 +63,11 @@ void writeScreenPicture(XDisplay& display, const graphics::Rect& rect, const std
 // The lines of the program's output that are JSON objects: what its sheets handed back.
 std::vector<nlohmann::json> printedJSON(const std::string& log);
 
+// Runs the command with --snapshot on the photo, with no display and settings of its own in the folder,
+// writing the picture to the PNG; the failure names the command.
+::testing::AssertionResult writeSnapshot(const std::string& photo, const std::string& png,
+                                         const std::string& folder);
+
 // How the program must end.
 enum class Ending {
     // With status 0.
