@@ -9,6 +9,9 @@
 #include <foundation/Joined.h>
 
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <sstream>
 
 namespace appkit {
@@ -173,14 +176,18 @@ Ref<foundation::Object> Prototype::instantiate(const Ref<foundation::Object>& ow
 
 // Loader
 
-InterfaceContents InterfaceLoader::loadString(std::string_view text, const std::string& fileName,
-                                              const Ref<foundation::Object>& owner) {
-    InterfaceJSON document;
+namespace {
+
+InterfaceJSON parsedInterface(std::string_view text, const std::string& fileName) {
     try {
-        document = InterfaceJSON::parse(text);
+        return InterfaceJSON::parse(text);
     } catch (const nlohmann::json::exception& error) {
         foundation::fatal("Interface file \"" + fileName + "\" is not valid JSON: " + error.what());
     }
+}
+
+InterfaceContents loadDocument(const InterfaceJSON& document, const std::string& fileName,
+                               const Ref<foundation::Object>& owner) {
     InterfaceContext context(fileName, owner);
     if (!document.is_object()) context.fail("the file must hold a JSON object");
     if (auto it = document.find("format");
@@ -198,7 +205,7 @@ InterfaceContents InterfaceLoader::loadString(std::string_view text, const std::
     if (objects == document.end() || !objects->is_array()) context.fail("the file needs an \"objects\" list");
     InterfaceContents contents;
     contents.fileName = fileName;
-    for (auto& description : *objects)
+    for (const auto& description : *objects)
         contents.topLevelObjects.push_back(context.build(description));
     context.connect();
     contents.objectsByID = context.objectsByID();
@@ -206,14 +213,43 @@ InterfaceContents InterfaceLoader::loadString(std::string_view text, const std::
     return contents;
 }
 
-InterfaceContents InterfaceLoader::loadFile(const std::string& path, const Ref<foundation::Object>& owner) {
+// A window or view opened again builds from its file's parse of the last time while the file holds the
+// same text: reading it costs little beside parsing it.
+std::shared_ptr<const InterfaceJSON> cachedInterface(const std::string& path, const std::string& fileName) {
+    struct Parse {
+        std::string text;
+        std::shared_ptr<const InterfaceJSON> document;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Parse> parses;
     std::ifstream in(path, std::ios::binary);
     if (!in) foundation::fatal("Interface file \"" + path + "\" cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::ostringstream read;
+    read << in.rdbuf();
+    std::string text = std::move(read).str();
+    {
+        std::lock_guard lock(mutex);
+        if (auto it = parses.find(path); it != parses.end() && it->second.text == text)
+            return it->second.document;
+    }
+    auto document = std::make_shared<const InterfaceJSON>(parsedInterface(text, fileName));
+    std::lock_guard lock(mutex);
+    parses[path] = Parse{std::move(text), document};
+    return document;
+}
+
+} // namespace
+
+InterfaceContents InterfaceLoader::loadString(std::string_view text, const std::string& fileName,
+                                              const Ref<foundation::Object>& owner) {
+    return loadDocument(parsedInterface(text, fileName), fileName, owner);
+}
+
+InterfaceContents InterfaceLoader::loadFile(const std::string& path, const Ref<foundation::Object>& owner) {
     auto name = path.substr(path.find_last_of('/') + 1);
     if (auto dot = name.find('.'); dot != std::string::npos) name.resize(dot);
-    return loadString(text.str(), name, owner);
+    const auto document = cachedInterface(path, name);
+    return loadDocument(*document, name, owner);
 }
 
 namespace {

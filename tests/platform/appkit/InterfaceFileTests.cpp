@@ -178,6 +178,27 @@ TEST_F(InterfaceFiles, prototypesMakeFreshConnectedCopiesEachTime) {
     EXPECT_EQ(AwakeView::awakened, 3);
 }
 
+TEST_F(InterfaceFiles, everyLoadBuildsFreshObjectsFromWhatTheFileHoldsThen) {
+    // A second window of one file is a window of its own; a file changed since, even to text of the same
+    // length, is read as it is now.
+    write("SampleWindow", kSampleWindow);
+    auto first = make<SampleWindowController>();
+    auto second = make<SampleWindowController>();
+    ASSERT_TRUE(first->window() && second->window());
+    EXPECT_NE(first->window(), second->window());
+    second->nameField->setStringValue("Tags");
+    EXPECT_EQ(first->nameField->stringValue(), "");
+    EXPECT_EQ(AwakeView::awakened, 2);
+
+    for (const std::string title : {"Simple", "Edited title"}) {
+        write("SampleWindow",
+              replaced(kSampleWindow, "\"title\": \"Sample\"", "\"title\": \"" + title + "\""));
+        auto changed = make<SampleWindowController>();
+        ASSERT_TRUE(changed->window());
+        EXPECT_EQ(changed->window()->title(), title);
+    }
+}
+
 namespace {
 
 class PaneViewController : public ViewController {
