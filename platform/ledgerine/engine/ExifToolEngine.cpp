@@ -184,6 +184,18 @@ bool isServerScript(const std::vector<std::string>& arguments) {
     return !arguments.empty() && fs::path(arguments.front()).filename() == EngineHandoff::serverName;
 }
 
+// The server script started with one more option, its pool or its spares, of `more.size()` processes
+// beyond the first, with a pair of streams for each; 0 when it started.
+int spawnServer(const std::string& program, std::vector<std::string> arguments, const char* option,
+                pid_t& pid, PipeEnds& ends, std::vector<PipeEnds>& more) {
+    arguments.insert(arguments.begin() + 1, {option, std::to_string(more.size())});
+    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    for (std::string& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    return spawnPiped(program.c_str(), argv.data(), pid, ends, more.data(), static_cast<int>(more.size()));
+}
+
 std::string frame(const std::string& body) {
     return std::to_string(body.size()) + "\n" + body;
 }
@@ -448,17 +460,10 @@ void ExifToolEngine::startFirst(Worker& worker) {
             spares = m_options.poolSize - 1;
     }
     if (spares == 0) return startAlone(worker);
-    std::vector<std::string> arguments = m_options.programArguments;
-    arguments.insert(arguments.begin() + 1, {"--spare", std::to_string(spares)});
-    std::vector<char*> argv{const_cast<char*>(m_options.program.c_str())};
-    for (std::string& argument : arguments)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
     pid_t pid = -1;
     PipeEnds ends;
     std::vector<PipeEnds> more(spares);
-    if (spawnPiped(m_options.program.c_str(), argv.data(), pid, ends, more.data(),
-                   static_cast<int>(more.size())) != 0)
+    if (spawnServer(m_options.program, m_options.programArguments, "--spare", pid, ends, more) != 0)
         return startAlone(worker);
     forgetStart(worker);
     worker.process.adopt(pid, ends);
@@ -517,17 +522,10 @@ void ExifToolEngine::startAlone(Worker& worker) {
 void ExifToolEngine::launchTogether(std::vector<Worker*> workers) {
     if (!workers.empty() && adoptHandedOver(*workers.front())) workers.erase(workers.begin());
     if (workers.size() > 1 && isServerScript(m_options.programArguments)) {
-        std::vector<std::string> arguments = m_options.programArguments;
-        arguments.insert(arguments.begin() + 1, {"--pool", std::to_string(workers.size() - 1)});
-        std::vector<char*> argv{const_cast<char*>(m_options.program.c_str())};
-        for (std::string& argument : arguments)
-            argv.push_back(argument.data());
-        argv.push_back(nullptr);
         pid_t pid = -1;
         PipeEnds ends;
         std::vector<PipeEnds> more(workers.size() - 1);
-        if (spawnPiped(m_options.program.c_str(), argv.data(), pid, ends, more.data(),
-                       static_cast<int>(more.size())) == 0) {
+        if (spawnServer(m_options.program, m_options.programArguments, "--pool", pid, ends, more) == 0) {
             for (size_t index = 0; index < workers.size(); ++index) {
                 Worker& worker = *workers[index];
                 forgetStart(worker);
