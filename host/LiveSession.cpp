@@ -101,11 +101,17 @@ void LiveSession::run() {
 }
 
 bool LiveSession::isOver() {
+    // Read before the report: a task that ends between the two is then still reported, where read after,
+    // it would be gone from the list unreported and its errors never shown.
+    const bool tasksLeft = !ledgerine::TaskManager::shared().tasks().empty();
     reportTaskErrors();
     if (showsWindows()) return false;
-    if (ledgerine::TaskManager::shared().tasks().empty()) return true;
-    showTaskMonitor();
-    return false;
+    if (tasksLeft) {
+        showTaskMonitor();
+        return false;
+    }
+    std::lock_guard lock(m_startedMutex);
+    return m_started.empty();
 }
 
 void LiveSession::reportTaskErrors() {
