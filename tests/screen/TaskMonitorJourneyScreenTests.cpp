@@ -282,8 +282,10 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
     ASSERT_TRUE(changes.waitForWrites(photoCount / 10, 120))
         << "the edit wrote " << changes.writes().size() << " photos, and no more\n"
         << program.log();
-    const auto engines = program.children();
-    HeldEngines gate(descendants(program.pid()));
+    // The pool's later servers are forked from its first one: each process below the program may hold a
+    // write in hand.
+    const auto engines = descendants(program.pid());
+    HeldEngines gate(engines);
     display.click(ScreenDump::clickPoint(*cancelItem));
 
     // The cancel has been handled once the menu it was chosen from has gone from the screen, or at the
