@@ -46,22 +46,21 @@ ScreenSurface::~ScreenSurface() {
         if (GdkWindow* gdk = gtk_widget_get_window(m_toplevel)) {
             gdk_window_set_invalidate_handler(gdk, nullptr);
             g_object_set_data(G_OBJECT(gdk), invalidTargetKey, nullptr);
-            if (m_copyGC) {
-                gdk_window_remove_filter(gdk, &onCopyExposed, this);
-                XFreeGC(GDK_WINDOW_XDISPLAY(gdk), m_copyGC);
-            }
+            if (m_filtering) gdk_window_remove_filter(gdk, &onServerEvent, this);
+            if (m_copyGC) XFreeGC(GDK_WINDOW_XDISPLAY(gdk), m_copyGC);
         }
         g_signal_handlers_disconnect_by_data(m_toplevel, this);
     }
     if (m_damage) cairo_region_destroy(m_damage);
     if (m_invalid) cairo_region_destroy(m_invalid);
+    if (m_paintedAtOnce) cairo_region_destroy(m_paintedAtOnce);
 }
 
 void ScreenSurface::attachToplevel(GtkWidget* toplevel) {
     m_toplevel = toplevel;
     m_invalid = cairo_region_create();
+    m_paintedAtOnce = cairo_region_create();
     g_signal_connect(m_toplevel, "realize", G_CALLBACK(onToplevelRealize), this);
-    g_signal_connect(m_toplevel, "draw", G_CALLBACK(onToplevelDraw), this);
 }
 
 double ScreenSurface::displayHeight() const {
@@ -172,7 +171,6 @@ bool ScreenSurface::movePixels(const cairo_rectangle_int_t& to, int dx, int dy) 
         XGCValues values{};
         values.graphics_exposures = True;
         m_copyGC = XCreateGC(display, xid, GCGraphicsExposures, &values);
-        gdk_window_add_filter(gdk, &onCopyExposed, this);
     }
     // What the source lacks on the server (covered by another window, say) comes back as exposures.
     XCopyArea(display, xid, xid, m_copyGC, left - dx * scale, top + dy * scale,
@@ -181,21 +179,66 @@ bool ScreenSurface::movePixels(const cairo_rectangle_int_t& to, int dx, int dy) 
     return true;
 }
 
-GdkFilterReturn ScreenSurface::onCopyExposed(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+GdkFilterReturn ScreenSurface::onServerEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
     auto* event = static_cast<XEvent*>(xevent);
-    if (event->type != GraphicsExpose) return GDK_FILTER_CONTINUE;
     auto* self = static_cast<ScreenSurface*>(data);
-    const auto& exposed = event->xgraphicsexpose;
+    if (event->type == GraphicsExpose) {
+        const auto& exposed = event->xgraphicsexpose;
+        self->copyExposed({exposed.x, exposed.y, exposed.width, exposed.height});
+        return GDK_FILTER_REMOVE;
+    }
+    if (event->type == Expose) {
+        const auto& exposed = event->xexpose;
+        if (self->paintedSince(exposed.serial, {exposed.x, exposed.y, exposed.width, exposed.height}))
+            return GDK_FILTER_REMOVE;
+    }
+    return GDK_FILTER_CONTINUE;
+}
+
+void ScreenSurface::copyExposed(const cairo_rectangle_int_t& exposed) {
     GtkAllocation allocation;
-    gtk_widget_get_allocation(self->m_area, &allocation);
-    const int scale = std::max(1, self->m_drawnScale);
+    gtk_widget_get_allocation(m_area, &allocation);
+    const int scale = std::max(1, m_drawnScale);
     // Whole points of the drawing area, rounded out, then into the base coordinates.
     const double x0 = std::floor(static_cast<double>(exposed.x) / scale) - allocation.x;
     const double y0 = std::floor(static_cast<double>(exposed.y) / scale) - allocation.y;
     const double x1 = std::ceil(static_cast<double>(exposed.x + exposed.width) / scale) - allocation.x;
     const double y1 = std::ceil(static_cast<double>(exposed.y + exposed.height) / scale) - allocation.y;
-    self->invalidate({x0, self->displayHeight() - y1, x1 - x0, y1 - y0});
-    return GDK_FILTER_REMOVE;
+    invalidate({x0, displayHeight() - y1, x1 - x0, y1 - y0});
+}
+
+bool ScreenSurface::paintedSince(unsigned long serial, const cairo_rectangle_int_t& exposed) {
+    if (cairo_region_is_empty(m_paintedAtOnce)) return false;
+    // Request numbers wrap; the difference says which came first.
+    if (static_cast<long>(serial - m_paintedAtOnceSince) >= 0) {
+        // Painted before this exposure, perhaps where the X server showed nothing yet: it and every later
+        // one are drawn again.
+        cairo_region_destroy(m_paintedAtOnce);
+        m_paintedAtOnce = cairo_region_create();
+        return false;
+    }
+    return cairo_region_contains_rectangle(m_paintedAtOnce, &exposed) == CAIRO_REGION_OVERLAP_IN;
+}
+
+void ScreenSurface::paintingAtOnce(const GtkAllocation& allocation, const cairo_rectangle_int_t& pixels,
+                                   int scale) {
+    if (!m_invalid) return;
+    // What GTK was asked to paint there before is painted now: its next frame leaves it be. Only whole
+    // points, as GTK asks in points.
+    const int left = allocation.x + (pixels.x + scale - 1) / scale;
+    const int top = allocation.y + (pixels.y + scale - 1) / scale;
+    const int right = allocation.x + (pixels.x + pixels.width) / scale;
+    const int bottom = allocation.y + (pixels.y + pixels.height) / scale;
+    if (right > left && bottom > top) {
+        const cairo_rectangle_int_t points{left, top, right - left, bottom - top};
+        cairo_region_subtract_rectangle(m_invalid, &points);
+    }
+    GdkWindow* gdk = gtk_widget_get_window(m_toplevel);
+    if (!m_filtering || !gdk || !GDK_IS_X11_WINDOW(gdk)) return;
+    if (cairo_region_is_empty(m_paintedAtOnce)) m_paintedAtOnceSince = NextRequest(GDK_WINDOW_XDISPLAY(gdk));
+    const cairo_rectangle_int_t windowPixels{allocation.x * scale + pixels.x, allocation.y * scale + pixels.y,
+                                             pixels.width, pixels.height};
+    cairo_region_union_rectangle(m_paintedAtOnce, &windowPixels);
 }
 
 void ScreenSurface::moveImagePixels(cairo_surface_t* surface, double pointsHigh, int scale,
@@ -242,23 +285,16 @@ void ScreenSurface::onToplevelRealize(GtkWidget* widget, gpointer data) {
     if (!gdk) return;
     g_object_set_data(G_OBJECT(gdk), invalidTargetKey, data);
     gdk_window_set_invalidate_handler(gdk, &onInvalidate);
+    if (GDK_IS_X11_WINDOW(gdk)) {
+        auto* self = static_cast<ScreenSurface*>(data);
+        gdk_window_add_filter(gdk, &onServerEvent, self);
+        self->m_filtering = true;
+    }
 }
 
 void ScreenSurface::onInvalidate(GdkWindow* window, cairo_region_t* region) {
     if (auto* self = static_cast<ScreenSurface*>(g_object_get_data(G_OBJECT(window), invalidTargetKey)))
         cairo_region_union(self->m_invalid, region);
-}
-
-gboolean ScreenSurface::onToplevelDraw(GtkWidget*, cairo_t* cr, gpointer data) {
-    auto* self = static_cast<ScreenSurface*>(data);
-    // Unbuffered, GTK hands the whole window over: what it was asked to paint is what changes.
-    if (!cairo_region_is_empty(self->m_invalid)) {
-        gdk_cairo_region(cr, self->m_invalid);
-        cairo_clip(cr);
-        cairo_region_destroy(self->m_invalid);
-        self->m_invalid = cairo_region_create();
-    }
-    return FALSE;
 }
 
 int ScreenScratch::rowsFor(int pixelWidth, int scale) const {
@@ -302,25 +338,32 @@ bool ScreenSurface::draw(appkit::Window& window, cairo_t* cr, bool withinFrame) 
         m_drawnScale = scale;
         m_shown = m_checkDamage ? graphics::CairoContext::createImageSurface(size.width, size.height, scale)
                                 : nullptr;
+        if (m_paintedAtOnce) {
+            cairo_region_destroy(m_paintedAtOnce);
+            m_paintedAtOnce = cairo_region_create();
+        }
         invalidateAll();
     }
     const bool changes = hasPendingDamage();
-    // What GTK asks to paint, which the window no longer shows: in whole points of the base coordinates.
+    // What GTK was asked to paint since its last frame, which the window no longer shows, within what the
+    // frame may paint: in whole points of the base coordinates. The frame's clip alone is no guide, as GTK
+    // hands an unbuffered window over whole.
     cairo_region_t* asked = cairo_region_create();
     if (withinFrame) {
         const double height = size.height;
-        auto add = [&](double x, double y, double width, double high) {
+        auto add = [&](cairo_region_t* to, double x, double y, double width, double high) {
             const double x0 = std::floor(x);
             const double y0 = std::floor(height - (y + high));
             const cairo_rectangle_int_t piece{static_cast<int>(x0), static_cast<int>(y0),
                                               static_cast<int>(std::ceil(x + width) - x0),
                                               static_cast<int>(std::ceil(height - y) - y0)};
-            if (piece.width > 0 && piece.height > 0) cairo_region_union_rectangle(asked, &piece);
+            if (piece.width > 0 && piece.height > 0) cairo_region_union_rectangle(to, &piece);
         };
+        cairo_region_t* clipped = cairo_region_create();
         cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
         if (clip && clip->status == CAIRO_STATUS_SUCCESS) {
             for (int i = 0; i < clip->num_rectangles; ++i)
-                add(clip->rectangles[i].x, clip->rectangles[i].y, clip->rectangles[i].width,
+                add(clipped, clip->rectangles[i].x, clip->rectangles[i].y, clip->rectangles[i].width,
                     clip->rectangles[i].height);
         } else {
             double x1 = 0;
@@ -328,9 +371,25 @@ bool ScreenSurface::draw(appkit::Window& window, cairo_t* cr, bool withinFrame) 
             double x2 = 0;
             double y2 = 0;
             cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-            add(x1, y1, x2 - x1, y2 - y1);
+            add(clipped, x1, y1, x2 - x1, y2 - y1);
         }
         if (clip) cairo_rectangle_list_destroy(clip);
+        if (m_invalid) {
+            // In the toplevel's coordinates, y down.
+            GtkAllocation allocation;
+            gtk_widget_get_allocation(m_area, &allocation);
+            for (int i = 0; i < cairo_region_num_rectangles(m_invalid); ++i) {
+                cairo_rectangle_int_t piece;
+                cairo_region_get_rectangle(m_invalid, i, &piece);
+                add(asked, piece.x - allocation.x, piece.y - allocation.y, piece.width, piece.height);
+            }
+            cairo_region_destroy(m_invalid);
+            m_invalid = cairo_region_create();
+            cairo_region_intersect(asked, clipped);
+        } else {
+            cairo_region_union(asked, clipped);
+        }
+        cairo_region_destroy(clipped);
         const cairo_rectangle_int_t bounds{0, 0, static_cast<int>(std::ceil(size.width)),
                                            static_cast<int>(std::ceil(size.height))};
         cairo_region_intersect_rectangle(asked, &bounds);
@@ -361,6 +420,8 @@ bool ScreenSurface::draw(appkit::Window& window, cairo_t* cr, bool withinFrame) 
         damage = cairo_region_create_rectangle(&extents);
     }
     m_drawing = true;
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_area, &allocation);
     for (int i = 0; i < cairo_region_num_rectangles(damage); ++i) {
         cairo_rectangle_int_t piece;
         cairo_region_get_rectangle(damage, i, &piece);
@@ -373,6 +434,7 @@ bool ScreenSurface::draw(appkit::Window& window, cairo_t* cr, bool withinFrame) 
         const int y1 = std::min(static_cast<int>(std::ceil(size.height * scale)),
                                 static_cast<int>(std::ceil(top + piece.height * scale)));
         if (x1 <= x0 || y1 <= y0) continue;
+        if (!withinFrame) paintingAtOnce(allocation, {x0, y0, x1 - x0, y1 - y0}, scale);
         // In bands of rows: a small scratch image costs less to fault in than another walk of the views.
         const int rows = m_server.scratch().rowsFor(x1 - x0, scale);
         for (int band = y0; band < y1; band += rows)

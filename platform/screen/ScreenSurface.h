@@ -40,12 +40,13 @@ private:
 // code that writes --snapshot PNGs, at the drawing area's scale factor, so that the screen and a snapshot
 // show the same pixels. Only what the model reported, and what the X server or GTK asked to paint again,
 // is drawn, each piece with only the views that meet it, in the program's one scratch image and from
-// there onto the window. A toplevel paints straight into its X window, clipped to what GTK was asked to
-// paint, instead of through GTK's own buffer, which costs the X server a new pixmap, a fill and a copy of
-// it every frame; the window's own pixels are its only copy, and a scroll moves them there. With
-// VL_SCREEN_CHECK_DAMAGE=1 a copy of what each window shows is kept beside it, and every frame is also
-// drawn whole and compared: a change the model did not report is logged with the views there. Damage is
-// kept in the model's base coordinates, in whole points.
+// there onto the window. A toplevel paints straight into its X window what GTK was asked to paint and
+// nothing has painted since, instead of through GTK's own buffer, which costs the X server a new pixmap, a
+// fill and a copy of it every frame; the window's own pixels are its only copy, and a scroll moves them
+// there. Pixels painted at once, outside GTK's frames, are not painted again for an exposure the X server
+// sent before it had them. With VL_SCREEN_CHECK_DAMAGE=1 a copy of what each window shows is kept beside
+// it, and every frame is also drawn whole and compared: a change the model did not report is logged with
+// the views there. Damage is kept in the model's base coordinates, in whole points.
 class ScreenSurface {
 public:
     ScreenSurface(GtkWindowServer& server, const Weak<appkit::Window>& window, GtkWidget* area);
@@ -72,9 +73,16 @@ public:
 private:
     static void onToplevelRealize(GtkWidget*, gpointer self);
     static void onInvalidate(GdkWindow* window, cairo_region_t* region);
-    static gboolean onToplevelDraw(GtkWidget*, cairo_t* cr, gpointer self);
-    // What a move on the X server could not copy, covered there, is drawn again.
-    static GdkFilterReturn onCopyExposed(GdkXEvent* event, GdkEvent*, gpointer self);
+    // What a move on the X server could not copy, covered there, is drawn again; an exposure that pixels
+    // painted since have covered is not.
+    static GdkFilterReturn onServerEvent(GdkXEvent* event, GdkEvent*, gpointer self);
+    void copyExposed(const cairo_rectangle_int_t& windowPixels);
+    // Whether an exposure of the X window, sent when the request numbered here was the last one handled,
+    // lies within pixels painted after it.
+    bool paintedSince(unsigned long serial, const cairo_rectangle_int_t& windowPixels);
+    // Notes pixels of the drawing area about to be painted outside GTK's frames, which the X server shows
+    // at once.
+    void paintingAtOnce(const GtkAllocation& allocation, const cairo_rectangle_int_t& pixels, int scale);
 
     double displayHeight() const;
     // Draws a rectangle of the base coordinates, whole in pixels, in the scratch image and paints it.
@@ -102,6 +110,11 @@ private:
     // exposures and GTK's own invalidations as well as the model's damage.
     cairo_region_t* m_invalid{nullptr};
     _XGC* m_copyGC{nullptr};
+    bool m_filtering{false};
+    // The X window's pixels painted outside GTK's frames since the request numbered here: an exposure the
+    // X server sent before that request was handled is already painted over where it lies within them.
+    cairo_region_t* m_paintedAtOnce{nullptr};
+    unsigned long m_paintedAtOnceSince{0};
     bool m_drawing{false};
     bool m_preparing{false};
     bool m_checkDamage{false};

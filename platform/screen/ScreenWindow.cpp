@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace screen {
 
@@ -287,6 +288,16 @@ std::optional<graphics::Point> ScreenWindow::screenOrigin() const {
 
 // Drawing
 
+namespace {
+
+bool windowManagerMaps() {
+    GdkScreen* screen = gdk_screen_get_default();
+    if (!screen || !GDK_IS_X11_SCREEN(screen)) return false;
+    return std::string_view(gdk_x11_screen_get_window_manager_name(screen)) != "unknown";
+}
+
+} // namespace
+
 void ScreenWindow::invalidate(const graphics::Rect& rect) {
     m_surface->invalidate(rect);
 }
@@ -307,8 +318,10 @@ void ScreenWindow::displayNow() {
     auto window = m_window.lock();
     if (!window || !m_toplevel || !gtk_widget_get_mapped(m_area)) return;
     // Until the X server says the window is mapped GTK holds its frames back; the pixels go to the window
-    // at once. A window manager that has not mapped the window yet leaves them out, and GTK's first
-    // frame, which paints the whole window, brings them.
+    // at once, and the exposure of a window mapped before they came is not painted again. A window manager
+    // maps the window in its own time, after them: they would be lost, and its exposure paints it all, in
+    // GTK's first frame.
+    if (!m_placed && windowManagerMaps()) return;
     GtkAllocation allocation;
     gtk_widget_get_allocation(m_area, &allocation);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
