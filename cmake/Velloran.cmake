@@ -101,7 +101,8 @@ function(vl_pch_hosts)
   # on; every target is threaded anyway.
   add_compile_options(-pthread)
   set(dir "${PROJECT_BINARY_DIR}/pch")
-  file(WRITE "${dir}/library.cpp" "void vl_pch_host() {}\n")
+  # Written only when it changes, so that a configure again rebuilds nothing.
+  file(CONFIGURE OUTPUT "${dir}/library.cpp" CONTENT "void vl_pch_host() {}\n")
   add_library(vl_pch_library ${VL_LIBRARY_TYPE} "${dir}/library.cpp")
   # A shared library's <target>_EXPORTS would have to be defined in every library that reuses it.
   set_target_properties(vl_pch_library PROPERTIES DEFINE_SYMBOL "")
@@ -113,7 +114,7 @@ function(vl_pch_hosts)
     return()
   endif()
   # Executables, so that they are compiled position-independent exactly as the test binaries are.
-  file(WRITE "${dir}/test.cpp" "int main() { return 0; }\n")
+  file(CONFIGURE OUTPUT "${dir}/test.cpp" CONTENT "int main() { return 0; }\n")
   foreach(kind IN ITEMS test screen)
     add_executable(vl_pch_${kind} "${dir}/test.cpp")
     target_compile_options(vl_pch_${kind} PRIVATE ${VL_WARNINGS})
