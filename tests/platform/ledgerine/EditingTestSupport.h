@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EditionRuns.h"
+
 #include <ledgerine/engine/InMemoryEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/model/EditionManager.h>
@@ -25,12 +27,6 @@
 #include <vector>
 
 namespace ledgerine::testing {
-
-// Whether one of the errors names the text.
-inline bool mentions(const std::vector<std::string>& errors, std::string_view text) {
-    return std::any_of(errors.begin(), errors.end(),
-                       [&](const std::string& error) { return error.find(text) != std::string::npos; });
-}
 
 // The in-memory engine with what a real one does that it does not: writing a tag named by its catalogue
 // stream ("EXIF:Artist") where the file keeps it ("IFD0"), serving several requests at once (and telling
@@ -179,26 +175,11 @@ protected:
     virtual size_t engineConcurrency() const { return 1; }
 
     std::vector<foundation::Ref<TagEditor>> import(const std::vector<std::string>& paths) {
-        std::vector<TagStorageSource> sources(paths.begin(), paths.end());
-        auto task =
-            foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(std::move(sources)));
-        TaskManager::shared().add(task);
-        TaskManager::shared().runNow();
-        EXPECT_TRUE(task->errors().empty());
-        return task->result();
+        return importEditors(paths);
     }
-
-    foundation::Ref<EditionTask> edit(EditionTask::Edition edition) {
-        auto task = foundation::make<EditionTask>(std::nullopt, std::move(edition));
-        TaskManager::shared().add(task);
-        TaskManager::shared().runNow();
-        return task;
-    }
-
-    // What the file holds for the tag, as a fresh read gives it.
+    foundation::Ref<EditionTask> edit(EditionTask::Edition edition) { return runEdition(std::move(edition)); }
     std::optional<std::string> stored(const std::string& path, std::string_view tagName) {
-        return TagStorage::fromMetadata(m_engine->read(path))
-            .currentValue(*tagwright::TagName::fromRawValue(tagName));
+        return storedValue(*m_engine, path, tagName);
     }
 
     size_t writeCount() { return m_engine->writes().size(); }

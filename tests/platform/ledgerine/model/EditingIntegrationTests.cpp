@@ -1,3 +1,4 @@
+#include "EditionRuns.h"
 #include "Fixtures.h"
 #include "WriteStopPoint.h"
 
@@ -69,25 +70,12 @@ protected:
         return path;
     }
 
-    TagEditors import(const std::vector<fs::path>& paths) {
-        std::vector<TagStorageSource> sources(paths.begin(), paths.end());
-        auto task = foundation::make<ImportTagEditorsTask>(ImportTagEditorsTask::Settings(sources));
-        TaskManager::shared().add(task);
-        TaskManager::shared().runNow();
-        EXPECT_TRUE(task->errors().empty()) << ::testing::PrintToString(task->errors());
-        return task->result();
-    }
-
+    TagEditors import(const std::vector<fs::path>& paths) { return ledgerine::testing::importEditors(paths); }
     foundation::Ref<EditionTask> edit(EditionTask::Edition edition) {
-        auto task = foundation::make<EditionTask>(std::nullopt, std::move(edition));
-        TaskManager::shared().add(task);
-        TaskManager::shared().runNow();
-        return task;
+        return ledgerine::testing::runEdition(std::move(edition));
     }
-
-    // The tag as a fresh read of the file gives it.
     std::optional<std::string> stored(const fs::path& path, std::string_view name) {
-        return TagStorage::fromMetadata(m_engine->read(path)).currentValue(rawTag(name));
+        return ledgerine::testing::storedValue(*m_engine, path, name);
     }
 
     fs::path m_folder;

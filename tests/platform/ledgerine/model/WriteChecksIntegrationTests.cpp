@@ -1,3 +1,4 @@
+#include "EditionRuns.h"
 #include "Fixtures.h"
 
 #include <ledgerine/engine/ExifToolEngine.h>
@@ -35,10 +36,7 @@ constexpr std::string_view gif1x1{"GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xf
                                   "\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3b",
                                   35};
 
-bool mentions(const std::vector<std::string>& errors, std::string_view text) {
-    return std::any_of(errors.begin(), errors.end(),
-                       [&](const std::string& error) { return error.find(text) != std::string::npos; });
-}
+using ledgerine::testing::mentions;
 
 // What a write through the task manager and the real engine leaves in real files, read back from them.
 class WriteChecksIntegration : public ::testing::Test {
@@ -65,24 +63,12 @@ protected:
         return path;
     }
 
-    TagEditors import(const std::vector<fs::path>& paths) {
-        auto task = foundation::make<ImportTagEditorsTask>(
-            ImportTagEditorsTask::Settings(std::vector<TagStorageSource>(paths.begin(), paths.end())));
-        TaskManager::shared().add(task);
-        TaskManager::shared().runNow();
-        EXPECT_TRUE(task->errors().empty()) << ::testing::PrintToString(task->errors());
-        return task->result();
-    }
-
+    TagEditors import(const std::vector<fs::path>& paths) { return ledgerine::testing::importEditors(paths); }
     foundation::Ref<EditionTask> edit(EditionTask::Edition edition) {
-        auto task = foundation::make<EditionTask>(std::nullopt, std::move(edition));
-        TaskManager::shared().add(task);
-        TaskManager::shared().runNow();
-        return task;
+        return ledgerine::testing::runEdition(std::move(edition));
     }
-
     std::optional<std::string> stored(const fs::path& path, std::string_view name) {
-        return TagStorage::fromMetadata(m_engine->read(path)).currentValue(rawTag(name));
+        return ledgerine::testing::storedValue(*m_engine, path, name);
     }
 
     fs::path m_folder;
