@@ -438,6 +438,12 @@ void Window::displayIfNeeded() {
     if (auto* server = WindowServer::current()) server->windowDisplayIfNeeded(*this);
 }
 
+void Window::layoutIfNeeded() {
+    if (m_contentView) m_contentView->layoutSubtreeIfNeeded();
+    // Here, before the frame draws: damage found while drawing is not drawn in that frame.
+    updateFocusRing();
+}
+
 void Window::update() {
     if (m_toolbar) m_toolbar->validateVisibleItems();
     if (m_titlebarView) titlebarView();

@@ -191,6 +191,9 @@ public:
     // On a screen, draws what needs drawing now instead of at the next turn of the run loop: before the
     // main thread goes on to a long wait, the window shows what it has.
     void displayIfNeeded();
+    // Lays out what needs it, before a frame is drawn; the focus ring follows its view where the layout
+    // moved it.
+    void layoutIfNeeded();
 
     // First responder and editing
     Ref<Responder> firstResponder() const;

@@ -117,10 +117,8 @@ void GtkWindowServer::windowDisplayIfNeeded(appkit::Window& window) {
 }
 
 void GtkWindowServer::prepareForDisplay(appkit::Window& window) {
-    if (auto content = window.contentView()) {
-        content->layoutSubtreeIfNeeded();
-        tileTables(content);
-    }
+    window.layoutIfNeeded();
+    if (auto content = window.contentView()) tileTables(content);
 }
 
 void GtkWindowServer::modalSessionDidBegin(appkit::Window& window) {

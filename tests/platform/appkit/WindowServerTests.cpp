@@ -4,6 +4,7 @@
 #include <appkit/Button.h>
 #include <appkit/ClipView.h>
 #include <appkit/Event.h>
+#include <appkit/FocusRing.h>
 #include <appkit/Layer.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
@@ -30,6 +31,7 @@
 #include <graphics/CairoContext.h>
 #include <graphics/Color.h>
 #include <graphics/Image.h>
+#include <graphics/RecordingContext.h>
 
 #include <algorithm>
 #include <functional>
@@ -185,7 +187,7 @@ Parts makeParts() {
 
 // Lays the window out and fills its tables' rows, as a display pass does before drawing.
 void prepare(Parts& parts) {
-    parts.window->contentView()->layoutSubtreeIfNeeded();
+    parts.window->layoutIfNeeded();
     parts.table->tileIfNeeded();
 }
 
@@ -288,6 +290,35 @@ TEST_F(WindowServerTest, drawingOnlyWhatTheModelReportsShowsWhatDrawingTheWholeW
         EXPECT_TRUE(shown->bitmap() == drawnWhole(*parts.window)->bitmap()) << change.name;
         parts.window->close();
     }
+}
+
+TEST_F(WindowServerTest, theFocusRingFollowsItsViewWhereALayoutMovesIt) {
+    // Regression: the ring round the focused table followed its scroll view only as the window drew,
+    // when the screen takes no damage, so the ring's old and new places were not drawn again.
+    auto parts = makeParts();
+    ASSERT_TRUE(parts.window->makeFirstResponder(parts.table));
+    prepare(parts);
+    const auto was = FocusRing::coveredRect(*parts.window);
+    ASSERT_TRUE(was);
+    server.damage.clear();
+    parts.scroll->setFrame({20, 15, 360, 190});
+    prepare(parts);
+    const auto now = FocusRing::coveredRect(*parts.window);
+    ASSERT_TRUE(now);
+    ASSERT_NE(*now, *was);
+    // Before anything is drawn, as the screen takes damage.
+    auto damaged = [&](const graphics::Rect& rect) {
+        return std::any_of(server.damage.begin(), server.damage.end(),
+                           [&](const graphics::Rect& piece) { return piece.contains(rect); });
+    };
+    EXPECT_TRUE(damaged(*was)) << "where the ring was";
+    EXPECT_TRUE(damaged(*now)) << "where it is now";
+    graphics::RecordingContext context;
+    parts.window->display(context);
+    std::vector<graphics::Rect> strokes;
+    for (const auto& item : context.items(graphics::DisplayItem::Kind::stroke))
+        if (item.color == graphics::Color::keyboardFocusIndicatorColor()) strokes.push_back(item.baseRect());
+    EXPECT_EQ(strokes, std::vector<graphics::Rect>{now->insetBy(FocusRing::width / 2, FocusRing::width / 2)});
 }
 
 TEST_F(WindowServerTest, aChangeDamagesOnlyWhereTheScreenChanges) {
