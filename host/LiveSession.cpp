@@ -70,14 +70,24 @@ LiveSession::LiveSession() {
     m_taskRemoved =
         center.addObserver(ledgerine::TaskManager::didRemoveTaskNotification, manager,
                            foundation::OperationQueue::main(), [](const foundation::Notification&) {});
-    // Synchronous, so that no task can end before the session knows of it.
+    // Synchronous, on the thread that posts the notes: the session knows of a task as soon as its note
+    // comes, whatever the main thread is doing.
     m_taskStarted = center.addObserver(ledgerine::TaskManager::didAddTaskNotification, manager, nullptr,
                                        [this](const foundation::Notification& note) {
                                            auto task = ledgerine::TaskManager::task(note);
                                            if (!task) return;
                                            std::lock_guard lock(m_startedMutex);
                                            m_started.push_back(std::move(task));
+                                           m_lastAddHeard = std::max(m_lastAddHeard,
+                                                                     ledgerine::TaskManager::addNumber(note));
                                        });
+    // Tasks added before the session are not waited for; read once it listens, so that no add falls
+    // between the two.
+    {
+        const auto before = ledgerine::TaskManager::shared().listing().lastAddNumber;
+        std::lock_guard lock(m_startedMutex);
+        m_lastAddHeard = std::max(m_lastAddHeard, before);
+    }
     // Else its sheet would stay on the screen over nothing, waiting for an answer, and the run never end.
     m_windowClosing = center.addObserver(
         appkit::Window::willCloseNotification, nullptr, nullptr, [](const foundation::Notification& note) {
@@ -103,15 +113,16 @@ void LiveSession::run() {
 bool LiveSession::isOver() {
     // Read before the report: a task that ends between the two is then still reported, where read after,
     // it would be gone from the list unreported and its errors never shown.
-    const bool tasksLeft = !ledgerine::TaskManager::shared().tasks().empty();
+    const auto listing = ledgerine::TaskManager::shared().listing();
     reportTaskErrors();
     if (showsWindows()) return false;
-    if (tasksLeft) {
+    if (!listing.tasks.empty()) {
         showTaskMonitor();
         return false;
     }
+    // Over once every task added has been heard of and reported.
     std::lock_guard lock(m_startedMutex);
-    return m_started.empty();
+    return m_started.empty() && m_lastAddHeard >= listing.lastAddNumber;
 }
 
 void LiveSession::reportTaskErrors() {

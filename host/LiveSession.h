@@ -5,6 +5,7 @@
 #include <foundation/Forward.h>
 #include <foundation/Object.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <mutex>
 #include <string>
@@ -61,6 +62,9 @@ private:
     // until they have ended and their errors, if any, have been shown.
     std::mutex m_startedMutex;
     std::vector<foundation::Ref<ledgerine::AbstractTask>> m_started;
+    // The number of the last add whose note has come: the notes come later than the adds, from another
+    // thread, so a task may end before its note does.
+    std::uint64_t m_lastAddHeard{0};
 };
 
 } // namespace host

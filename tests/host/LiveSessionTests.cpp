@@ -10,22 +10,31 @@
 #include <testkit/Gate.h>
 #include <testkit/UITest.h>
 
+#include <ledgerine/engine/InMemoryEngine.h>
+#include <ledgerine/engine/SharedEngine.h>
 #include <ledgerine/tasks/EditionTask.h>
+#include <ledgerine/tasks/ExportTagValuesTask.h>
+#include <ledgerine/tasks/ImportTagEditorsTask.h>
 #include <ledgerine/tasks/TaskManager.h>
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
 #include <appkit/Window.h>
+#include <appkit/WindowServer.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/OperationQueue.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -57,11 +66,14 @@ protected:
     // Queues the edit and returns once the session has heard of it: the test's notice comes on the main
     // queue after the session's, which observes first.
     void queueNoticed(ledgerine::EditionTask::Edition edition) {
+        addNoticed([&] { ledgerine::EditionTask::queue(std::move(edition)); });
+    }
+    void addNoticed(const std::function<void()>& add) {
         bool noticed = false;
         auto observer = foundation::NotificationCenter::defaultCenter().addObserver(
             ledgerine::TaskManager::didAddTaskNotification, nullptr, foundation::OperationQueue::main(),
             [&noticed](const foundation::Notification&) { noticed = true; });
-        ledgerine::EditionTask::queue(std::move(edition));
+        add();
         EXPECT_TRUE(driver().pumpUntil([&] { return noticed; }));
         foundation::NotificationCenter::defaultCenter().removeObserver(observer);
     }
@@ -191,6 +203,136 @@ TEST_F(LiveSessionTest, aTaskThatEndsWithErrorsSaysSoAndHoldsTheRunUntilAnswered
     queueNoticed([] {});
     ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
     EXPECT_TRUE(session.isOver());
+}
+
+namespace {
+
+// A desktop whose notification of written files runs the test's step, in the middle of the session's
+// report of the tasks that ended.
+class NoticingServer final : public appkit::WindowServer {
+public:
+    void windowDidOrderFront(appkit::Window&) override {}
+    void windowDidOrderOut(appkit::Window&) override {}
+    void windowDidChange(appkit::Window&, appkit::WindowChange) override {}
+    void windowNeedsDisplay(appkit::Window&, const graphics::Rect&) override {}
+    void menuDidOpen(appkit::Menu&) override {}
+    void menuDidClose(appkit::Menu&) override {}
+    void popoverDidShow(appkit::Popover&) override {}
+    void popoverDidClose(appkit::Popover&) override {}
+    void modalSessionDidBegin(appkit::Window&) override {}
+    void modalSessionDidEnd(appkit::Window&) override {}
+    void generalPasteboardDidChange(appkit::Pasteboard&) override {}
+    void deliverNotification(const std::string&, const std::string&) override {
+        if (auto step = std::exchange(onNotice, nullptr)) step();
+    }
+    std::function<void()> onNotice;
+};
+
+} // namespace
+
+TEST_F(LiveSessionTest, aTaskThatEndsWhileTheSessionReportsIsStillReported) {
+    // Regression: a task that ended after the session had looked for ended tasks, and before it looked
+    // whether any was left, was never reported: the run ended and its errors were not shown. Here the
+    // held edit ends while the session tells of an export that ended before it.
+    NoticingServer server;
+    appkit::WindowServer::install(&server);
+    struct Uninstall {
+        ~Uninstall() {
+            appkit::WindowServer::install(nullptr);
+            ledgerine::setSharedEngine(nullptr);
+        }
+    } uninstall;
+    auto engine = std::make_shared<ledgerine::InMemoryEngine>();
+    engine->setTags("/photos/a.jpg", {{"IFD0",
+                                       "Artist",
+                                       ledgerine::EngineValue::single("Ann"),
+                                       ledgerine::EngineValue::single("Ann"),
+                                       {}}});
+    ledgerine::setSharedEngine(engine);
+    auto import = foundation::make<ledgerine::ImportTagEditorsTask>(
+        ledgerine::ImportTagEditorsTask::Settings({ledgerine::TagStorageSource("/photos/a.jpg")}));
+    ledgerine::TaskManager::shared().add(import);
+    ledgerine::TaskManager::shared().runNow();
+    ASSERT_EQ(import->result().size(), 1u);
+
+    host::LiveSession session;
+    queueNoticed([this] {
+        gate.enterAndWait();
+        throw std::runtime_error("a.jpg: EXIF:Artist not written");
+    });
+    ASSERT_TRUE(gate.waitUntilEntered());
+    ledgerine::ExportTagValuesTask::Settings settings(import->result());
+    settings.destinationFolder = testFolder() / "exports";
+    settings.fileType = "json";
+    std::filesystem::create_directories(settings.destinationFolder);
+    auto exported = foundation::make<ledgerine::ExportTagValuesTask>(settings);
+    addNoticed([&] {
+        ledgerine::TaskManager::shared().add(exported);
+        ledgerine::TaskManager::shared().runNow(exported);
+    });
+    ASSERT_FALSE(exported->writtenFiles().empty());
+    bool ended = false;
+    server.onNotice = [&] {
+        gate.open();
+        for (int turn = 0; turn < 2000 && tasksAreLeft(); ++turn)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ended = !tasksAreLeft();
+    };
+    foundation::Ref<appkit::Alert> alert;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        alert = foundation::dynamicCast<appkit::Alert>(request.source);
+        if (alert) alert->respond(appkit::alertFirstButtonReturn);
+    });
+    EXPECT_FALSE(session.isOver()) << "the run ended with the edit's error untold";
+    ASSERT_TRUE(ended) << "the held edit did not end while the session reported";
+    // The session's next look tells of it.
+    EXPECT_FALSE(session.isOver());
+    ASSERT_TRUE(driver().pumpUntil([&] { return alert != nullptr; })) << "no alert shows the edit's error";
+    EXPECT_EQ(alert->informativeText(), "a.jpg: EXIF:Artist not written");
+    pump();
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aTaskThatEndsBeforeItsNoteComesIsStillWaitedForAndReported) {
+    // The task manager's notes come later than its adds, from another thread: an edit may end and leave
+    // the list before the session hears of it. Here the notes are held on the first one, of a quick
+    // task, while the edit that fails runs and ends.
+    host::LiveSession session;
+    testkit::Gate notes;
+    std::atomic<int> heard{0};
+    auto holder = foundation::NotificationCenter::defaultCenter().addObserver(
+        ledgerine::TaskManager::didAddTaskNotification, nullptr, nullptr,
+        [&](const foundation::Notification&) {
+            if (heard++ == 0) notes.enterAndWait();
+        });
+    ledgerine::EditionTask::queue([] {});
+    ASSERT_TRUE(notes.waitUntilEntered());
+    auto failing = foundation::make<ledgerine::EditionTask>(
+        std::nullopt, [] { throw std::runtime_error("b.jpg: EXIF:Artist not written"); });
+    ledgerine::TaskManager::shared().add(failing);
+    ledgerine::TaskManager::shared().runNow(failing);
+    ASSERT_TRUE(failing->isFinished());
+    ASSERT_FALSE(tasksAreLeft());
+    EXPECT_FALSE(session.isOver()) << "the run ended before it heard of the edit";
+
+    foundation::Ref<appkit::Alert> alert;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        alert = foundation::dynamicCast<appkit::Alert>(request.source);
+        if (alert) alert->respond(appkit::alertFirstButtonReturn);
+    });
+    notes.open();
+    // On the notes' own thread, in real time; the main queue is served meanwhile.
+    for (int turn = 0; turn < 2000 && heard < 2; ++turn) {
+        pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(heard, 2);
+    EXPECT_FALSE(session.isOver()) << "the alert holds the run";
+    ASSERT_TRUE(driver().pumpUntil([&] { return alert != nullptr; })) << "no alert shows the edit's error";
+    EXPECT_EQ(alert->informativeText(), "b.jpg: EXIF:Artist not written");
+    pump();
+    EXPECT_TRUE(session.isOver());
+    foundation::NotificationCenter::defaultCenter().removeObserver(holder);
 }
 
 TEST(LiveSessionNotice, saysWhatWasWrittenAndWhere) {
