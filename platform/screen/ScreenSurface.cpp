@@ -32,6 +32,16 @@ constexpr std::int64_t bandBytes = std::int64_t{2} << 20;
 // Names the surface on its toplevel's GdkWindow.
 constexpr char invalidTargetKey[] = "velloran-screen-surface";
 
+// Adds a rectangle of y-down points to a region of the base coordinates, rounded out to whole points.
+void addInBase(cairo_region_t* to, double height, double x, double y, double width, double high) {
+    const double x0 = std::floor(x);
+    const double y0 = std::floor(height - (y + high));
+    const cairo_rectangle_int_t piece{static_cast<int>(x0), static_cast<int>(y0),
+                                      static_cast<int>(std::ceil(x + width) - x0),
+                                      static_cast<int>(std::ceil(height - y) - y0)};
+    if (piece.width > 0 && piece.height > 0) cairo_region_union_rectangle(to, &piece);
+}
+
 } // namespace
 
 ScreenSurface::ScreenSurface(GtkWindowServer& server, const Weak<appkit::Window>& window, GtkWidget* area)
@@ -61,6 +71,20 @@ void ScreenSurface::attachToplevel(GtkWidget* toplevel) {
     m_invalid = cairo_region_create();
     m_paintedAtOnce = cairo_region_create();
     g_signal_connect(m_toplevel, "realize", G_CALLBACK(onToplevelRealize), this);
+}
+
+cairo_region_t* ScreenSurface::unpaintedInBase(double height) const {
+    // m_invalid is in the toplevel's coordinates, y down.
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(m_area, &allocation);
+    cairo_region_t* unpainted = cairo_region_create();
+    for (int i = 0; i < cairo_region_num_rectangles(m_invalid); ++i) {
+        cairo_rectangle_int_t piece;
+        cairo_region_get_rectangle(m_invalid, i, &piece);
+        addInBase(unpainted, height, piece.x - allocation.x, piece.y - allocation.y, piece.width,
+                  piece.height);
+    }
+    return unpainted;
 }
 
 double ScreenSurface::displayHeight() const {
@@ -126,18 +150,7 @@ void ScreenSurface::scroll(const graphics::Rect& rect, graphics::Size offset) {
     cairo_region_destroy(inside);
     // What GTK has yet to paint (an exposure, say) shows nothing worth moving: where it goes is drawn too.
     if (!cairo_region_is_empty(m_invalid)) {
-        GtkAllocation allocation;
-        gtk_widget_get_allocation(m_area, &allocation);
-        const int height = static_cast<int>(std::lround(size.height));
-        cairo_region_t* unpainted = cairo_region_create();
-        for (int i = 0; i < cairo_region_num_rectangles(m_invalid); ++i) {
-            cairo_rectangle_int_t piece;
-            cairo_region_get_rectangle(m_invalid, i, &piece);
-            const cairo_rectangle_int_t base{piece.x - allocation.x,
-                                             height - (piece.y - allocation.y + piece.height), piece.width,
-                                             piece.height};
-            cairo_region_union_rectangle(unpainted, &base);
-        }
+        cairo_region_t* unpainted = unpaintedInBase(static_cast<double>(std::lround(size.height)));
         cairo_region_intersect_rectangle(unpainted, &moved);
         cairo_region_translate(unpainted, dx, dy);
         cairo_region_intersect_rectangle(unpainted, &moved);
@@ -350,39 +363,25 @@ bool ScreenSurface::draw(appkit::Window& window, cairo_t* cr, bool withinFrame) 
     // hands an unbuffered window over whole.
     cairo_region_t* asked = cairo_region_create();
     if (withinFrame) {
-        const double height = size.height;
-        auto add = [&](cairo_region_t* to, double x, double y, double width, double high) {
-            const double x0 = std::floor(x);
-            const double y0 = std::floor(height - (y + high));
-            const cairo_rectangle_int_t piece{static_cast<int>(x0), static_cast<int>(y0),
-                                              static_cast<int>(std::ceil(x + width) - x0),
-                                              static_cast<int>(std::ceil(height - y) - y0)};
-            if (piece.width > 0 && piece.height > 0) cairo_region_union_rectangle(to, &piece);
-        };
         cairo_region_t* clipped = cairo_region_create();
         cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
         if (clip && clip->status == CAIRO_STATUS_SUCCESS) {
             for (int i = 0; i < clip->num_rectangles; ++i)
-                add(clipped, clip->rectangles[i].x, clip->rectangles[i].y, clip->rectangles[i].width,
-                    clip->rectangles[i].height);
+                addInBase(clipped, size.height, clip->rectangles[i].x, clip->rectangles[i].y,
+                          clip->rectangles[i].width, clip->rectangles[i].height);
         } else {
             double x1 = 0;
             double y1 = 0;
             double x2 = 0;
             double y2 = 0;
             cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-            add(clipped, x1, y1, x2 - x1, y2 - y1);
+            addInBase(clipped, size.height, x1, y1, x2 - x1, y2 - y1);
         }
         if (clip) cairo_rectangle_list_destroy(clip);
         if (m_invalid) {
-            // In the toplevel's coordinates, y down.
-            GtkAllocation allocation;
-            gtk_widget_get_allocation(m_area, &allocation);
-            for (int i = 0; i < cairo_region_num_rectangles(m_invalid); ++i) {
-                cairo_rectangle_int_t piece;
-                cairo_region_get_rectangle(m_invalid, i, &piece);
-                add(asked, piece.x - allocation.x, piece.y - allocation.y, piece.width, piece.height);
-            }
+            cairo_region_t* unpainted = unpaintedInBase(size.height);
+            cairo_region_union(asked, unpainted);
+            cairo_region_destroy(unpainted);
             cairo_region_destroy(m_invalid);
             m_invalid = cairo_region_create();
             cairo_region_intersect(asked, clipped);

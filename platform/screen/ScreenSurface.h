@@ -85,6 +85,9 @@ private:
     void paintingAtOnce(const GtkAllocation& allocation, const cairo_rectangle_int_t& pixels, int scale);
 
     double displayHeight() const;
+    // What GTK has yet to paint, in whole points of the base coordinates for a window this high; the caller
+    // destroys it.
+    cairo_region_t* unpaintedInBase(double height) const;
     // Draws a rectangle of the base coordinates, whole in pixels, in the scratch image and paints it.
     void drawPiece(appkit::Window& window, cairo_t* cr, const cairo_rectangle_int_t& pixels, int scale);
     void checkDamage(appkit::Window& window, int scale);
