@@ -16,16 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
 #include <poll.h>
-#include <sstream>
 #include <string>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -147,30 +144,6 @@ const nlohmann::json* firstBelow(const nlohmann::json& node, const std::string& 
     return nullptr;
 }
 
-// The processes below the process, children first, by pid.
-std::vector<pid_t> descendants(pid_t parent) {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
-        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        std::ifstream in(entry.path() / "stat");
-        std::string line;
-        std::getline(in, line);
-        // The parent's pid is the second field after the command's name, which may hold spaces.
-        const auto close = line.rfind(')');
-        if (close == std::string::npos) continue;
-        std::istringstream rest(line.substr(close + 2));
-        std::string state;
-        long ppid = 0;
-        if (rest >> state >> ppid && ppid == parent) found.push_back(static_cast<pid_t>(std::stol(name)));
-    }
-    for (std::size_t index = 0, children = found.size(); index < children; ++index) {
-        const auto below = descendants(found[index]);
-        found.insert(found.end(), below.begin(), below.end());
-    }
-    return found;
-}
-
 // The edit's engine processes, held where they are (SIGSTOP) while the person cancels, so that the edit
 // cannot run to its end before the click reaches the program, however fast the machine; let go (SIGCONT)
 // with the object at the latest.
@@ -284,7 +257,7 @@ TEST(TaskMonitorJourney, anEditCancelledFromItsRowStartsNoWriteAfterTheCancelAnd
         << program.log();
     // The pool's later servers are forked from its first one: each process below the program may hold a
     // write in hand.
-    const auto engines = descendants(program.pid());
+    const auto engines = program.descendants();
     HeldEngines gate(engines);
     display.click(ScreenDump::clickPoint(*cancelItem));
 

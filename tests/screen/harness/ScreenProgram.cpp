@@ -54,6 +54,20 @@ std::vector<std::string> statFields(pid_t pid) {
     return fields;
 }
 
+// The processes the process started, by pid.
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::vector<pid_t> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const auto name = entry.path().filename().string();
+        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
+        const auto fields = statFields(static_cast<pid_t>(std::stol(name)));
+        // The parent's pid is the 4th field, the 2nd after the name.
+        if (fields.size() > 1 && std::stol(fields[1]) == parent)
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+}
+
 } // namespace
 
 ScreenProgram::ScreenProgram(const XServer& server, const std::string& folder, const Options& options)
@@ -208,14 +222,14 @@ double ScreenProgram::cpuSeconds() const {
 }
 
 std::vector<pid_t> ScreenProgram::children() const {
-    std::vector<pid_t> found;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        const auto name = entry.path().filename().string();
-        if (name.empty() || !std::isdigit(static_cast<unsigned char>(name[0]))) continue;
-        const auto fields = statFields(static_cast<pid_t>(std::stol(name)));
-        // The parent's pid is the 4th field, the 2nd after the name.
-        if (fields.size() > 1 && std::stol(fields[1]) == m_pid)
-            found.push_back(static_cast<pid_t>(std::stol(name)));
+    return childrenOf(m_pid);
+}
+
+std::vector<pid_t> ScreenProgram::descendants() const {
+    std::vector<pid_t> found = childrenOf(m_pid);
+    for (std::size_t index = 0; index < found.size(); ++index) {
+        const auto below = childrenOf(found[index]);
+        found.insert(found.end(), below.begin(), below.end());
     }
     return found;
 }

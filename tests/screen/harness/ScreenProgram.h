@@ -57,6 +57,8 @@ public:
     double cpuSeconds() const;
     // The processes the program started (the metadata engine), by pid.
     std::vector<pid_t> children() const;
+    // Every process below the program, children first: the engine's later servers are forked from its first.
+    std::vector<pid_t> descendants() const;
     // Waits (bounded) for the program to end by itself; its exit status, or none.
     std::optional<int> waitForExit(double seconds = 60);
 
