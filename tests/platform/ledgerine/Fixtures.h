@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace ledgerine::fixtures {
 
@@ -121,6 +122,11 @@ inline void writeFile(const std::filesystem::path& path, std::string_view conten
 inline std::string readFile(const std::filesystem::path& path) {
     std::ifstream stream(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+// The process's command line, each argument ended by a NUL.
+inline std::string commandLine(pid_t pid) {
+    return readFile("/proc/" + std::to_string(pid) + "/cmdline");
 }
 
 // A fresh, empty folder for one test below the build's scratch root (the system's temporary folder for

@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
-#include <fstream>
 #include <future>
 #include <sched.h>
 #include <string>
@@ -89,11 +88,6 @@ TEST(EngineHandoff, theEngineTakesOverTheLaunchedProcessAndReadsWithIt) {
     }
 }
 
-std::string commandLine(pid_t pid) {
-    std::ifstream stream("/proc/" + std::to_string(pid) + "/cmdline");
-    return {(std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()};
-}
-
 // The launched server comes with spare streams, one for each further processor the program may use: the
 // pool that takes it over grows from it, rather than with servers that load the library anew.
 TEST(EngineHandoff, thePoolGrowsFromTheLaunchedProcess) {
@@ -124,10 +118,11 @@ TEST(EngineHandoff, thePoolGrowsFromTheLaunchedProcess) {
     const std::vector<pid_t> all = engine.processIDs();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_NE(std::find(all.begin(), all.end(), process.pid), all.end());
-    EXPECT_NE(commandLine(process.pid).find(std::string("--spare") + '\0'), std::string::npos)
-        << commandLine(process.pid);
+    EXPECT_NE(fixtures::commandLine(process.pid).find(std::string("--spare") + '\0'), std::string::npos)
+        << fixtures::commandLine(process.pid);
     for (const pid_t pid : all)
-        EXPECT_EQ(commandLine(pid), commandLine(process.pid)) << "started from the launched server";
+        EXPECT_EQ(fixtures::commandLine(pid), fixtures::commandLine(process.pid))
+            << "started from the launched server";
 }
 
 TEST(EngineHandoff, thePhotoTheLauncherReadAheadIsServedFromThatRead) {

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <fstream>
 #include <future>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -740,11 +739,6 @@ TEST(ExifToolEngineStart, processesStartedTogetherAreThisProgramsOwnAndAreReplac
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }
 
-std::string commandLine(pid_t pid) {
-    std::ifstream stream("/proc/" + std::to_string(pid) + "/cmdline");
-    return {(std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>()};
-}
-
 // The pool starts with one process; a burst of requests that wait for it grows the pool, up to its size,
 // with processes the first server starts from itself, while a single read, or a burst behind processes
 // that wait for a processor, does not.
@@ -799,8 +793,8 @@ TEST(ExifToolEngineStart, thePoolGrowsForABurstBehindRunningProcessesOnly) {
             EXPECT_EQ(::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT), 0)
                 << pid << " is a child of this program";
             // Started from the first server: it runs as that one was started, with its spare streams.
-            EXPECT_NE(commandLine(pid).find(std::string("--spare") + '\0' + "2"), std::string::npos)
-                << commandLine(pid);
+            EXPECT_NE(fixtures::commandLine(pid).find(std::string("--spare") + '\0' + "2"), std::string::npos)
+                << fixtures::commandLine(pid);
         }
         // One killed is replaced, and the pool still serves a burst.
         ::kill(all.back(), SIGKILL);
