@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,12 +33,24 @@ public:
     // For a file: its first bytes, read already. Reads that fall within them are served from memory, so
     // that a reader of many small pieces near the start costs one system call instead of dozens.
     void setHead(std::span<const std::uint8_t> head) { m_head = head; }
+    // The bytes from `offset` on, at most `count` of them, as a source of their own: a picture embedded
+    // in another. Cut at the end of this one.
+    ImageSource slice(std::uint64_t offset, std::uint64_t count) const;
+    // Up to `limit` bytes from the start, all in memory: for the libraries that read nothing else.
+    std::vector<std::uint8_t> readAll(std::uint64_t limit) const;
 
 private:
     std::span<const std::uint8_t> m_bytes;
     std::span<const std::uint8_t> m_head;
     int m_fd{-1};
+    std::uint64_t m_base{0};
     std::uint64_t m_size{0};
+};
+
+// Where a piece of a file lies.
+struct ByteRange {
+    std::uint64_t offset{0};
+    std::uint64_t size{0};
 };
 
 // An open image file; closes its descriptor.
@@ -53,9 +67,48 @@ struct ImageFile {
 // but a regular file throws ImageError(fileReadFailed).
 ImageFile openImageFile(const std::string& path, std::uint64_t& size);
 
+ImageFormat detectImageFormat(const ImageSource& source);
+// Width and height in stored orientation, from the header alone.
+std::optional<std::pair<int, int>> imagePixelSize(const ImageSource& source);
+
+// Each decodes the main picture, in stored orientation, at least maxPixelSize on its larger side where it
+// can shrink as it reads (the caller fits it exactly), or throws ImageError.
 Bitmap decodeJPEG(const ImageSource& source, const DecodeOptions& options);
 Bitmap decodePNG(const ImageSource& source, const DecodeOptions& options);
 Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options);
+Bitmap decodeWebP(const ImageSource& source, const DecodeOptions& options);
+Bitmap decodeGIF(const ImageSource& source, const DecodeOptions& options);
+Bitmap decodeJPEGXL(const ImageSource& source, const DecodeOptions& options);
+Bitmap decodeJPEG2000(const ImageSource& source, const DecodeOptions& options);
+Bitmap decodePhotoshop(const ImageSource& source, const DecodeOptions& options);
+Bitmap decodeBMP(const ImageSource& source, const DecodeOptions& options);
+// A HEIF file's picture: the main one, or for a thumbnail or a preview one of its thumbnail items as the
+// purpose allows (see DecodePurpose).
+Bitmap decodeHEIF(const ImageSource& source, const DecodeOptions& options);
+
+// Throws ImageError(tooLarge), naming the format, when a picture of this size is past what a bitmap may
+// hold or what the options allow: its pixels (at the size it is read at, `readWidth` x `readHeight`)
+// against maxDecodedPixels, and `workingBytes` (what the library holds while it decodes) together with
+// the result at `factor` against maxMemoryBytes.
+void checkDecodeBudget(std::string_view format, std::int64_t width, std::int64_t height,
+                       std::int64_t readWidth, std::int64_t readHeight, std::uint64_t workingBytes,
+                       int factor, const DecodeOptions& options);
+
+// Threads a decoder may use: the processors this process may run on, at most eight.
+int decodingThreads();
+
+// CMYK samples as RGBA; `inverted` for writers that store 255 as no ink (Adobe's JPEGs, Photoshop).
+void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted);
+
+// The TIFF structure of a file's EXIF, wherever its format keeps it (a JPEG's APP1 segment, a PNG's eXIf
+// chunk, a WebP's EXIF chunk, a HEIF's Exif item, a JPEG XL or JPEG 2000 box, a Photoshop resource, the
+// TIFF itself); none when it keeps none that can be read as it is.
+std::optional<ByteRange> exifBlockOf(const ImageSource& source, ImageFormat format);
+// The Orientation tag of that block: 1 to 8, and 1 without one.
+int exifOrientationOf(const ImageSource& source, ImageFormat format);
+// The JPEG pictures a file embeds beside its main picture, each showing the same view in the same stored
+// orientation: its EXIF thumbnail, a TIFF's or an MPF's previews, a Photoshop thumbnail.
+std::vector<ByteRange> embeddedJPEGs(const ImageSource& source, ImageFormat format);
 
 // The whole factor a decoder shrinks an image of this size by as it reads it: the largest that still
 // leaves the larger side at least maxPixelSize (1 without one).

@@ -138,22 +138,6 @@ std::uint64_t outputBytes(const jpeg_decompress_struct& info, bool cmyk) {
     return pixels * 4 + (cmyk ? static_cast<std::uint64_t>(info.output_width) * 4 : 0);
 }
 
-void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted) {
-    for (unsigned x = 0; x < width; ++x) {
-        int c = cmyk[x * 4], m = cmyk[x * 4 + 1], y = cmyk[x * 4 + 2], k = cmyk[x * 4 + 3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        rgba[x * 4] = static_cast<std::uint8_t>(c * k / 255);
-        rgba[x * 4 + 1] = static_cast<std::uint8_t>(m * k / 255);
-        rgba[x * 4 + 2] = static_cast<std::uint8_t>(y * k / 255);
-        rgba[x * 4 + 3] = 255;
-    }
-}
-
 void useSource(DecodeState* state, const ImageSource& source) {
     jpeg_decompress_struct* info = &state->info;
     if (source.isMemory()) {
