@@ -1,6 +1,7 @@
 #include "graphics/VideoDecoder.h"
 
 #include "graphics/ImageError.h"
+#include "graphics/VideoBuffer_p.h"
 #include "graphics/VideoLibrary_p.h"
 
 #include <algorithm>
@@ -68,6 +69,42 @@ int64_t stampOf(const AVFrame* frame) {
     return frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
 }
 
+const VideoBufferAllocator* videoBufferAllocator = nullptr;
+
+// The buffer frames are converted into, kept from one frame to the next while their size stays.
+class ConversionBuffer {
+public:
+    explicit ConversionBuffer(const VideoLibrary& av) : m_av(&av) {}
+    ConversionBuffer(const ConversionBuffer&) = delete;
+    ConversionBuffer& operator=(const ConversionBuffer&) = delete;
+    ~ConversionBuffer() { release(); }
+
+    std::uint8_t* ofSize(std::size_t size) {
+        if (m_data && m_size == size) return m_data;
+        release();
+        m_allocator = videoBufferAllocator;
+        m_data = static_cast<std::uint8_t*>(m_allocator ? m_allocator->allocate(size) : m_av->malloc(size));
+        m_size = m_data ? size : 0;
+        return m_data;
+    }
+
+private:
+    void release() {
+        if (!m_data) return;
+        if (m_allocator)
+            m_allocator->release(m_data, m_size);
+        else
+            m_av->free(m_data);
+        m_data = nullptr;
+        m_size = 0;
+    }
+
+    const VideoLibrary* m_av;
+    const VideoBufferAllocator* m_allocator{nullptr};
+    std::uint8_t* m_data{nullptr};
+    std::size_t m_size{0};
+};
+
 // A decoded frame owned until it is handed on.
 class OwnedFrame {
 public:
@@ -91,6 +128,18 @@ private:
 
 } // namespace
 
+VideoBufferLayout videoBufferLayout(int width, int height) {
+    const std::size_t row = static_cast<std::size_t>(std::max(width, 1)) * 4;
+    const std::size_t stride =
+        (row + kVideoBufferAlignment - 1) / kVideoBufferAlignment * kVideoBufferAlignment;
+    return {static_cast<int>(stride),
+            stride * static_cast<std::size_t>(std::max(height, 1)) + kVideoBufferAlignment};
+}
+
+void setVideoBufferAllocator(const VideoBufferAllocator* allocator) {
+    videoBufferAllocator = allocator;
+}
+
 struct VideoDecoder::State {
     const VideoLibrary* av{nullptr};
     Options options;
@@ -112,6 +161,7 @@ struct VideoDecoder::State {
     int tunedRange{-1};
     // Decoded after a seek, to be given before anything else.
     std::deque<AVFrame*> ready;
+    std::unique_ptr<ConversionBuffer> converted;
 
     int stream{-1};
     AVRational timeBase{0, 1};
@@ -125,6 +175,7 @@ struct VideoDecoder::State {
     int height{0};
 
     ~State() {
+        converted.reset();
         for (auto* frame : ready)
             av->frame_free(&frame);
         if (scaler) av->sws_free_context(scaler);
@@ -377,10 +428,19 @@ VideoFrame VideoDecoder::State::picture(const AVFrame* frame) {
         tunedColorspace = colorspace;
         tunedRange = range;
     }
-    uint8_t* destination[4] = {bitmap.pixels.data(), nullptr, nullptr, nullptr};
-    int stride[4] = {outputWidth * 4, 0, 0, 0};
+    // Into a buffer laid out as the scaler asks, never straight into the bitmap, whose rows are packed
+    // and whose end is the last pixel's: the scaler writes past a row's last pixel to its alignment.
+    const VideoBufferLayout layout = videoBufferLayout(outputWidth, outputHeight);
+    if (!converted) converted = std::make_unique<ConversionBuffer>(*av);
+    std::uint8_t* buffer = converted->ofSize(layout.size);
+    if (!buffer) fail(ImageError::Code::tooLarge, "out of memory");
+    uint8_t* destination[4] = {buffer, nullptr, nullptr, nullptr};
+    int stride[4] = {layout.stride, 0, 0, 0};
     if (av->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, destination, stride) <= 0)
         fail(ImageError::Code::corruptData, "a frame that cannot be converted");
+    for (int y = 0; y < outputHeight; ++y)
+        std::memcpy(bitmap.pixel(0, y), buffer + static_cast<std::size_t>(y) * layout.stride,
+                    static_cast<std::size_t>(outputWidth) * 4);
     return {std::move(bitmap).oriented(orientation), timeOf(frame)};
 }
 

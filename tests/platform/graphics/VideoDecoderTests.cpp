@@ -1,4 +1,5 @@
 #include <graphics/ImageError.h>
+#include <graphics/VideoBuffer_p.h>
 #include <graphics/VideoDecoder.h>
 
 #include "platform/graphics/MovieFixtures.h"
@@ -14,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +56,22 @@ protected:
         movie_fixtures::ffmpeg({"-f", "lavfi", "-i", "color=c=gray:s=4200x16:d=0.2", "-c:v", "libx264",
                                 "-preset", "ultrafast", "-pix_fmt", "yuv420p", at("wide.mp4")});
         std::ofstream(at("not-a-movie.mp4")) << "just some text, not a movie at all";
+        // The sizes at which frames are converted past the end of a buffer of their own size: a portrait
+        // phone movie, odd sides in 4:4:4 and 4:2:0, one pixel, a strip, and the portrait movie turned by
+        // its container.
+        auto sized = [](const std::string& size, const char* format, const char* codec,
+                        const std::string& path) {
+            movie_fixtures::ffmpeg({"-f", "lavfi", "-i",
+                                    // Made in RGB, which the source gives at any size, then converted.
+                                    "color=c=orange:s=" + size + ":r=10:d=0.2,format=rgb24,format=" + format,
+                                    "-c:v", codec, "-pix_fmt", format, path});
+        };
+        sized("1080x1440", "yuv420p", "libx264", at("portrait.mp4"));
+        sized("1081x1441", "yuv444p", "libx264", at("odd.mp4"));
+        sized("1081x1441", "yuv420p", "ffv1", at("odd-420.mkv"));
+        sized("1x1", "yuv444p", "libx264", at("dot.mp4"));
+        sized("8192x8", "yuv420p", "libx264", at("strip.mp4"));
+        movie_fixtures::remux(at("portrait.mp4"), at("portrait-turned.mov"), {"-metadata:s:v", "rotate=90"});
     }
     static void TearDownTestSuite() { movies.reset(); }
     static std::string at(const std::string& name) { return movies->file(name); }
@@ -187,6 +206,70 @@ TEST_F(VideoDecoderTest, givesFramesInTimeOrderAndSeeksToTheFrameShownAtATime) {
             ASSERT_TRUE(next);
             EXPECT_EQ(movie_fixtures::counterFrame(next->bitmap), seek.frame + 1);
         }
+    }
+}
+
+// Buffers that end where a page nobody may touch begins: a write past the end stops the program there.
+void* guardedBuffer(std::size_t size) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t span = (size + page - 1) / page * page;
+    void* base = ::mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    ::mprotect(static_cast<char*>(base) + span, page, PROT_NONE);
+    return static_cast<char*>(base) + (span - size);
+}
+
+void releaseGuardedBuffer(void* buffer, std::size_t size) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t span = (size + page - 1) / page * page;
+    ::munmap(static_cast<char*>(buffer) - (span - size), span + page);
+}
+
+constexpr graphics::VideoBufferAllocator kGuardedBuffers{guardedBuffer, releaseGuardedBuffer};
+
+struct GuardedBuffers {
+    GuardedBuffers() { graphics::setVideoBufferAllocator(&kGuardedBuffers); }
+    ~GuardedBuffers() { graphics::setVideoBufferAllocator(nullptr); }
+};
+
+// A portrait movie from a phone ended the program: the scaler wrote eight bytes past a buffer of the
+// bitmap's own size, since it writes to a row's alignment past its last pixel. Each frame at the sizes
+// that matter is converted in a child into buffers followed by a guard page, so that any write past the
+// end stops the child, not the suite.
+TEST_F(VideoDecoderTest, convertingAFrameWritesNothingPastTheBufferHandedToTheScaler) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_DEATH(
+        {
+            char* buffer = static_cast<char*>(guardedBuffer(100));
+            buffer[99] = 1;
+            buffer[100] = 1;
+        },
+        "")
+        << "the guard page itself";
+    struct Case {
+        const char* movie;
+        int width, height;
+    } cases[] = {
+        {"portrait.mp4", 1080, 1440}, {"odd.mp4", 1081, 1441},
+        {"odd-420.mkv", 1081, 1441},  {"dot.mp4", 1, 1},
+        {"strip.mp4", 4096, 4},       {"portrait-turned.mov", 1440, 1080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        const std::string movie = at(c.movie);
+        EXPECT_EXIT(
+            {
+                GuardedBuffers guarded;
+                VideoDecoder decoder(movie, {});
+                int frames = 0;
+                bool sized = true;
+                while (auto frame = decoder.nextFrame()) {
+                    sized = sized && frame->bitmap.width == c.width && frame->bitmap.height == c.height;
+                    ++frames;
+                }
+                std::_Exit(frames > 0 && sized ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 
