@@ -51,9 +51,9 @@ Bitmap bitmapOf(const libraw_processed_image_t& image, const std::string& path) 
 } // namespace
 
 bool isRawFileName(const std::string& path) {
-    static constexpr std::array<std::string_view, 15> extensions = {"dng", "cr2", "cr3", "crw", "nef",
-                                                                    "nrw", "arw", "orf", "rw2", "raf",
-                                                                    "pef", "srw", "raw", "3fr", "x3f"};
+    static constexpr std::array<std::string_view, 26> extensions = {
+        "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "sr2", "srf", "orf", "rw2", "rwl", "raf",
+        "pef", "srw", "raw", "3fr", "x3f", "dcr", "k25", "kdc", "mrw", "mef", "mos", "erf", "iiq"};
     auto dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.') return false;
     std::string extension = path.substr(dot + 1);

@@ -1,5 +1,6 @@
 #include "graphics/VideoDecoder.h"
 
+#include "graphics/ImageCodec.h"
 #include "graphics/ImageError.h"
 #include "graphics/VideoBuffer_p.h"
 #include "graphics/VideoLibrary_p.h"
@@ -237,6 +238,7 @@ struct VideoDecoder::State {
                                                  std::to_string(parameters->height) +
                                                  " pixels, more than a movie frame may have");
     }
+    void openContainer();
     void open();
     OwnedFrame newFrame() const {
         OwnedFrame frame(*av, av->frame_alloc());
@@ -253,7 +255,7 @@ struct VideoDecoder::State {
     void restart();
 };
 
-void VideoDecoder::State::open() {
+void VideoDecoder::State::openContainer() {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fail(ImageError::Code::fileReadFailed, std::strerror(errno));
     struct stat info {};
@@ -279,6 +281,10 @@ void VideoDecoder::State::open() {
         failIfCancelled();
         fail(ImageError::Code::unsupportedFormat, videoErrorText(error));
     }
+}
+
+void VideoDecoder::State::open() {
+    openContainer();
     // Probing decodes a frame of each stream: a movie is refused on the size its container declares for
     // its video, and a frame that declares itself larger than the budget is never decoded.
     for (unsigned i = 0; i < format->nb_streams; ++i)
@@ -552,7 +558,33 @@ std::optional<VideoFrame> VideoDecoder::keyFrameFrom(double seconds) {
     return std::nullopt;
 }
 
-Bitmap decodeVideoThumbnail(const std::string& path, int maxPixelSize) {
+Bitmap decodeVideoCover(const std::string& path, int maxPixelSize) {
+    VideoDecoder::State state;
+    std::string error;
+    state.av = VideoLibrary::shared(error);
+    if (!state.av) throw ImageError(ImageError::Code::unsupportedFormat, path + ": " + error);
+    state.options.timeLimit = 10;
+    state.path = path;
+    state.beginCall();
+    state.openContainer();
+    // The container reads a cover's bytes with its header; they are a picture file of their own.
+    for (unsigned i = 0; i < state.format->nb_streams; ++i) {
+        const AVStream* stream = state.format->streams[i];
+        if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) || stream->attached_pic.size <= 0) continue;
+        DecodeOptions options;
+        options.maxPixelSize = maxPixelSize;
+        options.maxMemoryBytes = kDecodeMemoryBudget;
+        options.maxDecodedPixels = kPreviewDecodePixelBudget;
+        return decodeImage(std::span<const std::uint8_t>(stream->attached_pic.data,
+                                                         static_cast<std::size_t>(stream->attached_pic.size)),
+                           options);
+    }
+    throw ImageError(ImageError::Code::unsupportedFormat, path + ": no cover");
+}
+
+namespace {
+
+Bitmap decodeVideoFrameThumbnail(const std::string& path, int maxPixelSize) {
     VideoDecoder::Options options;
     options.maxPixelSize = maxPixelSize;
     options.timeLimit = 10;
@@ -570,6 +602,22 @@ Bitmap decodeVideoThumbnail(const std::string& path, int maxPixelSize) {
     VideoDecoder decoder(path, options);
     if (auto frame = decoder.nextFrame()) return std::move(frame->bitmap);
     throw ImageError(ImageError::Code::corruptData, path + ": no frame could be decoded");
+}
+
+} // namespace
+
+Bitmap decodeVideoThumbnail(const std::string& path, int maxPixelSize) {
+    try {
+        return decodeVideoFrameThumbnail(path, maxPixelSize);
+    } catch (const ImageError& error) {
+        // Nothing to show of a file that cannot be read, or of a wait that was ended.
+        if (error.code() == ImageError::Code::fileReadFailed) throw;
+        try {
+            return decodeVideoCover(path, maxPixelSize);
+        } catch (const ImageError&) {
+        }
+        throw;
+    }
 }
 
 } // namespace graphics

@@ -321,7 +321,10 @@ TEST(ImageCodec, ReadingWhatIsNoImageAnswersNone) {
     png.resize(png.size() / 2);
     EXPECT_FALSE(imageFromData(png).has_value()) << "a truncated image";
     EXPECT_FALSE(imageFromFile("/nonexistent/photo.png").has_value());
-    EXPECT_EQ(readableImageFileTypes(), (std::vector<std::string>{"jpg", "jpeg", "png", "tif", "tiff"}));
+    EXPECT_EQ(readableImageFileTypes(),
+              (std::vector<std::string>{"jpg", "jpeg", "jpe",  "png", "tif", "tiff", "heic", "heif",
+                                        "hif", "avif", "webp", "gif", "jxl", "jp2",  "j2k",  "j2c",
+                                        "jpc", "jpf",  "jpx",  "psd", "psb", "bmp",  "dib"}));
 }
 
 TEST(ImageCodec, TiffComesBackInStoredOrientation) {
