@@ -94,7 +94,7 @@ std::optional<ByteRange> webpExif(const ImageSource& source) {
     for (int chunks = 0; chunks < kMaxMetadataChunks; ++chunks) {
         std::uint8_t header[8];
         if (source.read(offset, header, 8) != 8) break;
-        std::uint64_t length = littleEndian32(header);
+        std::uint64_t length = littleEndian32(header + 4);
         if (offset + 8 + length > source.size()) break;
         if (std::memcmp(header, "EXIF", 4) == 0) return pastExifSignature(source, {offset + 8, length});
         offset += 8 + length + (length & 1);

@@ -261,6 +261,7 @@ std::optional<HeifItems> readHeifItems(const ImageSource& source) {
     for (const auto& [id, list] : associations) {
         int orientation = 1;
         bool turned = false;
+        std::optional<std::pair<int, int>> cropped;
         for (auto index : list) {
             if (index == 0 || index > properties.size()) continue;
             const MemoryBox& property = properties[index - 1];
@@ -271,6 +272,16 @@ std::optional<HeifItems> readHeifItems(const ImageSource& source) {
                 auto height = static_cast<int>(std::min<std::uint64_t>(size.take(4), 1u << 30));
                 if (!size.failed() && width > 0 && height > 0)
                     items.primarySize = std::make_pair(width, height);
+            } else if (property.type == fourCC("clap") && id == items.primary) {
+                // Width and height as fractions; the offsets do not change the size.
+                Fields aperture(bytes, property.begin, property.end);
+                const std::uint64_t widthN = aperture.take(4), widthD = aperture.take(4);
+                const std::uint64_t heightN = aperture.take(4), heightD = aperture.take(4);
+                if (!aperture.failed() && widthD && heightD && widthN < (1u << 31) && heightN < (1u << 31)) {
+                    const auto width = static_cast<int>((widthN + widthD / 2) / widthD);
+                    const auto height = static_cast<int>((heightN + heightD / 2) / heightD);
+                    if (width > 0 && height > 0) cropped = std::make_pair(width, height);
+                }
             } else if ((property.type == fourCC("irot") || property.type == fourCC("imir")) &&
                        property.end > property.begin) {
                 orientation = composedOrientation(
@@ -279,6 +290,7 @@ std::optional<HeifItems> readHeifItems(const ImageSource& source) {
             }
         }
         if (turned) items.orientations[id] = orientation;
+        if (cropped && items.primarySize) items.primarySize = cropped;
     }
 
     // The Exif item that describes the primary item; failing that, the only one.

@@ -38,7 +38,8 @@ struct HeifItems {
     // The turn each item's transformative properties (irot, imir) give it, in the order they are listed,
     // as an EXIF orientation; items without them are not listed.
     std::map<std::uint32_t, int> orientations;
-    // The primary item's size before any turn (its ispe property).
+    // The primary item's size before any turn: its ispe property, cropped by its clean aperture (clap)
+    // when it has one.
     std::optional<std::pair<int, int>> primarySize;
     // The TIFF structure of the Exif item that describes the primary item (or of the file's only one).
     std::optional<ByteRange> exif;

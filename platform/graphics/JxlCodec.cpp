@@ -42,8 +42,8 @@ Bitmap decodeJPEGXL(const ImageSource& source, const DecodeOptions& options) {
     if (!decoder || !runner) throw ImageError(ImageError::Code::tooLarge, "JPEG XL: out of memory");
     if (JxlDecoderSetParallelRunner(decoder.get(), JxlThreadParallelRunner, runner.get()) !=
             JXL_DEC_SUCCESS ||
-        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE) !=
-            JXL_DEC_SUCCESS ||
+        JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_COLOR_ENCODING |
+                                                     JXL_DEC_FULL_IMAGE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetKeepOrientation(decoder.get(), JXL_TRUE) != JXL_DEC_SUCCESS ||
         JxlDecoderSetInput(decoder.get(), data.data(), data.size()) != JXL_DEC_SUCCESS)
         throw ImageError(ImageError::Code::unsupportedFormat, "JPEG XL: the decoder cannot be set up");
@@ -69,6 +69,18 @@ Bitmap decodeJPEGXL(const ImageSource& source, const DecodeOptions& options) {
             // A grey picture comes as grey and alpha, which the rows below spread over three colours.
             format.num_channels = info.num_color_channels == 1 ? 2 : 4;
             haveInfo = true;
+        } else if (status == JXL_DEC_COLOR_ENCODING) {
+            // A picture coded in the format's own colour space (any lossy one) comes as sRGB, as the other
+            // pictures are taken; one kept in its original space comes as it is.
+            if (haveInfo && !info.uses_original_profile) {
+                JxlColorEncoding srgb{};
+                srgb.color_space = info.num_color_channels == 1 ? JXL_COLOR_SPACE_GRAY : JXL_COLOR_SPACE_RGB;
+                srgb.white_point = JXL_WHITE_POINT_D65;
+                srgb.primaries = JXL_PRIMARIES_SRGB;
+                srgb.transfer_function = JXL_TRANSFER_FUNCTION_SRGB;
+                srgb.rendering_intent = JXL_RENDERING_INTENT_PERCEPTUAL;
+                JxlDecoderSetPreferredColorProfile(decoder.get(), &srgb);
+            }
         } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
             std::size_t size = 0;
             if (!haveInfo || JxlDecoderImageOutBufferSize(decoder.get(), &format, &size) != JXL_DEC_SUCCESS ||

@@ -239,6 +239,7 @@ struct VideoDecoder::State {
                                                  " pixels, more than a movie frame may have");
     }
     void openContainer();
+    void openStreamsOnly(const std::string& file);
     void open();
     OwnedFrame newFrame() const {
         OwnedFrame frame(*av, av->frame_alloc());
@@ -558,15 +559,32 @@ std::optional<VideoFrame> VideoDecoder::keyFrameFrom(double seconds) {
     return std::nullopt;
 }
 
+// The container opened and its streams listed, none of them decoded.
+void VideoDecoder::State::openStreamsOnly(const std::string& file) {
+    std::string error;
+    av = VideoLibrary::shared(error);
+    if (!av) throw ImageError(ImageError::Code::unsupportedFormat, file + ": " + error);
+    options.timeLimit = 10;
+    path = file;
+    beginCall();
+    openContainer();
+}
+
+bool movieHasVideo(const std::string& path) {
+    VideoDecoder::State state;
+    try {
+        state.openStreamsOnly(path);
+    } catch (const ImageError&) {
+        return false;
+    }
+    for (unsigned i = 0; i < state.format->nb_streams; ++i)
+        if (VideoDecoder::State::isShownVideo(state.format->streams[i])) return true;
+    return false;
+}
+
 Bitmap decodeVideoCover(const std::string& path, int maxPixelSize) {
     VideoDecoder::State state;
-    std::string error;
-    state.av = VideoLibrary::shared(error);
-    if (!state.av) throw ImageError(ImageError::Code::unsupportedFormat, path + ": " + error);
-    state.options.timeLimit = 10;
-    state.path = path;
-    state.beginCall();
-    state.openContainer();
+    state.openStreamsOnly(path);
     // The container reads a cover's bytes with its header; they are a picture file of their own.
     for (unsigned i = 0; i < state.format->nb_streams; ++i) {
         const AVStream* stream = state.format->streams[i];

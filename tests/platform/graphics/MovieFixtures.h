@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -203,6 +204,38 @@ inline std::vector<std::uintmax_t> keyFrameOffsets(const std::string& path) {
 inline std::string truncated(const std::string& source, const std::string& path, std::uintmax_t keep) {
     std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::resize_file(path, keep);
+    return path;
+}
+
+// The movie with a cover picture (a PNG file) in its container, as a music or phone app writes one.
+inline std::string withCover(const std::string& source, const std::string& coverPNG,
+                             const std::string& path) {
+    EXPECT_TRUE(ffmpeg({"-i", source, "-i", coverPNG, "-map", "0", "-map", "1", "-c", "copy",
+                        "-disposition:v:1", "attached_pic", "-movflags", "+faststart", path}))
+        << "ffmpeg could not make " << path;
+    return path;
+}
+
+// An MPEG-4 movie whose index comes first (its cover with it) and whose media data is zeros: the container
+// reads, and not one frame decodes.
+inline std::string withMediaZeroed(const std::string& source, const std::string& path) {
+    std::string bytes;
+    {
+        std::ifstream in(source, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t size = 0;
+        for (int i = 0; i < 4; ++i)
+            size = size << 8 | std::uint8_t(bytes[at + i]);
+        if (size < 8 || at + size > bytes.size()) size = bytes.size() - at;
+        if (bytes.compare(at + 4, 4, "mdat") == 0)
+            std::fill(bytes.begin() + std::ptrdiff_t(at + 8), bytes.begin() + std::ptrdiff_t(at + size),
+                      '\0');
+        at += size;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
     return path;
 }
 

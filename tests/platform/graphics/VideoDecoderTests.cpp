@@ -1,3 +1,4 @@
+#include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 #include <graphics/VideoBuffer_p.h>
 #include <graphics/VideoDecoder.h>
@@ -72,6 +73,13 @@ protected:
         sized("1x1", "yuv444p", "libx264", at("dot.mp4"));
         sized("8192x8", "yuv420p", "libx264", at("strip.mp4"));
         movie_fixtures::remux(at("portrait.mp4"), at("portrait-turned.mov"), {"-metadata:s:v", "rotate=90"});
+        // A green cover picture, in a whole movie and in one whose frames are all damaged.
+        graphics::Bitmap green(64, 48);
+        green.fill(0x00FF00FF);
+        graphics::writeImageData(at("cover.png"), graphics::encodePNG(green));
+        movie_fixtures::withCover(pattern, at("cover.png"), at("covered.mp4"));
+        movie_fixtures::withMediaZeroed(at("covered.mp4"), at("covered-damaged.mp4"));
+        movie_fixtures::withMediaZeroed(pattern, at("damaged.mp4"));
     }
     static void TearDownTestSuite() { movies.reset(); }
     static std::string at(const std::string& name) { return movies->file(name); }
@@ -147,6 +155,42 @@ TEST_F(VideoDecoderTest, aMovieFramePastThePixelBudgetIsRefusedBeforeItIsDecoded
             EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
         }
     }
+}
+
+// A movie whose frames cannot be decoded has its cover stand in for its thumbnail; a whole one shows its
+// frame even with a cover, and a damaged one without a cover has no thumbnail and says why.
+TEST_F(VideoDecoderTest, aMovieWhoseFramesCannotBeDecodedGivesItsCover) {
+    struct Case {
+        const char* movie;
+        enum { frame, cover, none } shows;
+    } const cases[] = {
+        {"covered.mp4", Case::frame},
+        {"covered-damaged.mp4", Case::cover},
+        {"damaged.mp4", Case::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        EXPECT_TRUE(graphics::movieHasVideo(at(c.movie)));
+        try {
+            auto bitmap = graphics::decodeVideoThumbnail(at(c.movie), 32);
+            ASSERT_NE(c.shows, Case::none) << "a thumbnail of nothing";
+            if (c.shows == Case::frame) {
+                EXPECT_EQ(movie_fixtures::patternMarks(graphics::Bitmap(bitmap)).red, "top left");
+            } else {
+                EXPECT_EQ(bitmap.width, 32);
+                EXPECT_EQ(bitmap.height, 24);
+                EXPECT_EQ(bitmap.rgba(16, 12), 0x00FF00FFu);
+            }
+        } catch (const ImageError& error) {
+            EXPECT_EQ(c.shows, Case::none) << error.what();
+            EXPECT_NE(std::string(error.what()).find(at(c.movie)), std::string::npos) << error.what();
+        }
+    }
+    auto cover = graphics::decodeVideoCover(at("covered.mp4"), 0);
+    EXPECT_EQ(cover.width, 64);
+    EXPECT_THROW(graphics::decodeVideoCover(at("pattern.mp4"), 0), ImageError);
+    EXPECT_FALSE(graphics::movieHasVideo(at("audio.m4a")));
+    EXPECT_FALSE(graphics::movieHasVideo(at("not-a-movie.mp4")));
 }
 
 TEST_F(VideoDecoderTest, refusesWhatHoldsNoVideoWithItsReason) {
