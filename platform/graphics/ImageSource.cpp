@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
@@ -73,9 +74,14 @@ void checkDecodeBudget(std::string_view format, std::int64_t width, std::int64_t
                        int factor, const DecodeOptions& options) {
     const std::string size =
         std::string(format) + ": " + std::to_string(width) + " x " + std::to_string(height);
-    if (width <= 0 || height <= 0 || width * height > Bitmap::kMaxPixelCount)
+    // Sides a header declares can be as large as its fields: their product is taken without overflow.
+    auto area = [](std::int64_t a, std::int64_t b) {
+        std::int64_t product = 0;
+        return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
+    };
+    if (width <= 0 || height <= 0 || area(width, height) > Bitmap::kMaxPixelCount)
         throw ImageError(ImageError::Code::tooLarge, size);
-    if (options.maxDecodedPixels > 0 && readWidth * readHeight > options.maxDecodedPixels)
+    if (options.maxDecodedPixels > 0 && area(readWidth, readHeight) > options.maxDecodedPixels)
         throw ImageError(ImageError::Code::tooLarge, size + " pixels, more than a preview decodes");
     const std::uint64_t needed = workingBytes + RowReducer::memoryNeeded(width, height, factor);
     if (options.maxMemoryBytes > 0 && needed > options.maxMemoryBytes)

@@ -20,6 +20,9 @@ namespace {
 // What the library may allocate at once when the caller sets no budget: far above any strip or tile of a
 // real photo, far below what a forged count or size would ask for.
 constexpr tmsize_t kDefaultLibraryLimit = 256 * 1024 * 1024;
+// What the library's RGBA reader allocates for its tables at most: a palette's or a grey scale's colours
+// for each byte value, YCbCr's conversion, the 64 KiB maps of 16-bit samples and of unassociated alpha.
+constexpr std::uint64_t kRGBAReaderTables = 192 * 1024;
 
 struct Source {
     const ImageSource* source{nullptr};
@@ -78,9 +81,12 @@ struct Closer {
     ~Closer() { TIFFClose(tiff); }
 };
 
+// Ends the reader once it has begun.
 struct ImageEnder {
-    TIFFRGBAImage* image;
-    ~ImageEnder() { TIFFRGBAImageEnd(image); }
+    TIFFRGBAImage* image{nullptr};
+    ~ImageEnder() {
+        if (image) TIFFRGBAImageEnd(image);
+    }
 };
 
 // The layouts whose samples are read here as the file stores them, a strip or a row of tiles at a time:
@@ -274,7 +280,7 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
 
     char message[1024] = "";
     TIFFRGBAImage image{};
-    std::optional<ImageEnder> ender;
+    ImageEnder ender;
     std::uint64_t planes = 1, working = 0;
     if (direct) {
         planes = direct->planar ? direct->samples : 1;
@@ -287,18 +293,14 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
         working = bandWidth * bandRows * direct->samples * direct->sampleBytes() + encoded +
                   std::uint64_t(width) * 4;
     } else {
-        if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
-            throw ImageError(ImageError::Code::corruptData, std::string("TIFF: ") + message);
-        ender.emplace(ImageEnder{&image});
-        // Pictures stay in stored orientation; callers turn them by the EXIF orientation when they show
-        // them. The library flips rows and columns to meet the requested orientation, so asking for the
-        // file's own hands the rows over as stored, top to bottom.
-        image.req_orientation = image.orientation;
-        std::uint16_t planar = PLANARCONFIG_CONTIG;
+        std::uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
         TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
-        planes = planar == PLANARCONFIG_SEPARATE ? std::max<std::uint16_t>(image.samplesperpixel, 1) : 1;
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+        planes = planar == PLANARCONFIG_SEPARATE ? std::max<std::uint16_t>(samples, 1) : 1;
+        // The band, each plane's strip or tile, a row, and the reader's own tables (a palette's or a
+        // grey scale's colours, YCbCr's conversion).
         working = static_cast<std::uint64_t>(width) * bandRows * 4 + encoded * planes +
-                  static_cast<std::uint64_t>(width) * 4;
+                  static_cast<std::uint64_t>(width) * 4 + kRGBAReaderTables;
     }
 
     int factor = reductionFactor(width, height, options.maxPixelSize);
@@ -310,6 +312,15 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
             throw ImageError(ImageError::Code::tooLarge, "TIFF: " + size + " in " +
                                                              (tiled ? "tiles" : "strips") + " of " +
                                                              std::to_string(bandRows) + " rows");
+    }
+    if (!direct) {
+        if (!TIFFRGBAImageOK(tiff, message) || !TIFFRGBAImageBegin(&image, tiff, 1, message))
+            throw ImageError(ImageError::Code::corruptData, std::string("TIFF: ") + message);
+        ender.image = &image;
+        // Pictures stay in stored orientation; callers turn them by the EXIF orientation when they show
+        // them. The library flips rows and columns to meet the requested orientation, so asking for the
+        // file's own hands the rows over as stored, top to bottom.
+        image.req_orientation = image.orientation;
     }
     RowReducer reducer(static_cast<int>(width), static_cast<int>(height), factor);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 4);

@@ -129,6 +129,8 @@ public:
                out("half.tif")}});
         make("TIFF CMYK", "cmyk.tif", ImageFormat::tiff, 6,
              {{im, stored, "-colorspace", "cmyk", "-orient", "RightTop", out("cmyk.tif")}});
+        make("TIFF with a palette", "palette.tif", ImageFormat::tiff, 6,
+             {{im, stored, "-type", "Palette", "-orient", "RightTop", out("palette.tif")}});
         make("TIFF JPEG", "jpeg.tif", ImageFormat::tiff, 6,
              {{im, stored, "-compress", "jpeg", "-quality", "95", "-orient", "RightTop", out("jpeg.tif")}});
         make("BigTIFF", "big.tif", ImageFormat::tiff, 6,
