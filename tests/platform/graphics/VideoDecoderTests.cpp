@@ -314,6 +314,13 @@ TEST_F(VideoDecoderTest, convertingAFrameWritesNothingPastTheBufferHandedToTheSc
                 std::_Exit(frames > 0 && sized ? 0 : 3);
             },
             ::testing::ExitedWithCode(0), "");
+        // And with the buffers FFmpeg allocates itself, which a memory checker (CI runs these tests under
+        // valgrind) watches for writes past their end.
+        VideoDecoder decoder(movie, {});
+        auto frame = decoder.nextFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->bitmap.width, c.width);
+        EXPECT_EQ(frame->bitmap.height, c.height);
     }
 }
 
