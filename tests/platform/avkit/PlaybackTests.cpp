@@ -39,12 +39,7 @@ protected:
         movie_fixtures::remux(pattern, at("pattern.mkv"));
         movie_fixtures::truncated(pattern, at("cut.mp4"), std::filesystem::file_size(pattern) * 3 / 4);
         movie_fixtures::makeAudioOnly(at("voice.mov"));
-        graphics::Bitmap green(64, 48);
-        green.fill(0x00FF00FF);
-        graphics::writeImageData(at("cover.png"), graphics::encodePNG(green));
-        movie_fixtures::withCover(pattern, at("cover.png"), at("covered.mp4"));
-        movie_fixtures::withMediaZeroed(at("covered.mp4"), at("covered-damaged.mp4"));
-        movie_fixtures::withMediaZeroed(pattern, at("damaged.mp4"));
+        movie_fixtures::makeCoveredMovies(pattern, *movies);
     }
     static void TearDownTestSuite() { movies.reset(); }
     static std::string at(const std::string& name) { return movies->file(name); }
@@ -91,6 +86,16 @@ protected:
         }
         result.texts = context.texts();
         return result;
+    }
+    // A player of the movie, shown in the view, played for four seconds of the clock: to its end.
+    foundation::Ref<Player> playThrough(const std::string& movie) {
+        auto player = make<Player>(foundation::URL::fileURL(at(movie)));
+        view->setPlayer(player);
+        shown();
+        player->play();
+        for (double time = 0.25; time < 4; time += 0.25)
+            playTo(foundation::RunLoop::main().now() + 0.25);
+        return player;
     }
     int shownFrame() {
         auto picture = shown().picture;
@@ -202,12 +207,7 @@ TEST_F(PlaybackTest, damagedMoviesPlayWhatTheyCanAndMoviesWithoutPictureShowThei
     } cases[] = {{"pattern.mkv", true}, {"cut.mp4", true}, {"voice.mov", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.movie);
-        auto player = make<Player>(foundation::URL::fileURL(at(c.movie)));
-        view->setPlayer(player);
-        shown();
-        player->play();
-        for (double time = 0.25; time < 4; time += 0.25)
-            playTo(foundation::RunLoop::main().now() + 0.25);
+        auto player = playThrough(c.movie);
         auto last = shown();
         EXPECT_EQ(bool(last.picture), c.picture);
         EXPECT_EQ(last.texts.empty(), c.picture);
@@ -229,12 +229,7 @@ TEST_F(PlaybackTest, aMovieWhoseFramesCannotBeDecodedShowsItsCoverOrTheMovieIcon
     } const cases[] = {{"covered-damaged.mp4", true}, {"damaged.mp4", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.movie);
-        auto player = make<Player>(foundation::URL::fileURL(at(c.movie)));
-        view->setPlayer(player);
-        shown();
-        player->play();
-        for (double time = 0.25; time < 4; time += 0.25)
-            playTo(foundation::RunLoop::main().now() + 0.25);
+        auto player = playThrough(c.movie);
         auto item = player->currentItem();
         ASSERT_TRUE(item->videoFailure());
         EXPECT_EQ(*item->videoFailure(), "The movie's data is damaged.");

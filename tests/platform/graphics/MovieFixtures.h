@@ -9,6 +9,7 @@
 // frame N is grey of level 10 + 12 N, so that a picture tells which frame it is.
 
 #include "graphics/Bitmap.h"
+#include "graphics/ImageCodec.h"
 
 #include "platform/graphics/TiffFixtures.h"
 
@@ -237,6 +238,18 @@ inline std::string withMediaZeroed(const std::string& source, const std::string&
     }
     std::ofstream(path, std::ios::binary) << bytes;
     return path;
+}
+
+// In the folder, beside the pattern: a green 64 x 48 cover picture (cover.png), the pattern with it
+// (covered.mp4), the same with every frame damaged (covered-damaged.mp4), and the pattern damaged with no
+// cover (damaged.mp4).
+inline void makeCoveredMovies(const std::string& pattern, const SuiteFolder& folder) {
+    graphics::Bitmap green(64, 48);
+    green.fill(0x00FF00FF);
+    graphics::writeImageData(folder.file("cover.png"), graphics::encodePNG(green));
+    withCover(pattern, folder.file("cover.png"), folder.file("covered.mp4"));
+    withMediaZeroed(folder.file("covered.mp4"), folder.file("covered-damaged.mp4"));
+    withMediaZeroed(pattern, folder.file("damaged.mp4"));
 }
 
 // Whether this process holds the file open: a movie being decoded is.

@@ -73,13 +73,7 @@ protected:
         sized("1x1", "yuv444p", "libx264", at("dot.mp4"));
         sized("8192x8", "yuv420p", "libx264", at("strip.mp4"));
         movie_fixtures::remux(at("portrait.mp4"), at("portrait-turned.mov"), {"-metadata:s:v", "rotate=90"});
-        // A green cover picture, in a whole movie and in one whose frames are all damaged.
-        graphics::Bitmap green(64, 48);
-        green.fill(0x00FF00FF);
-        graphics::writeImageData(at("cover.png"), graphics::encodePNG(green));
-        movie_fixtures::withCover(pattern, at("cover.png"), at("covered.mp4"));
-        movie_fixtures::withMediaZeroed(at("covered.mp4"), at("covered-damaged.mp4"));
-        movie_fixtures::withMediaZeroed(pattern, at("damaged.mp4"));
+        movie_fixtures::makeCoveredMovies(pattern, *movies);
     }
     static void TearDownTestSuite() { movies.reset(); }
     static std::string at(const std::string& name) { return movies->file(name); }
