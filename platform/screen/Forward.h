@@ -15,6 +15,7 @@ class ScreenFileChooser;
 class ScreenInput;
 class ScreenMenu;
 class ScreenScratch;
+class ScreenServices;
 class ScreenSurface;
 class ScreenWindow;
 class ViewDump;

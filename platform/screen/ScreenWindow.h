@@ -24,9 +24,9 @@ namespace screen {
 class ScreenWindow {
 public:
     // A toplevel for an ordinary window, sheet or alert.
-    ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& window);
+    ScreenWindow(ScreenServices& server, const Ref<appkit::Window>& window);
     // A popover's content, pointing at a rectangle of the parent's base coordinates.
-    ScreenWindow(GtkWindowServer& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
+    ScreenWindow(ScreenServices& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
                  const graphics::Rect& pointingAt);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
@@ -77,7 +77,7 @@ private:
     void parentWasPlaced();
     void sheetsFollow();
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     Weak<appkit::Window> m_window;
     Weak<appkit::Popover> m_popover;
     GtkWidget* m_toplevel{nullptr};
