@@ -1,32 +1,17 @@
 #include "ViewAccessible.h"
 
+#include "AccessibleFamilies.h"
 #include "AccessibleTree.h"
-#include "ButtonAccessible.h"
-#include "CollectionAccessible.h"
-#include "ImageAccessible.h"
-#include "PopUpButtonAccessible.h"
-#include "RangeAccessible.h"
-#include "SegmentedAccessible.h"
-#include "TableAccessible.h"
-#include "TextAccessible.h"
 
 #include <appkit/Box.h>
 #include <appkit/Button.h>
 #include <appkit/CollectionView.h>
 #include <appkit/Control.h>
-#include <appkit/DatePicker.h>
-#include <appkit/ImageView.h>
 #include <appkit/PopUpButton.h>
-#include <appkit/ProgressIndicator.h>
 #include <appkit/ScrollView.h>
 #include <appkit/Scroller.h>
-#include <appkit/SegmentedControl.h>
-#include <appkit/Slider.h>
-#include <appkit/Stepper.h>
-#include <appkit/TableHeaderView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
-#include <appkit/TextView.h>
 #include <appkit/TitlebarView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
@@ -90,6 +75,31 @@ bool fieldBetween(appkit::Window& window, const graphics::Rect& left, const grap
     return content && hasFieldBetween(content, left, right);
 }
 
+// The plain families: a view of the class with a role, its children from the view tree.
+template <AtkRole role>
+std::unique_ptr<ViewAccessible> makePlainAccessible(AccessibleTree& tree, const Ref<appkit::View>& view) {
+    return std::make_unique<ViewAccessible>(tree, view, role);
+}
+
+bool isTitledBox(const appkit::View& view) {
+    auto* box = dynamic_cast<const appkit::Box*>(&view);
+    return box && !box->title().empty();
+}
+
+// A view that draws its own text and names it, or says what it shows.
+bool namesItself(const appkit::View& view) {
+    return !view.accessibilityLabel().empty() || !view.accessibilityValueDescription().empty();
+}
+
+const AccessibleFamilies::ForClass<appkit::TitlebarView>
+    titlebarFamily("tool bar", makePlainAccessible<ATK_ROLE_TOOL_BAR>);
+const AccessibleFamilies::ForClass<appkit::ScrollView>
+    scrollViewFamily("scroll pane", makePlainAccessible<ATK_ROLE_SCROLL_PANE>);
+const AccessibleFamilies::ForClass<appkit::Box> boxFamily("panel", makePlainAccessible<ATK_ROLE_PANEL>,
+                                                          isTitledBox);
+const AccessibleFamilies::ForClass<appkit::View> namedViewFamily("label", makePlainAccessible<ATK_ROLE_LABEL>,
+                                                                 namesItself);
+
 } // namespace
 
 bool ViewAccessible::isPresent(const appkit::View& view) {
@@ -100,36 +110,8 @@ bool ViewAccessible::isPresent(const appkit::View& view) {
 
 std::unique_ptr<ViewAccessible> ViewAccessible::make(AccessibleTree& tree, const Ref<appkit::View>& view) {
     if (!isPresent(*view)) return nullptr;
-    if (view->accessibilityRole() == appkit::AccessibilityRole::image)
-        return std::make_unique<ImageAccessible>(tree, view);
-    if (auto text = dynamicCast<appkit::TextView>(view)) {
-        // The field editor speaks through the field it edits.
-        if (text->isFieldEditor()) return nullptr;
-        return std::make_unique<TextAccessible>(tree, view);
-    }
-    if (dynamicCast<appkit::TextField>(view)) return std::make_unique<TextAccessible>(tree, view);
-    if (dynamicCast<appkit::PopUpButton>(view)) return std::make_unique<PopUpButtonAccessible>(tree, view);
-    if (dynamicCast<appkit::Button>(view)) return std::make_unique<ButtonAccessible>(tree, view);
-    if (dynamicCast<appkit::Slider>(view) || dynamicCast<appkit::Stepper>(view) ||
-        dynamicCast<appkit::ProgressIndicator>(view) || dynamicCast<appkit::Scroller>(view))
-        return std::make_unique<RangeAccessible>(tree, view);
-    if (dynamicCast<appkit::DatePicker>(view)) return std::make_unique<TextAccessible>(tree, view);
-    if (dynamicCast<appkit::ImageView>(view)) return std::make_unique<ImageAccessible>(tree, view);
-    if (dynamicCast<appkit::SegmentedControl>(view)) return std::make_unique<SegmentedAccessible>(tree, view);
-    if (dynamicCast<appkit::TableView>(view)) return std::make_unique<TableAccessible>(tree, view);
-    if (dynamicCast<appkit::CollectionView>(view)) return std::make_unique<CollectionAccessible>(tree, view);
-    // The table speaks for its header.
-    if (dynamicCast<appkit::TableHeaderView>(view)) return nullptr;
-    if (dynamicCast<appkit::TitlebarView>(view))
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_TOOL_BAR);
-    if (dynamicCast<appkit::ScrollView>(view))
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_SCROLL_PANE);
-    if (auto box = dynamicCast<appkit::Box>(view); box && !box->title().empty())
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_PANEL);
-    // A view that draws its own text and names it, or says what it shows.
-    if (!view->accessibilityLabel().empty() || !view->accessibilityValueDescription().empty())
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_LABEL);
-    return nullptr;
+    const auto* family = AccessibleFamilies::familyFor(*view);
+    return family && family->make ? family->make(tree, view) : nullptr;
 }
 
 ViewAccessible::ViewAccessible(AccessibleTree& tree, const Ref<appkit::View>& view, AtkRole role)
