@@ -7,6 +7,7 @@ namespace screen {
 using foundation::Ref;
 using foundation::Weak;
 
+class AccessibleHost;
 class GtkWindowServer;
 class MainLoopSource;
 class ScreenClipboard;

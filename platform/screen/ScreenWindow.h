@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleHost.h"
 #include "Forward.h"
 
 #include <appkit/Forward.h>
@@ -21,7 +22,7 @@ namespace screen {
 // ScreenInput, and files dropped from other programs go through a ScreenDropTarget. The drawing area's
 // coordinates run down from its top-left corner in points; the model's base coordinates run up from the
 // bottom-left, so y is turned at every crossing.
-class ScreenWindow {
+class ScreenWindow final : public AccessibleHost {
 public:
     // A toplevel for an ordinary window, sheet or alert.
     ScreenWindow(ScreenServices& server, const Ref<appkit::Window>& window);
@@ -32,10 +33,10 @@ public:
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
 
-    Ref<appkit::Window> window() const { return m_window.lock(); }
+    Ref<appkit::Window> window() const override { return m_window.lock(); }
     Ref<appkit::Popover> popover() const { return m_popover.lock(); }
-    GtkWidget* drawingArea() const { return m_area; }
-    GtkWindow* gtkWindow() const { return m_toplevel ? GTK_WINDOW(m_toplevel) : nullptr; }
+    GtkWidget* drawingArea() const override { return m_area; }
+    GtkWindow* gtkWindow() const override { return m_toplevel ? GTK_WINDOW(m_toplevel) : nullptr; }
 
     void show();
     void hide();
@@ -50,11 +51,10 @@ public:
     // Paints what GTK was asked to paint of the toplevel now, outside GTK's frame.
     void displayNow();
 
-    // The drawing area's top-left corner on the screen (root coordinates, y down); none before it maps.
-    std::optional<graphics::Point> screenOrigin() const;
+    std::optional<graphics::Point> screenOrigin() const override;
     // A rectangle of the base coordinates in the drawing area's coordinates.
     graphics::Rect toWidget(const graphics::Rect& baseRect) const;
-    bool isMapped() const;
+    bool isMapped() const override;
     bool hasPendingDamage() const;
 
 private:
