@@ -1,6 +1,7 @@
 #include "CollectionAccessible.h"
 
 #include "AccessibleFamilies.h"
+#include "AccessibleLabels.h"
 #include "AccessibleTree.h"
 
 #include <appkit/Application.h>
