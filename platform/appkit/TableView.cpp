@@ -7,6 +7,8 @@
 #include <appkit/DraggingSession.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
+#include <appkit/OutletTable.h>
+#include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
 #include <appkit/StylePainter.h>
 #include <appkit/TableCell.h>
@@ -38,13 +40,74 @@ using tableRows::limitedTo;
 
 TableView::TableView()
     : m_columnLayout(std::make_unique<TableColumnLayout>()),
-      m_rowViews(std::make_unique<TableRowViews>(*this)) {}
+      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()) {}
 
 TableView::TableView(const graphics::Rect& frame)
     : Control(frame), m_columnLayout(std::make_unique<TableColumnLayout>()),
-      m_rowViews(std::make_unique<TableRowViews>(*this)) {}
+      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()) {}
 
 TableView::~TableView() = default;
+
+// MARK: What interface files set, and the actions
+
+void TableView::registerProperties(PropertyTable& table) {
+    table.add("rowHeight", &TableView::setRowHeight);
+    table.add("intercellSpacing", &TableView::setIntercellSpacing);
+    table.add("allowsMultipleSelection", &TableView::setAllowsMultipleSelection);
+    table.add("allowsEmptySelection", &TableView::setAllowsEmptySelection);
+    table.add("allowsColumnReordering", &TableView::setAllowsColumnReordering);
+    table.add("allowsColumnResizing", &TableView::setAllowsColumnResizing);
+    table.add("columnAutoresizingStyle", &TableView::setColumnAutoresizingStyle);
+    table.add("cellBased", &TableView::setCellBased);
+    table.add("doubleAction", &TableView::setDoubleAction);
+    table.add("tableColumns", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<TableView&>(object).setTableColumns(
+                      context.buildListAs<TableColumn>(value, "tableColumns"));
+              });
+    // null: a table without a header; else the header view's description.
+    table.add("headerView", ValueKind::any,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& tableView = static_cast<TableView&>(object);
+                  if (value.is_null())
+                      tableView.setHeaderView(nullptr);
+                  else if (value.is_object())
+                      tableView.setHeaderView(context.buildAs<TableHeaderView>(value, "headerView"));
+                  else
+                      context.fail("headerView must be null or a TableHeaderView");
+              });
+    table.add("prototypes", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  if (!value.is_array()) context.fail("prototypes must be a list of objects");
+                  for (const auto& description : value)
+                      static_cast<TableView&>(object).registerPrototype(context.makePrototype(description));
+              });
+}
+
+void TableView::registerOutlets(OutletTable& table) {
+    table.addSetter<TableView>("dataSource", std::function<void(TableView&, const Ref<foundation::Object>&)>(
+                                                 [](TableView& view, const Ref<foundation::Object>& value) {
+                                                     view.setDataSource(value);
+                                                 }));
+    table.addSetter<TableView>("delegate", std::function<void(TableView&, const Ref<foundation::Object>&)>(
+                                               [](TableView& view, const Ref<foundation::Object>& value) {
+                                                   view.setDelegate(value);
+                                               }));
+}
+
+void TableView::registerActions(foundation::ActionTable& table) {
+    table.add("moveUp:", &TableView::moveUp);
+    table.add("moveDown:", &TableView::moveDown);
+    table.add("moveUpAndModifySelection:", &TableView::moveUpAndModifySelection);
+    table.add("moveDownAndModifySelection:", &TableView::moveDownAndModifySelection);
+    table.add("pageUpAndModifySelection:", &TableView::pageUpAndModifySelection);
+    table.add("pageDownAndModifySelection:", &TableView::pageDownAndModifySelection);
+    table.add("moveToBeginningOfDocumentAndModifySelection:",
+              &TableView::moveToBeginningOfDocumentAndModifySelection);
+    table.add("moveToEndOfDocumentAndModifySelection:", &TableView::moveToEndOfDocumentAndModifySelection);
+    table.add("selectAll:", &TableView::selectAll);
+    table.add("deselectAll:", &TableView::deselectAll);
+}
 
 void TableView::didInit() {
     Control::didInit();
@@ -355,10 +418,7 @@ void TableView::tile() {
         return;
     }
     m_tileAwaitsWindow = false;
-    if (m_updateDepth > 0) {
-        m_tileDeferred = true;
-        return;
-    }
+    if (m_updates.isBatching()) return;
     if (m_tiling) return;
     m_tiling = true;
     followShownWidth();
@@ -373,7 +433,7 @@ void TableView::tileIfNeeded() {
 }
 
 void TableView::ensureTiled() {
-    if (m_updateDepth > 0 || m_tiling) return;
+    if (m_updates.isBatching() || m_tiling) return;
     if (!m_rowViews->isTiledFor(visibleRect())) tile();
 }
 
@@ -427,7 +487,7 @@ void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& d
     auto rows = rowsInRect(dirtyRect.intersection(visibleRect()));
     for (std::size_t row = rows.location; row < rows.end(); ++row) {
         const int index = static_cast<int>(row);
-        const bool selected = m_selection.contains(row);
+        const bool selected = m_selection.contains(index);
         if (selected) StylePainter::paintRowSelection(context, rectOfRow(index), emphasized);
         for (int column = 0; column < numberOfColumns(); ++column) {
             if (tableColumns()[column]->isHidden()) continue;
@@ -464,22 +524,20 @@ double TableView::askHeight(int row) {
 }
 
 void TableView::reloadData() {
-    reloadRows([this](int count) { return limitedTo(m_selection, count); });
+    reloadRows([this](int count) { return limitedTo(m_selection.rows(), count); });
 }
 
 void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter) {
     abortEditing();
     recycleAllRowViews();
-    ++m_generation;
+    m_updates.indexesDidChange();
     int count = 0;
     if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
     m_rowCount = count;
-    m_expectedRowCount = count;
     m_layout.reset(std::vector<double>(static_cast<std::size_t>(count), 0.0), m_intercellSpacing.height);
     m_heightsUnasked = true;
     if (m_clickedRow >= count) m_clickedRow = -1;
-    if (m_anchorRow >= count) m_anchorRow = -1;
-    setSelection(limitedTo(selectionAfter(count), count), Origin::code);
+    m_selection.reloaded(count, selectionAfter(count));
     tile();
     if (m_cellBased) setNeedsDisplay();
 }
@@ -520,9 +578,8 @@ void TableView::noteNumberOfRowsChanged() {
             m_layout.insert(static_cast<std::size_t>(row), {m_heightsUnasked ? 0.0 : askHeight(row)});
     }
     m_rowCount = count;
-    m_expectedRowCount = count;
-    ++m_generation;
-    setSelection(limitedTo(m_selection, count), Origin::code);
+    m_updates.indexesDidChange();
+    m_selection.set(limitedTo(m_selection.rows(), count));
     tile();
 }
 
@@ -531,106 +588,68 @@ void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimati
     abortEditing();
     beginUpdates();
     for (std::size_t index : indexes) {
-        if (index > static_cast<std::size_t>(m_rowCount))
-            foundation::fatal("TableView: cannot insert row " + std::to_string(index) + " into a table of " +
-                              std::to_string(m_rowCount) + " rows");
+        TableRowUpdates::checkInsert(index, m_rowCount);
         int row = static_cast<int>(index);
-        m_rowViews->remap([row](int old) { return old >= row ? old + 1 : old; });
-        m_selection.shift(index, 1);
+        m_rowViews->remap([row](int old) { return TableRowUpdates::afterInsert(old, row); });
+        m_selection.rowInserted(row);
         m_layout.insert(index, {0});
         ++m_rowCount;
-        ++m_expectedRowCount;
-        if (m_clickedRow >= row) ++m_clickedRow;
-        if (m_anchorRow >= row) ++m_anchorRow;
+        m_clickedRow = TableRowUpdates::afterInsert(m_clickedRow, row);
     }
     // Heights are asked once the new rows are in place, so that the delegate sees the final indexes.
     for (std::size_t index : indexes) {
         if (m_heightsUnasked) break;
         m_layout.setHeight(index, askHeight(static_cast<int>(index)));
     }
-    ++m_generation;
+    m_updates.indexesDidChange();
     endUpdates();
 }
 
 void TableView::removeRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    auto present = limitedTo(indexes, m_rowCount);
-    if (present.count() != indexes.count())
-        foundation::fatal("TableView: cannot remove rows past the end of a table of " +
-                          std::to_string(m_rowCount) + " rows");
-    if (present.isEmpty()) return;
+    TableRowUpdates::checkRemove(indexes, m_rowCount);
+    if (indexes.isEmpty()) return;
     abortEditing();
     beginUpdates();
-    auto before = m_selection;
-    auto rows = present.indexes();
+    const auto before = m_selection.count();
+    auto rows = indexes.indexes();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
         int row = static_cast<int>(*it);
         recycleRowView(row);
-        m_rowViews->remap([row](int old) { return old > row ? old - 1 : old; });
-        m_selection.shift(*it + 1, -1);
+        m_rowViews->remap([row](int old) { return TableRowUpdates::afterRemove(old, row); });
+        m_selection.rowRemoved(row);
         m_layout.remove(*it);
         --m_rowCount;
-        --m_expectedRowCount;
-        if (m_clickedRow == row)
-            m_clickedRow = -1;
-        else if (m_clickedRow > row)
-            --m_clickedRow;
-        if (m_anchorRow == row)
-            m_anchorRow = -1;
-        else if (m_anchorRow > row)
-            --m_anchorRow;
+        m_clickedRow = TableRowUpdates::afterRemove(m_clickedRow, row);
     }
-    ++m_generation;
+    m_updates.indexesDidChange();
     endUpdates();
     // The selection changed only when a selected row went away; shifted indexes still mean the same rows.
-    if (m_selection.count() != before.count()) selectionDidChange();
+    if (m_selection.count() != before) selectionDidChange();
 }
 
 void TableView::moveRow(int from, int to) {
-    if (!inRange(from, m_rowCount) || !inRange(to, m_rowCount))
-        foundation::fatal("TableView: cannot move row " + std::to_string(from) + " to " + std::to_string(to) +
-                          " in a table of " + std::to_string(m_rowCount) + " rows");
+    TableRowUpdates::checkMove(from, to, m_rowCount);
     if (from == to) return;
     abortEditing();
-    auto newRow = [from, to](int old) {
-        if (old == from) return to;
-        if (from < to && old > from && old <= to) return old - 1;
-        if (to < from && old >= to && old < from) return old + 1;
-        return old;
-    };
-    m_rowViews->remap(newRow);
-    foundation::IndexSet moved;
-    for (std::size_t row : m_selection)
-        moved.insert(static_cast<std::size_t>(newRow(static_cast<int>(row))));
-    m_selection = moved;
-    if (m_clickedRow >= 0) m_clickedRow = newRow(m_clickedRow);
-    if (m_anchorRow >= 0) m_anchorRow = newRow(m_anchorRow);
+    m_rowViews->remap([from, to](int old) { return TableRowUpdates::afterMove(old, from, to); });
+    m_selection.rowMoved(from, to);
+    m_clickedRow = TableRowUpdates::afterMove(m_clickedRow, from, to);
     m_layout.move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
-    ++m_generation;
+    m_updates.indexesDidChange();
     updateRowStates();
     tile();
 }
 
 void TableView::beginUpdates() {
-    ++m_updateDepth;
+    m_updates.begin();
 }
 
 void TableView::endUpdates() {
-    if (m_updateDepth == 0) foundation::fatal("TableView: endUpdates without beginUpdates");
-    if (--m_updateDepth > 0) return;
-    checkUpdates("the updates");
-    m_tileDeferred = false;
+    if (!m_updates.end()) return;
+    if (auto* dataSource = tableDataSource())
+        TableRowUpdates::checkCount(dataSource->numberOfRows(*this), m_rowCount);
     updateRowStates();
     tile();
-}
-
-void TableView::checkUpdates(const char* what) {
-    auto* dataSource = tableDataSource();
-    if (!dataSource) return;
-    int actual = dataSource->numberOfRows(*this);
-    if (actual != m_expectedRowCount)
-        foundation::fatal("TableView: after " + std::string(what) + " the data source has " +
-                          std::to_string(actual) + " rows but the table expected " +
-                          std::to_string(m_expectedRowCount));
 }
 
 // MARK: Geometry
@@ -711,60 +730,28 @@ void TableView::scrollRowToVisible(int row) {
 
 // MARK: Selection
 
-int TableView::selectedRow() const {
-    auto last = m_selection.last();
-    return last ? static_cast<int>(*last) : -1;
-}
-
-bool TableView::isRowSelected(int row) const {
-    return row >= 0 && m_selection.contains(static_cast<std::size_t>(row));
+TableSelection::Table TableView::selectionTable() {
+    return {[this] { return m_rowCount; }, [this](int row) { return userMaySelect(row); },
+            [this] {
+                updateRowStates();
+                selectionDidChange();
+            }};
 }
 
 void TableView::selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection) {
-    auto wanted = limitedTo(indexes, m_rowCount);
-    if (!m_allowsMultipleSelection && wanted.count() > 1) wanted = foundation::IndexSet(*wanted.first());
-    foundation::IndexSet selection = wanted;
-    if (byExtendingSelection) {
-        selection = m_selection;
-        if (m_allowsMultipleSelection)
-            selection.insert(wanted);
-        else if (!wanted.isEmpty())
-            selection = wanted;
-    }
-    // The same rows selected again (a model that echoes the user's selection) keep the keyboard's anchor.
-    if (selection == m_selection) return;
-    if (auto last = wanted.last()) m_anchorRow = static_cast<int>(*last);
-    setSelection(std::move(selection), Origin::code);
+    m_selection.select(indexes, byExtendingSelection);
 }
 
 void TableView::deselectRow(int row) {
-    if (!isRowSelected(row)) return;
-    auto selection = m_selection;
-    selection.remove(static_cast<std::size_t>(row));
-    setSelection(std::move(selection), Origin::code);
+    m_selection.deselect(row);
 }
 
 void TableView::deselectAll(const Ref<foundation::Object>&) {
-    if (!m_allowsEmptySelection) return;
-    setSelection({}, Origin::code);
+    m_selection.deselectAll();
 }
 
 void TableView::selectAll(const Ref<foundation::Object>&) {
-    if (!m_allowsMultipleSelection || m_rowCount == 0) return;
-    // Every row the user could pick, and no other (a section's header, say).
-    foundation::IndexSet all;
-    for (int row = 0; row < m_rowCount; ++row)
-        if (userMaySelect(row)) all.insert(static_cast<std::size_t>(row));
-    setSelection(std::move(all), Origin::code);
-}
-
-bool TableView::setSelection(foundation::IndexSet selection, Origin) {
-    if (selection == m_selection) return false;
-    m_leadRow = -1;
-    m_selection = std::move(selection);
-    updateRowStates();
-    selectionDidChange();
-    return true;
+    m_selection.selectAll();
 }
 
 void TableView::selectionDidChange() {
@@ -776,7 +763,7 @@ void TableView::selectionDidChange() {
 void TableView::updateRowStates() {
     // Cell-based rows are drawn by the table, so their selection is its own drawing.
     if (m_cellBased) setNeedsDisplay();
-    m_rowViews->updateStates(m_selection, isEmphasized());
+    m_rowViews->updateStates(m_selection.rows(), isEmphasized());
 }
 
 bool TableView::isEmphasized() const {
@@ -789,65 +776,25 @@ bool TableView::userMaySelect(int row) {
     return !delegate || delegate->shouldSelectRow(*this, row);
 }
 
+bool TableView::selectionMayChange() {
+    auto* delegate = tableDelegate();
+    return !delegate || delegate->selectionShouldChange(*this);
+}
+
 void TableView::selectFromClick(int row, const Event& event) {
-    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this)) return;
-    if (row < 0) {
-        if (m_allowsEmptySelection) setSelection({}, Origin::user);
-        return;
-    }
-    auto index = static_cast<std::size_t>(row);
-    bool command = event.has(modifier::command);
-    bool shift = event.has(modifier::shift);
-    if (command && isRowSelected(row)) {
-        if (m_selection.count() > 1 || m_allowsEmptySelection) {
-            auto selection = m_selection;
-            selection.remove(index);
-            setSelection(std::move(selection), Origin::user);
-        }
-        return;
-    }
-    if (!userMaySelect(row)) return;
-    if (m_allowsMultipleSelection && command) {
-        auto selection = m_selection;
-        selection.insert(index);
-        m_anchorRow = row;
-        setSelection(std::move(selection), Origin::user);
-        return;
-    }
-    if (m_allowsMultipleSelection && shift && m_anchorRow >= 0) {
-        auto selection = m_selection;
-        int step = row >= m_anchorRow ? 1 : -1;
-        for (int r = m_anchorRow;; r += step) {
-            if (r == row || userMaySelect(r)) selection.insert(static_cast<std::size_t>(r));
-            if (r == row) break;
-        }
-        setSelection(std::move(selection), Origin::user);
-        return;
-    }
-    m_anchorRow = row;
-    setSelection(foundation::IndexSet(index), Origin::user);
+    if (!selectionMayChange()) return;
+    m_selection.click(row, event.has(modifier::command), event.has(modifier::shift));
 }
 
 void TableView::stepSelection(int step) {
-    if (m_rowCount == 0) return;
-    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this)) return;
-    int start;
-    if (m_selection.isEmpty())
-        start = step > 0 ? -1 : m_rowCount;
-    else
-        start = step > 0 ? static_cast<int>(*m_selection.last()) : static_cast<int>(*m_selection.first());
-    for (int row = start + step; inRange(row, m_rowCount); row += step) {
-        if (!userMaySelect(row)) continue;
-        m_anchorRow = row;
-        setSelection(foundation::IndexSet(static_cast<std::size_t>(row)), Origin::user);
-        scrollRowToVisible(row);
-        return;
-    }
-    // At the end, a selection of several rows comes down to the one the arrow points at.
-    if (m_selection.count() > 1) {
-        m_anchorRow = start;
-        setSelection(foundation::IndexSet(static_cast<std::size_t>(start)), Origin::user);
-    }
+    if (m_rowCount == 0 || !selectionMayChange()) return;
+    if (int row = m_selection.step(step); row >= 0) scrollRowToVisible(row);
+}
+
+void TableView::extendSelection(int reach, int step) {
+    if (m_rowCount == 0 || !selectionMayChange()) return;
+    if (m_selection.lead(step) < 0) return stepSelection(step);
+    if (int row = m_selection.extend(reach, step); row >= 0) scrollRowToVisible(row);
 }
 
 void TableView::moveUp(const Ref<foundation::Object>&) {
@@ -856,6 +803,57 @@ void TableView::moveUp(const Ref<foundation::Object>&) {
 
 void TableView::moveDown(const Ref<foundation::Object>&) {
     stepSelection(1);
+}
+
+void TableView::moveUpAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) return stepSelection(-1);
+    extendSelection(m_selection.lead(-1) - 1, -1);
+}
+
+void TableView::moveDownAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) return stepSelection(1);
+    extendSelection(m_selection.lead(1) + 1, 1);
+}
+
+namespace {
+
+// Rows a page key moves past: those in sight, less the one that stays in sight.
+int rowsInPage(const TableView& table) {
+    return std::max(1, static_cast<int>(table.visibleRows().length) - 1);
+}
+
+} // namespace
+
+void TableView::pageUpAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) {
+        tryToPerform("scrollPageUp:", selfRef());
+        return;
+    }
+    extendSelection(m_selection.lead(-1) - rowsInPage(*this), -1);
+}
+
+void TableView::pageDownAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) {
+        tryToPerform("scrollPageDown:", selfRef());
+        return;
+    }
+    extendSelection(m_selection.lead(1) + rowsInPage(*this), 1);
+}
+
+void TableView::moveToBeginningOfDocumentAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) {
+        tryToPerform("scrollToBeginningOfDocument:", selfRef());
+        return;
+    }
+    extendSelection(0, 1);
+}
+
+void TableView::moveToEndOfDocumentAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) {
+        tryToPerform("scrollToEndOfDocument:", selfRef());
+        return;
+    }
+    extendSelection(m_rowCount - 1, -1);
 }
 
 // MARK: Events

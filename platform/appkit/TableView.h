@@ -4,6 +4,8 @@
 #include <appkit/DraggingInfo.h>
 #include <appkit/TableColumnLayout.h>
 #include <appkit/TableRowLayout.h>
+#include <appkit/TableRowUpdates.h>
+#include <appkit/TableSelection.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
 
@@ -45,10 +47,11 @@ enum class TableViewAnimation : unsigned {
 // cell-based mode the columns' cells show the data source's values and there are no row views. The
 // rows' heights and places are a TableRowLayout, the columns' a TableColumnLayout.
 //
-// Heights come from the delegate at reload and when told that they changed. The selection is an index
-// set, changed by clicks and arrow keys (asking the delegate) or by code (not asking); every change of
-// it reaches the delegate and the selection-did-change notification. After a reload the selection
-// loses the rows that no longer exist.
+// Heights come from the delegate at reload and when told that they changed. The selection is a
+// TableSelection, changed by clicks and arrow keys (asking the delegate) or by code (not asking); every
+// change of it reaches the delegate and the selection-did-change notification. After a reload the
+// selection loses the rows that no longer exist. Inserting, removing and moving rows keeps the views,
+// heights and selection on their rows by TableRowUpdates' arithmetic.
 //
 // A table has a header view with the column titles unless told otherwise; the enclosing scroll view
 // shows it above the rows. A click on the header of a column that carries a sort descriptor prototype
@@ -144,7 +147,7 @@ public:
     void beginUpdates();
     void endUpdates();
     // Grows with every change of the rows' indexes (reload, insert, remove, move).
-    std::uint64_t contentGeneration() const { return m_generation; }
+    std::uint64_t contentGeneration() const { return m_updates.generation(); }
 
     // Geometry, in the table's flipped coordinates
     double rowHeight() const { return m_rowHeight; }
@@ -165,20 +168,20 @@ public:
     void scrollRowToVisible(int row);
 
     // Selection
-    const foundation::IndexSet& selectedRowIndexes() const { return m_selection; }
+    const foundation::IndexSet& selectedRowIndexes() const { return m_selection.rows(); }
     // The last selected row, -1 when none.
-    int selectedRow() const;
+    int selectedRow() const { return m_selection.last(); }
     int numberOfSelectedRows() const { return static_cast<int>(m_selection.count()); }
-    bool isRowSelected(int row) const;
+    bool isRowSelected(int row) const { return m_selection.contains(row); }
     // Code's selection: the delegate is not asked; rows past the end are left out.
     void selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection);
     void deselectRow(int row);
     void deselectAll(const Ref<foundation::Object>& sender = nullptr);
     void selectAll(const Ref<foundation::Object>& sender = nullptr);
-    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
-    void setAllowsMultipleSelection(bool flag) { m_allowsMultipleSelection = flag; }
-    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
-    void setAllowsEmptySelection(bool flag) { m_allowsEmptySelection = flag; }
+    bool allowsMultipleSelection() const { return m_selection.allowsMultiple(); }
+    void setAllowsMultipleSelection(bool flag) { m_selection.setAllowsMultiple(flag); }
+    bool allowsEmptySelection() const { return m_selection.allowsEmpty(); }
+    void setAllowsEmptySelection(bool flag) { m_selection.setAllowsEmpty(flag); }
     // The row and column of the click (or right click) being handled; -1 when none.
     int clickedRow() const { return m_clickedRow; }
     int clickedColumn() const { return m_clickedColumn; }
@@ -308,15 +311,12 @@ protected:
     void reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter);
 
 private:
-    enum class Origin { user, code };
-
-    bool setSelection(foundation::IndexSet selection, Origin origin);
+    TableSelection::Table selectionTable();
+    // Whether the delegate lets a person's click or key change the selection.
+    bool selectionMayChange();
     void selectFromClick(int row, const Event& event);
     void stepSelection(int step);
-    // From the selection's moving end to the row `reach` (kept in range), or the nearest one the user may
-    // select beyond it in the direction of `step`.
     void extendSelection(int reach, int step);
-    int selectionLead(int step) const;
     bool userMaySelect(int row);
     double askHeight(int row);
     // The rows' layout, with the heights a reload left unasked asked first.
@@ -326,7 +326,6 @@ private:
     void recycleRowView(int row);
     void recycleAllRowViews();
     void updateRowStates();
-    void checkUpdates(const char* what);
     void sendClickAction(int clickCount);
     void observeClipView();
     DragOperation validateProposedDrop(DraggingInfo& info, int row, TableViewDropOperation operation);
@@ -368,22 +367,14 @@ private:
     bool m_tileAwaitsWindow{false};
     double m_rowHeight{17};
     graphics::Size m_intercellSpacing{3, 2};
-    std::uint64_t m_generation{0};
-    int m_updateDepth{0};
-    int m_expectedRowCount{0};
-    bool m_tileDeferred{false};
+    TableRowUpdates m_updates;
     bool m_tiling{false};
 
     std::unique_ptr<TableRowViews> m_rowViews;
     Ref<foundation::ObserverToken> m_clipObserver;
     Weak<View> m_observedClip;
 
-    foundation::IndexSet m_selection;
-    int m_anchorRow{-1};
-    // The end of a selection extended with the keyboard that moves with the keys; -1 when none.
-    int m_leadRow{-1};
-    bool m_allowsMultipleSelection{false};
-    bool m_allowsEmptySelection{true};
+    TableSelection m_selection;
     int m_clickedRow{-1};
     int m_clickedColumn{-1};
     foundation::Selector m_doubleAction;
@@ -405,8 +396,5 @@ private:
     int m_rowToSelectOnMouseUp{-1};
     Ref<DraggingSession> m_mouseDrag;
 };
-
-// Registers the table, outline and collection classes with the interface registry.
-void registerTableClasses();
 
 } // namespace appkit

@@ -43,7 +43,7 @@ Ref<DraggingSession> TableView::beginDraggingRows(const foundation::IndexSet& ro
     if (pasteboard->pasteboardItems().empty()) return nullptr;
     auto session = DraggingSession::begin(selfRef(), pasteboard, sourceOperationMask(true));
     Weak<TableView> weak = weakSelf<TableView>();
-    auto generation = m_generation;
+    auto generation = contentGeneration();
     session->info()->setSourceValidity([weak, generation] {
         auto table = weak.lock();
         return table && table->contentGeneration() == generation;
@@ -96,8 +96,8 @@ bool TableView::dragRowsWithMouse(const Event& event) {
         const double dy = event.locationInWindow.y - m_pressLocation.y;
         if (std::hypot(dx, dy) < rowDragDistance) return false;
         const int pressed = std::exchange(m_pressedRow, -1);
-        auto rows =
-            isRowSelected(pressed) ? m_selection : foundation::IndexSet(static_cast<std::size_t>(pressed));
+        auto rows = isRowSelected(pressed) ? selectedRowIndexes()
+                                           : foundation::IndexSet(static_cast<std::size_t>(pressed));
         m_mouseDrag = beginDraggingRows(rows);
         if (!m_mouseDrag) return false;
         m_rowToSelectOnMouseUp = -1;
