@@ -15,6 +15,7 @@
 #include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableColumnLayout.h>
+#include <appkit/TableDragAndDrop.h>
 #include <appkit/TableHeaderView.h>
 #include <appkit/TableRowView.h>
 #include <appkit/TableRowViews.h>
@@ -40,11 +41,13 @@ using tableRows::limitedTo;
 
 TableView::TableView()
     : m_columnLayout(std::make_unique<TableColumnLayout>()),
-      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()) {}
+      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()),
+      m_dragAndDrop(std::make_unique<TableDragAndDrop>(*this)) {}
 
 TableView::TableView(const graphics::Rect& frame)
     : Control(frame), m_columnLayout(std::make_unique<TableColumnLayout>()),
-      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()) {}
+      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()),
+      m_dragAndDrop(std::make_unique<TableDragAndDrop>(*this)) {}
 
 TableView::~TableView() = default;
 
@@ -217,7 +220,7 @@ void TableView::columnsDidChange() {
     m_headerView->columnsDidChange();
 }
 
-double TableView::columnXFor(RowViewsKey, int column) const {
+double TableView::columnXFor(PartKey, int column) const {
     return m_columnLayout->x(column);
 }
 
@@ -908,14 +911,13 @@ void TableView::mouseDragged(const Event& event) {
         resizeTo(convertPointFrom(event.locationInWindow, nullptr).x);
         return;
     }
-    if (dragRowsWithMouse(event)) return;
+    if (m_dragAndDrop->mouseDragged(event)) return;
     Control::mouseDragged(event);
 }
 
 void TableView::mouseUp(const Event& event) {
-    m_pressedRow = -1;
-    if (dropRowsWithMouse(event)) return;
-    if (int row = std::exchange(m_rowToSelectOnMouseUp, -1); inRange(row, m_rowCount)) {
+    if (m_dragAndDrop->mouseUp(event)) return;
+    if (int row = m_dragAndDrop->takeRowToSelectOnMouseUp(); inRange(row, m_rowCount)) {
         selectFromClick(row, event);
         sendClickAction(1);
     }
@@ -926,14 +928,11 @@ void TableView::mouseDown(const Event& event) {
     if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
     m_columnLayout->endResize();
-    m_pressedRow = -1;
-    m_rowToSelectOnMouseUp = -1;
-    if (auto drag = std::exchange(m_mouseDrag, nullptr)) drag->cancel();
+    m_dragAndDrop->press(-1, event.locationInWindow);
     if (columnEdgeAt(point) >= 0 && beginResize(point.x)) return;
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
-    m_pressedRow = m_clickedRow;
-    m_pressLocation = event.locationInWindow;
+    m_dragAndDrop->press(m_clickedRow, event.locationInWindow);
     if (auto owner = window(); owner && owner->firstResponder().get() != this) {
         owner->makeFirstResponder(selfRef<Responder>());
         updateRowStates();
@@ -941,7 +940,7 @@ void TableView::mouseDown(const Event& event) {
     const bool plain = !event.has(modifier::command) && !event.has(modifier::shift);
     if (event.clickCount <= 1 && plain && isRowSelected(m_clickedRow) && m_selection.count() > 1) {
         // The click is known when the button goes up without a drag; its action goes with it.
-        m_rowToSelectOnMouseUp = m_clickedRow;
+        m_dragAndDrop->selectOnMouseUp(m_clickedRow);
         return;
     }
     if (event.clickCount <= 1 || !isRowSelected(m_clickedRow)) selectFromClick(m_clickedRow, event);
@@ -965,6 +964,64 @@ Ref<Menu> TableView::menuForEvent(const Event& event) {
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
     return Control::menuForEvent(event);
+}
+
+// MARK: Drag and drop
+
+Ref<DraggingSession> TableView::beginDraggingRows(const foundation::IndexSet& rows) {
+    return m_dragAndDrop->beginDraggingRows(rows);
+}
+
+void TableView::setDraggingSourceOperationMask(DragOperationMask mask, bool forLocal) {
+    m_dragAndDrop->setSourceOperationMask(mask, forLocal);
+}
+
+DragOperationMask TableView::sourceOperationMask(bool withinApplication) const {
+    return m_dragAndDrop->sourceOperationMask(withinApplication);
+}
+
+void TableView::draggingEnded(DraggingInfo& info, DragOperation operation) {
+    if (auto* dataSource = tableDataSource()) dataSource->draggingSessionEnded(*this, info, operation);
+}
+
+std::pair<int, TableViewDropOperation> TableView::dropTarget(graphics::Point point) const {
+    return m_dragAndDrop->dropTarget(point);
+}
+
+graphics::Point TableView::dropLocationInWindow(int row, TableViewDropOperation operation) const {
+    return m_dragAndDrop->dropLocationInWindow(row, operation);
+}
+
+void TableView::setDropRow(int row, TableViewDropOperation operation) {
+    m_dragAndDrop->setDropRow(row, operation);
+}
+
+int TableView::dropRow() const {
+    return m_dragAndDrop->dropRow();
+}
+
+TableViewDropOperation TableView::dropOperation() const {
+    return m_dragAndDrop->dropOperation();
+}
+
+DragOperation TableView::draggingEntered(DraggingInfo& info) {
+    return draggingUpdated(info);
+}
+
+DragOperation TableView::draggingUpdated(DraggingInfo& info) {
+    return m_dragAndDrop->draggingUpdated(info);
+}
+
+void TableView::draggingExited(DraggingInfo&) {
+    m_dragAndDrop->draggingEnded();
+}
+
+bool TableView::performDragOperation(DraggingInfo& info) {
+    return m_dragAndDrop->performDragOperation(info);
+}
+
+void TableView::concludeDragOperation(DraggingInfo&) {
+    m_dragAndDrop->draggingEnded();
 }
 
 // MARK: Editing

@@ -25,6 +25,7 @@ class DraggingSession;
 class TableCell;
 class TableColumn;
 class TableColumnLayout;
+class TableDragAndDrop;
 class TableHeaderView;
 class TableRowView;
 class TableRowViews;
@@ -231,8 +232,8 @@ public:
     void concludeDragOperation(DraggingInfo& info) override;
     // Within validateDrop: where the drop will go instead of the proposed place.
     void setDropRow(int row, TableViewDropOperation operation);
-    int dropRow() const { return m_dropRow; }
-    TableViewDropOperation dropOperation() const { return m_dropOperation; }
+    int dropRow() const;
+    TableViewDropOperation dropOperation() const;
     // The window point a drag must be at to drop at the row with the operation.
     graphics::Point dropLocationInWindow(int row, TableViewDropOperation operation) const;
     std::pair<int, TableViewDropOperation> dropTarget(graphics::Point pointInTable) const;
@@ -273,17 +274,19 @@ public:
     // Lays out the rows again and makes the views of the visible rows.
     void tile();
 
-    // What the table's row views ask of it as they are made and laid out.
-    class RowViewsKey {
+    // What the table's parts ask of it: its row views as they are made and laid out, its drag and drop.
+    class PartKey {
         friend class TableRowViews;
-        RowViewsKey() = default;
+        friend class TableDragAndDrop;
+        PartKey() = default;
     };
-    TableViewDelegate* delegateFor(RowViewsKey) const { return tableDelegate(); }
-    TableViewDataSource* dataSourceFor(RowViewsKey) const { return tableDataSource(); }
-    double indentationFor(RowViewsKey, int column, int row) const { return indentation(column, row); }
-    double columnXFor(RowViewsKey, int column) const;
-    const TableRowLayout& rowLayoutFor(RowViewsKey) const { return rowLayout(); }
-    void rowViewDidLayout(RowViewsKey, const Ref<TableRowView>& rowView, int row) {
+    TableViewDelegate* delegateFor(PartKey) const { return tableDelegate(); }
+    TableViewDataSource* dataSourceFor(PartKey) const { return tableDataSource(); }
+    double indentationFor(PartKey, int column, int row) const { return indentation(column, row); }
+    double columnXFor(PartKey, int column) const;
+    const TableRowLayout& rowLayoutFor(PartKey) const { return rowLayout(); }
+    TableRowViews& rowViewsFor(PartKey) { return *m_rowViews; }
+    void rowViewDidLayout(PartKey, const Ref<TableRowView>& rowView, int row) {
         didLayoutRowView(rowView, row);
     }
 
@@ -328,14 +331,6 @@ private:
     void updateRowStates();
     void sendClickAction(int clickCount);
     void observeClipView();
-    DragOperation validateProposedDrop(DraggingInfo& info, int row, TableViewDropOperation operation);
-    // The mouse's row drag: false when the press does not drag rows (yet).
-    bool dragRowsWithMouse(const Event& event);
-    bool dropRowsWithMouse(const Event& event);
-    // The row that a drop on it goes into, or the gap above the row that a drop goes to, shows while a
-    // drag would drop there.
-    void setDropHighlight(int row, TableViewDropOperation operation);
-    void showDropGap(int row);
     // Recycles the row views and tiles again after the columns changed, and shows them in the header.
     void columnsChanged();
     void columnsDidChange();
@@ -382,19 +377,7 @@ private:
     int m_editedRow{-1};
     int m_editedColumn{-1};
 
-    DragOperationMask m_localDragMask{dragOperationEvery};
-    DragOperationMask m_externalDragMask{maskOf(DragOperation::copy)};
-    int m_dropRow{-1};
-    TableViewDropOperation m_dropOperation{TableViewDropOperation::on};
-    DragOperation m_lastValidation{DragOperation::none};
-    int m_highlightedDropRow{-1};
-    Ref<View> m_dropGap;
-    // The press a mouse drag of rows starts from, the row a plain press leaves alone in a selection of
-    // several until the button goes up, and the drag once it began.
-    int m_pressedRow{-1};
-    graphics::Point m_pressLocation;
-    int m_rowToSelectOnMouseUp{-1};
-    Ref<DraggingSession> m_mouseDrag;
+    std::unique_ptr<TableDragAndDrop> m_dragAndDrop;
 };
 
 } // namespace appkit
