@@ -40,12 +40,12 @@ using tableRows::inRange;
 using tableRows::limitedTo;
 
 TableView::TableView()
-    : m_columnLayout(std::make_unique<TableColumnLayout>()),
+    : m_columnLayout(std::make_unique<TableColumnLayout>()), m_updates(*this),
       m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()),
       m_dragAndDrop(std::make_unique<TableDragAndDrop>(*this)) {}
 
 TableView::TableView(const graphics::Rect& frame)
-    : Control(frame), m_columnLayout(std::make_unique<TableColumnLayout>()),
+    : Control(frame), m_columnLayout(std::make_unique<TableColumnLayout>()), m_updates(*this),
       m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()),
       m_dragAndDrop(std::make_unique<TableDragAndDrop>(*this)) {}
 
@@ -304,7 +304,7 @@ std::vector<std::string> TableView::registeredIdentifiers() const {
 Ref<TableRowView> TableView::rowViewAt(int row, bool makeIfNecessary) {
     ensureTiled();
     if (auto rowView = m_rowViews->find(row)) return rowView;
-    if (!makeIfNecessary || m_cellBased || !inRange(row, m_rowCount)) return nullptr;
+    if (!makeIfNecessary || m_cellBased || !inRange(row, numberOfRows())) return nullptr;
     return m_rowViews->add(row);
 }
 
@@ -330,7 +330,7 @@ void TableView::setCellBased(bool cellBased) {
 }
 
 Ref<TableCell> TableView::preparedCell(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return nullptr;
+    if (!inRange(column, numberOfColumns()) || !inRange(row, numberOfRows())) return nullptr;
     const auto& tableColumn = tableColumns()[column];
     auto cell = tableColumn->dataCell();
     std::any value;
@@ -396,20 +396,17 @@ void TableView::followShownWidth() {
 void TableView::measureRowHeightsAgain() {
     m_rowHeightsStale = false;
     // Heights still unasked are asked at the new width when first needed.
-    if (m_rowCount == 0 || m_heightsUnasked) return;
+    if (numberOfRows() == 0 || m_updates.heightsUnasked()) return;
     // The row at the top of what is shown stays there, as far into it as it was.
     auto clip = foundation::dynamicCast<ClipView>(superview());
     const auto visible = visibleRect();
-    const auto first = clip ? m_layout.row(visible.minY()) : std::nullopt;
-    const double into = first ? visible.minY() - m_layout.top(*first) : 0;
-    std::vector<double> heights;
-    heights.reserve(static_cast<std::size_t>(m_rowCount));
-    for (int row = 0; row < m_rowCount; ++row)
-        heights.push_back(askHeight(row));
-    m_layout.reset(std::move(heights), m_intercellSpacing.height);
+    const auto& layout = rowLayout();
+    const auto first = clip ? layout.row(visible.minY()) : std::nullopt;
+    const double into = first ? visible.minY() - layout.top(*first) : 0;
+    m_updates.askHeightsAgain();
     updateFrameSize();
     if (first && (*first > 0 || into > 0)) {
-        const double top = m_layout.top(*first) + std::min(into, m_layout.height(*first));
+        const double top = layout.top(*first) + std::min(into, layout.height(*first));
         clip->scrollToPoint({clip->bounds().origin.x, top});
     }
 }
@@ -506,24 +503,7 @@ void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& d
 // MARK: Content
 
 const TableRowLayout& TableView::rowLayout() const {
-    if (m_heightsUnasked) {
-        m_heightsUnasked = false;
-        // Asking is no change a reader of the layout can see: the rows only get the heights they have.
-        auto& table = const_cast<TableView&>(*this);
-        std::vector<double> heights;
-        heights.reserve(m_layout.count());
-        for (std::size_t row = 0; row < m_layout.count(); ++row)
-            heights.push_back(table.askHeight(static_cast<int>(row)));
-        m_layout.reset(std::move(heights), m_layout.spacing());
-    }
-    return m_layout;
-}
-
-double TableView::askHeight(int row) {
-    double height = m_rowHeight;
-    if (auto* delegate = tableDelegate()) height = delegate->heightOfRow(*this, row);
-    if (!std::isfinite(height) || height < 0) return 0;
-    return height;
+    return m_updates.layout();
 }
 
 void TableView::reloadData() {
@@ -531,18 +511,7 @@ void TableView::reloadData() {
 }
 
 void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter) {
-    abortEditing();
-    recycleAllRowViews();
-    m_updates.indexesDidChange();
-    int count = 0;
-    if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
-    m_rowCount = count;
-    m_layout.reset(std::vector<double>(static_cast<std::size_t>(count), 0.0), m_intercellSpacing.height);
-    m_heightsUnasked = true;
-    if (m_clickedRow >= count) m_clickedRow = -1;
-    m_selection.reloaded(count, selectionAfter(count));
-    tile();
-    if (m_cellBased) setNeedsDisplay();
+    m_updates.reload(selectionAfter);
 }
 
 void TableView::reloadData(const foundation::IndexSet& rowIndexes,
@@ -553,7 +522,7 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
         return;
     }
     for (std::size_t row : rowIndexes) {
-        if (row >= static_cast<std::size_t>(m_rowCount)) break;
+        if (row >= static_cast<std::size_t>(numberOfRows())) break;
         auto rowView = m_rowViews->find(static_cast<int>(row));
         if (!rowView || rowView->isGroupRowStyle()) continue;
         m_rowViews->reloadCells(rowView, static_cast<int>(row), columnIndexes);
@@ -561,86 +530,24 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
 }
 
 void TableView::noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes) {
-    for (std::size_t row : rowIndexes) {
-        if (m_heightsUnasked || row >= static_cast<std::size_t>(m_rowCount)) break;
-        m_layout.setHeight(row, askHeight(static_cast<int>(row)));
-    }
+    m_updates.noteHeightsChanged(rowIndexes);
     tile();
 }
 
 void TableView::noteNumberOfRowsChanged() {
-    int count = 0;
-    if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
-    if (count < m_rowCount) {
-        for (int row = m_rowCount - 1; row >= count; --row) {
-            recycleRowView(row);
-            m_layout.remove(static_cast<std::size_t>(row));
-        }
-    } else {
-        for (int row = m_rowCount; row < count; ++row)
-            m_layout.insert(static_cast<std::size_t>(row), {m_heightsUnasked ? 0.0 : askHeight(row)});
-    }
-    m_rowCount = count;
-    m_updates.indexesDidChange();
-    m_selection.set(limitedTo(m_selection.rows(), count));
-    tile();
+    m_updates.noteNumberOfRowsChanged();
 }
 
 void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    if (indexes.isEmpty()) return;
-    abortEditing();
-    beginUpdates();
-    for (std::size_t index : indexes) {
-        TableRowUpdates::checkInsert(index, m_rowCount);
-        int row = static_cast<int>(index);
-        m_rowViews->remap([row](int old) { return TableRowUpdates::afterInsert(old, row); });
-        m_selection.rowInserted(row);
-        m_layout.insert(index, {0});
-        ++m_rowCount;
-        m_clickedRow = TableRowUpdates::afterInsert(m_clickedRow, row);
-    }
-    // Heights are asked once the new rows are in place, so that the delegate sees the final indexes.
-    for (std::size_t index : indexes) {
-        if (m_heightsUnasked) break;
-        m_layout.setHeight(index, askHeight(static_cast<int>(index)));
-    }
-    m_updates.indexesDidChange();
-    endUpdates();
+    m_updates.insert(indexes);
 }
 
 void TableView::removeRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    TableRowUpdates::checkRemove(indexes, m_rowCount);
-    if (indexes.isEmpty()) return;
-    abortEditing();
-    beginUpdates();
-    const auto before = m_selection.count();
-    auto rows = indexes.indexes();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        int row = static_cast<int>(*it);
-        recycleRowView(row);
-        m_rowViews->remap([row](int old) { return TableRowUpdates::afterRemove(old, row); });
-        m_selection.rowRemoved(row);
-        m_layout.remove(*it);
-        --m_rowCount;
-        m_clickedRow = TableRowUpdates::afterRemove(m_clickedRow, row);
-    }
-    m_updates.indexesDidChange();
-    endUpdates();
-    // The selection changed only when a selected row went away; shifted indexes still mean the same rows.
-    if (m_selection.count() != before) selectionDidChange();
+    m_updates.remove(indexes);
 }
 
 void TableView::moveRow(int from, int to) {
-    TableRowUpdates::checkMove(from, to, m_rowCount);
-    if (from == to) return;
-    abortEditing();
-    m_rowViews->remap([from, to](int old) { return TableRowUpdates::afterMove(old, from, to); });
-    m_selection.rowMoved(from, to);
-    m_clickedRow = TableRowUpdates::afterMove(m_clickedRow, from, to);
-    m_layout.move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
-    m_updates.indexesDidChange();
-    updateRowStates();
-    tile();
+    m_updates.move(from, to);
 }
 
 void TableView::beginUpdates() {
@@ -648,11 +555,7 @@ void TableView::beginUpdates() {
 }
 
 void TableView::endUpdates() {
-    if (!m_updates.end()) return;
-    if (auto* dataSource = tableDataSource())
-        TableRowUpdates::checkCount(dataSource->numberOfRows(*this), m_rowCount);
-    updateRowStates();
-    tile();
+    m_updates.end();
 }
 
 // MARK: Geometry
@@ -663,13 +566,13 @@ void TableView::setRowHeight(double height) {
 
 void TableView::setIntercellSpacing(graphics::Size spacing) {
     m_intercellSpacing = spacing;
-    m_layout.setSpacing(spacing.height);
+    m_updates.setSpacing(spacing.height);
     m_columnLayout->setSpacing(spacing.width);
     tileIfNeeded();
 }
 
 graphics::Rect TableView::rectOfRow(int row) const {
-    if (!inRange(row, m_rowCount)) return graphics::Rect::zero();
+    if (!inRange(row, numberOfRows())) return graphics::Rect::zero();
     auto index = static_cast<std::size_t>(row);
     const auto& layout = rowLayout();
     return {0, layout.top(index), bounds().width(), layout.bandHeight(index)};
@@ -712,7 +615,7 @@ foundation::Range TableView::visibleRows() const {
 }
 
 void TableView::scrollRowToVisible(int row) {
-    if (!inRange(row, m_rowCount)) return;
+    if (!inRange(row, numberOfRows())) return;
     auto clip = foundation::dynamicCast<ClipView>(superview());
     if (!clip) return;
     auto rowRect = convertRectTo(rectOfRow(row), clip.get());
@@ -734,7 +637,7 @@ void TableView::scrollRowToVisible(int row) {
 // MARK: Selection
 
 TableSelection::Table TableView::selectionTable() {
-    return {[this] { return m_rowCount; }, [this](int row) { return userMaySelect(row); },
+    return {[this] { return numberOfRows(); }, [this](int row) { return userMaySelect(row); },
             [this] {
                 updateRowStates();
                 selectionDidChange();
@@ -790,12 +693,12 @@ void TableView::selectFromClick(int row, const Event& event) {
 }
 
 void TableView::stepSelection(int step) {
-    if (m_rowCount == 0 || !selectionMayChange()) return;
+    if (numberOfRows() == 0 || !selectionMayChange()) return;
     if (int row = m_selection.step(step); row >= 0) scrollRowToVisible(row);
 }
 
 void TableView::extendSelection(int reach, int step) {
-    if (m_rowCount == 0 || !selectionMayChange()) return;
+    if (numberOfRows() == 0 || !selectionMayChange()) return;
     if (m_selection.lead(step) < 0) return stepSelection(step);
     if (int row = m_selection.extend(reach, step); row >= 0) scrollRowToVisible(row);
 }
@@ -856,7 +759,7 @@ void TableView::moveToEndOfDocumentAndModifySelection(const Ref<foundation::Obje
         tryToPerform("scrollToEndOfDocument:", selfRef());
         return;
     }
-    extendSelection(m_rowCount - 1, -1);
+    extendSelection(numberOfRows() - 1, -1);
 }
 
 // MARK: Events
@@ -917,7 +820,7 @@ void TableView::mouseDragged(const Event& event) {
 
 void TableView::mouseUp(const Event& event) {
     if (m_dragAndDrop->mouseUp(event)) return;
-    if (int row = m_dragAndDrop->takeRowToSelectOnMouseUp(); inRange(row, m_rowCount)) {
+    if (int row = m_dragAndDrop->takeRowToSelectOnMouseUp(); inRange(row, numberOfRows())) {
         selectFromClick(row, event);
         sendClickAction(1);
     }
@@ -1027,7 +930,7 @@ void TableView::concludeDragOperation(DraggingInfo&) {
 // MARK: Editing
 
 bool TableView::editColumn(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return false;
+    if (!inRange(column, numberOfColumns()) || !inRange(row, numberOfRows())) return false;
     const auto& tableColumn = tableColumns()[column];
     if (!tableColumn->isEditable()) return false;
     if (auto* delegate = tableDelegate(); delegate && !delegate->shouldEdit(*this, tableColumn, row))
@@ -1043,7 +946,7 @@ void TableView::commitEditing(std::any value) {
     int row = m_editedRow;
     int column = m_editedColumn;
     m_editedRow = m_editedColumn = -1;
-    if (!inRange(row, m_rowCount) || !inRange(column, numberOfColumns())) return;
+    if (!inRange(row, numberOfRows()) || !inRange(column, numberOfColumns())) return;
     if (auto* dataSource = tableDataSource())
         dataSource->setObjectValue(*this, value, tableColumns()[column], row);
     reloadData(foundation::IndexSet(static_cast<std::size_t>(row)),

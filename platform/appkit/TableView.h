@@ -130,7 +130,7 @@ public:
     Ref<TableCell> preparedCell(int column, int row);
 
     // Content
-    int numberOfRows() const { return m_rowCount; }
+    int numberOfRows() const { return m_updates.count(); }
     virtual void reloadData();
     // Asks again for the cells of those rows and columns that have views, keeping heights.
     void reloadData(const foundation::IndexSet& rowIndexes, const foundation::IndexSet& columnIndexes);
@@ -278,6 +278,7 @@ public:
     class PartKey {
         friend class TableRowViews;
         friend class TableDragAndDrop;
+        friend class TableRowUpdates;
         PartKey() = default;
     };
     TableViewDelegate* delegateFor(PartKey) const { return tableDelegate(); }
@@ -286,6 +287,10 @@ public:
     double columnXFor(PartKey, int column) const;
     const TableRowLayout& rowLayoutFor(PartKey) const { return rowLayout(); }
     TableRowViews& rowViewsFor(PartKey) { return *m_rowViews; }
+    TableSelection& selectionFor(PartKey) { return m_selection; }
+    void setClickedRow(PartKey, int row) { m_clickedRow = row; }
+    void rowStatesDidChange(PartKey) { updateRowStates(); }
+    void selectionDidChangeFor(PartKey) { selectionDidChange(); }
     void rowViewDidLayout(PartKey, const Ref<TableRowView>& rowView, int row) {
         didLayoutRowView(rowView, row);
     }
@@ -321,7 +326,6 @@ private:
     void stepSelection(int step);
     void extendSelection(int reach, int step);
     bool userMaySelect(int row);
-    double askHeight(int row);
     // The rows' layout, with the heights a reload left unasked asked first.
     const TableRowLayout& rowLayout() const;
     void ensureTiled();
@@ -354,11 +358,6 @@ private:
     Ref<TableHeaderView> m_headerView;
     std::vector<foundation::SortDescriptor> m_sortDescriptors;
 
-    int m_rowCount{0};
-    // A reload asks no heights: they are asked when the rows are first laid out or hit, so that a table
-    // never tiled for a window (one whose rows are printed as text) measures none of its rows.
-    mutable TableRowLayout m_layout;
-    mutable bool m_heightsUnasked{false};
     bool m_tileAwaitsWindow{false};
     double m_rowHeight{17};
     graphics::Size m_intercellSpacing{3, 2};

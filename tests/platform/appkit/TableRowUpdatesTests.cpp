@@ -1,11 +1,29 @@
 #include <appkit/TableRowUpdates.h>
+#include <appkit/TableView.h>
+
+#include <foundation/Object.h>
 
 #include <gtest/gtest.h>
 
 namespace table_row_updates_tests {
 
 using appkit::TableRowUpdates;
+using appkit::TableView;
 using foundation::IndexSet;
+
+namespace {
+
+class Rows : public foundation::Object, public appkit::TableViewDataSource {
+    VL_OBJECT(Rows, foundation::Object)
+public:
+    int count{0};
+    int numberOfRows(TableView&) override { return count; }
+
+protected:
+    Rows() = default;
+};
+
+} // namespace
 
 TEST(TableRowUpdates, movesEachIndexWithItsRow) {
     struct Case {
@@ -33,7 +51,7 @@ TEST(TableRowUpdates, movesEachIndexWithItsRow) {
         EXPECT_EQ(c.apply(c.index), c.expected) << c.change;
 }
 
-TEST(TableRowUpdates, stopsTheProgramOnChangesPastTheRowsAndEndsOnlyTheOutermostBatch) {
+TEST(TableRowUpdates, stopsTheProgramOnChangesPastTheRows) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     // At the limit each change is sound; one past it stops the program.
     TableRowUpdates::checkInsert(3, 3);
@@ -43,15 +61,27 @@ TEST(TableRowUpdates, stopsTheProgramOnChangesPastTheRowsAndEndsOnlyTheOutermost
     EXPECT_DEATH(TableRowUpdates::checkRemove(IndexSet{1, 3}, 3), "cannot remove rows past the end");
     EXPECT_DEATH(TableRowUpdates::checkMove(0, 3, 3), "cannot move row 0 to 3 in a table of 3 rows");
     EXPECT_DEATH(TableRowUpdates::checkCount(4, 3), "the data source has 4 rows but the table expected 3");
+}
 
-    TableRowUpdates updates;
-    updates.begin();
-    updates.begin();
-    EXPECT_FALSE(updates.end());
-    EXPECT_TRUE(updates.isBatching());
-    EXPECT_TRUE(updates.end());
-    EXPECT_FALSE(updates.isBatching());
-    EXPECT_DEATH(updates.end(), "endUpdates without beginUpdates");
+TEST(TableRowUpdates, checksABatchOnlyAtItsOutermostEnd) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Rows inserted in a batch inside another: the source may catch up until the outer batch ends.
+    auto rows = foundation::make<Rows>();
+    auto table = foundation::make<TableView>();
+    table->setDataSource(rows);
+    rows->count = 2;
+    table->reloadData();
+    table->beginUpdates();
+    table->beginUpdates();
+    table->insertRows(IndexSet{0, 3});
+    table->endUpdates();
+    EXPECT_EQ(table->numberOfRows(), 4);
+    rows->count = 4;
+    table->endUpdates();
+    EXPECT_DEATH(table->endUpdates(), "endUpdates without beginUpdates");
+    table->beginUpdates();
+    table->removeRows(IndexSet{1});
+    EXPECT_DEATH(table->endUpdates(), "the data source has 4 rows but the table expected 3");
 }
 
 } // namespace table_row_updates_tests
