@@ -10,9 +10,6 @@
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
-#include <appkit/StylePainter.h>
-#include <appkit/TableCell.h>
-#include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableColumnLayout.h>
 #include <appkit/TableDragAndDrop.h>
@@ -88,14 +85,10 @@ void TableView::registerProperties(PropertyTable& table) {
 }
 
 void TableView::registerOutlets(OutletTable& table) {
-    table.addSetter<TableView>("dataSource", std::function<void(TableView&, const Ref<foundation::Object>&)>(
-                                                 [](TableView& view, const Ref<foundation::Object>& value) {
-                                                     view.setDataSource(value);
-                                                 }));
-    table.addSetter<TableView>("delegate", std::function<void(TableView&, const Ref<foundation::Object>&)>(
-                                               [](TableView& view, const Ref<foundation::Object>& value) {
-                                                   view.setDelegate(value);
-                                               }));
+    table.addSetter<TableView>(
+        "dataSource", [](TableView& view, const Ref<foundation::Object>& d) { view.setDataSource(d); });
+    table.addSetter<TableView>(
+        "delegate", [](TableView& view, const Ref<foundation::Object>& d) { view.setDelegate(d); });
 }
 
 void TableView::registerActions(foundation::ActionTable& table) {
@@ -137,22 +130,6 @@ TableViewDelegate* TableView::tableDelegate() const {
 
 // MARK: Columns
 
-const std::vector<Ref<TableColumn>>& TableView::tableColumns() const {
-    return m_columnLayout->columns();
-}
-
-int TableView::numberOfColumns() const {
-    return m_columnLayout->count();
-}
-
-bool TableView::allowsColumnResizing() const {
-    return m_columnLayout->allowsResizing();
-}
-
-void TableView::setAllowsColumnResizing(bool flag) {
-    m_columnLayout->setAllowsResizing(flag);
-}
-
 void TableView::addTableColumn(const Ref<TableColumn>& column) {
     if (!column) return;
     column->setTableView({}, selfRef<TableView>());
@@ -162,7 +139,7 @@ void TableView::addTableColumn(const Ref<TableColumn>& column) {
 
 void TableView::removeTableColumn(const Ref<TableColumn>& column) {
     if (std::find(tableColumns().begin(), tableColumns().end(), column) == tableColumns().end()) return;
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     column->setTableView({}, nullptr);
     m_columnLayout->remove(column);
     tileIfNeeded();
@@ -170,9 +147,9 @@ void TableView::removeTableColumn(const Ref<TableColumn>& column) {
 }
 
 void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     // New columns fill the table afresh.
-    m_followedWidth = -1;
+    m_columnLayout->forgetFollowedWidth();
     for (const auto& old : tableColumns())
         old->setTableView({}, nullptr);
     m_columnLayout->clear();
@@ -183,14 +160,10 @@ void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
 void TableView::moveColumn(int from, int to) {
     int count = numberOfColumns();
     if (!inRange(from, count) || !inRange(to, count) || from == to) return;
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     m_columnLayout->move(from, to);
     tileIfNeeded();
     columnsDidChange();
-}
-
-int TableView::column(const std::string& identifier) const {
-    return m_columnLayout->index(identifier);
 }
 
 Ref<TableColumn> TableView::tableColumn(const std::string& identifier) const {
@@ -208,7 +181,7 @@ void TableView::sizeLastColumnToFit() {
 }
 
 void TableView::columnsChanged() {
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     tileIfNeeded();
     columnsDidChange();
 }
@@ -218,10 +191,6 @@ void TableView::columnsDidChange() {
     if (m_headerView->frame().width() != frame().width())
         m_headerView->setFrameSize({frame().width(), m_headerView->frame().height()});
     m_headerView->columnsDidChange();
-}
-
-double TableView::columnXFor(PartKey, int column) const {
-    return m_columnLayout->x(column);
 }
 
 // MARK: Header and sorting
@@ -244,34 +213,13 @@ void TableView::setSortDescriptors(std::vector<foundation::SortDescriptor> descr
     if (auto* dataSource = tableDataSource()) dataSource->sortDescriptorsDidChange(*this, old);
 }
 
-int TableView::sortedColumn() const {
-    if (m_sortDescriptors.empty()) return -1;
-    const auto& columns = tableColumns();
-    for (int column = 0; column < numberOfColumns(); ++column) {
-        const auto& prototype = columns[column]->sortDescriptorPrototype();
-        if (!columns[column]->isHidden() && prototype && prototype->key == m_sortDescriptors.front().key)
-            return column;
-    }
-    return -1;
-}
-
 void TableView::clickColumnHeader(HeaderKey, int column) {
-    if (!inRange(column, numberOfColumns())) return;
-    const auto& prototype = tableColumns()[column]->sortDescriptorPrototype();
-    if (!prototype) return;
-    // The clicked column's ordering goes first, the others keep theirs behind it.
-    std::vector<foundation::SortDescriptor> descriptors;
-    if (!m_sortDescriptors.empty() && m_sortDescriptors.front().key == prototype->key)
-        descriptors.push_back(m_sortDescriptors.front().reversed());
-    else
-        descriptors.push_back(*prototype);
-    for (const auto& descriptor : m_sortDescriptors)
-        if (descriptor.key != prototype->key) descriptors.push_back(descriptor);
-    setSortDescriptors(std::move(descriptors));
+    if (auto descriptors = m_columnLayout->sortedByClick(column, m_sortDescriptors))
+        setSortDescriptors(std::move(*descriptors));
 }
 
 bool TableView::beginColumnResize(HeaderKey, double x) {
-    return beginResize(x);
+    return m_columnLayout->beginResize(x);
 }
 
 void TableView::continueColumnResize(HeaderKey, double x) {
@@ -324,91 +272,22 @@ std::vector<int> TableView::rowsWithViews() {
 
 void TableView::setCellBased(bool cellBased) {
     if (m_cellBased == cellBased) return;
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     m_cellBased = cellBased;
     tileIfNeeded();
 }
 
-Ref<TableCell> TableView::preparedCell(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, numberOfRows())) return nullptr;
-    const auto& tableColumn = tableColumns()[column];
-    auto cell = tableColumn->dataCell();
-    std::any value;
-    if (auto* dataSource = tableDataSource()) value = dataSource->objectValueFor(*this, tableColumn, row);
-    cell->setObjectValue(std::move(value));
-    if (auto* delegate = tableDelegate()) delegate->willDisplayCell(*this, cell, tableColumn, row);
-    return cell;
-}
-
-void TableView::recycleRowView(int row) {
-    m_rowViews->recycle(row);
-}
-
-void TableView::recycleAllRowViews() {
-    m_rowViews->recycleAll();
-}
-
 // MARK: Tiling
 
-namespace {
-
-// The width a clip view shows its document at: its own but the insets at its sides.
-double shownWidth(const ClipView& clip) {
-    const auto insets = clip.contentInsets();
-    return std::max(0.0, clip.bounds().width() - insets.left - insets.right);
-}
-
-} // namespace
-
-void TableView::updateFrameSize() {
-    double width = m_columnLayout->totalWidth();
-    graphics::Size size{width, rowLayout().totalHeight()};
-    // In a clip view the table is as wide as what it shows, or as its columns when they are wider: it
-    // narrows again with its window.
-    if (auto clip = foundation::dynamicCast<ClipView>(superview())) {
-        size.width = std::max(width, shownWidth(*clip));
-        size.height = std::max(size.height, clip->bounds().height());
-    } else {
-        size.width = std::max(width, frame().width());
-    }
-    if (size != frame().size) setFrameSize(size);
-}
-
 void TableView::followShownWidth() {
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    // Before its window shows it, the width a table is given while it loads says nothing yet.
-    if (!clip || !window() || shownWidth(*clip) < 1) return;
-    const double shown = shownWidth(*clip);
-    const double total = m_columnLayout->totalWidth();
-    // An only column no wider than its clip view the first time fills what it shows whenever that
-    // changes; other columns keep the widths they were given and follow the changes of the width.
-    const bool first = m_followedWidth < 0;
-    // A column a person resized keeps its width until the table's own width changes.
-    if (!first && std::abs(shown - m_followedWidth) < 0.5) return;
-    if (first) m_columnsFitTheTable = tableColumns().size() == 1 && total <= clip->bounds().width() + 0.5;
-    const double delta = m_columnsFitTheTable ? shown - total : first ? 0 : shown - m_followedWidth;
-    m_followedWidth = shown;
-    if (!m_columnLayout->autoresize(delta, m_columnAutoresizingStyle)) return;
+    if (!m_viewport.followShownWidth()) return;
     m_rowHeightsStale = true;
     setNeedsLayout();
 }
 
 void TableView::measureRowHeightsAgain() {
     m_rowHeightsStale = false;
-    // Heights still unasked are asked at the new width when first needed.
-    if (numberOfRows() == 0 || m_updates.heightsUnasked()) return;
-    // The row at the top of what is shown stays there, as far into it as it was.
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    const auto visible = visibleRect();
-    const auto& layout = rowLayout();
-    const auto first = clip ? layout.row(visible.minY()) : std::nullopt;
-    const double into = first ? visible.minY() - layout.top(*first) : 0;
-    m_updates.askHeightsAgain();
-    updateFrameSize();
-    if (first && (*first > 0 || into > 0)) {
-        const double top = layout.top(*first) + std::min(into, layout.height(*first));
-        clip->scrollToPoint({clip->bounds().origin.x, top});
-    }
+    m_viewport.measureRowHeightsAgain();
 }
 
 void TableView::tile() {
@@ -422,7 +301,7 @@ void TableView::tile() {
     if (m_tiling) return;
     m_tiling = true;
     followShownWidth();
-    updateFrameSize();
+    m_viewport.updateFrameSize();
     columnsDidChange();
     m_rowViews->tile(visibleRect(), rowLayout());
     m_tiling = false;
@@ -447,7 +326,7 @@ void TableView::layout() {
 
 void TableView::viewDidMoveToSuperview() {
     Control::viewDidMoveToSuperview();
-    observeClipView();
+    m_viewport.tableDidMoveToSuperview();
     m_rowViews->forgetTiling();
 }
 
@@ -456,62 +335,20 @@ void TableView::viewDidMoveToWindow() {
     if (window() && m_tileAwaitsWindow) tile();
 }
 
-void TableView::observeClipView() {
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    if (clip == m_observedClip.lock()) return;
-    if (m_clipObserver) {
-        foundation::NotificationCenter::defaultCenter().removeObserver(m_clipObserver);
-        m_clipObserver.reset();
-    }
-    m_observedClip = clip;
-    if (!clip) return;
-    Weak<TableView> weak = weakSelf<TableView>();
-    m_clipObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        ClipView::boundsDidChangeNotification, clip, nullptr, [weak](const foundation::Notification&) {
-            if (auto table = weak.lock()) table->ensureTiled();
-        });
-}
-
 void TableView::deinit() {
-    if (m_clipObserver) foundation::NotificationCenter::defaultCenter().removeObserver(m_clipObserver);
-    m_clipObserver.reset();
+    m_viewport.stopObserving();
     Control::deinit();
 }
 
 void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
     Control::draw(context, dirtyRect);
-    if (!m_cellBased) return;
-    // Cell-based rows have no views: the table draws each visible row itself, its selection and then
-    // each column's one cell, prepared for the row.
-    const bool emphasized = isEmphasized();
-    auto rows = rowsInRect(dirtyRect.intersection(visibleRect()));
-    for (std::size_t row = rows.location; row < rows.end(); ++row) {
-        const int index = static_cast<int>(row);
-        const bool selected = m_selection.contains(index);
-        if (selected) StylePainter::paintRowSelection(context, rectOfRow(index), emphasized);
-        for (int column = 0; column < numberOfColumns(); ++column) {
-            if (tableColumns()[column]->isHidden()) continue;
-            auto cell = preparedCell(column, index);
-            if (!cell) continue;
-            cell->setBackgroundStyle(selected && emphasized ? BackgroundStyle::emphasized
-                                                            : BackgroundStyle::normal);
-            cell->drawWithFrame(context, frameOfCell(column, index));
-        }
-    }
+    if (m_cellBased) m_cellRows.draw(context, dirtyRect);
 }
 
 // MARK: Content
 
-const TableRowLayout& TableView::rowLayout() const {
-    return m_updates.layout();
-}
-
 void TableView::reloadData() {
     reloadRows([this](int count) { return limitedTo(m_selection.rows(), count); });
-}
-
-void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter) {
-    m_updates.reload(selectionAfter);
 }
 
 void TableView::reloadData(const foundation::IndexSet& rowIndexes,
@@ -532,30 +369,6 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
 void TableView::noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes) {
     m_updates.noteHeightsChanged(rowIndexes);
     tile();
-}
-
-void TableView::noteNumberOfRowsChanged() {
-    m_updates.noteNumberOfRowsChanged();
-}
-
-void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    m_updates.insert(indexes);
-}
-
-void TableView::removeRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    m_updates.remove(indexes);
-}
-
-void TableView::moveRow(int from, int to) {
-    m_updates.move(from, to);
-}
-
-void TableView::beginUpdates() {
-    m_updates.begin();
-}
-
-void TableView::endUpdates() {
-    m_updates.end();
 }
 
 // MARK: Geometry
@@ -614,26 +427,6 @@ foundation::Range TableView::visibleRows() const {
     return rowsInRect(visibleRect());
 }
 
-void TableView::scrollRowToVisible(int row) {
-    if (!inRange(row, numberOfRows())) return;
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    if (!clip) return;
-    auto rowRect = convertRectTo(rectOfRow(row), clip.get());
-    auto visible = clip->bounds();
-    auto insets = clip->contentInsets();
-    double top = visible.minY() + insets.top;
-    double bottom = visible.maxY() - insets.bottom;
-    graphics::Point origin = visible.origin;
-    if (rowRect.minY() < top)
-        origin.y = rowRect.minY() - insets.top;
-    else if (rowRect.maxY() > bottom)
-        origin.y = rowRect.maxY() - visible.height() + insets.bottom;
-    else
-        return;
-    clip->scrollToPoint(clip->constrainBoundsOrigin(origin));
-    ensureTiled();
-}
-
 // MARK: Selection
 
 TableSelection::Table TableView::selectionTable() {
@@ -642,22 +435,6 @@ TableSelection::Table TableView::selectionTable() {
                 updateRowStates();
                 selectionDidChange();
             }};
-}
-
-void TableView::selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection) {
-    m_selection.select(indexes, byExtendingSelection);
-}
-
-void TableView::deselectRow(int row) {
-    m_selection.deselect(row);
-}
-
-void TableView::deselectAll(const Ref<foundation::Object>&) {
-    m_selection.deselectAll();
-}
-
-void TableView::selectAll(const Ref<foundation::Object>&) {
-    m_selection.selectAll();
 }
 
 void TableView::selectionDidChange() {
@@ -721,6 +498,12 @@ void TableView::moveDownAndModifySelection(const Ref<foundation::Object>&) {
     extendSelection(m_selection.lead(1) + 1, 1);
 }
 
+bool TableView::scrollsInstead(const char* command) {
+    if (allowsMultipleSelection()) return false;
+    tryToPerform(command, selfRef());
+    return true;
+}
+
 namespace {
 
 // Rows a page key moves past: those in sight, less the one that stays in sight.
@@ -731,69 +514,46 @@ int rowsInPage(const TableView& table) {
 } // namespace
 
 void TableView::pageUpAndModifySelection(const Ref<foundation::Object>&) {
-    if (!allowsMultipleSelection()) {
-        tryToPerform("scrollPageUp:", selfRef());
-        return;
-    }
-    extendSelection(m_selection.lead(-1) - rowsInPage(*this), -1);
+    if (!scrollsInstead("scrollPageUp:")) extendSelection(m_selection.lead(-1) - rowsInPage(*this), -1);
 }
 
 void TableView::pageDownAndModifySelection(const Ref<foundation::Object>&) {
-    if (!allowsMultipleSelection()) {
-        tryToPerform("scrollPageDown:", selfRef());
-        return;
-    }
-    extendSelection(m_selection.lead(1) + rowsInPage(*this), 1);
+    if (!scrollsInstead("scrollPageDown:")) extendSelection(m_selection.lead(1) + rowsInPage(*this), 1);
 }
 
 void TableView::moveToBeginningOfDocumentAndModifySelection(const Ref<foundation::Object>&) {
-    if (!allowsMultipleSelection()) {
-        tryToPerform("scrollToBeginningOfDocument:", selfRef());
-        return;
-    }
-    extendSelection(0, 1);
+    if (!scrollsInstead("scrollToBeginningOfDocument:")) extendSelection(0, 1);
 }
 
 void TableView::moveToEndOfDocumentAndModifySelection(const Ref<foundation::Object>&) {
-    if (!allowsMultipleSelection()) {
-        tryToPerform("scrollToEndOfDocument:", selfRef());
-        return;
-    }
-    extendSelection(numberOfRows() - 1, -1);
+    if (!scrollsInstead("scrollToEndOfDocument:")) extendSelection(numberOfRows() - 1, -1);
 }
 
 // MARK: Events
 
 bool TableView::becomeFirstResponder() {
     bool became = Control::becomeFirstResponder();
-    // The window records its new first responder after this returns.
-    Weak<TableView> weak = weakSelf<TableView>();
-    foundation::RunLoop::main().async([weak] {
-        if (auto table = weak.lock()) table->updateRowStates();
-    });
+    updateRowStatesSoon();
     return became;
 }
 
 bool TableView::resignFirstResponder() {
     bool resigned = Control::resignFirstResponder();
+    updateRowStatesSoon();
+    return resigned;
+}
+
+void TableView::updateRowStatesSoon() {
+    // The window records its new first responder after the focus moved.
     Weak<TableView> weak = weakSelf<TableView>();
     foundation::RunLoop::main().async([weak] {
         if (auto table = weak.lock()) table->updateRowStates();
     });
-    return resigned;
 }
 
 int TableView::columnEdgeAt(graphics::Point point) const {
     if (point.y < 0 || point.y > std::max(rowLayout().totalHeight(), bounds().height())) return -1;
     return columnEdgeAtX(point.x);
-}
-
-int TableView::columnEdgeAtX(double x) const {
-    return m_columnLayout->edgeAt(x);
-}
-
-bool TableView::beginResize(double x) {
-    return m_columnLayout->beginResize(x);
 }
 
 void TableView::resizeTo(double x) {
@@ -832,7 +592,7 @@ void TableView::mouseDown(const Event& event) {
     auto point = convertPointFrom(event.locationInWindow, nullptr);
     m_columnLayout->endResize();
     m_dragAndDrop->press(-1, event.locationInWindow);
-    if (columnEdgeAt(point) >= 0 && beginResize(point.x)) return;
+    if (columnEdgeAt(point) >= 0 && m_columnLayout->beginResize(point.x)) return;
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
     m_dragAndDrop->press(m_clickedRow, event.locationInWindow);
@@ -925,36 +685,6 @@ bool TableView::performDragOperation(DraggingInfo& info) {
 
 void TableView::concludeDragOperation(DraggingInfo&) {
     m_dragAndDrop->draggingEnded();
-}
-
-// MARK: Editing
-
-bool TableView::editColumn(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, numberOfRows())) return false;
-    const auto& tableColumn = tableColumns()[column];
-    if (!tableColumn->isEditable()) return false;
-    if (auto* delegate = tableDelegate(); delegate && !delegate->shouldEdit(*this, tableColumn, row))
-        return false;
-    abortEditing();
-    if (!isRowSelected(row)) selectRowIndexes(foundation::IndexSet(static_cast<std::size_t>(row)), false);
-    m_editedRow = row;
-    m_editedColumn = column;
-    return true;
-}
-
-void TableView::commitEditing(std::any value) {
-    int row = m_editedRow;
-    int column = m_editedColumn;
-    m_editedRow = m_editedColumn = -1;
-    if (!inRange(row, numberOfRows()) || !inRange(column, numberOfColumns())) return;
-    if (auto* dataSource = tableDataSource())
-        dataSource->setObjectValue(*this, value, tableColumns()[column], row);
-    reloadData(foundation::IndexSet(static_cast<std::size_t>(row)),
-               foundation::IndexSet(static_cast<std::size_t>(column)));
-}
-
-void TableView::abortEditing() {
-    m_editedRow = m_editedColumn = -1;
 }
 
 } // namespace appkit
