@@ -2,13 +2,10 @@
 
 #include <appkit/AccessibilityObserver.h>
 #include <appkit/Application.h>
-#include <appkit/Button.h>
 #include <appkit/FocusRing.h>
 #include <appkit/InterfaceLoader.h>
-#include <appkit/KeyBindings.h>
+#include <appkit/KeyEquivalents.h>
 #include <appkit/KeyViewLoop.h>
-#include <appkit/Menu.h>
-#include <appkit/MenuItem.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
@@ -25,7 +22,6 @@
 #include <graphics/GraphicsContext.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace appkit {
@@ -391,16 +387,10 @@ bool Window::answersCloseAsCancel() const {
     return isSheet() || Application::shared()->modalWindow().get() == this;
 }
 
-namespace {
-
-bool offerKeyEquivalent(const Ref<View>& view, const Event& event);
-
-} // namespace
-
 void Window::cancelFromCloseRequest() {
     // What Escape does: the button it presses, else the window's own cancel. A field being edited does
     // not keep it, as it would keep Escape to end its editing.
-    if (offerKeyEquivalent(m_contentView, Event::key(keycode::escape, "\x1b"))) return;
+    if (KeyEquivalents::offerToButtons(m_contentView, Event::key(keycode::escape, "\x1b"))) return;
     endAsCancelled();
 }
 
@@ -751,93 +741,8 @@ void Window::sendEvent(const Event& event) {
     }
 }
 
-namespace {
-
-bool offerKeyEquivalent(const Ref<View>& view, const Event& event) {
-    if (!view || view->isHidden()) return false;
-    if (auto button = std::dynamic_pointer_cast<Button>(view); button && button->performKeyEquivalent(event))
-        return true;
-    for (auto& subview : view->subviews()) {
-        if (offerKeyEquivalent(subview, event)) return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool Window::performKeyEquivalent(const Event& event) {
-    auto first = firstResponder();
-    // Space presses the focused button; any other view takes it as typing.
-    if (auto* binding = KeyBindings::find(event, KeyBindingScope::focusedView)) {
-        foundation::Selector command(binding->command);
-        if (foundation::dynamicCast<View>(first) && first->respondsTo(command)) {
-            first->perform(command, nullptr);
-            return true;
-        }
-    }
-    // Plain typing into a text keeps its characters; only Return, Escape, function and command keys are
-    // equivalents there, and a text of several lines takes Return as a new line.
-    auto text = std::dynamic_pointer_cast<TextView>(first);
-    const bool returnKey = event.keyCode == keycode::returnKey || event.keyCode == keycode::enter;
-    const bool newLine = returnKey && text && text->isEditable() && !text->isFieldEditor();
-    const bool special = (returnKey && !newLine) || event.keyCode == keycode::escape ||
-                         event.keyCode == keycode::f1 || event.has(modifier::command);
-    if (text && !special) return false;
-    if (!newLine && offerKeyEquivalent(m_contentView, event)) return true;
-    return performStandardKeyEquivalent(event) || performMenuKeyEquivalent(event);
-}
-
-bool Window::performStandardKeyEquivalent(const Event& event) {
-    auto* binding = KeyBindings::find(event, KeyBindingScope::keyEquivalent);
-    if (!binding) return false;
-    foundation::Selector action(binding->command);
-    auto target = Application::shared()->targetForAction(action, nullptr, nullptr, firstResponder());
-    if (!target) return false;
-    // A disabled item answers its key with a beep.
-    if (binding->validation == KeyBindingValidation::asMenuItem && !target->validateAction(action, nullptr)) {
-        beep();
-        return true;
-    }
-    target->perform(action, nullptr);
-    return true;
-}
-
-namespace {
-
-Ref<MenuItem> itemWithKeyEquivalent(const Ref<Menu>& menu, const Event& event) {
-    if (!menu) return nullptr;
-    std::string key = event.charactersIgnoringModifiers;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    constexpr ModifierFlags held = modifier::shift | modifier::control | modifier::option | modifier::command;
-    for (const auto& item : menu->items()) {
-        if (item->isSeparatorItem() || item->keyEquivalent().empty()) continue;
-        if (item->keyEquivalent() == key &&
-            (item->keyEquivalentModifierMask() & held) == (event.modifierFlags & held))
-            return item;
-        if (auto found = itemWithKeyEquivalent(item->submenu(), event)) return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-bool Window::performMenuKeyEquivalent(const Event& event) {
-    if (!event.has(modifier::command)) return false;
-    // The context menu of the focused view, or of a view round it: its items answer their keys where
-    // the view has the focus, as a menu bar's do everywhere.
-    for (auto view = foundation::dynamicCast<View>(firstResponder()); view; view = view->superview()) {
-        auto item = itemWithKeyEquivalent(view->menu(), event);
-        if (!item) continue;
-        auto* application = Application::shared().get();
-        if (!application->validate(item, firstResponder())) {
-            beep();
-            return true;
-        }
-        application->sendAction(item->action(), item->target(), item);
-        return true;
-    }
-    return false;
+    return KeyEquivalents::perform(*this, event);
 }
 
 void Window::display(graphics::GraphicsContext& context) {

@@ -237,11 +237,9 @@ public:
     Ref<Window> attachedSheet() const;
     bool isSheet() const { return !m_sheetParent.expired(); }
 
-    // Events. A key press goes first to the focused view's own binding (Space presses a focused button),
-    // then to the buttons' key equivalents (Return, Escape, …), the standard key equivalents (Command-W,
-    // Q, A, C, X, V, Z and Shift-Z, F1; see KeyBindings, sent along the responder chain as a menu's items
-    // would) and those of the focused view's context menu, then to the first responder. While a sheet is
-    // attached the window refuses every event to its content, as the sheet is modal for it.
+    // Events. A key press goes first to the key equivalents (KeyEquivalents), then to the first
+    // responder. While a sheet is attached the window refuses every event to its content, as the sheet is
+    // modal for it.
     virtual void sendEvent(const Event& event);
     bool refusesEvents() const;
     // Which cursor shows at a point of the window, as the screen asks on every move: the deepest view
@@ -280,8 +278,6 @@ private:
     void cancelFromCloseRequest();
     void cancelOperation(const Ref<foundation::Object>& sender);
     void endAsCancelled();
-    bool performStandardKeyEquivalent(const Event& event);
-    bool performMenuKeyEquivalent(const Event& event);
     // The focus ring's place follows the focus, the key state and the layout; what it leaves or
     // reaches is drawn again.
     void updateFocusRing();
