@@ -182,10 +182,6 @@ void Window::setFrame(const Rect& frame, bool) {
     if (moved) noteChange(WindowChange::frame);
 }
 
-void Window::setContentSize(Size size) {
-    setFrame(Rect(m_frame.origin, size));
-}
-
 void Window::performLiveResize(const Rect& frame) {
     performLiveResize(std::vector<Rect>{frame});
 }
@@ -315,32 +311,13 @@ void Window::setVisible(bool visible) {
     }
 }
 
-namespace {
-
-// The first a content controller or one of its children names, depth first.
-Ref<Responder> controllersInitialFirstResponder(const Ref<ViewController>& controller) {
-    if (!controller) return nullptr;
-    if (auto initial = controller->initialFirstResponder()) return initial;
-    for (const auto& child : controller->children())
-        if (auto initial = controllersInitialFirstResponder(child)) return initial;
-    return nullptr;
-}
-
-} // namespace
-
 void Window::orderFront(const Ref<foundation::Object>&) {
     bool wasVisible = m_visible;
     setVisible(true);
     Application::shared()->windowDidOrderFront(selfRef<Window>());
     if (!wasVisible && m_contentView) m_contentView->layoutSubtreeIfNeeded();
-    // A window first shown with nothing focused takes the keys where a person would start typing: its
-    // initial first responder, else its first key view (a text field, a list), as the desktop does.
-    if (!wasVisible && !m_firstResponder.lock()) {
-        auto initial = initialFirstResponder();
-        if (!initial) initial = controllersInitialFirstResponder(m_contentViewController);
-        if (!initial || !makeFirstResponder(initial))
-            if (auto first = KeyViewLoop(*this).initialView()) makeFirstResponder(first);
-    }
+    // A window first shown with nothing focused takes the keys where a person would start typing.
+    if (!wasVisible && !m_firstResponder.lock()) KeyViewLoop::focusInitially(*this);
     if (auto* server = WindowServer::current()) server->windowDidOrderFront(*this);
 }
 
@@ -438,10 +415,6 @@ void Window::update() {
     if (m_toolbar) m_toolbar->validateVisibleItems();
     if (m_titlebarView) titlebarView();
     updateFocusRing();
-}
-
-bool Window::hasCloseButton() const {
-    return (m_styleMask & windowStyle::closable) != 0 && !isStandardButtonHidden(WindowButton::close);
 }
 
 void Window::updateFocusRing() {
@@ -565,14 +538,6 @@ void Window::selectKeyView(const Ref<View>& from, bool forward) {
     m_keyViewSelectionDirection = SelectionDirection::direct;
 }
 
-void Window::selectKeyViewFollowingView(const Ref<View>& view) {
-    selectKeyView(view, true);
-}
-
-void Window::selectKeyViewPrecedingView(const Ref<View>& view) {
-    selectKeyView(view, false);
-}
-
 void Window::selectNextKeyView(const Ref<foundation::Object>&) {
     auto current = editedView();
     if (!current) current = std::dynamic_pointer_cast<View>(firstResponder());
@@ -586,10 +551,6 @@ void Window::selectPreviousKeyView(const Ref<foundation::Object>&) {
 }
 
 // Sheets
-
-Ref<Window> Window::attachedSheet() const {
-    return m_attachedSheet;
-}
 
 void Window::beginSheet(const Ref<Window>& sheet, SheetCompletion completion) {
     if (!sheet || sheet.get() == this) return;
@@ -638,10 +599,6 @@ Cursor Window::cursorAt(graphics::Point location) {
         if (auto cursor = view->cursorAt(view->convertPointFrom(location, nullptr))) return *cursor;
     }
     return Cursor::arrow;
-}
-
-bool Window::refusesEvents() const {
-    return m_attachedSheet != nullptr;
 }
 
 void Window::sendEvent(const Event& event) {
@@ -745,14 +702,6 @@ bool Window::performKeyEquivalent(const Event& event) {
     return KeyEquivalents::perform(*this, event);
 }
 
-void Window::display(graphics::GraphicsContext& context) {
-    displayViews(context, nullptr);
-}
-
-void Window::display(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
-    displayViews(context, &dirtyRect);
-}
-
 void Window::displayViews(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
     update();
     // The content view draws in the base space as it is, at its origin.
@@ -762,34 +711,8 @@ void Window::displayViews(graphics::GraphicsContext& context, const graphics::Re
         else
             m_contentView->displayHierarchy(context);
     }
-    drawFocusRing(context, dirtyRect);
-    auto bar = titlebarView();
-    if (!bar) return;
-    context.saveGState();
-    auto frame = bar->frame();
-    // Into the title area's own space, as a view's superview takes it into a subview's.
-    context.translateBy(frame.x(), frame.y());
-    if (bar->isFlipped()) {
-        context.translateBy(0, frame.height());
-        context.scaleBy(1, -1);
-    }
-    if (!dirtyRect) {
-        bar->displayHierarchy(context);
-    } else if (auto met = dirtyRect->intersection(frame); !met.isNull() && !met.isEmpty()) {
-        double y = met.minY() - frame.minY();
-        if (bar->isFlipped()) y = frame.height() - y - met.height();
-        bar->displayHierarchy(context, {met.minX() - frame.minX(), y, met.width(), met.height()});
-    }
-    context.restoreGState();
-}
-
-void Window::drawFocusRing(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
-    if (m_focusRingRect.isEmpty()) return;
-    if (dirtyRect && m_focusRingRect.intersection(*dirtyRect).isEmpty()) return;
-    context.saveGState();
-    if (dirtyRect) context.clip(*dirtyRect);
-    FocusRing::draw(context, m_focusRingRect);
-    context.restoreGState();
+    FocusRing::draw(context, m_focusRingRect, dirtyRect);
+    if (titlebarView()) m_titlebarView->displayInWindow(context, dirtyRect);
 }
 
 Ref<Responder> Window::nextResponder() const {
