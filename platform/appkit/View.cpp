@@ -14,6 +14,8 @@
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
 
+#include <graphics/GraphicsContext.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -427,6 +429,68 @@ bool View::isOverlaidIn(Window& window, const Rect& rectInWindow) const {
 }
 
 void View::draw(graphics::GraphicsContext&, const Rect&) {}
+
+void View::displayHierarchy(graphics::GraphicsContext& context) {
+    displayTree(context, nullptr);
+}
+
+void View::displayHierarchy(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
+    displayTree(context, &dirtyRect);
+}
+
+graphics::Rect View::rectInSubview(const graphics::Rect& rect, const View& superview, const View& subview) {
+    const auto f = subview.frame();
+    const auto b = subview.bounds();
+    auto met = rect.intersection(f);
+    if (met.isNull() || met.isEmpty()) return graphics::Rect::zero();
+    double y = met.minY() - f.minY();
+    if (subview.isFlipped() != superview.isFlipped()) y = f.height() - y - met.height();
+    const double sx = f.width() > 0 && b.width() > 0 ? b.width() / f.width() : 1;
+    const double sy = f.height() > 0 && b.height() > 0 ? b.height() / f.height() : 1;
+    return {(met.minX() - f.minX()) * sx + b.minX(), y * sy + b.minY(), met.width() * sx, met.height() * sy};
+}
+
+void View::displayTree(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
+    if (m_hidden) return;
+    context.saveGState();
+    context.beginGroup(className());
+    if (m_alpha < 1) context.setAlpha(context.alpha() * m_alpha);
+    context.clip(m_bounds);
+    draw(context, m_bounds);
+    // What the view's layer hosts draws over the view's own drawing.
+    if (m_layer) {
+        // A view that made its layer as it was made could not name itself then.
+        m_layer->setHostingView(selfRef<View>());
+        for (const auto& sublayer : m_layer->sublayers())
+            sublayer->renderInContext(context);
+    }
+    m_needsDisplay = false;
+    for (auto& subview : m_subviews) {
+        if (subview->isHidden()) continue;
+        // Drawing clips to each view's bounds: one outside the rectangle would draw nothing there.
+        graphics::Rect dirty;
+        if (dirtyRect) {
+            dirty = rectInSubview(*dirtyRect, *this, *subview);
+            if (dirty.isEmpty()) continue;
+        }
+        context.saveGState();
+        // Into the subview's space: its frame in ours, its flipping against ours, then its bounds origin.
+        auto f = subview->frame();
+        auto b = subview->bounds();
+        context.translateBy(f.origin.x, f.origin.y);
+        if (subview->isFlipped() != isFlipped()) {
+            context.translateBy(0, f.size.height);
+            context.scaleBy(1, -1);
+        }
+        if (b.size.width > 0 && b.size.height > 0)
+            context.scaleBy(f.size.width / b.size.width, f.size.height / b.size.height);
+        context.translateBy(-b.origin.x, -b.origin.y);
+        subview->displayTree(context, dirtyRect ? &dirty : nullptr);
+        context.restoreGState();
+    }
+    context.endGroup();
+    context.restoreGState();
+}
 
 // Layout
 
