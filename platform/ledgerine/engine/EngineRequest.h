@@ -1,17 +1,33 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ledgerine {
 
+struct FileAssignments;
+struct ReadOptions;
+struct TagAssignment;
+
 // Writes one request of the engine's server, a JSON object, so that every request escapes its names and
 // values alike: each string stands for bytes, and those of 0x80 and above go as \u00XX, which the server
 // reads back as the same bytes. Members come out in the order they are added.
 class EngineRequest {
 public:
+    // The bodies of the engine's reads and writes, each file named by its absolute path.
+    static std::string read(const std::vector<std::filesystem::path>& files, const ReadOptions& options);
+    static std::string write(const std::filesystem::path& file,
+                             const std::vector<TagAssignment>& assignments);
+    // One write of the files of `writes` at the places `files` lists, in that order.
+    static std::string write(const std::vector<FileAssignments>& writes, const std::vector<size_t>& files);
+    // Throws the error of an assignment the engine would not read as exactly one tag: a group or name
+    // that is a wildcard, an option or "All".
+    static void requirePlainNames(const std::filesystem::path& file,
+                                  const std::vector<TagAssignment>& assignments);
+
     // A request for the server's operation (its "op").
     explicit EngineRequest(std::string_view operation);
 
