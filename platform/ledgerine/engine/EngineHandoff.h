@@ -25,11 +25,13 @@ inline constexpr char pendingName[] = "VELLORAN_ENGINE_PENDING";
 // engine's server, run by the system's Perl.
 inline constexpr char program[] = "perl";
 inline constexpr char serverName[] = "engine-server.pl";
-// The module the server loads from beside itself to write; a folder without it holds no whole server.
+// The modules the server loads from beside itself: to write, and at its start for its life and its pool;
+// a folder without both holds no whole server.
 inline constexpr char safeReplacementName[] = "SafeReplacement.pm";
+inline constexpr char serverPoolName[] = "ServerPool.pm";
 
 // The server script: beside the running program, in the install's data folder (share/velloran) once
-// installed, or in the source tree the program was built from, the first folder where it and its module
+// installed, or in the source tree the program was built from, the first folder where it and its modules
 // are regular files. False when none is.
 bool serverPath(char* path, size_t size);
 // The program's arguments: the server script's path (or its bare name when none is found, so that the

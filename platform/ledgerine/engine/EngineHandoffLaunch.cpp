@@ -29,10 +29,11 @@ bool join(char* path, size_t size, const char* folder, const char* rest) {
     return length > 0 && static_cast<size_t>(length) < size && isRegularFile(path);
 }
 
-// The server script in the folder, when its module is there too.
+// The server script in the folder, when its modules are there too.
 bool serverIn(char* path, size_t size, const char* folder) {
     char module[PATH_MAX];
-    return join(module, sizeof module, folder, safeReplacementName) && join(path, size, folder, serverName);
+    return join(module, sizeof module, folder, safeReplacementName) &&
+           join(module, sizeof module, folder, serverPoolName) && join(path, size, folder, serverName);
 }
 
 } // namespace

@@ -32,26 +32,15 @@
 # {"progress": BYTES} come before its answer, so that a slow write is not taken for a hung one.
 #
 # A write never touches the photo until its new copy is whole: SafeReplacement.pm, beside this server and
-# loaded only to write, makes the copy and puts it in the photo's place.
-#
-# "--pool COUNT" hands the server COUNT more sets of standard streams, on descriptors 3 on (input, answers
-# and errors each): once it has loaded the library and its writer, it starts a server from itself for each
-# set, so that a pool pays for one start-up. Each is made the client's child, as this server is, so that
-# the client waits for it, times it out and kills it like a process it started.
-#
-# "--spare COUNT" hands it COUNT such sets that stay unused until the client asks on one: its first request
-# there (a start check) makes this server, between two requests of its own, start a server from itself for
-# that set, with the library loaded, which answers it. A set whose input ends unused is closed.
-#
-# For tests only: "--pause-at POINT FIFO" (repeatable) makes a write stop at POINT ("made": its temporary
-# exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's name) once
-# it has said so on the named pipe, until a test kills it there or lets it go on.
+# loaded only to write, makes the copy and puts it in the photo's place. ServerPool.pm, beside it too,
+# ends the server with its client, readies the writer while idle, and starts the pool's other servers
+# from this one ("--pool COUNT", "--spare COUNT"). For tests only, "--pause-at POINT FIFO" (repeatable)
+# stops a write at one of the points SafeReplacement.pm names until a test lets it go on.
 use strict;
 use warnings;
 
 use Image::ExifTool;
 use JSON::XS;
-use Fcntl qw(O_WRONLY O_RDONLY O_NONBLOCK);
 
 our $protocol = 2;
 
@@ -80,28 +69,8 @@ $| = 1;
 my $serverFolder = __FILE__ =~ m{^(.*)/[^/]*\z}s ? (length($1) ? $1 : '/') : '.';
 $serverFolder = "./$serverFolder" unless $serverFolder =~ m{^/};
 
-# POSIX is loaded only as the server ends: loaded at its start, it would hold back the first answer,
-# which the viewer's window waits for.
-sub endNow {
-    {
-        no warnings 'once';
-        unlink($SafeReplacement::temporary) if defined $SafeReplacement::temporary;
-    }
-    require POSIX;
-    POSIX::_exit(0);
-}
-
-# The server ends with the program it serves: its input ends when the client goes, and a client that
-# dies during a long request is noticed by its parent changing. A signal or the parent's end during a
-# write removes that write's temporary first; the photo itself is only ever replaced whole.
-my $parent = getppid();
-$SIG{ALRM} = sub {
-    endNow() if getppid() != $parent;
-    alarm 1;
-};
-$SIG{$_} = \&endNow for qw(TERM INT HUP);
-$SIG{PIPE} = 'IGNORE';
-alarm 1;
+require "$serverFolder/ServerPool.pm";
+ServerPool::endWithClient();
 
 # Loaded now, while the client starts, rather than at the first photo.
 require Image::ExifTool::Exif;
@@ -177,7 +146,7 @@ sub writeFrame {
         my $written = syswrite($answers, $frame);
         if (!defined $written) {
             next if $!{EINTR};
-            endNow();
+            ServerPool::endNow();
         }
         substr($frame, 0, $written, '');
     }
@@ -398,39 +367,6 @@ sub plainName {
     return defined $name && length($name) <= 128 && $name =~ /^[A-Za-z0-9_][A-Za-z0-9_-]*$/ && lc($name) ne 'all';
 }
 
-# A test stops a write at a fixed point: the server says where on the named pipe, then waits for a line
-# on the pipe beside it (".resume") or to be ended there. A pipe that is gone, or that nobody reads,
-# stops nothing.
-sub pausePoint {
-    my ($point) = @_;
-    my $fifo = $pauseAt{$point} // return;
-    sysopen(my $tell, $fifo, O_WRONLY | O_NONBLOCK) or return;
-    syswrite($tell, "$point\n");
-    close($tell);
-    my $resume;
-    1 until sysopen($resume, "$fifo.resume", O_RDONLY) or !$!{EINTR};
-    return unless $resume;
-    1 until defined sysread($resume, my $line, 64) or !$!{EINTR};
-    close($resume);
-}
-
-# Told at most twice a second, so that small writes tell nothing.
-sub progressTeller {
-    my ($size) = @_;
-    my ($told, $halfway) = (Time::HiRes::time(), 0);
-    return sub {
-        my ($bytes) = @_;
-        if (!$halfway and $bytes * 2 >= $size) {
-            $halfway = 1;
-            pausePoint('half');
-        }
-        my $now = Time::HiRes::time();
-        return if $now - $told < 0.5;
-        $told = $now;
-        writeAnswer({ progress => $bytes });
-    };
-}
-
 # What the library said of the file it wrote: its errors, returned, and its warnings, added to the list.
 # They are the values it holds under those names (and their copies, "Warning (1)"), read as they are: asking
 # the library for them would sort through all it holds, which costs more than a small write.
@@ -457,7 +393,7 @@ sub writeContent {
             my $result = $writer->WriteInfo($target, $output);
             return ($result, messages($writer, $warnings));
         },
-        progress => progressTeller($$origin[7]), pause => \&pausePoint, warnings => $warnings);
+        tell => sub { writeAnswer({ progress => $_[0] }) }, pauseAt => \%pauseAt, warnings => $warnings);
 }
 
 # Of the file's own entries a write sets only its name and its dates, on the file itself once its tags
@@ -677,159 +613,6 @@ my %operations = (
     clean  => \&opClean,
 );
 
-# A server's first write compiles the library's writer, which takes many times a small write. An idle
-# server does that in steps instead, each once no request has come for a moment, so that the first write
-# waits for nothing and a request that comes during a step waits for that step alone. The tags warmed are
-# those edits write most, each of which loads the library's tables that know its name.
-my $warmWriter;
-my @warmSteps = (
-    (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
-        qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
-    \&loadWriting,
-    sub { SafeReplacement::syscallsLoaded() },
-    # (In list context, so that the library gives its warnings back instead of printing them.)
-    (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
-        '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
-        qw(DateTimeOriginal CreateDate ModifyDate Artist Copyright Orientation XMP-dc:Title XMP-dc:Subject
-           IPTC:Keywords GPSLatitude)),
-    # A whole write of the smallest JPEG, in memory.
-    sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
-    sub { undef $warmWriter },
-);
-
-# The spare sets of streams still unused, each [input, answers, errors, the input's handle].
-my @spares;
-
-sub warmWhileIdle {
-    while (@warmSteps or @spares) {
-        my $listened = '';
-        vec($listened, fileno(STDIN), 1) = 1;
-        vec($listened, fileno($$_[3]), 1) = 1 for @spares;
-        # With the writer loaded, this waits for a request or a spare's start, whichever comes first.
-        my $found = select(my $ready = $listened, undef, undef, @warmSteps ? 0.1 : undef);
-        next if $found < 0;
-        if ($found > 0) {
-            my @asked = grep { vec($ready, fileno($$_[3]), 1) } @spares;
-            return unless @asked;
-            # The new server leaves this loop at once, for its own requests.
-            startSpare($_) and return for @asked;
-            next;
-        }
-        my $step = shift @warmSteps;
-        eval { $step->(); 1 } or print STDERR "warming the writer: $@";
-    }
-}
-
-# The kernel's number of the clone call, which can make the new process its parent's sibling.
-sub cloneNumber {
-    require Config;
-    my %known = (x86_64 => 56, aarch64 => 220);
-    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
-    return $known{$machine} if $machine and $known{$machine};
-    return eval { package main; require 'syscall.ph'; &main::SYS_clone() };
-}
-
-# Closes descriptors Perl holds no handle of: each through a handle made on it for the purpose.
-sub closeDescriptors {
-    my ($mode, @descriptors) = @_;
-    for my $descriptor (@descriptors) {
-        my $handle;
-        close($handle) if open($handle, "$mode&=", $descriptor);
-    }
-}
-
-# In a server started for a slot: its standard streams become the slot's, and nothing of the others stays.
-sub takeSlot {
-    my ($slot, $slots) = @_;
-    my ($input, $output, $errors) = @$slot;
-    my ($in, $out, $err);
-    open($in, '<&=', $input) and open(STDIN, '<&', $in) or die "cannot take the pool's input: $!\n";
-    open($out, '>&=', $output) and open($answers, '>&', $out) or die "cannot take the pool's answers: $!\n";
-    open($err, '>&=', $errors) and open(STDERR, '>&', $err) or die "cannot take the pool's errors: $!\n";
-    open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
-    binmode($_) for \*STDIN, $answers;
-    close($_) for $in, $out, $err;
-    my @others = grep { $_ != $slot } @$slots;
-    closeDescriptors('<', map { $$_[0] } @others);
-    closeDescriptors('>', map { @$_[1, 2] } @others);
-    # A new process has no alarm of its own.
-    alarm 1;
-}
-
-sub takeSpares {
-    return unless $spareCount;
-    for my $index (0 .. $spareCount - 1) {
-        my @slot = (3 + 3 * $index, 4 + 3 * $index, 5 + 3 * $index);
-        my $in;
-        if (open($in, '<&=', $slot[0])) {
-            push @spares, [@slot, $in];
-        } else {
-            print STDERR "a spare set of streams is missing: $!\n";
-        }
-    }
-}
-
-# Gives the spare's first request to a server started from this one for it, or closes an unused spare.
-sub startSpare {
-    my ($spare) = @_;
-    @spares = grep { $_ != $spare } @spares;
-    my $first = readRequest($$spare[3]);
-    my $pid = -1;
-    if (defined $first) {
-        # Started at once, even before the writer is loaded here: a server that reads starts reading
-        # now, and each loads the writer while it is idle or at its first write.
-        my $number = cloneNumber();
-        $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
-        if ($pid == 0) {
-            # Nothing of the other sets stays here, and this server's streams become the spare's.
-            my @others = @spares;
-            @spares = ();
-            close($$_[3]) for @others;
-            closeDescriptors('>', map { @$_[1, 2] } @others);
-            my ($out, $err);
-            open(STDIN, '<&', $$spare[3]) or die "cannot take the spare's input: $!\n";
-            close($$spare[3]);
-            open($out, '>&=', $$spare[1]) and open($answers, '>&', $out)
-                or die "cannot take the spare's answers: $!\n";
-            open($err, '>&=', $$spare[2]) and open(STDERR, '>&', $err)
-                or die "cannot take the spare's errors: $!\n";
-            open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
-            binmode($_) for \*STDIN, $answers;
-            close($_) for $out, $err;
-            alarm 1;
-            writeAnswer(answerTo($first));
-            return 1;
-        }
-        print STDERR "could not start a spare server: $!\n" if $pid < 0;
-    }
-    # Closed here, the set's client sees it end, and starts a server anew if it still needs one.
-    close($$spare[3]);
-    closeDescriptors('>', @$spare[1, 2]);
-    return 0;
-}
-
-sub startPool {
-    return unless $poolSize;
-    # The writer, loaded once here, is every server's.
-    while (my $step = shift @warmSteps) {
-        eval { $step->(); 1 } or print STDERR "warming the writer: $@";
-    }
-    my @slots = map { [3 + 3 * $_, 4 + 3 * $_, 5 + 3 * $_] } 0 .. $poolSize - 1;
-    my $number = cloneNumber();
-    for my $slot (@slots) {
-        # CLONE_PARENT with SIGCHLD: a fork whose child is the client's own.
-        my $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
-        if ($pid == 0) {
-            takeSlot($slot, \@slots);
-            return;
-        }
-        # The slot is closed below all the same: its client sees it end at once, and starts a server anew.
-        print STDERR "could not start a server of the pool: $!\n" if $pid < 0;
-    }
-    closeDescriptors('<', map { $$_[0] } @slots);
-    closeDescriptors('>', map { @$_[1, 2] } @slots);
-}
-
 # A failed request's answer: the failure's kind and its words, which say what happened but not where.
 sub failureAnswer {
     my ($error) = @_;
@@ -852,12 +635,14 @@ sub answerTo {
     } || failureAnswer($@);
 }
 
-startPool();
-takeSpares();
+ServerPool::readyWhileIdle(\&loadWriting);
+ServerPool::startPool($poolSize, $answers) if $poolSize;
+ServerPool::takeSpares($spareCount) if $spareCount;
+my %serving = (answers => $answers, readRequest => \&readRequest, answer => sub { writeAnswer(answerTo($_[0])) });
 while (1) {
-    warmWhileIdle();
+    ServerPool::waitForRequest(%serving);
     my $text = readRequest();
     last unless defined $text;
     writeAnswer(answerTo($text));
 }
-endNow();
+ServerPool::endNow();

@@ -311,7 +311,9 @@ TEST_F(EngineServerWrites, theServersErrorsNameNoScriptOrLine) {
 TEST_F(EngineServerWrites, aServerWithoutItsWritingModuleReadsAndSaysWhyItCannotWrite) {
     const fs::path alone = m_folder / "alone";
     fs::create_directories(alone);
-    fs::copy_file(EngineHandoff::arguments().front(), alone / EngineHandoff::serverName);
+    const fs::path source = fs::path(EngineHandoff::arguments().front()).parent_path();
+    for (const char* name : {EngineHandoff::serverName, EngineHandoff::serverPoolName})
+        fs::copy_file(source / name, alone / name);
     ExifToolEngine::Options options;
     options.poolSize = 1;
     options.programArguments = {(alone / EngineHandoff::serverName).string()};
