@@ -57,7 +57,8 @@ void addWrite(EngineRequest& request, const fs::path& file, const std::vector<Ta
 
 } // namespace
 
-std::string EngineRequest::read(const std::vector<fs::path>& files, const ReadOptions& options) {
+std::string EngineRequest::read(const std::vector<fs::path>& files, const ReadOptions& options,
+                                const std::vector<long long>& limits) {
     std::vector<std::string> paths;
     for (const fs::path& file : files)
         paths.push_back(fs::absolute(file).native());
@@ -66,6 +67,7 @@ std::string EngineRequest::read(const std::vector<fs::path>& files, const ReadOp
         .flag("composite", options.includeComposite)
         .flag("unknown", options.includeUnknown)
         .texts("files", paths)
+        .numbers("limits", limits)
         .body();
 }
 
@@ -118,6 +120,19 @@ EngineRequest& EngineRequest::text(std::string_view key, std::string_view bytes)
 EngineRequest& EngineRequest::texts(std::string_view key, const std::vector<std::string>& items) {
     name(key);
     m_body += '[' + foundation::joined(items, ",", EngineOutputParser::wireString) + ']';
+    return *this;
+}
+
+EngineRequest& EngineRequest::number(std::string_view key, long long value) {
+    name(key);
+    m_body += std::to_string(value);
+    return *this;
+}
+
+EngineRequest& EngineRequest::numbers(std::string_view key, const std::vector<long long>& values) {
+    name(key);
+    m_body +=
+        '[' + foundation::joined(values, ",", [](long long value) { return std::to_string(value); }) + ']';
     return *this;
 }
 

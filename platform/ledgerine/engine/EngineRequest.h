@@ -17,8 +17,10 @@ struct TagAssignment;
 // reads back as the same bytes. Members come out in the order they are added.
 class EngineRequest {
 public:
-    // The bodies of the engine's reads and writes, each file named by its absolute path.
-    static std::string read(const std::vector<std::filesystem::path>& files, const ReadOptions& options);
+    // The bodies of the engine's reads and writes, each file named by its absolute path; a read gives each
+    // file its time limit in milliseconds.
+    static std::string read(const std::vector<std::filesystem::path>& files, const ReadOptions& options,
+                            const std::vector<long long>& limits);
     static std::string write(const std::filesystem::path& file,
                              const std::vector<TagAssignment>& assignments);
     // One write of the files of `writes` at the places `files` lists, in that order.
@@ -34,6 +36,8 @@ public:
     EngineRequest& flag(std::string_view key, bool value); // 0 or 1
     EngineRequest& text(std::string_view key, std::string_view bytes);
     EngineRequest& texts(std::string_view key, const std::vector<std::string>& items);
+    EngineRequest& number(std::string_view key, long long value);
+    EngineRequest& numbers(std::string_view key, const std::vector<long long>& values);
     EngineRequest& null(std::string_view key);
     // A list of `count` objects, each filled by `fill(object, index)`.
     template <typename Fill> EngineRequest& objects(std::string_view key, size_t count, Fill fill);

@@ -67,6 +67,7 @@ std::uintmax_t requireFile(const fs::path& file) {
 }
 
 EngineError::Code codeOf(const std::string& kind, EngineError::Code fallback) {
+    if (kind == "timedOut") return EngineError::Code::readTimedOut;
     if (kind == "notFound") return EngineError::Code::fileNotFound;
     if (kind == "notRegular") return EngineError::Code::notARegularFile;
     if (kind == "unreadable") return EngineError::Code::unreadableFile;
@@ -124,6 +125,16 @@ std::string seconds(std::chrono::milliseconds time) {
     return text;
 }
 
+// How long the engine waits past a read's limit for the server to say that it passed.
+constexpr std::chrono::milliseconds readGrace{std::chrono::seconds(2)};
+
+// Whether the process ended because its address space was used up, as Perl says when an allocation fails.
+bool ranOutOfMemory(const EngineError& error) {
+    return error.code() == EngineError::Code::engineDied &&
+           std::any_of(error.details().begin(), error.details().end(),
+                       [](const std::string& line) { return line.starts_with("Out of memory"); });
+}
+
 EnginePool::Settings poolSettings(const ExifToolEngine::Options& options) {
     return {options.program,      options.programArguments, std::max<size_t>(options.poolSize, 1),
             options.startTimeout, options.growth,           options.processorTime};
@@ -148,6 +159,12 @@ std::chrono::milliseconds ExifToolEngine::requestTimeout(std::uintmax_t bytes) c
                       std::max(m_options.requestTimeout, m_options.largestRequestTimeout));
 }
 
+std::chrono::milliseconds ExifToolEngine::readTimeout(std::uintmax_t bytes) const {
+    return std::chrono::milliseconds(EngineHandoff::readTimeLimit(
+        bytes, m_options.requestTimeout.count(), m_options.timePerMebibyte.count(),
+        std::min(m_options.largestReadTimeout, m_options.largestRequestTimeout).count()));
+}
+
 void ExifToolEngine::prepare(size_t requests) {
     m_pool.prepare(requests);
 }
@@ -165,7 +182,8 @@ std::vector<pid_t> ExifToolEngine::processIDs() const {
 }
 
 EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& file,
-                                 std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer) {
+                                 std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer,
+                                 std::chrono::milliseconds grace) {
     EnginePool::Lease lease(m_pool);
     Worker& worker = lease.worker();
     struct Publisher {
@@ -175,7 +193,7 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
     m_pool.ensureStarted(worker);
     worker.publish();
     lease.started();
-    const Clock::time_point deadline = Clock::now() + timeout;
+    const Clock::time_point deadline = Clock::now() + timeout + grace;
     const std::string pending = std::exchange(worker.pendingRequest, {});
     if (!pending.empty() && pending != request) {
         // Another request than the launcher guessed: its answer is read and dropped (or the process,
@@ -193,7 +211,10 @@ EngineAnswer ExifToolEngine::run(const std::string& request, const fs::path& fil
     FileAnswerHandler handler;
     if (onFileAnswer) handler = [&](EngineAnswer answer) { return limit = onFileAnswer(std::move(answer)); };
     try {
-        return receive(worker, file, deadline, timeout, handler);
+        EngineAnswer answer = receive(worker, file, deadline, timeout + grace, handler);
+        // A server that passed a read's limit ends; the next request gets a fresh one.
+        if (!answer.ok && answer.kind == "timedOut") worker.process.kill();
+        return answer;
     } catch (const EngineError& error) {
         if (error.code() != EngineError::Code::timedOut) throw;
         std::vector<std::string> details{"no answer within " + seconds(limit)};
@@ -288,9 +309,22 @@ EngineAnswer ExifToolEngine::receive(Worker& worker, const fs::path& file, Clock
     }
 }
 
+EngineAnswer ExifToolEngine::runRead(const std::string& request, const fs::path& file,
+                                     std::chrono::milliseconds limit) {
+    try {
+        return run(request, file, limit, {}, readGrace);
+    } catch (const EngineError& error) {
+        if (error.code() == EngineError::Code::timedOut)
+            throw EngineError(EngineError::Code::readTimedOut, file, error.details());
+        if (ranOutOfMemory(error))
+            throw EngineError(EngineError::Code::readOutOfMemory, file, error.details());
+        throw;
+    }
+}
+
 FileMetadata ExifToolEngine::read(const fs::path& file, const ReadOptions& options) {
-    const std::uintmax_t size = requireFile(file);
-    EngineAnswer answer = run(EngineRequest::read({file}, options), file, requestTimeout(size));
+    const std::chrono::milliseconds limit = readTimeout(requireFile(file));
+    EngineAnswer answer = runRead(EngineRequest::read({file}, options, {limit.count()}), file, limit);
     if (!answer.ok) failWith(answer, file, EngineError::Code::unreadableFile);
     if (answer.files.size() != 1)
         throw EngineError(EngineError::Code::malformedOutput, file,
@@ -306,10 +340,13 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
     // What fails before the engine sees a file is that file's error; the others go in one request.
     std::vector<size_t> sent;
     std::vector<fs::path> paths;
-    std::uintmax_t bytes = 0;
+    std::vector<long long> limits;
+    std::chrono::milliseconds total{0};
     for (size_t index = 0; index < files.size(); ++index) {
         try {
-            bytes += requireFile(files[index]);
+            const std::chrono::milliseconds limit = readTimeout(requireFile(files[index]));
+            limits.push_back(limit.count());
+            total += limit;
             paths.push_back(files[index]);
             sent.push_back(index);
         } catch (const EngineError& error) {
@@ -324,10 +361,16 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
 
     // The answer lists the files in the order they were asked for. When the request fails as a whole
     // (time limit, a process that died, an answer too large or unreadable), a process left in doubt was
-    // ended, and each file is tried alone.
+    // ended, and each file is tried alone; but a file that passed its own time limit fails at once.
     try {
         EngineAnswer answer =
-            run(EngineRequest::read(paths, options), files[sent.front()], requestTimeout(bytes));
+            run(EngineRequest::read(paths, options, limits), files[sent.front()], total, {}, readGrace);
+        if (!answer.ok && answer.kind == "timedOut" && answer.file && *answer.file < sent.size()) {
+            const size_t late = sent[*answer.file];
+            outcomes[late].error =
+                EngineError(EngineError::Code::readTimedOut, files[late], detailsOf(answer.message));
+            sent.erase(sent.begin() + static_cast<std::ptrdiff_t>(*answer.file));
+        }
         if (answer.ok && answer.files.size() == sent.size()) {
             for (size_t position = 0; position < sent.size(); ++position) {
                 try {
@@ -471,11 +514,13 @@ std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType t
     const std::uintmax_t size = requireFile(file);
     if (type == SidecarType::csv || type == SidecarType::json)
         throw EngineError(EngineError::Code::sidecarWriteFailed, file, {"not a container type"});
+    const std::chrono::milliseconds limit = readTimeout(size);
     const std::string request = EngineRequest("export")
                                     .text("type", fileExtension(type))
                                     .text("file", fs::absolute(file).native())
+                                    .number("limit", limit.count())
                                     .body();
-    EngineAnswer answer = run(request, file, requestTimeout(size));
+    EngineAnswer answer = runRead(request, file, limit);
     if (!answer.ok) {
         if (answer.kind == "writeFailed") answer.kind.clear();
         failWith(answer, file, EngineError::Code::sidecarWriteFailed);
@@ -484,9 +529,10 @@ std::string ExifToolEngine::containerSidecar(const fs::path& file, SidecarType t
 }
 
 std::vector<std::pair<std::string, EngineValue>> ExifToolEngine::exportedTags(const fs::path& file) {
-    const std::uintmax_t size = requireFile(file);
-    EngineAnswer answer = run(EngineRequest("list").text("file", fs::absolute(file).native()).body(), file,
-                              requestTimeout(size));
+    const std::chrono::milliseconds limit = readTimeout(requireFile(file));
+    EngineAnswer answer = runRead(
+        EngineRequest("list").text("file", fs::absolute(file).native()).number("limit", limit.count()).body(),
+        file, limit);
     if (!answer.ok) failWith(answer, file, EngineError::Code::unreadableFile);
     return std::move(answer.tags);
 }

@@ -39,10 +39,15 @@ public:
         size_t poolSize{defaultPoolSize()};
         // A request's time limit: this, and as much again as timePerMebibyte for each MiB of its files,
         // up to the largest limit. A write that tells progress gets the limit anew each time it does, so
-        // that only a silent one runs out of time, however large its file.
-        std::chrono::milliseconds requestTimeout{std::chrono::seconds(10)};
-        std::chrono::milliseconds timePerMebibyte{std::chrono::seconds(1)};
+        // that only a silent one runs out of time, however large its file. A read (a listing, an export)
+        // of a file has at most largestReadTimeout, whatever its size: the engine reads little of a large
+        // file, and a file it reads without end fails as that file's error while a fresh process serves
+        // the next one. The server keeps to a read's limit itself; the engine waits a little longer for
+        // it to say so.
+        std::chrono::milliseconds requestTimeout{EngineHandoff::defaultRequestTimeout};
+        std::chrono::milliseconds timePerMebibyte{EngineHandoff::defaultTimePerMebibyte};
         std::chrono::milliseconds largestRequestTimeout{std::chrono::minutes(10)};
+        std::chrono::milliseconds largestReadTimeout{EngineHandoff::defaultLargestReadTimeout};
         // Time for a new process to load and answer its start check.
         std::chrono::milliseconds startTimeout{std::chrono::seconds(20)};
         size_t maximumOutputBytes{256u << 20};
@@ -94,6 +99,8 @@ public:
     std::vector<pid_t> processIDs() const;
     // The time limit of a request over files of that many bytes in all.
     std::chrono::milliseconds requestTimeout(std::uintmax_t bytes) const;
+    // The time limit of a read of one file of that many bytes.
+    std::chrono::milliseconds readTimeout(std::uintmax_t bytes) const;
 
     const Options& options() const { return m_options; }
 
@@ -104,8 +111,14 @@ private:
     // limit of what follows it.
     using FileAnswerHandler = std::function<std::chrono::milliseconds(EngineAnswer)>;
 
+    // Sends the request and reads its answer within `timeout`, and `grace` more for a server that keeps
+    // to that limit itself to say so.
     EngineAnswer run(const std::string& request, const std::filesystem::path& file,
-                     std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer = {});
+                     std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer = {},
+                     std::chrono::milliseconds grace = {});
+    // A read of the file within its limit, with the failures of its bounds as that file's errors.
+    EngineAnswer runRead(const std::string& request, const std::filesystem::path& file,
+                         std::chrono::milliseconds limit);
     void send(Worker& worker, const std::string& request, const std::filesystem::path& file,
               Clock::time_point deadline) override;
     EngineAnswer receive(Worker& worker, const std::filesystem::path& file, Clock::time_point deadline,

@@ -11,6 +11,36 @@ package ServerPool;
 use strict;
 use warnings;
 
+# The server's folder, which holds this module and the one it writes with.
+my $folder = __FILE__ =~ m{^(.*)/[^/]*\z}s ? (length($1) ? $1 : '/') : '.';
+
+# The server's command line: "--pool COUNT" or "--spare COUNT" (above); "--address-space BYTES", the most
+# memory the server may map (two gibibytes unless given); and, for tests only, "--pause-at POINT FIFO"
+# (repeatable), a point at which a write stops (SafeReplacement.pm names them) until a test lets it go on.
+# Limits the process and has it end with its client; returns the points writes stop at.
+my ($poolSize, $spareCount);
+sub begin {
+    my (@arguments) = @_;
+    my (%pauseAt, $addressSpace);
+    while (@arguments) {
+        if (@arguments >= 3 and $arguments[0] eq '--pause-at') {
+            my (undef, $point, $fifo) = splice(@arguments, 0, 3);
+            $pauseAt{$point} = $fifo;
+        } elsif (@arguments >= 2 and $arguments[0] eq '--pool' and $arguments[1] =~ /^[1-9][0-9]?\z/) {
+            (undef, $poolSize) = splice(@arguments, 0, 2);
+        } elsif (@arguments >= 2 and $arguments[0] eq '--spare' and $arguments[1] =~ /^[1-9][0-9]?\z/) {
+            (undef, $spareCount) = splice(@arguments, 0, 2);
+        } elsif (@arguments >= 2 and $arguments[0] eq '--address-space' and $arguments[1] =~ /^[1-9][0-9]{0,18}\z/) {
+            (undef, $addressSpace) = splice(@arguments, 0, 2);
+        } else {
+            last;
+        }
+    }
+    limitAddressSpace($addressSpace // 2 << 30);
+    endWithClient();
+    return %pauseAt;
+}
+
 # POSIX is loaded only as the server ends: loaded at its start, it would hold back the first answer,
 # which the viewer's window waits for.
 sub endNow {
@@ -24,42 +54,121 @@ sub endNow {
 
 # The server ends with the program it serves: its input ends when the client goes, and a client that
 # dies during a long request is noticed by its parent changing. A signal or the parent's end during a
-# write removes that write's temporary first; the photo itself is only ever replaced whole.
-my $parent;
+# write removes that write's temporary first; the photo itself is only ever replaced whole. The same
+# alarm ends a read that passes its time limit (within()).
+my ($parent, $deadline, $passed);
 sub endWithClient {
     $parent = getppid();
     $SIG{ALRM} = sub {
         endNow() if getppid() != $parent;
-        alarm 1;
+        return alarm 1 unless defined $deadline;
+        my $left = $deadline - Time::HiRes::time();
+        if ($left <= 0) {
+            $passed->();
+            endNow();
+        }
+        Time::HiRes::alarm($left < 1 ? $left : 1);
     };
     $SIG{$_} = \&endNow for qw(TERM INT HUP);
     $SIG{PIPE} = 'IGNORE';
     alarm 1;
 }
 
+# Runs `work` within `seconds` (none: without a limit) and returns what it returns. Past the limit,
+# `passing` answers for the request and the server ends: the library may hold anything of a file half
+# read, and a fresh process serves the next request. Perl takes the alarm between two of its steps, so a
+# single step that never ends is left to the client's own deadline.
+sub within {
+    my ($seconds, $passing, $work) = @_;
+    return $work->() unless defined $seconds;
+    require Time::HiRes;
+    ($deadline, $passed) = (Time::HiRes::time() + $seconds, $passing);
+    Time::HiRes::alarm($seconds < 0.001 ? 0.001 : $seconds < 1 ? $seconds : 1);
+    my $result = eval { $work->() };
+    my $error = $@;
+    ($deadline, $passed) = ();
+    alarm 1;
+    die $error unless defined $result;
+    return $result;
+}
+
+# The kernel's number of a call the C library makes: that of the common machines, else the system's table
+# of them (which costs megabytes to load).
+sub syscallNumber {
+    my ($name, %known) = @_;
+    require Config;
+    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
+    return $known{$machine} if $machine and $known{$machine};
+    no strict 'refs';
+    return eval { package main; require 'syscall.ph'; &{"main::SYS_$name"}() };
+}
+
+# A file that makes the library take memory without end fails when the server's address space is used
+# up, instead of the machine's memory: the server ends with "Out of memory!", and the client replaces it.
+sub limitAddressSpace {
+    my ($bytes) = @_;
+    my $number = syscallNumber('prlimit64', x86_64 => 302, aarch64 => 261);
+    my ($addressSpace, $limits) = (9, "\0" x 16);
+    if (defined $number and syscall($number, 0, $addressSpace, 0, $limits) == 0) {
+        my (undef, $hard) = unpack('Q2', $limits);
+        $bytes = $hard if $hard < $bytes;
+        return if syscall($number, 0, $addressSpace, pack('Q2', $bytes, $hard), 0) == 0;
+    }
+    print STDERR "the engine's address space could not be limited: $!\n";
+}
+
+# Each directory a write rewrites asks the library which of its entries are directories it must edit or
+# add, which it finds by walking every tag its table knows: for a small photo, more than half of the write.
+# The answer depends only on the table, the directory's parent and the directories the new values name,
+# so it is worked out once for each of those and handed out as a copy (the library changes what it gets).
+my %directoriesToWrite;
+sub directoriesToWrite {
+    my ($walk, $writer, $table, $parent) = @_;
+    my ($edit, $add) = ($$writer{EDIT_DIRS} || {}, $$writer{ADD_DIRS} || {});
+    # A table that gained tags since (the library adds some as it meets them) is walked again.
+    my $key = join("\0", "$table", scalar(keys %$table), $parent // $$table{GROUPS}{0} // '',
+        (map { "$_=" . ($$edit{$_} // '') } sort keys %$edit), '',
+        (map { "$_=" . ($$add{$_} // '') } sort keys %$add));
+    %directoriesToWrite = () if keys %directoriesToWrite > 1000;
+    my $found = $directoriesToWrite{$key} //= [$walk->($writer, $table, $parent)];
+    return wantarray ? ({%{$$found[0]}}, {%{$$found[1]}}) : {%{$$found[0]}};
+}
+
+# What writes need beyond reads, loaded with the first write rather than at start.
+my $writingLoaded;
+sub loadWriting {
+    return if $writingLoaded;
+    require Cwd;
+    require Time::HiRes;
+    require "$folder/SafeReplacement.pm";
+    require 'Image/ExifTool/Writer.pl';
+    my $walk = \&Image::ExifTool::GetAddDirHash;
+    {
+        no warnings 'redefine';
+        *Image::ExifTool::GetAddDirHash = sub ($$;$) { directoriesToWrite($walk, @_) };
+    }
+    $writingLoaded = 1;
+}
+
 # A server's first write compiles the library's writer, which takes many times a small write. An idle
 # server does that in steps instead, each once no request has come for a moment, so that the first write
 # waits for nothing and a request that comes during a step waits for that step alone. The tags warmed are
 # those edits write most, each of which loads the library's tables that know its name.
-my @readySteps;
-sub readyWhileIdle {
-    my ($loadWriting) = @_;
-    my $warmWriter;
-    @readySteps = (
-        (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
-            qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
-        $loadWriting,
-        sub { SafeReplacement::syscallsLoaded() },
-        # (In list context, so that the library gives its warnings back instead of printing them.)
-        (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
-            '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
-            qw(DateTimeOriginal CreateDate ModifyDate Artist Copyright Orientation XMP-dc:Title XMP-dc:Subject
-               IPTC:Keywords GPSLatitude)),
-        # A whole write of the smallest JPEG, in memory.
-        sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
-        sub { undef $warmWriter },
-    );
-}
+my $warmWriter;
+my @readySteps = (
+    (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
+        qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
+    \&loadWriting,
+    sub { SafeReplacement::syscallsLoaded() },
+    # (In list context, so that the library gives its warnings back instead of printing them.)
+    (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
+        '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
+        qw(DateTimeOriginal CreateDate ModifyDate Artist Copyright Orientation XMP-dc:Title XMP-dc:Subject
+           IPTC:Keywords GPSLatitude)),
+    # A whole write of the smallest JPEG, in memory.
+    sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
+    sub { undef $warmWriter },
+);
 
 sub readyStep {
     my $step = shift @readySteps;
@@ -89,15 +198,6 @@ sub waitForRequest {
         }
         readyStep();
     }
-}
-
-# The kernel's number of the clone call, which can make the new process its parent's sibling.
-sub cloneNumber {
-    require Config;
-    my %known = (x86_64 => 56, aarch64 => 220);
-    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
-    return $known{$machine} if $machine and $known{$machine};
-    return eval { package main; require 'syscall.ph'; &main::SYS_clone() };
 }
 
 # A process that is its parent's sibling (CLONE_PARENT with SIGCHLD): a fork whose child is the client's
@@ -151,7 +251,7 @@ sub startPool {
     # The writer, loaded once here, is every server's.
     readyStep() while @readySteps;
     my @slots = map { [3 + 3 * $_, 4 + 3 * $_, 5 + 3 * $_] } 0 .. $count - 1;
-    my $number = cloneNumber();
+    my $number = syscallNumber('clone', x86_64 => 56, aarch64 => 220);
     for my $slot (@slots) {
         my $pid = forkSibling($number);
         if ($pid == 0) {
@@ -163,6 +263,13 @@ sub startPool {
     closeDescriptors('<', map { $$_[0] } @slots);
     closeDescriptors('>', map { @$_[1, 2] } @slots);
     return 0;
+}
+
+# The pool's other servers, as the command line asks: started now, or kept for later.
+sub startOthers {
+    my ($answers) = @_;
+    startPool($poolSize, $answers) if $poolSize;
+    takeSpares($spareCount) if $spareCount;
 }
 
 # "--spare COUNT": the sets kept until the client asks on one.
@@ -188,7 +295,7 @@ sub startSpare {
     if (defined $first) {
         # Started at once, even before the writer is loaded here: a server that reads starts reading
         # now, and each loads the writer while it is idle or at its first write.
-        $pid = forkSibling(cloneNumber());
+        $pid = forkSibling(syscallNumber('clone', x86_64 => 56, aarch64 => 220));
         if ($pid == 0) {
             # Nothing of the other sets stays here, and this server's streams become the spare's.
             my @others = @spares;

@@ -31,11 +31,14 @@
 # A request that fails is answered {"ok": 0, "kind": K, "message": M}. While a write advances, frames
 # {"progress": BYTES} come before its answer, so that a slow write is not taken for a hung one.
 #
+# A read, a listing and an export end within the "limit" (milliseconds) the request gives, a read's for
+# each of its files ("limits"): past it the answer is {"ok": 0, "kind": "timedOut", "file": I for the
+# file of a read} and the server ends.
+#
 # A write never touches the photo until its new copy is whole: SafeReplacement.pm, beside this server and
 # loaded only to write, makes the copy and puts it in the photo's place. ServerPool.pm, beside it too,
-# ends the server with its client, readies the writer while idle, and starts the pool's other servers
-# from this one ("--pool COUNT", "--spare COUNT"). For tests only, "--pause-at POINT FIFO" (repeatable)
-# stops a write at one of the points SafeReplacement.pm names until a test lets it go on.
+# reads the server's command line, bounds its memory, ends it with its client, loads and readies the
+# writer, and starts the pool's other servers from this one.
 use strict;
 use warnings;
 
@@ -43,20 +46,6 @@ use Image::ExifTool;
 use JSON::XS;
 
 our $protocol = 2;
-
-my (%pauseAt, $poolSize, $spareCount);
-while (@ARGV) {
-    if (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
-        my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
-        $pauseAt{$point} = $fifo;
-    } elsif (@ARGV >= 2 and $ARGV[0] eq '--pool' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
-        (undef, $poolSize) = splice(@ARGV, 0, 2);
-    } elsif (@ARGV >= 2 and $ARGV[0] eq '--spare' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
-        (undef, $spareCount) = splice(@ARGV, 0, 2);
-    } else {
-        last;
-    }
-}
 
 # What the library prints on its own goes to the error stream: the answer stream carries frames only.
 open(my $answers, '>&', \*STDOUT) or die "cannot keep the answer stream: $!\n";
@@ -70,7 +59,7 @@ my $serverFolder = __FILE__ =~ m{^(.*)/[^/]*\z}s ? (length($1) ? $1 : '/') : '.'
 $serverFolder = "./$serverFolder" unless $serverFolder =~ m{^/};
 
 require "$serverFolder/ServerPool.pm";
-ServerPool::endWithClient();
+my %pauseAt = ServerPool::begin(@ARGV);
 
 # Loaded now, while the client starts, rather than at the first photo.
 require Image::ExifTool::Exif;
@@ -355,11 +344,21 @@ sub opList {
     return { ok => 1, tags => \@tags };
 }
 
+# Reads within the limit the request gives; past it, answers so for the file `index` names, and ends.
+sub within {
+    my ($limit, $index, $work) = @_;
+    die { kind => 'request', message => 'a time limit that is no count' } if defined $limit and $limit !~ /^\d{1,9}\z/;
+    return ServerPool::within(defined $limit ? $limit / 1000 : undef, sub { writeAnswer({ ok => 0,
+        kind => 'timedOut', message => "not read within $limit ms", defined $index ? (file => $index) : () }) }, $work);
+}
+
 sub opRead {
     my ($request) = @_;
-    my $files = $$request{files};
+    my ($files, $limits) = @$request{qw(files limits)};
     die { kind => 'request', message => 'no file list' } unless ref $files eq 'ARRAY';
-    return { ok => 1, files => [map { readOne(bytes($_), $request) } @$files] };
+    die { kind => 'request', message => 'no limit for each file' } if $limits and (ref $limits ne 'ARRAY' or @$limits != @$files);
+    return { ok => 1, files => [map { my $index = $_;
+        within($limits && $$limits[$index], $index, sub { readOne(bytes($$files[$index]), $request) }) } 0 .. $#$files] };
 }
 
 sub plainName {
@@ -399,39 +398,6 @@ sub writeContent {
 # Of the file's own entries a write sets only its name and its dates, on the file itself once its tags
 # are written; the others would change who may read it.
 my %fileEntries = map { lc($_) => 1 } qw(FileName FileModifyDate FileCreateDate);
-
-# Each directory a write rewrites asks the library which of its entries are directories it must edit or
-# add, which it finds by walking every tag its table knows: for a small photo, more than half of the write.
-# The answer depends only on the table, the directory's parent and the directories the new values name,
-# so it is worked out once for each of those and handed out as a copy (the library changes what it gets).
-my %directoriesToWrite;
-sub directoriesToWrite {
-    my ($walk, $writer, $table, $parent) = @_;
-    my ($edit, $add) = ($$writer{EDIT_DIRS} || {}, $$writer{ADD_DIRS} || {});
-    # A table that gained tags since (the library adds some as it meets them) is walked again.
-    my $key = join("\0", "$table", scalar(keys %$table), $parent // $$table{GROUPS}{0} // '',
-        (map { "$_=" . ($$edit{$_} // '') } sort keys %$edit), '',
-        (map { "$_=" . ($$add{$_} // '') } sort keys %$add));
-    %directoriesToWrite = () if keys %directoriesToWrite > 1000;
-    my $found = $directoriesToWrite{$key} //= [$walk->($writer, $table, $parent)];
-    return wantarray ? ({%{$$found[0]}}, {%{$$found[1]}}) : {%{$$found[0]}};
-}
-
-# What writes need beyond reads, loaded with the first write rather than at start.
-my $writingLoaded;
-sub loadWriting {
-    return if $writingLoaded;
-    require Cwd;
-    require Time::HiRes;
-    require "$serverFolder/SafeReplacement.pm";
-    require 'Image/ExifTool/Writer.pl';
-    my $walk = \&Image::ExifTool::GetAddDirHash;
-    {
-        no warnings 'redefine';
-        *Image::ExifTool::GetAddDirHash = sub ($$;$) { directoriesToWrite($walk, @_) };
-    }
-    $writingLoaded = 1;
-}
 
 # The library's objects that a file's assignments make, their values set: one for the file's tags
 # ("content"), one for its own entries ("entries"). Answers the refusal instead when an assignment may not
@@ -550,7 +516,7 @@ sub writeOne {
 
 sub opWrite {
     my ($request) = @_;
-    loadWriting();
+    ServerPool::loadWriting();
     return writeOne($request) unless exists $$request{files};
     my $files = $$request{files};
     die { kind => 'request', message => 'no file list' } unless ref $files eq 'ARRAY';
@@ -566,7 +532,7 @@ sub opWrite {
 
 sub opClean {
     my ($request) = @_;
-    loadWriting();
+    ServerPool::loadWriting();
     my $file = bytes($$request{file});
     die { kind => 'request', message => 'no file' } unless defined $file and length $file;
     my $target = -l $file ? Cwd::realpath($file) : $file;
@@ -608,8 +574,8 @@ my %operations = (
                       version => "$Image::ExifTool::VERSION", pid => $$ } },
     read   => \&opRead,
     write  => \&opWrite,
-    export => \&opExport,
-    list   => \&opList,
+    export => sub { my ($request) = @_; within($$request{limit}, undef, sub { opExport($request) }) },
+    list   => sub { my ($request) = @_; within($$request{limit}, undef, sub { opList($request) }) },
     clean  => \&opClean,
 );
 
@@ -635,9 +601,7 @@ sub answerTo {
     } || failureAnswer($@);
 }
 
-ServerPool::readyWhileIdle(\&loadWriting);
-ServerPool::startPool($poolSize, $answers) if $poolSize;
-ServerPool::takeSpares($spareCount) if $spareCount;
+ServerPool::startOthers($answers);
 my %serving = (answers => $answers, readRequest => \&readRequest, answer => sub { writeAnswer(answerTo($_[0])) });
 while (1) {
     ServerPool::waitForRequest(%serving);
