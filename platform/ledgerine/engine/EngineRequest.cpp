@@ -40,19 +40,21 @@ std::vector<std::string> wireItems(const EngineValue& value) {
     return items;
 }
 
-// A file's name and the changes to it, as members of the request's object.
-void addWrite(EngineRequest& request, const fs::path& file, const std::vector<TagAssignment>& assignments) {
-    request.text("file", fs::absolute(file).native())
-        .objects("assignments", assignments.size(), [&](EngineRequest& object, size_t index) {
-            const TagAssignment& assignment = assignments[index];
-            object.text("group", assignment.group)
-                .text("name", assignment.name)
-                .flag("raw", assignment.form == TagAssignment::Form::raw);
-            if (assignment.value)
-                object.texts("values", wireItems(*assignment.value));
-            else
-                object.null("values");
-        });
+// A file's name, the identity it must still have and the changes to it, as members of the request's object.
+void addWrite(EngineRequest& request, const fs::path& file, const std::vector<TagAssignment>& assignments,
+              const std::string& identity) {
+    request.text("file", fs::absolute(file).native());
+    if (!identity.empty()) request.text("identity", identity);
+    request.objects("assignments", assignments.size(), [&](EngineRequest& object, size_t index) {
+        const TagAssignment& assignment = assignments[index];
+        object.text("group", assignment.group)
+            .text("name", assignment.name)
+            .flag("raw", assignment.form == TagAssignment::Form::raw);
+        if (assignment.value)
+            object.texts("values", wireItems(*assignment.value));
+        else
+            object.null("values");
+    });
 }
 
 } // namespace
@@ -71,9 +73,10 @@ std::string EngineRequest::read(const std::vector<fs::path>& files, const ReadOp
         .body();
 }
 
-std::string EngineRequest::write(const fs::path& file, const std::vector<TagAssignment>& assignments) {
+std::string EngineRequest::write(const fs::path& file, const std::vector<TagAssignment>& assignments,
+                                 const std::string& identity) {
     EngineRequest request("write");
-    addWrite(request, file, assignments);
+    addWrite(request, file, assignments, identity);
     return request.body();
 }
 
@@ -82,7 +85,8 @@ std::string EngineRequest::write(const std::vector<FileAssignments>& writes,
     return EngineRequest("write")
         .objects("files", files.size(),
                  [&](EngineRequest& object, size_t position) {
-                     addWrite(object, writes[files[position]].file, writes[files[position]].assignments);
+                     addWrite(object, writes[files[position]].file, writes[files[position]].assignments,
+                              writes[files[position]].identity);
                  })
         .body();
 }

@@ -21,8 +21,8 @@ public:
     // file its time limit in milliseconds.
     static std::string read(const std::vector<std::filesystem::path>& files, const ReadOptions& options,
                             const std::vector<long long>& limits);
-    static std::string write(const std::filesystem::path& file,
-                             const std::vector<TagAssignment>& assignments);
+    static std::string write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments,
+                             const std::string& identity);
     // One write of the files of `writes` at the places `files` lists, in that order.
     static std::string write(const std::vector<FileAssignments>& writes, const std::vector<size_t>& files);
     // Throws the error of an assignment the engine would not read as exactly one tag: a group or name

@@ -389,12 +389,13 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
     return outcomes;
 }
 
-WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAssignment>& assignments) {
+WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAssignment>& assignments,
+                                  const std::string& identity) {
     const std::uintmax_t size = requireFile(file);
     if (assignments.empty()) return {};
 
     EngineRequest::requirePlainNames(file, assignments);
-    const std::string request = EngineRequest::write(file, assignments);
+    const std::string request = EngineRequest::write(file, assignments, identity);
 
     EngineAnswer answer;
     try {
@@ -406,7 +407,7 @@ WriteResult ExifToolEngine::write(const fs::path& file, const std::vector<TagAss
         throw;
     }
     if (!answer.ok) failWith(answer, file, EngineError::Code::writeFailed);
-    return {answer.changed, answer.warnings};
+    return {answer.changed, answer.warnings, answer.identity};
 }
 
 std::vector<WriteOutcome> ExifToolEngine::writeFiles(const std::vector<FileAssignments>& writes) {
@@ -444,8 +445,8 @@ std::vector<WriteOutcome> ExifToolEngine::writeFiles(const std::vector<FileAssig
     }
     if (sent.size() == 1) {
         try {
-            outcomes[sent.front()].result =
-                write(writes[sent.front()].file, writes[sent.front()].assignments);
+            outcomes[sent.front()].result = write(writes[sent.front()].file, writes[sent.front()].assignments,
+                                                  writes[sent.front()].identity);
         } catch (const EngineError& error) {
             outcomes[sent.front()].error = error;
         }
@@ -463,7 +464,8 @@ void ExifToolEngine::writeTogether(const std::vector<FileAssignments>& writes,
             throw EngineError(EngineError::Code::malformedOutput, {}, {"a file's answer out of its order"});
         const size_t index = files[answered];
         if (answer.ok) {
-            outcomes[index].result = WriteResult{answer.changed, std::move(answer.warnings)};
+            outcomes[index].result =
+                WriteResult{answer.changed, std::move(answer.warnings), std::move(answer.identity)};
         } else {
             try {
                 failWith(answer, writes[index].file, EngineError::Code::writeFailed);

@@ -79,8 +79,9 @@ public:
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override;
     std::vector<ReadOutcome> readFiles(const std::vector<std::filesystem::path>& files,
                                        const ReadOptions& options = {}) override;
-    WriteResult write(const std::filesystem::path& file,
-                      const std::vector<TagAssignment>& assignments) override;
+    using MetadataEngine::write;
+    WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments,
+                      const std::string& identity) override;
     std::vector<WriteOutcome> writeFiles(const std::vector<FileAssignments>& writes) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
     std::vector<std::pair<std::string, EngineValue>> exportedTags(const std::filesystem::path& file) override;

@@ -219,8 +219,9 @@ sub progressTeller {
 # copy takes the target's place once it is whole and the target still is what `origin` (its stat) says.
 # `tell` hears the bytes written so far, `pauseAt` names the points a test may stop at ("made": the
 # temporary exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's
-# name), and `warnings` go with a failure. True when the file changed, false when there was nothing to
-# change; dies with the failure, the file untouched and the copy gone.
+# name), `warnings` go with a failure, and `written` (an array) takes the new copy's stat as it takes the
+# file's place. True when the file changed, false when there was nothing to change; dies with the failure,
+# the file untouched and the copy gone.
 sub replace {
     my ($target, $origin, %with) = @_;
     my $warnings = $with{warnings};
@@ -248,6 +249,7 @@ sub replace {
             . 'it keeps what that program saved', warnings => $warnings }
             if identity([Time::HiRes::stat($target)]) ne identity($origin);
         keepAttributes($target, $handle, $origin);
+        @{$with{written}} = Time::HiRes::stat($temporary) if $with{written};
         $pause->('renaming');
         rename($temporary, $target)
             or die { kind => 'writeFailed', message => "The new copy of the file could not take its place: $!" };

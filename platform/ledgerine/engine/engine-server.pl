@@ -260,10 +260,20 @@ sub buildStoredImages {
     die $error unless $built;
 }
 
+# What a save by another program, or another file put in a path's place, changes: the file's device, inode,
+# size and time of change. A read tells it, and a write that carries it is refused once the file differs.
+sub identity {
+    my (@info) = @_;
+    return @info ? join(':', @info[0, 1, 7, 9]) : '';
+}
+
 sub readOne {
     my ($file, $request) = @_;
     my $failure = fileFailure($file);
     return { failure => $failure } if $failure;
+    # Before the read: a file that changes while it is read is not the one its identity names.
+    require Time::HiRes;
+    my $identity = identity(Time::HiRes::stat($file));
 
     $reader ||= Image::ExifTool->new;
     my $binary = $$request{binary} ? 1 : 0;
@@ -315,7 +325,7 @@ sub readOne {
         $first{$place} //= scalar @tags;
         push @tags, \@entry;
     }
-    return { tags => \@tags, errors => \@errors, warnings => \@warnings };
+    return { tags => \@tags, errors => \@errors, warnings => \@warnings, identity => $identity };
 }
 
 sub opList {
@@ -385,14 +395,15 @@ sub messages {
 # not changed meanwhile. True when the file changed, false when there was nothing to change; dies with
 # the failure, the file untouched and the copy gone.
 sub writeContent {
-    my ($writer, $target, $origin, $warnings) = @_;
+    my ($writer, $target, $origin, $warnings, $written) = @_;
     return SafeReplacement::replace($target, $origin,
         write => sub {
             my ($output) = @_;
             my $result = $writer->WriteInfo($target, $output);
             return ($result, messages($writer, $warnings));
         },
-        tell => sub { writeAnswer({ progress => $_[0] }) }, pauseAt => \%pauseAt, warnings => $warnings);
+        tell => sub { writeAnswer({ progress => $_[0] }) }, pauseAt => \%pauseAt, warnings => $warnings,
+        written => $written);
 }
 
 # Of the file's own entries a write sets only its name and its dates, on the file itself once its tags
@@ -490,6 +501,11 @@ sub writeOne {
     return { ok => 0, kind => 'notFound', message => "$!" } unless defined $target;
     my @origin = Time::HiRes::stat($target);
     return { ok => 0, kind => 'notFound', message => "$!" } unless @origin;
+    # A link swapped in, another file put in the path's place or a save by another program since the file
+    # was read or last written by us: its values would go to a file nobody read.
+    my $expected = bytes($$request{identity});
+    return { ok => 0, kind => 'writeFailed', message => 'The file was changed by another program since it was '
+        . 'read; it keeps what that program saved' } if defined $expected and $expected ne identity(@origin);
     if (my $refusal = SafeReplacement::writeRefusal($target, \@origin)) {
         return { ok => 0, kind => 'writeFailed', message => $refusal };
     }
@@ -499,7 +515,9 @@ sub writeOne {
             if @there and !SafeReplacement::sameFile(\@there, [lstat($file)]);
     }
 
-    my $changed = $$accepted{content} ? writeContent($$writers{content}, $target, \@origin, \@warnings) : 0;
+    my @written = @origin;
+    my $changed = $$accepted{content}
+        ? writeContent($$writers{content}, $target, \@origin, \@warnings, \@written) : 0;
     if ($$accepted{entries}) {
         my $entries = $$writers{entries};
         my $result = $entries->WriteInfo($file);
@@ -511,7 +529,11 @@ sub writeOne {
         }
         $changed ||= $result == 1;
     }
-    return { ok => 1, changed => $changed ? 1 : 0, warnings => \@warnings };
+    # The file as this write left it, which the next write of it expects; unless another program has put a
+    # file in its place since, which that write then finds.
+    my @now = Time::HiRes::stat(defined $newName ? SafeReplacement::folderOf($file) . "/$newName" : $file);
+    @written = @now if @now and $now[0] == $written[0] and $now[1] == $written[1];
+    return { ok => 1, changed => $changed ? 1 : 0, warnings => \@warnings, identity => identity(@written) };
 }
 
 sub opWrite {

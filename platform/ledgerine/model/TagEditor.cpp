@@ -351,6 +351,16 @@ void TagEditor::didWriteValues(
     postChange();
 }
 
+std::string TagEditor::fileIdentity() const {
+    std::lock_guard lock(m_mutex);
+    return m_storage.fileIdentity();
+}
+
+void TagEditor::didWriteFile(std::string identity) {
+    std::lock_guard lock(m_mutex);
+    m_storage.setFileIdentity(std::move(identity));
+}
+
 void TagEditor::didChange() {
     EditionManager::shared().editorDidChange(selfRef<TagEditor>());
     postChange();

@@ -361,17 +361,20 @@ TEST_F(EngineServerFaults, aReadPastItsBoundsIsThatFilesErrorAndTheNextFileReads
         const char* name;
         fs::path file;
         std::vector<std::string> serverOptions;
+        std::chrono::milliseconds limit;
         EngineError::Code code;
         std::string detail;
     } rows[] = {
         {"time",
          paddedFile(m_folder / "tail.webp", webp1x1, 64u << 20),
          {},
+         std::chrono::milliseconds(500),
          EngineError::Code::readTimedOut,
          "not read within 500 ms"},
         {"memory",
          paddedFile(m_folder / "text.png", pngHead, 300u << 20),
          {"--address-space", "268435456"},
+         std::chrono::seconds(30),
          EngineError::Code::readOutOfMemory,
          "Out of memory!"},
     };
@@ -379,8 +382,9 @@ TEST_F(EngineServerFaults, aReadPastItsBoundsIsThatFilesErrorAndTheNextFileReads
         SCOPED_TRACE(row.name);
         ExifToolEngine::Options options;
         options.poolSize = 1;
-        options.requestTimeout = std::chrono::milliseconds(500);
+        options.requestTimeout = row.limit;
         options.timePerMebibyte = std::chrono::milliseconds(0);
+        options.largestReadTimeout = row.limit;
         options.programArguments.insert(options.programArguments.end(), row.serverOptions.begin(),
                                         row.serverOptions.end());
         ExifToolEngine engine(options);
