@@ -342,11 +342,14 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
     std::vector<fs::path> paths;
     std::vector<long long> limits;
     std::chrono::milliseconds total{0};
+    std::uintmax_t bytes = 0;
     for (size_t index = 0; index < files.size(); ++index) {
         try {
-            const std::chrono::milliseconds limit = readTimeout(requireFile(files[index]));
+            const std::uintmax_t size = requireFile(files[index]);
+            const std::chrono::milliseconds limit = readTimeout(size);
             limits.push_back(limit.count());
             total += limit;
+            bytes += size;
             paths.push_back(files[index]);
             sent.push_back(index);
         } catch (const EngineError& error) {
@@ -359,12 +362,13 @@ std::vector<ReadOutcome> ExifToolEngine::readFiles(const std::vector<fs::path>& 
     }
     if (sent.empty()) return outcomes;
 
-    // The answer lists the files in the order they were asked for. When the request fails as a whole
-    // (time limit, a process that died, an answer too large or unreadable), a process left in doubt was
-    // ended, and each file is tried alone; but a file that passed its own time limit fails at once.
+    // The server keeps to each file's limit; a server that hangs is given up no later than a request of
+    // that size. The answer lists the files in the order they were asked for. When the request fails as
+    // a whole (time limit, a process that died, an answer too large or unreadable), a process left in
+    // doubt was ended, and each file is tried alone; but a file that passed its own limit fails at once.
     try {
-        EngineAnswer answer =
-            run(EngineRequest::read(paths, options, limits), files[sent.front()], total, {}, readGrace);
+        EngineAnswer answer = run(EngineRequest::read(paths, options, limits), files[sent.front()],
+                                  std::min(total, requestTimeout(bytes)), {}, readGrace);
         if (!answer.ok && answer.kind == "timedOut" && answer.file && *answer.file < sent.size()) {
             const size_t late = sent[*answer.file];
             outcomes[late].error =

@@ -404,7 +404,7 @@ TEST_F(EngineServerFaults, aReadPastItsBoundsIsThatFilesErrorAndTheNextFileReads
         const std::vector<ReadOutcome> outcomes = engine.readFiles({m_photo, row.file, m_photo});
         ASSERT_EQ(outcomes.size(), 3u);
         ASSERT_TRUE(outcomes[1].error);
-        EXPECT_EQ(outcomes[1].error->code(), row.code);
+        EXPECT_EQ(outcomes[1].error->code(), row.code) << outcomes[1].error->what();
         for (const size_t index : {0u, 2u}) {
             ASSERT_TRUE(outcomes[index].metadata) << index;
             EXPECT_EQ(tagIn(*outcomes[index].metadata, "File:FileType").raw.text, "JPEG");
