@@ -8,8 +8,8 @@ platform/tagwright/CatalogueData.inc) is checked in, so that building and unit t
 need no engine. Run it again after an engine upgrade and review the diff.
 
 Beside it, the file types the engine reads whose picture the program shows (host/desktop/
-media-types.txt, one MIME type a line, by the names shared-mime-info gives the file
-extensions), which the desktop entry offers the command for: the pictures the image source
+media-types.txt, one MIME type a line, by the names shared-mime-info's own database gives the
+file extensions), which the desktop entry offers the command for: the pictures the image source
 decodes, the camera raw files the raw renderer reads and the movies the player plays, as
 SHOWN_EXTENSIONS lists them. A file the engine reads but the program cannot show (a vector
 drawing, a page description) is left out; a test holds the list to the program's code.
@@ -36,7 +36,10 @@ import xml.etree.ElementTree as ET
 HERE = os.path.dirname(os.path.abspath(__file__))
 DEFAULT_OUTPUT = os.path.join(HERE, "..", "platform", "tagwright", "CatalogueData.inc")
 DEFAULT_MEDIA_TYPES = os.path.join(HERE, "..", "host", "desktop", "media-types.txt")
-SHARED_MIME_GLOBS = "/usr/share/mime/globs2"
+# shared-mime-info's own database, not the merged globs2: the names other installed packages
+# add (KDE's image/x-kde-raw for some raw files, say) would make the list depend on the machine.
+SHARED_MIME_INFO = "/usr/share/mime/packages/freedesktop.org.xml"
+SHARED_MIME_NS = "{http://www.freedesktop.org/standards/shared-mime-info}"
 
 # The extensions whose picture the program shows: the image source's pictures, the raw
 # renderer's camera files and the player's movies (graphics' readable types, raw file names
@@ -285,21 +288,24 @@ def write_inc(data, path, engine_version):
             out.write('R"catalogue(' + buffer + ')catalogue"\n')
 
 
-def readable_media_types(listf, globs_text):
+def readable_media_types(listf, mime_info):
     """The desktop's MIME types of the engine's readable file extensions whose picture the program shows."""
     extensions = set()
     for line in listf.splitlines()[1:]:
         extensions.update(word.lower() for word in line.split())
     extensions &= SHOWN_EXTENSIONS
+    # Each extension's type is the one of the highest weight; between equals, the first.
     by_extension = {}
-    for line in globs_text.splitlines():
-        parts = line.split(":")
-        if line.startswith("#") or len(parts) < 3 or not parts[2].startswith("*."):
-            continue
-        weight, mime, extension = int(parts[0]), parts[1], parts[2][2:].lower()
-        if any(c in extension for c in "*?[") or (by_extension.get(extension, (-1,))[0] >= weight):
-            continue
-        by_extension[extension] = (weight, mime)
+    for kind in ET.fromstring(mime_info).iter(SHARED_MIME_NS + "mime-type"):
+        for glob in kind.iter(SHARED_MIME_NS + "glob"):
+            pattern = glob.get("pattern", "")
+            weight = int(glob.get("weight", "50"))
+            extension = pattern[2:].lower()
+            if not pattern.startswith("*.") or any(c in extension for c in "*?["):
+                continue
+            if by_extension.get(extension, (-1,))[0] >= weight:
+                continue
+            by_extension[extension] = (weight, kind.get("type"))
     return sorted({by_extension[e][1] for e in extensions if e in by_extension and
                    by_extension[e][1].split("/")[0] in ("image", "video")})
 
@@ -334,7 +340,7 @@ def main():
           file=sys.stderr)
     listf = subprocess.run(["exiftool", "-listf"], check=True, stdout=subprocess.PIPE,
                            text=True).stdout
-    with open(SHARED_MIME_GLOBS, encoding="utf-8") as f:
+    with open(SHARED_MIME_INFO, "rb") as f:
         types = readable_media_types(listf, f.read())
     write_media_types(types, args.media_types, version)
     print(f"{len(types)} picture and movie types -> {args.media_types}", file=sys.stderr)

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,23 +44,40 @@ bool showsPicture(const std::string& extension) {
 } // namespace
 
 TEST(DesktopMediaTypes, theEntryOffersEveryTypeTheEngineReadsAndTheProgramShowsAndNoOther) {
-    std::ifstream globs("/usr/share/mime/globs2");
-    if (!globs) GTEST_SKIP() << "no shared MIME database here";
-    // The desktop's MIME type of each extension: the one of the highest weight.
+    // shared-mime-info's own database, as the generator reads it: the merged globs2 also holds the
+    // names other installed packages add, which would make the list depend on the machine.
+    std::ifstream database("/usr/share/mime/packages/freedesktop.org.xml");
+    if (!database) GTEST_SKIP() << "no shared MIME database here";
+    std::stringstream read;
+    read << database.rdbuf();
+    const std::string text = read.str();
+    // The desktop's MIME type of each extension: the one of the highest weight, the first between equals.
     std::map<std::string, std::pair<int, std::string>> byExtension;
-    for (std::string line; std::getline(globs, line);) {
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream fields(line);
-        std::string weight, mime, glob;
-        if (!std::getline(fields, weight, ':') || !std::getline(fields, mime, ':') ||
-            !std::getline(fields, glob, ':') || glob.rfind("*.", 0) != 0)
-            continue;
-        const std::string extension = lower(glob.substr(2));
-        if (extension.find_first_of("*?[") != std::string::npos) continue;
-        auto found = byExtension.find(extension);
-        if (found == byExtension.end() || found->second.first < std::stoi(weight))
-            byExtension[extension] = {std::stoi(weight), mime};
+    auto attribute = [&](std::size_t tag, std::size_t end,
+                         const std::string& name) -> std::optional<std::string> {
+        const std::size_t at = text.find(" " + name + "=\"", tag);
+        if (at == std::string::npos || at > end) return std::nullopt;
+        const std::size_t from = at + name.size() + 3;
+        return text.substr(from, text.find('"', from) - from);
+    };
+    std::string mime;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at + 1)) {
+        const std::size_t end = text.find('>', at);
+        if (end == std::string::npos) break;
+        if (text.compare(at, 11, "<mime-type ") == 0) {
+            mime = attribute(at, end, "type").value_or("");
+        } else if (text.compare(at, 6, "<glob ") == 0) {
+            const std::string pattern = attribute(at, end, "pattern").value_or("");
+            const int weight = std::stoi(attribute(at, end, "weight").value_or("50"));
+            if (pattern.rfind("*.", 0) != 0) continue;
+            const std::string extension = lower(pattern.substr(2));
+            if (extension.find_first_of("*?[") != std::string::npos) continue;
+            auto found = byExtension.find(extension);
+            if (found == byExtension.end() || found->second.first < weight)
+                byExtension[extension] = {weight, mime};
+        }
     }
+    ASSERT_FALSE(byExtension.empty()) << "the MIME database names no extension";
     const std::string listed = commandOutput("exiftool -listf");
     ASSERT_NE(listed.find("Supported file extensions"), std::string::npos) << "the engine lists nothing";
     std::set<std::string> expected;
@@ -68,8 +86,8 @@ TEST(DesktopMediaTypes, theEntryOffersEveryTypeTheEngineReadsAndTheProgramShowsA
         const std::string extension = lower(word);
         auto found = byExtension.find(extension);
         if (!showsPicture(extension) || found == byExtension.end()) continue;
-        const std::string& mime = found->second.second;
-        if (mime.rfind("image/", 0) == 0 || mime.rfind("video/", 0) == 0) expected.insert(mime);
+        const std::string& type = found->second.second;
+        if (type.rfind("image/", 0) == 0 || type.rfind("video/", 0) == 0) expected.insert(type);
     }
 
     std::ifstream file(std::string(VL_SOURCE_DIR) + "/host/desktop/media-types.txt");
