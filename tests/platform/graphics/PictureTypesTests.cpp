@@ -205,7 +205,9 @@ TEST(PictureTypes, damagedCopiesEndInBoundedTimeWithWordsOrAPicture) {
             }
             const double seconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            EXPECT_LT(seconds, 5.0);
+            // A guard against a reader that loops or waits on bytes that never come, far above what these
+            // small pictures take even under the sanitizers on a busy machine; not a speed goal.
+            EXPECT_LT(seconds, 20.0);
         }
     }
 }
