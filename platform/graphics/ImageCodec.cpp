@@ -63,10 +63,10 @@ struct Embedded {
     int side{0};
 };
 
-// The file's embedded pictures whose size their header tells, largest first.
-std::vector<Embedded> embeddedPictures(const ImageSource& source, ImageFormat format) {
+// The embedded pictures whose size their header tells, largest first.
+std::vector<Embedded> embeddedPictures(const ImageSource& source, const std::vector<ByteRange>& ranges) {
     std::vector<Embedded> pictures;
-    for (const auto& range : embeddedJPEGs(source, format)) {
+    for (const auto& range : ranges) {
         ImageSource picture = source.slice(range.offset, range.size);
         if (detectImageFormat(picture) != ImageFormat::jpeg) continue;
         if (auto size = imagePixelSize(picture))
@@ -86,7 +86,7 @@ Bitmap decodeSource(const ImageSource& source, const DecodeOptions& options) {
     // own embedded pictures.
     DecodeOptions embeddedOptions = options;
     embeddedOptions.purpose = DecodePurpose::image;
-    std::vector<Embedded> embedded = embeddedPictures(source, format);
+    std::vector<Embedded> embedded = embeddedPictures(source, embeddedJPEGs(source, format));
     if (options.purpose == DecodePurpose::thumbnail && options.maxPixelSize > 0) {
         for (const auto& picture : embedded) {
             if (picture.side < options.maxPixelSize) break;
@@ -257,6 +257,23 @@ Bitmap decodeImageFile(const std::string& path, const DecodeOptions& options) {
     std::uint64_t size = 0;
     ImageFile file = openImageFile(path, size);
     return decodeSource(ImageSource(file.fd, size), options);
+}
+
+Bitmap decodeRawFileStandIn(const std::string& path, const DecodeOptions& options) {
+    std::uint64_t size = 0;
+    ImageFile file = openImageFile(path, size);
+    ImageSource source(file.fd, size);
+    if (detectImageFormat(source) != ImageFormat::tiff)
+        throw ImageError(ImageError::Code::unsupportedFormat, path + ": embeds no picture that can be read");
+    DecodeOptions pictureOptions = options;
+    pictureOptions.purpose = DecodePurpose::image;
+    for (const auto& picture : embeddedPictures(source, rawFileJPEGs(source))) {
+        try {
+            return fittedAsAsked(decodeJPEG(picture.source, pictureOptions), options);
+        } catch (const ImageError&) {
+        }
+    }
+    return fittedAsAsked(decodeTIFF(source, pictureOptions), options);
 }
 
 std::optional<Bitmap> imageFromData(std::span<const std::uint8_t> data) {

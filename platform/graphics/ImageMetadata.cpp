@@ -170,9 +170,11 @@ std::optional<ByteRange> rangeOfEntries(const TiffStructure& tiff, const std::ve
     return tiff.fileRange(*offset, *length);
 }
 
-// The JPEG pictures of a TIFF structure's directories past the first: an EXIF thumbnail, the previews
-// and full-size JPEGs of a raw file's directories and sub-directories.
-void tiffJPEGs(const ImageSource& source, ByteRange block, std::vector<ByteRange>& found) {
+// The JPEG pictures of a TIFF structure's directories past the first (and the first's too `withFirst`,
+// for a raw file, whose first directory is no picture of its own): an EXIF thumbnail, the previews and
+// full-size JPEGs of a raw file's directories and sub-directories.
+void tiffJPEGs(const ImageSource& source, ByteRange block, std::vector<ByteRange>& found,
+               bool withFirst = false) {
     TiffStructure tiff(source, block.offset, block.size);
     if (!tiff.isValid()) return;
     std::vector<std::uint64_t> directories;
@@ -182,7 +184,7 @@ void tiffJPEGs(const ImageSource& source, ByteRange block, std::vector<ByteRange
         std::uint64_t here = next;
         auto entries = tiff.directory(here, &next);
         if (!entries) break;
-        if (index > 0) directories.push_back(here);
+        if (index > 0 || withFirst) directories.push_back(here);
         for (const auto& entry : *entries)
             if (entry.tag == kSubIFDsTag)
                 for (auto offset : tiff.integers(entry, kMaxDirectories))
@@ -296,6 +298,12 @@ std::vector<ByteRange> embeddedJPEGs(const ImageSource& source, ImageFormat form
         break;
     }
     if (auto block = exifBlockOf(source, format)) tiffJPEGs(source, *block, found);
+    return found;
+}
+
+std::vector<ByteRange> rawFileJPEGs(const ImageSource& source) {
+    std::vector<ByteRange> found;
+    tiffJPEGs(source, {0, source.size()}, found, true);
     return found;
 }
 

@@ -109,6 +109,12 @@ int exifOrientationOf(const ImageSource& source, ImageFormat format);
 // The JPEG pictures a file embeds beside its main picture, each showing the same view in the same stored
 // orientation: its EXIF thumbnail, a TIFF's or an MPF's previews, a Photoshop thumbnail.
 std::vector<ByteRange> embeddedJPEGs(const ImageSource& source, ImageFormat format);
+// The JPEG pictures of a TIFF-structured camera raw file's directories, its first among them.
+std::vector<ByteRange> rawFileJPEGs(const ImageSource& source);
+// What stands in for a camera raw file whose raw samples cannot be developed: the largest JPEG its
+// directories hold, else the picture its first directory stores (a camera's small preview), in stored
+// orientation. Throws ImageError when it embeds none that decodes.
+Bitmap decodeRawFileStandIn(const std::string& path, const DecodeOptions& options);
 
 // The whole factor a decoder shrinks an image of this size by as it reads it: the largest that still
 // leaves the larger side at least maxPixelSize (1 without one).
