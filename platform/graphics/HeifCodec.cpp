@@ -76,6 +76,41 @@ struct Picture {
     heif_item_id id{0};
 };
 
+// The item's colours turned into sRGB: by its ICC profile, else by the primaries of its colour box when
+// they are not sRGB's own (Display P3, BT.2020) and its transfer curve is sRGB's or one close to it; a
+// curve for high dynamic range (PQ, HLG) is left as it is.
+void convertItemColours(Bitmap& bitmap, heif_image_handle* handle) {
+    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle);
+    if (type == heif_color_profile_type_prof || type == heif_color_profile_type_rICC) {
+        const std::size_t size = heif_image_handle_get_raw_color_profile_size(handle);
+        if (size == 0 || size > kMaxColourProfileBytes) return;
+        std::vector<std::uint8_t> profile(size);
+        if (heif_image_handle_get_raw_color_profile(handle, profile.data()).code == heif_error_Ok)
+            convertToSRGB(bitmap, profile);
+        return;
+    }
+    if (type != heif_color_profile_type_nclx) return;
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle, &nclx).code != heif_error_Ok || !nclx) return;
+    std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> owned(
+        nclx, heif_nclx_color_profile_free);
+    const auto primaries = nclx->color_primaries;
+    const auto transfer = nclx->transfer_characteristics;
+    if (primaries == heif_color_primaries_ITU_R_BT_709_5 || primaries == heif_color_primaries_unspecified)
+        return;
+    if (transfer != heif_transfer_characteristic_ITU_R_BT_709_5 &&
+        transfer != heif_transfer_characteristic_unspecified &&
+        transfer != heif_transfer_characteristic_ITU_R_BT_601_6 &&
+        transfer != heif_transfer_characteristic_IEC_61966_2_1 &&
+        transfer != heif_transfer_characteristic_ITU_R_BT_2020_2_10bit &&
+        transfer != heif_transfer_characteristic_ITU_R_BT_2020_2_12bit)
+        return;
+    convertToSRGB(bitmap, ColourPrimaries{{nclx->color_primary_red_x, nclx->color_primary_red_y},
+                                          {nclx->color_primary_green_x, nclx->color_primary_green_y},
+                                          {nclx->color_primary_blue_x, nclx->color_primary_blue_y},
+                                          {nclx->color_primary_white_x, nclx->color_primary_white_y}});
+}
+
 // One item decoded as it should show, then shrunk by a whole factor as its rows are copied.
 Bitmap decodeItem(const Picture& picture, const DecodeOptions& options) {
     heif_image_handle* handle = picture.handle.get();
@@ -122,7 +157,9 @@ Bitmap decodeItem(const Picture& picture, const DecodeOptions& options) {
         }
         reducer.addRow(row.data());
     }
-    return std::move(reducer).finish();
+    Bitmap bitmap = std::move(reducer).finish();
+    convertItemColours(bitmap, handle);
+    return bitmap;
 }
 
 } // namespace

@@ -22,6 +22,7 @@ constexpr unsigned kJPEGLengthTag = 0x0202;
 constexpr unsigned kMPEntryTag = 0xB002;
 // Photoshop's image resources: its EXIF block, and the JPEG thumbnail of version 5 on.
 constexpr unsigned kPhotoshopExifResource = 0x0422;
+constexpr unsigned kPhotoshopColourProfileResource = 0x040F;
 constexpr unsigned kPhotoshopThumbnailResource = 0x040C;
 // More directories than a raw file's few, more segments than a photo's dozen.
 constexpr int kMaxDirectories = 32;
@@ -299,6 +300,15 @@ std::vector<ByteRange> embeddedJPEGs(const ImageSource& source, ImageFormat form
     }
     if (auto block = exifBlockOf(source, format)) tiffJPEGs(source, *block, found);
     return found;
+}
+
+std::vector<std::uint8_t> photoshopColourProfile(const ImageSource& source) {
+    std::vector<std::uint8_t> profile;
+    auto range = photoshopResource(source, kPhotoshopColourProfileResource);
+    if (!range || range->size == 0 || range->size > kMaxColourProfileBytes) return profile;
+    profile.resize(static_cast<std::size_t>(range->size));
+    if (source.read(range->offset, profile.data(), profile.size()) != profile.size()) profile.clear();
+    return profile;
 }
 
 std::vector<ByteRange> rawFileJPEGs(const ImageSource& source) {

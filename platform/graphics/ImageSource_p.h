@@ -100,6 +100,23 @@ int decodingThreads();
 // CMYK samples as RGBA; `inverted` for writers that store 255 as no ink (Adobe's JPEGs, Photoshop).
 void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted);
 
+// A colour profile larger than this is no profile a picture carries (a camera's is a few kilobytes, a
+// printer's lookup tables a few hundred): it is left unread.
+inline constexpr std::size_t kMaxColourProfileBytes = 4u << 20;
+// The pixels, as their file's colour profile describes them, turned into sRGB, which the screen and every
+// export take them as. Only an RGB profile turns them: a grey or CMYK picture was turned into RGB by its
+// reader already, and a profile that cannot be read, or names itself sRGB, leaves them as they are.
+void convertToSRGB(Bitmap& bitmap, std::span<const std::uint8_t> profile);
+// The same for a picture whose colours are given by their primaries and white point (x, y) with sRGB's
+// transfer curve, as HEIF's and AVIF's colour boxes give them.
+struct ColourPrimaries {
+    double red[2];
+    double green[2];
+    double blue[2];
+    double white[2];
+};
+void convertToSRGB(Bitmap& bitmap, const ColourPrimaries& primaries);
+
 // The TIFF structure of a file's EXIF, wherever its format keeps it (a JPEG's APP1 segment, a PNG's eXIf
 // chunk, a WebP's EXIF chunk, a HEIF's Exif item, a JPEG XL or JPEG 2000 box, a Photoshop resource, the
 // TIFF itself); none when it keeps none that can be read as it is.
@@ -109,6 +126,8 @@ int exifOrientationOf(const ImageSource& source, ImageFormat format);
 // The JPEG pictures a file embeds beside its main picture, each showing the same view in the same stored
 // orientation: its EXIF thumbnail, a TIFF's or an MPF's previews, a Photoshop thumbnail.
 std::vector<ByteRange> embeddedJPEGs(const ImageSource& source, ImageFormat format);
+// The colour profile of a Photoshop document's image resources; empty without one.
+std::vector<std::uint8_t> photoshopColourProfile(const ImageSource& source);
 // The JPEG pictures of a TIFF-structured camera raw file's directories, its first among them.
 std::vector<ByteRange> rawFileJPEGs(const ImageSource& source);
 // What stands in for a camera raw file whose raw samples cannot be developed: the largest JPEG its

@@ -201,7 +201,10 @@ Bitmap decodeJPEG2000(const ImageSource& source, const DecodeOptions& options) {
         if (cmyk) cmykToRGBA(samples.data(), row.data(), static_cast<unsigned>(outputWidth), false);
         reducer.addRow(row.data());
     }
-    return std::move(reducer).finish();
+    Bitmap bitmap = std::move(reducer).finish();
+    if (!grey && !cmyk && image.icc_profile_buf && image.icc_profile_len > 0)
+        convertToSRGB(bitmap, std::span<const std::uint8_t>(image.icc_profile_buf, image.icc_profile_len));
+    return bitmap;
 }
 
 } // namespace graphics

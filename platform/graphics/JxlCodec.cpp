@@ -53,6 +53,7 @@ Bitmap decodeJPEGXL(const ImageSource& source, const DecodeOptions& options) {
     bool haveInfo = false;
     JxlPixelFormat format{4, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
     std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> profile;
     for (;;) {
         JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
         if (status == JXL_DEC_ERROR)
@@ -80,6 +81,24 @@ Bitmap decodeJPEGXL(const ImageSource& source, const DecodeOptions& options) {
                 srgb.transfer_function = JXL_TRANSFER_FUNCTION_SRGB;
                 srgb.rendering_intent = JXL_RENDERING_INTENT_PERCEPTUAL;
                 JxlDecoderSetPreferredColorProfile(decoder.get(), &srgb);
+            } else if (haveInfo && info.num_color_channels == 3) {
+                // Kept in its original space: that space's profile, unless it is sRGB itself.
+                JxlColorEncoding encoding{};
+                const bool srgb =
+                    JxlDecoderGetColorAsEncodedProfile(decoder.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                       &encoding) == JXL_DEC_SUCCESS &&
+                    encoding.white_point == JXL_WHITE_POINT_D65 && encoding.primaries == JXL_PRIMARIES_SRGB &&
+                    encoding.transfer_function == JXL_TRANSFER_FUNCTION_SRGB;
+                std::size_t size = 0;
+                if (!srgb &&
+                    JxlDecoderGetICCProfileSize(decoder.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                &size) == JXL_DEC_SUCCESS &&
+                    size > 0 && size <= kMaxColourProfileBytes) {
+                    profile.resize(size);
+                    if (JxlDecoderGetColorAsICCProfile(decoder.get(), nullptr, JXL_COLOR_PROFILE_TARGET_DATA,
+                                                       profile.data(), size) != JXL_DEC_SUCCESS)
+                        profile.clear();
+                }
             }
         } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
             std::size_t size = 0;
@@ -117,6 +136,7 @@ Bitmap decodeJPEGXL(const ImageSource& source, const DecodeOptions& options) {
         reducer.addRow(row.data());
     }
     Bitmap bitmap = std::move(reducer).finish();
+    convertToSRGB(bitmap, profile);
     const int turn = info.orientation >= 1 && info.orientation <= 8 ? int(info.orientation) : 1;
     if (turn == 1) return bitmap;
     return std::move(bitmap).oriented(

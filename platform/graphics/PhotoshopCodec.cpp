@@ -266,7 +266,9 @@ Bitmap decodePhotoshop(const ImageSource& source, const DecodeOptions& options) 
                 rgba[std::size_t(x) * 4 + 3] = sampleOf(rows[std::size_t(colours)], x, header.depth);
         reducer.addRow(rgba.data());
     }
-    return std::move(reducer).finish();
+    Bitmap bitmap = std::move(reducer).finish();
+    if (colours == 3) convertToSRGB(bitmap, photoshopColourProfile(source));
+    return bitmap;
 }
 
 } // namespace graphics

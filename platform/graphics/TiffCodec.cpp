@@ -277,6 +277,19 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
     const std::uint64_t encoded =
         static_cast<std::uint64_t>(tiled ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff));
     const auto direct = directLayoutOf(tiff);
+    std::vector<std::uint8_t> profile;
+    std::uint32_t profileBytes = 0;
+    void* profileData = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_ICCPROFILE, &profileBytes, &profileData) && profileData &&
+        profileBytes <= kMaxColourProfileBytes) {
+        const auto* bytes = static_cast<const std::uint8_t*>(profileData);
+        profile.assign(bytes, bytes + profileBytes);
+    }
+    auto finished = [&](RowReducer& reducer) {
+        Bitmap bitmap = std::move(reducer).finish();
+        convertToSRGB(bitmap, profile);
+        return bitmap;
+    };
 
     char message[1024] = "";
     TIFFRGBAImage image{};
@@ -327,7 +340,7 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
     const std::uint32_t bands = (height + bandRows - 1) / bandRows;
     if (direct) {
         readDirect(tiff, *direct, width, height, bandRows, tiled ? tileWidth : 0, reducer);
-        return std::move(reducer).finish();
+        return finished(reducer);
     }
     std::vector<std::uint32_t> band(static_cast<std::size_t>(width) * bandRows);
     for (std::uint32_t b = 0; b < bands; ++b) {
@@ -350,7 +363,7 @@ Bitmap decodeTIFF(const ImageSource& source, const DecodeOptions& options) {
             reducer.addRow(row.data());
         }
     }
-    return std::move(reducer).finish();
+    return finished(reducer);
 }
 
 } // namespace graphics

@@ -6,6 +6,7 @@
 #include <webp/demux.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -32,6 +33,18 @@ ImageError::Code codeOf(VP8StatusCode status) {
     default:
         return ImageError::Code::corruptData;
     }
+}
+
+// The colour profile of the file's ICCP chunk; empty without one.
+std::span<const std::uint8_t> webpProfileOf(const std::vector<std::uint8_t>& data) {
+    for (std::size_t at = 12; at + 8 <= data.size();) {
+        const std::size_t size = data[at + 4] | (std::size_t(data[at + 5]) << 8) |
+                                 (std::size_t(data[at + 6]) << 16) | (std::size_t(data[at + 7]) << 24);
+        if (size > data.size() - at - 8) break;
+        if (std::memcmp(data.data() + at, "ICCP", 4) == 0) return {data.data() + at + 8, size};
+        at += 8 + size + (size & 1);
+    }
+    return {};
 }
 
 // The first frame of an animation, drawn on its canvas as a player shows it.
@@ -78,7 +91,11 @@ Bitmap decodeWebP(const ImageSource& source, const DecodeOptions& options) {
     if (VP8StatusCode status = WebPGetFeatures(data.data(), data.size(), &features); status != VP8_STATUS_OK)
         throw ImageError(codeOf(status), "WebP: unreadable header");
     const int width = features.width, height = features.height;
-    if (features.has_animation) return firstFrame(data, width, height, options);
+    if (features.has_animation) {
+        Bitmap frame = firstFrame(data, width, height, options);
+        convertToSRGB(frame, webpProfileOf(data));
+        return frame;
+    }
 
     // Shrunk as it decodes, by the library's own scaler, to the smallest size that still covers the one
     // asked.
@@ -108,6 +125,7 @@ Bitmap decodeWebP(const ImageSource& source, const DecodeOptions& options) {
     VP8StatusCode status = WebPDecode(data.data(), data.size(), &config);
     WebPFreeDecBuffer(&config.output);
     if (status != VP8_STATUS_OK) throw ImageError(codeOf(status), "WebP: the picture cannot be decoded");
+    convertToSRGB(bitmap, webpProfileOf(data));
     return bitmap;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// HEIC files that carry their own turn (irot, imir) besides an EXIF orientation, as a phone writes them:
-// the libheif command sets neither box, so these are encoded here with the library itself.
+// HEIC files that carry their own turn (irot, imir) besides an EXIF orientation, as a phone writes them, or
+// a colour box of other primaries: the libheif command writes none of these, so they are encoded here with
+// the library itself.
 
 #include "platform/graphics/PictureFixtures.h"
 
@@ -16,9 +17,12 @@ namespace heif_fixtures {
 // The quarters stored so that turning them by `shownBy` (an EXIF-style value) shows them upright, with the
 // file's own turn `boxes` (an EXIF-style value too, which libheif writes as irot and imir) and an EXIF
 // block of `exifOrientation` (0: none). False when the library cannot encode.
-inline bool writeTurnedHEIC(const std::string& path, int shownBy, int boxes, int exifOrientation) {
-    const graphics::Bitmap stored =
-        picture_fixtures::quarters().oriented(graphics::inverseOrientation(shownBy));
+inline bool writeTurnedHEIC(const std::string& path, int shownBy, int boxes, int exifOrientation);
+
+// The stored pixels, with the file's own turn `boxes`, an EXIF block of `exifOrientation` (0: none) and,
+// unless `primaries` is 0, a colour box of those primaries (an H.273 code) with sRGB's transfer curve.
+inline bool writeHEIC(const std::string& path, const graphics::Bitmap& stored, int boxes, int exifOrientation,
+                      int primaries = 0) {
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
                                                                         heif_context_free);
     heif_image* rawImage = nullptr;
@@ -51,6 +55,21 @@ inline bool writeTurnedHEIC(const std::string& path, int shownBy, int boxes, int
     // Without the grid the library otherwise wraps a picture in, whose size it writes turned.
     options->macOS_compatibility_workaround = 0;
     options->image_orientation = static_cast<heif_orientation>(boxes);
+    std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> colours(
+        primaries ? heif_nclx_color_profile_alloc() : nullptr, heif_nclx_color_profile_free);
+    if (colours) {
+        heif_nclx_color_profile_set_color_primaries(colours.get(), std::uint16_t(primaries));
+        heif_nclx_color_profile_set_transfer_characteristics(colours.get(),
+                                                             heif_transfer_characteristic_IEC_61966_2_1);
+        heif_nclx_color_profile_set_matrix_coefficients(colours.get(),
+                                                        heif_matrix_coefficients_ITU_R_BT_601_6);
+        colours->full_range_flag = 1;
+        // The box is written from the picture's own colours.
+        if (heif_image_set_nclx_color_profile(image.get(), colours.get()).code != heif_error_Ok) return false;
+        options->output_nclx_profile = colours.get();
+        // The library leaves the colour box out unless told otherwise.
+        options->macOS_compatibility_workaround_no_nclx_profile = 0;
+    }
     heif_image_handle* rawHandle = nullptr;
     if (heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(), &rawHandle)
             .code != heif_error_Ok)
@@ -64,6 +83,11 @@ inline bool writeTurnedHEIC(const std::string& path, int shownBy, int boxes, int
             return false;
     }
     return heif_context_write_to_file(context.get(), path.c_str()).code == heif_error_Ok;
+}
+
+inline bool writeTurnedHEIC(const std::string& path, int shownBy, int boxes, int exifOrientation) {
+    return writeHEIC(path, picture_fixtures::quarters().oriented(graphics::inverseOrientation(shownBy)),
+                     boxes, exifOrientation);
 }
 
 } // namespace heif_fixtures
