@@ -26,14 +26,6 @@ enum BmpCompression : std::uint32_t {
     bmpAlphaBitFields = 6
 };
 
-std::uint32_t le32At(const std::uint8_t* at) {
-    return at[0] | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16) | (std::uint32_t(at[3]) << 24);
-}
-
-unsigned le16At(const std::uint8_t* at) {
-    return at[0] | (unsigned(at[1]) << 8);
-}
-
 [[noreturn]] void failBMP(ImageError::Code code, const std::string& detail) {
     throw ImageError(code, "BMP: " + detail);
 }
@@ -105,8 +97,8 @@ Bitmap decodeBMP(const ImageSource& source, const DecodeOptions& options) {
     std::uint8_t head[14 + 124]{};
     std::size_t got = source.read(0, head, sizeof head);
     if (got < 26) failBMP(ImageError::Code::truncatedData, "the file ends in its header");
-    const std::uint64_t pixelsAt = le32At(head + 10);
-    const std::uint32_t headerSize = le32At(head + 14);
+    const std::uint64_t pixelsAt = littleEndian32(head + 10);
+    const std::uint32_t headerSize = littleEndian32(head + 14);
     if (got < 14 + std::min<std::uint32_t>(headerSize, 124))
         failBMP(ImageError::Code::truncatedData, "the file ends in its header");
     std::int64_t width = 0, height = 0;
@@ -116,26 +108,26 @@ Bitmap decodeBMP(const ImageSource& source, const DecodeOptions& options) {
     std::uint64_t paletteAt = 14 + headerSize;
     int paletteEntry = 4;
     if (headerSize == 12) {
-        width = le16At(head + 18);
-        height = le16At(head + 20);
-        bits = le16At(head + 24);
+        width = littleEndian16(head + 18);
+        height = littleEndian16(head + 20);
+        bits = littleEndian16(head + 24);
         paletteEntry = 3;
     } else {
-        width = static_cast<std::int32_t>(le32At(head + 18));
-        height = static_cast<std::int32_t>(le32At(head + 22));
-        bits = le16At(head + 28);
-        compression = le32At(head + 30);
-        coloursUsed = le32At(head + 46);
+        width = static_cast<std::int32_t>(littleEndian32(head + 18));
+        height = static_cast<std::int32_t>(littleEndian32(head + 22));
+        bits = littleEndian16(head + 28);
+        compression = littleEndian32(head + 30);
+        coloursUsed = littleEndian32(head + 46);
         if (headerSize >= 52)
             for (int i = 0; i < (headerSize >= 56 ? 4 : 3); ++i)
-                masks[i] = le32At(head + 54 + 4 * i);
+                masks[i] = littleEndian32(head + 54 + 4 * i);
         if (headerSize == 40 && (compression == bmpBitFields || compression == bmpAlphaBitFields)) {
             int count = compression == bmpAlphaBitFields ? 4 : 3;
             std::uint8_t extra[16];
             if (source.read(54, extra, std::size_t(count) * 4) != std::size_t(count) * 4)
                 failBMP(ImageError::Code::truncatedData, "no colour masks");
             for (int i = 0; i < count; ++i)
-                masks[i] = le32At(extra + 4 * i);
+                masks[i] = littleEndian32(extra + 4 * i);
             paletteAt += std::uint64_t(count) * 4;
         }
     }
@@ -217,13 +209,13 @@ Bitmap decodeBMP(const ImageSource& source, const DecodeOptions& options) {
                 std::copy_n(palette.data() + std::size_t(index) * 4, 4, pixel);
                 continue;
             }
-            std::uint32_t value = bits == 16 ? le16At(stored.data() + std::size_t(x) * 2)
-                                  : bits == 24
-                                      ? le32At(std::array<std::uint8_t, 4>{stored[std::size_t(x) * 3],
-                                                                           stored[std::size_t(x) * 3 + 1],
-                                                                           stored[std::size_t(x) * 3 + 2], 0}
-                                                   .data())
-                                      : le32At(stored.data() + std::size_t(x) * 4);
+            std::uint32_t value =
+                bits == 16   ? littleEndian16(stored.data() + std::size_t(x) * 2)
+                : bits == 24 ? littleEndian32(std::array<std::uint8_t, 4>{stored[std::size_t(x) * 3],
+                                                                          stored[std::size_t(x) * 3 + 1],
+                                                                          stored[std::size_t(x) * 3 + 2], 0}
+                                                  .data())
+                             : littleEndian32(stored.data() + std::size_t(x) * 4);
             pixel[0] = red.of(value);
             pixel[1] = green.of(value);
             pixel[2] = blue.of(value);

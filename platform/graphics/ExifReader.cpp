@@ -131,8 +131,7 @@ ExifInfo exifOfPNG(const ImageSource& source) {
     for (int chunks = 0; chunks < kMaxChunks; ++chunks) {
         std::uint8_t header[8];
         if (source.read(offset, header, 8) != 8) break;
-        std::uint64_t length = (std::uint64_t(header[0]) << 24) | (std::uint64_t(header[1]) << 16) |
-                               (std::uint64_t(header[2]) << 8) | header[3];
+        std::uint64_t length = bigEndian32(header);
         std::string_view type(reinterpret_cast<const char*>(header + 4), 4);
         if (length > 0x7FFFFFFF || type == "IEND") break;
         if (type == "eXIf") {

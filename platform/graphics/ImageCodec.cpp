@@ -117,8 +117,7 @@ bool bytesStartWith(std::span<const std::uint8_t> data, std::initializer_list<st
 // The brands of an ISO file's type box that mark a picture rather than a movie.
 bool isHeifType(std::span<const std::uint8_t> data) {
     if (data.size() < 16 || std::memcmp(data.data() + 4, "ftyp", 4) != 0) return false;
-    std::size_t boxSize =
-        (std::size_t(data[0]) << 24) | (std::size_t(data[1]) << 16) | (std::size_t(data[2]) << 8) | data[3];
+    std::size_t boxSize = bigEndian32(data.data());
     static constexpr const char* brands[] = {"heic", "heix", "heim", "heis", "hevc", "hevx", "hevm",
                                              "hevs", "mif1", "msf1", "avif", "avis", "mif2"};
     auto isPictureBrand = [](const std::uint8_t* at) {
@@ -153,8 +152,7 @@ ImageFormat detectImageFormat(std::span<const std::uint8_t> data) {
     if (starts({'8', 'B', 'P', 'S', 0, 1}) || starts({'8', 'B', 'P', 'S', 0, 2}))
         return ImageFormat::photoshop;
     if (data.size() >= 18 && starts({'B', 'M'})) {
-        std::uint32_t header = data[14] | (std::uint32_t(data[15]) << 8) | (std::uint32_t(data[16]) << 16) |
-                               (std::uint32_t(data[17]) << 24);
+        std::uint32_t header = littleEndian32(data.data() + 14);
         if (header == 12 || header == 40 || header == 52 || header == 56 || header == 64 || header == 108 ||
             header == 124)
             return ImageFormat::bmp;

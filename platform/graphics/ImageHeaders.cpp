@@ -20,22 +20,6 @@ std::optional<std::pair<int, int>> valid(std::uint64_t width, std::uint64_t heig
     return std::make_pair(int(width), int(height));
 }
 
-unsigned be16(const std::uint8_t* at) {
-    return (unsigned(at[0]) << 8) | at[1];
-}
-
-std::uint32_t be32(const std::uint8_t* at) {
-    return (std::uint32_t(be16(at)) << 16) | be16(at + 2);
-}
-
-unsigned le16(const std::uint8_t* at) {
-    return at[0] | (unsigned(at[1]) << 8);
-}
-
-std::uint32_t le32(const std::uint8_t* at) {
-    return le16(at) | (std::uint32_t(le16(at + 2)) << 16);
-}
-
 // A picture a format turns as it decodes comes from the image source turned back by the EXIF orientation:
 // its stored size is the coded one turned by both.
 std::pair<int, int> storedSize(std::pair<int, int> coded, int formatTurn, int exifOrientation) {
@@ -51,11 +35,11 @@ std::optional<std::pair<int, int>> jpegSize(const ImageSource& source) {
          segments < kMaxHeaderSegments && source.read(offset, segment, 4) == 4 && segment[0] == 0xFF;
          ++segments) {
         unsigned marker = segment[1];
-        std::size_t length = be16(segment + 2);
+        std::size_t length = bigEndian16(segment + 2);
         bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (source.read(offset, segment, 9) != 9) return std::nullopt;
-            return valid(be16(segment + 7), be16(segment + 5));
+            return valid(bigEndian16(segment + 7), bigEndian16(segment + 5));
         }
         if (marker == 0xDA || length < 2) return std::nullopt;
         offset += 2 + length;
@@ -82,9 +66,9 @@ std::optional<std::pair<int, int>> webpSize(const ImageSource& source) {
         return valid((head[24] | (std::uint32_t(head[25]) << 8) | (std::uint32_t(head[26]) << 16)) + 1ull,
                      (head[27] | (std::uint32_t(head[28]) << 8) | (std::uint32_t(head[29]) << 16)) + 1ull);
     if (std::memcmp(head + 12, "VP8 ", 4) == 0 && head[23] == 0x9D && head[24] == 0x01 && head[25] == 0x2A)
-        return valid(le16(head + 26) & 0x3FFF, le16(head + 28) & 0x3FFF);
+        return valid(littleEndian16(head + 26) & 0x3FFF, littleEndian16(head + 28) & 0x3FFF);
     if (std::memcmp(head + 12, "VP8L", 4) == 0 && head[20] == 0x2F) {
-        std::uint32_t bits = le32(head + 21);
+        std::uint32_t bits = littleEndian32(head + 21);
         return valid((bits & 0x3FFF) + 1ull, ((bits >> 14) & 0x3FFF) + 1ull);
     }
     return std::nullopt;
@@ -151,14 +135,15 @@ std::optional<std::pair<int, int>> jpeg2000Size(const ImageSource& source) {
     std::uint8_t head[24];
     if (source.read(0, head, sizeof head) != sizeof head) return std::nullopt;
     if (head[0] == 0xFF && head[1] == 0x4F)
-        return valid(std::uint64_t(be32(head + 8)) - std::min(be32(head + 8), be32(head + 16)),
-                     std::uint64_t(be32(head + 12)) - std::min(be32(head + 12), be32(head + 20)));
+        return valid(
+            std::uint64_t(bigEndian32(head + 8)) - std::min(bigEndian32(head + 8), bigEndian32(head + 16)),
+            std::uint64_t(bigEndian32(head + 12)) - std::min(bigEndian32(head + 12), bigEndian32(head + 20)));
     auto header = findIsoBox(source, 0, source.size(), fourCC("jp2h"));
     if (!header) return std::nullopt;
     auto image = findIsoBox(source, header->offset, header->offset + header->size, fourCC("ihdr"));
     std::uint8_t fields[8];
     if (!image || image->size < 8 || source.read(image->offset, fields, 8) != 8) return std::nullopt;
-    return valid(be32(fields + 4), be32(fields));
+    return valid(bigEndian32(fields + 4), bigEndian32(fields));
 }
 
 // The first bytes of a JPEG XL codestream, bare or in its container's first codestream box.
@@ -181,7 +166,7 @@ std::optional<std::pair<int, int>> imagePixelSize(const ImageSource& source) {
     switch (detectImageFormat(source)) {
     case ImageFormat::png:
         if (count < 24) return std::nullopt;
-        return valid(be32(head + 16), be32(head + 20));
+        return valid(bigEndian32(head + 16), bigEndian32(head + 20));
     case ImageFormat::jpeg:
         return jpegSize(source);
     case ImageFormat::tiff:
@@ -196,7 +181,7 @@ std::optional<std::pair<int, int>> imagePixelSize(const ImageSource& source) {
         return webpSize(source);
     case ImageFormat::gif:
         if (count < 10) return std::nullopt;
-        return valid(le16(head + 6), le16(head + 8));
+        return valid(littleEndian16(head + 6), littleEndian16(head + 8));
     case ImageFormat::jpegXL: {
         // The codestream's size is the coded picture's, before its own turn.
         auto header = jpegXLHeader(jpegXLCodestreamHead(source, 64));
@@ -207,13 +192,14 @@ std::optional<std::pair<int, int>> imagePixelSize(const ImageSource& source) {
         return jpeg2000Size(source);
     case ImageFormat::photoshop:
         if (count < 26) return std::nullopt;
-        return valid(be32(head + 18), be32(head + 14));
+        return valid(bigEndian32(head + 18), bigEndian32(head + 14));
     case ImageFormat::bmp: {
         std::uint8_t header[26];
         if (source.read(0, header, 26) != 26) return std::nullopt;
-        if (le32(header + 14) == 12) return valid(le16(header + 18), le16(header + 20));
-        auto height = static_cast<std::int32_t>(le32(header + 22));
-        return valid(le32(header + 18),
+        if (littleEndian32(header + 14) == 12)
+            return valid(littleEndian16(header + 18), littleEndian16(header + 20));
+        auto height = static_cast<std::int32_t>(littleEndian32(header + 22));
+        return valid(littleEndian32(header + 18),
                      height < 0 ? std::uint64_t(-std::int64_t(height)) : std::uint64_t(height));
     }
     case ImageFormat::unknown:

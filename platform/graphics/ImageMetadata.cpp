@@ -30,14 +30,6 @@ constexpr int kMaxMetadataSegments = 4096;
 constexpr int kMaxMetadataChunks = 1 << 16;
 constexpr int kMaxResources = 1 << 16;
 
-std::uint32_t bigEndian32(const std::uint8_t* at) {
-    return (std::uint32_t(at[0]) << 24) | (std::uint32_t(at[1]) << 16) | (std::uint32_t(at[2]) << 8) | at[3];
-}
-
-std::uint32_t littleEndian32(const std::uint8_t* at) {
-    return at[0] | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16) | (std::uint32_t(at[3]) << 24);
-}
-
 // A block that may start with the signature a JPEG segment gives it.
 ByteRange pastExifSignature(const ImageSource& source, ByteRange block) {
     std::uint8_t signature[6];

@@ -100,6 +100,27 @@ int decodingThreads();
 // CMYK samples as RGBA; `inverted` for writers that store 255 as no ink (Adobe's JPEGs, Photoshop).
 void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted);
 
+// Numbers of a file's bytes, most significant byte first (big-endian) or last; bigEndianOf reads `count`
+// bytes, at most eight.
+inline unsigned bigEndian16(const std::uint8_t* at) {
+    return (unsigned(at[0]) << 8) | at[1];
+}
+inline std::uint32_t bigEndian32(const std::uint8_t* at) {
+    return (std::uint32_t(at[0]) << 24) | (std::uint32_t(at[1]) << 16) | (std::uint32_t(at[2]) << 8) | at[3];
+}
+inline unsigned littleEndian16(const std::uint8_t* at) {
+    return at[0] | (unsigned(at[1]) << 8);
+}
+inline std::uint32_t littleEndian32(const std::uint8_t* at) {
+    return at[0] | (std::uint32_t(at[1]) << 8) | (std::uint32_t(at[2]) << 16) | (std::uint32_t(at[3]) << 24);
+}
+inline std::uint64_t bigEndianOf(const std::uint8_t* at, int count) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < count; ++i)
+        value = (value << 8) | at[i];
+    return value;
+}
+
 // A colour profile larger than this is no profile a picture carries (a camera's is a few kilobytes, a
 // printer's lookup tables a few hundred): it is left unread.
 inline constexpr std::size_t kMaxColourProfileBytes = 4u << 20;

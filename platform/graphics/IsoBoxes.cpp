@@ -12,13 +12,6 @@ namespace {
 constexpr int kMaxBoxes = 4096;
 constexpr std::uint64_t kMaxMetaBytes = 16u << 20;
 
-std::uint64_t bigEndian(const std::uint8_t* at, int count) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | at[i];
-    return value;
-}
-
 // A cursor over a box held in memory; a read past its end leaves it failed, and every later read gives 0.
 class Fields {
 public:
@@ -31,7 +24,7 @@ public:
             m_failed = true;
             return 0;
         }
-        auto value = bigEndian(m_bytes.data() + m_at, count);
+        auto value = bigEndianOf(m_bytes.data() + m_at, count);
         m_at += static_cast<std::size_t>(count);
         return value;
     }
@@ -69,12 +62,12 @@ std::vector<MemoryBox> memoryBoxes(const std::vector<std::uint8_t>& bytes, std::
     std::vector<MemoryBox> boxes;
     end = std::min(end, bytes.size());
     while (begin + 8 <= end && boxes.size() < kMaxBoxes) {
-        std::uint64_t size = bigEndian(bytes.data() + begin, 4);
-        auto type = static_cast<std::uint32_t>(bigEndian(bytes.data() + begin + 4, 4));
+        std::uint64_t size = bigEndianOf(bytes.data() + begin, 4);
+        auto type = static_cast<std::uint32_t>(bigEndianOf(bytes.data() + begin + 4, 4));
         std::size_t header = 8;
         if (size == 1) {
             if (begin + 16 > end) break;
-            size = bigEndian(bytes.data() + begin + 8, 8);
+            size = bigEndianOf(bytes.data() + begin + 8, 8);
             header = 16;
         } else if (size == 0) {
             size = end - begin;
@@ -155,12 +148,12 @@ std::vector<IsoBox> isoBoxes(const ImageSource& source, std::uint64_t begin, std
     while (begin < end && end - begin >= 8 && boxes.size() < kMaxBoxes) {
         std::uint8_t header[16];
         if (source.read(begin, header, 8) != 8) break;
-        std::uint64_t size = bigEndian(header, 4);
-        auto type = static_cast<std::uint32_t>(bigEndian(header + 4, 4));
+        std::uint64_t size = bigEndianOf(header, 4);
+        auto type = static_cast<std::uint32_t>(bigEndianOf(header + 4, 4));
         std::uint64_t headerSize = 8;
         if (size == 1) {
             if (end - begin < 16 || source.read(begin + 8, header + 8, 8) != 8) break;
-            size = bigEndian(header + 8, 8);
+            size = bigEndianOf(header + 8, 8);
             headerSize = 16;
         } else if (size == 0) {
             size = end - begin;
@@ -320,7 +313,7 @@ std::optional<HeifItems> readHeifItems(const ImageSource& source) {
             std::uint8_t head[4];
             if (known && source.read(offset, head, 4) == 4) {
                 // The item starts with where its TIFF header lies past these four bytes.
-                std::uint64_t skip = 4 + bigEndian(head, 4);
+                std::uint64_t skip = 4 + bigEndianOf(head, 4);
                 if (skip < found->second.length)
                     items.exif = ByteRange{offset + skip, found->second.length - skip};
             }

@@ -27,13 +27,6 @@ enum class PhotoshopMode {
     duotone = 8
 };
 
-std::uint64_t bigEndianOf(const std::uint8_t* at, int count) {
-    std::uint64_t value = 0;
-    for (int i = 0; i < count; ++i)
-        value = (value << 8) | at[i];
-    return value;
-}
-
 struct PhotoshopHeader {
     bool large{false};
     int channels{0};

@@ -38,8 +38,7 @@ ImageError::Code codeOf(VP8StatusCode status) {
 // The colour profile of the file's ICCP chunk; empty without one.
 std::span<const std::uint8_t> webpProfileOf(const std::vector<std::uint8_t>& data) {
     for (std::size_t at = 12; at + 8 <= data.size();) {
-        const std::size_t size = data[at + 4] | (std::size_t(data[at + 5]) << 8) |
-                                 (std::size_t(data[at + 6]) << 16) | (std::size_t(data[at + 7]) << 24);
+        const std::size_t size = littleEndian32(data.data() + at + 4);
         if (size > data.size() - at - 8) break;
         if (std::memcmp(data.data() + at, "ICCP", 4) == 0) return {data.data() + at + 8, size};
         at += 8 + size + (size & 1);
@@ -82,8 +81,7 @@ Bitmap decodeWebP(const ImageSource& source, const DecodeOptions& options) {
     std::uint8_t head[12];
     if (source.read(0, head, sizeof head) != sizeof head)
         throw ImageError(ImageError::Code::truncatedData, "WebP");
-    const std::uint64_t declared = 8 + (head[4] | (std::uint64_t(head[5]) << 8) |
-                                        (std::uint64_t(head[6]) << 16) | (std::uint64_t(head[7]) << 24));
+    const std::uint64_t declared = 8 + std::uint64_t(littleEndian32(head + 4));
     if (declared > kMaxWebPBytes)
         throw ImageError(ImageError::Code::tooLarge, "WebP: " + std::to_string(declared) + " bytes");
     const std::vector<std::uint8_t> data = source.readAll(declared);
