@@ -2,6 +2,7 @@
 
 #include "host/EditingFrame.h"
 #include "host/LiveSession.h"
+#include "host/PicturePlaceholder.h"
 #include "host/PrintableText.h"
 #include "host/WindowSizeMemory.h"
 
@@ -83,8 +84,9 @@ std::string principalClassName() {
 // time and shrunk as it is decoded (a JPEG at the smallest reduced scale that still covers the preview),
 // then brought to the preview's size, which the preview then shows pixel for pixel: shrinking it there
 // would cost each drawing of it more than the decoding, and the first one waits on the tags. All within a
-// budget: a file that declares far more pixels than it holds, or needs more memory than a preview may
-// take, gets the blank placeholder.
+// budget. When the picture cannot be decoded (a file that declares far more pixels than it holds, needs
+// more memory than a preview may take, is damaged or of a kind no reader knows), the largest picture the
+// file embeds stands in; when there is none either, a placeholder shows the photo icon and says why.
 std::optional<graphics::Image> placeholderImage(const std::string& path, int pixels, int& orientation) {
     try {
         orientation = graphics::readExifOfFile(path).orientation;
@@ -92,11 +94,12 @@ std::optional<graphics::Image> placeholderImage(const std::string& path, int pix
         options.maxPixelSize = pixels;
         options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
         options.maxDecodedPixels = graphics::kPreviewDecodePixelBudget;
+        options.purpose = graphics::DecodePurpose::preview;
         return graphics::Image(graphics::decodeImageFile(path, options).oriented(orientation));
     } catch (const graphics::ImageError& error) {
-        // The library shows its icon for what it cannot draw, and the tags are read anyway.
+        // The tags are read anyway.
         foundation::Log::warning(std::string("no preview of ") + path + ": " + error.what());
-        return graphics::Image::systemSymbol("photo", 64);
+        return picturePlaceholder(pixels, std::string(graphics::ImageError::message(error.code())) + ".");
     }
 }
 

@@ -172,7 +172,12 @@ std::optional<FileThumbnailer::Content> FileThumbnailer::generate(Form form) con
         break;
     case Kind::stillImage:
     case Kind::rawImage:
-        chain = {quickLookThumbnail, imageThumbnail, rawPreview, icon};
+        // A picture whose pixels cannot be read has its icon in the grid; the panel's preview says instead
+        // that there is none.
+        if (small)
+            chain = {quickLookThumbnail, imageThumbnail, rawPreview, icon};
+        else
+            chain = {quickLookThumbnail, imageThumbnail, rawPreview};
         break;
     case Kind::video:
         if (small)

@@ -19,6 +19,7 @@ struct FrameDecoder::Worker {
     // Touched by the steps only, one at a time.
     std::unique_ptr<graphics::VideoDecoder> decoder;
     bool failed{false};
+    bool decodedAny{false};
 
     void step(std::uint64_t stepRound, std::optional<double> seekSeconds);
 };
@@ -27,6 +28,25 @@ namespace {
 
 std::mutex willStepMutex;
 std::function<void()> willStep;
+
+std::string movieFailureReason(graphics::ImageError::Code code) {
+    using Code = graphics::ImageError::Code;
+    switch (code) {
+    case Code::unsupportedFormat:
+        return "The movie's format is not supported.";
+    case Code::truncatedData:
+        return "The movie's data is incomplete.";
+    case Code::tooLarge:
+        return "The movie's frames are too large.";
+    case Code::fileReadFailed:
+        return "The movie file could not be read.";
+    case Code::corruptData:
+    case Code::fileWriteFailed:
+    case Code::encodeFailed:
+        break;
+    }
+    return "The movie's data is damaged.";
+}
 
 } // namespace
 
@@ -59,13 +79,27 @@ void FrameDecoder::Worker::step(std::uint64_t stepRound, std::optional<double> s
                                                   {double(decoder->width()), double(decoder->height())}};
         }
         if (seekSeconds) decoder->seek(*seekSeconds);
-        if (auto frame = decoder->nextFrame())
+        if (auto frame = decoder->nextFrame()) {
             result.frame = DecodedFrame{graphics::Image(std::move(frame->bitmap)), frame->time};
+            decodedAny = true;
+        } else if (!decodedAny && !seekSeconds) {
+            // Its stream ended before a single frame decoded: every one of them is damaged.
+            throw graphics::ImageError(graphics::ImageError::Code::corruptData,
+                                       path + ": no frame could be decoded");
+        }
     } catch (const graphics::ImageError& error) {
         if (stopped) return;
         failed = true;
         decoder.reset();
+        result.frame.reset();
         result.error = error.what();
+        result.reason = movieFailureReason(error.code());
+        result.hasVideo = graphics::movieHasVideo(path);
+        try {
+            if (result.hasVideo)
+                result.cover = graphics::Image(graphics::decodeVideoCover(path, kMaxPixelSize));
+        } catch (const graphics::ImageError&) {
+        }
     }
     foundation::RunLoop::main().async([handler = handler, result = std::move(result)] { handler(result); });
 }

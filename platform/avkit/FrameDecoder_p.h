@@ -38,8 +38,14 @@ struct FrameDecoderResult {
     std::optional<DecodedFrame> frame;
     // With the result of the step that opened the movie.
     std::optional<MovieDescription> description;
-    // The movie cannot be decoded (any more); no further result comes.
+    // The movie cannot be decoded (any more); no further result comes. The error in full, for the log, and
+    // in words for the person who looks at the player.
     std::optional<std::string> error;
+    std::string reason;
+    // With an error: the cover picture the movie's container holds, when it has one, and whether the file
+    // has any video at all (a sound has none, and no picture to miss).
+    std::optional<graphics::Image> cover;
+    bool hasVideo{true};
 };
 
 // Decodes one movie's frames on a serial worker of its own, one step at a time as its item asks, and

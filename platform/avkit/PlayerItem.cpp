@@ -222,8 +222,13 @@ void PlayerItem::receiveFrames(const FrameDecoderResult& result) {
         m_decoder.reset();
         m_ahead.clear();
         cancelFrameTimer();
+        // A sound has no picture to miss; it shows as ever.
+        if (result.hasVideo) m_failure = result.reason;
+        m_cover = result.cover;
         updateWaiting();
         foundation::Log::warning("A movie shows no picture: " + *result.error);
+        // What shows the item now says why it has no picture.
+        foundation::NotificationCenter::defaultCenter().post(videoFrameDidChangeNotification, selfRef());
         return;
     }
     if (result.round != m_round) return;

@@ -66,6 +66,11 @@ public:
     // The frame of the current place; null before the first one is decoded, or when the movie has no
     // picture that can be decoded.
     const graphics::Image* currentVideoFrame() const { return m_shown ? &m_shown->image : nullptr; }
+    // Why the movie shows no picture, in words ("The movie's data is damaged."), once its frames have
+    // failed to decode; none while they decode, or before they are asked for.
+    const std::optional<std::string>& videoFailure() const { return m_failure; }
+    // With a failure: the cover picture the movie's container holds, when it has one.
+    const std::optional<graphics::Image>& coverImage() const { return m_cover; }
     // The pixels a frame has, turned as shown; zero until the movie is opened.
     graphics::Size presentationSize() const { return m_presentationSize; }
     // Frames that came due while playing but were never shown in their time, for those who measure.
@@ -119,6 +124,8 @@ private:
     double m_roundStart{0};
     bool m_framesEnded{false};
     bool m_framesFailed{false};
+    std::optional<std::string> m_failure;
+    std::optional<graphics::Image> m_cover;
     // The first frame of a round shows when it comes, whatever its time.
     bool m_showNextFrame{true};
     bool m_roundWaits{true};

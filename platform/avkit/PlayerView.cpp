@@ -12,6 +12,7 @@
 #include <appkit/Window.h>
 
 #include <graphics/AttributedString.h>
+#include <graphics/Color.h>
 #include <graphics/Font.h>
 #include <graphics/GraphicsContext.h>
 #include <graphics/Path.h>
@@ -305,6 +306,7 @@ void PlayerView::keyDown(const appkit::Event& event) {
 std::string PlayerView::accessibilityValueDescription() const {
     if (!m_player) return {};
     auto item = m_player->currentItem();
+    if (item && item->videoFailure()) return std::string(kCannotPlayText) + ": " + *item->videoFailure();
     const double duration = item ? item->duration() : NAN;
     char text[96];
     if (std::isfinite(duration))
@@ -332,6 +334,46 @@ void PlayerView::deinit() {
     appkit::View::deinit();
 }
 
+// A movie whose frames cannot be decoded shows its cover, or the movie icon, and says so: "This movie
+// cannot be played" over the reason, in the middle of the lower part.
+void PlayerView::drawFailure(graphics::GraphicsContext& context, const graphics::Image* cover,
+                             const std::string& reason) const {
+    const auto b = bounds();
+    const double textBand = std::min(64.0, b.height() / 3);
+    graphics::Rect pictureArea{b.minX(), isFlipped() ? b.minY() : b.minY() + textBand, b.width(),
+                               std::max(0.0, b.height() - textBand)};
+    if (cover && cover->pixelWidth() > 0 && cover->pixelHeight() > 0) {
+        const double scale =
+            std::min(pictureArea.width() / cover->pixelWidth(), pictureArea.height() / cover->pixelHeight());
+        const double width = cover->pixelWidth() * scale, height = cover->pixelHeight() * scale;
+        context.drawImage(
+            *cover, {pictureArea.midX() - width / 2, pictureArea.midY() - height / 2, width, height}, 0.6);
+    } else if (auto icon = graphics::Image::systemSymbol(
+                   "film", std::max(8.0, std::min(pictureArea.width(), pictureArea.height()) * 0.4))) {
+        const auto size = icon->size();
+        context.drawImage(*icon,
+                          {pictureArea.midX() - size.width / 2, pictureArea.midY() - size.height / 2,
+                           size.width, size.height},
+                          1, graphics::Color::whiteColor().withAlphaComponent(0.6));
+    }
+    graphics::ParagraphStyle centred;
+    centred.alignment = graphics::TextAlignment::center;
+    graphics::TextAttributes headline;
+    headline.font = graphics::Font::boldSystemFont(13);
+    headline.foregroundColor = graphics::Color::whiteColor().withAlphaComponent(0.9);
+    headline.paragraphStyle = centred;
+    graphics::TextAttributes detail = headline;
+    detail.font = graphics::Font::systemFont(11);
+    detail.foregroundColor = graphics::Color::whiteColor().withAlphaComponent(0.7);
+    graphics::AttributedString text(kCannotPlayText, headline);
+    text.append(graphics::AttributedString("\n" + reason, detail));
+    const double height =
+        text.boundingRect({b.width() - 16, 0}, graphics::DrawingOptions::usesLineFragmentOrigin).height();
+    const double top =
+        isFlipped() ? b.maxY() - textBand + (textBand - height) / 2 : b.minY() + (textBand - height) / 2;
+    context.drawString(text, {b.minX() + 8, top, b.width() - 16, height + 1});
+}
+
 void PlayerView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
     auto b = bounds();
     context.setFillColor(graphics::Color::rgb8(20, 20, 22));
@@ -339,9 +381,16 @@ void PlayerView::draw(graphics::GraphicsContext& context, const graphics::Rect&)
     if (b.isEmpty() || !m_player) return;
 
     const graphics::Image* frame = nullptr;
+    std::optional<std::string> failure;
     if (auto item = m_player->currentItem()) {
         item->requestVideoFrames();
         frame = item->currentVideoFrame();
+        failure = item->videoFailure();
+        if (!frame && failure && item->coverImage()) frame = &*item->coverImage();
+    }
+    if (failure) {
+        drawFailure(context, frame, *failure);
+        return;
     }
     if (frame && frame->pixelWidth() > 0 && frame->pixelHeight() > 0) {
         double scale = std::min(b.width() / frame->pixelWidth(), b.height() / frame->pixelHeight());

@@ -14,8 +14,9 @@ namespace avkit {
 // How a player view shows its controls, with the platform's numbers.
 enum class PlayerViewControlsStyle : int { none = 0, inlineStyle = 1, floating = 2, minimal = 3 };
 
-// Shows a player: its item's current frame, fitted into a dark frame; until a frame is there (and for a
-// file with no picture), the file's name. Showing an item asks it for frames, and each new frame redraws
+// Shows a player: its item's current frame, fitted into a dark frame; until a frame is there, the file's
+// name. A movie whose frames cannot be decoded shows its cover, or the movie icon, dimmed, with "This
+// movie cannot be played" and why. Showing an item asks it for frames, and each new frame redraws
 // the view.
 //
 // Its controls, in the style asked for: a bar along the bottom edge (inline) or floating above it, with
@@ -47,6 +48,8 @@ public:
     static constexpr double controlsHideDelay = 3;
     // How often a playing movie's times are brought up to date.
     static constexpr double timeUpdateInterval = 0.25;
+    // What the view says of a movie whose frames cannot be decoded, over the reason.
+    static constexpr const char* kCannotPlayText = "This movie cannot be played";
     // "m:ss" (or "h:mm:ss") of whole seconds.
     static std::string timeText(double seconds);
 
@@ -73,6 +76,8 @@ protected:
     static void registerActions(foundation::ActionTable& table);
 
 private:
+    void drawFailure(graphics::GraphicsContext& context, const graphics::Image* cover,
+                     const std::string& reason) const;
     void makeControls();
     void layoutControls();
     void updateControls();

@@ -276,4 +276,32 @@ int inverseOrientation(int orientation) {
     }
 }
 
+namespace {
+
+// Each orientation as the matrix that takes a stored pixel's offset from the centre to the shown one's,
+// rows (a, b) and (c, d): x' = a x + b y, y' = c x + d y, with y downward.
+struct OrientationMatrix {
+    int a, b, c, d;
+    bool operator==(const OrientationMatrix&) const = default;
+};
+
+constexpr OrientationMatrix kOrientationMatrices[8] = {
+    {1, 0, 0, 1}, {-1, 0, 0, 1}, {-1, 0, 0, -1}, {1, 0, 0, -1},
+    {0, 1, 1, 0}, {0, -1, 1, 0}, {0, -1, -1, 0}, {0, 1, -1, 0},
+};
+
+} // namespace
+
+int composedOrientation(int first, int second) {
+    auto matrix = [](int orientation) {
+        return kOrientationMatrices[orientation >= 1 && orientation <= 8 ? orientation - 1 : 0];
+    };
+    const OrientationMatrix f = matrix(first), s = matrix(second);
+    const OrientationMatrix product{s.a * f.a + s.b * f.c, s.a * f.b + s.b * f.d, s.c * f.a + s.d * f.c,
+                                    s.c * f.b + s.d * f.d};
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        if (kOrientationMatrices[orientation - 1] == product) return orientation;
+    return 1;
+}
+
 } // namespace graphics

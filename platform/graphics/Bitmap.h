@@ -60,5 +60,7 @@ struct Bitmap {
 
 // The EXIF orientation that undoes `orientation` (1...8).
 int inverseOrientation(int orientation);
+// The one EXIF orientation that turns pixels as `first` and then `second` do (each 1...8; others count as 1).
+int composedOrientation(int first, int second);
 
 } // namespace graphics

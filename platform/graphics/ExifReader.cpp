@@ -3,6 +3,7 @@
 #include "graphics/ImageCodec.h"
 #include "graphics/ImageError.h"
 #include "graphics/ImageSource_p.h"
+#include "graphics/TiffStructure_p.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,68 +19,12 @@ constexpr unsigned kRatingTag = 0x4746;
 constexpr unsigned kExifPointerTag = 0x8769;
 constexpr unsigned kDateTimeOriginalTag = 0x9003;
 constexpr unsigned kOffsetTimeOriginalTag = 0x9011;
-constexpr unsigned kShortType = 3;
-constexpr unsigned kLongType = 4;
-constexpr unsigned kAsciiType = 2;
-// A file with more entries than this in one directory is not a photo's EXIF.
-constexpr unsigned kMaxEntries = 1024;
 // A JPEG with more segments than this before its picture is not a photo, nor a PNG of more chunks than
 // this (a photo's data comes in chunks of some kilobytes, each passed over by reading its header).
 constexpr int kMaxSegments = 4096;
 constexpr int kMaxChunks = 1 << 20;
 // What a file read is started with: a JPEG's EXIF segment is at most 64 KiB.
 constexpr std::size_t kHeadBytes = 64 * 1024;
-
-// A TIFF structure inside an image: the whole of a TIFF, or the block of a JPEG segment or a PNG chunk.
-// Reads go through the image source, so that a file's directories are read where they are, a few bytes
-// at a time; every read is bounds-checked, since the file is outside input.
-struct Reader {
-    const ImageSource& source;
-    std::uint64_t base{0};
-    std::uint64_t size{0};
-    bool bigEndian{false};
-
-    bool has(std::uint64_t offset, std::uint64_t count) const {
-        return offset <= size && count <= size - offset;
-    }
-    // False when the bytes are not all there.
-    bool read(std::uint64_t offset, void* out, std::size_t count) const {
-        return has(offset, count) && source.read(base + offset, out, count) == count;
-    }
-    unsigned u16(const std::uint8_t* at) const {
-        return bigEndian ? (unsigned(at[0]) << 8) | at[1] : at[0] | (unsigned(at[1]) << 8);
-    }
-    std::uint32_t u32(const std::uint8_t* at) const {
-        return bigEndian ? (std::uint32_t(u16(at)) << 16) | u16(at + 2)
-                         : u16(at) | (std::uint32_t(u16(at + 2)) << 16);
-    }
-};
-
-struct Entry {
-    unsigned tag{0};
-    unsigned type{0};
-    std::uint32_t count{0};
-    const std::uint8_t* value{nullptr}; // the entry's four value bytes
-};
-
-// A short or long integer held in the entry itself.
-std::optional<std::uint32_t> integerOf(const Reader& reader, const Entry& entry) {
-    if (entry.count != 1) return std::nullopt;
-    if (entry.type == kShortType) return reader.u16(entry.value);
-    if (entry.type == kLongType) return reader.u32(entry.value);
-    return std::nullopt;
-}
-
-std::optional<std::string> asciiOf(const Reader& reader, const Entry& entry) {
-    if (entry.type != kAsciiType || entry.count == 0 || entry.count > 64) return std::nullopt;
-    std::string text(entry.count, '\0');
-    if (entry.count <= 4)
-        std::memcpy(text.data(), entry.value, entry.count);
-    else if (!reader.read(reader.u32(entry.value), text.data(), entry.count))
-        return std::nullopt;
-    if (auto end = text.find('\0'); end != std::string::npos) text.resize(end);
-    return text;
-}
 
 bool digitsAt(std::string_view text, std::initializer_list<std::size_t> positions) {
     for (auto position : positions)
@@ -95,22 +40,6 @@ bool isDateText(std::string_view text) {
 bool isOffsetText(std::string_view text) {
     return text.size() == 6 && (text[0] == '+' || text[0] == '-') && digitsAt(text, {1, 2, 4, 5}) &&
            text[3] == ':';
-}
-
-// Calls `visit` for each entry of the directory at `offset`, read in one piece; false when the directory
-// is broken.
-template <typename Visit> bool forEachEntry(const Reader& reader, std::uint64_t offset, Visit visit) {
-    std::uint8_t countBytes[2];
-    if (!reader.read(offset, countBytes, 2)) return false;
-    unsigned count = reader.u16(countBytes);
-    if (count > kMaxEntries) return false;
-    std::vector<std::uint8_t> entries(std::size_t(count) * 12);
-    if (!reader.read(offset + 2, entries.data(), entries.size())) return false;
-    for (unsigned i = 0; i < count; ++i) {
-        const std::uint8_t* at = entries.data() + std::size_t(i) * 12;
-        visit(Entry{reader.u16(at), reader.u16(at + 2), reader.u32(at + 4), at + 8});
-    }
-    return true;
 }
 
 // The XMP rating, written either as an attribute (xmp:Rating="5") or as an element.
@@ -132,35 +61,32 @@ std::optional<int> xmpRating(std::string_view packet) {
 // The TIFF structure that starts at `base` and runs for `size` bytes.
 ExifInfo exifOfTIFF(const ImageSource& source, std::uint64_t base, std::uint64_t size) {
     ExifInfo info;
-    Reader reader{source, base, size};
-    std::uint8_t header[8];
-    if (!reader.read(0, header, 8)) return info;
-    if (header[0] == 'M' && header[1] == 'M')
-        reader.bigEndian = true;
-    else if (!(header[0] == 'I' && header[1] == 'I'))
-        return info;
-    std::optional<std::uint32_t> exifIFD;
-    forEachEntry(reader, reader.u32(header + 4), [&](const Entry& entry) {
+    TiffStructure tiff(source, base, size);
+    auto first = tiff.directory(tiff.firstDirectory());
+    if (!first) return info;
+    std::optional<std::uint64_t> exifIFD;
+    for (const auto& entry : *first) {
         if (entry.tag == kOrientationTag) {
-            auto value = integerOf(reader, entry);
+            auto value = tiff.integer(entry);
             if (value && *value >= 1 && *value <= 8) info.orientation = int(*value);
         } else if (entry.tag == kRatingTag) {
-            auto value = integerOf(reader, entry);
+            auto value = tiff.integer(entry);
             if (value && *value <= 5) info.rating = int(*value);
         } else if (entry.tag == kExifPointerTag) {
-            if (auto value = integerOf(reader, entry)) exifIFD = *value;
+            if (auto value = tiff.integer(entry)) exifIFD = *value;
         }
-    });
-    if (exifIFD) {
-        forEachEntry(reader, *exifIFD, [&](const Entry& entry) {
+    }
+    if (!exifIFD) return info;
+    if (auto exif = tiff.directory(*exifIFD)) {
+        for (const auto& entry : *exif) {
             if (entry.tag == kDateTimeOriginalTag) {
-                auto text = asciiOf(reader, entry);
+                auto text = tiff.text(entry);
                 if (text && isDateText(*text)) info.dateTimeOriginal = *text;
             } else if (entry.tag == kOffsetTimeOriginalTag) {
-                auto text = asciiOf(reader, entry);
+                auto text = tiff.text(entry);
                 if (text && isOffsetText(*text)) info.offsetTimeOriginal = *text;
             }
-        });
+        }
     }
     return info;
 }
@@ -205,8 +131,7 @@ ExifInfo exifOfPNG(const ImageSource& source) {
     for (int chunks = 0; chunks < kMaxChunks; ++chunks) {
         std::uint8_t header[8];
         if (source.read(offset, header, 8) != 8) break;
-        std::uint64_t length = (std::uint64_t(header[0]) << 24) | (std::uint64_t(header[1]) << 16) |
-                               (std::uint64_t(header[2]) << 8) | header[3];
+        std::uint64_t length = bigEndian32(header);
         std::string_view type(reinterpret_cast<const char*>(header + 4), 4);
         if (length > 0x7FFFFFFF || type == "IEND") break;
         if (type == "eXIf") {
@@ -226,21 +151,36 @@ ExifInfo exifOfPNG(const ImageSource& source) {
 }
 
 ExifInfo exifOf(const ImageSource& source) {
-    std::uint8_t head[8]{};
-    std::size_t count = source.read(0, head, sizeof head);
-    switch (detectImageFormat(std::span<const std::uint8_t>(head, count))) {
+    const ImageFormat format = detectImageFormat(source);
+    switch (format) {
     case ImageFormat::jpeg:
         return exifOfJPEG(source);
     case ImageFormat::png:
         return exifOfPNG(source);
-    case ImageFormat::tiff:
     case ImageFormat::unknown:
+        // A TIFF-structured file that is no picture of the image source (a camera raw file of a maker's
+        // own header) may still hold a TIFF structure from its start.
+        return exifOfTIFF(source, 0, source.size());
+    case ImageFormat::tiff:
+    case ImageFormat::heif:
+    case ImageFormat::webp:
+    case ImageFormat::gif:
+    case ImageFormat::jpegXL:
+    case ImageFormat::jpeg2000:
+    case ImageFormat::photoshop:
+    case ImageFormat::bmp:
         break;
     }
-    return exifOfTIFF(source, 0, source.size());
+    auto block = exifBlockOf(source, format);
+    return block ? exifOfTIFF(source, block->offset, block->size) : ExifInfo{};
 }
 
 } // namespace
+
+int exifOrientationOf(const ImageSource& source, ImageFormat format) {
+    auto block = exifBlockOf(source, format);
+    return block ? exifOfTIFF(source, block->offset, block->size).orientation : 1;
+}
 
 ExifInfo readExifOfTIFF(std::span<const std::uint8_t> tiff) {
     return exifOfTIFF(ImageSource(tiff), 0, tiff.size());

@@ -9,9 +9,10 @@ namespace graphics {
 
 // The few EXIF facts that a photo library knows before any metadata engine runs: how to turn the
 // picture, when it was taken and the user's rating. Read from the bytes of a JPEG (its APP1 segments), of
-// a PNG (its eXIf chunk) or of a TIFF-structured file (TIFF, DNG and most camera raw files). The bytes are
-// outside input: every offset and count is checked, and whatever does not hold up is left out instead of
-// failing.
+// a PNG (its eXIf chunk), of a TIFF-structured file (TIFF, BigTIFF, DNG and most camera raw files), of a
+// HEIF file (its Exif item), a WebP (its EXIF chunk), a JPEG XL container (its Exif box), a JPEG 2000 file
+// (its Exif UUID box) or a Photoshop document (its EXIF resource). The bytes are outside input: every
+// offset and count is checked, and whatever does not hold up is left out instead of failing.
 struct ExifInfo {
     // 1 to 8; 1 when the file has no valid Orientation tag.
     int orientation{1};

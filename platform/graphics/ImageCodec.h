@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -13,8 +14,33 @@ namespace graphics {
 
 // Decoding reads outside input: every failure (unknown format, corrupt or truncated data, absurd
 // dimensions) throws ImageError; nothing is printed.
+//
+// These functions are the one image source every view that shows a picture decodes through: the format
+// comes from the bytes, never from the file's name, and each has a library made for it (libjpeg-turbo,
+// libpng, libtiff, libheif, libwebp, giflib, libjxl, OpenJPEG) or, for Photoshop and BMP, a bounded reader
+// of ours. The libraries other than JPEG's and PNG's load at their first use.
+//
+// Pictures come in stored orientation: turned by a file's EXIF orientation, as every caller does, they
+// show as they should. Where a format carries a turn of its own that its readers must apply (a HEIF's
+// irot and imir, a JPEG XL codestream's orientation), the picture comes turned by it and then turned back
+// by the EXIF orientation, so that the caller's turn leaves it as the format says and never turns it twice.
 
-enum class ImageFormat { unknown, jpeg, png, tiff };
+// tiff stands for BigTIFF too; heif for HEIC and AVIF; jpeg2000 for JP2 files and bare codestreams;
+// photoshop for PSD and PSB.
+enum class ImageFormat { unknown, jpeg, png, tiff, heif, webp, gif, jpegXL, jpeg2000, photoshop, bmp };
+
+// What a decode is for: whether a picture the file embeds (an EXIF thumbnail, a HEIF thumbnail item, a
+// raw's or a Photoshop file's preview) may stand in for its main one.
+enum class DecodePurpose {
+    // The main picture or an error: for what is written back (the image editor's value).
+    image,
+    // The main picture; when it cannot be decoded (damaged, cut short, a marker its codec refuses), the
+    // largest embedded picture that can, and otherwise the main picture's error.
+    preview,
+    // As a preview, except that an embedded picture whose larger side reaches maxPixelSize comes first:
+    // it is there already, and decoding it costs a fraction of the main one.
+    thumbnail,
+};
 
 struct DecodeOptions {
     // When positive, the result's larger side is at most this many pixels. Large images shrink as they are
@@ -33,6 +59,7 @@ struct DecodeOptions {
     // a PNG or a TIFF, read whole whatever the size asked, at its stored size. An image past it is refused
     // with tooLarge before any of its pixels is read.
     std::int64_t maxDecodedPixels{0};
+    DecodePurpose purpose{DecodePurpose::image};
 };
 
 // What a preview or a thumbnail decodes at most: a picture of 8192 x 8192 pixels read whole takes a second
@@ -60,6 +87,11 @@ Bitmap decodeJPEG(std::span<const std::uint8_t> data, const DecodeOptions& optio
 Bitmap decodePNG(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 Bitmap decodeTIFF(std::span<const std::uint8_t> data, const DecodeOptions& options = {});
 
+// The format's name as a person knows it ("HEIF", "WebP"); empty for unknown.
+std::string_view imageFormatName(ImageFormat format);
+// The format of a file's first bytes; unknown when it cannot be read.
+ImageFormat imageFileFormat(const std::string& path);
+
 // Quality in 0...1. JPEG has no alpha: transparent pixels are put over white.
 std::vector<std::uint8_t> encodeJPEG(const Bitmap& bitmap, double quality = 0.9);
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap);
@@ -71,6 +103,8 @@ std::optional<Bitmap> imageFromFile(const std::string& path);
 
 // The file extensions of the formats above, lowercase, for panels that offer image files.
 const std::vector<std::string>& readableImageFileTypes();
+// Whether the name's extension (any case) is one of them.
+bool hasReadableImageFileType(const std::string& path);
 
 // The whole file, up to 1 GiB.
 std::vector<std::uint8_t> readImageData(const std::string& path);

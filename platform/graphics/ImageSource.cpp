@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,7 @@ std::size_t ImageSource::read(std::uint64_t offset, void* buffer, std::size_t co
         std::memcpy(buffer, m_bytes.data() + offset, count);
         return count;
     }
+    offset += m_base;
     if (offset + count <= m_head.size()) {
         std::memcpy(buffer, m_head.data() + offset, count);
         return count;
@@ -48,6 +51,65 @@ std::size_t ImageSource::read(std::uint64_t offset, void* buffer, std::size_t co
         done += static_cast<std::size_t>(got);
     }
     return done;
+}
+
+ImageSource ImageSource::slice(std::uint64_t offset, std::uint64_t count) const {
+    offset = std::min(offset, m_size);
+    count = std::min(count, m_size - offset);
+    if (isMemory()) return ImageSource(m_bytes.subspan(static_cast<std::size_t>(offset), count));
+    ImageSource part(m_fd, count);
+    part.m_base = m_base + offset;
+    part.m_head = m_head;
+    return part;
+}
+
+std::vector<std::uint8_t> ImageSource::readAll(std::uint64_t limit) const {
+    std::vector<std::uint8_t> data(static_cast<std::size_t>(std::min(limit, m_size)));
+    data.resize(read(0, data.data(), data.size()));
+    return data;
+}
+
+void checkDecodeBudget(std::string_view format, std::int64_t width, std::int64_t height,
+                       std::int64_t readWidth, std::int64_t readHeight, std::uint64_t workingBytes,
+                       int factor, const DecodeOptions& options) {
+    const std::string size =
+        std::string(format) + ": " + std::to_string(width) + " x " + std::to_string(height);
+    // Sides a header declares can be as large as its fields: their product is taken without overflow.
+    auto area = [](std::int64_t a, std::int64_t b) {
+        std::int64_t product = 0;
+        return __builtin_mul_overflow(a, b, &product) ? INT64_MAX : product;
+    };
+    if (width <= 0 || height <= 0 || area(width, height) > Bitmap::kMaxPixelCount)
+        throw ImageError(ImageError::Code::tooLarge, size);
+    if (options.maxDecodedPixels > 0 && area(readWidth, readHeight) > options.maxDecodedPixels)
+        throw ImageError(ImageError::Code::tooLarge, size + " pixels, more than a preview decodes");
+    const std::uint64_t needed = workingBytes + RowReducer::memoryNeeded(width, height, factor);
+    if (options.maxMemoryBytes > 0 && needed > options.maxMemoryBytes)
+        throw ImageError(ImageError::Code::tooLarge,
+                         size + " needs " + std::to_string(needed) + " bytes to decode");
+}
+
+int decodingThreads() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    int count = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) : 1;
+    return std::clamp(count, 1, 8);
+}
+
+void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted) {
+    for (unsigned x = 0; x < width; ++x) {
+        int c = cmyk[x * 4], m = cmyk[x * 4 + 1], y = cmyk[x * 4 + 2], k = cmyk[x * 4 + 3];
+        if (!inverted) {
+            c = 255 - c;
+            m = 255 - m;
+            y = 255 - y;
+            k = 255 - k;
+        }
+        rgba[x * 4] = static_cast<std::uint8_t>(c * k / 255);
+        rgba[x * 4 + 1] = static_cast<std::uint8_t>(m * k / 255);
+        rgba[x * 4 + 2] = static_cast<std::uint8_t>(y * k / 255);
+        rgba[x * 4 + 3] = 255;
+    }
 }
 
 int reductionFactor(std::int64_t width, std::int64_t height, int maxPixelSize) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -101,6 +102,8 @@ struct DecodeState {
     FileSourceManager fileSource;
     Bitmap bitmap;
     std::vector<std::uint8_t> row;
+    // The colour profile the APP2 segments carry; none without one.
+    std::vector<std::uint8_t> profile;
     std::string failure;
     ImageError::Code failureCode{ImageError::Code::corruptData};
     bool created{false};
@@ -138,22 +141,6 @@ std::uint64_t outputBytes(const jpeg_decompress_struct& info, bool cmyk) {
     return pixels * 4 + (cmyk ? static_cast<std::uint64_t>(info.output_width) * 4 : 0);
 }
 
-void cmykToRGBA(const std::uint8_t* cmyk, std::uint8_t* rgba, unsigned width, bool inverted) {
-    for (unsigned x = 0; x < width; ++x) {
-        int c = cmyk[x * 4], m = cmyk[x * 4 + 1], y = cmyk[x * 4 + 2], k = cmyk[x * 4 + 3];
-        if (!inverted) {
-            c = 255 - c;
-            m = 255 - m;
-            y = 255 - y;
-            k = 255 - k;
-        }
-        rgba[x * 4] = static_cast<std::uint8_t>(c * k / 255);
-        rgba[x * 4 + 1] = static_cast<std::uint8_t>(m * k / 255);
-        rgba[x * 4 + 2] = static_cast<std::uint8_t>(y * k / 255);
-        rgba[x * 4 + 3] = 255;
-    }
-}
-
 void useSource(DecodeState* state, const ImageSource& source) {
     jpeg_decompress_struct* info = &state->info;
     if (source.isMemory()) {
@@ -187,6 +174,8 @@ bool runDecode(DecodeState* state, const ImageSource& source, const DecodeOption
     state->progress.progress_monitor = onProgress;
     info->progress = &state->progress;
     useSource(state, source);
+    // The colour profile's segments are kept as the header is read: 64 KiB each at most.
+    jpeg_save_markers(info, JPEG_APP0 + 2, 0xFFFF);
     if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK) {
         state->failure = "no image in the data";
         return false;
@@ -199,6 +188,12 @@ bool runDecode(DecodeState* state, const ImageSource& source, const DecodeOption
     }
     bool cmyk = info->jpeg_color_space == JCS_CMYK || info->jpeg_color_space == JCS_YCCK;
     info->out_color_space = cmyk ? JCS_CMYK : JCS_EXT_RGBA;
+    JOCTET* profile = nullptr;
+    unsigned int profileBytes = 0;
+    if (!cmyk && jpeg_read_icc_profile(info, &profile, &profileBytes) && profile) {
+        state->profile.assign(profile, profile + profileBytes);
+        std::free(profile);
+    }
     info->scale_num = 1;
     info->scale_denom =
         static_cast<unsigned>(scaleDenominator(info->image_width, info->image_height, options.maxPixelSize));
@@ -322,6 +317,7 @@ Bitmap decodeJPEG(const ImageSource& source, const DecodeOptions& options) {
     bool ok = runDecode(state.get(), source, options);
     if (state->created) jpeg_destroy_decompress(&state->info);
     if (!ok) throw ImageError(state->failureCode, "JPEG: " + state->failure);
+    convertToSRGB(state->bitmap, state->profile);
     return std::move(state->bitmap);
 }
 

@@ -48,6 +48,8 @@ struct PngDecodeState {
     Bitmap image;
     std::vector<std::uint8_t> row;
     std::vector<png_bytep> rows;
+    // The colour profile of the iCCP chunk; none without one.
+    std::vector<std::uint8_t> profile;
     std::string failure;
     ImageError::Code failureCode{ImageError::Code::corruptData};
 };
@@ -73,6 +75,13 @@ bool runPngDecode(PngDecodeState* state, const DecodeOptions& options) {
         return refuse(state, ImageError::Code::tooLarge, size + " pixels, more than a preview decodes");
     int colorType = png_get_color_type(state->png, state->info);
     int depth = png_get_bit_depth(state->png, state->info);
+    png_charp profileName = nullptr;
+    int profileCompression = 0;
+    png_bytep profile = nullptr;
+    png_uint_32 profileBytes = 0;
+    if (png_get_iCCP(state->png, state->info, &profileName, &profileCompression, &profile, &profileBytes) &&
+        profile)
+        state->profile.assign(profile, profile + profileBytes);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(state->png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(state->png);
     if (png_get_valid(state->png, state->info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(state->png);
@@ -179,8 +188,9 @@ Bitmap decodePNG(const ImageSource& source, const DecodeOptions& options) {
             code = ImageError::Code::truncatedData;
         throw ImageError(code, "PNG: " + state->failure);
     }
-    if (!state->reducer) return std::move(state->image);
-    return std::move(*state->reducer).finish();
+    Bitmap bitmap = state->reducer ? std::move(*state->reducer).finish() : std::move(state->image);
+    convertToSRGB(bitmap, state->profile);
+    return bitmap;
 }
 
 std::vector<std::uint8_t> encodePNG(const Bitmap& bitmap) {

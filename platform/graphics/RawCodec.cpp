@@ -1,7 +1,9 @@
 #include "graphics/RawCodec.h"
 
+#include "graphics/ExifReader.h"
 #include "graphics/ImageCodec.h"
 #include "graphics/ImageError.h"
+#include "graphics/ImageSource_p.h"
 
 #include <libraw/libraw.h>
 
@@ -9,6 +11,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 namespace graphics {
@@ -51,9 +54,9 @@ Bitmap bitmapOf(const libraw_processed_image_t& image, const std::string& path) 
 } // namespace
 
 bool isRawFileName(const std::string& path) {
-    static constexpr std::array<std::string_view, 15> extensions = {"dng", "cr2", "cr3", "crw", "nef",
-                                                                    "nrw", "arw", "orf", "rw2", "raf",
-                                                                    "pef", "srw", "raw", "3fr", "x3f"};
+    static constexpr std::array<std::string_view, 26> extensions = {
+        "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "sr2", "srf", "orf", "rw2", "rwl", "raf",
+        "pef", "srw", "raw", "3fr", "x3f", "dcr", "k25", "kdc", "mrw", "mef", "mos", "erf", "iiq"};
     auto dot = path.find_last_of("./");
     if (dot == std::string::npos || path[dot] != '.') return false;
     std::string extension = path.substr(dot + 1);
@@ -75,7 +78,11 @@ int exifOrientationOfRawFlip(int flip) {
     }
 }
 
-RawImage decodeRawFile(const std::string& path, int maxPixelSize) {
+namespace {
+
+// Develops the raw samples unless the embedded preview is large enough; a smaller preview that decodes is
+// kept in `preview` for when the samples cannot be developed.
+RawImage developRawFile(const std::string& path, int maxPixelSize, std::optional<RawImage>& preview) {
     std::unique_ptr<libraw_data_t, RawCloser> raw(libraw_init(LIBRAW_OPTIONS_NONE));
     if (!raw) throw ImageError(ImageError::Code::unsupportedFormat, path);
     libraw_set_dataerror_handler(raw.get(), ignoreDataError, nullptr);
@@ -105,6 +112,7 @@ RawImage decodeRawFile(const std::string& path, int maxPixelSize) {
                 if (maxPixelSize <= 0 || std::max(bitmap.width, bitmap.height) >= maxPixelSize ||
                     std::max(bitmap.width, bitmap.height) >= std::max<int>(sizes.width, sizes.height) / 2)
                     return {std::move(bitmap), orientation};
+                preview = RawImage{std::move(bitmap), orientation};
             } catch (const ImageError&) {
                 // A broken embedded preview: develop the raw data instead.
             }
@@ -125,6 +133,36 @@ RawImage decodeRawFile(const std::string& path, int maxPixelSize) {
     Processed image(libraw_dcraw_make_mem_image(raw.get(), &error));
     if (!image) fail(ImageError::Code::corruptData, path, error);
     return {bitmapOf(*image, path).fitted(maxPixelSize), 1};
+}
+
+} // namespace
+
+RawImage decodeRawFile(const std::string& path, int maxPixelSize) {
+    std::optional<RawImage> preview;
+    try {
+        return developRawFile(path, maxPixelSize, preview);
+    } catch (const ImageError& error) {
+        if (error.code() == ImageError::Code::fileReadFailed) throw;
+        // The samples cannot be developed (or libraw does not know the file): the largest preview it
+        // embeds stands in, however small.
+        if (preview) return std::move(*preview);
+        const ImageError cause = error;
+        DecodeOptions options;
+        options.maxPixelSize = maxPixelSize;
+        options.maxMemoryBytes = kDecodeMemoryBudget;
+        options.maxDecodedPixels = kPreviewDecodePixelBudget;
+        try {
+            Bitmap bitmap = decodeRawFileStandIn(path, options);
+            int orientation = 1;
+            try {
+                orientation = readExifOfFile(path).orientation;
+            } catch (const ImageError&) {
+            }
+            return {std::move(bitmap), orientation};
+        } catch (const ImageError&) {
+            throw cause;
+        }
+    }
 }
 
 } // namespace graphics

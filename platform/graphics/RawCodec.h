@@ -6,8 +6,9 @@
 
 namespace graphics {
 
-// A picture of a camera raw file, read through libraw: the preview the camera embedded when there is
-// one, else the raw data developed (at half size when that still covers maxPixelSize). Outside input:
+// A picture of a camera raw file, read through libraw: the preview the camera embedded when it is large
+// enough, else the raw data developed (at half size when that still covers maxPixelSize). When the raw
+// data cannot be developed, the largest preview the file embeds stands in, however small. Outside input:
 // failures throw ImageError, nothing is printed.
 struct RawImage {
     Bitmap bitmap;

@@ -191,6 +191,25 @@ const std::map<std::string, Builder, std::less<>>& builders() {
              stroke(parts, polyline({{0.16, 0.26}, {0.40, 0.52}, {0.56, 0.36}, {0.66, 0.46}, {0.84, 0.26}}));
              fill(parts, dot({0.70, 0.66}, 0.06));
          }},
+        // A strip of film: a frame between two bands of holes.
+        {"film",
+         [](auto& parts) {
+             stroke(parts, Path::roundedRect({0.10, 0.12, 0.80, 0.76}, 0.06, 0.06));
+             stroke(parts, Path::line({0.28, 0.12}, {0.28, 0.88}));
+             stroke(parts, Path::line({0.72, 0.12}, {0.72, 0.88}));
+             for (double y : {0.30, 0.50, 0.70}) {
+                 stroke(parts, Path::line({0.10, y}, {0.28, y}));
+                 stroke(parts, Path::line({0.72, y}, {0.90, y}));
+             }
+         }},
+        {"waveform",
+         [](auto& parts) {
+             const double heights[] = {0.16, 0.40, 0.64, 0.30, 0.76, 0.46, 0.22};
+             for (int i = 0; i < 7; ++i) {
+                 double x = 0.14 + i * 0.12, half = heights[i] / 2;
+                 stroke(parts, Path::line({x, 0.5 - half}, {x, 0.5 + half}));
+             }
+         }},
     };
     return table;
 }

@@ -1,6 +1,8 @@
 #include "graphics/VideoDecoder.h"
 
+#include "graphics/ImageCodec.h"
 #include "graphics/ImageError.h"
+#include "graphics/VideoBuffer_p.h"
 #include "graphics/VideoLibrary_p.h"
 
 #include <algorithm>
@@ -68,6 +70,42 @@ int64_t stampOf(const AVFrame* frame) {
     return frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
 }
 
+const VideoBufferAllocator* videoBufferAllocator = nullptr;
+
+// The buffer frames are converted into, kept from one frame to the next while their size stays.
+class ConversionBuffer {
+public:
+    explicit ConversionBuffer(const VideoLibrary& av) : m_av(&av) {}
+    ConversionBuffer(const ConversionBuffer&) = delete;
+    ConversionBuffer& operator=(const ConversionBuffer&) = delete;
+    ~ConversionBuffer() { release(); }
+
+    std::uint8_t* ofSize(std::size_t size) {
+        if (m_data && m_size == size) return m_data;
+        release();
+        m_allocator = videoBufferAllocator;
+        m_data = static_cast<std::uint8_t*>(m_allocator ? m_allocator->allocate(size) : m_av->malloc(size));
+        m_size = m_data ? size : 0;
+        return m_data;
+    }
+
+private:
+    void release() {
+        if (!m_data) return;
+        if (m_allocator)
+            m_allocator->release(m_data, m_size);
+        else
+            m_av->free(m_data);
+        m_data = nullptr;
+        m_size = 0;
+    }
+
+    const VideoLibrary* m_av;
+    const VideoBufferAllocator* m_allocator{nullptr};
+    std::uint8_t* m_data{nullptr};
+    std::size_t m_size{0};
+};
+
 // A decoded frame owned until it is handed on.
 class OwnedFrame {
 public:
@@ -91,6 +129,18 @@ private:
 
 } // namespace
 
+VideoBufferLayout videoBufferLayout(int width, int height) {
+    const std::size_t row = static_cast<std::size_t>(std::max(width, 1)) * 4;
+    const std::size_t stride =
+        (row + kVideoBufferAlignment - 1) / kVideoBufferAlignment * kVideoBufferAlignment;
+    return {static_cast<int>(stride),
+            stride * static_cast<std::size_t>(std::max(height, 1)) + kVideoBufferAlignment};
+}
+
+void setVideoBufferAllocator(const VideoBufferAllocator* allocator) {
+    videoBufferAllocator = allocator;
+}
+
 struct VideoDecoder::State {
     const VideoLibrary* av{nullptr};
     Options options;
@@ -112,6 +162,7 @@ struct VideoDecoder::State {
     int tunedRange{-1};
     // Decoded after a seek, to be given before anything else.
     std::deque<AVFrame*> ready;
+    std::unique_ptr<ConversionBuffer> converted;
 
     int stream{-1};
     AVRational timeBase{0, 1};
@@ -125,6 +176,7 @@ struct VideoDecoder::State {
     int height{0};
 
     ~State() {
+        converted.reset();
         for (auto* frame : ready)
             av->frame_free(&frame);
         if (scaler) av->sws_free_context(scaler);
@@ -186,6 +238,8 @@ struct VideoDecoder::State {
                                                  std::to_string(parameters->height) +
                                                  " pixels, more than a movie frame may have");
     }
+    void openContainer();
+    void openStreamsOnly(const std::string& file);
     void open();
     OwnedFrame newFrame() const {
         OwnedFrame frame(*av, av->frame_alloc());
@@ -202,7 +256,7 @@ struct VideoDecoder::State {
     void restart();
 };
 
-void VideoDecoder::State::open() {
+void VideoDecoder::State::openContainer() {
     fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fail(ImageError::Code::fileReadFailed, std::strerror(errno));
     struct stat info {};
@@ -228,6 +282,10 @@ void VideoDecoder::State::open() {
         failIfCancelled();
         fail(ImageError::Code::unsupportedFormat, videoErrorText(error));
     }
+}
+
+void VideoDecoder::State::open() {
+    openContainer();
     // Probing decodes a frame of each stream: a movie is refused on the size its container declares for
     // its video, and a frame that declares itself larger than the budget is never decoded.
     for (unsigned i = 0; i < format->nb_streams; ++i)
@@ -377,10 +435,19 @@ VideoFrame VideoDecoder::State::picture(const AVFrame* frame) {
         tunedColorspace = colorspace;
         tunedRange = range;
     }
-    uint8_t* destination[4] = {bitmap.pixels.data(), nullptr, nullptr, nullptr};
-    int stride[4] = {outputWidth * 4, 0, 0, 0};
+    // Into a buffer laid out as the scaler asks, never straight into the bitmap, whose rows are packed
+    // and whose end is the last pixel's: the scaler writes past a row's last pixel to its alignment.
+    const VideoBufferLayout layout = videoBufferLayout(outputWidth, outputHeight);
+    if (!converted) converted = std::make_unique<ConversionBuffer>(*av);
+    std::uint8_t* buffer = converted->ofSize(layout.size);
+    if (!buffer) fail(ImageError::Code::tooLarge, "out of memory");
+    uint8_t* destination[4] = {buffer, nullptr, nullptr, nullptr};
+    int stride[4] = {layout.stride, 0, 0, 0};
     if (av->sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, destination, stride) <= 0)
         fail(ImageError::Code::corruptData, "a frame that cannot be converted");
+    for (int y = 0; y < outputHeight; ++y)
+        std::memcpy(bitmap.pixel(0, y), buffer + static_cast<std::size_t>(y) * layout.stride,
+                    static_cast<std::size_t>(outputWidth) * 4);
     return {std::move(bitmap).oriented(orientation), timeOf(frame)};
 }
 
@@ -492,7 +559,50 @@ std::optional<VideoFrame> VideoDecoder::keyFrameFrom(double seconds) {
     return std::nullopt;
 }
 
-Bitmap decodeVideoThumbnail(const std::string& path, int maxPixelSize) {
+// The container opened and its streams listed, none of them decoded.
+void VideoDecoder::State::openStreamsOnly(const std::string& file) {
+    std::string error;
+    av = VideoLibrary::shared(error);
+    if (!av) throw ImageError(ImageError::Code::unsupportedFormat, file + ": " + error);
+    options.timeLimit = 10;
+    path = file;
+    beginCall();
+    openContainer();
+}
+
+bool movieHasVideo(const std::string& path) {
+    VideoDecoder::State state;
+    try {
+        state.openStreamsOnly(path);
+    } catch (const ImageError&) {
+        return false;
+    }
+    for (unsigned i = 0; i < state.format->nb_streams; ++i)
+        if (VideoDecoder::State::isShownVideo(state.format->streams[i])) return true;
+    return false;
+}
+
+Bitmap decodeVideoCover(const std::string& path, int maxPixelSize) {
+    VideoDecoder::State state;
+    state.openStreamsOnly(path);
+    // The container reads a cover's bytes with its header; they are a picture file of their own.
+    for (unsigned i = 0; i < state.format->nb_streams; ++i) {
+        const AVStream* stream = state.format->streams[i];
+        if (!(stream->disposition & AV_DISPOSITION_ATTACHED_PIC) || stream->attached_pic.size <= 0) continue;
+        DecodeOptions options;
+        options.maxPixelSize = maxPixelSize;
+        options.maxMemoryBytes = kDecodeMemoryBudget;
+        options.maxDecodedPixels = kPreviewDecodePixelBudget;
+        return decodeImage(std::span<const std::uint8_t>(stream->attached_pic.data,
+                                                         static_cast<std::size_t>(stream->attached_pic.size)),
+                           options);
+    }
+    throw ImageError(ImageError::Code::unsupportedFormat, path + ": no cover");
+}
+
+namespace {
+
+Bitmap decodeVideoFrameThumbnail(const std::string& path, int maxPixelSize) {
     VideoDecoder::Options options;
     options.maxPixelSize = maxPixelSize;
     options.timeLimit = 10;
@@ -510,6 +620,22 @@ Bitmap decodeVideoThumbnail(const std::string& path, int maxPixelSize) {
     VideoDecoder decoder(path, options);
     if (auto frame = decoder.nextFrame()) return std::move(frame->bitmap);
     throw ImageError(ImageError::Code::corruptData, path + ": no frame could be decoded");
+}
+
+} // namespace
+
+Bitmap decodeVideoThumbnail(const std::string& path, int maxPixelSize) {
+    try {
+        return decodeVideoFrameThumbnail(path, maxPixelSize);
+    } catch (const ImageError& error) {
+        // Nothing to show of a file that cannot be read, or of a wait that was ended.
+        if (error.code() == ImageError::Code::fileReadFailed) throw;
+        try {
+            return decodeVideoCover(path, maxPixelSize);
+        } catch (const ImageError&) {
+        }
+        throw;
+    }
 }
 
 } // namespace graphics

@@ -69,14 +69,27 @@ public:
     std::optional<VideoFrame> keyFrameFrom(double seconds);
 
 private:
+    friend Bitmap decodeVideoCover(const std::string& path, int maxPixelSize);
+    // Whether the file is a movie whose container lists a video stream (a cover picture is none): false for a
+    // sound, or for a file no container reads.
+    bool movieHasVideo(const std::string& path);
+    friend bool movieHasVideo(const std::string& path);
     struct State;
     std::unique_ptr<State> m_state;
 };
 
+// The cover picture a movie's container holds (a QuickTime or MPEG-4 file's cover art, a Matroska file's
+// attached picture), at most maxPixelSize on its larger side. Throws ImageError when it has none that
+// can be decoded.
+Bitmap decodeVideoCover(const std::string& path, int maxPixelSize);
+// Whether the file is a movie whose container lists a video stream (a cover picture is none): false for a
+// sound, or for a file no container reads.
+bool movieHasVideo(const std::string& path);
+
 // A movie's picture for its thumbnail: the first key frame at or after one second, or the first frame of
 // a movie that has none there (a shorter one, or one whose later part is damaged), at most maxPixelSize
-// on its larger side and turned as shown. Throws ImageError when the file has no video or none of it can
-// be decoded.
+// on its larger side and turned as shown; its cover when none of its video can be decoded. Throws
+// ImageError when the file has neither.
 Bitmap decodeVideoThumbnail(const std::string& path, int maxPixelSize);
 
 } // namespace graphics

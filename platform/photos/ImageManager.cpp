@@ -7,6 +7,7 @@
 #include <foundation/Log.h>
 
 #include <graphics/ExifReader.h>
+#include <graphics/FileIcon.h>
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 #include <graphics/RawCodec.h>
@@ -77,6 +78,8 @@ std::optional<graphics::Image> CachingImageManager::makeImage(const std::string&
             decode.exactFit = exact;
             decode.maxMemoryBytes = graphics::kDecodeMemoryBudget;
             decode.maxDecodedPixels = graphics::kPreviewDecodePixelBudget;
+            // A picture the file embeds serves when it is large enough, or when the main one is damaged.
+            decode.purpose = graphics::DecodePurpose::thumbnail;
             bitmap = graphics::decodeImageFile(path, decode);
         }
         bitmap = std::move(bitmap).oriented(orientation);
@@ -88,10 +91,18 @@ std::optional<graphics::Image> CachingImageManager::makeImage(const std::string&
         }
         return graphics::Image(std::move(bitmap));
     } catch (const graphics::ImageError& error) {
-        // The cell keeps its icon; why it shows no picture is told once per request.
+        // The caller shows the icon; why there is no picture is told once per request.
         foundation::Log::warning(std::string("no picture of ") + path + ": " + error.what());
         return std::nullopt;
     }
+}
+
+graphics::Image CachingImageManager::iconImage(graphics::Size targetSize, AssetMediaType mediaType) {
+    constexpr double kLargestIcon = 1024;
+    const int side =
+        int(std::lround(std::clamp(std::max(targetSize.width, targetSize.height), 16.0, kLargestIcon)));
+    return graphics::Image(graphics::fileIcon(
+        mediaType == AssetMediaType::video ? graphics::FileKind::movie : graphics::FileKind::picture, side));
 }
 
 ImageRequestID CachingImageManager::requestImage(const Ref<Asset>& asset, graphics::Size targetSize,
@@ -113,7 +124,10 @@ ImageRequestID CachingImageManager::requestImage(const Ref<Asset>& asset, graphi
 
     if (options.isSynchronous) {
         std::optional<graphics::Image> image = fast ? cached(key) : std::nullopt;
-        if (!image && !path.empty()) image = makeImage(path, targetSize, contentMode, options, mediaType);
+        if (!image && !path.empty()) {
+            image = makeImage(path, targetSize, contentMode, options, mediaType);
+            if (!image) image = iconImage(targetSize, mediaType);
+        }
         {
             std::lock_guard lock(m_mutex);
             m_counters.delivered += 1;
@@ -149,6 +163,7 @@ ImageRequestID CachingImageManager::requestImage(const Ref<Asset>& asset, graphi
                 self->m_counters.decodes += 1;
             }
             if (image && fast) self->store(key, *image);
+            if (!image && !path.empty()) image = iconImage(targetSize, mediaType);
             foundation::DispatchQueue::main()->async(
                 [self, id, resultHandler, image] { self->deliver(id, resultHandler, image); });
         });

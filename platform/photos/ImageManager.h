@@ -41,9 +41,11 @@ using ImageRequestID = std::int32_t;
 // exact one is scaled to the target, covering it for aspect fill, never past 4096 pixels. The answer
 // comes once, asynchronously on the main queue (or at once for a synchronous request); a request
 // cancelled before its answer never calls back. A video's picture is its thumbnail frame (the first key
-// frame after one second, or its first frame), turned as the movie shows and scaled to the target;
-// sounds have no picture, their answer is none, as is a video's that cannot be decoded. startCaching()
-// decodes fast pictures ahead into a bounded cache that stopCaching() empties.
+// frame after one second, or its first frame, or its cover when none of its video decodes), turned as
+// the movie shows and scaled to the target; sounds have no picture, their answer is none. A photo or a
+// video with no picture that can be decoded (the reason is logged) is answered with its kind's icon, a
+// photo or a strip of film, at the target's size; icons are never cached. startCaching() decodes fast
+// pictures ahead into a bounded cache that stopCaching() empties.
 class CachingImageManager : public foundation::Object {
     VL_OBJECT(CachingImageManager, foundation::Object)
 public:
@@ -79,6 +81,8 @@ public:
                                                     ImageContentMode contentMode,
                                                     const ImageRequestOptions& options,
                                                     AssetMediaType mediaType = AssetMediaType::image);
+    // What stands in for a picture makeImage() could not make: the icon of the file's kind.
+    static graphics::Image iconImage(graphics::Size targetSize, AssetMediaType mediaType);
 
 protected:
     CachingImageManager() = default;

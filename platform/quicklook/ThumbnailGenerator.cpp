@@ -6,38 +6,19 @@
 #include <foundation/Log.h>
 
 #include <graphics/ExifReader.h>
+#include <graphics/FileIcon.h>
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
 #include <graphics/RawCodec.h>
 #include <graphics/VideoDecoder.h>
 
 #include <algorithm>
-#include <array>
-#include <cctype>
 #include <filesystem>
 #include <string>
-#include <string_view>
 
 namespace quicklook {
 
 namespace {
-
-// Files whose picture is not what the codecs would find first: camera raw files (graphics tells them),
-// movies, whose picture is a frame, and sounds, which have none.
-constexpr std::array<std::string_view, 8> kMovieExtensions = {"mov", "mp4", "m4v",  "avi",
-                                                              "3gp", "mts", "m2ts", "mkv"};
-constexpr std::array<std::string_view, 4> kSoundExtensions = {"mp3", "m4a", "wav", "aac"};
-
-std::string lowerExtension(const foundation::URL& url) {
-    auto extension = url.pathExtension();
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension;
-}
-
-template <std::size_t N> bool contains(const std::array<std::string_view, N>& list, std::string_view value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 // Files larger than this are no photo the codecs are meant for.
 constexpr std::uintmax_t kMaxFileSize = 512ull << 20;
@@ -45,12 +26,18 @@ constexpr std::uintmax_t kMaxFileSize = 512ull << 20;
 Ref<ThumbnailRepresentation> thumbnailOf(const ThumbnailGenerationRequest& request,
                                          std::optional<foundation::Error>& error) {
     const auto& url = request.fileURL();
-    auto extension = lowerExtension(url);
-    if (graphics::isRawFileName(url.path()) || contains(kSoundExtensions, extension)) {
+    // A picture by its content, whatever its name; a camera raw file, most of which are TIFF inside,
+    // would give its first directory's small preview or its raw samples, and the raw renderer answers
+    // for it instead.
+    const auto format = graphics::imageFileFormat(url.path());
+    const auto kind = graphics::fileKindOf(url.path());
+    if (graphics::isRawFileName(url.path()) ||
+        (format == graphics::ImageFormat::unknown && kind != graphics::FileKind::movie &&
+         kind != graphics::FileKind::picture)) {
         error = foundation::Error(foundation::Error::Code::invalidArgument, "no thumbnail for " + url.path());
         return nullptr;
     }
-    if (contains(kMovieExtensions, extension)) {
+    if (format == graphics::ImageFormat::unknown && kind == graphics::FileKind::movie) {
         try {
             auto frame = graphics::decodeVideoThumbnail(url.path(), request.maxPixelSize());
             return foundation::make<ThumbnailRepresentation>(RepresentationType::thumbnail,
@@ -64,13 +51,15 @@ Ref<ThumbnailRepresentation> thumbnailOf(const ThumbnailGenerationRequest& reque
     }
     try {
         // The file is read a block at a time as the decoder asks and shrunk as it comes, so a thumbnail
-        // costs its own pixels and the decoder's working memory, never the file.
+        // costs its own pixels and the decoder's working memory, never the file. A picture the file
+        // embeds comes first when it is large enough, and stands in when the main one cannot be decoded.
         std::error_code error;
         if (std::filesystem::file_size(url.path(), error) > kMaxFileSize && !error)
             throw graphics::ImageError(graphics::ImageError::Code::tooLarge, url.path());
         graphics::DecodeOptions options;
         options.maxPixelSize = request.maxPixelSize();
         options.maxMemoryBytes = graphics::kDecodeMemoryBudget;
+        options.purpose = graphics::DecodePurpose::thumbnail;
         auto bitmap = graphics::decodeImageFile(url.path(), options);
         return foundation::make<ThumbnailRepresentation>(
             RepresentationType::thumbnail,
@@ -81,8 +70,8 @@ Ref<ThumbnailRepresentation> thumbnailOf(const ThumbnailGenerationRequest& reque
     }
 }
 
-// The platform's icon is the file's kind drawn on a square: a photo sign for pictures, a document
-// otherwise.
+// The platform's icon is the file's kind drawn on a square: a photo for pictures, a strip of film for
+// movies, a sound wave for sounds, a page otherwise.
 Ref<ThumbnailRepresentation> iconOf(const ThumbnailGenerationRequest& request,
                                     std::optional<foundation::Error>& error) {
     const auto& url = request.fileURL();
@@ -91,26 +80,9 @@ Ref<ThumbnailRepresentation> iconOf(const ThumbnailGenerationRequest& request,
         return nullptr;
     }
     int side = std::min(request.maxPixelSize(), 1024);
-    auto extension = lowerExtension(url);
-    bool picture = graphics::isRawFileName(url.path()) || extension == "jpg" || extension == "jpeg" ||
-                   extension == "png" || extension == "tif" || extension == "tiff" || extension == "heic";
-    auto symbol = graphics::Image::systemSymbol(url.isDirectory() ? "folder"
-                                                : picture         ? "photo"
-                                                                  : "doc",
-                                                side * 0.8);
-    if (!symbol) {
-        error = foundation::Error(foundation::Error::Code::invalidArgument, "no icon");
-        return nullptr;
-    }
-    auto drawn = symbol->rasterized(1, graphics::Color::grayColor());
-    graphics::Bitmap square(side, side);
-    int left = (side - drawn.width) / 2, top = (side - drawn.height) / 2;
-    for (int y = 0; y < drawn.height; ++y)
-        for (int x = 0; x < drawn.width; ++x)
-            if (left + x >= 0 && left + x < side && top + y >= 0 && top + y < side)
-                square.setRGBA(left + x, top + y, drawn.rgba(x, y));
-    return foundation::make<ThumbnailRepresentation>(RepresentationType::icon,
-                                                     graphics::Image(std::move(square)));
+    return foundation::make<ThumbnailRepresentation>(
+        RepresentationType::icon,
+        graphics::Image(graphics::fileIcon(graphics::fileKindOf(url.path()), side)));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The host's start as the command runs it: the engine the extension gets ready before the read, the
 // placeholder decoded for the preview, a file that cannot be read, and a stored tag set that cannot be.
 #include "host/PhotosHost.h"
+#include "host/PicturePlaceholder.h"
 
 #include <VelloranForPhotos/viewer/PhotoEditingViewController.h>
 #include <VelloranForPhotos/viewer/PhotosImageView.h>
 
 #include <platform/graphics/ForgedImages.h>
+#include <platform/graphics/MovieFixtures.h>
+#include <platform/graphics/PictureFixtures.h>
 #include <platform/ledgerine/Fixtures.h>
 
 #include <testkit/UITest.h>
@@ -20,6 +23,9 @@
 #include <photos/ContentEditingInput.h>
 
 #include <foundation/Log.h>
+
+#include <graphics/ImageCodec.h>
+#include <graphics/ImageError.h>
 
 #include <gtest/gtest.h>
 
@@ -113,28 +119,91 @@ TEST_F(PhotosHostTest, thePlaceholderIsDecodedAtTheSizeThePreviewShows) {
     }
 }
 
-// A photo whose picture would take half a minute to decode (16,000 x 16,000 pixels of PNG in a small file)
-// is refused before any pixel is read: the preview shows the library's icon for it, the reason goes to the
-// log, and its tags are read as ever.
-TEST_F(PhotosHostTest, aPictureTooLargeToDecodeInTimeShowsTheIconAndSaysWhy) {
+// A photo with no picture that can be decoded shows a placeholder that says why: the photo icon, "This
+// picture cannot be shown" and the reason, at the preview's size, the reason in the log and the tags read as
+// ever. One whose picture would take half a minute to decode (16,000 x 16,000 pixels of PNG in a small
+// file) is refused before any pixel is read.
+TEST_F(PhotosHostTest, aPictureThatCannotBeDecodedShowsAPlaceholderThatSaysWhy) {
     const fs::path bomb = testFolder() / "bomb.png";
-    const auto bytes = forged_images::forgedPNG(graphics::Bitmap(8, 8), 16000, 16000);
-    fixtures::writeFile(bomb, std::string(bytes.begin(), bytes.end()));
-    std::vector<std::string> logged;
-    foundation::Log::setSink(
-        [&](foundation::Log::Level, std::string_view line) { logged.emplace_back(line); });
+    const auto forged = forged_images::forgedPNG(graphics::Bitmap(8, 8), 16000, 16000);
+    fixtures::writeFile(bomb, std::string(forged.begin(), forged.end()));
+    const fs::path noise = testFolder() / "noise.heic";
+    fixtures::writeFile(noise, std::string(4000, 'x'));
+    // The sample's picture cut off in its middle, with no picture of its own to stand in.
+    const fs::path cut = sample("cut.jpg");
+    const auto size = fs::file_size(cut);
+    fs::resize_file(cut, size / 2);
+    struct Case {
+        fs::path file;
+        graphics::ImageError::Code reason;
+        std::string logged;
+    } const cases[] = {
+        {bomb, graphics::ImageError::Code::tooLarge, "16000 x 16000 pixels, more than a preview decodes"},
+        {noise, graphics::ImageError::Code::unsupportedFormat, "noise.heic"},
+        {cut, graphics::ImageError::Code::truncatedData, "cut.jpg"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.file.filename().string());
+        std::vector<std::string> logged;
+        foundation::Log::setSink(
+            [&](foundation::Log::Level, std::string_view line) { logged.emplace_back(line); });
+        host::PhotosHost photos;
+        const bool started = photos.start(row.file.string());
+        foundation::Log::setSink({});
+        ASSERT_TRUE(started);
+        // Decoded after the first frame, as any placeholder is: it shows once the program has settled.
+        const auto& placeholder = photos.controller()->imageView->image();
+        ASSERT_TRUE(placeholder && placeholder->bitmap());
+        const auto preview = photos.controller()->imageView->bounds().size;
+        EXPECT_EQ(placeholder->pixelWidth(), std::lround(std::ceil(std::max(preview.width, preview.height))));
+        const std::string reason = std::string(graphics::ImageError::message(row.reason)) + ".";
+        EXPECT_EQ(*placeholder->bitmap(),
+                  *host::picturePlaceholder(placeholder->pixelWidth(), reason).bitmap())
+            << "the placeholder says: " << reason;
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(row.logged), std::string::npos) << logged[0];
+    }
+    // Each reason reads differently.
+    EXPECT_NE(*host::picturePlaceholder(400, "The image is too large.").bitmap(),
+              *host::picturePlaceholder(400, "The image data is corrupt.").bitmap());
     host::PhotosHost photos;
-    const bool started = photos.start(bomb.string());
-    foundation::Log::setSink({});
-    ASSERT_TRUE(started);
-    // Decoded after the first frame, as any placeholder is: the icon shows once the program has settled.
-    const auto& placeholder = photos.controller()->imageView->image();
-    ASSERT_TRUE(placeholder);
-    EXPECT_EQ(placeholder->symbolName(), "photo");
-    ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("16000 x 16000 pixels, more than a preview decodes"), std::string::npos)
-        << logged[0];
+    ASSERT_TRUE(photos.start(bomb.string()));
     EXPECT_NE(photos.tableText().find("16000"), std::string::npos) << photos.tableText();
+}
+
+// When the main picture cannot be decoded, the largest picture the file embeds stands in: here a JPEG
+// whose picture is cut off, holding a green thumbnail in its EXIF.
+TEST_F(PhotosHostTest, aDamagedPictureShowsThePictureItEmbeds) {
+    const fs::path photo = sample("embeds.jpg");
+    const fs::path thumbnail = testFolder() / "thumbnail.jpg";
+    graphics::Bitmap green(160, 120);
+    green.fill(0x00FF00FF);
+    graphics::writeImageData(thumbnail.string(), graphics::encodeJPEG(green));
+    ASSERT_TRUE(movie_fixtures::run(
+        {"exiftool", "-q", "-overwrite_original", "-ThumbnailImage<=" + thumbnail.string(), photo.string()}));
+    fs::resize_file(photo, fs::file_size(photo) * 6 / 10);
+    host::PhotosHost photos;
+    ASSERT_TRUE(photos.start(photo.string()));
+    const auto& shown = photos.controller()->imageView->image();
+    ASSERT_TRUE(shown && shown->bitmap());
+    EXPECT_EQ(shown->pixelWidth(), 160);
+    EXPECT_EQ(shown->pixelHeight(), 120);
+    const auto middle = shown->bitmap()->rgba(80, 60);
+    EXPECT_LT(middle >> 24, 0x30u);
+    EXPECT_GT((middle >> 16) & 0xFF, 0xD0u);
+}
+
+// The viewer's preview of every type the image source reads: the quarters in their places, whatever the
+// file's own tool wrote.
+TEST_F(PhotosHostTest, thePreviewOfEveryPictureTypeShowsItUpright) {
+    for (const auto& fixture : picture_fixtures::shared().all()) {
+        SCOPED_TRACE(fixture.name);
+        host::PhotosHost photos;
+        ASSERT_TRUE(photos.start(fixture.path));
+        const auto& shown = photos.controller()->imageView->image();
+        ASSERT_TRUE(shown && shown->bitmap());
+        EXPECT_TRUE(picture_fixtures::showsQuarters(*shown->bitmap()));
+    }
 }
 
 TEST_F(PhotosHostTest, aFileThatCannotBeReadFailsWithTheExtensionsAlert) {

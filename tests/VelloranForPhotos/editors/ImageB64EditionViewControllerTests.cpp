@@ -1,10 +1,13 @@
 #include "EditorTestSupport.h"
 
+#include "platform/graphics/PictureFixtures.h"
+
 #include <VelloranForPhotos/editors/DropFilesView.h>
 #include <VelloranForPhotos/editors/EditorClasses.h>
 #include <VelloranForPhotos/editors/ImageB64EditionViewController.h>
 
 #include <graphics/Bitmap.h>
+#include <graphics/Image.h>
 #include <graphics/ImageCodec.h>
 
 #include <appkit/Alert.h>
@@ -14,6 +17,7 @@
 
 #include <foundation/Data.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -203,6 +207,55 @@ TEST_F(ImageEditorTest, aDropTakesTheFirstImageFileAndRefusesOneThatIsNoImage) {
     auto broken = file("broken.png", {0x89, 'P', 'N', 'G', 1, 2, 3});
     EXPECT_FALSE(driver().dropFiles({broken}, editor->dropFilesView()));
     EXPECT_EQ(imageSize(), (graphics::Size{5, 4}));
+}
+
+// Every type the image source reads, each file made by its own tool: the open panel offers it and a drop
+// takes it, and the value written is a JPEG of its stored pixels. The drop takes any file and the reading
+// decides: a WebP named as nothing is taken, a file that only looks like one is not.
+TEST_F(ImageEditorTest, everyPictureTypeIsTakenByTheOpenPanelAndByADropAndWrittenAsAJPEG) {
+    auto set = noValue(item);
+    editor->setTagValueSet(&set);
+    auto written = [&]() -> std::optional<graphics::Bitmap> {
+        auto value = editor->getEditedStringValue();
+        if (!value || !value->starts_with("base64:")) return std::nullopt;
+        auto bytes = foundation::base64Decoded(value->substr(7));
+        if (!bytes || graphics::detectImageFormat(*bytes) != graphics::ImageFormat::jpeg) return std::nullopt;
+        return graphics::imageFromData(*bytes);
+    };
+    const auto& fixtures = picture_fixtures::shared();
+    for (const auto& fixture : fixtures.all()) {
+        SCOPED_TRACE(fixture.name);
+        const bool turned = fixture.orientation >= 5;
+        const graphics::Size stored = turned ? graphics::Size{48, 64} : graphics::Size{64, 48};
+        for (bool dropped : {false, true}) {
+            load(picture(3, 3));
+            if (dropped) {
+                ASSERT_TRUE(driver().dropFiles({fixture.path}, editor->dropFilesView()));
+            } else {
+                driver().chooseInNextPanel(fixture.path);
+                ASSERT_TRUE(driver().clickControl(window, "chooseImage:"));
+                ASSERT_TRUE(settle());
+            }
+            EXPECT_EQ(imageSize(), stored) << (dropped ? "dropped" : "chosen");
+            auto jpeg = written();
+            ASSERT_TRUE(jpeg) << "no JPEG written";
+            EXPECT_TRUE(picture_fixtures::showsQuarters(jpeg->oriented(fixture.orientation)));
+        }
+    }
+    for (const auto& type : graphics::readableImageFileTypes())
+        EXPECT_NE(std::find(graphics::Image::imageTypes().begin(), graphics::Image::imageTypes().end(), type),
+                  graphics::Image::imageTypes().end())
+            << type << " is not offered";
+
+    const auto webp = fixtures.named("WebP").path;
+    const auto nameless = (testFolder() / "picture").string();
+    std::filesystem::copy_file(webp, nameless);
+    load(picture(3, 3));
+    ASSERT_TRUE(driver().dropFiles({nameless}, editor->dropFilesView()));
+    EXPECT_EQ(imageSize(), (graphics::Size{48, 64}));
+    auto fake = file("fake.heic", {0, 0, 0, 24, 'f', 't', 'y', 'p', 'h', 'e', 'i', 'c', 0, 0, 0, 0});
+    EXPECT_FALSE(driver().dropFiles({fake}, editor->dropFilesView()));
+    EXPECT_EQ(imageSize(), (graphics::Size{48, 64}));
 }
 
 TEST_F(ImageEditorTest, beforeALoadTheDropViewRefusesEverything) {

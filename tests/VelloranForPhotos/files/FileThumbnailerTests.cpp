@@ -3,7 +3,9 @@
 #include "../kit/MetadataFileFixtures.h"
 #include "platform/foundation/QuietLog.h"
 #include "platform/foundation/TempFolder.h"
+#include "platform/graphics/HeifFixtures.h"
 #include "platform/graphics/MovieFixtures.h"
+#include "platform/graphics/PictureFixtures.h"
 #include "platform/graphics/TiffFixtures.h"
 
 #include <avkit/Player.h>
@@ -12,7 +14,10 @@
 #include <foundation/Log.h>
 #include <foundation/Object.h>
 
+#include <graphics/FileIcon.h>
 #include <graphics/ImageCodec.h>
+
+#include <ledgerine/model/TagEditor.h>
 
 #include <tagwright/TagItem.h>
 
@@ -164,7 +169,9 @@ TEST_F(FileThumbnailerTest, eachMediaKindTriesItsSourcesInOrderUntilOneAnswers) 
         {"a.jpg", false, {"thumbnailer", "icon"}, "quickLook400 thumbnailer400", Kind::image},
         {"a.jpg", true, {"raw", "icon"}, "quickLook10000 thumbnailer4096 raw4096", Kind::image},
         {"a.jpg", false, {"icon"}, "quickLook400 thumbnailer400 raw400 icon400", Kind::icon},
-        {"a.jpg", true, {}, "quickLook10000 thumbnailer4096 raw4096 icon1000", std::nullopt},
+        // No preview of a picture whose pixels cannot be read: the panel says so rather than show an icon.
+        {"a.jpg", true, {"icon"}, "quickLook10000 thumbnailer4096 raw4096", std::nullopt},
+        {"a.jpg", true, {}, "quickLook10000 thumbnailer4096 raw4096", std::nullopt},
         // video
         {"a.mov", false, all, "quickLook400", Kind::image},
         {"a.mov", false, {"icon", "player"}, "quickLook400 icon400", Kind::icon},
@@ -276,6 +283,74 @@ TEST_F(FileThumbnailerTest, aPhotoOfEveryOrientationComesBackInItsStoredPixels) 
                       corners(stored.oriented(orientation)));
         }
     }
+}
+
+// The real chain on every type the image source reads, each file made by its own tool: the thumbnail and
+// the preview show the quarters in their places once turned by the file's orientation, as the grid and the
+// panel turn them.
+TEST_F(FileThumbnailerTest, everyPictureTypeShowsUprightInTheGridAndThePanel) {
+    for (const auto& fixture : picture_fixtures::shared().all()) {
+        SCOPED_TRACE(fixture.name);
+        auto file =
+            velloran::fixtures::file(fixture.path, {{orientationTag(), std::to_string(fixture.orientation)}});
+        for (bool preview : {false, true}) {
+            auto content = offMain(FileThumbnailer(file), preview);
+            ASSERT_TRUE(content);
+            ASSERT_EQ(content->kind(), Kind::image);
+            const auto shown = content->oriented(fixture.orientation);
+            const auto* bitmap = shown.picture().bitmap();
+            ASSERT_TRUE(bitmap);
+            EXPECT_TRUE(picture_fixtures::showsQuarters(*bitmap)) << (preview ? "preview" : "thumbnail");
+        }
+    }
+}
+
+// A phone's HEIC is turned by its own boxes (irot) and says the same turn in its EXIF: it shows upright,
+// turned once, and the panel's rotate and flip, which change the EXIF orientation, still turn it on the
+// screen.
+TEST_F(FileThumbnailerTest, aHEICTurnedByItsBoxesShowsUprightAndThePanelStillTurnsAndFlipsIt) {
+    TempFolder folder;
+    const auto path = folder.file("phone.heic");
+    ASSERT_TRUE(heif_fixtures::writeTurnedHEIC(path, 6, 6, 6));
+    struct Case {
+        const char* edit;
+        void (ledgerine::TagEditor::*change)();
+        // How the quarters then show: the upright picture turned by this.
+        int shownAs;
+    } const cases[] = {
+        {"none", nullptr, 1},
+        {"rotate right", &ledgerine::TagEditor::rotateRightExifOrientation, 6},
+        {"rotate left", &ledgerine::TagEditor::rotateLeftExifOrientation, 8},
+        {"flip horizontally", &ledgerine::TagEditor::horizontalFlipExifOrientation, 2},
+        {"flip vertically", &ledgerine::TagEditor::verticalFlipExifOrientation, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        auto file = velloran::fixtures::file(path, {{orientationTag(), "6"}});
+        auto content = offMain(FileThumbnailer(file), true);
+        ASSERT_TRUE(content);
+        if (c.change) (file->editor().get()->*c.change)();
+        const auto shown = content->oriented(file->editor()->exifOrientation());
+        const auto* bitmap = shown.picture().bitmap();
+        ASSERT_TRUE(bitmap);
+        EXPECT_TRUE(
+            picture_fixtures::showsQuarters(bitmap->oriented(graphics::inverseOrientation(c.shownAs))));
+    }
+}
+
+// A picture whose pixels cannot be read has its kind's icon in the grid and no preview in the panel, which
+// then shows its no-preview text.
+TEST_F(FileThumbnailerTest, aDamagedPictureHasItsIconInTheGridAndNoPreview) {
+    TempFolder folder;
+    const auto path = folder.file("damaged.webp");
+    graphics::writeImageData(path, std::vector<std::uint8_t>{'R', 'I', 'F', 'F', 64, 0, 0, 0, 'W', 'E', 'B',
+                                                             'P', 'V', 'P', '8', ' '});
+    auto file = velloran::fixtures::file(path);
+    auto thumbnail = offMain(FileThumbnailer(file), false);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->kind(), Kind::icon);
+    EXPECT_EQ(*thumbnail->picture().bitmap(), graphics::fileIcon(graphics::FileKind::picture, 800));
+    EXPECT_FALSE(offMain(FileThumbnailer(file), true));
 }
 
 // A camera's DNG keeps a small preview in its first directory; the grid shows the raw picture instead of

@@ -3,6 +3,7 @@
 #include <avkit/PlayerItem.h>
 #include <avkit/PlayerView.h>
 
+#include <graphics/ImageCodec.h>
 #include <graphics/RecordingContext.h>
 
 #include <foundation/Log.h>
@@ -38,6 +39,7 @@ protected:
         movie_fixtures::remux(pattern, at("pattern.mkv"));
         movie_fixtures::truncated(pattern, at("cut.mp4"), std::filesystem::file_size(pattern) * 3 / 4);
         movie_fixtures::makeAudioOnly(at("voice.mov"));
+        movie_fixtures::makeCoveredMovies(pattern, *movies);
     }
     static void TearDownTestSuite() { movies.reset(); }
     static std::string at(const std::string& name) { return movies->file(name); }
@@ -84,6 +86,16 @@ protected:
         }
         result.texts = context.texts();
         return result;
+    }
+    // A player of the movie, shown in the view, played for four seconds of the clock: to its end.
+    foundation::Ref<Player> playThrough(const std::string& movie) {
+        auto player = make<Player>(foundation::URL::fileURL(at(movie)));
+        view->setPlayer(player);
+        shown();
+        player->play();
+        for (double time = 0.25; time < 4; time += 0.25)
+            playTo(foundation::RunLoop::main().now() + 0.25);
+        return player;
     }
     int shownFrame() {
         auto picture = shown().picture;
@@ -195,12 +207,7 @@ TEST_F(PlaybackTest, damagedMoviesPlayWhatTheyCanAndMoviesWithoutPictureShowThei
     } cases[] = {{"pattern.mkv", true}, {"cut.mp4", true}, {"voice.mov", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.movie);
-        auto player = make<Player>(foundation::URL::fileURL(at(c.movie)));
-        view->setPlayer(player);
-        shown();
-        player->play();
-        for (double time = 0.25; time < 4; time += 0.25)
-            playTo(foundation::RunLoop::main().now() + 0.25);
+        auto player = playThrough(c.movie);
         auto last = shown();
         EXPECT_EQ(bool(last.picture), c.picture);
         EXPECT_EQ(last.texts.empty(), c.picture);
@@ -208,6 +215,34 @@ TEST_F(PlaybackTest, damagedMoviesPlayWhatTheyCanAndMoviesWithoutPictureShowThei
             EXPECT_EQ(movie_fixtures::patternMarks(*last.picture).red, "top left");
         }
         // Each ended, as long as its header says (the Matroska file's own length once it is open).
+        EXPECT_EQ(player->rate(), 0) << "still playing";
+    }
+}
+
+// A movie none of whose frames decodes shows its cover, dimmed, or the movie icon when it has none, and
+// says that it cannot be played and why; it plays to its end like any other, and nothing aborts.
+TEST_F(PlaybackTest, aMovieWhoseFramesCannotBeDecodedShowsItsCoverOrTheMovieIconAndSaysSo) {
+    QuietLog quiet;
+    struct Case {
+        const char* movie;
+        bool cover;
+    } const cases[] = {{"covered-damaged.mp4", true}, {"damaged.mp4", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        auto player = playThrough(c.movie);
+        auto item = player->currentItem();
+        ASSERT_TRUE(item->videoFailure());
+        EXPECT_EQ(*item->videoFailure(), "The movie's data is damaged.");
+        EXPECT_EQ(bool(item->coverImage()), c.cover);
+        auto last = shown();
+        EXPECT_EQ(last.texts, (std::vector<std::string>{std::string(PlayerView::kCannotPlayText) + "\n" +
+                                                        *item->videoFailure()}));
+        EXPECT_EQ(bool(last.picture), c.cover) << "the cover as a picture, the icon as a sign";
+        if (c.cover) {
+            EXPECT_EQ(last.picture->rgba(10, 10), 0x00FF00FFu);
+        }
+        EXPECT_EQ(view->accessibilityValueDescription(),
+                  std::string(PlayerView::kCannotPlayText) + ": The movie's data is damaged.");
         EXPECT_EQ(player->rate(), 0) << "still playing";
     }
 }

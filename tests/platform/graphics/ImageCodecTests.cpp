@@ -1,7 +1,9 @@
 #include <graphics/Bitmap.h>
 #include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
+#include <graphics/RawCodec.h>
 
+#include "platform/foundation/TempFolder.h"
 #include "platform/graphics/TiffFixtures.h"
 
 #include <gtest/gtest.h>
@@ -321,7 +323,10 @@ TEST(ImageCodec, ReadingWhatIsNoImageAnswersNone) {
     png.resize(png.size() / 2);
     EXPECT_FALSE(imageFromData(png).has_value()) << "a truncated image";
     EXPECT_FALSE(imageFromFile("/nonexistent/photo.png").has_value());
-    EXPECT_EQ(readableImageFileTypes(), (std::vector<std::string>{"jpg", "jpeg", "png", "tif", "tiff"}));
+    EXPECT_EQ(readableImageFileTypes(),
+              (std::vector<std::string>{"jpg", "jpeg", "jpe",  "png", "tif", "tiff", "heic", "heif",
+                                        "hif", "avif", "webp", "gif", "jxl", "jp2",  "j2k",  "j2c",
+                                        "jpc", "jpf",  "jpx",  "psd", "psb", "bmp",  "dib"}));
 }
 
 TEST(ImageCodec, TiffComesBackInStoredOrientation) {
@@ -343,6 +348,41 @@ TEST(ImageCodec, HeadersTellThePixelSize) {
     for (std::size_t size = 0; size < 200 && size < jpeg.size(); ++size)
         (void)imagePixelSize(std::span<const std::uint8_t>(jpeg.data(), size));
     EXPECT_EQ(imagePixelSize(std::vector<std::uint8_t>{1, 2, 3}), std::nullopt);
+}
+
+// A camera raw file whose raw samples no reader can develop shows the preview it embeds, however small,
+// stored as is or as a JPEG; one whose samples develop is developed when its preview is too small.
+TEST(RawCodec, anEmbeddedPreviewStandsInWhenTheRawDataCannotBeDeveloped) {
+    TempFolder folder;
+    struct Case {
+        const char* name;
+        bool jpegPreview;
+        std::uint32_t rawCompression;
+        bool showsPreview;
+    };
+    for (const auto& c : {Case{"developed", false, 1, false}, Case{"stored preview", false, 65000, true},
+                          Case{"JPEG preview", true, 65000, true}, Case{"JPEG, developed", true, 1, false}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.file("camera.dng");
+        writeImageData(
+            path, tiff_fixtures::dngWithPreview(16, 12, 0x00C000FF, 96, 64, c.jpegPreview, c.rawCompression));
+        RawImage raw;
+        try {
+            raw = decodeRawFile(path, 96);
+        } catch (const ImageError& error) {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
+        if (c.showsPreview) {
+            EXPECT_EQ(raw.bitmap.width, 16);
+            EXPECT_EQ(raw.bitmap.height, 12);
+            const std::uint32_t middle = raw.bitmap.rgba(8, 6);
+            EXPECT_LT(middle >> 24, 0x20u);
+            EXPECT_GT((middle >> 16) & 0xFF, 0xA0u);
+        } else {
+            EXPECT_EQ(raw.bitmap.width, 96);
+        }
+    }
 }
 
 } // namespace image_codec_tests

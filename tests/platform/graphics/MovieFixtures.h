@@ -9,11 +9,13 @@
 // frame N is grey of level 10 + 12 N, so that a picture tells which frame it is.
 
 #include "graphics/Bitmap.h"
+#include "graphics/ImageCodec.h"
 
 #include "platform/graphics/TiffFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -204,6 +206,50 @@ inline std::string truncated(const std::string& source, const std::string& path,
     std::filesystem::copy_file(source, path, std::filesystem::copy_options::overwrite_existing);
     std::filesystem::resize_file(path, keep);
     return path;
+}
+
+// The movie with a cover picture (a PNG file) in its container, as a music or phone app writes one.
+inline std::string withCover(const std::string& source, const std::string& coverPNG,
+                             const std::string& path) {
+    EXPECT_TRUE(ffmpeg({"-i", source, "-i", coverPNG, "-map", "0", "-map", "1", "-c", "copy",
+                        "-disposition:v:1", "attached_pic", "-movflags", "+faststart", path}))
+        << "ffmpeg could not make " << path;
+    return path;
+}
+
+// An MPEG-4 movie whose index comes first (its cover with it) and whose media data is zeros: the container
+// reads, and not one frame decodes.
+inline std::string withMediaZeroed(const std::string& source, const std::string& path) {
+    std::string bytes;
+    {
+        std::ifstream in(source, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t at = 0;
+    while (at + 8 <= bytes.size()) {
+        std::uint64_t size = 0;
+        for (int i = 0; i < 4; ++i)
+            size = size << 8 | std::uint8_t(bytes[at + i]);
+        if (size < 8 || at + size > bytes.size()) size = bytes.size() - at;
+        if (bytes.compare(at + 4, 4, "mdat") == 0)
+            std::fill(bytes.begin() + std::ptrdiff_t(at + 8), bytes.begin() + std::ptrdiff_t(at + size),
+                      '\0');
+        at += size;
+    }
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+}
+
+// In the folder, beside the pattern: a green 64 x 48 cover picture (cover.png), the pattern with it
+// (covered.mp4), the same with every frame damaged (covered-damaged.mp4), and the pattern damaged with no
+// cover (damaged.mp4).
+inline void makeCoveredMovies(const std::string& pattern, const SuiteFolder& folder) {
+    graphics::Bitmap green(64, 48);
+    green.fill(0x00FF00FF);
+    graphics::writeImageData(folder.file("cover.png"), graphics::encodePNG(green));
+    withCover(pattern, folder.file("cover.png"), folder.file("covered.mp4"));
+    withMediaZeroed(folder.file("covered.mp4"), folder.file("covered-damaged.mp4"));
+    withMediaZeroed(pattern, folder.file("damaged.mp4"));
 }
 
 // Whether this process holds the file open: a movie being decoded is.

@@ -5,6 +5,7 @@
 // in an entry, then the blobs (strips).
 
 #include <graphics/Bitmap.h>
+#include <graphics/ImageCodec.h>
 
 #include <cstdint>
 #include <cstring>
@@ -273,13 +274,24 @@ inline std::vector<std::uint8_t> minimalDNG(int width, int height, int orientati
 }
 
 // A DNG as cameras write them: a small RGB preview in the first directory and the raw samples (as in
-// minimalDNG) in a sub-directory. The preview is a flat `previewColour` (RGBA).
+// minimalDNG) in a sub-directory. The preview is a flat `previewColour` (RGBA), stored as is or, with
+// `jpegPreview`, as a JPEG; `rawCompression` other than 1 marks the raw samples as packed in a way no
+// reader knows.
 inline std::vector<std::uint8_t> dngWithPreview(int previewWidth, int previewHeight,
-                                                std::uint32_t previewColour, int width, int height) {
+                                                std::uint32_t previewColour, int width, int height,
+                                                bool jpegPreview = false, std::uint32_t rawCompression = 1) {
     std::vector<std::uint8_t> preview;
-    for (int i = 0; i < previewWidth * previewHeight; ++i)
-        for (int shift : {24, 16, 8})
-            preview.push_back(std::uint8_t(previewColour >> shift));
+    if (jpegPreview) {
+        graphics::Bitmap flat(previewWidth, previewHeight);
+        for (int y = 0; y < previewHeight; ++y)
+            for (int x = 0; x < previewWidth; ++x)
+                flat.setRGBA(x, y, previewColour);
+        preview = graphics::encodeJPEG(flat, 0.95);
+    } else {
+        for (int i = 0; i < previewWidth * previewHeight; ++i)
+            for (int shift : {24, 16, 8})
+                preview.push_back(std::uint8_t(previewColour >> shift));
+    }
     std::vector<std::uint8_t> raw;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -291,8 +303,8 @@ inline std::vector<std::uint8_t> dngWithPreview(int previewWidth, int previewHei
         longs(256, {std::uint32_t(previewWidth)}),
         longs(257, {std::uint32_t(previewHeight)}),
         shorts(258, {8, 8, 8}),
-        shorts(259, {1}),
-        shorts(262, {2}),
+        shorts(259, {jpegPreview ? 7u : 1u}),
+        shorts(262, {jpegPreview ? 6u : 2u}),
         ascii(271, "Velloran"),
         ascii(272, "Test Camera"),
         pointerToBlob(273, 0),
@@ -313,7 +325,7 @@ inline std::vector<std::uint8_t> dngWithPreview(int previewWidth, int previewHei
         longs(256, {std::uint32_t(width)}),
         longs(257, {std::uint32_t(height)}),
         shorts(258, {16}),
-        shorts(259, {1}),
+        shorts(259, {rawCompression}),
         shorts(262, {32803}),
         pointerToBlob(273, 1),
         shorts(277, {1}),

@@ -1,4 +1,6 @@
+#include <graphics/ImageCodec.h>
 #include <graphics/ImageError.h>
+#include <graphics/VideoBuffer_p.h>
 #include <graphics/VideoDecoder.h>
 
 #include "platform/graphics/MovieFixtures.h"
@@ -14,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,6 +57,23 @@ protected:
         movie_fixtures::ffmpeg({"-f", "lavfi", "-i", "color=c=gray:s=4200x16:d=0.2", "-c:v", "libx264",
                                 "-preset", "ultrafast", "-pix_fmt", "yuv420p", at("wide.mp4")});
         std::ofstream(at("not-a-movie.mp4")) << "just some text, not a movie at all";
+        // The sizes at which frames are converted past the end of a buffer of their own size: a portrait
+        // phone movie, odd sides in 4:4:4 and 4:2:0, one pixel, a strip, and the portrait movie turned by
+        // its container.
+        auto sized = [](const std::string& size, const char* format, const char* codec,
+                        const std::string& path) {
+            movie_fixtures::ffmpeg({"-f", "lavfi", "-i",
+                                    // Made in RGB, which the source gives at any size, then converted.
+                                    "color=c=orange:s=" + size + ":r=10:d=0.2,format=rgb24,format=" + format,
+                                    "-c:v", codec, "-pix_fmt", format, path});
+        };
+        sized("1080x1440", "yuv420p", "libx264", at("portrait.mp4"));
+        sized("1081x1441", "yuv444p", "libx264", at("odd.mp4"));
+        sized("1081x1441", "yuv420p", "ffv1", at("odd-420.mkv"));
+        sized("1x1", "yuv444p", "libx264", at("dot.mp4"));
+        sized("8192x8", "yuv420p", "libx264", at("strip.mp4"));
+        movie_fixtures::remux(at("portrait.mp4"), at("portrait-turned.mov"), {"-metadata:s:v", "rotate=90"});
+        movie_fixtures::makeCoveredMovies(pattern, *movies);
     }
     static void TearDownTestSuite() { movies.reset(); }
     static std::string at(const std::string& name) { return movies->file(name); }
@@ -130,6 +151,42 @@ TEST_F(VideoDecoderTest, aMovieFramePastThePixelBudgetIsRefusedBeforeItIsDecoded
     }
 }
 
+// A movie whose frames cannot be decoded has its cover stand in for its thumbnail; a whole one shows its
+// frame even with a cover, and a damaged one without a cover has no thumbnail and says why.
+TEST_F(VideoDecoderTest, aMovieWhoseFramesCannotBeDecodedGivesItsCover) {
+    struct Case {
+        const char* movie;
+        enum { frame, cover, none } shows;
+    } const cases[] = {
+        {"covered.mp4", Case::frame},
+        {"covered-damaged.mp4", Case::cover},
+        {"damaged.mp4", Case::none},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        EXPECT_TRUE(graphics::movieHasVideo(at(c.movie)));
+        try {
+            auto bitmap = graphics::decodeVideoThumbnail(at(c.movie), 32);
+            ASSERT_NE(c.shows, Case::none) << "a thumbnail of nothing";
+            if (c.shows == Case::frame) {
+                EXPECT_EQ(movie_fixtures::patternMarks(graphics::Bitmap(bitmap)).red, "top left");
+            } else {
+                EXPECT_EQ(bitmap.width, 32);
+                EXPECT_EQ(bitmap.height, 24);
+                EXPECT_EQ(bitmap.rgba(16, 12), 0x00FF00FFu);
+            }
+        } catch (const ImageError& error) {
+            EXPECT_EQ(c.shows, Case::none) << error.what();
+            EXPECT_NE(std::string(error.what()).find(at(c.movie)), std::string::npos) << error.what();
+        }
+    }
+    auto cover = graphics::decodeVideoCover(at("covered.mp4"), 0);
+    EXPECT_EQ(cover.width, 64);
+    EXPECT_THROW(graphics::decodeVideoCover(at("pattern.mp4"), 0), ImageError);
+    EXPECT_FALSE(graphics::movieHasVideo(at("audio.m4a")));
+    EXPECT_FALSE(graphics::movieHasVideo(at("not-a-movie.mp4")));
+}
+
 TEST_F(VideoDecoderTest, refusesWhatHoldsNoVideoWithItsReason) {
     ASSERT_EQ(::mkfifo(at("fifo.mp4").c_str(), 0600), 0);
     struct Case {
@@ -187,6 +244,77 @@ TEST_F(VideoDecoderTest, givesFramesInTimeOrderAndSeeksToTheFrameShownAtATime) {
             ASSERT_TRUE(next);
             EXPECT_EQ(movie_fixtures::counterFrame(next->bitmap), seek.frame + 1);
         }
+    }
+}
+
+// Buffers that end where a page nobody may touch begins: a write past the end stops the program there.
+void* guardedBuffer(std::size_t size) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t span = (size + page - 1) / page * page;
+    void* base = ::mmap(nullptr, span + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (base == MAP_FAILED) return nullptr;
+    ::mprotect(static_cast<char*>(base) + span, page, PROT_NONE);
+    return static_cast<char*>(base) + (span - size);
+}
+
+void releaseGuardedBuffer(void* buffer, std::size_t size) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t span = (size + page - 1) / page * page;
+    ::munmap(static_cast<char*>(buffer) - (span - size), span + page);
+}
+
+constexpr graphics::VideoBufferAllocator kGuardedBuffers{guardedBuffer, releaseGuardedBuffer};
+
+struct GuardedBuffers {
+    GuardedBuffers() { graphics::setVideoBufferAllocator(&kGuardedBuffers); }
+    ~GuardedBuffers() { graphics::setVideoBufferAllocator(nullptr); }
+};
+
+// A portrait movie from a phone ended the program: the scaler wrote eight bytes past a buffer of the
+// bitmap's own size, since it writes to a row's alignment past its last pixel. Each frame at the sizes
+// that matter is converted in a child into buffers followed by a guard page, so that any write past the
+// end stops the child, not the suite.
+TEST_F(VideoDecoderTest, convertingAFrameWritesNothingPastTheBufferHandedToTheScaler) {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_DEATH(
+        {
+            char* buffer = static_cast<char*>(guardedBuffer(100));
+            buffer[99] = 1;
+            buffer[100] = 1;
+        },
+        "")
+        << "the guard page itself";
+    struct Case {
+        const char* movie;
+        int width, height;
+    } cases[] = {
+        {"portrait.mp4", 1080, 1440}, {"odd.mp4", 1081, 1441},
+        {"odd-420.mkv", 1081, 1441},  {"dot.mp4", 1, 1},
+        {"strip.mp4", 4096, 4},       {"portrait-turned.mov", 1440, 1080},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movie);
+        const std::string movie = at(c.movie);
+        EXPECT_EXIT(
+            {
+                GuardedBuffers guarded;
+                VideoDecoder decoder(movie, {});
+                int frames = 0;
+                bool sized = true;
+                while (auto frame = decoder.nextFrame()) {
+                    sized = sized && frame->bitmap.width == c.width && frame->bitmap.height == c.height;
+                    ++frames;
+                }
+                std::_Exit(frames > 0 && sized ? 0 : 3);
+            },
+            ::testing::ExitedWithCode(0), "");
+        // And with the buffers FFmpeg allocates itself, which a memory checker (CI runs these tests under
+        // valgrind) watches for writes past their end.
+        VideoDecoder decoder(movie, {});
+        auto frame = decoder.nextFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->bitmap.width, c.width);
+        EXPECT_EQ(frame->bitmap.height, c.height);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <foundation/RunLoop.h>
 
 #include <graphics/Bitmap.h>
+#include <graphics/FileIcon.h>
 #include <graphics/ImageCodec.h>
 
 #include "platform/foundation/TempFolder.h"
@@ -112,10 +113,12 @@ TEST_F(ImageManagerTest, answersOnceOnTheMainQueueUprightAndSizedByTheMode) {
     // Never past the picture's own size, and never past 4096.
     ASSERT_TRUE(huge->image);
     EXPECT_EQ(huge->image->pixelHeight(), 1200);
-    EXPECT_FALSE(video->image);
+    // A movie that is no movie shows the strip of film.
+    ASSERT_TRUE(video->image && video->image->bitmap());
+    EXPECT_EQ(*video->image->bitmap(), graphics::fileIcon(graphics::FileKind::movie, 50));
 }
 
-TEST_F(ImageManagerTest, aPictureTooLargeToDecodeInTimeGivesNoneAndSaysWhy) {
+TEST_F(ImageManagerTest, aPictureTooLargeToDecodeInTimeGivesThePhotoIconAndSaysWhy) {
     std::vector<std::string> logged;
     foundation::Log::setSink(
         [&](foundation::Log::Level, std::string_view line) { logged.emplace_back(line); });
@@ -124,7 +127,10 @@ TEST_F(ImageManagerTest, aPictureTooLargeToDecodeInTimeGivesNoneAndSaysWhy) {
     ASSERT_TRUE(foundation::RunLoop::main().settle(20));
     foundation::Log::setSink({});
     EXPECT_EQ(bomb->calls, 1);
-    EXPECT_FALSE(bomb->image);
+    ASSERT_TRUE(bomb->image && bomb->image->bitmap());
+    EXPECT_EQ(*bomb->image->bitmap(), graphics::fileIcon(graphics::FileKind::picture, 200));
+    EXPECT_NE(graphics::fileIcon(graphics::FileKind::picture, 200),
+              graphics::fileIcon(graphics::FileKind::movie, 200));
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_NE(logged[0].find("bomb.png"), std::string::npos) << logged[0];
     EXPECT_NE(logged[0].find("16000 x 16000 pixels, more than a preview decodes"), std::string::npos)
@@ -155,7 +161,7 @@ TEST_F(ImageManagerTest, cachingDecodesAheadAndStoppingEmptiesTheCache) {
     std::vector<Ref<Asset>> list = {assets.at("turned.jpg"), assets.at("flat.png"), assets.at("clip.mov")};
     manager->startCachingImages(list, {50, 50}, ImageContentMode::aspectFill, options);
     ASSERT_TRUE(foundation::RunLoop::main().settle(20));
-    EXPECT_EQ(manager->cachedImageCount(), 2u) << "videos have no picture to cache";
+    EXPECT_EQ(manager->cachedImageCount(), 2u) << "a movie with no picture caches no icon";
     int decodes = manager->counters().decodes;
 
     auto served =

@@ -6,10 +6,12 @@
 #include <foundation/RunLoop.h>
 
 #include <graphics/Bitmap.h>
+#include <graphics/FileIcon.h>
 #include <graphics/ImageCodec.h>
 
 #include "platform/foundation/TempFolder.h"
 #include "platform/graphics/MovieFixtures.h"
+#include "platform/graphics/PictureFixtures.h"
 #include "platform/graphics/TiffFixtures.h"
 
 #include <foundation/Log.h>
@@ -110,6 +112,41 @@ TEST_F(ThumbnailGeneratorTest, aPhotoComesDecodedFittedAndTurnedAsShownOnAWorker
         EXPECT_GT(bitmap->rgba(bitmap->width - 2, 50) >> 24, 0xC0u);
         EXPECT_LT(bitmap->rgba(10, 50) >> 24, 0x40u);
     }
+}
+
+// Every type the image source reads, chosen by its content: the quarters in their places, fitted.
+TEST_F(ThumbnailGeneratorTest, aThumbnailOfEveryPictureTypeShowsItUpright) {
+    for (const auto& fixture : picture_fixtures::shared().all()) {
+        SCOPED_TRACE(fixture.name);
+        auto answer = generate(request(fixture.path, 16, 2, representationTypes::thumbnail));
+        ASSERT_TRUE(answer.representation) << (answer.error ? answer.error->description() : "");
+        const auto* bitmap = answer.representation->cgImage().bitmap();
+        ASSERT_TRUE(bitmap);
+        EXPECT_EQ(bitmap->width, 32);
+        EXPECT_TRUE(picture_fixtures::showsQuarters(*bitmap));
+    }
+}
+
+// Each kind of file has its own icon: a photo, a strip of film, a sound wave, a page.
+TEST_F(ThumbnailGeneratorTest, theIconTellsTheKindOfFile) {
+    struct Case {
+        const char* name;
+        graphics::FileKind kind;
+    } const cases[] = {
+        {"photo.heic", graphics::FileKind::picture}, {"camera.CR3", graphics::FileKind::picture},
+        {"clip.mkv", graphics::FileKind::movie},     {"voice.m4a", graphics::FileKind::sound},
+        {"notes.txt", graphics::FileKind::document},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto path = folder.file(c.name);
+        graphics::writeImageData(path, std::vector<std::uint8_t>(64, 0));
+        auto icon = generate(request(path, 50, 2, representationTypes::icon));
+        ASSERT_TRUE(icon.representation);
+        EXPECT_EQ(*icon.representation->cgImage().bitmap(), graphics::fileIcon(c.kind, 100));
+    }
+    for (auto kind : {graphics::FileKind::movie, graphics::FileKind::sound, graphics::FileKind::document})
+        EXPECT_NE(graphics::fileIcon(kind, 100), graphics::fileIcon(graphics::FileKind::picture, 100));
 }
 
 TEST_F(ThumbnailGeneratorTest, previewsAreCappedAt4096Pixels) {

@@ -183,7 +183,8 @@ TEST(CatalogueTests, filteredChoicesDropRepeatedTitlesAndMarkers) {
         EXPECT_NE(choice.description, "invalid");
 }
 
-// The checked-in catalogue is what the generator makes from the installed engine; skipped
+// The checked-in catalogue and desktop type list are what the generator makes from the installed
+// engine, written beside the test's own files, never over the checked-in ones; skipped
 // where the engine is absent or another version (its tag list then differs on purpose).
 TEST(CatalogueTests, generatorReproducesTheCheckedInCatalogue) {
     std::filesystem::path source = VL_SOURCE_DIR;
@@ -210,14 +211,20 @@ TEST(CatalogueTests, generatorReproducesTheCheckedInCatalogue) {
     auto folder = std::filesystem::path(VL_TEST_TMP) / "tagwright-generator";
     std::filesystem::create_directories(folder);
     auto output = folder / "CatalogueData.inc";
+    auto mediaTypes = folder / "media-types.txt";
     std::string command = "python3 '" + (source / "tools/generate_tag_catalogue.py").string() +
-                          "' --output '" + output.string() + "' 2>/dev/null";
+                          "' --output '" + output.string() + "' --media-types '" + mediaTypes.string() +
+                          "' 2>/dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    std::ifstream a(checkedIn), b(output);
-    std::stringstream left, right;
-    left << a.rdbuf();
-    right << b.rdbuf();
-    EXPECT_TRUE(left.str() == right.str()) << "run tools/generate_tag_catalogue.py and review the difference";
+    for (const auto& [made, kept] :
+         {std::pair{output, checkedIn}, std::pair{mediaTypes, source / "host/desktop/media-types.txt"}}) {
+        std::ifstream a(kept), b(made);
+        std::stringstream left, right;
+        left << a.rdbuf();
+        right << b.rdbuf();
+        EXPECT_TRUE(left.str() == right.str())
+            << kept.filename() << ": run tools/generate_tag_catalogue.py and review the difference";
+    }
 }
 
 } // namespace catalogue_tests
