@@ -141,6 +141,7 @@ sub loadWriting {
     require Cwd;
     require Time::HiRes;
     require "$folder/SafeReplacement.pm";
+    require "$folder/InPlaceWrite.pm";
     require 'Image/ExifTool/Writer.pl';
     my $walk = \&Image::ExifTool::GetAddDirHash;
     {
@@ -169,6 +170,9 @@ my @readySteps = (
     sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
     sub { undef $warmWriter },
 );
+
+# Whether the writer is ready, as a new server tells its client.
+sub writerReady { return !@readySteps }
 
 sub readyStep {
     my $step = shift @readySteps;
@@ -293,8 +297,10 @@ sub startSpare {
     my $first = $with{readRequest}->($$spare[3]);
     my $pid = -1;
     if (defined $first) {
-        # Started at once, even before the writer is loaded here: a server that reads starts reading
-        # now, and each loads the writer while it is idle or at its first write.
+        # Every server started from this one has the writer ready, and whatever this one's reads have
+        # loaded (the makers' modules of the files it has read, their tables set up): readied here once,
+        # before the pool grows, rather than in each new server at its first write.
+        readyStep() while @readySteps;
         $pid = forkSibling(syscallNumber('clone', x86_64 => 56, aarch64 => 220));
         if ($pid == 0) {
             # Nothing of the other sets stays here, and this server's streams become the spare's.

@@ -8,7 +8,8 @@
 #
 # What the client sends, and what this server answers:
 #   {"op": "hello"}
-#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V, "pid": this process's id}
+#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V, "pid": this process's id,
+#           "writer": 1 once the writer is ready}
 #   {"op": "read", "binary": 0|1, "composite": 0|1, "unknown": 0|1, "files": [F, ...]}
 #       -> {"ok": 1, "files": [...]}, one entry a file in the order asked: {"tags": [[group, name, table,
 #          description, printed value, raw value when it differs], ...], "errors": [...], "warnings": [...]},
@@ -36,7 +37,8 @@
 # file of a read} and the server ends.
 #
 # A write never touches the photo until its new copy is whole: SafeReplacement.pm, beside this server and
-# loaded only to write, makes the copy and puts it in the photo's place. ServerPool.pm, beside it too,
+# loaded only to write, makes the copy and puts it in the photo's place; InPlaceWrite.pm, loaded with it,
+# makes the copy of a file read as it is whose new texts keep their length. ServerPool.pm, beside it too,
 # reads the server's command line, bounds its memory, ends it with its client, loads and readies the
 # writer, and starts the pool's other servers from this one.
 use strict;
@@ -158,9 +160,12 @@ sub outBytes {
     return $text;
 }
 
+# Base64 on one line, as the library's own encoder gives it with its line breaks removed; through the
+# C encoder, which a read of photos with large previews would otherwise wait on.
 sub base64 {
     my ($data) = @_;
-    return Image::ExifTool::XMP::EncodeBase64($data, 1);
+    require MIME::Base64;
+    return MIME::Base64::encode_base64($data, '');
 }
 
 # Binary data as the engine's command gives it: text when it is printable UTF-8, else base64.
@@ -392,13 +397,19 @@ sub messages {
 }
 
 # Writes the file's tags into a new copy, which takes the file's place once it is whole and the file has
-# not changed meanwhile. True when the file changed, false when there was nothing to change; dies with
-# the failure, the file untouched and the copy gone.
+# not changed meanwhile. A file that is as its client read it and whose new values only take the place of
+# texts of the same length is copied with those bytes changed (InPlaceWrite.pm); any other goes through the
+# library's writer. True when the file changed, false when there was nothing to change; dies with the
+# failure, the file untouched and the copy gone.
 sub writeContent {
-    my ($writer, $target, $origin, $warnings, $written) = @_;
+    my ($writer, $target, $origin, $warnings, $written, $asRead) = @_;
     return SafeReplacement::replace($target, $origin,
         write => sub {
             my ($output) = @_;
+            if ($asRead) {
+                my $result = InPlaceWrite::write($writer, $target, $output);
+                return ($result) if defined $result;
+            }
             my $result = $writer->WriteInfo($target, $output);
             return ($result, messages($writer, $warnings));
         },
@@ -517,7 +528,7 @@ sub writeOne {
 
     my @written = @origin;
     my $changed = $$accepted{content}
-        ? writeContent($$writers{content}, $target, \@origin, \@warnings, \@written) : 0;
+        ? writeContent($$writers{content}, $target, \@origin, \@warnings, \@written, defined $expected) : 0;
     if ($$accepted{entries}) {
         my $entries = $$writers{entries};
         my $result = $entries->WriteInfo($file);
@@ -593,7 +604,8 @@ sub opExport {
 
 my %operations = (
     hello  => sub { { ok => 1, server => 'ledgerine-engine', protocol => $protocol,
-                      version => "$Image::ExifTool::VERSION", pid => $$ } },
+                      version => "$Image::ExifTool::VERSION", pid => $$,
+                      writer => ServerPool::writerReady() ? 1 : 0 } },
     read   => \&opRead,
     write  => \&opWrite,
     export => sub { my ($request) = @_; within($$request{limit}, undef, sub { opExport($request) }) },

@@ -1,9 +1,13 @@
 #include "FileTags.h"
 #include "Fixtures.h"
 
+#include <ledgerine/engine/ChildProcess.h>
 #include <ledgerine/engine/EngineError.h>
+#include <ledgerine/engine/EngineHandoff.h>
 #include <ledgerine/engine/EngineOutputParser.h>
+#include <ledgerine/engine/EngineRequest.h>
 #include <ledgerine/engine/ExifToolEngine.h>
+#include <ledgerine/engine/PipedSpawn.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -808,6 +812,44 @@ TEST(ExifToolEngineStart, thePoolGrowsForABurstBehindRunningProcessesOnly) {
         burst(engine);
         EXPECT_EQ(engine.processIDs().size(), 1u) << "no sibling for a process that waits for a processor";
     }
+}
+
+// A server that the first one starts for the pool, once that one has read, has the writer ready from its
+// start: the first readies it once, before the pool grows, rather than each new server at its first write.
+TEST(ExifToolEngineStart, aServerStartedFromTheFirstHasTheWriterReadyFromItsStart) {
+    const fs::path folder = fixtures::freshFolder("engine-ready-writer");
+    const fs::path path = folder / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    std::string program = EngineHandoff::program, server = EngineHandoff::arguments().front();
+    std::string option = "--spare", count = "1";
+    char* argv[] = {program.data(), server.data(), option.data(), count.data(), nullptr};
+    pid_t pid = -1;
+    PipeEnds ends, spare;
+    ASSERT_EQ(spawnPiped(program.c_str(), argv, pid, ends, &spare, 1), 0);
+    ChildProcess first, second;
+    first.adopt(pid, ends);
+    second.adopt(-1, spare);
+    const auto deadline = [] { return ChildProcess::Clock::now() + std::chrono::seconds(20); };
+    const auto answer = [&](ChildProcess& process, const std::string& request) {
+        EXPECT_TRUE(process.writeInput(std::to_string(request.size()) + "\n" + request, deadline()));
+        std::string output, errors;
+        process.readUntil(
+            output, errors, 1u << 20, deadline(), [](const std::string& out, const std::string&) {
+                const size_t end = out.find('\n');
+                return end != std::string::npos && out.size() >= end + 1 + std::stoul(out.substr(0, end));
+            });
+        const size_t end = output.find('\n');
+        return end == std::string::npos ? nlohmann::json() : nlohmann::json::parse(output.substr(end + 1));
+    };
+    const nlohmann::json hello = answer(first, EngineRequest("hello").body());
+    ASSERT_EQ(hello.value("server", ""), "ledgerine-engine");
+    EXPECT_EQ(answer(first, EngineRequest::read({path}, {}, {10000})).value("ok", 0), 1);
+
+    const nlohmann::json started = answer(second, EngineRequest("hello").body());
+    ASSERT_EQ(started.value("server", ""), "ledgerine-engine");
+    EXPECT_NE(started.value("pid", 0), hello.value("pid", 0));
+    EXPECT_EQ(started.value("writer", 0), 1) << started.dump();
+    EXPECT_TRUE(second.identify(started.value("pid", 0)));
 }
 
 } // namespace exif_tool_engine_integration_tests
