@@ -136,8 +136,11 @@ bool ranOutOfMemory(const EngineError& error) {
 }
 
 EnginePool::Settings poolSettings(const ExifToolEngine::Options& options) {
-    return {options.program,      options.programArguments, std::max<size_t>(options.poolSize, 1),
-            options.startTimeout, options.growth,           options.processorTime};
+    EnginePool::Settings settings{
+        options.program,      options.programArguments, std::max<size_t>(options.poolSize, 1),
+        options.startTimeout, options.growth,           options.idleEnd};
+    settings.processorTime = options.processorTime;
+    return settings;
 }
 
 } // namespace

@@ -29,6 +29,9 @@
 #          warning and error, binary data as "base64:" text; a tag held twice in one place once
 #   {"op": "clean", "file": F}: removes what killed writes left beside the file
 #       -> {"ok": 1, "removed": N}
+#   {"op": "spares", "descriptors": [INPUT, ANSWERS, ERRORS, ...]}: more spare sets of streams, named by the
+#   client's descriptors (ServerPool.pm)
+#       -> {"ok": 1}
 # A request that fails is answered {"ok": 0, "kind": K, "message": M}. While a write advances, frames
 # {"progress": BYTES} come before its answer, so that a slow write is not taken for a hung one.
 #
@@ -611,6 +614,7 @@ my %operations = (
     export => sub { my ($request) = @_; within($$request{limit}, undef, sub { opExport($request) }) },
     list   => sub { my ($request) = @_; within($$request{limit}, undef, sub { opList($request) }) },
     clean  => \&opClean,
+    spares => sub { ServerPool::addSpares($_[0]{descriptors}) },
 );
 
 # A failed request's answer: the failure's kind and its words, which say what happened but not where.
