@@ -275,6 +275,21 @@ sub identity {
     return @info ? join(':', @info[0, 1, 7, 9]) : '';
 }
 
+# A found tag's groups of families 0 and 1, as the library's GetGroup gives them; which works out the tag's
+# other families too each time, at a cost that shows in a read of a camera's hundreds of tags.
+sub placesOf {
+    my ($exifTool, $key) = @_;
+    # (This asks for family 0 only, which the library answers at once, once it has filled in the tag's
+    # default groups.)
+    my $family0 = $exifTool->GetGroup($key, 0);
+    my $family1 = (($$exifTool{TAG_INFO}{$key} || {})->{Groups} || {})->{1} // '';
+    my $extra = $$exifTool{TAG_EXTRA}{$key};
+    if ($extra and $$extra{G1}) {
+        $family1 = $$extra{G1} =~ /^\+(.*)/ ? "$family1$1" : $$extra{G1};
+    }
+    return ($family0, $family1);
+}
+
 sub readOne {
     my ($file, $request) = @_;
     my $failure = fileFailure($file);
@@ -295,15 +310,16 @@ sub readOne {
 
     my (@tags, @errors, @warnings, %first);
     for my $key ($reader->GetFoundTags('File')) {
-        my $group = $reader->GetGroup($key, 1) || 'Unknown';
+        my ($family0, $group) = placesOf($reader, $key);
+        $group ||= 'Unknown';
         # Derived tags are left out unless asked for; the thumbnail and preview images, built the same
         # way, belong to the place that holds them.
-        next if !$$request{composite} and ($group eq 'Composite' or $reader->GetGroup($key, 0) eq 'Composite');
+        next if !$$request{composite} and ($group eq 'Composite' or $family0 eq 'Composite');
         # Both forms at once: the stored value is converted once, then printed from it.
         my ($numeric, $value) = $reader->GetValue($key, 'Both');
         next unless defined $value;
+        my $name = Image::ExifTool::GetTagName($key);
         if ($group eq 'ExifTool') {
-            my $name = Image::ExifTool::GetTagName($key);
             push @errors, outBytes($value) if $name eq 'Error';
             push @warnings, outBytes($value) if $name eq 'Warning';
             next;
@@ -312,7 +328,7 @@ sub readOne {
         next if ref $value and $binary and $$reader{TAG_INFO}{$key}{Protected};
         my $printed = valueOut($value, $binary);
         next unless defined $printed;
-        my @entry = ($group, Image::ExifTool::GetTagName($key), $reader->GetTableName($key) || '',
+        my @entry = ($group, $name, $reader->GetTableName($key) || '',
             outBytes($reader->GetDescription($key) // ''), $printed);
         unless (ref $value eq 'SCALAR') {
             if (defined $numeric and ref $numeric ne 'SCALAR') {
