@@ -833,17 +833,26 @@ nlohmann::json answerOf(ChildProcess& process, const std::string& request) {
     return end == std::string::npos ? nlohmann::json() : nlohmann::json::parse(output.substr(end + 1));
 }
 
-// The server started with `spares` spare sets of streams, those given in `ends`.
+// The server, started with the spare sets of streams `spares` gives it, if any.
 void startServer(ChildProcess& server, std::vector<PipeEnds>& spares) {
     std::string program = EngineHandoff::program, script = EngineHandoff::arguments().front();
     std::string option = "--spare", count = std::to_string(spares.size());
-    char* argv[] = {program.data(), script.data(), option.data(), count.data(), nullptr};
+    std::vector<char*> argv{program.data(), script.data()};
+    if (!spares.empty()) argv.insert(argv.end(), {option.data(), count.data()});
+    argv.push_back(nullptr);
     pid_t pid = -1;
     PipeEnds ends;
-    ASSERT_EQ(spawnPiped(program.c_str(), spares.empty() ? argv : argv, pid, ends, spares.data(),
-                         static_cast<int>(spares.size())),
-              0);
+    ASSERT_EQ(
+        spawnPiped(program.c_str(), argv.data(), pid, ends, spares.data(), static_cast<int>(spares.size())),
+        0);
     server.adopt(pid, ends);
+}
+
+// A plain JPEG in a fresh folder of that name.
+fs::path plainPhotoIn(const std::string& folder) {
+    const fs::path path = fixtures::freshFolder(folder) / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    return path;
 }
 
 // Waits, within a bound, for the process to end; false when it has not.
@@ -857,9 +866,7 @@ bool endsWithin(int processHandle, std::chrono::milliseconds bound) {
 // A server that the first one starts for the pool, once that one has read, has the writer ready from its
 // start: the first readies it once, before the pool grows, rather than each new server at its first write.
 TEST(ExifToolEngineStart, aServerStartedFromTheFirstHasTheWriterReadyFromItsStart) {
-    const fs::path folder = fixtures::freshFolder("engine-ready-writer");
-    const fs::path path = folder / "a.jpg";
-    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    const fs::path path = plainPhotoIn("engine-ready-writer");
     ChildProcess first, second;
     std::vector<PipeEnds> spares(1);
     startServer(first, spares);
@@ -914,9 +921,7 @@ TEST(ExifToolEngineStart, theFirstServerTakesNewSpareStreamsAndStartsTheOthersOn
 // The processes beyond the first end after a while without a request; the pool grows again for the next
 // burst, with processes the first server starts from itself, which is kept.
 TEST(ExifToolEngineStart, theProcessesBeyondTheFirstEndAfterAWhileIdleAndThePoolGrowsAgain) {
-    const fs::path folder = fixtures::freshFolder("engine-idle-end");
-    const fs::path path = folder / "a.jpg";
-    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    const fs::path path = plainPhotoIn("engine-idle-end");
     ExifToolEngine::Options options;
     options.poolSize = 3;
     options.growth.after = std::chrono::milliseconds(1);
