@@ -136,11 +136,9 @@ bool ranOutOfMemory(const EngineError& error) {
 }
 
 EnginePool::Settings poolSettings(const ExifToolEngine::Options& options) {
-    EnginePool::Settings settings{
-        options.program,      options.programArguments, std::max<size_t>(options.poolSize, 1),
-        options.startTimeout, options.growth,           options.idleEnd};
-    settings.processorTime = options.processorTime;
-    return settings;
+    return {options.program,      options.programArguments, std::max<size_t>(options.poolSize, 1),
+            options.startTimeout, options.growth,           options.idleEnd,
+            options.processorTime};
 }
 
 } // namespace
