@@ -8,7 +8,8 @@
 #     as a user choosing the shift does, and times the shift itself, from Apply to the last file written
 #     (its processor time that of this process and of the engine's processes over that span).
 # Each ratio is the median of the pair-by-pair ratios ours / exiftool's over RUNS runs, beside their range:
-# below 1 is less time than exiftool. CPUS (say 0,1) holds all three commands to those processors, as `taskset -c` does.
+# below 1 is less time than exiftool. PHOTOS=camera takes 12 MP photos tagged as a camera tags them
+# (bench/camera/camera_photos.sh) instead of small ones. CPUS (say 0,1) holds all three commands to those processors, as `taskset -c` does.
 #   bench/ledgerine/date_shift.sh [BUILD_DIR] [COUNT] [RUNS] [WAIT]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -23,7 +24,11 @@ pin=()
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$bench" make "$work/source" "$count" > /dev/null
+if [ "${PHOTOS:-}" = camera ]; then
+    bash "$root/bench/camera/camera_photos.sh" "$work/source" "$count"
+else
+    "$bench" make "$work/source" "$count" > /dev/null
+fi
 
 timed() {  # "wall cpu" seconds of one whole run, its output thrown away; fails when the run does
     "${pin[@]}" /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" > /dev/null 2>&1
@@ -60,5 +65,5 @@ printf '%-44s %8s %8s %12s %12s %12s %12s\n' 'ours, open and shift, whole proces
 printf '%-44s %8s %8s %12s %12s %12s %12s\n' 'ours, after Apply with the photos open' "$(column 1 "${apply[@]}")" \
     "$(column 2 "${apply[@]}")" "$(printf '%s\n' "${raw[@]}" | median)" "$(printf '%s\n' "${rac[@]}" | median)" \
     "$(printf '%s\n' "${raw[@]}" | spread)" "$(printf '%s\n' "${rac[@]}" | spread)"
-printf '%d runs, %d files, %s, load %s at the start, %s at the end\n' "$runs" "$count" "$cores" "$load" \
+printf '%d runs, %d %sfiles, %s, load %s at the start, %s at the end\n' "$runs" "$count" "${PHOTOS:+$PHOTOS }" "$cores" "$load" \
     "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -3,7 +3,8 @@
 # against one `exiftool -j -G1 -a DIR` over the same folder, in turns, and prints the processor time
 # (user + system, all processes) beside the wall time of each, with the machine's cores and load. Each
 # ratio is the median of the pair-by-pair ratios ours / exiftool's over RUNS runs, beside their range: below
-# 1 is less time than exiftool. CPUS (say 0,1) holds both commands to those processors, as `taskset -c` does.
+# 1 is less time than exiftool. PHOTOS=camera takes 12 MP photos tagged as a camera tags them
+# (bench/camera/camera_photos.sh) instead of small ones. CPUS (say 0,1) holds both commands to those processors, as `taskset -c` does.
 #   bench/ledgerine/import_folder.sh [BUILD_DIR] [COUNT] [RUNS]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -17,7 +18,11 @@ pin=()
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$bench" make "$work/photos" "$count" > /dev/null
+if [ "${PHOTOS:-}" = camera ]; then
+    bash "$root/bench/camera/camera_photos.sh" "$work/photos" "$count"
+else
+    "$bench" make "$work/photos" "$count" > /dev/null
+fi
 
 timed() {  # "wall cpu" seconds of one whole run, its output thrown away; fails when the run does
     "${pin[@]}" /usr/bin/time -f '%e %U %S' -o "$work/time" "$@" > /dev/null 2>&1
@@ -43,5 +48,5 @@ printf '%-36s %8s %8s\n' 'exiftool -j -G1 -a DIR' "$(column 1 "${tool[@]}")" "$(
 printf '%-36s %8s %8s %12s %12s %12s %12s\n' 'ours, the import, whole process' "$(column 1 "${ours[@]}")" \
     "$(column 2 "${ours[@]}")" "$(printf '%s\n' "${rw[@]}" | median)" "$(printf '%s\n' "${rc[@]}" | median)" \
     "$(printf '%s\n' "${rw[@]}" | spread)" "$(printf '%s\n' "${rc[@]}" | spread)"
-printf '%d runs, %d files, %s, load %s at the start, %s at the end\n' "$runs" "$count" "$cores" "$load" \
+printf '%d runs, %d %sfiles, %s, load %s at the start, %s at the end\n' "$runs" "$count" "${PHOTOS:+$PHOTOS }" "$cores" "$load" \
     "$(cut -d' ' -f1-3 /proc/loadavg)"

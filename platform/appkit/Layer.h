@@ -5,6 +5,7 @@
 #include <foundation/Object.h>
 
 #include <graphics/Color.h>
+#include <graphics/Forward.h>
 #include <graphics/Geometry.h>
 #include <graphics/Image.h>
 

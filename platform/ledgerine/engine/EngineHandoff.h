@@ -25,9 +25,11 @@ inline constexpr char pendingName[] = "VELLORAN_ENGINE_PENDING";
 // engine's server, run by the system's Perl.
 inline constexpr char program[] = "perl";
 inline constexpr char serverName[] = "engine-server.pl";
-// The modules the server loads from beside itself: to write, and at its start for its life and its pool;
-// a folder without both holds no whole server.
+// The modules the server loads from beside itself: to write (the safe replacement of a file, and the write
+// of texts in place), and at its start for its life and its pool; a folder without them all holds no whole
+// server.
 inline constexpr char safeReplacementName[] = "SafeReplacement.pm";
+inline constexpr char inPlaceWriteName[] = "InPlaceWrite.pm";
 inline constexpr char serverPoolName[] = "ServerPool.pm";
 
 // The server script: beside the running program, in the install's data folder (share/velloran) once

@@ -33,6 +33,7 @@ bool join(char* path, size_t size, const char* folder, const char* rest) {
 bool serverIn(char* path, size_t size, const char* folder) {
     char module[PATH_MAX];
     return join(module, sizeof module, folder, safeReplacementName) &&
+           join(module, sizeof module, folder, inPlaceWriteName) &&
            join(module, sizeof module, folder, serverPoolName) && join(path, size, folder, serverName);
 }
 

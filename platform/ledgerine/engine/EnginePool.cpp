@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 #include <utility>
 
 namespace ledgerine {
@@ -104,6 +106,7 @@ EnginePool::Lease::Lease(EnginePool& pool, AnyWorker) : m_pool(pool) {
 EnginePool::Lease::~Lease() {
     {
         std::lock_guard lock(m_pool.m_mutex);
+        m_worker->lastUsed = Clock::now();
         m_worker->live = m_worker->process.isRunning();
         m_worker->ready = m_worker->ready && m_worker->live;
         if (m_worker->spare) {
@@ -152,6 +155,8 @@ EnginePool::EnginePool(Settings settings, Conversation& conversation)
         m_workers.push_back(std::make_unique<Worker>());
         m_idleWorkers.push_back(m_workers.back().get());
     }
+    if (m_settings.size > 1 && m_settings.idleEnd.count() > 0)
+        m_idleEnder = std::thread([this] { endIdleProcesses(); });
 }
 
 std::chrono::nanoseconds EnginePool::runningProcessorTime() const {
@@ -172,6 +177,12 @@ std::chrono::nanoseconds EnginePool::runningProcessorTime() const {
 }
 
 EnginePool::~EnginePool() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_idleEnderWake.notify_all();
+    if (m_idleEnder.joinable()) m_idleEnder.join();
     for (const PipeEnds& ends : m_spares)
         closeEnds(ends);
     // No request runs now, and between requests a process holds nothing unfinished (a write is complete
@@ -229,6 +240,7 @@ void EnginePool::startFirst(Worker& worker) {
         for (const PipeEnds& old : m_spares)
             closeEnds(old);
         m_spares = std::move(more);
+        m_sparesServer = &worker;
     }
     sendHello(worker);
 }
@@ -252,6 +264,7 @@ bool EnginePool::adoptHandedOver(Worker& worker) {
     {
         // Its spares start the pool's others; those the pool has no room for are closed.
         std::lock_guard lock(m_mutex);
+        m_sparesServer = &worker;
         for (PipeEnds& spare : handed->spares) {
             if (m_spares.size() + 1 < m_settings.size) {
                 m_spares.push_back(spare);
@@ -336,6 +349,95 @@ void EnginePool::awaitStart(Worker& worker) {
                                       {"the server is not a process of this program"}));
     worker.pooled = false;
     worker.version = answer.version;
+}
+
+void EnginePool::endIdleProcesses() {
+    std::unique_lock lock(m_mutex);
+    const std::chrono::milliseconds idleEnd = m_settings.idleEnd;
+    while (!m_ending) {
+        m_idleEnderWake.wait_for(lock, std::max(idleEnd / 2, std::chrono::milliseconds(10)));
+        if (m_ending) break;
+        // Those idle long enough, and the first server, which takes their place among the spares, when it
+        // is idle too; taken from the idle list, so that no request gets them meanwhile.
+        const Clock::time_point now = Clock::now();
+        Worker* first = nullptr;
+        std::vector<Worker*> ending;
+        for (auto found = m_idleWorkers.begin(); found != m_idleWorkers.end(); ++found) {
+            Worker* worker = *found;
+            if (worker == m_sparesServer && worker->live && worker->ready)
+                first = worker;
+            else if (worker != m_sparesServer && worker->live && worker->ready &&
+                     now - worker->lastUsed >= idleEnd)
+                ending.push_back(worker);
+        }
+        const bool firstRuns = m_sparesServer && m_sparesServer->live && m_sparesServer->process.isRunning();
+        if (ending.empty() || (firstRuns && !first)) continue;
+        std::erase_if(m_idleWorkers, [&](Worker* worker) {
+            return worker == first || std::find(ending.begin(), ending.end(), worker) != ending.end();
+        });
+        lock.unlock();
+        std::vector<PipeEnds> spares;
+        if (first) spares = newSpares(*first, ending.size());
+        // Without new spares for it, a process beyond the first would start anew: those idle are kept.
+        const bool end = !first || spares.size() == ending.size();
+        if (end) {
+            for (Worker* worker : ending) {
+                worker->process.stop(Clock::now() + std::chrono::seconds(2));
+                worker->publish();
+            }
+        }
+        lock.lock();
+        m_spares.insert(m_spares.end(), spares.begin(), spares.end());
+        for (Worker* worker : ending) {
+            worker->live = worker->process.isRunning();
+            worker->ready = worker->ready && worker->live;
+            worker->lastUsed = Clock::now();
+            m_idleWorkers.push_back(worker);
+        }
+        if (first) {
+            first->live = first->process.isRunning();
+            first->ready = first->ready && first->live;
+            m_idleWorkers.push_back(first);
+        }
+        lock.unlock();
+        m_idle.notify_all();
+        lock.lock();
+    }
+}
+
+std::vector<PipeEnds> EnginePool::newSpares(Worker& first, size_t count) {
+    // This side's ends, and the first server's, which it opens as its parent's and which are closed here
+    // once it has answered.
+    std::vector<PipeEnds> ours;
+    std::vector<long long> theirs;
+    bool made = true;
+    for (size_t index = 0; index < count && made; ++index) {
+        int input[2] = {-1, -1}, output[2] = {-1, -1}, errors[2] = {-1, -1};
+        made = ::pipe2(input, O_CLOEXEC) == 0 && ::pipe2(output, O_CLOEXEC) == 0 &&
+               ::pipe2(errors, O_CLOEXEC) == 0;
+        for (const int fd : {input[0], output[1], errors[1]})
+            if (fd >= 0) theirs.push_back(fd);
+        ours.push_back({input[1], output[0], errors[0]});
+    }
+    bool taken = false;
+    if (made) {
+        try {
+            const Clock::time_point deadline = Clock::now() + m_settings.startTimeout;
+            m_conversation.send(first, EngineRequest("spares").numbers("descriptors", theirs).body(), {},
+                                deadline);
+            taken = m_conversation.receive(first, {}, deadline, m_settings.startTimeout).ok;
+        } catch (const EngineError&) {
+            // A server that fails here has been ended; the next request starts it anew.
+        }
+    }
+    for (const long long fd : theirs)
+        ::close(static_cast<int>(fd));
+    if (!taken) {
+        for (const PipeEnds& ends : ours)
+            closeEnds(ends);
+        ours.clear();
+    }
+    return ours;
 }
 
 void EnginePool::ensureLaunched(Worker& worker) {

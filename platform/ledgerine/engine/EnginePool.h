@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 namespace ledgerine {
@@ -29,7 +30,10 @@ class EngineError;
 // than from nothing. Processes started together (warmUp()) are one server that starts the others from
 // itself at once. The first process may be the one the launcher handed over (EngineHandoff), adopted with
 // its spare streams and the answers it already has on their way. A process proves that it is the
-// engine's server by its start check, which the pool has the conversation send and read.
+// engine's server by its start check, which the pool has the conversation send and read. A process other
+// than the first that has served no request for a while (idleEnd) ends; the first is given new spare
+// streams in its place first, so that the pool can grow again with processes started from it, which has
+// the writer ready and has loaded what its reads needed, rather than with processes that load it all anew.
 class EnginePool {
 public:
     using Clock = ChildProcess::Clock;
@@ -41,6 +45,8 @@ public:
         size_t size{1};
         std::chrono::milliseconds startTimeout{std::chrono::seconds(20)};
         PoolGrowth growth{};
+        // How long a process beyond the first may go without a request before it ends; zero: never.
+        std::chrono::milliseconds idleEnd{std::chrono::seconds(30)};
         // The processor time a process has used; the kernel's count when not given.
         std::function<std::chrono::nanoseconds(pid_t)> processorTime;
     };
@@ -65,6 +71,8 @@ public:
         bool ready{false};
         // The first server's spare streams this worker's process is to start on, given with its lease.
         std::optional<PipeEnds> spare;
+        // When its last request ended (guarded by the pool's lock).
+        Clock::time_point lastUsed{};
 
         void publish() { publishedPID = process.isRunning() ? process.pid() : -1; }
     };
@@ -150,6 +158,11 @@ private:
     void sendHello(Worker& worker);
     // Ends the process that did not start and says why, as the engine's start failure.
     [[noreturn]] void failStart(Worker& worker, const EngineError& error);
+    // Ends the processes beyond the first that have been idle for idleEnd, until the pool ends.
+    void endIdleProcesses();
+    // `count` new sets of spare streams that the first server has taken, this side's ends of them; none
+    // when it could not take them.
+    std::vector<PipeEnds> newSpares(Worker& first, size_t count);
 
     Settings m_settings;
     Conversation& m_conversation;
@@ -161,6 +174,12 @@ private:
     std::vector<PipeEnds> m_spares;
     // A request took a new process for the pool, which is starting.
     bool m_growing{false};
+    // The worker whose process holds the spare streams, from which the others start.
+    Worker* m_sparesServer{nullptr};
+    // Ends idle processes; woken early when the pool ends.
+    std::thread m_idleEnder;
+    std::condition_variable m_idleEnderWake;
+    bool m_ending{false};
 };
 
 } // namespace ledgerine

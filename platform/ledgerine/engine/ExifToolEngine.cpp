@@ -137,7 +137,8 @@ bool ranOutOfMemory(const EngineError& error) {
 
 EnginePool::Settings poolSettings(const ExifToolEngine::Options& options) {
     return {options.program,      options.programArguments, std::max<size_t>(options.poolSize, 1),
-            options.startTimeout, options.growth,           options.processorTime};
+            options.startTimeout, options.growth,           options.idleEnd,
+            options.processorTime};
 }
 
 } // namespace

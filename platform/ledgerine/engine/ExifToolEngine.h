@@ -53,6 +53,8 @@ public:
         size_t maximumOutputBytes{256u << 20};
         // When a request that waits for a busy process gets a new one (see PoolGrowth).
         PoolGrowth growth{};
+        // How long a process of the pool beyond the first may go without a request before it ends.
+        std::chrono::milliseconds idleEnd{std::chrono::seconds(30)};
         // The processor time a process of the pool has used; the kernel's count when not given.
         std::function<std::chrono::nanoseconds(pid_t)> processorTime;
         // Called with the process id once a request has been handed to a process (for diagnostics and

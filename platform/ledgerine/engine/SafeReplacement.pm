@@ -100,8 +100,8 @@ sub syscallsLoaded {
     return 1 if %syscalls;
     require Config;
     my %known = (
-        x86_64 => { listxattr => 194, getxattr => 191, fsetxattr => 190, fgetxattr => 193 },
-        aarch64 => { listxattr => 11, getxattr => 8, fsetxattr => 7, fgetxattr => 10 },
+        x86_64 => { listxattr => 194, getxattr => 191, fsetxattr => 190, fgetxattr => 193, copy_file_range => 326 },
+        aarch64 => { listxattr => 11, getxattr => 8, fsetxattr => 7, fgetxattr => 10, copy_file_range => 285 },
     );
     my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
     if ($machine and $known{$machine}) {
@@ -109,6 +109,7 @@ sub syscallsLoaded {
     } elsif (eval { package main; require 'syscall.ph'; 1 }) {
         no strict 'refs';
         %syscalls = map { $_ => &{"main::SYS_$_"}() } qw(listxattr getxattr fsetxattr fgetxattr);
+        $syscalls{copy_file_range} = eval { &{"main::SYS_copy_file_range"}() };
     }
     return %syscalls ? 1 : 0;
 }
@@ -305,6 +306,34 @@ sub SEEK {
     my $at = sysseek($$self{handle}, $position, $whence) or return 0;
     $$self{position} = $at + 0;
     return 1;
+}
+
+# Copies what is left of `input` (read with sysread so far) to the copy: in the kernel, without the bytes
+# coming through this process, where the system can; else through the buffer. False when it fails.
+sub copyRest {
+    my ($self, $input) = @_;
+    $self->flush or return 0;
+    my $call = $syscalls{copy_file_range};
+    while (defined $call) {
+        my $count = syscall($call, fileno($input), 0, fileno($$self{handle}), 0, 1 << 23, 0);
+        if ($count < 0) {
+            next if $!{EINTR};
+            # Another file system for the copy, or a kernel without the call: nothing was copied.
+            last if $!{EXDEV} or $!{ENOSYS} or $!{EINVAL} or $!{EOPNOTSUPP};
+            $$self{error} = "$!";
+            return 0;
+        }
+        return 1 if $count == 0;
+        $$self{position} += $count;
+        $$self{progress}->($$self{position});
+    }
+    while (1) {
+        my $count = sysread($input, my $chunk, 1 << 20);
+        next if !defined $count and $!{EINTR};
+        return 0 unless defined $count;
+        return $self->flush unless $count;
+        $self->PRINT($chunk) or return 0;
+    }
 }
 
 sub flush {

@@ -141,6 +141,7 @@ sub loadWriting {
     require Cwd;
     require Time::HiRes;
     require "$folder/SafeReplacement.pm";
+    require "$folder/InPlaceWrite.pm";
     require 'Image/ExifTool/Writer.pl';
     my $walk = \&Image::ExifTool::GetAddDirHash;
     {
@@ -169,6 +170,9 @@ my @readySteps = (
     sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
     sub { undef $warmWriter },
 );
+
+# Whether the writer is ready, as a new server tells its client.
+sub writerReady { return !@readySteps }
 
 sub readyStep {
     my $step = shift @readySteps;
@@ -286,6 +290,42 @@ sub takeSpares {
     }
 }
 
+# "spares": more sets of streams for the pool's others, once those the client gave at the start are used
+# (their servers ended after a while idle): each is three descriptors of the client, this server's parent,
+# which holds them open for it (the input's end to read, the answers' and errors' ends to write), opened
+# through /proc. Kept as the command line's spares are; all or none.
+sub addSpares {
+    my ($descriptors) = @_;
+    die { kind => 'request', message => 'no sets of streams' }
+        unless ref $descriptors eq 'ARRAY' and @$descriptors and @$descriptors % 3 == 0 and @$descriptors <= 48
+        and !grep { !defined or ref or !/^\d{1,9}\z/ } @$descriptors;
+    require Fcntl;
+    require POSIX;
+    my ($client, @taken) = (getppid());
+    for my $index (0 .. $#$descriptors) {
+        my $reading = $index % 3 == 0;
+        my $handle;
+        my $opened = sysopen($handle, "/proc/$client/fd/$$descriptors[$index]",
+            ($reading ? Fcntl::O_RDONLY() : Fcntl::O_WRONLY()) | Fcntl::O_NONBLOCK());
+        # Opened without waiting for the other end, then made to block as the command line's spares do.
+        my $flags = $opened && -p $handle ? fcntl($handle, Fcntl::F_GETFL(), 0) : undef;
+        my $descriptor = defined $flags && fcntl($handle, Fcntl::F_SETFL(), $flags & ~Fcntl::O_NONBLOCK())
+            ? POSIX::dup(fileno($handle)) : undef;
+        my $error = "$!";
+        close($handle) if $opened;
+        unless (defined $descriptor) {
+            POSIX::close($_) for @taken;
+            return { ok => 0, kind => 'unreadable', message => "the client's streams could not be taken: $error" };
+        }
+        push @taken, $descriptor;
+    }
+    while (my @slot = splice(@taken, 0, 3)) {
+        open(my $in, '<&=', $slot[0]) or die "a spare set of streams is missing: $!\n";
+        push @spares, [@slot, $in];
+    }
+    return { ok => 1 };
+}
+
 # Gives the spare's first request to a server started from this one for it, or closes an unused spare.
 sub startSpare {
     my ($spare, %with) = @_;
@@ -293,8 +333,10 @@ sub startSpare {
     my $first = $with{readRequest}->($$spare[3]);
     my $pid = -1;
     if (defined $first) {
-        # Started at once, even before the writer is loaded here: a server that reads starts reading
-        # now, and each loads the writer while it is idle or at its first write.
+        # Every server started from this one has the writer ready, and whatever this one's reads have
+        # loaded (the makers' modules of the files it has read, their tables set up): readied here once,
+        # before the pool grows, rather than in each new server at its first write.
+        readyStep() while @readySteps;
         $pid = forkSibling(syscallNumber('clone', x86_64 => 56, aarch64 => 220));
         if ($pid == 0) {
             # Nothing of the other sets stays here, and this server's streams become the spare's.

@@ -8,7 +8,8 @@
 #
 # What the client sends, and what this server answers:
 #   {"op": "hello"}
-#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V, "pid": this process's id}
+#       -> {"ok": 1, "server": "ledgerine-engine", "protocol": P, "version": V, "pid": this process's id,
+#           "writer": 1 once the writer is ready}
 #   {"op": "read", "binary": 0|1, "composite": 0|1, "unknown": 0|1, "files": [F, ...]}
 #       -> {"ok": 1, "files": [...]}, one entry a file in the order asked: {"tags": [[group, name, table,
 #          description, printed value, raw value when it differs], ...], "errors": [...], "warnings": [...]},
@@ -28,6 +29,9 @@
 #          warning and error, binary data as "base64:" text; a tag held twice in one place once
 #   {"op": "clean", "file": F}: removes what killed writes left beside the file
 #       -> {"ok": 1, "removed": N}
+#   {"op": "spares", "descriptors": [INPUT, ANSWERS, ERRORS, ...]}: more spare sets of streams, named by the
+#   client's descriptors (ServerPool.pm)
+#       -> {"ok": 1}
 # A request that fails is answered {"ok": 0, "kind": K, "message": M}. While a write advances, frames
 # {"progress": BYTES} come before its answer, so that a slow write is not taken for a hung one.
 #
@@ -36,7 +40,8 @@
 # file of a read} and the server ends.
 #
 # A write never touches the photo until its new copy is whole: SafeReplacement.pm, beside this server and
-# loaded only to write, makes the copy and puts it in the photo's place. ServerPool.pm, beside it too,
+# loaded only to write, makes the copy and puts it in the photo's place; InPlaceWrite.pm, loaded with it,
+# makes the copy of a file read as it is whose new texts keep their length. ServerPool.pm, beside it too,
 # reads the server's command line, bounds its memory, ends it with its client, loads and readies the
 # writer, and starts the pool's other servers from this one.
 use strict;
@@ -158,9 +163,12 @@ sub outBytes {
     return $text;
 }
 
+# Base64 on one line, as the library's own encoder gives it with its line breaks removed; through the
+# C encoder, which a read of photos with large previews would otherwise wait on.
 sub base64 {
     my ($data) = @_;
-    return Image::ExifTool::XMP::EncodeBase64($data, 1);
+    require MIME::Base64;
+    return MIME::Base64::encode_base64($data, '');
 }
 
 # Binary data as the engine's command gives it: text when it is printable UTF-8, else base64.
@@ -267,6 +275,21 @@ sub identity {
     return @info ? join(':', @info[0, 1, 7, 9]) : '';
 }
 
+# A found tag's groups of families 0 and 1, as the library's GetGroup gives them; which works out the tag's
+# other families too each time, at a cost that shows in a read of a camera's hundreds of tags.
+sub placesOf {
+    my ($exifTool, $key) = @_;
+    # (This asks for family 0 only, which the library answers at once, once it has filled in the tag's
+    # default groups.)
+    my $family0 = $exifTool->GetGroup($key, 0);
+    my $family1 = (($$exifTool{TAG_INFO}{$key} || {})->{Groups} || {})->{1} // '';
+    my $extra = $$exifTool{TAG_EXTRA}{$key};
+    if ($extra and $$extra{G1}) {
+        $family1 = $$extra{G1} =~ /^\+(.*)/ ? "$family1$1" : $$extra{G1};
+    }
+    return ($family0, $family1);
+}
+
 sub readOne {
     my ($file, $request) = @_;
     my $failure = fileFailure($file);
@@ -287,15 +310,16 @@ sub readOne {
 
     my (@tags, @errors, @warnings, %first);
     for my $key ($reader->GetFoundTags('File')) {
-        my $group = $reader->GetGroup($key, 1) || 'Unknown';
+        my ($family0, $group) = placesOf($reader, $key);
+        $group ||= 'Unknown';
         # Derived tags are left out unless asked for; the thumbnail and preview images, built the same
         # way, belong to the place that holds them.
-        next if !$$request{composite} and ($group eq 'Composite' or $reader->GetGroup($key, 0) eq 'Composite');
+        next if !$$request{composite} and ($group eq 'Composite' or $family0 eq 'Composite');
         # Both forms at once: the stored value is converted once, then printed from it.
         my ($numeric, $value) = $reader->GetValue($key, 'Both');
         next unless defined $value;
+        my $name = Image::ExifTool::GetTagName($key);
         if ($group eq 'ExifTool') {
-            my $name = Image::ExifTool::GetTagName($key);
             push @errors, outBytes($value) if $name eq 'Error';
             push @warnings, outBytes($value) if $name eq 'Warning';
             next;
@@ -304,7 +328,7 @@ sub readOne {
         next if ref $value and $binary and $$reader{TAG_INFO}{$key}{Protected};
         my $printed = valueOut($value, $binary);
         next unless defined $printed;
-        my @entry = ($group, Image::ExifTool::GetTagName($key), $reader->GetTableName($key) || '',
+        my @entry = ($group, $name, $reader->GetTableName($key) || '',
             outBytes($reader->GetDescription($key) // ''), $printed);
         unless (ref $value eq 'SCALAR') {
             if (defined $numeric and ref $numeric ne 'SCALAR') {
@@ -392,13 +416,19 @@ sub messages {
 }
 
 # Writes the file's tags into a new copy, which takes the file's place once it is whole and the file has
-# not changed meanwhile. True when the file changed, false when there was nothing to change; dies with
-# the failure, the file untouched and the copy gone.
+# not changed meanwhile. A file that is as its client read it and whose new values only take the place of
+# texts of the same length is copied with those bytes changed (InPlaceWrite.pm); any other goes through the
+# library's writer. True when the file changed, false when there was nothing to change; dies with the
+# failure, the file untouched and the copy gone.
 sub writeContent {
-    my ($writer, $target, $origin, $warnings, $written) = @_;
+    my ($writer, $target, $origin, $warnings, $written, $asRead) = @_;
     return SafeReplacement::replace($target, $origin,
         write => sub {
             my ($output) = @_;
+            if ($asRead) {
+                my $result = InPlaceWrite::write($writer, $target, $output);
+                return ($result) if defined $result;
+            }
             my $result = $writer->WriteInfo($target, $output);
             return ($result, messages($writer, $warnings));
         },
@@ -517,7 +547,7 @@ sub writeOne {
 
     my @written = @origin;
     my $changed = $$accepted{content}
-        ? writeContent($$writers{content}, $target, \@origin, \@warnings, \@written) : 0;
+        ? writeContent($$writers{content}, $target, \@origin, \@warnings, \@written, defined $expected) : 0;
     if ($$accepted{entries}) {
         my $entries = $$writers{entries};
         my $result = $entries->WriteInfo($file);
@@ -593,12 +623,14 @@ sub opExport {
 
 my %operations = (
     hello  => sub { { ok => 1, server => 'ledgerine-engine', protocol => $protocol,
-                      version => "$Image::ExifTool::VERSION", pid => $$ } },
+                      version => "$Image::ExifTool::VERSION", pid => $$,
+                      writer => ServerPool::writerReady() ? 1 : 0 } },
     read   => \&opRead,
     write  => \&opWrite,
     export => sub { my ($request) = @_; within($$request{limit}, undef, sub { opExport($request) }) },
     list   => sub { my ($request) = @_; within($$request{limit}, undef, sub { opList($request) }) },
     clean  => \&opClean,
+    spares => sub { ServerPool::addSpares($_[0]{descriptors}) },
 );
 
 # A failed request's answer: the failure's kind and its words, which say what happened but not where.

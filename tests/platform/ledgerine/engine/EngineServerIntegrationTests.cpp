@@ -315,6 +315,30 @@ TEST_F(EngineServerOracle, readsWhatTheEnginesCommandPrintsForEveryKindOfFile) {
     EXPECT_EQ(tagIn(engine().read(structures), "IFD0:Artist").display.text, "bad \uFFFD\uFFFD text");
 }
 
+// A binary value reads as the command's own "base64:" text, byte for byte and on one line (a line break
+// would make the text decode to no image), whatever its length does to the encoder's groups of three bytes
+// and its lines of 45.
+TEST_F(EngineServerOracle, aBinaryValueIsTheCommandsBase64OnOneLineAtEveryLength) {
+    for (const size_t length : {287u, 288u, 289u, 314u, 315u, 316u, 360u, 361u, 4000u, 60000u}) {
+        SCOPED_TRACE(length);
+        std::string thumbnail(fixtures::bytes(fixtures::jpeg8x8));
+        for (size_t index = thumbnail.size(); index < length; ++index)
+            thumbnail.push_back(static_cast<char>(index * 37 % 256));
+        const fs::path path =
+            file("binary-" + std::to_string(length) + ".jpg", fixtures::bytes(fixtures::jpeg8x8));
+        ASSERT_TRUE(
+            engine()
+                .write(path, {TagAssignment::set("IFD1", "ThumbnailImage", "base64:" + base64(thumbnail))})
+                .changed);
+        const std::string read = tagIn(engine().read(path), "IFD1:ThumbnailImage").raw.text;
+        const json oracle = oracleJSON(command({"-j", "-b", "-IFD1:ThumbnailImage", path.string()}));
+        ASSERT_TRUE(oracle.is_array() && oracle.size() == 1);
+        EXPECT_EQ(read, oracle[0].at("ThumbnailImage").get<std::string>());
+        EXPECT_EQ(read, "base64:" + base64(thumbnail));
+        EXPECT_EQ(read.find('\n'), std::string::npos);
+    }
+}
+
 TEST_F(EngineServerOracle, keepsEachCopyOfATagWithThePlaceItWasReadFrom) {
     // The thumbnail's directory and a second IPTC block repeat tags of the main ones: every copy is
     // kept, the main copy first, and each further one names its own place.

@@ -187,8 +187,8 @@ TEST_F(EngineServerWrites, refusesFilesItMayNotWriteWhateverTheClientChecked) {
     fs::permissions(server, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     const fs::path source = fs::path(EngineHandoff::arguments().front()).parent_path();
-    for (const char* name :
-         {EngineHandoff::serverName, EngineHandoff::safeReplacementName, EngineHandoff::serverPoolName}) {
+    for (const char* name : {EngineHandoff::serverName, EngineHandoff::safeReplacementName,
+                             EngineHandoff::inPlaceWriteName, EngineHandoff::serverPoolName}) {
         fs::copy_file(source / name, server / name);
         fs::permissions(server / name, fs::perms::owner_read | fs::perms::owner_write |
                                            fs::perms::group_read | fs::perms::others_read);
@@ -364,6 +364,160 @@ TEST_F(EngineServerWrites, aServerWithoutItsWritingModuleReadsAndSaysWhyItCannot
     EXPECT_NE(joined(error.details()).find(EngineHandoff::safeReplacementName), std::string::npos)
         << error.what();
     EXPECT_EQ(artist(m_photo), "Ann");
+}
+
+} // namespace engine_server_writes_integration_tests
+
+namespace engine_server_writes_integration_tests {
+
+namespace {
+
+// The tags of a read with the file's own entries left out (its name and its times move with every copy).
+std::vector<EngineTag> storedTags(const FileMetadata& metadata) {
+    std::vector<EngineTag> tags;
+    for (const EngineTag& tag : metadata.tags) {
+        if (tag.group != "System") tags.push_back(tag);
+    }
+    return tags;
+}
+
+// Where the two files' bytes differ.
+std::vector<size_t> differingBytes(const std::string& one, const std::string& other) {
+    std::vector<size_t> at;
+    for (size_t index = 0; index < std::min(one.size(), other.size()); ++index) {
+        if (one[index] != other[index]) at.push_back(index);
+    }
+    return at;
+}
+
+} // namespace
+
+// A file written as it was read, whose new values are EXIF texts of the same length (as a shift of its dates
+// is), is written by changing those texts where they lie; whatever the write asks, the file then reads as
+// the library's writer would have made it, and a file another program saved since the read is still
+// refused.
+TEST_F(EngineServerWrites, aFileWrittenAsItWasReadReadsAsTheLibrarysWriterWouldHaveMadeIt) {
+    const auto date = [](std::string group, std::string name, std::string value) {
+        return TagAssignment::set(std::move(group), std::move(name), std::move(value));
+    };
+    const std::vector<TagAssignment> camera{
+        TagAssignment::set("IFD0", "Make", "Cam"),
+        TagAssignment::set("IFD0", "Artist", "Ann Example"),
+        date("IFD0", "ModifyDate", "2021:06:06 09:00:00"),
+        date("ExifIFD", "DateTimeOriginal", "2021:06:05 14:03:02"),
+        date("ExifIFD", "CreateDate", "2021:06:05 14:03:02"),
+        TagAssignment::set("ExifIFD", "ExposureTime", "1/250"),
+        TagAssignment::set("GPS", "GPSLatitude", "48.8584", TagAssignment::Form::raw),
+        TagAssignment::set("GPS", "GPSLatitudeRef", "N", TagAssignment::Form::raw),
+        TagAssignment::set("GPS", "GPSDateStamp", "2021:06:05", TagAssignment::Form::raw),
+        TagAssignment::set("IPTC", "City", "Paris"),
+        TagAssignment::set("XMP-xmp", "CreateDate", "2021:06:05 14:03:02"),
+    };
+    const struct {
+        const char* what;
+        std::vector<TagAssignment> assignments;
+        bool changed;
+        // Only the texts written differ from the file before, at their own places.
+        bool inPlace;
+    } rows[] = {
+        {"a shift of its three dates",
+         {date("EXIF", "DateTimeOriginal", "2021:06:05 15:03:02"),
+          date("EXIF", "CreateDate", "2021:06:05 15:03:02"),
+          date("EXIF", "ModifyDate", "2021:06:06 10:00:00")},
+         true,
+         true},
+        {"a date given as it is stored",
+         {TagAssignment::set("ExifIFD", "CreateDate", "2022:01:02 03:04:05", TagAssignment::Form::raw)},
+         true,
+         true},
+        {"a name of the same length", {TagAssignment::set("IFD0", "Artist", "Bob Example")}, true, true},
+        {"a name longer than the one it holds",
+         {TagAssignment::set("IFD0", "Artist", "Ann Examples")},
+         true,
+         false},
+        {"the date it holds", {date("ExifIFD", "DateTimeOriginal", "2021:06:05 14:03:02")}, true, false},
+        {"a date and a name of another length",
+         {date("ExifIFD", "DateTimeOriginal", "2021:06:05 15:03:02"),
+          TagAssignment::set("IFD0", "Artist", "Bo")},
+         true,
+         false},
+        {"a name of the same length in another script",
+         {TagAssignment::set("IFD0", "Artist", "\xc3\x81nn Exampl")},
+         true,
+         false},
+        {"a date with a time zone",
+         {date("ExifIFD", "DateTimeOriginal", "2021:06:05 15:03:02+02:00")},
+         true,
+         false},
+        {"a date removed", {TagAssignment::remove("ExifIFD", "CreateDate")}, true, false},
+        {"a date of XMP beside one of EXIF",
+         {date("ExifIFD", "DateTimeOriginal", "2021:06:05 15:03:02"),
+          date("XMP-xmp", "CreateDate", "2021:06:05 15:03:02")},
+         true,
+         false},
+        {"a date of GPS",
+         {TagAssignment::set("GPS", "GPSDateStamp", "2021:06:06", TagAssignment::Form::raw)},
+         true,
+         false},
+    };
+    const fs::path made = m_folder / "camera.jpg";
+    fixtures::writeFile(made, fixtures::bytes(fixtures::jpeg8x8));
+    engine().write(made, camera);
+    const std::string before = fixtures::readFile(made);
+    int index = 0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const fs::path asRead = m_folder / ("read-" + std::to_string(index) + ".jpg");
+        const fs::path byLibrary = m_folder / ("library-" + std::to_string(index++) + ".jpg");
+        fixtures::writeFile(asRead, before);
+        fixtures::writeFile(byLibrary, before);
+        const FileMetadata read = engine().read(asRead);
+        ASSERT_FALSE(read.identity.empty());
+
+        const WriteResult inPlace = engine().write(asRead, row.assignments, read.identity);
+        const WriteResult library = engine().write(byLibrary, row.assignments);
+        EXPECT_EQ(inPlace.changed, row.changed);
+        EXPECT_EQ(library.changed, row.changed);
+        EXPECT_EQ(inPlace.warnings, library.warnings);
+        EXPECT_EQ(storedTags(engine().read(asRead)), storedTags(engine().read(byLibrary)));
+        if (row.inPlace) {
+            // Every byte that differs is one of a written text's.
+            const std::string after = fixtures::readFile(asRead);
+            ASSERT_EQ(after.size(), before.size());
+            const std::vector<size_t> changed = differingBytes(before, after);
+            EXPECT_FALSE(changed.empty());
+            const auto withinAText = [&](size_t at) {
+                for (const TagAssignment& assignment : row.assignments) {
+                    const std::string& text = assignment.value->text;
+                    for (size_t start = at + 1 > text.size() ? at + 1 - text.size() : 0; start <= at;
+                         ++start) {
+                        if (after.compare(start, text.size(), text) == 0) return true;
+                    }
+                }
+                return false;
+            };
+            for (const size_t at : changed) {
+                const bool inAText = withinAText(at);
+                EXPECT_TRUE(inAText) << "byte " << at << " changed outside the texts written";
+            }
+        } else {
+            EXPECT_EQ(fixtures::readFile(asRead), fixtures::readFile(byLibrary));
+        }
+    }
+
+    // Another program saves the file after the read, a date changed and nothing moved: the read's identity
+    // no longer names it, and the write leaves that program's save as it is.
+    const fs::path saved = m_folder / "saved.jpg";
+    fixtures::writeFile(saved, before);
+    const FileMetadata read = engine().read(saved);
+    engine().write(saved, {date("ExifIFD", "DateTimeOriginal", "2030:01:01 00:00:00")});
+    const std::string theirs = fixtures::readFile(saved);
+    ASSERT_EQ(theirs.size(), before.size());
+    const EngineError error = failureOf([&] {
+        engine().write(saved, {date("ExifIFD", "DateTimeOriginal", "2021:06:05 15:03:02")}, read.identity);
+    });
+    EXPECT_EQ(error.code(), EngineError::Code::writeFailed);
+    EXPECT_EQ(fixtures::readFile(saved), theirs);
 }
 
 } // namespace engine_server_writes_integration_tests

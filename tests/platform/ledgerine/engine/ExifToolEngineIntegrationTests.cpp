@@ -1,9 +1,13 @@
 #include "FileTags.h"
 #include "Fixtures.h"
 
+#include <ledgerine/engine/ChildProcess.h>
 #include <ledgerine/engine/EngineError.h>
+#include <ledgerine/engine/EngineHandoff.h>
 #include <ledgerine/engine/EngineOutputParser.h>
+#include <ledgerine/engine/EngineRequest.h>
 #include <ledgerine/engine/ExifToolEngine.h>
+#include <ledgerine/engine/PipedSpawn.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -11,8 +15,12 @@
 #include <algorithm>
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <future>
+#include <map>
+#include <poll.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -808,6 +816,152 @@ TEST(ExifToolEngineStart, thePoolGrowsForABurstBehindRunningProcessesOnly) {
         burst(engine);
         EXPECT_EQ(engine.processIDs().size(), 1u) << "no sibling for a process that waits for a processor";
     }
+}
+
+namespace {
+
+// One request to a server process and its answer, framed.
+nlohmann::json answerOf(ChildProcess& process, const std::string& request) {
+    const auto deadline = ChildProcess::Clock::now() + std::chrono::seconds(20);
+    EXPECT_TRUE(process.writeInput(std::to_string(request.size()) + "\n" + request, deadline));
+    std::string output, errors;
+    process.readUntil(output, errors, 1u << 20, deadline, [](const std::string& out, const std::string&) {
+        const size_t end = out.find('\n');
+        return end != std::string::npos && out.size() >= end + 1 + std::stoul(out.substr(0, end));
+    });
+    const size_t end = output.find('\n');
+    return end == std::string::npos ? nlohmann::json() : nlohmann::json::parse(output.substr(end + 1));
+}
+
+// The server, started with the spare sets of streams `spares` gives it, if any.
+void startServer(ChildProcess& server, std::vector<PipeEnds>& spares) {
+    std::string program = EngineHandoff::program, script = EngineHandoff::arguments().front();
+    std::string option = "--spare", count = std::to_string(spares.size());
+    std::vector<char*> argv{program.data(), script.data()};
+    if (!spares.empty()) argv.insert(argv.end(), {option.data(), count.data()});
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    PipeEnds ends;
+    ASSERT_EQ(
+        spawnPiped(program.c_str(), argv.data(), pid, ends, spares.data(), static_cast<int>(spares.size())),
+        0);
+    server.adopt(pid, ends);
+}
+
+// A plain JPEG in a fresh folder of that name.
+fs::path plainPhotoIn(const std::string& folder) {
+    const fs::path path = fixtures::freshFolder(folder) / "a.jpg";
+    fixtures::writeFile(path, fixtures::bytes(fixtures::jpeg8x8));
+    return path;
+}
+
+// Waits, within a bound, for the process to end; false when it has not.
+bool endsWithin(int processHandle, std::chrono::milliseconds bound) {
+    pollfd entry{processHandle, POLLIN, 0};
+    return ::poll(&entry, 1, static_cast<int>(bound.count())) == 1;
+}
+
+} // namespace
+
+// A server that the first one starts for the pool, once that one has read, has the writer ready from its
+// start: the first readies it once, before the pool grows, rather than each new server at its first write.
+TEST(ExifToolEngineStart, aServerStartedFromTheFirstHasTheWriterReadyFromItsStart) {
+    const fs::path path = plainPhotoIn("engine-ready-writer");
+    ChildProcess first, second;
+    std::vector<PipeEnds> spares(1);
+    startServer(first, spares);
+    second.adopt(-1, spares.front());
+    const nlohmann::json hello = answerOf(first, EngineRequest("hello").body());
+    ASSERT_EQ(hello.value("server", ""), "ledgerine-engine");
+    EXPECT_EQ(answerOf(first, EngineRequest::read({path}, {}, {10000})).value("ok", 0), 1);
+
+    const nlohmann::json started = answerOf(second, EngineRequest("hello").body());
+    ASSERT_EQ(started.value("server", ""), "ledgerine-engine");
+    EXPECT_NE(started.value("pid", 0), hello.value("pid", 0));
+    EXPECT_EQ(started.value("writer", 0), 1) << started.dump();
+    EXPECT_TRUE(second.identify(started.value("pid", 0)));
+}
+
+// Once its spare streams are used, the first server takes new ones that its client holds open for it, and
+// starts a server from itself on each as on those it had at its start; what it cannot take it refuses,
+// and it goes on serving.
+TEST(ExifToolEngineStart, theFirstServerTakesNewSpareStreamsAndStartsTheOthersOnThem) {
+    ChildProcess first;
+    std::vector<PipeEnds> none;
+    startServer(first, none);
+    ASSERT_EQ(answerOf(first, EngineRequest("hello").body()).value("server", ""), "ledgerine-engine");
+
+    int input[2], output[2], errors[2];
+    ASSERT_EQ(::pipe2(input, O_CLOEXEC) | ::pipe2(output, O_CLOEXEC) | ::pipe2(errors, O_CLOEXEC), 0);
+    const int notOpen = 1000;
+    for (const std::vector<long long>& refused :
+         std::vector<std::vector<long long>>{{input[0], output[1]}, {input[0], output[1], notOpen}}) {
+        const nlohmann::json answer =
+            answerOf(first, EngineRequest("spares").numbers("descriptors", refused).body());
+        EXPECT_EQ(answer.value("ok", 1), 0) << answer.dump();
+    }
+    EXPECT_EQ(
+        answerOf(first,
+                 EngineRequest("spares").numbers("descriptors", {input[0], output[1], errors[1]}).body())
+            .value("ok", 0),
+        1);
+    for (const int fd : {input[0], output[1], errors[1]})
+        ::close(fd);
+    ChildProcess second;
+    second.adopt(-1, {input[1], output[0], errors[0]});
+    const nlohmann::json started = answerOf(second, EngineRequest("hello").body());
+    ASSERT_EQ(started.value("server", ""), "ledgerine-engine");
+    EXPECT_TRUE(second.identify(started.value("pid", 0))) << "a child of this program";
+    EXPECT_EQ(started.value("writer", 0), 1);
+    EXPECT_EQ(answerOf(second, EngineRequest("hello").body()).value("pid", 0), started.value("pid", 0))
+        << "it serves its own requests";
+    EXPECT_EQ(answerOf(first, EngineRequest("hello").body()).value("server", ""), "ledgerine-engine");
+}
+
+// The processes beyond the first end after a while without a request; the pool grows again for the next
+// burst, with processes the first server starts from itself, which is kept.
+TEST(ExifToolEngineStart, theProcessesBeyondTheFirstEndAfterAWhileIdleAndThePoolGrowsAgain) {
+    const fs::path path = plainPhotoIn("engine-idle-end");
+    ExifToolEngine::Options options;
+    options.poolSize = 3;
+    options.growth.after = std::chrono::milliseconds(1);
+    options.processorTime = [](pid_t) { return std::chrono::steady_clock::now().time_since_epoch(); };
+    options.idleEnd = std::chrono::milliseconds(300);
+    ExifToolEngine engine(options);
+    engine.prepare(1);
+    const std::vector<pid_t> first = engine.processIDs();
+    ASSERT_EQ(first.size(), 1u);
+    // Each process beyond the first, watched from when it shows: one ended before it could be watched has
+    // ended too.
+    std::map<pid_t, int> watched;
+    const auto grow = [&] {
+        for (int round = 0; round < 40 && engine.processIDs().size() < 3; ++round) {
+            std::vector<std::future<void>> reads;
+            for (int index = 0; index < 24; ++index)
+                reads.push_back(std::async(
+                    std::launch::async, [&] { EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG"); }));
+            for (auto& read : reads)
+                read.get();
+            for (const pid_t pid : engine.processIDs())
+                if (pid != first.front() && !watched.contains(pid))
+                    watched[pid] = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+        }
+        return engine.processIDs();
+    };
+    for (int generation = 0; generation < 2; ++generation) {
+        SCOPED_TRACE(generation);
+        const std::vector<pid_t> all = grow();
+        ASSERT_EQ(all.size(), 3u);
+        EXPECT_NE(std::find(all.begin(), all.end(), first.front()), all.end()) << "the first server is kept";
+        for (auto& [pid, handle] : watched) {
+            if (handle < 0) continue;
+            EXPECT_TRUE(endsWithin(handle, std::chrono::seconds(20))) << pid << " did not end while idle";
+            ::close(handle);
+            handle = -1;
+        }
+    }
+    EXPECT_GE(watched.size(), 4u) << "each generation had processes of its own";
+    EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }
 
 } // namespace exif_tool_engine_integration_tests
