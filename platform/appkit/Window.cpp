@@ -612,6 +612,7 @@ void Window::beginSheet(const Ref<Window>& sheet, SheetCompletion completion) {
 
 void Window::attachSheet(const Ref<Window>& sheet, SheetCompletion completion) {
     if (auto d = windowDelegate()) d->windowWillBeginSheet(*this);
+    post(willBeginSheetNotification);
     m_attachedSheet = sheet;
     m_sheetCompletion = std::move(completion);
     sheet->m_sheetParent = weakSelf<Window>();
@@ -632,6 +633,7 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
     sheet->orderOut();
     if (isVisible()) makeKeyWindow();
     if (auto d = windowDelegate()) d->windowDidEndSheet(*this);
+    post(didEndSheetNotification);
     if (completion) completion(returnCode);
     if (!m_attachedSheet && !m_queuedSheets.empty()) {
         auto next = std::move(m_queuedSheets.front());

@@ -92,6 +92,8 @@ public:
     static inline const std::string didEndLiveResizeNotification{"NSWindowDidEndLiveResizeNotification"};
     static inline const std::string didEnterFullScreenNotification{"NSWindowDidEnterFullScreenNotification"};
     static inline const std::string didExitFullScreenNotification{"NSWindowDidExitFullScreenNotification"};
+    static inline const std::string willBeginSheetNotification{"NSWindowWillBeginSheetNotification"};
+    static inline const std::string didEndSheetNotification{"NSWindowDidEndSheetNotification"};
 
     static void registerProperties(PropertyTable& table);
     static void registerOutlets(OutletTable& table);
