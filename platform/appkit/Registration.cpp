@@ -11,6 +11,7 @@
 #include <appkit/InterfaceRegistry.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/OverflowRowView.h>
 #include <appkit/Panel.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/Popover.h>
@@ -20,6 +21,7 @@
 #include <appkit/ScrollView.h>
 #include <appkit/SearchField.h>
 #include <appkit/SegmentedControl.h>
+#include <appkit/SidePaneView.h>
 #include <appkit/Slider.h>
 #include <appkit/SplitView.h>
 #include <appkit/StackView.h>
@@ -57,6 +59,8 @@ void registerClasses() {
     InterfaceRegistry::registerClass<ScrollView>();
     InterfaceRegistry::registerClass<StackView>();
     InterfaceRegistry::registerClass<SplitView>();
+    InterfaceRegistry::registerClass<SidePaneView>();
+    InterfaceRegistry::registerClass<OverflowRowView>();
     InterfaceRegistry::registerClass<Box>();
     InterfaceRegistry::registerClass<VisualEffectView>();
     InterfaceRegistry::registerClass<Button>();

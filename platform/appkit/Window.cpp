@@ -35,7 +35,8 @@ using graphics::Size;
 
 Window::Window() = default;
 
-Window::Window(const Rect& contentRect, WindowStyleMask style) : m_styleMask(style), m_frame(contentRect) {}
+Window::Window(const Rect& contentRect, WindowStyleMask style)
+    : m_styleMask(style), m_frame(contentRect), m_restorableFrame(contentRect) {}
 
 void Window::didInit() {
     Responder::didInit();
@@ -176,6 +177,7 @@ void Window::setFrame(const Rect& frame, bool) {
     Size old = m_frame.size;
     bool moved = m_frame != frame;
     m_frame = frame;
+    if (m_placement == WindowPlacement::normal && !isFullScreen()) m_restorableFrame = frame;
     if (m_contentView) m_contentView->setFrame(Rect({0, 0}, frame.size));
     if (old != frame.size) {
         if (m_contentView) m_contentView->layoutSubtreeIfNeeded();
@@ -240,7 +242,7 @@ void Window::setContentViewController(const Ref<ViewController>& controller) {
     if (controller) {
         auto view = controller->view();
         auto size = view->frame().size;
-        if (!size.isEmpty()) m_frame.size = size;
+        if (!size.isEmpty()) m_frame.size = m_restorableFrame.size = size;
         setContentView(view);
         if (m_visible) controller->noteAppear();
     }

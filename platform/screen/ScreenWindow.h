@@ -52,6 +52,8 @@ public:
 
     // The drawing area's top-left corner on the screen (root coordinates, y down); none before it maps.
     std::optional<graphics::Point> screenOrigin() const;
+    // The monitor the window is on, or opens on.
+    appkit::ScreenArea screenArea() const;
     // A rectangle of the base coordinates in the drawing area's coordinates.
     graphics::Rect toWidget(const graphics::Rect& baseRect) const;
     bool isMapped() const;
@@ -60,12 +62,18 @@ public:
 private:
     void build(GtkWidget* container);
     void applyGeometry();
+    // The window's size and least size fit the work area of its monitor with the window manager's frame;
+    // once shown, a window the window manager placed partly outside its work area moves in.
+    enum class Fitting { beforeShowing, shown };
+    void fitWorkArea(Fitting fitting);
+    GtkWidget* parentToplevel() const;
     double displayHeight() const;
 
     static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onConfigure(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onMapped(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static void onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static void onPopoverClosed(GtkPopover*, gpointer self);
 
@@ -91,6 +99,10 @@ private:
     bool m_placed{false};
     // A sheet waiting for its parent to be placed before it shows.
     bool m_showsOncePlaced{false};
+    // The most the window's own pixels may take on its monitor: its work area without the frame.
+    std::optional<graphics::Size> m_room;
+    bool m_fittedShown{false};
+    unsigned m_settleChecks{0};
 };
 
 } // namespace screen

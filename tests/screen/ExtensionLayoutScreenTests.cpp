@@ -99,7 +99,7 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
         EXPECT_LE(facts->framedSize.width, 1366);
         EXPECT_LE(facts->framedSize.height, 768);
         ASSERT_TRUE(facts->minSize);
-        EXPECT_EQ(*facts->minSize, (graphics::Size{880, 584})) << "the extension's least size and the bar";
+        EXPECT_EQ(*facts->minSize, (graphics::Size{880, 544})) << "the extension's least size and the bar";
         EXPECT_EQ(faultsOf(dump->windowAt("window")), "") << "at its own size";
         checkArrangement(*dump, "its own size");
         screentest::writeScreenPicture(display, frame, folder + "/own.png");
@@ -185,7 +185,7 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
     EXPECT_LE(facts->framedSize.width, 2732);
     EXPECT_LE(facts->framedSize.height, 1536);
     ASSERT_TRUE(facts->minSize);
-    EXPECT_EQ(*facts->minSize, (graphics::Size{1760, 1168}));
+    EXPECT_EQ(*facts->minSize, (graphics::Size{1760, 1088}));
     EXPECT_EQ(faultsOf(dump->windowAt("window")), "") << "at its own size";
     screentest::writeScreenPicture(
         display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2, frame.height() * 2},
@@ -193,7 +193,7 @@ TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole
     ASSERT_TRUE(display.resizeWindowAt(centre, int(facts->minSize->width), int(facts->minSize->height)));
     auto resized = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
         const auto* window = later.window("window");
-        return window && ScreenDump::frame(*window).size == graphics::Size{880, 584};
+        return window && ScreenDump::frame(*window).size == graphics::Size{880, 544};
     });
     ASSERT_TRUE(resized) << "the window did not take its least size\n" << program.log();
     EXPECT_EQ(faultsOf(resized->windowAt("window")), "") << "at its least size";

@@ -207,6 +207,30 @@ TEST_F(ViewGeometry, aTitleThatDoesNotFitIsCutAndSetsTheLeastSize) {
     EXPECT_FALSE(field->cutsTitle());
 }
 
+TEST_F(ViewGeometry, aWindowKeepsTheFrameAPersonGaveItApartFromOnesTheDesktopImposed) {
+    // Regression: the size a maximise or a tiling window manager gave was kept as the person's, and
+    // opened the next window larger than the screen.
+    auto window = make<Window>(Rect(0, 0, 800, 500), windowStyle::standard);
+    EXPECT_EQ(window->restorableFrame(), Rect(0, 0, 800, 500));
+    window->setFrame(Rect(0, 0, 900, 600));
+    EXPECT_EQ(window->restorableFrame(), Rect(0, 0, 900, 600)) << "dragged by the person";
+    struct Case {
+        WindowPlacement placement;
+        Rect imposed;
+    } cases[] = {{WindowPlacement::zoomed, {0, 0, 1920, 1160}},
+                 {WindowPlacement::tiled, {0, 0, 636, 1033}},
+                 {WindowPlacement::fullScreen, {0, 0, 1920, 1200}}};
+    for (const auto& each : cases) {
+        window->setPlacement(each.placement);
+        EXPECT_EQ(window->isZoomed(), each.placement == WindowPlacement::zoomed);
+        window->setFrame(each.imposed);
+        EXPECT_EQ(window->frame(), each.imposed);
+        EXPECT_EQ(window->restorableFrame(), Rect(0, 0, 900, 600)) << static_cast<int>(each.placement);
+        window->setPlacement(WindowPlacement::normal);
+        window->setFrame(Rect(0, 0, 900, 600));
+    }
+}
+
 TEST_F(ViewGeometry, pinsToTheSuperviewAreResolvedOnLayout) {
     auto parent = make<View>(Rect(0, 0, 200, 100));
     auto filled = make<View>();
