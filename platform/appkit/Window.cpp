@@ -7,6 +7,7 @@
 #include <appkit/InterfaceLoader.h>
 #include <appkit/KeyBindings.h>
 #include <appkit/KeyViewLoop.h>
+#include <appkit/LayoutGrowth.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
 #include <appkit/OutletTable.h>
@@ -148,6 +149,16 @@ graphics::Size Window::minimumFrameSize() const {
         least = {std::max(least.width, content.width), std::max(least.height, content.height)};
     }
     return least;
+}
+
+graphics::Size Window::maximumFrameSize() const {
+    auto most = m_maxSize;
+    if (!m_contentView) return most;
+    if (!subviewsGrowAlong(*m_contentView, LayoutOrientation::horizontal))
+        most.width = std::min(most.width, m_frame.width());
+    if (!subviewsGrowAlong(*m_contentView, LayoutOrientation::vertical))
+        most.height = std::min(most.height, m_frame.height());
+    return most;
 }
 
 void Window::setStandardButtonHidden(WindowButton button, bool hidden) {

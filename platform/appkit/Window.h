@@ -140,6 +140,10 @@ public:
     // layout keeps every view's minimum and whole title (View::minimumLayoutSize()).
     graphics::Size minimumFrameSize() const;
     graphics::Size maxSize() const { return m_maxSize; }
+    // The most a person can give the window: its max size, and along an axis in which nothing of its
+    // content grows with it (LayoutGrowth), the size it has; a window that grows along no axis keeps its
+    // size.
+    graphics::Size maximumFrameSize() const;
     void setMaxSize(graphics::Size size) { m_maxSize = size; }
     // The driver's live resize: will-start, the new frame, did-end.
     void performLiveResize(const graphics::Rect& frame);

@@ -213,7 +213,12 @@ void ScreenWindow::applyGeometry() {
         gtk_widget_set_size_request(m_area, width, height);
         return;
     }
-    const bool resizable = (window->styleMask() & appkit::windowStyle::resizable) != 0;
+    // A window whose content grows along no axis keeps its size, and along one axis only, its size in
+    // the other: dragged larger it would show only empty room.
+    const auto most = window->maximumFrameSize();
+    const auto frameSize = window->frame().size;
+    const bool grows = most.width > frameSize.width + 0.5 || most.height > frameSize.height + 0.5;
+    const bool resizable = (window->styleMask() & appkit::windowStyle::resizable) != 0 && grows;
     gtk_window_set_resizable(GTK_WINDOW(m_toplevel), resizable);
     if (resizable) {
         // The desktop's window manager learns it as the window's minimum (WM_NORMAL_HINTS), which is never
@@ -224,8 +229,16 @@ void ScreenWindow::applyGeometry() {
             min.width = std::min(min.width, m_room->width);
             min.height = std::min(min.height, m_room->height - extra);
         }
-        gtk_widget_set_size_request(m_area, std::max(1, static_cast<int>(std::lround(min.width))),
-                                    std::max(1, static_cast<int>(std::lround(min.height + extra))));
+        const int leastWidth = std::max(1, static_cast<int>(std::lround(min.width)));
+        const int leastHeight = std::max(1, static_cast<int>(std::lround(min.height + extra)));
+        gtk_widget_set_size_request(m_area, leastWidth, leastHeight);
+        auto limit = [](double length, int least) {
+            return std::max(least, static_cast<int>(std::min<double>(G_MAXSHORT, std::lround(length))));
+        };
+        GdkGeometry hints{};
+        hints.max_width = limit(most.width, leastWidth);
+        hints.max_height = limit(most.height + extra, leastHeight);
+        gtk_window_set_geometry_hints(GTK_WINDOW(m_toplevel), nullptr, &hints, GDK_HINT_MAX_SIZE);
         gtk_window_set_default_size(GTK_WINDOW(m_toplevel), width, height);
         int currentWidth = 0;
         int currentHeight = 0;

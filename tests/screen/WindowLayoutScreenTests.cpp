@@ -173,7 +173,13 @@ protected:
         }
         dump = m_program->waitForDump([&](const ScreenDump& later) { return shows(later); });
         ASSERT_TRUE(dump) << m_program->log();
-        for (const auto& size : {*facts->minSize, graphics::Size{1600, 1000}}) {
+        // As large as the window manager lets it be: a window whose content does not grow along an axis
+        // keeps its size along it.
+        graphics::Size large{1600, 1000};
+        if (facts->maxSize)
+            large = {std::min(large.width, facts->maxSize->width),
+                     std::min(large.height, facts->maxSize->height)};
+        for (const auto& size : {*facts->minSize, large}) {
             const std::string label =
                 std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
             // A least size that is the window's own was checked as such.

@@ -231,6 +231,50 @@ TEST_F(ViewGeometry, aWindowKeepsTheFrameAPersonGaveItApartFromOnesTheDesktopImp
     }
 }
 
+TEST_F(ViewGeometry, aWindowGrowsOnlyAlongTheAxesItsContentGrowsAlong) {
+    // Regression: the tag filter sheet, whose fields only widen, could be dragged to 1100 x 700 of empty
+    // room. A container that grows around fixed controls shows nothing more.
+    using namespace autoresizing;
+    struct Case {
+        const char* name;
+        AutoresizingMask field;
+        AutoresizingMask container;
+        bool scrollView;
+        bool wider;
+        bool taller;
+    } cases[] = {
+        {"fixed controls", minXMargin, widthSizable | heightSizable, false, false, false},
+        {"fields that widen in a container of fixed size", widthSizable, none, false, false, false},
+        {"fields that widen in a container that grows", widthSizable, widthSizable | heightSizable, false,
+         true, false},
+        {"a list that grows", minYMargin, widthSizable | heightSizable, true, true, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto window = make<Window>(Rect(0, 0, 520, 250), windowStyle::standard);
+        auto container = make<View>(Rect(0, 0, 520, 250));
+        container->setAutoresizingMask(each.container);
+        auto field = make<TextField>(Rect(136, 200, 200, 24));
+        field->setAutoresizingMask(each.field);
+        container->addSubview(field);
+        if (each.scrollView) {
+            auto list = make<ScrollView>(Rect(20, 20, 480, 160));
+            list->setAutoresizingMask(widthSizable | heightSizable);
+            container->addSubview(list);
+        }
+        window->contentView()->addSubview(container);
+        const auto most = window->maximumFrameSize();
+        EXPECT_EQ(most.width > 520, each.wider);
+        EXPECT_EQ(most.height > 250, each.taller);
+        if (!each.wider) {
+            EXPECT_EQ(most.width, 520);
+        }
+        if (!each.taller) {
+            EXPECT_EQ(most.height, 250);
+        }
+    }
+}
+
 TEST_F(ViewGeometry, pinsToTheSuperviewAreResolvedOnLayout) {
     auto parent = make<View>(Rect(0, 0, 200, 100));
     auto filled = make<View>();
