@@ -107,6 +107,13 @@ graphics::Point ScreenPlacement::inside(const graphics::Rect& framed, const grap
     return {x, y};
 }
 
+graphics::Point ScreenPlacement::centred(graphics::Size framed, const graphics::Rect& over,
+                                         const graphics::Rect& area) {
+    const graphics::Rect centre{std::round(over.midX() - framed.width / 2),
+                                std::round(over.midY() - framed.height / 2), framed.width, framed.height};
+    return inside(centre, area);
+}
+
 bool ScreenPlacement::windowManagerRuns() {
     GdkScreen* screen = gdk_screen_get_default();
     if (!screen || !GDK_IS_X11_SCREEN(screen)) return false;

@@ -25,6 +25,10 @@ public:
     // Where the frame's top-left corner goes so that the framed window lies inside the area, as far as
     // its size allows: the given corner when it does already.
     static graphics::Point inside(const graphics::Rect& framed, const graphics::Rect& area);
+    // Where the frame's top-left corner goes for a framed window of the size centred on what it opens
+    // over, inside the area.
+    static graphics::Point centred(graphics::Size framed, const graphics::Rect& over,
+                                   const graphics::Rect& area);
 
     // A window manager runs, which frames and places the windows.
     static bool windowManagerRuns();

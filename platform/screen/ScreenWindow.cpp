@@ -9,6 +9,7 @@
 #include "ScreenSurface.h"
 
 #include <appkit/Application.h>
+#include <appkit/Panel.h>
 #include <appkit/Window.h>
 
 #include <gdk/gdkx.h>
@@ -101,9 +102,17 @@ bool ScreenWindow::placeAsSheet() {
     // Centred on the parent, its frame's top at the top of the parent's content, under the title area.
     const double top = parentWindow->displaySize().height - parentWindow->frame().height();
     const double offset = (parentWindow->displaySize().width - window->displaySize().width) / 2;
+    // Inside the parent's work area, however near its edge the parent is.
+    const auto frame = ScreenPlacement::frameExtents(m_toplevel);
+    const auto size = window->displaySize();
+    auto corner = graphics::Point{origin->x + offset, origin->y + top};
+    if (const auto area = parent->screenArea().visibleFrame; !area.isEmpty())
+        corner = ScreenPlacement::inside({corner.x, corner.y, size.width + frame.left + frame.right,
+                                          size.height + frame.top + frame.bottom},
+                                         area);
     gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
-    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(origin->x + offset)),
-                    static_cast<int>(std::lround(origin->y + top)));
+    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(corner.x)),
+                    static_cast<int>(std::lround(corner.y)));
     return true;
 }
 
@@ -172,12 +181,13 @@ void ScreenWindow::show() {
         gtk_widget_grab_focus(m_area);
         return;
     }
+    fitWorkArea(Fitting::beforeShowing);
     // A sheet shows where its parent is: once the desktop has placed the parent.
     if (!placeAsSheet()) {
         m_showsOncePlaced = true;
         return;
     }
-    fitWorkArea(Fitting::beforeShowing);
+    placeCentred();
     gtk_widget_show_all(m_toplevel);
     gtk_window_present(GTK_WINDOW(m_toplevel));
     // Known once realized: what is made for the window's pixels (a placeholder picture, say) can be made
@@ -261,6 +271,29 @@ GtkWidget* ScreenWindow::parentToplevel() const {
 
 appkit::ScreenArea ScreenWindow::screenArea() const {
     return ScreenPlacement::monitorFor(m_toplevel, parentToplevel());
+}
+
+void ScreenWindow::placeCentred() {
+    auto window = m_window.lock();
+    if (m_centred || !window || window->isSheet() || !foundation::dynamicCast<appkit::Panel>(window)) return;
+    m_centred = true;
+    const auto screen = screenArea();
+    if (screen.visibleFrame.isEmpty()) return;
+    graphics::Rect over = screen.visibleFrame;
+    if (GtkWidget* parent = parentToplevel(); parent && gtk_widget_get_mapped(parent)) {
+        GdkRectangle framed;
+        gdk_window_get_frame_extents(gtk_widget_get_window(parent), &framed);
+        over = {static_cast<double>(framed.x), static_cast<double>(framed.y),
+                static_cast<double>(framed.width), static_cast<double>(framed.height)};
+    }
+    const auto frame = ScreenPlacement::frameExtents(m_toplevel);
+    const auto size = window->displaySize();
+    const auto corner = ScreenPlacement::centred(
+        {size.width + frame.left + frame.right, size.height + frame.top + frame.bottom}, over,
+        screen.visibleFrame);
+    gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
+    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(corner.x)),
+                    static_cast<int>(std::lround(corner.y)));
 }
 
 void ScreenWindow::fitWorkArea(Fitting fitting) {

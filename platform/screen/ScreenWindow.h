@@ -67,6 +67,9 @@ private:
     enum class Fitting { beforeShowing, shown };
     void fitWorkArea(Fitting fitting);
     GtkWidget* parentToplevel() const;
+    // A panel opens centred on the window it serves, or without one on the pointer's monitor, inside the
+    // work area; the first time it shows, later where it was left.
+    void placeCentred();
     double displayHeight() const;
 
     static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -102,6 +105,7 @@ private:
     // The most the window's own pixels may take on its monitor: its work area without the frame.
     std::optional<graphics::Size> m_room;
     bool m_fittedShown{false};
+    bool m_centred{false};
     unsigned m_settleChecks{0};
 };
 
