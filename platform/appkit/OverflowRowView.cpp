@@ -18,11 +18,18 @@ namespace {
 
 constexpr const char* overflowTitle = "\u00bb";
 
-// A pop-up's item as chosen from the row's pull-down: the pop-up chooses it, as its own menu would.
+// A control as chosen from the row's pull-down: a click on it, or for a pop-up's item the pop-up choosing
+// it, as its own menu would. Offered while the control is enabled, whatever the menus of its target would
+// say of its action.
 struct OverflowChoice {
-    Weak<PopUpButton> popUp;
+    Weak<Control> control;
     long index{-1};
 };
+
+const OverflowChoice* choiceOf(const Ref<foundation::Object>& sender) {
+    auto item = foundation::dynamicCast<MenuItem>(sender);
+    return item ? std::any_cast<OverflowChoice>(&item->representedObject()) : nullptr;
+}
 
 // What a person knows a control by in a menu: its tool tip says what it does where its title is a word
 // or a sign.
@@ -38,7 +45,16 @@ void OverflowRowView::registerProperties(PropertyTable& table) {
 }
 
 void OverflowRowView::registerActions(foundation::ActionTable& table) {
-    table.add<OverflowRowView>("chooseOverflowItem:", &OverflowRowView::chooseOverflowItem);
+    table.add(
+        "chooseOverflowItem:",
+        [](foundation::Object& target, const Ref<foundation::Object>& sender) {
+            static_cast<OverflowRowView&>(target).chooseOverflowItem(sender);
+        },
+        [](const foundation::Object&, const Ref<foundation::Object>& item) {
+            const auto* choice = choiceOf(item);
+            auto control = choice ? choice->control.lock() : nullptr;
+            return control && control->isEnabled();
+        });
 }
 
 void OverflowRowView::didInit() {
@@ -73,6 +89,12 @@ std::vector<Ref<View>> OverflowRowView::overflowingViews() const {
 }
 
 void OverflowRowView::resizeSubviews(graphics::Size) {
+    arrange();
+}
+
+void OverflowRowView::subviewDidChangeHidden(View& view) {
+    View::subviewDidChangeHidden(view);
+    if (m_arranging || &view == m_overflowButton.get()) return;
     arrange();
 }
 
@@ -172,18 +194,23 @@ void OverflowRowView::fillOverflowMenu() {
         if (!control) continue;
         auto button = foundation::dynamicCast<Button>(view);
         auto item = menu->addItem(itemTitle(*control, button ? button->title() : control->stringValue()),
-                                  control->action());
-        item->setTarget(control->target());
+                                  "chooseOverflowItem:");
+        item->setTarget(selfRef());
         item->setTag(control->tag());
+        item->setRepresentedObject(OverflowChoice{control});
         item->setEnabled(control->isEnabled());
     }
 }
 
 void OverflowRowView::chooseOverflowItem(const Ref<foundation::Object>& sender) {
-    auto item = foundation::dynamicCast<MenuItem>(sender);
-    const auto* choice = item ? std::any_cast<OverflowChoice>(&item->representedObject()) : nullptr;
-    if (!choice) return;
-    if (auto popUp = choice->popUp.lock()) popUp->chooseItemAt(choice->index);
+    const auto* choice = choiceOf(sender);
+    auto control = choice ? choice->control.lock() : nullptr;
+    if (!control || !control->isEnabled()) return;
+    if (choice->index < 0) {
+        control->performClick(control);
+        return;
+    }
+    if (auto popUp = foundation::dynamicCast<PopUpButton>(control)) popUp->chooseItemAt(choice->index);
 }
 
 graphics::Size OverflowRowView::minimumLayoutSize() const {

@@ -30,7 +30,7 @@ public:
     Ref<PopUpButton> overflowButton() const { return m_overflowButton; }
     // Places the controls for the row's width and fills the pull-down.
     void arrange();
-    // The pull-down's item for a pop-up's item without an action of its own.
+    // The pull-down's item for a button (a click on it), or a pop-up's item without an action of its own.
     void chooseOverflowItem(const Ref<foundation::Object>& sender);
 
     void resizeSubviews(graphics::Size oldSize) override;
@@ -44,6 +44,8 @@ protected:
     static void registerActions(foundation::ActionTable& table);
     void didInit() override;
     void didAddSubview(const Ref<View>& view) override;
+    // A control its owner hides or shows again: the row is arranged afresh.
+    void subviewDidChangeHidden(View& view) override;
 
 private:
     struct Arranged {

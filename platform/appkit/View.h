@@ -218,6 +218,8 @@ protected:
 
     virtual void didAddSubview(const Ref<View>&) {}
     virtual void willRemoveSubview(const Ref<View>&) {}
+    // A subview was hidden or shown again: what arranges its subviews makes room or takes it back.
+    virtual void subviewDidChangeHidden(View&) {}
     virtual void viewWillMoveToWindow(const Ref<Window>&) {}
     virtual void viewDidMoveToWindow() {}
     virtual void viewDidMoveToSuperview() {}

@@ -41,7 +41,8 @@ protected:
         table.add<Recorder>("jump:", &Recorder::jump);
         table.add<Recorder>("select:", &Recorder::select);
         table.add<Recorder>("filter:", &Recorder::filter);
-        table.add<Recorder>("help:", &Recorder::help);
+        // As a help button's: a menu that validates its items never enables it.
+        table.add<Recorder>("help:", &Recorder::help, foundation::ActionTable::Validation::alwaysOff);
         table.add<Recorder>("copyValue:", &Recorder::copyValue);
         table.add<Recorder>("chose:", &Recorder::chose);
     }
@@ -151,8 +152,15 @@ TEST_F(OverflowRowViews, anOfferedControlDoesWhatItWouldInTheRow) {
     auto send = [&](const Ref<MenuItem>& item) {
         Application::shared()->sendAction(item->action(), item->target(), item);
     };
+    // Offered as the controls are: enabled where they are, whatever the target says of menus.
+    menu->update();
+    EXPECT_TRUE(menu->itemWithTitle("Help")->isEnabled()) << "the help is offered greyed";
     send(menu->itemWithTitle("Select"));
     send(menu->itemWithTitle("Help"));
+    row.filter->setEnabled(false);
+    menu->update();
+    EXPECT_FALSE(menu->itemWithTitle("Filter")->isEnabled());
+    send(menu->itemWithTitle("Filter"));
     const auto actions = menu->itemWithTitle("Actions")->submenu();
     ASSERT_TRUE(actions);
     EXPECT_EQ(titles(actions), std::vector<std::string>{"Copy Value"});
@@ -183,6 +191,20 @@ TEST_F(OverflowRowViews, aHiddenControlTakesNoRoomAndControlsComeBackWithRoom) {
          std::vector<Ref<View>>{row.jump, row.select, row.filter, row.actions, row.size, row.help})
         EXPECT_TRUE(inRow(row, control));
     EXPECT_FALSE(row.view->overflowButton()->superview());
+}
+
+TEST_F(OverflowRowViews, aControlHiddenAndShownAgainTakesItsPlaceBesideTheOthers) {
+    // Regression: the jump pop-up, hidden while the table had no sections and shown once it had, kept
+    // the place it had before, over the buttons the row had moved meanwhile.
+    auto row = makeRow();
+    row.jump->setHidden(true);
+    row.view->setFrameSize({500, 26});
+    row.jump->setHidden(false);
+    EXPECT_EQ(row.jump->frame().maxX() + row.view->spacing(), row.select->frame().minX());
+    EXPECT_EQ(row.help->frame().maxX(), 500);
+    // Hidden, it leaves its room to the others.
+    row.help->setHidden(true);
+    EXPECT_EQ(row.size->frame().maxX(), 500);
 }
 
 } // namespace overflow_row_tests

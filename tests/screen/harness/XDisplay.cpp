@@ -334,19 +334,27 @@ std::optional<XDisplay::WindowFacts> XDisplay::windowFactsAt(graphics::Point poi
         XFree(data);
     }
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(m_display, window, &attributes))
-        facts.framedSize = {static_cast<double>(attributes.width), static_cast<double>(attributes.height)};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (XGetWindowAttributes(m_display, window, &attributes) &&
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+        facts.framed = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(attributes.width),
+                        static_cast<double>(attributes.height)};
     data = nullptr;
     if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4,
                            False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         data) {
         if (format == 32 && count == 4) {
             const auto* extents = reinterpret_cast<const long*>(data);
-            facts.framedSize.width += static_cast<double>(extents[0] + extents[1]);
-            facts.framedSize.height += static_cast<double>(extents[2] + extents[3]);
+            facts.framed = {facts.framed.minX() - static_cast<double>(extents[0]),
+                            facts.framed.minY() - static_cast<double>(extents[2]),
+                            facts.framed.width() + static_cast<double>(extents[0] + extents[1]),
+                            facts.framed.height() + static_cast<double>(extents[2] + extents[3])};
         }
         XFree(data);
     }
+    facts.framedSize = facts.framed.size;
     XSizeHints hints{};
     long supplied = 0;
     if (XGetWMNormalHints(m_display, window, &hints, &supplied)) {
