@@ -16,8 +16,6 @@
 
 #include <gtest/gtest.h>
 
-#include <graphics/Bitmap.h>
-
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -74,20 +72,6 @@ void checkArrangement(const ScreenDump& dump, const std::string& size) {
     EXPECT_GT(cells, 0) << "no value row shows";
 }
 
-// Whether a picture shows something drawn, text or a control's edge, not one even colour.
-bool showsInk(const graphics::Bitmap& picture) {
-    int darkest = 255;
-    int lightest = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const auto* pixel = picture.pixel(x, y);
-            const int level = (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10;
-            darkest = std::min(darkest, level);
-            lightest = std::max(lightest, level);
-        }
-    return lightest - darkest > 80;
-}
-
 // A rectangle of the dump's points in the screen's pixels.
 graphics::Rect inPixels(const graphics::Rect& rect, double scale) {
     return {rect.minX() * scale, rect.minY() * scale, rect.width() * scale, rect.height() * scale};
@@ -112,7 +96,7 @@ void checkEveryRowShowsItsValue(screentest::XDisplay& display, const ScreenDump&
         EXPECT_GE(frame.width(), leastValueWidth) << "a value is squeezed at y " << frame.minY();
         EXPECT_TRUE(frame.minX() >= window.minX() && frame.maxX() <= window.maxX())
             << "a value leaves the window at y " << frame.minY();
-        EXPECT_TRUE(showsInk(display.capture(inPixels(frame.insetBy(2, 2), scale))))
+        EXPECT_TRUE(screentest::showsInk(display, inPixels(frame.insetBy(2, 2), scale)))
             << "the screen shows no value where the dump has one at y " << frame.minY();
     }
     EXPECT_GE(rows, 5) << "too few rows show";
@@ -137,7 +121,7 @@ std::size_t checkRowWholeOrInItsOverflow(screentest::XDisplay& display, const Sc
         }
         const auto frame = ScreenDump::frame(*control);
         EXPECT_TRUE(frame.minX() >= window.minX() && frame.maxX() <= window.maxX()) << name << " is cut";
-        EXPECT_TRUE(showsInk(display.capture(inPixels(frame, scale)))) << name << " is not drawn";
+        EXPECT_TRUE(screentest::showsInk(display, inPixels(frame, scale))) << name << " is not drawn";
     }
     const auto* overflow = dump.find(ScreenDump::identifier("overflow").in("window"));
     EXPECT_EQ(overflow != nullptr, hidden > 0) << "the overflow pull-down shows only for controls it holds";

@@ -1,7 +1,8 @@
 // Sheets and alerts under the desktop's window manager, as a person meets them: closed with the frame's
 // close button they answer as Escape does and leave their window working; opened from each of the host's
 // windows they hang from their parent, where the X server shows the parent once the window manager has
-// placed it, not at the screen's corner.
+// placed it, not at the screen's corner. A task's many errors hang from the window it was started from, in
+// an alert whose text scrolls and whose OK stays inside the screen.
 #include "screen/harness/Files.h"
 #include "screen/harness/Journey.h"
 #include "screen/harness/ScreenJourney.h"
@@ -13,7 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -262,20 +262,13 @@ TEST_P(SheetsUnderAWindowManager, everyHostWindowsSheetHangsFromItsParentWhereTh
     ASSERT_TRUE(ok);
     const auto okFrame = ScreenDump::frame(*ok);
     EXPECT_TRUE(screen.contains(okFrame) && alertFrame.contains(okFrame)) << "OK is out of sight";
-    const auto picture = display().capture(okFrame.insetBy(2, 2));
-    int darkest = 255;
-    int lightest = 0;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x) {
-            const auto* pixel = picture.pixel(x, y);
-            darkest = std::min<int>(darkest, pixel[1]);
-            lightest = std::max<int>(lightest, pixel[1]);
-        }
-    EXPECT_GT(lightest - darkest, 80) << "the screen shows no OK where the dump has it";
+    EXPECT_TRUE(screentest::showsInk(display(), okFrame.insetBy(2, 2)))
+        << "the screen shows no OK where the dump has it";
     screentest::writeScreenPicture(display(), facts->framed, folder + "/task-errors.png");
+    // With the sheet's task over, OK ends the alert and with it the program.
+    const auto engines = program().children();
     ASSERT_TRUE(click(ScreenDump::ofClass("Button").in("sheet").titled("OK")));
-    EXPECT_TRUE(waitFor([&](const ScreenDump& later) { return sheetShowing(later, message) == nullptr; },
-                        "OK did not end the alert"));
+    EXPECT_TRUE(screentest::endsWell(program(), "after OK", screentest::Ending::clean, engines));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SheetsUnderAWindowManager,
