@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace screentest {
@@ -180,6 +181,22 @@ graphics::Bitmap XDisplay::capture(const graphics::Rect& rect) {
     const int y = pixel(rect.minY());
     const int width = pixel(rect.width());
     const int height = pixel(rect.height());
+    // The X server refuses pixels past its screen with an error that ends this process: say which.
+    ::Window root = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned rootWidth = 0;
+    unsigned rootHeight = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &rootX, &rootY, &rootWidth, &rootHeight,
+                 &border, &depth);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > static_cast<int>(rootWidth) ||
+        y + height > static_cast<int>(rootHeight))
+        throw std::runtime_error("a capture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " at " + std::to_string(x) + ", " + std::to_string(y) +
+                                 " reaches past the " + std::to_string(rootWidth) + " x " +
+                                 std::to_string(rootHeight) + " screen");
     XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) throw std::runtime_error("XGetImage failed");
