@@ -190,7 +190,12 @@ TEST(DarkAppearanceOnScreen, noPreferenceGivesGtksOwnLightBackAndAStormOfChanges
     const auto last = portal.waitUntilFlipped();
     ASSERT_TRUE(last);
 
-    // Within a second of the last change the program draws no more and keeps still.
+    // The window shows the last change once it has reached the program (a loaded bus hands the changes
+    // on late); within a second the program draws no more and keeps still.
+    auto settled = program.waitForDump([](const ScreenDump&) { return true; });
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(waitForBackground(program, display, *settled, *last == 1, *last == 1 ? 0.1 : 0.7))
+        << "the window does not show the last colour scheme " << *last;
     bool still = false;
     for (int round = 0; round < 3 && !still; ++round)
         still = !program.dumpWrittenWithin(1);
@@ -198,8 +203,4 @@ TEST(DarkAppearanceOnScreen, noPreferenceGivesGtksOwnLightBackAndAStormOfChanges
     const double before = program.cpuSeconds();
     EXPECT_FALSE(program.dumpWrittenWithin(1));
     EXPECT_LT(program.cpuSeconds() - before, 0.1) << "the program stayed busy after the changes stopped";
-    auto settled = program.waitForDump([](const ScreenDump&) { return true; });
-    ASSERT_TRUE(settled);
-    EXPECT_TRUE(waitForBackground(program, display, *settled, *last == 1, *last == 1 ? 0.1 : 0.7))
-        << "the window does not show the last colour scheme " << *last;
 }
