@@ -75,7 +75,7 @@ for name in value-100k-nospace value-1m-nospace value-10m-words; do
   echo "    $(rows "$name") rows; the value printed whole (longest line $(longest "$name") bytes); window drawn: $([ -s "$work/out/$name.png" ] && echo yes || echo no)"
 done
 for name in large-21mb.tif bomb-134b.tif bomb-png.png bomb-png-whole.png bomb-progressive.jpg bomb-movie.mov \
-  huge-1gib.jpg; do
+  huge-1gib.jpg webp-tail-1gib.webp; do
   run "${name%.*}" "$inputs/$name" --snapshot "$work/out/${name%.*}.png"
   echo "    $(rows "${name%.*}") rows; window drawn: $([ -s "$work/out/${name%.*}.png" ] && echo yes || echo no) $(err "${name%.*}")"
 done

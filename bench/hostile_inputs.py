@@ -132,6 +132,10 @@ def main():
     # A photo followed by a gigabyte it never needs (sparse, so it takes no disk).
     write("huge-1gib.jpg", sample)
     os.truncate(os.path.join(folder, "huge-1gib.jpg"), 1 << 30)
+    # A 1x1 lossless WebP followed by a gigabyte of zeros, which the engine's library reads without end.
+    write("webp-tail-1gib.webp", b"RIFF\x1c\x00\x00\x00WEBPVP8L\x0f\x00\x00\x00\x2f\x00\x00\x00\x00\x07\x10"
+          b"\xfd\x8f\xfe\x07\x22\xa2\xff\x01\x00")
+    os.truncate(os.path.join(folder, "webp-tail-1gib.webp"), 1 << 30)
 
 
 if __name__ == "__main__":

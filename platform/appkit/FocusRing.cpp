@@ -33,8 +33,12 @@ std::optional<graphics::Rect> FocusRing::coveredRect(const Window& window) {
     return view->convertRectTo(visible, nullptr).insetBy(-width, -width);
 }
 
-void FocusRing::draw(graphics::GraphicsContext& context, const graphics::Rect& covered) {
+void FocusRing::draw(graphics::GraphicsContext& context, const graphics::Rect& covered,
+                     const graphics::Rect* dirtyRect) {
+    if (covered.isEmpty()) return;
+    if (dirtyRect && covered.intersection(*dirtyRect).isEmpty()) return;
     context.saveGState();
+    if (dirtyRect) context.clip(*dirtyRect);
     context.setStrokeColor(graphics::Color::keyboardFocusIndicatorColor());
     context.setLineWidth(width);
     // Round outside, square inside: the ring never covers the view, whose own drawing it leaves alone.

@@ -21,8 +21,10 @@ public:
     static std::optional<graphics::Rect> coveredRect(const Window& window);
     // The view the ring goes round; none when no ring shows.
     static Ref<View> ringedView(const Window& window);
-    // Draws the ring that covers the rectangle (as coveredRect gives it) in the window's base space.
-    static void draw(graphics::GraphicsContext& context, const graphics::Rect& covered);
+    // Draws the ring that covers the rectangle (as coveredRect gives it) in the window's base space, only
+    // where it meets the dirty rectangle when there is one; an empty one draws nothing.
+    static void draw(graphics::GraphicsContext& context, const graphics::Rect& covered,
+                     const graphics::Rect* dirtyRect = nullptr);
 };
 
 } // namespace appkit

@@ -122,10 +122,7 @@ bool matches(const KeyBinding& binding, const Event& event) {
     if (binding.character.empty()) {
         if (event.keyCode != binding.keyCode) return false;
     } else {
-        std::string key = event.charactersIgnoringModifiers;
-        std::transform(key.begin(), key.end(), key.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (key != binding.character) return false;
+        if (KeyBindings::character(event) != binding.character) return false;
     }
     const ModifierFlags counted = anyModifier & ~binding.ignored;
     return (event.modifierFlags & counted) == (binding.modifiers & counted);
@@ -142,6 +139,13 @@ const KeyBinding* KeyBindings::find(const Event& event, KeyBindingScope scope) {
     for (const auto& binding : bindings)
         if (binding.scope == scope && matches(binding, event)) return &binding;
     return nullptr;
+}
+
+std::string KeyBindings::character(const Event& event) {
+    std::string key = event.charactersIgnoringModifiers;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return key;
 }
 
 std::span<const std::string_view> KeyBindings::standInsFor(foundation::Selector command) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace appkit {
@@ -53,6 +54,8 @@ public:
     // What stands in for a command that no responder answers, tried in order: Shift-Up in a list that
     // selects one row moves it as Up does; Home outside text scrolls to the top.
     static std::span<const std::string_view> standInsFor(foundation::Selector command);
+    // The key's character without modifiers, in lower case, as character keys are bound.
+    static std::string character(const Event& event);
 };
 
 } // namespace appkit

@@ -4,6 +4,7 @@
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
 #include <appkit/View.h>
+#include <appkit/ViewController.h>
 #include <appkit/Window.h>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ void collect(const Ref<View>& view, std::vector<Ref<View>>& out) {
     }
     for (const auto& subview : view->subviews())
         collect(subview, out);
+}
+
+// The first a content controller or one of its children names, depth first.
+Ref<Responder> controllersInitialFirstResponder(const Ref<ViewController>& controller) {
+    if (!controller) return nullptr;
+    if (auto initial = controller->initialFirstResponder()) return initial;
+    for (const auto& child : controller->children())
+        if (auto initial = controllersInitialFirstResponder(child)) return initial;
+    return nullptr;
 }
 
 // A stop that a person types into or selects in, rather than presses.
@@ -75,6 +85,13 @@ Ref<View> KeyViewLoop::initialView() const {
     for (const auto& view : m_views)
         if (takesTypingOrSelection(*view)) return view;
     return m_views.empty() ? nullptr : m_views.front();
+}
+
+void KeyViewLoop::focusInitially(Window& window) {
+    auto initial = window.initialFirstResponder();
+    if (!initial) initial = controllersInitialFirstResponder(window.contentViewController());
+    if (!initial || !window.makeFirstResponder(initial))
+        if (auto first = KeyViewLoop(window).initialView()) window.makeFirstResponder(first);
 }
 
 } // namespace appkit

@@ -21,6 +21,10 @@ public:
     // Where a window opening with nothing focused puts the focus: the first stop that takes typing or a
     // selection, else the first stop.
     Ref<View> initialView() const;
+    // Gives a window opening with nothing focused the focus: to the initial first responder it names, or
+    // its content controller or one of that one's children (depth first) names, else to the loop's
+    // initial view, as the desktop does.
+    static void focusInitially(Window& window);
 
     static bool isStop(const View& view);
 

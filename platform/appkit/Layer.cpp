@@ -2,11 +2,23 @@
 
 #include <appkit/View.h>
 
+#include <graphics/GraphicsContext.h>
+
 #include <algorithm>
 
 namespace appkit {
 
 namespace {
+
+// Where a layer's contents go in its bounds, by its gravity.
+graphics::Rect contentsRect(const Layer& layer, const graphics::Image& contents,
+                            const graphics::Rect& bounds) {
+    const auto& gravity = layer.contentsGravity();
+    if (gravity == kCAGravityResizeAspect) return contents.size().fitting(bounds);
+    if (gravity == kCAGravityResizeAspectFill) return contents.size().filling(bounds);
+    if (gravity == kCAGravityCenter) return graphics::Rect({0, 0}, contents.size()).centered(bounds);
+    return bounds;
+}
 
 struct TransactionState {
     int depth{0};
@@ -109,6 +121,38 @@ double AnimationContext::currentDuration() {
 
 double AnimationContext::lastDuration() {
     return gLastAnimationDuration;
+}
+
+void Layer::renderInContext(graphics::GraphicsContext& context) const {
+    if (isHidden() || opacity() <= 0) return;
+    const auto frame = this->frame();
+    if (frame.isNull() || frame.width() <= 0 || frame.height() <= 0) return;
+    context.saveGState();
+    context.translateBy(frame.x(), frame.y());
+    if (opacity() < 1) context.setAlpha(context.alpha() * opacity());
+    const graphics::Rect bounds{0, 0, frame.width(), frame.height()};
+    const double radius = std::min(cornerRadius(), std::min(bounds.width(), bounds.height()) / 2);
+    if (masksToBounds()) context.clip(bounds);
+    if (const auto& background = backgroundColor()) {
+        auto maskLayer = mask();
+        if (maskLayer && maskLayer->contents()) {
+            context.drawImage(*maskLayer->contents(), maskLayer->frame(), 1, background);
+        } else {
+            context.setFillColor(*background);
+            context.fillRoundedRect(bounds, radius, radius);
+        }
+    }
+    if (const auto& image = contents(); image && !image->isEmpty())
+        context.drawImage(*image, contentsRect(*this, *image, bounds));
+    if (const auto& border = borderColor(); border && borderWidth() > 0) {
+        const double width = borderWidth();
+        context.setStrokeColor(*border);
+        context.setLineWidth(width);
+        context.strokeRoundedRect(bounds.insetBy(width / 2, width / 2), radius, radius);
+    }
+    for (const auto& sublayer : sublayers())
+        sublayer->renderInContext(context);
+    context.restoreGState();
 }
 
 } // namespace appkit

@@ -21,8 +21,9 @@ inline const std::string kCAGravityResizeAspect{"resizeAspect"};
 inline const std::string kCAGravityResizeAspectFill{"resizeAspectFill"};
 inline const std::string kCAGravityCenter{"center"};
 
-// A layer's stored state. Nothing is composited; drawing goes through the views, so a change that shows
-// asks the view hosting the layer tree to draw again. A change made while actions are enabled (outside a
+// A layer's stored state. Nothing is composited; drawing goes through the views, which render their
+// layers' trees over their own drawing, so a change that shows asks the view hosting the layer tree to
+// draw again. A change made while actions are enabled (outside a
 // transaction that disables them) is recorded as animated.
 class Layer : public foundation::Object {
     VL_OBJECT(Layer, foundation::Object)
@@ -97,6 +98,9 @@ public:
     bool lastChangeAnimated() const { return m_lastChangeAnimated; }
     // The view whose layer this is, set by the view; the root of a tree names the view that draws it.
     void setHostingView(const Weak<View>& view) { m_hostingView = view; }
+    // Draws the layer and its sublayers in its superlayer's space: the background (through the mask's
+    // picture when it has one), the contents by their gravity, the border, then the sublayers.
+    void renderInContext(graphics::GraphicsContext& context) const;
 
 protected:
     Layer() = default;

@@ -64,7 +64,6 @@ void OverflowRowView::didInit() {
     m_overflowButton->setToolTip("More");
     m_overflowButton->setAccessibilityLabel("More");
     m_overflowButton->addItem(overflowTitle);
-    m_overflowButton->setFrameSize({m_overflowButton->intrinsicContentSize().width, 26});
 }
 
 void OverflowRowView::didAddSubview(const Ref<View>& view) {
@@ -92,6 +91,13 @@ void OverflowRowView::resizeSubviews(graphics::Size) {
     arrange();
 }
 
+double OverflowRowView::overflowButtonWidth() const {
+    // Measured when first needed: a row that is never laid out (a print's) measures no text.
+    if (m_overflowButton->frame().width() <= 0)
+        m_overflowButton->setFrameSize({m_overflowButton->intrinsicContentSize().width, 26});
+    return m_overflowButton->frame().width();
+}
+
 void OverflowRowView::subviewDidChangeHidden(View& view) {
     View::subviewDidChangeHidden(view);
     if (m_arranging || &view == m_overflowButton.get()) return;
@@ -108,7 +114,6 @@ void OverflowRowView::arrange() {
     m_arranging = true;
     const double width = bounds().width();
     const double height = bounds().height();
-    const double overflowWidth = m_overflowButton->frame().width();
     std::vector<Arranged*> shown;
     for (auto& entry : m_arranged)
         if (!entry.view->isHidden()) shown.push_back(&entry);
@@ -120,6 +125,7 @@ void OverflowRowView::arrange() {
     };
     std::size_t kept = shown.size();
     bool overflows = lineWidth(kept) > width + 0.5;
+    const double overflowWidth = overflows ? overflowButtonWidth() : 0;
     if (overflows) {
         while (kept > 1 && lineWidth(kept) + m_spacing + overflowWidth > width + 0.5)
             --kept;
@@ -218,7 +224,7 @@ graphics::Size OverflowRowView::minimumLayoutSize() const {
     double height = 0;
     for (const auto& entry : m_arranged) {
         if (entry.view->isHidden()) continue;
-        if (least == 0) least = entry.width + m_spacing + m_overflowButton->frame().width();
+        if (least == 0) least = entry.width + m_spacing + overflowButtonWidth();
         height = std::max(height, entry.view->frame().height());
     }
     return {std::max(minSize().width, least), std::max(minSize().height, height)};

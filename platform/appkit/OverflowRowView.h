@@ -54,6 +54,7 @@ private:
         bool inRow{true};
     };
     void fillOverflowMenu();
+    double overflowButtonWidth() const;
 
     double m_spacing{4};
     bool m_alignsLeading{false};

@@ -5,12 +5,16 @@
 #include <appkit/Box.h>
 #include <appkit/Button.h>
 #include <appkit/ClipView.h>
+#include <appkit/CollectionView.h>
+#include <appkit/CollectionViewFlowLayout.h>
+#include <appkit/CollectionViewItem.h>
 #include <appkit/Control.h>
 #include <appkit/DatePicker.h>
 #include <appkit/ImageView.h>
 #include <appkit/InterfaceRegistry.h>
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
+#include <appkit/OutlineView.h>
 #include <appkit/OverflowRowView.h>
 #include <appkit/Panel.h>
 #include <appkit/PopUpButton.h>
@@ -26,6 +30,11 @@
 #include <appkit/SplitView.h>
 #include <appkit/StackView.h>
 #include <appkit/Stepper.h>
+#include <appkit/TableCell.h>
+#include <appkit/TableCellView.h>
+#include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
+#include <appkit/TableRowView.h>
 #include <appkit/TableView.h>
 #include <appkit/TextField.h>
 #include <appkit/TextView.h>
@@ -94,6 +103,20 @@ void registerClasses() {
     InterfaceRegistry::registerClass<foundation::DateFormatter>();
 
     registerTableClasses();
+}
+
+void registerTableClasses() {
+    InterfaceRegistry::registerClass<TableView>();
+    InterfaceRegistry::registerClass<OutlineView>();
+    InterfaceRegistry::registerClass<TableColumn>();
+    InterfaceRegistry::registerClass<TableHeaderView>();
+    InterfaceRegistry::registerClass<TableCellView>();
+    InterfaceRegistry::registerClass<TableRowView>();
+    InterfaceRegistry::registerClass<TableCell>();
+    InterfaceRegistry::registerClass<TableTextFieldCell>();
+    InterfaceRegistry::registerClass<CollectionView>();
+    InterfaceRegistry::registerClass<CollectionViewItem>();
+    InterfaceRegistry::registerClass<CollectionViewFlowLayout>();
 }
 
 } // namespace appkit

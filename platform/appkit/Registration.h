@@ -6,5 +6,7 @@ namespace appkit {
 // with foundation's ClassRegistry). Call once at start-up, before loading any interface file; calling
 // again is harmless.
 void registerClasses();
+// The table, outline and collection classes alone, as registerClasses() registers them.
+void registerTableClasses();
 
 } // namespace appkit

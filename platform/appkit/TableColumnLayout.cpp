@@ -176,4 +176,40 @@ bool TableColumnLayout::resizeTo(double x) {
     return true;
 }
 
+bool TableColumnLayout::follow(double shown, double clipWidth, TableViewColumnAutoresizingStyle style) {
+    const double total = totalWidth();
+    const bool first = m_followedWidth < 0;
+    if (!first && std::abs(shown - m_followedWidth) < 0.5) return false;
+    if (first) m_columnsFitTheTable = count() == 1 && total <= clipWidth + 0.5;
+    const double delta = m_columnsFitTheTable ? shown - total : first ? 0 : shown - m_followedWidth;
+    m_followedWidth = shown;
+    return autoresize(delta, style);
+}
+
+int TableColumnLayout::sortedColumn(const std::vector<foundation::SortDescriptor>& descriptors) const {
+    if (descriptors.empty()) return -1;
+    for (int column = 0; column < count(); ++column) {
+        const auto& prototype = m_columns[column]->sortDescriptorPrototype();
+        if (!m_columns[column]->isHidden() && prototype && prototype->key == descriptors.front().key)
+            return column;
+    }
+    return -1;
+}
+
+std::optional<std::vector<foundation::SortDescriptor>>
+TableColumnLayout::sortedByClick(int column,
+                                 const std::vector<foundation::SortDescriptor>& descriptors) const {
+    if (!inRange(column, count())) return std::nullopt;
+    const auto& prototype = m_columns[column]->sortDescriptorPrototype();
+    if (!prototype) return std::nullopt;
+    std::vector<foundation::SortDescriptor> sorted;
+    if (!descriptors.empty() && descriptors.front().key == prototype->key)
+        sorted.push_back(descriptors.front().reversed());
+    else
+        sorted.push_back(*prototype);
+    for (const auto& descriptor : descriptors)
+        if (descriptor.key != prototype->key) sorted.push_back(descriptor);
+    return sorted;
+}
+
 } // namespace appkit

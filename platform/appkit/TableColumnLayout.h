@@ -2,7 +2,11 @@
 
 #include <appkit/Forward.h>
 
+#include <foundation/SortDescriptor.h>
+
 #include <graphics/Geometry.h>
+
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -58,6 +62,20 @@ public:
     // limits: uniform in equal parts, sequential from the last column on and reverse sequential from
     // the first, each column taking what it can before the next; false when no width changed.
     bool autoresize(double delta, TableViewColumnAutoresizingStyle style);
+    // The columns follow the width the table shows (`shown`, of a clip view `clipWidth` wide) by the style:
+    // an only column no wider than its clip view the first time fills what it shows whenever that
+    // changes; other columns keep the widths they were given and follow the changes of the width. A
+    // column a person resized keeps its width until the shown width changes. False when no width changed.
+    bool follow(double shown, double clipWidth, TableViewColumnAutoresizingStyle style);
+    // New columns fill the table afresh.
+    void forgetFollowedWidth() { m_followedWidth = -1; }
+
+    // The shown column whose sort descriptor prototype has the key of the first descriptor; -1 when none.
+    int sortedColumn(const std::vector<foundation::SortDescriptor>& descriptors) const;
+    // The descriptors after a click on the column's header: its ordering first (reversed when it was
+    // first already), the others keeping theirs behind it; none when the column does not sort.
+    std::optional<std::vector<foundation::SortDescriptor>>
+    sortedByClick(int column, const std::vector<foundation::SortDescriptor>& descriptors) const;
 
     // The shown column whose right edge is at x (within a few points) and that can change width; -1
     // elsewhere, or when resizing is not allowed.
@@ -78,6 +96,10 @@ private:
     int m_resizedColumn{-1};
     double m_resizeStartX{0};
     double m_resizeStartWidth{0};
+    // The width the columns last followed; none before the first tiling in a clip view.
+    double m_followedWidth{-1};
+    // An only column that fitted its clip view at first fills it from then on.
+    bool m_columnsFitTheTable{true};
 };
 
 } // namespace appkit

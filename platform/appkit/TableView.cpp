@@ -7,12 +7,12 @@
 #include <appkit/DraggingSession.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/Menu.h>
+#include <appkit/OutletTable.h>
+#include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
-#include <appkit/StylePainter.h>
-#include <appkit/TableCell.h>
-#include <appkit/TableCellView.h>
 #include <appkit/TableColumn.h>
 #include <appkit/TableColumnLayout.h>
+#include <appkit/TableDragAndDrop.h>
 #include <appkit/TableHeaderView.h>
 #include <appkit/TableRowView.h>
 #include <appkit/TableRowViews.h>
@@ -37,14 +37,73 @@ using tableRows::inRange;
 using tableRows::limitedTo;
 
 TableView::TableView()
-    : m_columnLayout(std::make_unique<TableColumnLayout>()),
-      m_rowViews(std::make_unique<TableRowViews>(*this)) {}
+    : m_columnLayout(std::make_unique<TableColumnLayout>()), m_updates(*this),
+      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()),
+      m_dragAndDrop(std::make_unique<TableDragAndDrop>(*this)) {}
 
 TableView::TableView(const graphics::Rect& frame)
-    : Control(frame), m_columnLayout(std::make_unique<TableColumnLayout>()),
-      m_rowViews(std::make_unique<TableRowViews>(*this)) {}
+    : Control(frame), m_columnLayout(std::make_unique<TableColumnLayout>()), m_updates(*this),
+      m_rowViews(std::make_unique<TableRowViews>(*this)), m_selection(selectionTable()),
+      m_dragAndDrop(std::make_unique<TableDragAndDrop>(*this)) {}
 
 TableView::~TableView() = default;
+
+// MARK: What interface files set, and the actions
+
+void TableView::registerProperties(PropertyTable& table) {
+    table.add("rowHeight", &TableView::setRowHeight);
+    table.add("intercellSpacing", &TableView::setIntercellSpacing);
+    table.add("allowsMultipleSelection", &TableView::setAllowsMultipleSelection);
+    table.add("allowsEmptySelection", &TableView::setAllowsEmptySelection);
+    table.add("allowsColumnReordering", &TableView::setAllowsColumnReordering);
+    table.add("allowsColumnResizing", &TableView::setAllowsColumnResizing);
+    table.add("columnAutoresizingStyle", &TableView::setColumnAutoresizingStyle);
+    table.add("cellBased", &TableView::setCellBased);
+    table.add("doubleAction", &TableView::setDoubleAction);
+    table.add("tableColumns", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  static_cast<TableView&>(object).setTableColumns(
+                      context.buildListAs<TableColumn>(value, "tableColumns"));
+              });
+    // null: a table without a header; else the header view's description.
+    table.add("headerView", ValueKind::any,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  auto& tableView = static_cast<TableView&>(object);
+                  if (value.is_null())
+                      tableView.setHeaderView(nullptr);
+                  else if (value.is_object())
+                      tableView.setHeaderView(context.buildAs<TableHeaderView>(value, "headerView"));
+                  else
+                      context.fail("headerView must be null or a TableHeaderView");
+              });
+    table.add("prototypes", ValueKind::objects,
+              [](foundation::Object& object, const InterfaceJSON& value, InterfaceContext& context) {
+                  if (!value.is_array()) context.fail("prototypes must be a list of objects");
+                  for (const auto& description : value)
+                      static_cast<TableView&>(object).registerPrototype(context.makePrototype(description));
+              });
+}
+
+void TableView::registerOutlets(OutletTable& table) {
+    table.addSetter<TableView>(
+        "dataSource", [](TableView& view, const Ref<foundation::Object>& d) { view.setDataSource(d); });
+    table.addSetter<TableView>(
+        "delegate", [](TableView& view, const Ref<foundation::Object>& d) { view.setDelegate(d); });
+}
+
+void TableView::registerActions(foundation::ActionTable& table) {
+    table.add("moveUp:", &TableView::moveUp);
+    table.add("moveDown:", &TableView::moveDown);
+    table.add("moveUpAndModifySelection:", &TableView::moveUpAndModifySelection);
+    table.add("moveDownAndModifySelection:", &TableView::moveDownAndModifySelection);
+    table.add("pageUpAndModifySelection:", &TableView::pageUpAndModifySelection);
+    table.add("pageDownAndModifySelection:", &TableView::pageDownAndModifySelection);
+    table.add("moveToBeginningOfDocumentAndModifySelection:",
+              &TableView::moveToBeginningOfDocumentAndModifySelection);
+    table.add("moveToEndOfDocumentAndModifySelection:", &TableView::moveToEndOfDocumentAndModifySelection);
+    table.add("selectAll:", &TableView::selectAll);
+    table.add("deselectAll:", &TableView::deselectAll);
+}
 
 void TableView::didInit() {
     Control::didInit();
@@ -71,22 +130,6 @@ TableViewDelegate* TableView::tableDelegate() const {
 
 // MARK: Columns
 
-const std::vector<Ref<TableColumn>>& TableView::tableColumns() const {
-    return m_columnLayout->columns();
-}
-
-int TableView::numberOfColumns() const {
-    return m_columnLayout->count();
-}
-
-bool TableView::allowsColumnResizing() const {
-    return m_columnLayout->allowsResizing();
-}
-
-void TableView::setAllowsColumnResizing(bool flag) {
-    m_columnLayout->setAllowsResizing(flag);
-}
-
 void TableView::addTableColumn(const Ref<TableColumn>& column) {
     if (!column) return;
     column->setTableView({}, selfRef<TableView>());
@@ -96,7 +139,7 @@ void TableView::addTableColumn(const Ref<TableColumn>& column) {
 
 void TableView::removeTableColumn(const Ref<TableColumn>& column) {
     if (std::find(tableColumns().begin(), tableColumns().end(), column) == tableColumns().end()) return;
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     column->setTableView({}, nullptr);
     m_columnLayout->remove(column);
     tileIfNeeded();
@@ -104,9 +147,9 @@ void TableView::removeTableColumn(const Ref<TableColumn>& column) {
 }
 
 void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     // New columns fill the table afresh.
-    m_followedWidth = -1;
+    m_columnLayout->forgetFollowedWidth();
     for (const auto& old : tableColumns())
         old->setTableView({}, nullptr);
     m_columnLayout->clear();
@@ -117,14 +160,10 @@ void TableView::setTableColumns(const std::vector<Ref<TableColumn>>& columns) {
 void TableView::moveColumn(int from, int to) {
     int count = numberOfColumns();
     if (!inRange(from, count) || !inRange(to, count) || from == to) return;
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     m_columnLayout->move(from, to);
     tileIfNeeded();
     columnsDidChange();
-}
-
-int TableView::column(const std::string& identifier) const {
-    return m_columnLayout->index(identifier);
 }
 
 Ref<TableColumn> TableView::tableColumn(const std::string& identifier) const {
@@ -142,7 +181,7 @@ void TableView::sizeLastColumnToFit() {
 }
 
 void TableView::columnsChanged() {
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     tileIfNeeded();
     columnsDidChange();
 }
@@ -152,10 +191,6 @@ void TableView::columnsDidChange() {
     if (m_headerView->frame().width() != frame().width())
         m_headerView->setFrameSize({frame().width(), m_headerView->frame().height()});
     m_headerView->columnsDidChange();
-}
-
-double TableView::columnXFor(RowViewsKey, int column) const {
-    return m_columnLayout->x(column);
 }
 
 // MARK: Header and sorting
@@ -178,34 +213,13 @@ void TableView::setSortDescriptors(std::vector<foundation::SortDescriptor> descr
     if (auto* dataSource = tableDataSource()) dataSource->sortDescriptorsDidChange(*this, old);
 }
 
-int TableView::sortedColumn() const {
-    if (m_sortDescriptors.empty()) return -1;
-    const auto& columns = tableColumns();
-    for (int column = 0; column < numberOfColumns(); ++column) {
-        const auto& prototype = columns[column]->sortDescriptorPrototype();
-        if (!columns[column]->isHidden() && prototype && prototype->key == m_sortDescriptors.front().key)
-            return column;
-    }
-    return -1;
-}
-
 void TableView::clickColumnHeader(HeaderKey, int column) {
-    if (!inRange(column, numberOfColumns())) return;
-    const auto& prototype = tableColumns()[column]->sortDescriptorPrototype();
-    if (!prototype) return;
-    // The clicked column's ordering goes first, the others keep theirs behind it.
-    std::vector<foundation::SortDescriptor> descriptors;
-    if (!m_sortDescriptors.empty() && m_sortDescriptors.front().key == prototype->key)
-        descriptors.push_back(m_sortDescriptors.front().reversed());
-    else
-        descriptors.push_back(*prototype);
-    for (const auto& descriptor : m_sortDescriptors)
-        if (descriptor.key != prototype->key) descriptors.push_back(descriptor);
-    setSortDescriptors(std::move(descriptors));
+    if (auto descriptors = m_columnLayout->sortedByClick(column, m_sortDescriptors))
+        setSortDescriptors(std::move(*descriptors));
 }
 
 bool TableView::beginColumnResize(HeaderKey, double x) {
-    return beginResize(x);
+    return m_columnLayout->beginResize(x);
 }
 
 void TableView::continueColumnResize(HeaderKey, double x) {
@@ -238,7 +252,7 @@ std::vector<std::string> TableView::registeredIdentifiers() const {
 Ref<TableRowView> TableView::rowViewAt(int row, bool makeIfNecessary) {
     ensureTiled();
     if (auto rowView = m_rowViews->find(row)) return rowView;
-    if (!makeIfNecessary || m_cellBased || !inRange(row, m_rowCount)) return nullptr;
+    if (!makeIfNecessary || m_cellBased || !inRange(row, numberOfRows())) return nullptr;
     return m_rowViews->add(row);
 }
 
@@ -258,94 +272,22 @@ std::vector<int> TableView::rowsWithViews() {
 
 void TableView::setCellBased(bool cellBased) {
     if (m_cellBased == cellBased) return;
-    recycleAllRowViews();
+    m_rowViews->recycleAll();
     m_cellBased = cellBased;
     tileIfNeeded();
 }
 
-Ref<TableCell> TableView::preparedCell(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return nullptr;
-    const auto& tableColumn = tableColumns()[column];
-    auto cell = tableColumn->dataCell();
-    std::any value;
-    if (auto* dataSource = tableDataSource()) value = dataSource->objectValueFor(*this, tableColumn, row);
-    cell->setObjectValue(std::move(value));
-    if (auto* delegate = tableDelegate()) delegate->willDisplayCell(*this, cell, tableColumn, row);
-    return cell;
-}
-
-void TableView::recycleRowView(int row) {
-    m_rowViews->recycle(row);
-}
-
-void TableView::recycleAllRowViews() {
-    m_rowViews->recycleAll();
-}
-
 // MARK: Tiling
 
-namespace {
-
-// The width a clip view shows its document at: its own but the insets at its sides.
-double shownWidth(const ClipView& clip) {
-    const auto insets = clip.contentInsets();
-    return std::max(0.0, clip.bounds().width() - insets.left - insets.right);
-}
-
-} // namespace
-
-void TableView::updateFrameSize() {
-    double width = m_columnLayout->totalWidth();
-    graphics::Size size{width, rowLayout().totalHeight()};
-    // In a clip view the table is as wide as what it shows, or as its columns when they are wider: it
-    // narrows again with its window.
-    if (auto clip = foundation::dynamicCast<ClipView>(superview())) {
-        size.width = std::max(width, shownWidth(*clip));
-        size.height = std::max(size.height, clip->bounds().height());
-    } else {
-        size.width = std::max(width, frame().width());
-    }
-    if (size != frame().size) setFrameSize(size);
-}
-
 void TableView::followShownWidth() {
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    // Before its window shows it, the width a table is given while it loads says nothing yet.
-    if (!clip || !window() || shownWidth(*clip) < 1) return;
-    const double shown = shownWidth(*clip);
-    const double total = m_columnLayout->totalWidth();
-    // An only column no wider than its clip view the first time fills what it shows whenever that
-    // changes; other columns keep the widths they were given and follow the changes of the width.
-    const bool first = m_followedWidth < 0;
-    // A column a person resized keeps its width until the table's own width changes.
-    if (!first && std::abs(shown - m_followedWidth) < 0.5) return;
-    if (first) m_columnsFitTheTable = tableColumns().size() == 1 && total <= clip->bounds().width() + 0.5;
-    const double delta = m_columnsFitTheTable ? shown - total : first ? 0 : shown - m_followedWidth;
-    m_followedWidth = shown;
-    if (!m_columnLayout->autoresize(delta, m_columnAutoresizingStyle)) return;
+    if (!m_viewport.followShownWidth()) return;
     m_rowHeightsStale = true;
     setNeedsLayout();
 }
 
 void TableView::measureRowHeightsAgain() {
     m_rowHeightsStale = false;
-    // Heights still unasked are asked at the new width when first needed.
-    if (m_rowCount == 0 || m_heightsUnasked) return;
-    // The row at the top of what is shown stays there, as far into it as it was.
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    const auto visible = visibleRect();
-    const auto first = clip ? m_layout.row(visible.minY()) : std::nullopt;
-    const double into = first ? visible.minY() - m_layout.top(*first) : 0;
-    std::vector<double> heights;
-    heights.reserve(static_cast<std::size_t>(m_rowCount));
-    for (int row = 0; row < m_rowCount; ++row)
-        heights.push_back(askHeight(row));
-    m_layout.reset(std::move(heights), m_intercellSpacing.height);
-    updateFrameSize();
-    if (first && (*first > 0 || into > 0)) {
-        const double top = m_layout.top(*first) + std::min(into, m_layout.height(*first));
-        clip->scrollToPoint({clip->bounds().origin.x, top});
-    }
+    m_viewport.measureRowHeightsAgain();
 }
 
 void TableView::tile() {
@@ -355,14 +297,11 @@ void TableView::tile() {
         return;
     }
     m_tileAwaitsWindow = false;
-    if (m_updateDepth > 0) {
-        m_tileDeferred = true;
-        return;
-    }
+    if (m_updates.isBatching()) return;
     if (m_tiling) return;
     m_tiling = true;
     followShownWidth();
-    updateFrameSize();
+    m_viewport.updateFrameSize();
     columnsDidChange();
     m_rowViews->tile(visibleRect(), rowLayout());
     m_tiling = false;
@@ -373,7 +312,7 @@ void TableView::tileIfNeeded() {
 }
 
 void TableView::ensureTiled() {
-    if (m_updateDepth > 0 || m_tiling) return;
+    if (m_updates.isBatching() || m_tiling) return;
     if (!m_rowViews->isTiledFor(visibleRect())) tile();
 }
 
@@ -387,7 +326,7 @@ void TableView::layout() {
 
 void TableView::viewDidMoveToSuperview() {
     Control::viewDidMoveToSuperview();
-    observeClipView();
+    m_viewport.tableDidMoveToSuperview();
     m_rowViews->forgetTiling();
 }
 
@@ -396,92 +335,20 @@ void TableView::viewDidMoveToWindow() {
     if (window() && m_tileAwaitsWindow) tile();
 }
 
-void TableView::observeClipView() {
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    if (clip == m_observedClip.lock()) return;
-    if (m_clipObserver) {
-        foundation::NotificationCenter::defaultCenter().removeObserver(m_clipObserver);
-        m_clipObserver.reset();
-    }
-    m_observedClip = clip;
-    if (!clip) return;
-    Weak<TableView> weak = weakSelf<TableView>();
-    m_clipObserver = foundation::NotificationCenter::defaultCenter().addObserver(
-        ClipView::boundsDidChangeNotification, clip, nullptr, [weak](const foundation::Notification&) {
-            if (auto table = weak.lock()) table->ensureTiled();
-        });
-}
-
 void TableView::deinit() {
-    if (m_clipObserver) foundation::NotificationCenter::defaultCenter().removeObserver(m_clipObserver);
-    m_clipObserver.reset();
+    m_viewport.stopObserving();
     Control::deinit();
 }
 
 void TableView::draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
     Control::draw(context, dirtyRect);
-    if (!m_cellBased) return;
-    // Cell-based rows have no views: the table draws each visible row itself, its selection and then
-    // each column's one cell, prepared for the row.
-    const bool emphasized = isEmphasized();
-    auto rows = rowsInRect(dirtyRect.intersection(visibleRect()));
-    for (std::size_t row = rows.location; row < rows.end(); ++row) {
-        const int index = static_cast<int>(row);
-        const bool selected = m_selection.contains(row);
-        if (selected) StylePainter::paintRowSelection(context, rectOfRow(index), emphasized);
-        for (int column = 0; column < numberOfColumns(); ++column) {
-            if (tableColumns()[column]->isHidden()) continue;
-            auto cell = preparedCell(column, index);
-            if (!cell) continue;
-            cell->setBackgroundStyle(selected && emphasized ? BackgroundStyle::emphasized
-                                                            : BackgroundStyle::normal);
-            cell->drawWithFrame(context, frameOfCell(column, index));
-        }
-    }
+    if (m_cellBased) m_cellRows.draw(context, dirtyRect);
 }
 
 // MARK: Content
 
-const TableRowLayout& TableView::rowLayout() const {
-    if (m_heightsUnasked) {
-        m_heightsUnasked = false;
-        // Asking is no change a reader of the layout can see: the rows only get the heights they have.
-        auto& table = const_cast<TableView&>(*this);
-        std::vector<double> heights;
-        heights.reserve(m_layout.count());
-        for (std::size_t row = 0; row < m_layout.count(); ++row)
-            heights.push_back(table.askHeight(static_cast<int>(row)));
-        m_layout.reset(std::move(heights), m_layout.spacing());
-    }
-    return m_layout;
-}
-
-double TableView::askHeight(int row) {
-    double height = m_rowHeight;
-    if (auto* delegate = tableDelegate()) height = delegate->heightOfRow(*this, row);
-    if (!std::isfinite(height) || height < 0) return 0;
-    return height;
-}
-
 void TableView::reloadData() {
-    reloadRows([this](int count) { return limitedTo(m_selection, count); });
-}
-
-void TableView::reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter) {
-    abortEditing();
-    recycleAllRowViews();
-    ++m_generation;
-    int count = 0;
-    if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
-    m_rowCount = count;
-    m_expectedRowCount = count;
-    m_layout.reset(std::vector<double>(static_cast<std::size_t>(count), 0.0), m_intercellSpacing.height);
-    m_heightsUnasked = true;
-    if (m_clickedRow >= count) m_clickedRow = -1;
-    if (m_anchorRow >= count) m_anchorRow = -1;
-    setSelection(limitedTo(selectionAfter(count), count), Origin::code);
-    tile();
-    if (m_cellBased) setNeedsDisplay();
+    reloadRows([this](int count) { return limitedTo(m_selection.rows(), count); });
 }
 
 void TableView::reloadData(const foundation::IndexSet& rowIndexes,
@@ -492,7 +359,7 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
         return;
     }
     for (std::size_t row : rowIndexes) {
-        if (row >= static_cast<std::size_t>(m_rowCount)) break;
+        if (row >= static_cast<std::size_t>(numberOfRows())) break;
         auto rowView = m_rowViews->find(static_cast<int>(row));
         if (!rowView || rowView->isGroupRowStyle()) continue;
         m_rowViews->reloadCells(rowView, static_cast<int>(row), columnIndexes);
@@ -500,137 +367,8 @@ void TableView::reloadData(const foundation::IndexSet& rowIndexes,
 }
 
 void TableView::noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes) {
-    for (std::size_t row : rowIndexes) {
-        if (m_heightsUnasked || row >= static_cast<std::size_t>(m_rowCount)) break;
-        m_layout.setHeight(row, askHeight(static_cast<int>(row)));
-    }
+    m_updates.noteHeightsChanged(rowIndexes);
     tile();
-}
-
-void TableView::noteNumberOfRowsChanged() {
-    int count = 0;
-    if (auto* dataSource = tableDataSource()) count = std::max(0, dataSource->numberOfRows(*this));
-    if (count < m_rowCount) {
-        for (int row = m_rowCount - 1; row >= count; --row) {
-            recycleRowView(row);
-            m_layout.remove(static_cast<std::size_t>(row));
-        }
-    } else {
-        for (int row = m_rowCount; row < count; ++row)
-            m_layout.insert(static_cast<std::size_t>(row), {m_heightsUnasked ? 0.0 : askHeight(row)});
-    }
-    m_rowCount = count;
-    m_expectedRowCount = count;
-    ++m_generation;
-    setSelection(limitedTo(m_selection, count), Origin::code);
-    tile();
-}
-
-void TableView::insertRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    if (indexes.isEmpty()) return;
-    abortEditing();
-    beginUpdates();
-    for (std::size_t index : indexes) {
-        if (index > static_cast<std::size_t>(m_rowCount))
-            foundation::fatal("TableView: cannot insert row " + std::to_string(index) + " into a table of " +
-                              std::to_string(m_rowCount) + " rows");
-        int row = static_cast<int>(index);
-        m_rowViews->remap([row](int old) { return old >= row ? old + 1 : old; });
-        m_selection.shift(index, 1);
-        m_layout.insert(index, {0});
-        ++m_rowCount;
-        ++m_expectedRowCount;
-        if (m_clickedRow >= row) ++m_clickedRow;
-        if (m_anchorRow >= row) ++m_anchorRow;
-    }
-    // Heights are asked once the new rows are in place, so that the delegate sees the final indexes.
-    for (std::size_t index : indexes) {
-        if (m_heightsUnasked) break;
-        m_layout.setHeight(index, askHeight(static_cast<int>(index)));
-    }
-    ++m_generation;
-    endUpdates();
-}
-
-void TableView::removeRows(const foundation::IndexSet& indexes, TableViewAnimation) {
-    auto present = limitedTo(indexes, m_rowCount);
-    if (present.count() != indexes.count())
-        foundation::fatal("TableView: cannot remove rows past the end of a table of " +
-                          std::to_string(m_rowCount) + " rows");
-    if (present.isEmpty()) return;
-    abortEditing();
-    beginUpdates();
-    auto before = m_selection;
-    auto rows = present.indexes();
-    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
-        int row = static_cast<int>(*it);
-        recycleRowView(row);
-        m_rowViews->remap([row](int old) { return old > row ? old - 1 : old; });
-        m_selection.shift(*it + 1, -1);
-        m_layout.remove(*it);
-        --m_rowCount;
-        --m_expectedRowCount;
-        if (m_clickedRow == row)
-            m_clickedRow = -1;
-        else if (m_clickedRow > row)
-            --m_clickedRow;
-        if (m_anchorRow == row)
-            m_anchorRow = -1;
-        else if (m_anchorRow > row)
-            --m_anchorRow;
-    }
-    ++m_generation;
-    endUpdates();
-    // The selection changed only when a selected row went away; shifted indexes still mean the same rows.
-    if (m_selection.count() != before.count()) selectionDidChange();
-}
-
-void TableView::moveRow(int from, int to) {
-    if (!inRange(from, m_rowCount) || !inRange(to, m_rowCount))
-        foundation::fatal("TableView: cannot move row " + std::to_string(from) + " to " + std::to_string(to) +
-                          " in a table of " + std::to_string(m_rowCount) + " rows");
-    if (from == to) return;
-    abortEditing();
-    auto newRow = [from, to](int old) {
-        if (old == from) return to;
-        if (from < to && old > from && old <= to) return old - 1;
-        if (to < from && old >= to && old < from) return old + 1;
-        return old;
-    };
-    m_rowViews->remap(newRow);
-    foundation::IndexSet moved;
-    for (std::size_t row : m_selection)
-        moved.insert(static_cast<std::size_t>(newRow(static_cast<int>(row))));
-    m_selection = moved;
-    if (m_clickedRow >= 0) m_clickedRow = newRow(m_clickedRow);
-    if (m_anchorRow >= 0) m_anchorRow = newRow(m_anchorRow);
-    m_layout.move(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
-    ++m_generation;
-    updateRowStates();
-    tile();
-}
-
-void TableView::beginUpdates() {
-    ++m_updateDepth;
-}
-
-void TableView::endUpdates() {
-    if (m_updateDepth == 0) foundation::fatal("TableView: endUpdates without beginUpdates");
-    if (--m_updateDepth > 0) return;
-    checkUpdates("the updates");
-    m_tileDeferred = false;
-    updateRowStates();
-    tile();
-}
-
-void TableView::checkUpdates(const char* what) {
-    auto* dataSource = tableDataSource();
-    if (!dataSource) return;
-    int actual = dataSource->numberOfRows(*this);
-    if (actual != m_expectedRowCount)
-        foundation::fatal("TableView: after " + std::string(what) + " the data source has " +
-                          std::to_string(actual) + " rows but the table expected " +
-                          std::to_string(m_expectedRowCount));
 }
 
 // MARK: Geometry
@@ -641,13 +379,13 @@ void TableView::setRowHeight(double height) {
 
 void TableView::setIntercellSpacing(graphics::Size spacing) {
     m_intercellSpacing = spacing;
-    m_layout.setSpacing(spacing.height);
+    m_updates.setSpacing(spacing.height);
     m_columnLayout->setSpacing(spacing.width);
     tileIfNeeded();
 }
 
 graphics::Rect TableView::rectOfRow(int row) const {
-    if (!inRange(row, m_rowCount)) return graphics::Rect::zero();
+    if (!inRange(row, numberOfRows())) return graphics::Rect::zero();
     auto index = static_cast<std::size_t>(row);
     const auto& layout = rowLayout();
     return {0, layout.top(index), bounds().width(), layout.bandHeight(index)};
@@ -689,82 +427,14 @@ foundation::Range TableView::visibleRows() const {
     return rowsInRect(visibleRect());
 }
 
-void TableView::scrollRowToVisible(int row) {
-    if (!inRange(row, m_rowCount)) return;
-    auto clip = foundation::dynamicCast<ClipView>(superview());
-    if (!clip) return;
-    auto rowRect = convertRectTo(rectOfRow(row), clip.get());
-    auto visible = clip->bounds();
-    auto insets = clip->contentInsets();
-    double top = visible.minY() + insets.top;
-    double bottom = visible.maxY() - insets.bottom;
-    graphics::Point origin = visible.origin;
-    if (rowRect.minY() < top)
-        origin.y = rowRect.minY() - insets.top;
-    else if (rowRect.maxY() > bottom)
-        origin.y = rowRect.maxY() - visible.height() + insets.bottom;
-    else
-        return;
-    clip->scrollToPoint(clip->constrainBoundsOrigin(origin));
-    ensureTiled();
-}
-
 // MARK: Selection
 
-int TableView::selectedRow() const {
-    auto last = m_selection.last();
-    return last ? static_cast<int>(*last) : -1;
-}
-
-bool TableView::isRowSelected(int row) const {
-    return row >= 0 && m_selection.contains(static_cast<std::size_t>(row));
-}
-
-void TableView::selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection) {
-    auto wanted = limitedTo(indexes, m_rowCount);
-    if (!m_allowsMultipleSelection && wanted.count() > 1) wanted = foundation::IndexSet(*wanted.first());
-    foundation::IndexSet selection = wanted;
-    if (byExtendingSelection) {
-        selection = m_selection;
-        if (m_allowsMultipleSelection)
-            selection.insert(wanted);
-        else if (!wanted.isEmpty())
-            selection = wanted;
-    }
-    // The same rows selected again (a model that echoes the user's selection) keep the keyboard's anchor.
-    if (selection == m_selection) return;
-    if (auto last = wanted.last()) m_anchorRow = static_cast<int>(*last);
-    setSelection(std::move(selection), Origin::code);
-}
-
-void TableView::deselectRow(int row) {
-    if (!isRowSelected(row)) return;
-    auto selection = m_selection;
-    selection.remove(static_cast<std::size_t>(row));
-    setSelection(std::move(selection), Origin::code);
-}
-
-void TableView::deselectAll(const Ref<foundation::Object>&) {
-    if (!m_allowsEmptySelection) return;
-    setSelection({}, Origin::code);
-}
-
-void TableView::selectAll(const Ref<foundation::Object>&) {
-    if (!m_allowsMultipleSelection || m_rowCount == 0) return;
-    // Every row the user could pick, and no other (a section's header, say).
-    foundation::IndexSet all;
-    for (int row = 0; row < m_rowCount; ++row)
-        if (userMaySelect(row)) all.insert(static_cast<std::size_t>(row));
-    setSelection(std::move(all), Origin::code);
-}
-
-bool TableView::setSelection(foundation::IndexSet selection, Origin) {
-    if (selection == m_selection) return false;
-    m_leadRow = -1;
-    m_selection = std::move(selection);
-    updateRowStates();
-    selectionDidChange();
-    return true;
+TableSelection::Table TableView::selectionTable() {
+    return {[this] { return numberOfRows(); }, [this](int row) { return userMaySelect(row); },
+            [this] {
+                updateRowStates();
+                selectionDidChange();
+            }};
 }
 
 void TableView::selectionDidChange() {
@@ -776,7 +446,7 @@ void TableView::selectionDidChange() {
 void TableView::updateRowStates() {
     // Cell-based rows are drawn by the table, so their selection is its own drawing.
     if (m_cellBased) setNeedsDisplay();
-    m_rowViews->updateStates(m_selection, isEmphasized());
+    m_rowViews->updateStates(m_selection.rows(), isEmphasized());
 }
 
 bool TableView::isEmphasized() const {
@@ -789,65 +459,25 @@ bool TableView::userMaySelect(int row) {
     return !delegate || delegate->shouldSelectRow(*this, row);
 }
 
+bool TableView::selectionMayChange() {
+    auto* delegate = tableDelegate();
+    return !delegate || delegate->selectionShouldChange(*this);
+}
+
 void TableView::selectFromClick(int row, const Event& event) {
-    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this)) return;
-    if (row < 0) {
-        if (m_allowsEmptySelection) setSelection({}, Origin::user);
-        return;
-    }
-    auto index = static_cast<std::size_t>(row);
-    bool command = event.has(modifier::command);
-    bool shift = event.has(modifier::shift);
-    if (command && isRowSelected(row)) {
-        if (m_selection.count() > 1 || m_allowsEmptySelection) {
-            auto selection = m_selection;
-            selection.remove(index);
-            setSelection(std::move(selection), Origin::user);
-        }
-        return;
-    }
-    if (!userMaySelect(row)) return;
-    if (m_allowsMultipleSelection && command) {
-        auto selection = m_selection;
-        selection.insert(index);
-        m_anchorRow = row;
-        setSelection(std::move(selection), Origin::user);
-        return;
-    }
-    if (m_allowsMultipleSelection && shift && m_anchorRow >= 0) {
-        auto selection = m_selection;
-        int step = row >= m_anchorRow ? 1 : -1;
-        for (int r = m_anchorRow;; r += step) {
-            if (r == row || userMaySelect(r)) selection.insert(static_cast<std::size_t>(r));
-            if (r == row) break;
-        }
-        setSelection(std::move(selection), Origin::user);
-        return;
-    }
-    m_anchorRow = row;
-    setSelection(foundation::IndexSet(index), Origin::user);
+    if (!selectionMayChange()) return;
+    m_selection.click(row, event.has(modifier::command), event.has(modifier::shift));
 }
 
 void TableView::stepSelection(int step) {
-    if (m_rowCount == 0) return;
-    if (auto* delegate = tableDelegate(); delegate && !delegate->selectionShouldChange(*this)) return;
-    int start;
-    if (m_selection.isEmpty())
-        start = step > 0 ? -1 : m_rowCount;
-    else
-        start = step > 0 ? static_cast<int>(*m_selection.last()) : static_cast<int>(*m_selection.first());
-    for (int row = start + step; inRange(row, m_rowCount); row += step) {
-        if (!userMaySelect(row)) continue;
-        m_anchorRow = row;
-        setSelection(foundation::IndexSet(static_cast<std::size_t>(row)), Origin::user);
-        scrollRowToVisible(row);
-        return;
-    }
-    // At the end, a selection of several rows comes down to the one the arrow points at.
-    if (m_selection.count() > 1) {
-        m_anchorRow = start;
-        setSelection(foundation::IndexSet(static_cast<std::size_t>(start)), Origin::user);
-    }
+    if (numberOfRows() == 0 || !selectionMayChange()) return;
+    if (int row = m_selection.step(step); row >= 0) scrollRowToVisible(row);
+}
+
+void TableView::extendSelection(int reach, int step) {
+    if (numberOfRows() == 0 || !selectionMayChange()) return;
+    if (m_selection.lead(step) < 0) return stepSelection(step);
+    if (int row = m_selection.extend(reach, step); row >= 0) scrollRowToVisible(row);
 }
 
 void TableView::moveUp(const Ref<foundation::Object>&) {
@@ -858,38 +488,72 @@ void TableView::moveDown(const Ref<foundation::Object>&) {
     stepSelection(1);
 }
 
+void TableView::moveUpAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) return stepSelection(-1);
+    extendSelection(m_selection.lead(-1) - 1, -1);
+}
+
+void TableView::moveDownAndModifySelection(const Ref<foundation::Object>&) {
+    if (!allowsMultipleSelection()) return stepSelection(1);
+    extendSelection(m_selection.lead(1) + 1, 1);
+}
+
+bool TableView::scrollsInstead(const char* command) {
+    if (allowsMultipleSelection()) return false;
+    tryToPerform(command, selfRef());
+    return true;
+}
+
+namespace {
+
+// Rows a page key moves past: those in sight, less the one that stays in sight.
+int rowsInPage(const TableView& table) {
+    return std::max(1, static_cast<int>(table.visibleRows().length) - 1);
+}
+
+} // namespace
+
+void TableView::pageUpAndModifySelection(const Ref<foundation::Object>&) {
+    if (!scrollsInstead("scrollPageUp:")) extendSelection(m_selection.lead(-1) - rowsInPage(*this), -1);
+}
+
+void TableView::pageDownAndModifySelection(const Ref<foundation::Object>&) {
+    if (!scrollsInstead("scrollPageDown:")) extendSelection(m_selection.lead(1) + rowsInPage(*this), 1);
+}
+
+void TableView::moveToBeginningOfDocumentAndModifySelection(const Ref<foundation::Object>&) {
+    if (!scrollsInstead("scrollToBeginningOfDocument:")) extendSelection(0, 1);
+}
+
+void TableView::moveToEndOfDocumentAndModifySelection(const Ref<foundation::Object>&) {
+    if (!scrollsInstead("scrollToEndOfDocument:")) extendSelection(numberOfRows() - 1, -1);
+}
+
 // MARK: Events
 
 bool TableView::becomeFirstResponder() {
     bool became = Control::becomeFirstResponder();
-    // The window records its new first responder after this returns.
-    Weak<TableView> weak = weakSelf<TableView>();
-    foundation::RunLoop::main().async([weak] {
-        if (auto table = weak.lock()) table->updateRowStates();
-    });
+    updateRowStatesSoon();
     return became;
 }
 
 bool TableView::resignFirstResponder() {
     bool resigned = Control::resignFirstResponder();
+    updateRowStatesSoon();
+    return resigned;
+}
+
+void TableView::updateRowStatesSoon() {
+    // The window records its new first responder after the focus moved.
     Weak<TableView> weak = weakSelf<TableView>();
     foundation::RunLoop::main().async([weak] {
         if (auto table = weak.lock()) table->updateRowStates();
     });
-    return resigned;
 }
 
 int TableView::columnEdgeAt(graphics::Point point) const {
     if (point.y < 0 || point.y > std::max(rowLayout().totalHeight(), bounds().height())) return -1;
     return columnEdgeAtX(point.x);
-}
-
-int TableView::columnEdgeAtX(double x) const {
-    return m_columnLayout->edgeAt(x);
-}
-
-bool TableView::beginResize(double x) {
-    return m_columnLayout->beginResize(x);
 }
 
 void TableView::resizeTo(double x) {
@@ -910,14 +574,13 @@ void TableView::mouseDragged(const Event& event) {
         resizeTo(convertPointFrom(event.locationInWindow, nullptr).x);
         return;
     }
-    if (dragRowsWithMouse(event)) return;
+    if (m_dragAndDrop->mouseDragged(event)) return;
     Control::mouseDragged(event);
 }
 
 void TableView::mouseUp(const Event& event) {
-    m_pressedRow = -1;
-    if (dropRowsWithMouse(event)) return;
-    if (int row = std::exchange(m_rowToSelectOnMouseUp, -1); inRange(row, m_rowCount)) {
+    if (m_dragAndDrop->mouseUp(event)) return;
+    if (int row = m_dragAndDrop->takeRowToSelectOnMouseUp(); inRange(row, numberOfRows())) {
         selectFromClick(row, event);
         sendClickAction(1);
     }
@@ -928,14 +591,11 @@ void TableView::mouseDown(const Event& event) {
     if (!isEnabled()) return;
     auto point = convertPointFrom(event.locationInWindow, nullptr);
     m_columnLayout->endResize();
-    m_pressedRow = -1;
-    m_rowToSelectOnMouseUp = -1;
-    if (auto drag = std::exchange(m_mouseDrag, nullptr)) drag->cancel();
-    if (columnEdgeAt(point) >= 0 && beginResize(point.x)) return;
+    m_dragAndDrop->press(-1, event.locationInWindow);
+    if (columnEdgeAt(point) >= 0 && m_columnLayout->beginResize(point.x)) return;
     m_clickedRow = rowAt(point);
     m_clickedColumn = m_clickedRow >= 0 ? columnAt(point) : -1;
-    m_pressedRow = m_clickedRow;
-    m_pressLocation = event.locationInWindow;
+    m_dragAndDrop->press(m_clickedRow, event.locationInWindow);
     if (auto owner = window(); owner && owner->firstResponder().get() != this) {
         owner->makeFirstResponder(selfRef<Responder>());
         updateRowStates();
@@ -943,7 +603,7 @@ void TableView::mouseDown(const Event& event) {
     const bool plain = !event.has(modifier::command) && !event.has(modifier::shift);
     if (event.clickCount <= 1 && plain && isRowSelected(m_clickedRow) && m_selection.count() > 1) {
         // The click is known when the button goes up without a drag; its action goes with it.
-        m_rowToSelectOnMouseUp = m_clickedRow;
+        m_dragAndDrop->selectOnMouseUp(m_clickedRow);
         return;
     }
     if (event.clickCount <= 1 || !isRowSelected(m_clickedRow)) selectFromClick(m_clickedRow, event);
@@ -969,34 +629,62 @@ Ref<Menu> TableView::menuForEvent(const Event& event) {
     return Control::menuForEvent(event);
 }
 
-// MARK: Editing
+// MARK: Drag and drop
 
-bool TableView::editColumn(int column, int row) {
-    if (!inRange(column, numberOfColumns()) || !inRange(row, m_rowCount)) return false;
-    const auto& tableColumn = tableColumns()[column];
-    if (!tableColumn->isEditable()) return false;
-    if (auto* delegate = tableDelegate(); delegate && !delegate->shouldEdit(*this, tableColumn, row))
-        return false;
-    abortEditing();
-    if (!isRowSelected(row)) selectRowIndexes(foundation::IndexSet(static_cast<std::size_t>(row)), false);
-    m_editedRow = row;
-    m_editedColumn = column;
-    return true;
+Ref<DraggingSession> TableView::beginDraggingRows(const foundation::IndexSet& rows) {
+    return m_dragAndDrop->beginDraggingRows(rows);
 }
 
-void TableView::commitEditing(std::any value) {
-    int row = m_editedRow;
-    int column = m_editedColumn;
-    m_editedRow = m_editedColumn = -1;
-    if (!inRange(row, m_rowCount) || !inRange(column, numberOfColumns())) return;
-    if (auto* dataSource = tableDataSource())
-        dataSource->setObjectValue(*this, value, tableColumns()[column], row);
-    reloadData(foundation::IndexSet(static_cast<std::size_t>(row)),
-               foundation::IndexSet(static_cast<std::size_t>(column)));
+void TableView::setDraggingSourceOperationMask(DragOperationMask mask, bool forLocal) {
+    m_dragAndDrop->setSourceOperationMask(mask, forLocal);
 }
 
-void TableView::abortEditing() {
-    m_editedRow = m_editedColumn = -1;
+DragOperationMask TableView::sourceOperationMask(bool withinApplication) const {
+    return m_dragAndDrop->sourceOperationMask(withinApplication);
+}
+
+void TableView::draggingEnded(DraggingInfo& info, DragOperation operation) {
+    if (auto* dataSource = tableDataSource()) dataSource->draggingSessionEnded(*this, info, operation);
+}
+
+std::pair<int, TableViewDropOperation> TableView::dropTarget(graphics::Point point) const {
+    return m_dragAndDrop->dropTarget(point);
+}
+
+graphics::Point TableView::dropLocationInWindow(int row, TableViewDropOperation operation) const {
+    return m_dragAndDrop->dropLocationInWindow(row, operation);
+}
+
+void TableView::setDropRow(int row, TableViewDropOperation operation) {
+    m_dragAndDrop->setDropRow(row, operation);
+}
+
+int TableView::dropRow() const {
+    return m_dragAndDrop->dropRow();
+}
+
+TableViewDropOperation TableView::dropOperation() const {
+    return m_dragAndDrop->dropOperation();
+}
+
+DragOperation TableView::draggingEntered(DraggingInfo& info) {
+    return draggingUpdated(info);
+}
+
+DragOperation TableView::draggingUpdated(DraggingInfo& info) {
+    return m_dragAndDrop->draggingUpdated(info);
+}
+
+void TableView::draggingExited(DraggingInfo&) {
+    m_dragAndDrop->draggingEnded();
+}
+
+bool TableView::performDragOperation(DraggingInfo& info) {
+    return m_dragAndDrop->performDragOperation(info);
+}
+
+void TableView::concludeDragOperation(DraggingInfo&) {
+    m_dragAndDrop->draggingEnded();
 }
 
 } // namespace appkit

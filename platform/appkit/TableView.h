@@ -2,10 +2,14 @@
 
 #include <appkit/Control.h>
 #include <appkit/DraggingInfo.h>
+#include <appkit/TableCellBasedRows.h>
 #include <appkit/TableColumnLayout.h>
 #include <appkit/TableRowLayout.h>
+#include <appkit/TableRowUpdates.h>
+#include <appkit/TableSelection.h>
 #include <appkit/TableViewDataSource.h>
 #include <appkit/TableViewDelegate.h>
+#include <appkit/TableViewport.h>
 
 #include <foundation/IndexSet.h>
 #include <foundation/Range.h>
@@ -23,6 +27,7 @@ class DraggingSession;
 class TableCell;
 class TableColumn;
 class TableColumnLayout;
+class TableDragAndDrop;
 class TableHeaderView;
 class TableRowView;
 class TableRowViews;
@@ -42,13 +47,16 @@ enum class TableViewAnimation : unsigned {
 // (the default) each visible row is a TableRowView holding one cell view per column, asked of the
 // delegate; only the rows that the enclosing clip view shows exist, and the cells of rows scrolled out
 // wait in a reuse queue keyed by identifier until makeView() hands them out again (TableRowViews). In
-// cell-based mode the columns' cells show the data source's values and there are no row views. The
-// rows' heights and places are a TableRowLayout, the columns' a TableColumnLayout.
+// cell-based mode the columns' cells show the data source's values and there are no row views
+// (TableCellBasedRows). The rows' heights and places are a TableRowLayout, the columns' a
+// TableColumnLayout; how the table follows the clip view that shows it is its TableViewport, and its
+// drags and drops are a TableDragAndDrop. The table itself wires these parts together.
 //
-// Heights come from the delegate at reload and when told that they changed. The selection is an index
-// set, changed by clicks and arrow keys (asking the delegate) or by code (not asking); every change of
-// it reaches the delegate and the selection-did-change notification. After a reload the selection
-// loses the rows that no longer exist.
+// Heights come from the delegate at reload and when told that they changed. The selection is a
+// TableSelection, changed by clicks and arrow keys (asking the delegate) or by code (not asking); every
+// change of it reaches the delegate and the selection-did-change notification. After a reload the
+// selection loses the rows that no longer exist. Inserting, removing and moving rows keeps the views,
+// heights and selection on their rows (TableRowUpdates).
 //
 // A table has a header view with the column titles unless told otherwise; the enclosing scroll view
 // shows it above the rows. A click on the header of a column that carries a sort descriptor prototype
@@ -73,14 +81,14 @@ public:
     void setDelegate(const Ref<foundation::Object>& delegate);
 
     // Columns
-    const std::vector<Ref<TableColumn>>& tableColumns() const;
+    const std::vector<Ref<TableColumn>>& tableColumns() const { return m_columnLayout->columns(); }
     void addTableColumn(const Ref<TableColumn>& column);
     void removeTableColumn(const Ref<TableColumn>& column);
     void setTableColumns(const std::vector<Ref<TableColumn>>& columns);
     void moveColumn(int from, int to);
-    int numberOfColumns() const;
+    int numberOfColumns() const { return m_columnLayout->count(); }
     // -1 when no column has the identifier.
-    int column(const std::string& identifier) const;
+    int column(const std::string& identifier) const { return m_columnLayout->index(identifier); }
     Ref<TableColumn> tableColumn(const std::string& identifier) const;
     // Widens or narrows the columns so that together they fill the visible width.
     void sizeToFit();
@@ -95,8 +103,8 @@ public:
     }
     bool allowsColumnReordering() const { return m_allowsColumnReordering; }
     void setAllowsColumnReordering(bool flag) { m_allowsColumnReordering = flag; }
-    bool allowsColumnResizing() const;
-    void setAllowsColumnResizing(bool flag);
+    bool allowsColumnResizing() const { return m_columnLayout->allowsResizing(); }
+    void setAllowsColumnResizing(bool flag) { m_columnLayout->setAllowsResizing(flag); }
 
     // Header and sorting
     const Ref<TableHeaderView>& headerView() const { return m_headerView; }
@@ -106,7 +114,7 @@ public:
     // The data source hears of every real change, whoever makes it.
     void setSortDescriptors(std::vector<foundation::SortDescriptor> descriptors);
     // The shown column whose prototype has the key of the first sort descriptor; -1 when none.
-    int sortedColumn() const;
+    int sortedColumn() const { return m_columnLayout->sortedColumn(m_sortDescriptors); }
 
     // Cell views
     // A used view with the identifier (after its prepareForReuse()) or a fresh one from the prototype
@@ -123,28 +131,30 @@ public:
     bool isCellBased() const { return m_cellBased; }
     void setCellBased(bool cellBased);
     // Cell-based: the column's cell with the row's value, after the delegate's willDisplayCell.
-    Ref<TableCell> preparedCell(int column, int row);
+    Ref<TableCell> preparedCell(int column, int row) { return m_cellRows.preparedCell(column, row); }
 
     // Content
-    int numberOfRows() const { return m_rowCount; }
+    int numberOfRows() const { return m_updates.count(); }
     virtual void reloadData();
     // Asks again for the cells of those rows and columns that have views, keeping heights.
     void reloadData(const foundation::IndexSet& rowIndexes, const foundation::IndexSet& columnIndexes);
     void noteHeightOfRowsWithIndexesChanged(const foundation::IndexSet& rowIndexes);
-    virtual void noteNumberOfRowsChanged();
+    virtual void noteNumberOfRowsChanged() { m_updates.noteNumberOfRowsChanged(); }
     // The data source has already changed; these keep the views, heights and selection in step.
-    void insertRows(const foundation::IndexSet& indexes,
-                    TableViewAnimation animation = TableViewAnimation::none);
-    void removeRows(const foundation::IndexSet& indexes,
-                    TableViewAnimation animation = TableViewAnimation::none);
-    void moveRow(int from, int to);
+    void insertRows(const foundation::IndexSet& indexes, TableViewAnimation = TableViewAnimation::none) {
+        m_updates.insert(indexes);
+    }
+    void removeRows(const foundation::IndexSet& indexes, TableViewAnimation = TableViewAnimation::none) {
+        m_updates.remove(indexes);
+    }
+    void moveRow(int from, int to) { m_updates.move(from, to); }
     // Changes between these are checked together at the end: the data source's row count must then
     // match what the changes say, or the program stops (the table would show other rows than the
     // source holds).
-    void beginUpdates();
-    void endUpdates();
+    void beginUpdates() { m_updates.begin(); }
+    void endUpdates() { m_updates.end(); }
     // Grows with every change of the rows' indexes (reload, insert, remove, move).
-    std::uint64_t contentGeneration() const { return m_generation; }
+    std::uint64_t contentGeneration() const { return m_updates.generation(); }
 
     // Geometry, in the table's flipped coordinates
     double rowHeight() const { return m_rowHeight; }
@@ -162,23 +172,25 @@ public:
     int columnAt(graphics::Point point) const;
     foundation::Range rowsInRect(const graphics::Rect& rect) const;
     foundation::Range visibleRows() const;
-    void scrollRowToVisible(int row);
+    void scrollRowToVisible(int row) { m_viewport.scrollRowToVisible(row); }
 
     // Selection
-    const foundation::IndexSet& selectedRowIndexes() const { return m_selection; }
+    const foundation::IndexSet& selectedRowIndexes() const { return m_selection.rows(); }
     // The last selected row, -1 when none.
-    int selectedRow() const;
+    int selectedRow() const { return m_selection.last(); }
     int numberOfSelectedRows() const { return static_cast<int>(m_selection.count()); }
-    bool isRowSelected(int row) const;
+    bool isRowSelected(int row) const { return m_selection.contains(row); }
     // Code's selection: the delegate is not asked; rows past the end are left out.
-    void selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection);
-    void deselectRow(int row);
-    void deselectAll(const Ref<foundation::Object>& sender = nullptr);
-    void selectAll(const Ref<foundation::Object>& sender = nullptr);
-    bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
-    void setAllowsMultipleSelection(bool flag) { m_allowsMultipleSelection = flag; }
-    bool allowsEmptySelection() const { return m_allowsEmptySelection; }
-    void setAllowsEmptySelection(bool flag) { m_allowsEmptySelection = flag; }
+    void selectRowIndexes(const foundation::IndexSet& indexes, bool byExtendingSelection) {
+        m_selection.select(indexes, byExtendingSelection);
+    }
+    void deselectRow(int row) { m_selection.deselect(row); }
+    void deselectAll(const Ref<foundation::Object>& = nullptr) { m_selection.deselectAll(); }
+    void selectAll(const Ref<foundation::Object>& = nullptr) { m_selection.selectAll(); }
+    bool allowsMultipleSelection() const { return m_selection.allowsMultiple(); }
+    void setAllowsMultipleSelection(bool flag) { m_selection.setAllowsMultiple(flag); }
+    bool allowsEmptySelection() const { return m_selection.allowsEmpty(); }
+    void setAllowsEmptySelection(bool flag) { m_selection.setAllowsEmpty(flag); }
     // The row and column of the click (or right click) being handled; -1 when none.
     int clickedRow() const { return m_clickedRow; }
     int clickedColumn() const { return m_clickedColumn; }
@@ -204,11 +216,11 @@ public:
 
     // Cell-based editing in place: asks the column and the delegate; the edit ends with the new value
     // going to the data source.
-    bool editColumn(int column, int row);
-    void commitEditing(std::any value);
-    void abortEditing();
-    int editedRow() const { return m_editedRow; }
-    int editedColumn() const { return m_editedColumn; }
+    bool editColumn(int column, int row) { return m_cellRows.edit(column, row); }
+    void commitEditing(std::any value) { m_cellRows.commit(std::move(value)); }
+    void abortEditing() { m_cellRows.abort(); }
+    int editedRow() const { return m_cellRows.editedRow(); }
+    int editedColumn() const { return m_cellRows.editedColumn(); }
 
     // Drag source: writes the rows through the data source on the drag pasteboard and starts a
     // session; null when there is nothing to drag.
@@ -228,8 +240,8 @@ public:
     void concludeDragOperation(DraggingInfo& info) override;
     // Within validateDrop: where the drop will go instead of the proposed place.
     void setDropRow(int row, TableViewDropOperation operation);
-    int dropRow() const { return m_dropRow; }
-    TableViewDropOperation dropOperation() const { return m_dropOperation; }
+    int dropRow() const;
+    TableViewDropOperation dropOperation() const;
     // The window point a drag must be at to drop at the row with the operation.
     graphics::Point dropLocationInWindow(int row, TableViewDropOperation operation) const;
     std::pair<int, TableViewDropOperation> dropTarget(graphics::Point pointInTable) const;
@@ -253,7 +265,7 @@ public:
     // -1 elsewhere.
     int columnEdgeAt(graphics::Point point) const;
     // The same for a point at that x above the rows, as in the header.
-    int columnEdgeAtX(double x) const;
+    int columnEdgeAtX(double x) const { return m_columnLayout->edgeAt(x); }
 
     // What the header's clicks and drags do to the table.
     class HeaderKey {
@@ -270,17 +282,29 @@ public:
     // Lays out the rows again and makes the views of the visible rows.
     void tile();
 
-    // What the table's row views ask of it as they are made and laid out.
-    class RowViewsKey {
+    // What the table's parts ask of it: its row views as they are made and laid out, its drag and drop.
+    class PartKey {
         friend class TableRowViews;
-        RowViewsKey() = default;
+        friend class TableCellBasedRows;
+        friend class TableDragAndDrop;
+        friend class TableRowUpdates;
+        friend class TableViewport;
+        PartKey() = default;
     };
-    TableViewDelegate* delegateFor(RowViewsKey) const { return tableDelegate(); }
-    TableViewDataSource* dataSourceFor(RowViewsKey) const { return tableDataSource(); }
-    double indentationFor(RowViewsKey, int column, int row) const { return indentation(column, row); }
-    double columnXFor(RowViewsKey, int column) const;
-    const TableRowLayout& rowLayoutFor(RowViewsKey) const { return rowLayout(); }
-    void rowViewDidLayout(RowViewsKey, const Ref<TableRowView>& rowView, int row) {
+    TableViewDelegate* delegateFor(PartKey) const { return tableDelegate(); }
+    TableViewDataSource* dataSourceFor(PartKey) const { return tableDataSource(); }
+    double indentationFor(PartKey, int column, int row) const { return indentation(column, row); }
+    double columnXFor(PartKey, int column) const { return m_columnLayout->x(column); }
+    const TableRowLayout& rowLayoutFor(PartKey) const { return rowLayout(); }
+    TableRowViews& rowViewsFor(PartKey) { return *m_rowViews; }
+    TableSelection& selectionFor(PartKey) { return m_selection; }
+    TableColumnLayout& columnLayoutFor(PartKey) { return *m_columnLayout; }
+    TableRowUpdates& rowsFor(PartKey) { return m_updates; }
+    void clipViewDidScroll(PartKey) { ensureTiled(); }
+    void setClickedRow(PartKey, int row) { m_clickedRow = row; }
+    void rowStatesDidChange(PartKey) { updateRowStates(); }
+    void selectionDidChangeFor(PartKey) { selectionDidChange(); }
+    void rowViewDidLayout(PartKey, const Ref<TableRowView>& rowView, int row) {
         didLayoutRowView(rowView, row);
     }
 
@@ -305,45 +329,32 @@ protected:
     // After the table has placed a row view's cells: what a subclass adds to the row goes here.
     virtual void didLayoutRowView(const Ref<TableRowView>& rowView, int row) {}
     // reloadData() with the selection that the rows should have afterwards, given their new count.
-    void reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter);
+    void reloadRows(const std::function<foundation::IndexSet(int count)>& selectionAfter) {
+        m_updates.reload(selectionAfter);
+    }
 
 private:
-    enum class Origin { user, code };
-
-    bool setSelection(foundation::IndexSet selection, Origin origin);
+    TableSelection::Table selectionTable();
+    // Whether the delegate lets a person's click or key change the selection.
+    bool selectionMayChange();
     void selectFromClick(int row, const Event& event);
     void stepSelection(int step);
-    // From the selection's moving end to the row `reach` (kept in range), or the nearest one the user may
-    // select beyond it in the direction of `step`.
     void extendSelection(int reach, int step);
-    int selectionLead(int step) const;
+    // Where one row only may be selected, the page keys, Home and End with Shift scroll instead.
+    bool scrollsInstead(const char* command);
     bool userMaySelect(int row);
-    double askHeight(int row);
     // The rows' layout, with the heights a reload left unasked asked first.
-    const TableRowLayout& rowLayout() const;
+    const TableRowLayout& rowLayout() const { return m_updates.layout(); }
     void ensureTiled();
-    void updateFrameSize();
-    void recycleRowView(int row);
-    void recycleAllRowViews();
     void updateRowStates();
-    void checkUpdates(const char* what);
+    void updateRowStatesSoon();
     void sendClickAction(int clickCount);
-    void observeClipView();
-    DragOperation validateProposedDrop(DraggingInfo& info, int row, TableViewDropOperation operation);
-    // The mouse's row drag: false when the press does not drag rows (yet).
-    bool dragRowsWithMouse(const Event& event);
-    bool dropRowsWithMouse(const Event& event);
-    // The row that a drop on it goes into, or the gap above the row that a drop goes to, shows while a
-    // drag would drop there.
-    void setDropHighlight(int row, TableViewDropOperation operation);
-    void showDropGap(int row);
     // Recycles the row views and tiles again after the columns changed, and shows them in the header.
     void columnsChanged();
     void columnsDidChange();
     // The columns follow the width shown since the last time, by the autoresizing style.
     void followShownWidth();
     void measureRowHeightsAgain();
-    bool beginResize(double x);
     void resizeTo(double x);
 
     Weak<foundation::Object> m_dataSource;
@@ -351,62 +362,28 @@ private:
     std::unique_ptr<TableColumnLayout> m_columnLayout;
     bool m_allowsColumnReordering{true};
     TableViewColumnAutoresizingStyle m_columnAutoresizingStyle{TableViewColumnAutoresizingStyle::uniform};
-    // The width the columns last followed; none before the first tiling in a clip view.
-    double m_followedWidth{-1};
-    // An only column that fitted its clip view at first fills it from then on.
-    bool m_columnsFitTheTable{true};
     bool m_rowHeightsStale{false};
     bool m_cellBased{false};
     Ref<TableHeaderView> m_headerView;
     std::vector<foundation::SortDescriptor> m_sortDescriptors;
 
-    int m_rowCount{0};
-    // A reload asks no heights: they are asked when the rows are first laid out or hit, so that a table
-    // never tiled for a window (one whose rows are printed as text) measures none of its rows.
-    mutable TableRowLayout m_layout;
-    mutable bool m_heightsUnasked{false};
     bool m_tileAwaitsWindow{false};
     double m_rowHeight{17};
     graphics::Size m_intercellSpacing{3, 2};
-    std::uint64_t m_generation{0};
-    int m_updateDepth{0};
-    int m_expectedRowCount{0};
-    bool m_tileDeferred{false};
+    TableRowUpdates m_updates;
     bool m_tiling{false};
 
     std::unique_ptr<TableRowViews> m_rowViews;
-    Ref<foundation::ObserverToken> m_clipObserver;
-    Weak<View> m_observedClip;
+    TableViewport m_viewport{*this};
 
-    foundation::IndexSet m_selection;
-    int m_anchorRow{-1};
-    // The end of a selection extended with the keyboard that moves with the keys; -1 when none.
-    int m_leadRow{-1};
-    bool m_allowsMultipleSelection{false};
-    bool m_allowsEmptySelection{true};
+    TableSelection m_selection;
     int m_clickedRow{-1};
     int m_clickedColumn{-1};
     foundation::Selector m_doubleAction;
 
-    int m_editedRow{-1};
-    int m_editedColumn{-1};
+    TableCellBasedRows m_cellRows{*this};
 
-    DragOperationMask m_localDragMask{dragOperationEvery};
-    DragOperationMask m_externalDragMask{maskOf(DragOperation::copy)};
-    int m_dropRow{-1};
-    TableViewDropOperation m_dropOperation{TableViewDropOperation::on};
-    DragOperation m_lastValidation{DragOperation::none};
-    int m_highlightedDropRow{-1};
-    Ref<View> m_dropGap;
-    // The press a mouse drag of rows starts from, the row a plain press leaves alone in a selection of
-    // several until the button goes up, and the drag once it began.
-    int m_pressedRow{-1};
-    graphics::Point m_pressLocation;
-    int m_rowToSelectOnMouseUp{-1};
-    Ref<DraggingSession> m_mouseDrag;
+    std::unique_ptr<TableDragAndDrop> m_dragAndDrop;
 };
-
-// Registers the table, outline and collection classes with the interface registry.
-void registerTableClasses();
 
 } // namespace appkit

@@ -2,17 +2,23 @@
 
 #include <appkit/Alert.h>
 #include <appkit/Application.h>
+#include <appkit/Event.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/OutletTable.h>
 #include <appkit/Pasteboard.h>
 #include <appkit/PropertyTable.h>
+#include <appkit/StylePainter.h>
 #include <appkit/TextField.h>
+#include <appkit/TextViewPainter.h>
 #include <appkit/Window.h>
 
 #include <foundation/NotificationCenter.h>
 #include <foundation/TextBoundaries.h>
 #include <foundation/Timer.h>
 #include <foundation/UndoManager.h>
+
+#include <graphics/GraphicsContext.h>
+#include <graphics/TextGeometry.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +27,13 @@
 namespace appkit {
 
 using foundation::TextBoundaries;
+
+TextView::TextView() : m_painter(std::make_unique<TextViewPainter>(*this)) {}
+
+TextView::TextView(const graphics::Rect& frame)
+    : View(frame), m_painter(std::make_unique<TextViewPainter>(*this)) {}
+
+TextView::~TextView() = default;
 
 void TextView::registerProperties(PropertyTable& table) {
     table.add("string", &TextView::setString);
@@ -98,24 +111,22 @@ Ref<Window> TextView::editingWindow() const {
 void TextView::setString(std::string text) {
     m_text = std::move(text);
     ++m_revision;
-    m_selection = {m_text.size(), 0};
-    m_anchor = m_text.size();
+    m_selection.setRange({m_text.size(), 0});
     m_marked.reset();
-    m_scrollX = 0;
+    m_painter->resetScroll();
     displayView()->setNeedsDisplay();
 }
 
 void TextView::setSelectedRange(foundation::Range range) {
     range.location = std::min(range.location, m_text.size());
     range.length = std::min(range.length, m_text.size() - range.location);
-    m_selection = range;
-    m_anchor = range.location;
+    m_selection.setRange(range);
     selectionDidChange();
 }
 
 void TextView::selectionDidChange() {
     restartCaretBlink();
-    scrollToCaret();
+    m_painter->scrollToCaret();
     displayView()->setNeedsDisplay();
 }
 
@@ -133,8 +144,7 @@ bool TextView::replaceCharacters(foundation::Range range, const std::string& tex
     }
     m_text.replace(range.location, range.length, text);
     ++m_revision;
-    m_selection = {range.location + text.size(), 0};
-    m_anchor = m_selection.location;
+    m_selection.setRange({range.location + text.size(), 0});
     selectionDidChange();
     didChangeText();
     return true;
@@ -161,7 +171,7 @@ void TextView::insertText(const std::string& text) {
     }
     // Committed text takes the place of what was being composed, which was never part of the text.
     m_marked.reset();
-    replaceCharacters(m_selection, text);
+    replaceCharacters(m_selection.range(), text);
 }
 
 // MARK: Marked text
@@ -176,7 +186,7 @@ void TextView::setMarkedText(const std::string& text, foundation::Range selected
         m_marked.emplace(text, selectedRange);
     }
     restartCaretBlink();
-    scrollToCaret();
+    m_painter->scrollToCaret();
     displayView()->setNeedsDisplay();
 }
 
@@ -184,7 +194,7 @@ void TextView::unmarkText() {
     if (!m_marked) return;
     auto composed = std::move(m_marked->first);
     m_marked.reset();
-    replaceCharacters(m_selection, composed);
+    replaceCharacters(m_selection.range(), composed);
 }
 
 const std::string& TextView::markedText() const {
@@ -195,8 +205,7 @@ const std::string& TextView::markedText() const {
 // MARK: Deleting and the field editor's keys
 
 void TextView::selectAll(const Ref<foundation::Object>&) {
-    m_selection = {0, m_text.size()};
-    m_anchor = 0;
+    m_selection.setRange({0, m_text.size()});
     selectionDidChange();
 }
 
@@ -209,27 +218,31 @@ void TextView::deleteRange(foundation::Range range) {
 }
 
 void TextView::deleteBackward(const Ref<foundation::Object>&) {
-    if (m_selection.length > 0) return deleteRange(m_selection);
-    auto start = TextBoundaries::previousCharacter(m_text, m_selection.location);
-    deleteRange({start, m_selection.location - start});
+    const auto selection = m_selection.range();
+    if (selection.length > 0) return deleteRange(selection);
+    auto start = TextBoundaries::previousCharacter(m_text, selection.location);
+    deleteRange({start, selection.location - start});
 }
 
 void TextView::deleteForward(const Ref<foundation::Object>&) {
-    if (m_selection.length > 0) return deleteRange(m_selection);
-    auto end = TextBoundaries::nextCharacter(m_text, m_selection.location);
-    deleteRange({m_selection.location, end - m_selection.location});
+    const auto selection = m_selection.range();
+    if (selection.length > 0) return deleteRange(selection);
+    auto end = TextBoundaries::nextCharacter(m_text, selection.location);
+    deleteRange({selection.location, end - selection.location});
 }
 
 void TextView::deleteWordBackward(const Ref<foundation::Object>&) {
-    if (m_selection.length > 0) return deleteRange(m_selection);
-    auto start = TextBoundaries::previousWordStart(m_text, m_selection.location);
-    deleteRange({start, m_selection.location - start});
+    const auto selection = m_selection.range();
+    if (selection.length > 0) return deleteRange(selection);
+    auto start = TextBoundaries::previousWordStart(m_text, selection.location);
+    deleteRange({start, selection.location - start});
 }
 
 void TextView::deleteWordForward(const Ref<foundation::Object>&) {
-    if (m_selection.length > 0) return deleteRange(m_selection);
-    auto end = TextBoundaries::nextWordEnd(m_text, m_selection.location);
-    deleteRange({m_selection.location, end - m_selection.location});
+    const auto selection = m_selection.range();
+    if (selection.length > 0) return deleteRange(selection);
+    auto end = TextBoundaries::nextWordEnd(m_text, selection.location);
+    deleteRange({selection.location, end - selection.location});
 }
 
 void TextView::insertNewline(const Ref<foundation::Object>&) {
@@ -268,7 +281,7 @@ void TextView::copy(const Ref<foundation::Object>&) {
 void TextView::cut(const Ref<foundation::Object>& sender) {
     if (!canCut()) return;
     copy(sender);
-    replaceCharacters(m_selection, {});
+    replaceCharacters(m_selection.range(), {});
 }
 
 bool TextView::canPaste() const {
@@ -292,7 +305,7 @@ void TextView::paste(const Ref<foundation::Object>&) {
         std::replace_if(
             text->begin(), text->end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     if (auto d = textDelegate())
-        if (auto refusal = d->pasteRefusal(*this, m_selection, *text)) {
+        if (auto refusal = d->pasteRefusal(*this, m_selection.range(), *text)) {
             refusePaste(*refusal);
             return;
         }
@@ -409,6 +422,170 @@ void TextView::doCommand(foundation::Selector selector) {
     }
     if (perform(selector, selfRef())) return;
     View::doCommand(selector);
+}
+
+// MARK: The selection's moves and the mouse
+
+void TextView::registerMoves(foundation::ActionTable& table) {
+    struct Row {
+        const char* selector;
+        TextSelection::Move move;
+        bool extend;
+    };
+    static const Row rows[] = {
+        {"moveLeft:", TextSelection::Move::left, false},
+        {"moveLeftAndModifySelection:", TextSelection::Move::left, true},
+        {"moveRight:", TextSelection::Move::right, false},
+        {"moveRightAndModifySelection:", TextSelection::Move::right, true},
+        {"moveWordLeft:", TextSelection::Move::wordLeft, false},
+        {"moveWordLeftAndModifySelection:", TextSelection::Move::wordLeft, true},
+        {"moveWordRight:", TextSelection::Move::wordRight, false},
+        {"moveWordRightAndModifySelection:", TextSelection::Move::wordRight, true},
+        {"moveToBeginningOfLine:", TextSelection::Move::lineStart, false},
+        {"moveToBeginningOfLineAndModifySelection:", TextSelection::Move::lineStart, true},
+        {"moveToEndOfLine:", TextSelection::Move::lineEnd, false},
+        {"moveToEndOfLineAndModifySelection:", TextSelection::Move::lineEnd, true},
+        {"moveToBeginningOfDocument:", TextSelection::Move::documentStart, false},
+        {"moveToBeginningOfDocumentAndModifySelection:", TextSelection::Move::documentStart, true},
+        {"moveToEndOfDocument:", TextSelection::Move::documentEnd, false},
+        {"moveToEndOfDocumentAndModifySelection:", TextSelection::Move::documentEnd, true},
+        {"moveUp:", TextSelection::Move::up, false},
+        {"moveUpAndModifySelection:", TextSelection::Move::up, true},
+        {"moveDown:", TextSelection::Move::down, false},
+        {"moveDownAndModifySelection:", TextSelection::Move::down, true},
+    };
+    for (const auto& row : rows) {
+        auto move = row.move;
+        auto extend = row.extend;
+        table.add(
+            row.selector,
+            [move, extend](foundation::Object& target, const Ref<foundation::Object>&) {
+                static_cast<TextView&>(target).moveBy(move, extend);
+            },
+            foundation::ActionTable::Validation::alwaysOn);
+    }
+}
+
+void TextView::moveBy(TextSelection::Move move, bool extend) {
+    m_selection.moveBy(move, extend, lines());
+    selectionDidChange();
+}
+
+TextLines TextView::lines() const {
+    return {m_text, [this] { return textLayout().singleLine; },
+            [this]() -> const graphics::TextGeometry& { return m_painter->geometry(textLayout()); }};
+}
+
+std::size_t TextView::caret() const {
+    return m_marked ? m_selection.range().location + m_marked->second.location : m_selection.head();
+}
+
+void TextView::mouseDownAt(graphics::Point point, int clickCount, bool extend) {
+    m_marked.reset();
+    m_selection.press(characterIndex(point), clickCount, extend, lines());
+    selectionDidChange();
+}
+
+void TextView::mouseDraggedTo(graphics::Point point) {
+    m_selection.dragTo(characterIndex(point), lines());
+    selectionDidChange();
+}
+
+void TextView::mouseDown(const Event& event) {
+    mouseDownAt(convertPointFrom(event.locationInWindow, nullptr), event.clickCount,
+                event.has(modifier::shift));
+}
+
+void TextView::mouseDragged(const Event& event) {
+    mouseDraggedTo(convertPointFrom(event.locationInWindow, nullptr));
+}
+
+// MARK: Layout and drawing
+
+TextView::Layout TextView::textLayout() const {
+    if (auto client = fieldEditorClient()) return client->editingLayout();
+    Layout layout;
+    layout.rect = bounds().insetBy(m_inset.width, m_inset.height);
+    layout.flipped = isFlipped();
+    layout.singleLine = false;
+    layout.attributes.font = m_font;
+    layout.attributes.foregroundColor = m_textColor;
+    return layout;
+}
+
+std::size_t TextView::characterIndex(graphics::Point point) const {
+    return m_painter->characterIndex(point);
+}
+
+graphics::Rect TextView::caretRect(std::size_t index) const {
+    return m_painter->caretRect(index);
+}
+
+void TextView::drawText(graphics::GraphicsContext& context) const {
+    m_painter->drawText(context);
+}
+
+void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
+    if (m_drawsBackground && !m_fieldEditor) StylePainter::paintTextBackground(context, bounds());
+    if (m_text.empty() && !m_marked) {
+        if (auto placeholder = placeholderAttributedString())
+            context.drawString(*placeholder, bounds().insetBy(m_inset.width, m_inset.height));
+    }
+    drawText(context);
+}
+
+// MARK: The caret
+
+bool TextView::isEditingHere() const {
+    if (m_fieldEditor) return fieldEditorClient() != nullptr;
+    auto owner = window();
+    return owner && owner->firstResponder().get() == this;
+}
+
+bool TextView::isActive() const {
+    auto owner = editingWindow();
+    return owner && owner->isKeyWindow() && owner->firstResponder().get() == this;
+}
+
+bool TextView::isCaretShown() const {
+    return !caretsHidden() && m_editable && m_caretOn && (m_selection.range().length == 0 || m_marked) &&
+           isActive();
+}
+
+void TextView::startCaretBlink() {
+    m_caretOn = true;
+    m_blinks = 0;
+    if (caretsHidden() || !m_editable || (m_blinkTimer && m_blinkTimer->isValid())) return;
+    Weak<TextView> weak = weakSelf<TextView>();
+    m_blinkTimer = foundation::Timer::scheduledTimer(caretBlinkInterval, true, [weak](foundation::Timer&) {
+        if (auto self = weak.lock()) self->blink();
+    });
+}
+
+void TextView::restartCaretBlink() {
+    m_caretOn = true;
+    m_blinks = 0;
+    if (isEditingHere()) startCaretBlink();
+}
+
+void TextView::stopCaretBlink() {
+    if (m_blinkTimer) m_blinkTimer->invalidate();
+    m_blinkTimer = nullptr;
+    m_caretOn = true;
+}
+
+void TextView::blink() {
+    if (!isEditingHere()) {
+        stopCaretBlink();
+        return;
+    }
+    m_caretOn = !m_caretOn;
+    if (m_caretOn && ++m_blinks >= caretBlinksBeforeResting) {
+        // Resting: the caret stays on and nothing wakes the loop until the next key or click.
+        m_blinkTimer->invalidate();
+        m_blinkTimer = nullptr;
+    }
+    displayView()->setNeedsDisplay();
 }
 
 } // namespace appkit

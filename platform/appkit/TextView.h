@@ -1,5 +1,6 @@
 #pragma once
 
+#include <appkit/TextSelection.h>
 #include <appkit/View.h>
 
 #include <foundation/Range.h>
@@ -10,14 +11,18 @@
 #include <graphics/TextGeometry.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace foundation {
 class Timer;
 }
 
 namespace appkit {
+
+class TextViewPainter;
 
 // What a text view tells its delegate (any object that also derives from this).
 class TextViewDelegate {
@@ -44,9 +49,8 @@ public:
 // of one text field at a time and hands the result back to it; the field draws it, in the field's
 // own text rectangle.
 //
-// The selection has an anchor: a click or a plain move sets it, and Shift (the "AndModifySelection"
-// commands, a Shift-click, a drag) moves only the other end. Moves go by character (a whole cluster),
-// by word and by line, as the platform's key bindings ask. The caret blinks on the main run loop's
+// The selection is a TextSelection, whose rules say how keys, clicks and drags move it; a
+// TextViewPainter lays out and draws the text. The caret blinks on the main run loop's
 // timers while the view edits in the key window, and stops blinking (shown) after a while without
 // typing, so that an idle window costs nothing; setCaretsHidden() (or VL_HIDE_CARET=1 in the
 // environment) never shows one, for pictures that must not depend on its phase.
@@ -98,10 +102,12 @@ public:
     virtual void setPlaceholderAttributedString(std::optional<graphics::AttributedString>) {}
     bool showsPlaceholder() const { return m_text.empty() && placeholderAttributedString().has_value(); }
 
-    foundation::Range selectedRange() const { return m_selection; }
+    foundation::Range selectedRange() const { return m_selection.range(); }
     // Also sets the anchor at the range's start.
     void setSelectedRange(foundation::Range range);
-    std::string selectedText() const { return m_text.substr(m_selection.location, m_selection.length); }
+    std::string selectedText() const {
+        return m_text.substr(m_selection.range().location, m_selection.range().length);
+    }
     // Typing: replaces the selection (or the marked text) as the user does (delegate asked, undo
     // registered, change posted). An input method's committed text comes in here too.
     void insertText(const std::string& text) override;
@@ -128,8 +134,8 @@ public:
     void copy(const Ref<foundation::Object>& sender = nullptr);
     void cut(const Ref<foundation::Object>& sender = nullptr);
     void paste(const Ref<foundation::Object>& sender = nullptr);
-    bool canCopy() const { return m_selection.length > 0; }
-    bool canCut() const { return m_editable && m_selection.length > 0; }
+    bool canCopy() const { return m_selection.range().length > 0; }
+    bool canCut() const { return m_editable && m_selection.range().length > 0; }
     bool canPaste() const;
 
     bool allowsUndo() const { return m_allowsUndo; }
@@ -181,27 +187,29 @@ public:
     bool isFlipped() const override { return true; }
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
 
+    // What the painter reads of the text view as it lays the text out and draws it.
+    class PainterKey {
+        friend class TextViewPainter;
+        PainterKey() = default;
+    };
+    std::uint64_t revisionFor(PainterKey) const { return m_revision; }
+    const std::optional<std::pair<std::string, foundation::Range>>& markedFor(PainterKey) const {
+        return m_marked;
+    }
+    std::size_t caretFor(PainterKey) const { return caret(); }
+    bool isEditingHereFor(PainterKey) const { return isEditingHere(); }
+    bool isActiveFor(PainterKey) const { return isActive(); }
+
+    ~TextView() override;
+
 protected:
-    TextView() = default;
-    explicit TextView(const graphics::Rect& frame) : View(frame) {}
+    TextView();
+    explicit TextView(const graphics::Rect& frame);
     static void registerActions(foundation::ActionTable& table);
 
 private:
-    enum class Unit { character, word, line };
-    enum class Move {
-        left,
-        right,
-        wordLeft,
-        wordRight,
-        lineStart,
-        lineEnd,
-        documentStart,
-        documentEnd,
-        up,
-        down
-    };
     static void registerMoves(foundation::ActionTable& table);
-    void moveBy(Move move, bool extend);
+    void moveBy(TextSelection::Move move, bool extend);
     // Editing now: a field editor in a session, another text view as its window's first responder.
     bool isEditingHere() const;
     // The first responder of the key window.
@@ -215,47 +223,21 @@ private:
     Ref<Window> editingWindow() const;
     // Beeps and tells why in an alert on the window.
     void refusePaste(const std::string& reason);
-    // The lines of the shown text in the layout: laid out once for each text, box and attributes, and of a
-    // long text only as far as fills the box and a little more.
-    const graphics::TextGeometry& geometry(const Layout& layout) const;
-    // The shown text: the text with the marked text in place of the selection, in the layout's
-    // attributes, and the box it is laid out in (one line as wide as it needs).
-    graphics::AttributedString shownText(const Layout& layout) const;
-    graphics::Size box(const Layout& layout, const graphics::AttributedString& text) const;
-    // Moves the caret (or, extending, the end away from the anchor) to the offset.
-    void moveTo(std::size_t offset, bool extend);
-    std::size_t head() const;
-    std::size_t lineStart(std::size_t offset) const;
-    std::size_t lineEnd(std::size_t offset) const;
-    std::size_t verticalMove(std::size_t offset, int lines) const;
-    foundation::Range unitRange(std::size_t offset, Unit unit) const;
-    void selectUnits(std::size_t from, std::size_t to);
+    // The text and its lines, for the selection's moves by line.
+    TextLines lines() const;
+    // Where the caret stands: in the marked text while there is one, else at the selection's head.
+    std::size_t caret() const;
     // Shows the caret and starts it blinking again after typing or a move.
     void restartCaretBlink();
     void startCaretBlink();
     void stopCaretBlink();
     void blink();
-    void scrollToCaret();
-
-    // What was laid out, and for what: the text (by its revision, and the marked text in it), the box and
-    // the attributes. `drawn` is the part of the laid-out text whose lines show in the box.
-    struct ShownLayout {
-        std::uint64_t revision{0};
-        std::optional<std::pair<std::string, foundation::Range>> marked;
-        graphics::Size box;
-        bool singleLine{true};
-        graphics::TextAttributes attributes;
-        graphics::AttributedString drawn;
-        std::optional<graphics::TextGeometry> lines;
-    };
-    const ShownLayout& shownLayout(const Layout& layout) const;
 
     std::string m_text;
     // Grows with every change of the text.
     std::uint64_t m_revision{0};
-    mutable std::optional<ShownLayout> m_shown;
-    foundation::Range m_selection;
-    std::size_t m_anchor{0};
+    std::unique_ptr<TextViewPainter> m_painter;
+    TextSelection m_selection;
     std::optional<std::pair<std::string, foundation::Range>> m_marked;
     bool m_editable{true};
     bool m_selectable{true};
@@ -270,11 +252,6 @@ private:
     bool m_fieldEditor{false};
     Weak<TextField> m_client;
     bool m_editingBegun{false};
-    // A drag extends by the unit of the click that began it, from the unit clicked.
-    Unit m_dragUnit{Unit::character};
-    foundation::Range m_dragOrigin;
-    // Sideways scroll of one line that is longer than its rectangle.
-    double m_scrollX{0};
     bool m_caretOn{true};
     int m_blinks{0};
     Ref<foundation::Timer> m_blinkTimer;

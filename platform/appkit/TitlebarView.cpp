@@ -148,4 +148,23 @@ void TitlebarView::draw(graphics::GraphicsContext& context, const graphics::Rect
     }
 }
 
+void TitlebarView::displayInWindow(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
+    context.saveGState();
+    const auto f = frame();
+    // Into the title area's own space, as a view's superview takes it into a subview's.
+    context.translateBy(f.x(), f.y());
+    if (isFlipped()) {
+        context.translateBy(0, f.height());
+        context.scaleBy(1, -1);
+    }
+    if (!dirtyRect) {
+        displayHierarchy(context);
+    } else if (auto met = dirtyRect->intersection(f); !met.isNull() && !met.isEmpty()) {
+        double y = met.minY() - f.minY();
+        if (isFlipped()) y = f.height() - y - met.height();
+        displayHierarchy(context, {met.minX() - f.minX(), y, met.width(), met.height()});
+    }
+    context.restoreGState();
+}
+
 } // namespace appkit

@@ -23,6 +23,9 @@ public:
 
     // The item views again from the toolbar when its items changed, each showing its item's state.
     void update();
+    // Draws the title area's tree into the window's base space, where it meets the dirty rectangle when
+    // there is one.
+    void displayInWindow(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect);
     void layout() override;
     void draw(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) override;
     bool isFlipped() const override { return true; }

@@ -2,18 +2,19 @@
 
 #include <appkit/AccessibilityObserver.h>
 #include <appkit/Application.h>
-#include <appkit/ClipView.h>
 #include <appkit/InterfaceLoader.h>
 #include <appkit/Layer.h>
+#include <appkit/LayoutConstraintSolver.h>
 #include <appkit/Menu.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
-#include <appkit/SplitView.h>
-#include <appkit/StackView.h>
 #include <appkit/ViewController.h>
+#include <appkit/ViewLayout.h>
 #include <appkit/Window.h>
 #include <appkit/WindowServer.h>
+
+#include <graphics/GraphicsContext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -430,6 +431,68 @@ bool View::isOverlaidIn(Window& window, const Rect& rectInWindow) const {
 
 void View::draw(graphics::GraphicsContext&, const Rect&) {}
 
+void View::displayHierarchy(graphics::GraphicsContext& context) {
+    displayTree(context, nullptr);
+}
+
+void View::displayHierarchy(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
+    displayTree(context, &dirtyRect);
+}
+
+graphics::Rect View::rectInSubview(const graphics::Rect& rect, const View& superview, const View& subview) {
+    const auto f = subview.frame();
+    const auto b = subview.bounds();
+    auto met = rect.intersection(f);
+    if (met.isNull() || met.isEmpty()) return graphics::Rect::zero();
+    double y = met.minY() - f.minY();
+    if (subview.isFlipped() != superview.isFlipped()) y = f.height() - y - met.height();
+    const double sx = f.width() > 0 && b.width() > 0 ? b.width() / f.width() : 1;
+    const double sy = f.height() > 0 && b.height() > 0 ? b.height() / f.height() : 1;
+    return {(met.minX() - f.minX()) * sx + b.minX(), y * sy + b.minY(), met.width() * sx, met.height() * sy};
+}
+
+void View::displayTree(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
+    if (m_hidden) return;
+    context.saveGState();
+    context.beginGroup(className());
+    if (m_alpha < 1) context.setAlpha(context.alpha() * m_alpha);
+    context.clip(m_bounds);
+    draw(context, m_bounds);
+    // What the view's layer hosts draws over the view's own drawing.
+    if (m_layer) {
+        // A view that made its layer as it was made could not name itself then.
+        m_layer->setHostingView(selfRef<View>());
+        for (const auto& sublayer : m_layer->sublayers())
+            sublayer->renderInContext(context);
+    }
+    m_needsDisplay = false;
+    for (auto& subview : m_subviews) {
+        if (subview->isHidden()) continue;
+        // Drawing clips to each view's bounds: one outside the rectangle would draw nothing there.
+        graphics::Rect dirty;
+        if (dirtyRect) {
+            dirty = rectInSubview(*dirtyRect, *this, *subview);
+            if (dirty.isEmpty()) continue;
+        }
+        context.saveGState();
+        // Into the subview's space: its frame in ours, its flipping against ours, then its bounds origin.
+        auto f = subview->frame();
+        auto b = subview->bounds();
+        context.translateBy(f.origin.x, f.origin.y);
+        if (subview->isFlipped() != isFlipped()) {
+            context.translateBy(0, f.size.height);
+            context.scaleBy(1, -1);
+        }
+        if (b.size.width > 0 && b.size.height > 0)
+            context.scaleBy(f.size.width / b.size.width, f.size.height / b.size.height);
+        context.translateBy(-b.origin.x, -b.origin.y);
+        subview->displayTree(context, dirtyRect ? &dirty : nullptr);
+        context.restoreGState();
+    }
+    context.endGroup();
+    context.restoreGState();
+}
+
 // Layout
 
 Size View::fittingSize() const {
@@ -443,35 +506,9 @@ void View::resizeSubviews(Size oldSize) {
         subview->resize(oldSize);
 }
 
-namespace {
-
-// Shares a change of the superview's length among the flexible parts of one axis.
-void autoresizeAxis(double& origin, double& length, double delta, bool minFlexible, bool sizeFlexible,
-                    bool maxFlexible) {
-    int parts = (minFlexible ? 1 : 0) + (sizeFlexible ? 1 : 0) + (maxFlexible ? 1 : 0);
-    if (parts == 0 || delta == 0) return;
-    double share = delta / parts;
-    if (minFlexible) origin += share;
-    if (sizeFlexible) length = std::max(0.0, length + share);
-}
-
-} // namespace
-
 void View::resize(Size oldSuperviewSize) {
-    if (!m_translatesMask || m_autoresizingMask == autoresizing::none) return;
-    auto parent = superview();
-    if (!parent) return;
-    Size newSize = parent->frame().size;
-    Rect frame = m_frame;
-    using namespace autoresizing;
-    autoresizeAxis(frame.origin.x, frame.size.width, newSize.width - oldSuperviewSize.width,
-                   m_autoresizingMask & minXMargin, m_autoresizingMask & widthSizable,
-                   m_autoresizingMask & maxXMargin);
-    // The margin bits name the low and high coordinate, whichever way the superview's y axis points.
-    autoresizeAxis(frame.origin.y, frame.size.height, newSize.height - oldSuperviewSize.height,
-                   m_autoresizingMask & minYMargin, m_autoresizingMask & heightSizable,
-                   m_autoresizingMask & maxYMargin);
-    setFrame(frame);
+    if (!m_translatesMask || m_autoresizingMask == autoresizing::none || !superview()) return;
+    setFrame(ViewLayout::autoresized(*this, oldSuperviewSize));
 }
 
 bool View::cutsTitle() const {
@@ -480,54 +517,8 @@ bool View::cutsTitle() const {
     return whole.width > m_frame.size.width + 0.5 || whole.height > m_frame.size.height + 0.5;
 }
 
-namespace {
-
-// The least length of the superview on one axis at which a subview keeps its least length and both of
-// its margins, given how the autoresizing shares a change among its flexible parts.
-double leastSuperviewLength(double superLength, double origin, double length, double leastLength,
-                            bool minFlexible, bool sizeFlexible, bool maxFlexible) {
-    const int parts = (minFlexible ? 1 : 0) + (sizeFlexible ? 1 : 0) + (maxFlexible ? 1 : 0);
-    const double maxMargin = superLength - origin - length;
-    // With nothing flexible the superview's changes pass the view by: only its own place counts.
-    if (parts == 0) return std::max(leastLength, origin + length);
-    double least = 0;
-    if (sizeFlexible) least = std::max(least, superLength + parts * (leastLength - length));
-    if (minFlexible) least = std::max(least, superLength - parts * origin);
-    if (maxFlexible) least = std::max(least, superLength - parts * maxMargin);
-    // A fixed margin or length keeps what it has; the rest shrinks only as far as the parts allow.
-    if (!sizeFlexible) least = std::max(least, length);
-    return least;
-}
-
-} // namespace
-
 Size View::minimumLayoutSize() const {
-    const auto title = wholeTitleSize();
-    Size least{std::max(m_minSize.width, title.width), std::max(m_minSize.height, title.height)};
-    // These place their subviews themselves, at any size.
-    if (dynamic_cast<const ClipView*>(this) || dynamic_cast<const ScrollView*>(this) ||
-        dynamic_cast<const SplitView*>(this) || dynamic_cast<const StackView*>(this))
-        return least;
-    for (const auto& subview : m_subviews) {
-        const auto sub = subview->minimumLayoutSize();
-        const auto frame = subview->frame();
-        const auto size = m_frame.size;
-        if (!subview->m_translatesMask) {
-            // Pinned views fill what their pins leave them: their margins stay.
-            least.width = std::max(least.width, size.width - frame.width() + sub.width);
-            least.height = std::max(least.height, size.height - frame.height() + sub.height);
-            continue;
-        }
-        using namespace autoresizing;
-        const auto mask = subview->m_autoresizingMask;
-        least.width = std::max(least.width, leastSuperviewLength(size.width, frame.minX(), frame.width(),
-                                                                 sub.width, mask & minXMargin,
-                                                                 mask & widthSizable, mask & maxXMargin));
-        least.height = std::max(least.height, leastSuperviewLength(size.height, frame.minY(), frame.height(),
-                                                                   sub.height, mask & minYMargin,
-                                                                   mask & heightSizable, mask & maxYMargin));
-    }
-    return least;
+    return ViewLayout::minimumSize(*this);
 }
 
 void View::layout() {
@@ -602,37 +593,6 @@ void View::setContentCompressionResistancePriority(float priority, LayoutOrienta
     m_compressionPriority[static_cast<int>(orientation)] = priority;
 }
 
-namespace {
-
-// Pins of one axis in the attribute space of constraints, where y grows downward whatever the view's
-// flipping: distances inward from the low (left, top) and high (right, bottom) edges, a centre offset
-// and a fixed length.
-struct AxisPins {
-    std::optional<double> low, high, center, length;
-    bool any() const { return low || high || center || length; }
-};
-
-void solveAxis(const AxisPins& pins, double total, double intrinsic, double& origin, double& length) {
-    double fixed = pins.length ? *pins.length : (intrinsic >= 0 ? intrinsic : length);
-    if (pins.low && pins.high) {
-        origin = *pins.low;
-        length = std::max(0.0, total - *pins.low - *pins.high);
-    } else if (pins.low) {
-        origin = *pins.low;
-        length = fixed;
-    } else if (pins.high) {
-        length = fixed;
-        origin = total - *pins.high - fixed;
-    } else if (pins.center) {
-        length = fixed;
-        origin = (total - fixed) / 2 + *pins.center;
-    } else if (pins.length) {
-        length = fixed;
-    }
-}
-
-} // namespace
-
 void View::resolveConstraints() {
     // Pins written in interface files become constraints once the view has a superview.
     for (auto& subview : m_subviews) {
@@ -647,72 +607,7 @@ void View::resolveConstraints() {
         LayoutConstraint::activate(made);
     }
 
-    Size size = m_bounds.size;
-    for (auto& subview : m_subviews) {
-        if (subview->m_translatesMask) continue;
-        AxisPins xs, ys;
-        // subview.attribute = this.attribute + offset
-        auto pin = [&](LayoutAttribute attribute, double offset) {
-            switch (attribute) {
-            case LayoutAttribute::left:
-            case LayoutAttribute::leading:
-                xs.low = offset;
-                break;
-            case LayoutAttribute::right:
-            case LayoutAttribute::trailing:
-                xs.high = -offset;
-                break;
-            case LayoutAttribute::centerX:
-                xs.center = offset;
-                break;
-            case LayoutAttribute::top:
-                ys.low = offset;
-                break;
-            case LayoutAttribute::bottom:
-                ys.high = -offset;
-                break;
-            case LayoutAttribute::centerY:
-                ys.center = offset;
-                break;
-            case LayoutAttribute::width:
-            case LayoutAttribute::height:
-            case LayoutAttribute::notAnAttribute:
-                break;
-            }
-        };
-        for (auto* holder : {this, subview.get()}) {
-            for (auto& constraint : holder->m_constraints) {
-                if (!constraint->isActive() || constraint->relation() != LayoutRelation::equal ||
-                    constraint->priority() < layoutPriority::required || constraint->multiplier() != 1)
-                    continue;
-                auto first = constraint->firstItem();
-                auto second = constraint->secondItem();
-                if (first == subview && !second) {
-                    if (constraint->firstAttribute() == LayoutAttribute::width)
-                        xs.length = constraint->constant();
-                    else if (constraint->firstAttribute() == LayoutAttribute::height)
-                        ys.length = constraint->constant();
-                } else if (constraint->firstAttribute() == constraint->secondAttribute()) {
-                    if (first == subview && second.get() == this)
-                        pin(constraint->firstAttribute(), constraint->constant());
-                    else if (first.get() == this && second == subview)
-                        pin(constraint->firstAttribute(), -constraint->constant());
-                }
-            }
-        }
-        if (!xs.any() && !ys.any()) continue;
-        Rect frame = subview->frame();
-        auto intrinsic = subview->intrinsicContentSize();
-        double fromTop = isFlipped() ? frame.origin.y - m_bounds.origin.y
-                                     : size.height - (frame.origin.y - m_bounds.origin.y) - frame.size.height;
-        double x = frame.origin.x - m_bounds.origin.x;
-        solveAxis(xs, size.width, intrinsic.width, x, frame.size.width);
-        solveAxis(ys, size.height, intrinsic.height, fromTop, frame.size.height);
-        frame.origin.x = m_bounds.origin.x + x;
-        frame.origin.y =
-            m_bounds.origin.y + (isFlipped() ? fromTop : size.height - fromTop - frame.size.height);
-        subview->setFrame(frame);
-    }
+    LayoutConstraintSolver::placeSubviews(*this);
 }
 
 // Events and menus

@@ -2,14 +2,11 @@
 
 #include <appkit/AccessibilityObserver.h>
 #include <appkit/Application.h>
-#include <appkit/Button.h>
 #include <appkit/FocusRing.h>
 #include <appkit/InterfaceLoader.h>
-#include <appkit/KeyBindings.h>
+#include <appkit/KeyEquivalents.h>
 #include <appkit/KeyViewLoop.h>
 #include <appkit/LayoutGrowth.h>
-#include <appkit/Menu.h>
-#include <appkit/MenuItem.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
@@ -26,7 +23,6 @@
 #include <graphics/GraphicsContext.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace appkit {
@@ -199,10 +195,6 @@ void Window::setFrame(const Rect& frame, bool) {
     if (moved) noteChange(WindowChange::frame);
 }
 
-void Window::setContentSize(Size size) {
-    setFrame(Rect(m_frame.origin, size));
-}
-
 void Window::performLiveResize(const Rect& frame) {
     performLiveResize(std::vector<Rect>{frame});
 }
@@ -332,32 +324,13 @@ void Window::setVisible(bool visible) {
     }
 }
 
-namespace {
-
-// The first a content controller or one of its children names, depth first.
-Ref<Responder> controllersInitialFirstResponder(const Ref<ViewController>& controller) {
-    if (!controller) return nullptr;
-    if (auto initial = controller->initialFirstResponder()) return initial;
-    for (const auto& child : controller->children())
-        if (auto initial = controllersInitialFirstResponder(child)) return initial;
-    return nullptr;
-}
-
-} // namespace
-
 void Window::orderFront(const Ref<foundation::Object>&) {
     bool wasVisible = m_visible;
     setVisible(true);
     Application::shared()->windowDidOrderFront(selfRef<Window>());
     if (!wasVisible && m_contentView) m_contentView->layoutSubtreeIfNeeded();
-    // A window first shown with nothing focused takes the keys where a person would start typing: its
-    // initial first responder, else its first key view (a text field, a list), as the desktop does.
-    if (!wasVisible && !m_firstResponder.lock()) {
-        auto initial = initialFirstResponder();
-        if (!initial) initial = controllersInitialFirstResponder(m_contentViewController);
-        if (!initial || !makeFirstResponder(initial))
-            if (auto first = KeyViewLoop(*this).initialView()) makeFirstResponder(first);
-    }
+    // A window first shown with nothing focused takes the keys where a person would start typing.
+    if (!wasVisible && !m_firstResponder.lock()) KeyViewLoop::focusInitially(*this);
     if (auto* server = WindowServer::current()) server->windowDidOrderFront(*this);
 }
 
@@ -404,16 +377,10 @@ bool Window::answersCloseAsCancel() const {
     return isSheet() || Application::shared()->modalWindow().get() == this;
 }
 
-namespace {
-
-bool offerKeyEquivalent(const Ref<View>& view, const Event& event);
-
-} // namespace
-
 void Window::cancelFromCloseRequest() {
     // What Escape does: the button it presses, else the window's own cancel. A field being edited does
     // not keep it, as it would keep Escape to end its editing.
-    if (offerKeyEquivalent(m_contentView, Event::key(keycode::escape, "\x1b"))) return;
+    if (KeyEquivalents::offerToButtons(m_contentView, Event::key(keycode::escape, "\x1b"))) return;
     endAsCancelled();
 }
 
@@ -461,10 +428,6 @@ void Window::update() {
     if (m_toolbar) m_toolbar->validateVisibleItems();
     if (m_titlebarView) titlebarView();
     updateFocusRing();
-}
-
-bool Window::hasCloseButton() const {
-    return (m_styleMask & windowStyle::closable) != 0 && !isStandardButtonHidden(WindowButton::close);
 }
 
 void Window::updateFocusRing() {
@@ -588,14 +551,6 @@ void Window::selectKeyView(const Ref<View>& from, bool forward) {
     m_keyViewSelectionDirection = SelectionDirection::direct;
 }
 
-void Window::selectKeyViewFollowingView(const Ref<View>& view) {
-    selectKeyView(view, true);
-}
-
-void Window::selectKeyViewPrecedingView(const Ref<View>& view) {
-    selectKeyView(view, false);
-}
-
 void Window::selectNextKeyView(const Ref<foundation::Object>&) {
     auto current = editedView();
     if (!current) current = std::dynamic_pointer_cast<View>(firstResponder());
@@ -609,10 +564,6 @@ void Window::selectPreviousKeyView(const Ref<foundation::Object>&) {
 }
 
 // Sheets
-
-Ref<Window> Window::attachedSheet() const {
-    return m_attachedSheet;
-}
 
 void Window::beginSheet(const Ref<Window>& sheet, SheetCompletion completion) {
     if (!sheet || sheet.get() == this) return;
@@ -663,10 +614,6 @@ Cursor Window::cursorAt(graphics::Point location) {
         if (auto cursor = view->cursorAt(view->convertPointFrom(location, nullptr))) return *cursor;
     }
     return Cursor::arrow;
-}
-
-bool Window::refusesEvents() const {
-    return m_attachedSheet != nullptr;
 }
 
 void Window::sendEvent(const Event& event) {
@@ -766,101 +713,8 @@ void Window::sendEvent(const Event& event) {
     }
 }
 
-namespace {
-
-bool offerKeyEquivalent(const Ref<View>& view, const Event& event) {
-    if (!view || view->isHidden()) return false;
-    if (auto button = std::dynamic_pointer_cast<Button>(view); button && button->performKeyEquivalent(event))
-        return true;
-    for (auto& subview : view->subviews()) {
-        if (offerKeyEquivalent(subview, event)) return true;
-    }
-    return false;
-}
-
-} // namespace
-
 bool Window::performKeyEquivalent(const Event& event) {
-    auto first = firstResponder();
-    // Space presses the focused button; any other view takes it as typing.
-    if (auto* binding = KeyBindings::find(event, KeyBindingScope::focusedView)) {
-        foundation::Selector command(binding->command);
-        if (foundation::dynamicCast<View>(first) && first->respondsTo(command)) {
-            first->perform(command, nullptr);
-            return true;
-        }
-    }
-    // Plain typing into a text keeps its characters; only Return, Escape, function and command keys are
-    // equivalents there, and a text of several lines takes Return as a new line.
-    auto text = std::dynamic_pointer_cast<TextView>(first);
-    const bool returnKey = event.keyCode == keycode::returnKey || event.keyCode == keycode::enter;
-    const bool newLine = returnKey && text && text->isEditable() && !text->isFieldEditor();
-    const bool special = (returnKey && !newLine) || event.keyCode == keycode::escape ||
-                         event.keyCode == keycode::f1 || event.has(modifier::command);
-    if (text && !special) return false;
-    if (!newLine && offerKeyEquivalent(m_contentView, event)) return true;
-    return performStandardKeyEquivalent(event) || performMenuKeyEquivalent(event);
-}
-
-bool Window::performStandardKeyEquivalent(const Event& event) {
-    auto* binding = KeyBindings::find(event, KeyBindingScope::keyEquivalent);
-    if (!binding) return false;
-    foundation::Selector action(binding->command);
-    auto target = Application::shared()->targetForAction(action, nullptr, nullptr, firstResponder());
-    if (!target) return false;
-    // A disabled item answers its key with a beep.
-    if (binding->validation == KeyBindingValidation::asMenuItem && !target->validateAction(action, nullptr)) {
-        beep();
-        return true;
-    }
-    target->perform(action, nullptr);
-    return true;
-}
-
-namespace {
-
-Ref<MenuItem> itemWithKeyEquivalent(const Ref<Menu>& menu, const Event& event) {
-    if (!menu) return nullptr;
-    std::string key = event.charactersIgnoringModifiers;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    constexpr ModifierFlags held = modifier::shift | modifier::control | modifier::option | modifier::command;
-    for (const auto& item : menu->items()) {
-        if (item->isSeparatorItem() || item->keyEquivalent().empty()) continue;
-        if (item->keyEquivalent() == key &&
-            (item->keyEquivalentModifierMask() & held) == (event.modifierFlags & held))
-            return item;
-        if (auto found = itemWithKeyEquivalent(item->submenu(), event)) return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-bool Window::performMenuKeyEquivalent(const Event& event) {
-    if (!event.has(modifier::command)) return false;
-    // The context menu of the focused view, or of a view round it: its items answer their keys where
-    // the view has the focus, as a menu bar's do everywhere.
-    for (auto view = foundation::dynamicCast<View>(firstResponder()); view; view = view->superview()) {
-        auto item = itemWithKeyEquivalent(view->menu(), event);
-        if (!item) continue;
-        auto* application = Application::shared().get();
-        if (!application->validate(item, firstResponder())) {
-            beep();
-            return true;
-        }
-        application->sendAction(item->action(), item->target(), item);
-        return true;
-    }
-    return false;
-}
-
-void Window::display(graphics::GraphicsContext& context) {
-    displayViews(context, nullptr);
-}
-
-void Window::display(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
-    displayViews(context, &dirtyRect);
+    return KeyEquivalents::perform(*this, event);
 }
 
 void Window::displayViews(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
@@ -872,34 +726,8 @@ void Window::displayViews(graphics::GraphicsContext& context, const graphics::Re
         else
             m_contentView->displayHierarchy(context);
     }
-    drawFocusRing(context, dirtyRect);
-    auto bar = titlebarView();
-    if (!bar) return;
-    context.saveGState();
-    auto frame = bar->frame();
-    // Into the title area's own space, as a view's superview takes it into a subview's.
-    context.translateBy(frame.x(), frame.y());
-    if (bar->isFlipped()) {
-        context.translateBy(0, frame.height());
-        context.scaleBy(1, -1);
-    }
-    if (!dirtyRect) {
-        bar->displayHierarchy(context);
-    } else if (auto met = dirtyRect->intersection(frame); !met.isNull() && !met.isEmpty()) {
-        double y = met.minY() - frame.minY();
-        if (bar->isFlipped()) y = frame.height() - y - met.height();
-        bar->displayHierarchy(context, {met.minX() - frame.minX(), y, met.width(), met.height()});
-    }
-    context.restoreGState();
-}
-
-void Window::drawFocusRing(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect) {
-    if (m_focusRingRect.isEmpty()) return;
-    if (dirtyRect && m_focusRingRect.intersection(*dirtyRect).isEmpty()) return;
-    context.saveGState();
-    if (dirtyRect) context.clip(*dirtyRect);
-    FocusRing::draw(context, m_focusRingRect);
-    context.restoreGState();
+    FocusRing::draw(context, m_focusRingRect, dirtyRect);
+    if (titlebarView()) m_titlebarView->displayInWindow(context, dirtyRect);
 }
 
 Ref<Responder> Window::nextResponder() const {

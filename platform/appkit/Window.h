@@ -133,7 +133,7 @@ public:
     // Geometry
     graphics::Rect frame() const { return m_frame; }
     void setFrame(const graphics::Rect& frame, bool display = true);
-    void setContentSize(graphics::Size size);
+    void setContentSize(graphics::Size size) { setFrame(graphics::Rect(m_frame.origin, size)); }
     graphics::Size minSize() const { return m_minSize; }
     void setMinSize(graphics::Size size);
     // The least size a person can give the window: its min size, and the least at which its content's
@@ -196,7 +196,9 @@ public:
     // Asks the delegate, then closes.
     void performClose(const Ref<foundation::Object>& sender = nullptr);
     // Whether the desktop's frame shows a close button: closable, and the button not hidden.
-    bool hasCloseButton() const;
+    bool hasCloseButton() const {
+        return (m_styleMask & windowStyle::closable) != 0 && !isStandardButtonHidden(WindowButton::close);
+    }
     // A sheet or a modal window closed by its close button does what Escape does in it: presses the
     // button that Escape presses, else asks its delegate and ends as cancelled. Either way its parent
     // takes input again.
@@ -232,8 +234,8 @@ public:
     // (editable fields and text, tables, collections), in reading order, round the window.
     void selectNextKeyView(const Ref<foundation::Object>& sender = nullptr);
     void selectPreviousKeyView(const Ref<foundation::Object>& sender = nullptr);
-    void selectKeyViewFollowingView(const Ref<View>& view);
-    void selectKeyViewPrecedingView(const Ref<View>& view);
+    void selectKeyViewFollowingView(const Ref<View>& view) { selectKeyView(view, true); }
+    void selectKeyViewPrecedingView(const Ref<View>& view) { selectKeyView(view, false); }
     // While the focus moves by Tab or Shift-Tab, which way; a view can start where the person comes in.
     SelectionDirection keyViewSelectionDirection() const { return m_keyViewSelectionDirection; }
     // Commits the field editor's text to the control being edited (or only when that control is
@@ -250,25 +252,25 @@ public:
     void endSheet(const Ref<Window>& sheet, ModalResponse returnCode);
     void endSheet(const Ref<Window>& sheet) { endSheet(sheet, modalResponseStop); }
     Ref<Window> sheetParent() const { return m_sheetParent.lock(); }
-    Ref<Window> attachedSheet() const;
+    Ref<Window> attachedSheet() const { return m_attachedSheet; }
     bool isSheet() const { return !m_sheetParent.expired(); }
 
-    // Events. A key press goes first to the focused view's own binding (Space presses a focused button),
-    // then to the buttons' key equivalents (Return, Escape, …), the standard key equivalents (Command-W,
-    // Q, A, C, X, V, Z and Shift-Z, F1; see KeyBindings, sent along the responder chain as a menu's items
-    // would) and those of the focused view's context menu, then to the first responder. While a sheet is
-    // attached the window refuses every event to its content, as the sheet is modal for it.
+    // Events. A key press goes first to the key equivalents (KeyEquivalents), then to the first
+    // responder. While a sheet is attached the window refuses every event to its content, as the sheet is
+    // modal for it.
     virtual void sendEvent(const Event& event);
-    bool refusesEvents() const;
+    bool refusesEvents() const { return m_attachedSheet != nullptr; }
     // Which cursor shows at a point of the window, as the screen asks on every move: the deepest view
     // there that names one, else the arrow (always the arrow while a sheet is attached).
     Cursor cursorAt(graphics::Point locationInWindow);
     bool performKeyEquivalent(const Event& event);
     // Draws the content view's tree and the title area into the context (the window's base space, as
     // large as displaySize()), after validating the toolbar as the platform does before it shows.
-    void display(graphics::GraphicsContext& context);
+    void display(graphics::GraphicsContext& context) { displayViews(context, nullptr); }
     // Only the views that meet a rectangle of the base space; the context clips to it.
-    void display(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect);
+    void display(graphics::GraphicsContext& context, const graphics::Rect& dirtyRect) {
+        displayViews(context, &dirtyRect);
+    }
 
     Ref<Responder> nextResponder() const override;
 
@@ -296,12 +298,9 @@ private:
     void cancelFromCloseRequest();
     void cancelOperation(const Ref<foundation::Object>& sender);
     void endAsCancelled();
-    bool performStandardKeyEquivalent(const Event& event);
-    bool performMenuKeyEquivalent(const Event& event);
     // The focus ring's place follows the focus, the key state and the layout; what it leaves or
     // reaches is drawn again.
     void updateFocusRing();
-    void drawFocusRing(graphics::GraphicsContext& context, const graphics::Rect* dirtyRect);
     // The view being edited through the field editor, when the field editor has the focus.
     Ref<View> editedView() const;
     void selectKeyView(const Ref<View>& from, bool forward);

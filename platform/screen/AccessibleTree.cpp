@@ -1,8 +1,8 @@
 #include "AccessibleTree.h"
 
+#include "AccessibleHost.h"
 #include "ScreenAccessibility.h"
 #include "ScreenCoordinates.h"
-#include "ScreenWindow.h"
 #include "ViewAccessible.h"
 
 #include <appkit/TextField.h>
@@ -29,7 +29,8 @@ Ref<appkit::View> standingFor(const Ref<appkit::Responder>& responder) {
 
 } // namespace
 
-AccessibleTree::AccessibleTree(ScreenWindow& window, AtkObject* root) : m_screenWindow(window), m_root(root) {
+AccessibleTree::AccessibleTree(AccessibleHost& window, AtkObject* root)
+    : m_screenWindow(window), m_root(root) {
     ScreenAccessibility::shared().add(*this);
     // The focus is told once the tree is asked for, and again each time the window gains or loses the
     // keys, since the first responder may have been chosen before anyone listened.

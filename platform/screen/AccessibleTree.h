@@ -26,7 +26,7 @@ class ViewAccessible;
 // bridge once the main loop is idle (a burst of changes is one round of events).
 class AccessibleTree {
 public:
-    AccessibleTree(ScreenWindow& window, AtkObject* root);
+    AccessibleTree(AccessibleHost& window, AtkObject* root);
     ~AccessibleTree();
     AccessibleTree(const AccessibleTree&) = delete;
     AccessibleTree& operator=(const AccessibleTree&) = delete;
@@ -65,7 +65,7 @@ private:
     void updateFocus();
     std::optional<graphics::Point> origin(AtkCoordType type) const;
 
-    ScreenWindow& m_screenWindow;
+    AccessibleHost& m_screenWindow;
     AtkObject* m_root{nullptr};
     std::map<const appkit::View*, std::unique_ptr<ViewAccessible>> m_nodes;
     // Nodes whose view went: defunct, kept until the window goes, since the bridge may still hold them.

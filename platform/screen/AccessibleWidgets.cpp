@@ -1,8 +1,8 @@
 #include "AccessibleWidgets.h"
 
+#include "AccessibleHost.h"
 #include "AccessibleNode.h"
 #include "AccessibleTree.h"
-#include "ScreenWindow.h"
 
 #include <appkit/Panel.h>
 #include <appkit/Window.h>
@@ -15,8 +15,8 @@ namespace accessible_widgets {
 
 constexpr const char* screenWindowKey = "velloran-screen-window";
 
-ScreenWindow* screenWindowOf(GtkWidget* widget) {
-    return widget ? static_cast<ScreenWindow*>(g_object_get_data(G_OBJECT(widget), screenWindowKey))
+AccessibleHost* screenWindowOf(GtkWidget* widget) {
+    return widget ? static_cast<AccessibleHost*>(g_object_get_data(G_OBJECT(widget), screenWindowKey))
                   : nullptr;
 }
 
@@ -197,14 +197,14 @@ GType toplevelType() {
 
 } // namespace accessible_widgets
 
-GtkWidget* makeAccessibleToplevel(ScreenWindow& window) {
+GtkWidget* makeAccessibleToplevel(AccessibleHost& window) {
     auto* widget =
         GTK_WIDGET(g_object_new(accessible_widgets::toplevelType(), "type", GTK_WINDOW_TOPLEVEL, nullptr));
     g_object_set_data(G_OBJECT(widget), accessible_widgets::screenWindowKey, &window);
     return widget;
 }
 
-GtkWidget* makeAccessibleCanvas(ScreenWindow& window) {
+GtkWidget* makeAccessibleCanvas(AccessibleHost& window) {
     auto* widget = GTK_WIDGET(g_object_new(accessible_widgets::canvasType(), nullptr));
     g_object_set_data(G_OBJECT(widget), accessible_widgets::screenWindowKey, &window);
     return widget;

@@ -10,7 +10,7 @@ namespace screen {
 // it is a dialog for a sheet or a modal window (an alert when that window is an alert's), and the drawing
 // area, whose accessible object holds the window's tree of views (AccessibleTree). GTK makes these
 // objects only when an assistive technology asks, and the tree is made with the drawing area's.
-GtkWidget* makeAccessibleToplevel(ScreenWindow& window);
-GtkWidget* makeAccessibleCanvas(ScreenWindow& window);
+GtkWidget* makeAccessibleToplevel(AccessibleHost& window);
+GtkWidget* makeAccessibleCanvas(AccessibleHost& window);
 
 } // namespace screen

@@ -1,10 +1,14 @@
 #include "ButtonAccessible.h"
 
+#include "AccessibleFamilies.h"
+
 #include <appkit/Button.h>
 
 namespace screen {
 
 namespace {
+
+const AccessibleFamilies::ForClass<appkit::Button> buttonFamily("button", makeAccessible<ButtonAccessible>);
 
 Ref<appkit::Button> buttonOf(const ViewAccessible& node) {
     return foundation::dynamicCast<appkit::Button>(node.view());

@@ -1,13 +1,23 @@
 #include "CollectionAccessible.h"
 
+#include "AccessibleFamilies.h"
+#include "AccessibleLabels.h"
 #include "AccessibleTree.h"
 
 #include <appkit/Application.h>
+#include <appkit/CollectionView.h>
 #include <appkit/CollectionViewItem.h>
 #include <appkit/Event.h>
 #include <appkit/Window.h>
 
 namespace screen {
+
+namespace {
+
+const AccessibleFamilies::ForClass<appkit::CollectionView>
+    collectionFamily("collection", makeAccessible<CollectionAccessible>);
+
+} // namespace
 
 class CollectionAccessible::Item : public AccessibleNode {
 public:

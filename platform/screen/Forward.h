@@ -7,6 +7,7 @@ namespace screen {
 using foundation::Ref;
 using foundation::Weak;
 
+class AccessibleHost;
 class GtkWindowServer;
 class MainLoopSource;
 class ScreenClipboard;
@@ -15,6 +16,7 @@ class ScreenFileChooser;
 class ScreenInput;
 class ScreenMenu;
 class ScreenScratch;
+class ScreenServices;
 class ScreenSurface;
 class ScreenWindow;
 class ViewDump;

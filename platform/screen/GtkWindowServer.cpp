@@ -11,7 +11,6 @@
 #include <appkit/Menu.h>
 #include <appkit/Popover.h>
 #include <appkit/SavePanel.h>
-#include <appkit/TableView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
@@ -24,17 +23,6 @@
 #include <cstdlib>
 
 namespace screen {
-
-namespace {
-
-void tileTables(const Ref<appkit::View>& view) {
-    if (!view || view->isHidden()) return;
-    if (auto table = foundation::dynamicCast<appkit::TableView>(view)) table->tileIfNeeded();
-    for (const auto& subview : view->subviews())
-        tileTables(subview);
-}
-
-} // namespace
 
 GtkWindowServer::GtkWindowServer()
     : m_loop([this] { idleAfterWork(); }), m_scratch(std::make_unique<ScreenScratch>()) {
@@ -124,11 +112,6 @@ std::optional<appkit::ScreenArea> GtkWindowServer::screenArea(const appkit::Wind
     return area;
 }
 
-void GtkWindowServer::prepareForDisplay(appkit::Window& window) {
-    window.layoutIfNeeded();
-    if (auto content = window.contentView()) tileTables(content);
-}
-
 void GtkWindowServer::modalSessionDidBegin(appkit::Window& window) {
     if (auto* shown = screenWindow(window)) shown->setModal(true);
 }
@@ -189,19 +172,6 @@ void GtkWindowServer::menuDidClose(appkit::Menu& menu) {
     noteActivity();
 }
 
-void GtkWindowServer::menuClosedOnScreen(appkit::Menu& menu) {
-    Weak<appkit::Menu> weak = menu.selfRef<appkit::Menu>();
-    // After the activation that GTK runs next, if any: a chosen item closes the menu itself.
-    g_idle_add_full(
-        G_PRIORITY_HIGH_IDLE,
-        [](gpointer data) -> gboolean {
-            auto* held = static_cast<Weak<appkit::Menu>*>(data);
-            if (auto menu = held->lock(); menu && menu->isOpen()) menu->close();
-            return G_SOURCE_REMOVE;
-        },
-        new Weak<appkit::Menu>(weak), [](gpointer data) { delete static_cast<Weak<appkit::Menu>*>(data); });
-}
-
 void GtkWindowServer::retire(std::unique_ptr<ScreenMenu> menu) {
     m_retired.push_back(std::move(menu));
     noteActivity();
@@ -229,18 +199,6 @@ void GtkWindowServer::popoverDidClose(appkit::Popover& popover) {
     m_retiredWindows.push_back(std::move(it->second));
     m_popovers.erase(it);
     noteActivity();
-}
-
-void GtkWindowServer::popoverClosedOnScreen(const Weak<appkit::Popover>& popover) {
-    g_idle_add_full(
-        G_PRIORITY_HIGH_IDLE,
-        [](gpointer data) -> gboolean {
-            auto* held = static_cast<Weak<appkit::Popover>*>(data);
-            if (auto popover = held->lock(); popover && popover->isShown()) popover->performClose();
-            return G_SOURCE_REMOVE;
-        },
-        new Weak<appkit::Popover>(popover),
-        [](gpointer data) { delete static_cast<Weak<appkit::Popover>*>(data); });
 }
 
 // Idle

@@ -4,6 +4,7 @@
 #include "ScreenAppearance.h"
 #include "ScreenClipboard.h"
 #include "ScreenNotifications.h"
+#include "ScreenServices.h"
 
 #include "Forward.h"
 
@@ -24,8 +25,9 @@ namespace screen {
 //
 // A window is drawn again where the model reports damage (windowNeedsDisplay), at GTK's next frame.
 // With VL_SCREEN_DUMP=FILE the view dump is rewritten once a frame that shows changes is on the screen,
-// and after each turn that handled input or queued work, once GLib is idle (see ViewDump.h).
-class GtkWindowServer final : public appkit::WindowServer {
+// and after each turn that handled input or queued work, once GLib is idle (see ViewDump.h). The parts
+// it holds reach it only through ScreenServices.
+class GtkWindowServer final : public appkit::WindowServer, public ScreenServices {
 public:
     GtkWindowServer();
     ~GtkWindowServer() override;
@@ -51,17 +53,10 @@ public:
     // The run loop's host while this server is installed.
     foundation::RunLoop::Host& loopHost() { return m_loop; }
 
-    // For the windows and menus.
-    ScreenWindow* screenWindow(const appkit::Window& window) const;
-    void noteActivity() { m_loop.noteActivity(); }
-    // Lays the window out and fills its tables' visible rows, as a display pass does before drawing.
-    void prepareForDisplay(appkit::Window& window);
-    void popoverClosedOnScreen(const Weak<appkit::Popover>& popover);
-    // A window's frame reached the screen; with what the model changed, or only what GTK asked again.
-    void didDraw(bool showsChanges);
-    void menuClosedOnScreen(appkit::Menu& menu);
-    // The image the windows draw their frames in, in turn.
-    ScreenScratch& scratch() { return *m_scratch; }
+    ScreenScratch& scratch() override { return *m_scratch; }
+    ScreenWindow* screenWindow(const appkit::Window& window) const override;
+    void noteActivity() override { m_loop.noteActivity(); }
+    void didDraw(bool showsChanges) override;
 
 private:
     void idleAfterWork();

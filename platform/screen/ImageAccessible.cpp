@@ -1,8 +1,19 @@
 #include "ImageAccessible.h"
 
+#include "AccessibleFamilies.h"
+
 #include <appkit/ImageView.h>
 
 namespace screen {
+
+namespace {
+
+const AccessibleFamilies::ForRole imageRoleFamily(appkit::AccessibilityRole::image, "image",
+                                                  makeAccessible<ImageAccessible>);
+const AccessibleFamilies::ForClass<appkit::ImageView> imageViewFamily("image",
+                                                                      makeAccessible<ImageAccessible>);
+
+} // namespace
 
 ImageAccessible::ImageAccessible(AccessibleTree& tree, const Ref<appkit::View>& view)
     : ViewAccessible(tree, view, ATK_ROLE_IMAGE) {}

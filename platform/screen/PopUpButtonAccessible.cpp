@@ -1,5 +1,7 @@
 #include "PopUpButtonAccessible.h"
 
+#include "AccessibleFamilies.h"
+
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
 #include <appkit/PopUpButton.h>
@@ -7,6 +9,9 @@
 namespace screen {
 
 namespace {
+
+const AccessibleFamilies::ForClass<appkit::PopUpButton>
+    popUpButtonFamily("pop-up button", makeAccessible<PopUpButtonAccessible>);
 
 Ref<appkit::PopUpButton> popUpOf(const ViewAccessible& node) {
     return foundation::dynamicCast<appkit::PopUpButton>(node.view());

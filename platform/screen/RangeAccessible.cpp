@@ -1,5 +1,6 @@
 #include "RangeAccessible.h"
 
+#include "AccessibleFamilies.h"
 #include "AccessibleTree.h"
 
 #include <appkit/ProgressIndicator.h>
@@ -12,6 +13,16 @@
 #include <cmath>
 
 namespace screen {
+
+namespace {
+
+const AccessibleFamilies::ForClass<appkit::Slider> sliderFamily("range", makeAccessible<RangeAccessible>);
+const AccessibleFamilies::ForClass<appkit::Stepper> stepperFamily("range", makeAccessible<RangeAccessible>);
+const AccessibleFamilies::ForClass<appkit::ProgressIndicator> progressFamily("range",
+                                                                             makeAccessible<RangeAccessible>);
+const AccessibleFamilies::ForClass<appkit::Scroller> scrollerFamily("range", makeAccessible<RangeAccessible>);
+
+} // namespace
 
 using foundation::dynamicCast;
 

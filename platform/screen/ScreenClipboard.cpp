@@ -1,6 +1,6 @@
 #include "ScreenClipboard.h"
 
-#include "GtkWindowServer.h"
+#include "ScreenServices.h"
 
 #include <appkit/Pasteboard.h>
 
@@ -47,7 +47,7 @@ bool isInput(GdkEventType type) {
 
 } // namespace
 
-ScreenClipboard::ScreenClipboard(GtkWindowServer& server) : m_server(server) {
+ScreenClipboard::ScreenClipboard(ScreenServices& server) : m_server(server) {
     m_clipboard = gtk_clipboard_get(GDK_SELECTION_CLIPBOARD);
     g_signal_connect(m_clipboard, "owner-change", G_CALLBACK(onOwnerChange), this);
     gdk_event_handler_set(&ScreenClipboard::onEvent, this, nullptr);

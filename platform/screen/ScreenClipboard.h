@@ -32,7 +32,7 @@ namespace screen {
 // before. They are handled afterwards in the order they came.
 class ScreenClipboard {
 public:
-    explicit ScreenClipboard(GtkWindowServer& server);
+    explicit ScreenClipboard(ScreenServices& server);
     ~ScreenClipboard();
     ScreenClipboard(const ScreenClipboard&) = delete;
     ScreenClipboard& operator=(const ScreenClipboard&) = delete;
@@ -82,7 +82,7 @@ private:
     static void onPNG(GtkClipboard*, GtkSelectionData* data, gpointer token);
     static void onEvent(GdkEvent* event, gpointer self);
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     GtkClipboard* m_clipboard{nullptr};
     // The clipboard is the model's: other programs' requests are answered from the general pasteboard.
     bool m_owned{false};

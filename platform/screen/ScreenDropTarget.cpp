@@ -1,6 +1,6 @@
 #include "ScreenDropTarget.h"
 
-#include "GtkWindowServer.h"
+#include "ScreenServices.h"
 
 #include <appkit/DraggingSession.h>
 #include <appkit/Pasteboard.h>
@@ -53,8 +53,7 @@ GdkDragAction actionFor(appkit::DragOperation operation, GdkDragContext* context
 
 } // namespace
 
-ScreenDropTarget::ScreenDropTarget(GtkWindowServer& server, GtkWidget* area,
-                                   const Ref<appkit::Window>& window)
+ScreenDropTarget::ScreenDropTarget(ScreenServices& server, GtkWidget* area, const Ref<appkit::Window>& window)
     : m_server(server), m_area(area), m_window(window) {
     // The defaults stay off: whether a point takes the drop is the model's to say, point by point.
     GtkTargetEntry targets[] = {{const_cast<gchar*>(uriListTarget), 0, 0}};

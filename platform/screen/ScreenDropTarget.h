@@ -22,7 +22,7 @@ namespace screen {
 // only if no drop follows in the same turn.
 class ScreenDropTarget {
 public:
-    ScreenDropTarget(GtkWindowServer& server, GtkWidget* area, const Ref<appkit::Window>& window);
+    ScreenDropTarget(ScreenServices& server, GtkWidget* area, const Ref<appkit::Window>& window);
     ~ScreenDropTarget();
     ScreenDropTarget(const ScreenDropTarget&) = delete;
     ScreenDropTarget& operator=(const ScreenDropTarget&) = delete;
@@ -41,7 +41,7 @@ private:
     void begin(GdkDragContext* context);
     void end();
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     GtkWidget* m_area{nullptr};
     Weak<appkit::Window> m_window;
     // The drag in progress, once its files have arrived.

@@ -1,6 +1,6 @@
 #include "ScreenFileChooser.h"
 
-#include "GtkWindowServer.h"
+#include "ScreenServices.h"
 
 #include <appkit/SavePanel.h>
 
@@ -55,7 +55,7 @@ std::string chooserTitle(const appkit::SavePanel& panel) {
 
 } // namespace
 
-ScreenFileChooser::ScreenFileChooser(GtkWindowServer& server, const Ref<appkit::SavePanel>& panel,
+ScreenFileChooser::ScreenFileChooser(ScreenServices& server, const Ref<appkit::SavePanel>& panel,
                                      GtkWindow* parent)
     : m_server(server), m_panel(panel), m_parent(parent), m_title(chooserTitle(*panel)) {
     auto open = foundation::dynamicCast<appkit::OpenPanel>(panel);

@@ -25,7 +25,7 @@ namespace screen {
 // file, with the desktop's beep.
 class ScreenFileChooser {
 public:
-    ScreenFileChooser(GtkWindowServer& server, const Ref<appkit::SavePanel>& panel, GtkWindow* parent);
+    ScreenFileChooser(ScreenServices& server, const Ref<appkit::SavePanel>& panel, GtkWindow* parent);
     ~ScreenFileChooser();
     ScreenFileChooser(const ScreenFileChooser&) = delete;
     ScreenFileChooser& operator=(const ScreenFileChooser&) = delete;
@@ -47,7 +47,7 @@ private:
     // its parent and title, since the chooser does not give it out.
     GtkWindow* dialogWindow(Visibility visibility) const;
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     Weak<appkit::SavePanel> m_panel;
     GtkFileChooserNative* m_chooser{nullptr};
     GtkWindow* m_parent{nullptr};

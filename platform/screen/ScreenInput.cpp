@@ -1,8 +1,8 @@
 #include "ScreenInput.h"
 
-#include "GtkWindowServer.h"
 #include "KeyMap.h"
 #include "ScreenCoordinates.h"
+#include "ScreenServices.h"
 
 #include <appkit/Application.h>
 #include <appkit/Event.h>
@@ -30,7 +30,7 @@ int doubleClickMilliseconds(GtkWidget* widget) {
 
 } // namespace
 
-ScreenInput::ScreenInput(GtkWindowServer& server, const Weak<appkit::Window>& window, GtkWidget* area,
+ScreenInput::ScreenInput(ScreenServices& server, const Weak<appkit::Window>& window, GtkWidget* area,
                          Keys keys)
     : m_server(server), m_window(window), m_area(area), m_keys(keys) {
     gtk_widget_add_events(m_area, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |

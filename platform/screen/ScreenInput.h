@@ -24,7 +24,7 @@ public:
     // A popover's drawing area takes the focus and its own keys while it shows.
     enum class Keys { fromToplevel, ownFocus };
 
-    ScreenInput(GtkWindowServer& server, const Weak<appkit::Window>& window, GtkWidget* area, Keys keys);
+    ScreenInput(ScreenServices& server, const Weak<appkit::Window>& window, GtkWidget* area, Keys keys);
     ~ScreenInput();
     ScreenInput(const ScreenInput&) = delete;
     ScreenInput& operator=(const ScreenInput&) = delete;
@@ -55,7 +55,7 @@ private:
     bool firstResponderEditsText() const;
     void placeInputMethod();
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     Weak<appkit::Window> m_window;
     GtkWidget* m_area{nullptr};
     GtkWidget* m_toplevel{nullptr};

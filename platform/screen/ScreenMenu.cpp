@@ -1,6 +1,6 @@
 #include "ScreenMenu.h"
 
-#include "GtkWindowServer.h"
+#include "ScreenServices.h"
 #include "ScreenWindow.h"
 
 #include <appkit/Event.h>
@@ -32,9 +32,22 @@ bool isChoosable(const appkit::MenuItem& item) {
     return item.isEnabled() && (!item.submenu() || item.submenu()->hasItemToShow());
 }
 
+// On idle, after the activation that GTK runs next, if any: a chosen item closes the menu itself.
+void closeAfterActivation(appkit::Menu& menu) {
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* held = static_cast<Weak<appkit::Menu>*>(data);
+            if (auto menu = held->lock(); menu && menu->isOpen()) menu->close();
+            return G_SOURCE_REMOVE;
+        },
+        new Weak<appkit::Menu>(menu.selfRef<appkit::Menu>()),
+        [](gpointer data) { delete static_cast<Weak<appkit::Menu>*>(data); });
+}
+
 } // namespace
 
-ScreenMenu::ScreenMenu(GtkWindowServer& server, const Ref<appkit::Menu>& menu)
+ScreenMenu::ScreenMenu(ScreenServices& server, const Ref<appkit::Menu>& menu)
     : m_server(server), m_menu(menu) {
     m_widget = build(menu, true);
     g_object_ref_sink(m_widget);
@@ -148,7 +161,7 @@ void ScreenMenu::onDeactivate(GtkMenuShell*, gpointer data) {
     auto* self = static_cast<ScreenMenu*>(data);
     // GTK deactivates before it activates the chosen item: the model's menu closes after that, on idle.
     auto menu = self->m_menu.lock();
-    if (menu) self->m_server.menuClosedOnScreen(*menu);
+    if (menu) closeAfterActivation(*menu);
 }
 
 namespace {

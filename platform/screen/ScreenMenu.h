@@ -20,7 +20,7 @@ namespace screen {
 // to the anchor view's window, never at screen coordinates, so that it works on Wayland too.
 class ScreenMenu {
 public:
-    ScreenMenu(GtkWindowServer& server, const Ref<appkit::Menu>& menu);
+    ScreenMenu(ScreenServices& server, const Ref<appkit::Menu>& menu);
     ~ScreenMenu();
     ScreenMenu(const ScreenMenu&) = delete;
     ScreenMenu& operator=(const ScreenMenu&) = delete;
@@ -65,7 +65,7 @@ private:
     static void onActivate(GtkMenuItem*, gpointer activation);
     static void onDeactivate(GtkMenuShell*, gpointer self);
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     Weak<appkit::Menu> m_menu;
     GtkWidget* m_widget{nullptr};
     std::vector<std::pair<GtkWidget*, std::size_t>> m_topItems;

@@ -1,10 +1,11 @@
 #include "ScreenSurface.h"
 
-#include "GtkWindowServer.h"
 #include "ScreenCoordinates.h"
+#include "ScreenServices.h"
 
 #include <gdk/gdkx.h>
 
+#include <appkit/TableView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
@@ -42,9 +43,22 @@ void addInBase(cairo_region_t* to, double height, double x, double y, double wid
     if (piece.width > 0 && piece.height > 0) cairo_region_union_rectangle(to, &piece);
 }
 
+void tileVisibleTables(const Ref<appkit::View>& view) {
+    if (!view || view->isHidden()) return;
+    if (auto table = foundation::dynamicCast<appkit::TableView>(view)) table->tileIfNeeded();
+    for (const auto& subview : view->subviews())
+        tileVisibleTables(subview);
+}
+
+// Lays the window out and fills its tables' visible rows, as a display pass does before drawing.
+void prepareForDisplay(appkit::Window& window) {
+    window.layoutIfNeeded();
+    if (auto content = window.contentView()) tileVisibleTables(content);
+}
+
 } // namespace
 
-ScreenSurface::ScreenSurface(GtkWindowServer& server, const Weak<appkit::Window>& window, GtkWidget* area)
+ScreenSurface::ScreenSurface(ScreenServices& server, const Weak<appkit::Window>& window, GtkWidget* area)
     : m_server(server), m_window(window), m_area(area) {
     m_damage = cairo_region_create();
     // A test-only switch, for finding changes the model does not report.
@@ -400,7 +414,7 @@ bool ScreenSurface::draw(appkit::Window& window, cairo_t* cr, bool withinFrame) 
     // Laying out may damage more; drawing itself damages nothing, or frames would follow frames.
     if (changes) {
         m_preparing = true;
-        m_server.prepareForDisplay(window);
+        prepareForDisplay(window);
         m_preparing = false;
     }
     cairo_region_t* damage = m_damage;

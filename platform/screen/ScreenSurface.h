@@ -49,7 +49,7 @@ private:
 // the views there. Damage is kept in the model's base coordinates, in whole points.
 class ScreenSurface {
 public:
-    ScreenSurface(GtkWindowServer& server, const Weak<appkit::Window>& window, GtkWidget* area);
+    ScreenSurface(ScreenServices& server, const Weak<appkit::Window>& window, GtkWidget* area);
     ~ScreenSurface();
     ScreenSurface(const ScreenSurface&) = delete;
     ScreenSurface& operator=(const ScreenSurface&) = delete;
@@ -99,7 +99,7 @@ private:
     static void moveImagePixels(cairo_surface_t* surface, double pointsHigh, int scale,
                                 const cairo_rectangle_int_t& to, int dx, int dy);
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     Weak<appkit::Window> m_window;
     GtkWidget* m_area{nullptr};
     GtkWidget* m_toplevel{nullptr};

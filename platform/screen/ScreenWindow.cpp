@@ -1,11 +1,11 @@
 #include "ScreenWindow.h"
 
 #include "AccessibleWidgets.h"
-#include "GtkWindowServer.h"
 #include "ScreenCoordinates.h"
 #include "ScreenDropTarget.h"
 #include "ScreenInput.h"
 #include "ScreenPlacement.h"
+#include "ScreenServices.h"
 #include "ScreenSurface.h"
 
 #include <appkit/Application.h>
@@ -39,9 +39,22 @@ GtkPositionType positionFor(appkit::RectEdge edge) {
     return GTK_POS_BOTTOM;
 }
 
+// The popover's own close path, on idle, once GTK is done with the click that closed it on the screen.
+void closePopoverOnIdle(const Weak<appkit::Popover>& popover) {
+    g_idle_add_full(
+        G_PRIORITY_HIGH_IDLE,
+        [](gpointer data) -> gboolean {
+            auto* held = static_cast<Weak<appkit::Popover>*>(data);
+            if (auto popover = held->lock(); popover && popover->isShown()) popover->performClose();
+            return G_SOURCE_REMOVE;
+        },
+        new Weak<appkit::Popover>(popover),
+        [](gpointer data) { delete static_cast<Weak<appkit::Popover>*>(data); });
+}
+
 } // namespace
 
-ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& window)
+ScreenWindow::ScreenWindow(ScreenServices& server, const Ref<appkit::Window>& window)
     : m_server(server), m_window(window) {
     m_toplevel = makeAccessibleToplevel(*this);
     // The drawing area fills the window with the backing's pixels: nothing is painted beneath them,
@@ -131,7 +144,7 @@ void ScreenWindow::sheetsFollow() {
         shown->parentWasPlaced();
 }
 
-ScreenWindow::ScreenWindow(GtkWindowServer& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
+ScreenWindow::ScreenWindow(ScreenServices& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
                            const graphics::Rect& pointingAt)
     : m_server(server), m_window(popover->window()), m_popover(popover) {
     m_popoverWidget = gtk_popover_new(parent.drawingArea());
@@ -524,8 +537,8 @@ void ScreenWindow::onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer
 
 void ScreenWindow::onPopoverClosed(GtkPopover*, gpointer data) {
     auto* self = static_cast<ScreenWindow*>(data);
-    // A click outside a transient popover: the popover's own close path, after GTK is done with it.
-    self->m_server.popoverClosedOnScreen(self->m_popover);
+    // A click outside a transient popover.
+    closePopoverOnIdle(self->m_popover);
 }
 
 } // namespace screen

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibleHost.h"
 #include "Forward.h"
 
 #include <appkit/Forward.h>
@@ -21,21 +22,21 @@ namespace screen {
 // ScreenInput, and files dropped from other programs go through a ScreenDropTarget. The drawing area's
 // coordinates run down from its top-left corner in points; the model's base coordinates run up from the
 // bottom-left, so y is turned at every crossing.
-class ScreenWindow {
+class ScreenWindow final : public AccessibleHost {
 public:
     // A toplevel for an ordinary window, sheet or alert.
-    ScreenWindow(GtkWindowServer& server, const Ref<appkit::Window>& window);
+    ScreenWindow(ScreenServices& server, const Ref<appkit::Window>& window);
     // A popover's content, pointing at a rectangle of the parent's base coordinates.
-    ScreenWindow(GtkWindowServer& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
+    ScreenWindow(ScreenServices& server, const Ref<appkit::Popover>& popover, ScreenWindow& parent,
                  const graphics::Rect& pointingAt);
     ~ScreenWindow();
     ScreenWindow(const ScreenWindow&) = delete;
     ScreenWindow& operator=(const ScreenWindow&) = delete;
 
-    Ref<appkit::Window> window() const { return m_window.lock(); }
+    Ref<appkit::Window> window() const override { return m_window.lock(); }
     Ref<appkit::Popover> popover() const { return m_popover.lock(); }
-    GtkWidget* drawingArea() const { return m_area; }
-    GtkWindow* gtkWindow() const { return m_toplevel ? GTK_WINDOW(m_toplevel) : nullptr; }
+    GtkWidget* drawingArea() const override { return m_area; }
+    GtkWindow* gtkWindow() const override { return m_toplevel ? GTK_WINDOW(m_toplevel) : nullptr; }
 
     void show();
     void hide();
@@ -50,13 +51,12 @@ public:
     // Paints what GTK was asked to paint of the toplevel now, outside GTK's frame.
     void displayNow();
 
-    // The drawing area's top-left corner on the screen (root coordinates, y down); none before it maps.
-    std::optional<graphics::Point> screenOrigin() const;
+    std::optional<graphics::Point> screenOrigin() const override;
     // The monitor the window is on, or opens on.
     appkit::ScreenArea screenArea() const;
     // A rectangle of the base coordinates in the drawing area's coordinates.
     graphics::Rect toWidget(const graphics::Rect& baseRect) const;
-    bool isMapped() const;
+    bool isMapped() const override;
     bool hasPendingDamage() const;
 
 private:
@@ -88,7 +88,7 @@ private:
     void parentWasPlaced();
     void sheetsFollow();
 
-    GtkWindowServer& m_server;
+    ScreenServices& m_server;
     Weak<appkit::Window> m_window;
     Weak<appkit::Popover> m_popover;
     GtkWidget* m_toplevel{nullptr};

@@ -1,10 +1,15 @@
 #include "SegmentedAccessible.h"
 
+#include "AccessibleFamilies.h"
+
 #include <appkit/SegmentedControl.h>
 
 namespace screen {
 
 namespace {
+
+const AccessibleFamilies::ForClass<appkit::SegmentedControl>
+    segmentedFamily("segmented control", makeAccessible<SegmentedAccessible>);
 
 Ref<appkit::SegmentedControl> segmentedOf(const ViewAccessible& node) {
     return foundation::dynamicCast<appkit::SegmentedControl>(node.view());

@@ -1,5 +1,7 @@
 #include "TableAccessible.h"
 
+#include "AccessibleFamilies.h"
+#include "AccessibleLabels.h"
 #include "AccessibleTree.h"
 
 #include <appkit/Application.h>
@@ -7,12 +9,18 @@
 #include <appkit/OutlineView.h>
 #include <appkit/TableCell.h>
 #include <appkit/TableColumn.h>
+#include <appkit/TableHeaderView.h>
 #include <appkit/TableView.h>
 #include <appkit/Window.h>
 
 namespace screen {
 
 namespace {
+
+const AccessibleFamilies::ForClass<appkit::TableView> tableFamily("table", makeAccessible<TableAccessible>);
+// The table speaks for its header.
+const AccessibleFamilies::ForClass<appkit::TableHeaderView> tableHeaderFamily("spoken for by its table",
+                                                                              nullptr);
 
 using foundation::dynamicCast;
 

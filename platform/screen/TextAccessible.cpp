@@ -1,5 +1,7 @@
 #include "TextAccessible.h"
 
+#include "AccessibleFamilies.h"
+
 #include <appkit/DatePicker.h>
 #include <appkit/SearchField.h>
 #include <appkit/TextField.h>
@@ -11,6 +13,19 @@
 namespace screen {
 
 namespace {
+
+bool isFieldEditor(const appkit::View& view) {
+    auto* text = dynamic_cast<const appkit::TextView*>(&view);
+    return text && text->isFieldEditor();
+}
+
+// The field editor speaks through the field it edits.
+const AccessibleFamilies::ForClass<appkit::TextView> fieldEditorFamily("spoken for by its field", nullptr,
+                                                                       isFieldEditor);
+const AccessibleFamilies::ForClass<appkit::TextView> textViewFamily("text", makeAccessible<TextAccessible>);
+const AccessibleFamilies::ForClass<appkit::TextField> textFieldFamily("text", makeAccessible<TextAccessible>);
+const AccessibleFamilies::ForClass<appkit::DatePicker> datePickerFamily("text",
+                                                                        makeAccessible<TextAccessible>);
 
 using foundation::dynamicCast;
 

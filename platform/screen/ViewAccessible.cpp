@@ -1,42 +1,18 @@
 #include "ViewAccessible.h"
 
+#include "AccessibleFamilies.h"
+#include "AccessibleLabels.h"
 #include "AccessibleTree.h"
-#include "ButtonAccessible.h"
-#include "CollectionAccessible.h"
-#include "ImageAccessible.h"
-#include "PopUpButtonAccessible.h"
-#include "RangeAccessible.h"
-#include "SegmentedAccessible.h"
-#include "TableAccessible.h"
-#include "TextAccessible.h"
 
 #include <appkit/Box.h>
-#include <appkit/Button.h>
-#include <appkit/CollectionView.h>
 #include <appkit/Control.h>
-#include <appkit/DatePicker.h>
-#include <appkit/ImageView.h>
-#include <appkit/PopUpButton.h>
-#include <appkit/ProgressIndicator.h>
 #include <appkit/ScrollView.h>
 #include <appkit/Scroller.h>
-#include <appkit/SegmentedControl.h>
-#include <appkit/Slider.h>
-#include <appkit/Stepper.h>
-#include <appkit/TableHeaderView.h>
-#include <appkit/TableView.h>
-#include <appkit/TextField.h>
-#include <appkit/TextView.h>
 #include <appkit/TitlebarView.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
 
-#include <foundation/Text.h>
-
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace screen {
@@ -45,50 +21,30 @@ namespace {
 
 using foundation::dynamicCast;
 
-std::string trimmedLabel(std::string text) {
-    while (!text.empty() && (text.back() == ' ' || text.back() == ':'))
-        text.pop_back();
-    return text;
+// The plain families: a view of the class with a role, its children from the view tree.
+template <AtkRole role>
+std::unique_ptr<ViewAccessible> makePlainAccessible(AccessibleTree& tree, const Ref<appkit::View>& view) {
+    return std::make_unique<ViewAccessible>(tree, view, role);
 }
 
-// A label that names something: a separator between fields (":") names nothing.
-bool isLabel(const appkit::View& view) {
-    auto* field = dynamic_cast<const appkit::TextField*>(&view);
-    if (!field || field->isEditable() || field->isHiddenOrHasHiddenAncestor()) return false;
-    const auto text = field->stringValue();
-    return std::any_of(text.begin(), text.end(),
-                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || (c & 0x80); });
+bool isTitledBox(const appkit::View& view) {
+    auto* box = dynamic_cast<const appkit::Box*>(&view);
+    return box && !box->title().empty();
 }
 
-void collectLabels(const Ref<appkit::View>& view, const appkit::View& control,
-                   std::vector<Ref<appkit::View>>& labels) {
-    if (view->isHidden()) return;
-    if (isLabel(*view)) labels.push_back(view);
-    // A table's cells name its rows, not the controls around it.
-    if (dynamicCast<appkit::TableView>(view) || dynamicCast<appkit::CollectionView>(view)) return;
-    // Nor do the texts of a view that reads as one picture (a player's times) name what is outside it.
-    if (view->accessibilityRole() == appkit::AccessibilityRole::image && !control.isDescendant(*view)) return;
-    for (const auto& subview : view->subviews())
-        collectLabels(subview, control, labels);
+// A view that draws its own text and names it, or says what it shows.
+bool namesItself(const appkit::View& view) {
+    return !view.accessibilityLabel().empty() || !view.accessibilityValueDescription().empty();
 }
 
-bool hasFieldBetween(const Ref<appkit::View>& view, const graphics::Rect& left, const graphics::Rect& right) {
-    if (view->isHidden()) return false;
-    if (auto field = dynamicCast<appkit::TextField>(view); field && field->isEditable()) {
-        const auto rect = field->convertRectTo(field->bounds(), nullptr);
-        if (rect.minX() >= left.maxX() - 4 && rect.maxX() <= right.minX() + 4 &&
-            rect.midY() >= right.minY() && rect.midY() <= right.maxY() && rect != right)
-            return true;
-    }
-    for (const auto& subview : view->subviews())
-        if (hasFieldBetween(subview, left, right)) return true;
-    return false;
-}
-
-bool fieldBetween(appkit::Window& window, const graphics::Rect& left, const graphics::Rect& right) {
-    auto content = window.contentView();
-    return content && hasFieldBetween(content, left, right);
-}
+const AccessibleFamilies::ForClass<appkit::TitlebarView>
+    titlebarFamily("tool bar", makePlainAccessible<ATK_ROLE_TOOL_BAR>);
+const AccessibleFamilies::ForClass<appkit::ScrollView>
+    scrollViewFamily("scroll pane", makePlainAccessible<ATK_ROLE_SCROLL_PANE>);
+const AccessibleFamilies::ForClass<appkit::Box> boxFamily("panel", makePlainAccessible<ATK_ROLE_PANEL>,
+                                                          isTitledBox);
+const AccessibleFamilies::ForClass<appkit::View> namedViewFamily("label", makePlainAccessible<ATK_ROLE_LABEL>,
+                                                                 namesItself);
 
 } // namespace
 
@@ -100,36 +56,8 @@ bool ViewAccessible::isPresent(const appkit::View& view) {
 
 std::unique_ptr<ViewAccessible> ViewAccessible::make(AccessibleTree& tree, const Ref<appkit::View>& view) {
     if (!isPresent(*view)) return nullptr;
-    if (view->accessibilityRole() == appkit::AccessibilityRole::image)
-        return std::make_unique<ImageAccessible>(tree, view);
-    if (auto text = dynamicCast<appkit::TextView>(view)) {
-        // The field editor speaks through the field it edits.
-        if (text->isFieldEditor()) return nullptr;
-        return std::make_unique<TextAccessible>(tree, view);
-    }
-    if (dynamicCast<appkit::TextField>(view)) return std::make_unique<TextAccessible>(tree, view);
-    if (dynamicCast<appkit::PopUpButton>(view)) return std::make_unique<PopUpButtonAccessible>(tree, view);
-    if (dynamicCast<appkit::Button>(view)) return std::make_unique<ButtonAccessible>(tree, view);
-    if (dynamicCast<appkit::Slider>(view) || dynamicCast<appkit::Stepper>(view) ||
-        dynamicCast<appkit::ProgressIndicator>(view) || dynamicCast<appkit::Scroller>(view))
-        return std::make_unique<RangeAccessible>(tree, view);
-    if (dynamicCast<appkit::DatePicker>(view)) return std::make_unique<TextAccessible>(tree, view);
-    if (dynamicCast<appkit::ImageView>(view)) return std::make_unique<ImageAccessible>(tree, view);
-    if (dynamicCast<appkit::SegmentedControl>(view)) return std::make_unique<SegmentedAccessible>(tree, view);
-    if (dynamicCast<appkit::TableView>(view)) return std::make_unique<TableAccessible>(tree, view);
-    if (dynamicCast<appkit::CollectionView>(view)) return std::make_unique<CollectionAccessible>(tree, view);
-    // The table speaks for its header.
-    if (dynamicCast<appkit::TableHeaderView>(view)) return nullptr;
-    if (dynamicCast<appkit::TitlebarView>(view))
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_TOOL_BAR);
-    if (dynamicCast<appkit::ScrollView>(view))
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_SCROLL_PANE);
-    if (auto box = dynamicCast<appkit::Box>(view); box && !box->title().empty())
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_PANEL);
-    // A view that draws its own text and names it, or says what it shows.
-    if (!view->accessibilityLabel().empty() || !view->accessibilityValueDescription().empty())
-        return std::make_unique<ViewAccessible>(tree, view, ATK_ROLE_LABEL);
-    return nullptr;
+    const auto* family = AccessibleFamilies::familyFor(*view);
+    return family && family->make ? family->make(tree, view) : nullptr;
 }
 
 ViewAccessible::ViewAccessible(AccessibleTree& tree, const Ref<appkit::View>& view, AtkRole role)
@@ -221,61 +149,6 @@ bool ViewAccessible::grabFocus() {
     auto window = view ? view->window() : nullptr;
     if (!window || !view->acceptsFirstResponder()) return false;
     return window->makeFirstResponder(view);
-}
-
-std::string labelBeside(const appkit::View& control) {
-    auto window = control.window();
-    auto content = window ? window->contentView() : nullptr;
-    if (!content) return {};
-    std::vector<Ref<appkit::View>> labels;
-    collectLabels(content, control, labels);
-    const auto frame = control.convertRectTo(control.bounds(), nullptr);
-    const appkit::View* left = nullptr;
-    double leftDistance = std::numeric_limits<double>::max();
-    const appkit::View* above = nullptr;
-    double aboveDistance = std::numeric_limits<double>::max();
-    for (const auto& label : labels) {
-        if (label.get() == &control || label->isDescendant(control)) continue;
-        const auto rect = label->convertRectTo(label->bounds(), nullptr);
-        const double middle = rect.midY();
-        // On its line, ending before it starts (a little overlap is a layout's slack), with no other
-        // field between them that it would name first.
-        if (middle >= frame.minY() && middle <= frame.maxY() && rect.maxX() <= frame.minX() + 4 &&
-            !fieldBetween(*window, rect, frame)) {
-            const double distance = frame.minX() - rect.maxX();
-            if (distance < leftDistance && distance < 240) {
-                leftDistance = distance;
-                left = label.get();
-            }
-            continue;
-        }
-        // Just above it (y runs up), where their columns meet.
-        const double gap = rect.minY() - frame.maxY();
-        const bool meets = rect.minX() < frame.maxX() && rect.maxX() > frame.minX();
-        if (gap >= -4 && gap < 28 && meets && gap < aboveDistance) {
-            aboveDistance = gap;
-            above = label.get();
-        }
-    }
-    const auto* chosen = left ? left : above;
-    if (!chosen) return {};
-    return trimmedLabel(static_cast<const appkit::TextField*>(chosen)->stringValue());
-}
-
-std::string textsWithin(const appkit::View& view) {
-    if (view.isHidden()) return {};
-    if (auto label = view.accessibilityLabel(); !label.empty()) return label;
-    if (auto* field = dynamic_cast<const appkit::TextField*>(&view)) return field->stringValue();
-    if (auto* popUp = dynamic_cast<const appkit::PopUpButton*>(&view)) return popUp->displayedTitle();
-    if (auto* button = dynamic_cast<const appkit::Button*>(&view)) return button->title();
-    std::string joined;
-    for (const auto& subview : view.subviews()) {
-        auto text = textsWithin(*subview);
-        if (text.empty()) continue;
-        if (!joined.empty()) joined += ", ";
-        joined += text;
-    }
-    return joined;
 }
 
 } // namespace screen

@@ -12,10 +12,12 @@ namespace screen {
 
 // The node of a view: where it is, whether it shows, is enabled and has the focus, and its children
 // from the view tree. The plain families (a named group, a scroll area, the title area's toolbar, a
-// view that names itself) are this class with a role; the control families derive from it.
+// view that names itself) are this class with a role; the control families derive from it. Each family
+// registers the view classes it stands for in its own file (AccessibleFamilies).
 class ViewAccessible : public AccessibleNode {
 public:
-    // The node for a view of any class, or null when the view is a plain one that only lays others out.
+    // The node for a view of any class, made by the family it reads as; null when the view is a plain one
+    // that only lays others out, or one that another node speaks for.
     static std::unique_ptr<ViewAccessible> make(AccessibleTree& tree, const Ref<appkit::View>& view);
     // Whether a view is in the tree at all: one that is not hidden, and a scroll view's scroll bar, which
     // hides while at rest or with nothing to scroll but is there to be read and set at any time.
@@ -56,12 +58,5 @@ private:
     std::vector<AccessibleNode*> m_children;
     bool m_childrenKnown{false};
 };
-
-// The text of the label that names a control: the nearest label on its left on the same line, else the
-// one just above it; without a trailing colon. Empty when none does.
-std::string labelBeside(const appkit::View& control);
-// What a view and everything in it reads as, joined by ", ": the texts of fields, the titles of
-// buttons, what views name themselves.
-std::string textsWithin(const appkit::View& view);
 
 } // namespace screen

@@ -40,7 +40,7 @@ contains() {  # TEXT NEEDLE WHAT
 photo="$prefix/share/velloran/resources/Sample.jpg"
 entry="$prefix/share/applications/org.velloran.Photos.desktop"
 for file in bin/velloran-photos bin/velloran-photos-viewer share/velloran/engine-server.pl \
-            share/velloran/SafeReplacement.pm share/velloran/resources/Sample.jpg share/velloran/resources/Localizable.strings \
+            share/velloran/SafeReplacement.pm share/velloran/ServerPool.pm share/velloran/resources/Sample.jpg share/velloran/resources/Localizable.strings \
             share/applications/org.velloran.Photos.desktop share/icons/hicolor/scalable/apps/velloran-photos.svg; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done

@@ -2,6 +2,7 @@
 
 #include "EngineError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -158,12 +159,29 @@ ChildProcess::WaitResult ChildProcess::readSome(std::string& output, std::string
                 throw EngineError(EngineError::Code::outputTooLarge);
             buffers[index]->append(buffer, static_cast<size_t>(count));
         } else if (count == 0) {
+            // A child that ended wrote its last words before it did: they wait on the error stream,
+            // whose end may be seen only after the output's.
+            if (index == 0) drainErrors(errors, maximumBytes);
             return WaitResult::closed;
         } else if (errno != EAGAIN && errno != EINTR) {
             return WaitResult::closed;
         }
     }
     return WaitResult::ready;
+}
+
+void ChildProcess::drainErrors(std::string& errors, size_t maximumBytes) {
+    char buffer[65536];
+    while (m_errors >= 0 && errors.size() < maximumBytes) {
+        const ssize_t count = ::read(m_errors, buffer, std::min(sizeof buffer, maximumBytes - errors.size()));
+        if (count > 0) {
+            errors.append(buffer, static_cast<size_t>(count));
+        } else if (count < 0 && errno == EINTR) {
+            continue;
+        } else {
+            return;
+        }
+    }
 }
 
 void ChildProcess::stop(Clock::time_point deadline) {

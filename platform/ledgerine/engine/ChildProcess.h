@@ -62,6 +62,8 @@ public:
 private:
     WaitResult readSome(std::string& output, std::string& errors, size_t maximumBytes,
                         Clock::time_point deadline);
+    // What the error stream holds now, without waiting.
+    void drainErrors(std::string& errors, size_t maximumBytes);
     void closeAll();
 
     pid_t m_pid{-1};

@@ -27,6 +27,10 @@ std::string EngineError::text(Code code) {
         return "The metadata engine stopped while reading or writing a file";
     case Code::timedOut:
         return "The metadata engine did not answer in time";
+    case Code::readTimedOut:
+        return "The metadata of the file could not be read in time";
+    case Code::readOutOfMemory:
+        return "The metadata of the file could not be read within the memory the engine may use";
     case Code::malformedOutput:
         return "The metadata engine gave an answer that could not be read";
     case Code::outputTooLarge:

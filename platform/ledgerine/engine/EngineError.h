@@ -15,6 +15,8 @@ public:
         engineNotStarted, // the engine program could not be started
         engineDied,       // the engine process ended while it held a request
         timedOut,         // the request took longer than its time limit
+        readTimedOut,     // reading the file took longer than its time limit
+        readOutOfMemory,  // reading the file took more memory than the engine may use
         malformedOutput,  // the engine's answer is not what it should be
         outputTooLarge,   // the engine's answer passed the size limit
         fileNotFound,

@@ -25,11 +25,13 @@ inline constexpr char pendingName[] = "VELLORAN_ENGINE_PENDING";
 // engine's server, run by the system's Perl.
 inline constexpr char program[] = "perl";
 inline constexpr char serverName[] = "engine-server.pl";
-// The module the server loads from beside itself to write; a folder without it holds no whole server.
+// The modules the server loads from beside itself: to write, and at its start for its life and its pool;
+// a folder without both holds no whole server.
 inline constexpr char safeReplacementName[] = "SafeReplacement.pm";
+inline constexpr char serverPoolName[] = "ServerPool.pm";
 
 // The server script: beside the running program, in the install's data folder (share/velloran) once
-// installed, or in the source tree the program was built from, the first folder where it and its module
+// installed, or in the source tree the program was built from, the first folder where it and its modules
 // are regular files. False when none is.
 bool serverPath(char* path, size_t size);
 // The program's arguments: the server script's path (or its bare name when none is found, so that the
@@ -57,9 +59,17 @@ struct Process {
     std::vector<PipeEnds> spares{};
 };
 
-// The body of the read request the engine sends first for one photo with the default options; the
-// launcher sends the same bytes. Writes it into `request` (C library only); false when it does not fit.
-bool readRequest(const char* absolutePath, char* request, size_t size);
+// The time a read of one file may take, in milliseconds: `base`, and `perMebibyte` for each MiB of the
+// file, up to `largest`. The engine's limits default to these, which the read sent ahead asks for too.
+inline constexpr long long defaultRequestTimeout = 10000;
+inline constexpr long long defaultTimePerMebibyte = 1000;
+inline constexpr long long defaultLargestReadTimeout = 20000;
+long long readTimeLimit(unsigned long long bytes, long long base, long long perMebibyte, long long largest);
+
+// The body of the read request the engine sends first for one photo with the default options, a file of
+// `bytes`; the launcher sends the same bytes. Writes it into `request` (C library only); false when it
+// does not fit.
+bool readRequest(const char* absolutePath, unsigned long long bytes, char* request, size_t size);
 
 // Viewer side, first thing in main (before any thread or child starts): takes over the process the
 // environment names and removes the name, so that no later child inherits it. The process is accepted

@@ -29,10 +29,11 @@ bool join(char* path, size_t size, const char* folder, const char* rest) {
     return length > 0 && static_cast<size_t>(length) < size && isRegularFile(path);
 }
 
-// The server script in the folder, when its module is there too.
+// The server script in the folder, when its modules are there too.
 bool serverIn(char* path, size_t size, const char* folder) {
     char module[PATH_MAX];
-    return join(module, sizeof module, folder, safeReplacementName) && join(path, size, folder, serverName);
+    return join(module, sizeof module, folder, safeReplacementName) &&
+           join(module, sizeof module, folder, serverPoolName) && join(path, size, folder, serverName);
 }
 
 } // namespace
@@ -55,10 +56,26 @@ bool serverPath(char* path, size_t size) {
     return serverIn(path, size, VL_ENGINE_SOURCE_DIR);
 }
 
-bool readRequest(const char* absolutePath, char* request, size_t size) {
+long long readTimeLimit(unsigned long long bytes, long long base, long long perMebibyte, long long largest) {
+    const long long most = largest > base ? largest : base;
+    const unsigned long long kibibytes = bytes >> 10;
+    // Past the largest limit long before the product could overflow.
+    if (perMebibyte > 0 && kibibytes > static_cast<unsigned long long>(most) * 1024) return most;
+    const long long extra =
+        perMebibyte > 0
+            ? static_cast<long long>(kibibytes * static_cast<unsigned long long>(perMebibyte) / 1024)
+            : 0;
+    return base + extra < most ? base + extra : most;
+}
+
+bool readRequest(const char* absolutePath, unsigned long long bytes, char* request, size_t size) {
     static const char hex[] = "0123456789abcdef";
     const char head[] = R"({"op":"read","binary":1,"composite":0,"unknown":0,"files":[")";
-    const char tail[] = R"("]})";
+    char tail[48];
+    const int written = std::snprintf(
+        tail, sizeof tail, R"("],"limits":[%lld]})",
+        readTimeLimit(bytes, defaultRequestTimeout, defaultTimePerMebibyte, defaultLargestReadTimeout));
+    if (written <= 0 || static_cast<size_t>(written) >= sizeof tail) return false;
     size_t used = 0;
     const auto put = [&](char c) {
         if (used + 1 >= size) return false;
@@ -110,7 +127,10 @@ bool launch(const char* photo) {
     char server[PATH_MAX];
     if (!serverPath(server, sizeof server)) return false;
     static char request[PATH_MAX * 6 + 128];
-    if (!photo || !readRequest(photo, request, sizeof request)) request[0] = '\0';
+    struct stat photoInfo {};
+    if (!photo || ::stat(photo, &photoInfo) != 0 ||
+        !readRequest(photo, static_cast<unsigned long long>(photoInfo.st_size), request, sizeof request))
+        request[0] = '\0';
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     int spares = ::sched_getaffinity(0, sizeof allowed, &allowed) == 0 ? CPU_COUNT(&allowed) - 1 : 0;

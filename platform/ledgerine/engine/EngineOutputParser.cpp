@@ -193,6 +193,11 @@ void groupCopies(std::vector<EngineTag>& tags, const std::vector<std::string>& t
     }
 }
 
+std::string optionalText(const json& object, const char* key) {
+    const auto found = object.find(key);
+    return found == object.end() ? std::string() : textAt(*found, key);
+}
+
 FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& limits) {
     FileMetadata metadata;
     const auto tags = object.find("tags");
@@ -219,6 +224,7 @@ FileMetadata fileMetadata(const json& object, const EngineOutputParser::Limits& 
     groupCopies(metadata.tags, tables);
     metadata.errors = textsAt(object, "errors", limits.maximumTagsPerFile);
     metadata.warnings = textsAt(object, "warnings", limits.maximumTagsPerFile);
+    metadata.identity = optionalText(object, "identity");
     return metadata;
 }
 
@@ -253,11 +259,6 @@ std::optional<long long> optionalCount(const json& object, const char* key) {
     }
     if (found->is_number_integer() && found->get<long long>() >= 0) return found->get<long long>();
     malformed(std::string(key) + " is not a count");
-}
-
-std::string optionalText(const json& object, const char* key) {
-    const auto found = object.find(key);
-    return found == object.end() ? std::string() : textAt(*found, key);
 }
 
 } // namespace
@@ -316,6 +317,7 @@ EngineAnswer EngineOutputParser::parse(std::string_view text) const {
     answer.server = optionalText(document, "server");
     answer.version = optionalText(document, "version");
     answer.pid = optionalCount(document, "pid").value_or(0);
+    answer.identity = optionalText(document, "identity");
     if (const std::optional<long long> file = optionalCount(document, "file")) {
         if (*file >= static_cast<long long>(m_limits.maximumFiles))
             tooLarge("a file's place past the last file");

@@ -25,9 +25,10 @@ struct EngineAnswer {
     std::string kind;    // of a failure: "invalidAssignment", "writeFailed", "missing", ...
     std::string message; // the engine's own words about it
     std::vector<std::string> warnings;
-    bool changed{false}; // a write changed the file
-    std::string content; // an export's bytes
-    std::string server;  // the start check: who answers, the engine's version and the process's id
+    bool changed{false};    // a write changed the file
+    std::string content;    // an export's bytes
+    std::string identity{}; // a write's: the file as it left it
+    std::string server;     // the start check: who answers, the engine's version and the process's id
     std::string version;
     long long pid{0};
     // Of one file's answer within a request for several: that file's place in the request.

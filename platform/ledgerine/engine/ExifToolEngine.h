@@ -1,20 +1,16 @@
 #pragma once
 
 #include "EngineHandoff.h"
+#include "EnginePool.h"
 #include "MetadataEngine.h"
-#include "PipedSpawn.h"
 #include "PoolGrowth.h"
 
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <string_view>
 #include <sys/types.h>
 #include <vector>
 
@@ -32,13 +28,10 @@ struct EngineAnswer;
 // files is read again on its own, so that a failure stays with the file that caused it. Several files
 // written together share one request too, which answers each file as it is done and gives each the time
 // limit of its own size: when the process fails, the file it was writing fails with that error and the
-// files after it go to a fresh process. The pool starts with one process and grows on demand, up to its
-// size: a request that has waited for busy processes that run (PoolGrowth) gets a new one, started from
-// the first server, which has loaded the library, rather than from nothing. Processes
-// started together (warmUp()) are one server that starts the others from itself at once. The engine
-// keeps no files of its own beyond a write's temporary copy beside its photo; when a process ends inside
-// a write, a fresh one removes that copy at once.
-class ExifToolEngine final : public MetadataEngine {
+// files after it go to a fresh process. How the processes start, and which request gets which, is the
+// pool's (EnginePool). The engine keeps no files of its own beyond a write's temporary copy beside its
+// photo; when a process ends inside a write, a fresh one removes that copy at once.
+class ExifToolEngine final : public MetadataEngine, private EnginePool::Conversation {
 public:
     struct Options {
         std::string program{EngineHandoff::program};
@@ -46,10 +39,15 @@ public:
         size_t poolSize{defaultPoolSize()};
         // A request's time limit: this, and as much again as timePerMebibyte for each MiB of its files,
         // up to the largest limit. A write that tells progress gets the limit anew each time it does, so
-        // that only a silent one runs out of time, however large its file.
-        std::chrono::milliseconds requestTimeout{std::chrono::seconds(10)};
-        std::chrono::milliseconds timePerMebibyte{std::chrono::seconds(1)};
+        // that only a silent one runs out of time, however large its file. A read (a listing, an export)
+        // of a file has at most largestReadTimeout, whatever its size: the engine reads little of a large
+        // file, and a file it reads without end fails as that file's error while a fresh process serves
+        // the next one. The server keeps to a read's limit itself; the engine waits a little longer for
+        // it to say so.
+        std::chrono::milliseconds requestTimeout{EngineHandoff::defaultRequestTimeout};
+        std::chrono::milliseconds timePerMebibyte{EngineHandoff::defaultTimePerMebibyte};
         std::chrono::milliseconds largestRequestTimeout{std::chrono::minutes(10)};
+        std::chrono::milliseconds largestReadTimeout{EngineHandoff::defaultLargestReadTimeout};
         // Time for a new process to load and answer its start check.
         std::chrono::milliseconds startTimeout{std::chrono::seconds(20)};
         size_t maximumOutputBytes{256u << 20};
@@ -67,8 +65,10 @@ public:
 
     // As many processes as poolSizeFor() gives for the processors this program may use and those the
     // machine's load leaves idle.
-    static size_t defaultPoolSize();
-    static size_t poolSizeFor(size_t activeProcessors, size_t idleProcessors);
+    static size_t defaultPoolSize() { return EnginePool::defaultSize(); }
+    static size_t poolSizeFor(size_t activeProcessors, size_t idleProcessors) {
+        return EnginePool::sizeFor(activeProcessors, idleProcessors);
+    }
 
     ExifToolEngine();
     explicit ExifToolEngine(Options options);
@@ -79,8 +79,9 @@ public:
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override;
     std::vector<ReadOutcome> readFiles(const std::vector<std::filesystem::path>& files,
                                        const ReadOptions& options = {}) override;
-    WriteResult write(const std::filesystem::path& file,
-                      const std::vector<TagAssignment>& assignments) override;
+    using MetadataEngine::write;
+    WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments,
+                      const std::string& identity) override;
     std::vector<WriteOutcome> writeFiles(const std::vector<FileAssignments>& writes) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
     std::vector<std::pair<std::string, EngineValue>> exportedTags(const std::filesystem::path& file) override;
@@ -99,61 +100,42 @@ public:
     std::vector<pid_t> processIDs() const;
     // The time limit of a request over files of that many bytes in all.
     std::chrono::milliseconds requestTimeout(std::uintmax_t bytes) const;
+    // The time limit of a read of one file of that many bytes.
+    std::chrono::milliseconds readTimeout(std::uintmax_t bytes) const;
 
     const Options& options() const { return m_options; }
 
 private:
-    struct Worker;
-    class WorkerLease;
-
+    using Worker = EnginePool::Worker;
+    using Clock = EnginePool::Clock;
     // Called with each answer of one file that comes before a request's own answer; returns the time
     // limit of what follows it.
     using FileAnswerHandler = std::function<std::chrono::milliseconds(EngineAnswer)>;
 
+    // Sends the request and reads its answer within `timeout`, and `grace` more for a server that keeps
+    // to that limit itself to say so.
     EngineAnswer run(const std::string& request, const std::filesystem::path& file,
-                     std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer = {});
+                     std::chrono::milliseconds timeout, const FileAnswerHandler& onFileAnswer = {},
+                     std::chrono::milliseconds grace = {});
+    // A read of the file within its limit, with the failures of its bounds as that file's errors.
+    EngineAnswer runRead(const std::string& request, const std::filesystem::path& file,
+                         std::chrono::milliseconds limit);
     void send(Worker& worker, const std::string& request, const std::filesystem::path& file,
-              std::chrono::steady_clock::time_point deadline);
+              Clock::time_point deadline) override;
+    EngineAnswer receive(Worker& worker, const std::filesystem::path& file, Clock::time_point deadline,
+                         std::chrono::milliseconds silence) override;
     // Reads the answer by the deadline; each progress frame before it moves the deadline to `silence`
     // from then.
-    EngineAnswer receive(Worker& worker, const std::filesystem::path& file,
-                         std::chrono::steady_clock::time_point deadline, std::chrono::milliseconds silence,
-                         const FileAnswerHandler& onFileAnswer = {});
+    EngineAnswer receive(Worker& worker, const std::filesystem::path& file, Clock::time_point deadline,
+                         std::chrono::milliseconds silence, const FileAnswerHandler& onFileAnswer);
     // Writes the files in one request; the outcomes of those the process did not answer stay empty.
     void writeTogether(const std::vector<FileAssignments>& writes, const std::vector<size_t>& files,
                        const std::vector<std::uintmax_t>& sizes, std::vector<WriteOutcome>& outcomes);
     // Has a process remove what killed writes of files in that file's folder left behind.
     void removeLeftovers(const std::filesystem::path& file);
-    // A process that answers: started now, or one started earlier whose start check is awaited here.
-    void ensureStarted(Worker& worker);
-    // A running process, its start check not yet awaited.
-    void ensureLaunched(Worker& worker);
-    void launch(Worker& worker);
-    // The process the launcher handed over, when it had one.
-    bool adoptHandedOver(Worker& worker);
-    // A process of its own, which loads the library itself.
-    void startAlone(Worker& worker);
-    // A process of its own that keeps spare streams for the pool's others, when none are kept yet.
-    void startFirst(Worker& worker);
-    // The processor time of the processes that run now, in all (with the lock held).
-    std::chrono::nanoseconds runningProcessorTime() const;
-    // The workers' processes as one server that starts the others from itself.
-    void launchTogether(std::vector<Worker*> workers);
-    void finishStart(Worker& worker);
-    void awaitStart(Worker& worker);
-    void sendHello(Worker& worker);
-    // Ends the process that did not start and says why, as the engine's start failure.
-    [[noreturn]] void failStart(Worker& worker, const EngineError& error);
 
     Options m_options;
-    mutable std::mutex m_mutex;
-    std::condition_variable m_idle;
-    std::vector<std::unique_ptr<Worker>> m_workers;
-    std::vector<Worker*> m_idleWorkers;
-    // The spare streams of the server that starts the others, each not yet asked for a process.
-    std::vector<PipeEnds> m_spares;
-    // A request took a new process for the pool, which is starting.
-    bool m_growing{false};
+    EnginePool m_pool;
 };
 
 } // namespace ledgerine

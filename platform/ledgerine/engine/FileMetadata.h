@@ -16,6 +16,10 @@ struct FileMetadata {
     std::vector<EngineTag> tags;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    // The file as it was read (its device, inode, size and time of change, as the engine tells them), which
+    // a write of values read here gives back, so that it is refused if the path names another file by
+    // then; empty when the engine tells none.
+    std::string identity{};
 
     const EngineTag* find(std::string_view group, std::string_view name) const;
     const EngineTag* find(std::string_view qualifiedName) const;

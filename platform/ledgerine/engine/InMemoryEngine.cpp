@@ -52,7 +52,7 @@ FileMetadata InMemoryEngine::read(const std::filesystem::path& file, const ReadO
 }
 
 WriteResult InMemoryEngine::write(const std::filesystem::path& file,
-                                  const std::vector<TagAssignment>& assignments) {
+                                  const std::vector<TagAssignment>& assignments, const std::string&) {
     std::lock_guard lock(m_mutex);
     checkFailure(file);
     const auto found = m_files.find(file);

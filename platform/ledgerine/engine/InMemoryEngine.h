@@ -32,8 +32,10 @@ public:
     void stopFailing();
 
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override;
-    WriteResult write(const std::filesystem::path& file,
-                      const std::vector<TagAssignment>& assignments) override;
+    using MetadataEngine::write;
+    // Files kept in memory have no identity: the one given is not checked.
+    WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments,
+                      const std::string& identity) override;
     std::string containerSidecar(const std::filesystem::path& file, SidecarType type) override;
 
     std::vector<RecordedWrite> writes() const;

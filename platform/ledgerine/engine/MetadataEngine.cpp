@@ -59,7 +59,8 @@ std::vector<WriteOutcome> MetadataEngine::writeFiles(const std::vector<FileAssig
     std::vector<WriteOutcome> outcomes(writes.size());
     for (size_t index = 0; index < writes.size(); ++index) {
         try {
-            outcomes[index].result = write(writes[index].file, writes[index].assignments);
+            outcomes[index].result =
+                write(writes[index].file, writes[index].assignments, writes[index].identity);
         } catch (const EngineError& error) {
             outcomes[index].error = error;
         }

@@ -42,12 +42,16 @@ struct TagAssignment {
 struct WriteResult {
     bool changed{false}; // false when the engine found nothing to change
     std::vector<std::string> warnings;
+    // The file as the write left it, which the next write of it gives (see FileMetadata::identity).
+    std::string identity{};
 };
 
-// The changes to one file among several written together.
+// The changes to one file among several written together, and the file's identity as it was last read or
+// written (none: written whatever it has become).
 struct FileAssignments {
     std::filesystem::path file;
     std::vector<TagAssignment> assignments;
+    std::string identity{};
 };
 
 // What writing one file among several gave: its result, or its own error.
@@ -89,8 +93,14 @@ public:
                                                const ReadOptions& options = {});
     // One file read on its own, its failure kept as its outcome.
     ReadOutcome readOutcome(const std::filesystem::path& file, const ReadOptions& options = {});
+    // Writes the file, which must still be the file with that identity (as it was read, or as the last
+    // write left it): a path that names another file by now, or a file another program saved since, is
+    // refused as a failed write and left as it is. Without an identity the file is written as it is.
     virtual WriteResult write(const std::filesystem::path& file,
-                              const std::vector<TagAssignment>& assignments) = 0;
+                              const std::vector<TagAssignment>& assignments, const std::string& identity) = 0;
+    WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments) {
+        return write(file, assignments, {});
+    }
     // Writes several files, one outcome each in the same order, each file as write() writes it; one
     // file's failure is that file's alone. An engine may write them in fewer requests than files, and
     // set the values that several files share once for all of them.

@@ -181,22 +181,59 @@ sub writeRefusal {
     return undef;
 }
 
+# A test stops a write at a fixed point: the server says where on the named pipe `pauseAt` gives for it,
+# then waits for a line on the pipe beside it (".resume") or to be ended there. A pipe that is gone, or
+# that nobody reads, stops nothing.
+sub pausePoint {
+    my ($pauseAt, $point) = @_;
+    my $fifo = $$pauseAt{$point} // return;
+    sysopen(my $tell, $fifo, O_WRONLY | O_NONBLOCK) or return;
+    syswrite($tell, "$point\n");
+    close($tell);
+    my $resume;
+    1 until sysopen($resume, "$fifo.resume", O_RDONLY) or !$!{EINTR};
+    return unless $resume;
+    1 until defined sysread($resume, my $line, 64) or !$!{EINTR};
+    close($resume);
+}
+
+# Told at most twice a second, so that small writes tell nothing.
+sub progressTeller {
+    my ($size, $tell, $pause) = @_;
+    my ($told, $halfway) = (Time::HiRes::time(), 0);
+    return sub {
+        my ($bytes) = @_;
+        if (!$halfway and $bytes * 2 >= $size) {
+            $halfway = 1;
+            $pause->('half');
+        }
+        my $now = Time::HiRes::time();
+        return if $now - $told < 0.5;
+        $told = $now;
+        $tell->($bytes);
+    };
+}
+
 # Writes a new copy of the target through `write`, which prints the copy to the handle it is given and
 # returns the library's result (1 written, 2 nothing to change, false failed) followed by its errors; the
 # copy takes the target's place once it is whole and the target still is what `origin` (its stat) says.
-# `progress` hears the bytes written so far, `pause` each point a test may stop at, and `warnings` go with
-# a failure. True when the file changed, false when there was nothing to change; dies with the failure,
+# `tell` hears the bytes written so far, `pauseAt` names the points a test may stop at ("made": the
+# temporary exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's
+# name), `warnings` go with a failure, and `written` (an array) takes the new copy's stat as it takes the
+# file's place. True when the file changed, false when there was nothing to change; dies with the failure,
 # the file untouched and the copy gone.
 sub replace {
     my ($target, $origin, %with) = @_;
-    my ($pause, $warnings) = ($with{pause}, $with{warnings});
+    my $warnings = $with{warnings};
+    my $pause = sub { pausePoint($with{pauseAt} || {}, @_) };
     my $folder = folderOf($target);
     removeAbandonedLately($folder);
     my $handle = makeTemporary($folder);
     my $changed = eval {
         $pause->('made');
         my $glob = do { no warnings 'once'; \do { local *OUTPUT } };
-        my $output = tie(*$glob, 'SafeReplacement::Output', handle => $handle, progress => $with{progress});
+        my $output = tie(*$glob, 'SafeReplacement::Output', handle => $handle,
+            progress => progressTeller($$origin[7], $with{tell}, $pause));
         my ($result, @errors) = $with{write}->($glob);
         $output->flush if $result;
         my $diskError = $$output{error};
@@ -212,6 +249,7 @@ sub replace {
             . 'it keeps what that program saved', warnings => $warnings }
             if identity([Time::HiRes::stat($target)]) ne identity($origin);
         keepAttributes($target, $handle, $origin);
+        @{$with{written}} = Time::HiRes::stat($temporary) if $with{written};
         $pause->('renaming');
         rename($temporary, $target)
             or die { kind => 'writeFailed', message => "The new copy of the file could not take its place: $!" };

@@ -31,43 +31,21 @@
 # A request that fails is answered {"ok": 0, "kind": K, "message": M}. While a write advances, frames
 # {"progress": BYTES} come before its answer, so that a slow write is not taken for a hung one.
 #
+# A read, a listing and an export end within the "limit" (milliseconds) the request gives, a read's for
+# each of its files ("limits"): past it the answer is {"ok": 0, "kind": "timedOut", "file": I for the
+# file of a read} and the server ends.
+#
 # A write never touches the photo until its new copy is whole: SafeReplacement.pm, beside this server and
-# loaded only to write, makes the copy and puts it in the photo's place.
-#
-# "--pool COUNT" hands the server COUNT more sets of standard streams, on descriptors 3 on (input, answers
-# and errors each): once it has loaded the library and its writer, it starts a server from itself for each
-# set, so that a pool pays for one start-up. Each is made the client's child, as this server is, so that
-# the client waits for it, times it out and kills it like a process it started.
-#
-# "--spare COUNT" hands it COUNT such sets that stay unused until the client asks on one: its first request
-# there (a start check) makes this server, between two requests of its own, start a server from itself for
-# that set, with the library loaded, which answers it. A set whose input ends unused is closed.
-#
-# For tests only: "--pause-at POINT FIFO" (repeatable) makes a write stop at POINT ("made": its temporary
-# exists; "half": half the file is in it; "renaming": it is whole; "renamed": it has the file's name) once
-# it has said so on the named pipe, until a test kills it there or lets it go on.
+# loaded only to write, makes the copy and puts it in the photo's place. ServerPool.pm, beside it too,
+# reads the server's command line, bounds its memory, ends it with its client, loads and readies the
+# writer, and starts the pool's other servers from this one.
 use strict;
 use warnings;
 
 use Image::ExifTool;
 use JSON::XS;
-use Fcntl qw(O_WRONLY O_RDONLY O_NONBLOCK);
 
 our $protocol = 2;
-
-my (%pauseAt, $poolSize, $spareCount);
-while (@ARGV) {
-    if (@ARGV >= 3 and $ARGV[0] eq '--pause-at') {
-        my (undef, $point, $fifo) = splice(@ARGV, 0, 3);
-        $pauseAt{$point} = $fifo;
-    } elsif (@ARGV >= 2 and $ARGV[0] eq '--pool' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
-        (undef, $poolSize) = splice(@ARGV, 0, 2);
-    } elsif (@ARGV >= 2 and $ARGV[0] eq '--spare' and $ARGV[1] =~ /^[1-9][0-9]?\z/) {
-        (undef, $spareCount) = splice(@ARGV, 0, 2);
-    } else {
-        last;
-    }
-}
 
 # What the library prints on its own goes to the error stream: the answer stream carries frames only.
 open(my $answers, '>&', \*STDOUT) or die "cannot keep the answer stream: $!\n";
@@ -80,28 +58,8 @@ $| = 1;
 my $serverFolder = __FILE__ =~ m{^(.*)/[^/]*\z}s ? (length($1) ? $1 : '/') : '.';
 $serverFolder = "./$serverFolder" unless $serverFolder =~ m{^/};
 
-# POSIX is loaded only as the server ends: loaded at its start, it would hold back the first answer,
-# which the viewer's window waits for.
-sub endNow {
-    {
-        no warnings 'once';
-        unlink($SafeReplacement::temporary) if defined $SafeReplacement::temporary;
-    }
-    require POSIX;
-    POSIX::_exit(0);
-}
-
-# The server ends with the program it serves: its input ends when the client goes, and a client that
-# dies during a long request is noticed by its parent changing. A signal or the parent's end during a
-# write removes that write's temporary first; the photo itself is only ever replaced whole.
-my $parent = getppid();
-$SIG{ALRM} = sub {
-    endNow() if getppid() != $parent;
-    alarm 1;
-};
-$SIG{$_} = \&endNow for qw(TERM INT HUP);
-$SIG{PIPE} = 'IGNORE';
-alarm 1;
+require "$serverFolder/ServerPool.pm";
+my %pauseAt = ServerPool::begin(@ARGV);
 
 # Loaded now, while the client starts, rather than at the first photo.
 require Image::ExifTool::Exif;
@@ -177,7 +135,7 @@ sub writeFrame {
         my $written = syswrite($answers, $frame);
         if (!defined $written) {
             next if $!{EINTR};
-            endNow();
+            ServerPool::endNow();
         }
         substr($frame, 0, $written, '');
     }
@@ -302,10 +260,20 @@ sub buildStoredImages {
     die $error unless $built;
 }
 
+# What a save by another program, or another file put in a path's place, changes: the file's device, inode,
+# size and time of change. A read tells it, and a write that carries it is refused once the file differs.
+sub identity {
+    my (@info) = @_;
+    return @info ? join(':', @info[0, 1, 7, 9]) : '';
+}
+
 sub readOne {
     my ($file, $request) = @_;
     my $failure = fileFailure($file);
     return { failure => $failure } if $failure;
+    # Before the read: a file that changes while it is read is not the one its identity names.
+    require Time::HiRes;
+    my $identity = identity(Time::HiRes::stat($file));
 
     $reader ||= Image::ExifTool->new;
     my $binary = $$request{binary} ? 1 : 0;
@@ -357,7 +325,7 @@ sub readOne {
         $first{$place} //= scalar @tags;
         push @tags, \@entry;
     }
-    return { tags => \@tags, errors => \@errors, warnings => \@warnings };
+    return { tags => \@tags, errors => \@errors, warnings => \@warnings, identity => $identity };
 }
 
 sub opList {
@@ -386,49 +354,26 @@ sub opList {
     return { ok => 1, tags => \@tags };
 }
 
+# Reads within the limit the request gives; past it, answers so for the file `index` names, and ends.
+sub within {
+    my ($limit, $index, $work) = @_;
+    die { kind => 'request', message => 'a time limit that is no count' } if defined $limit and $limit !~ /^\d{1,9}\z/;
+    return ServerPool::within(defined $limit ? $limit / 1000 : undef, sub { writeAnswer({ ok => 0,
+        kind => 'timedOut', message => "not read within $limit ms", defined $index ? (file => $index) : () }) }, $work);
+}
+
 sub opRead {
     my ($request) = @_;
-    my $files = $$request{files};
+    my ($files, $limits) = @$request{qw(files limits)};
     die { kind => 'request', message => 'no file list' } unless ref $files eq 'ARRAY';
-    return { ok => 1, files => [map { readOne(bytes($_), $request) } @$files] };
+    die { kind => 'request', message => 'no limit for each file' } if $limits and (ref $limits ne 'ARRAY' or @$limits != @$files);
+    return { ok => 1, files => [map { my $index = $_;
+        within($limits && $$limits[$index], $index, sub { readOne(bytes($$files[$index]), $request) }) } 0 .. $#$files] };
 }
 
 sub plainName {
     my ($name) = @_;
     return defined $name && length($name) <= 128 && $name =~ /^[A-Za-z0-9_][A-Za-z0-9_-]*$/ && lc($name) ne 'all';
-}
-
-# A test stops a write at a fixed point: the server says where on the named pipe, then waits for a line
-# on the pipe beside it (".resume") or to be ended there. A pipe that is gone, or that nobody reads,
-# stops nothing.
-sub pausePoint {
-    my ($point) = @_;
-    my $fifo = $pauseAt{$point} // return;
-    sysopen(my $tell, $fifo, O_WRONLY | O_NONBLOCK) or return;
-    syswrite($tell, "$point\n");
-    close($tell);
-    my $resume;
-    1 until sysopen($resume, "$fifo.resume", O_RDONLY) or !$!{EINTR};
-    return unless $resume;
-    1 until defined sysread($resume, my $line, 64) or !$!{EINTR};
-    close($resume);
-}
-
-# Told at most twice a second, so that small writes tell nothing.
-sub progressTeller {
-    my ($size) = @_;
-    my ($told, $halfway) = (Time::HiRes::time(), 0);
-    return sub {
-        my ($bytes) = @_;
-        if (!$halfway and $bytes * 2 >= $size) {
-            $halfway = 1;
-            pausePoint('half');
-        }
-        my $now = Time::HiRes::time();
-        return if $now - $told < 0.5;
-        $told = $now;
-        writeAnswer({ progress => $bytes });
-    };
 }
 
 # What the library said of the file it wrote: its errors, returned, and its warnings, added to the list.
@@ -450,52 +395,20 @@ sub messages {
 # not changed meanwhile. True when the file changed, false when there was nothing to change; dies with
 # the failure, the file untouched and the copy gone.
 sub writeContent {
-    my ($writer, $target, $origin, $warnings) = @_;
+    my ($writer, $target, $origin, $warnings, $written) = @_;
     return SafeReplacement::replace($target, $origin,
         write => sub {
             my ($output) = @_;
             my $result = $writer->WriteInfo($target, $output);
             return ($result, messages($writer, $warnings));
         },
-        progress => progressTeller($$origin[7]), pause => \&pausePoint, warnings => $warnings);
+        tell => sub { writeAnswer({ progress => $_[0] }) }, pauseAt => \%pauseAt, warnings => $warnings,
+        written => $written);
 }
 
 # Of the file's own entries a write sets only its name and its dates, on the file itself once its tags
 # are written; the others would change who may read it.
 my %fileEntries = map { lc($_) => 1 } qw(FileName FileModifyDate FileCreateDate);
-
-# Each directory a write rewrites asks the library which of its entries are directories it must edit or
-# add, which it finds by walking every tag its table knows: for a small photo, more than half of the write.
-# The answer depends only on the table, the directory's parent and the directories the new values name,
-# so it is worked out once for each of those and handed out as a copy (the library changes what it gets).
-my %directoriesToWrite;
-sub directoriesToWrite {
-    my ($walk, $writer, $table, $parent) = @_;
-    my ($edit, $add) = ($$writer{EDIT_DIRS} || {}, $$writer{ADD_DIRS} || {});
-    # A table that gained tags since (the library adds some as it meets them) is walked again.
-    my $key = join("\0", "$table", scalar(keys %$table), $parent // $$table{GROUPS}{0} // '',
-        (map { "$_=" . ($$edit{$_} // '') } sort keys %$edit), '',
-        (map { "$_=" . ($$add{$_} // '') } sort keys %$add));
-    %directoriesToWrite = () if keys %directoriesToWrite > 1000;
-    my $found = $directoriesToWrite{$key} //= [$walk->($writer, $table, $parent)];
-    return wantarray ? ({%{$$found[0]}}, {%{$$found[1]}}) : {%{$$found[0]}};
-}
-
-# What writes need beyond reads, loaded with the first write rather than at start.
-my $writingLoaded;
-sub loadWriting {
-    return if $writingLoaded;
-    require Cwd;
-    require Time::HiRes;
-    require "$serverFolder/SafeReplacement.pm";
-    require 'Image/ExifTool/Writer.pl';
-    my $walk = \&Image::ExifTool::GetAddDirHash;
-    {
-        no warnings 'redefine';
-        *Image::ExifTool::GetAddDirHash = sub ($$;$) { directoriesToWrite($walk, @_) };
-    }
-    $writingLoaded = 1;
-}
 
 # The library's objects that a file's assignments make, their values set: one for the file's tags
 # ("content"), one for its own entries ("entries"). Answers the refusal instead when an assignment may not
@@ -588,6 +501,11 @@ sub writeOne {
     return { ok => 0, kind => 'notFound', message => "$!" } unless defined $target;
     my @origin = Time::HiRes::stat($target);
     return { ok => 0, kind => 'notFound', message => "$!" } unless @origin;
+    # A link swapped in, another file put in the path's place or a save by another program since the file
+    # was read or last written by us: its values would go to a file nobody read.
+    my $expected = bytes($$request{identity});
+    return { ok => 0, kind => 'writeFailed', message => 'The file was changed by another program since it was '
+        . 'read; it keeps what that program saved' } if defined $expected and $expected ne identity(@origin);
     if (my $refusal = SafeReplacement::writeRefusal($target, \@origin)) {
         return { ok => 0, kind => 'writeFailed', message => $refusal };
     }
@@ -597,7 +515,9 @@ sub writeOne {
             if @there and !SafeReplacement::sameFile(\@there, [lstat($file)]);
     }
 
-    my $changed = $$accepted{content} ? writeContent($$writers{content}, $target, \@origin, \@warnings) : 0;
+    my @written = @origin;
+    my $changed = $$accepted{content}
+        ? writeContent($$writers{content}, $target, \@origin, \@warnings, \@written) : 0;
     if ($$accepted{entries}) {
         my $entries = $$writers{entries};
         my $result = $entries->WriteInfo($file);
@@ -609,12 +529,16 @@ sub writeOne {
         }
         $changed ||= $result == 1;
     }
-    return { ok => 1, changed => $changed ? 1 : 0, warnings => \@warnings };
+    # The file as this write left it, which the next write of it expects; unless another program has put a
+    # file in its place since, which that write then finds.
+    my @now = Time::HiRes::stat(defined $newName ? SafeReplacement::folderOf($file) . "/$newName" : $file);
+    @written = @now if @now and $now[0] == $written[0] and $now[1] == $written[1];
+    return { ok => 1, changed => $changed ? 1 : 0, warnings => \@warnings, identity => identity(@written) };
 }
 
 sub opWrite {
     my ($request) = @_;
-    loadWriting();
+    ServerPool::loadWriting();
     return writeOne($request) unless exists $$request{files};
     my $files = $$request{files};
     die { kind => 'request', message => 'no file list' } unless ref $files eq 'ARRAY';
@@ -630,7 +554,7 @@ sub opWrite {
 
 sub opClean {
     my ($request) = @_;
-    loadWriting();
+    ServerPool::loadWriting();
     my $file = bytes($$request{file});
     die { kind => 'request', message => 'no file' } unless defined $file and length $file;
     my $target = -l $file ? Cwd::realpath($file) : $file;
@@ -672,163 +596,10 @@ my %operations = (
                       version => "$Image::ExifTool::VERSION", pid => $$ } },
     read   => \&opRead,
     write  => \&opWrite,
-    export => \&opExport,
-    list   => \&opList,
+    export => sub { my ($request) = @_; within($$request{limit}, undef, sub { opExport($request) }) },
+    list   => sub { my ($request) = @_; within($$request{limit}, undef, sub { opList($request) }) },
     clean  => \&opClean,
 );
-
-# A server's first write compiles the library's writer, which takes many times a small write. An idle
-# server does that in steps instead, each once no request has come for a moment, so that the first write
-# waits for nothing and a request that comes during a step waits for that step alone. The tags warmed are
-# those edits write most, each of which loads the library's tables that know its name.
-my $warmWriter;
-my @warmSteps = (
-    (map { my $file = $_; sub { require "Image/ExifTool/$file" } }
-        qw(Writer.pl WriteExif.pl WriteXMP.pl WriteIPTC.pl WritePhotoshop.pl)),
-    \&loadWriting,
-    sub { SafeReplacement::syscallsLoaded() },
-    # (In list context, so that the library gives its warnings back instead of printing them.)
-    (map { my $tag = $_; sub { my @set = ($warmWriter ||= Image::ExifTool->new)->SetNewValue($tag,
-        '2000:01:01 00:00:00', Shift => 0, Protected => 1) } }
-        qw(DateTimeOriginal CreateDate ModifyDate Artist Copyright Orientation XMP-dc:Title XMP-dc:Subject
-           IPTC:Keywords GPSLatitude)),
-    # A whole write of the smallest JPEG, in memory.
-    sub { my $out; ($warmWriter ||= Image::ExifTool->new)->WriteInfo(\"\xff\xd8\xff\xda\x00\x02\xff\xd9", \$out) },
-    sub { undef $warmWriter },
-);
-
-# The spare sets of streams still unused, each [input, answers, errors, the input's handle].
-my @spares;
-
-sub warmWhileIdle {
-    while (@warmSteps or @spares) {
-        my $listened = '';
-        vec($listened, fileno(STDIN), 1) = 1;
-        vec($listened, fileno($$_[3]), 1) = 1 for @spares;
-        # With the writer loaded, this waits for a request or a spare's start, whichever comes first.
-        my $found = select(my $ready = $listened, undef, undef, @warmSteps ? 0.1 : undef);
-        next if $found < 0;
-        if ($found > 0) {
-            my @asked = grep { vec($ready, fileno($$_[3]), 1) } @spares;
-            return unless @asked;
-            # The new server leaves this loop at once, for its own requests.
-            startSpare($_) and return for @asked;
-            next;
-        }
-        my $step = shift @warmSteps;
-        eval { $step->(); 1 } or print STDERR "warming the writer: $@";
-    }
-}
-
-# The kernel's number of the clone call, which can make the new process its parent's sibling.
-sub cloneNumber {
-    require Config;
-    my %known = (x86_64 => 56, aarch64 => 220);
-    my ($machine) = do { no warnings 'once'; $Config::Config{archname} =~ /^([^-]+)-linux/ };
-    return $known{$machine} if $machine and $known{$machine};
-    return eval { package main; require 'syscall.ph'; &main::SYS_clone() };
-}
-
-# Closes descriptors Perl holds no handle of: each through a handle made on it for the purpose.
-sub closeDescriptors {
-    my ($mode, @descriptors) = @_;
-    for my $descriptor (@descriptors) {
-        my $handle;
-        close($handle) if open($handle, "$mode&=", $descriptor);
-    }
-}
-
-# In a server started for a slot: its standard streams become the slot's, and nothing of the others stays.
-sub takeSlot {
-    my ($slot, $slots) = @_;
-    my ($input, $output, $errors) = @$slot;
-    my ($in, $out, $err);
-    open($in, '<&=', $input) and open(STDIN, '<&', $in) or die "cannot take the pool's input: $!\n";
-    open($out, '>&=', $output) and open($answers, '>&', $out) or die "cannot take the pool's answers: $!\n";
-    open($err, '>&=', $errors) and open(STDERR, '>&', $err) or die "cannot take the pool's errors: $!\n";
-    open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
-    binmode($_) for \*STDIN, $answers;
-    close($_) for $in, $out, $err;
-    my @others = grep { $_ != $slot } @$slots;
-    closeDescriptors('<', map { $$_[0] } @others);
-    closeDescriptors('>', map { @$_[1, 2] } @others);
-    # A new process has no alarm of its own.
-    alarm 1;
-}
-
-sub takeSpares {
-    return unless $spareCount;
-    for my $index (0 .. $spareCount - 1) {
-        my @slot = (3 + 3 * $index, 4 + 3 * $index, 5 + 3 * $index);
-        my $in;
-        if (open($in, '<&=', $slot[0])) {
-            push @spares, [@slot, $in];
-        } else {
-            print STDERR "a spare set of streams is missing: $!\n";
-        }
-    }
-}
-
-# Gives the spare's first request to a server started from this one for it, or closes an unused spare.
-sub startSpare {
-    my ($spare) = @_;
-    @spares = grep { $_ != $spare } @spares;
-    my $first = readRequest($$spare[3]);
-    my $pid = -1;
-    if (defined $first) {
-        # Started at once, even before the writer is loaded here: a server that reads starts reading
-        # now, and each loads the writer while it is idle or at its first write.
-        my $number = cloneNumber();
-        $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
-        if ($pid == 0) {
-            # Nothing of the other sets stays here, and this server's streams become the spare's.
-            my @others = @spares;
-            @spares = ();
-            close($$_[3]) for @others;
-            closeDescriptors('>', map { @$_[1, 2] } @others);
-            my ($out, $err);
-            open(STDIN, '<&', $$spare[3]) or die "cannot take the spare's input: $!\n";
-            close($$spare[3]);
-            open($out, '>&=', $$spare[1]) and open($answers, '>&', $out)
-                or die "cannot take the spare's answers: $!\n";
-            open($err, '>&=', $$spare[2]) and open(STDERR, '>&', $err)
-                or die "cannot take the spare's errors: $!\n";
-            open(STDOUT, '>&', \*STDERR) or die "cannot redirect the standard output: $!\n";
-            binmode($_) for \*STDIN, $answers;
-            close($_) for $out, $err;
-            alarm 1;
-            writeAnswer(answerTo($first));
-            return 1;
-        }
-        print STDERR "could not start a spare server: $!\n" if $pid < 0;
-    }
-    # Closed here, the set's client sees it end, and starts a server anew if it still needs one.
-    close($$spare[3]);
-    closeDescriptors('>', @$spare[1, 2]);
-    return 0;
-}
-
-sub startPool {
-    return unless $poolSize;
-    # The writer, loaded once here, is every server's.
-    while (my $step = shift @warmSteps) {
-        eval { $step->(); 1 } or print STDERR "warming the writer: $@";
-    }
-    my @slots = map { [3 + 3 * $_, 4 + 3 * $_, 5 + 3 * $_] } 0 .. $poolSize - 1;
-    my $number = cloneNumber();
-    for my $slot (@slots) {
-        # CLONE_PARENT with SIGCHLD: a fork whose child is the client's own.
-        my $pid = defined $number ? syscall($number, 0x8000 | 17, 0, 0, 0, 0) : -1;
-        if ($pid == 0) {
-            takeSlot($slot, \@slots);
-            return;
-        }
-        # The slot is closed below all the same: its client sees it end at once, and starts a server anew.
-        print STDERR "could not start a server of the pool: $!\n" if $pid < 0;
-    }
-    closeDescriptors('<', map { $$_[0] } @slots);
-    closeDescriptors('>', map { @$_[1, 2] } @slots);
-}
 
 # A failed request's answer: the failure's kind and its words, which say what happened but not where.
 sub failureAnswer {
@@ -852,12 +623,12 @@ sub answerTo {
     } || failureAnswer($@);
 }
 
-startPool();
-takeSpares();
+ServerPool::startOthers($answers);
+my %serving = (answers => $answers, readRequest => \&readRequest, answer => sub { writeAnswer(answerTo($_[0])) });
 while (1) {
-    warmWhileIdle();
+    ServerPool::waitForRequest(%serving);
     my $text = readRequest();
     last unless defined $text;
     writeAnswer(answerTo($text));
 }
-endNow();
+ServerPool::endNow();

@@ -21,6 +21,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <unordered_map>
 
 namespace ledgerine {
 
@@ -38,7 +40,44 @@ struct FileWrite {
     bool keepsPending{false};
     // The write renamed the file to this path.
     std::optional<std::filesystem::path> movedTo;
+    // The file as the write left it.
+    std::string identity;
 };
+
+// The files as our own writes left them, by what each write found. An editor that read a file before one
+// of our writes of it (another editor of the same photo) still holds the file as it was read, rewritten by
+// us since: its write expects the file as our last write left it, while a save by another program, which
+// no write of ours left, is still refused.
+class OwnWrites {
+public:
+    std::string latest(std::string identity) const {
+        std::lock_guard lock(m_mutex);
+        // A write that set the time of change back can lead round to where it began.
+        for (size_t steps = 0; steps < m_next.size(); ++steps) {
+            const auto found = m_next.find(identity);
+            if (found == m_next.end()) break;
+            identity = found->second;
+        }
+        return identity;
+    }
+    void add(const std::string& found, const std::string& left) {
+        if (found.empty() || left.empty() || found == left) return;
+        std::lock_guard lock(m_mutex);
+        // Each write adds a few words; a long run forgets the oldest edits' way to the file, whose writes
+        // are then refused rather than let through.
+        if (m_next.size() >= 10000) m_next.clear();
+        m_next[found] = left;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_map<std::string, std::string> m_next;
+};
+
+OwnWrites& ownWrites() {
+    static OwnWrites writes;
+    return writes;
+}
 
 // The same value as the file gives it: a list by its items.
 bool holdsValue(const TagStorage& file, const tagwright::TagName& name,
@@ -147,8 +186,11 @@ FileWrite writeEditor(MetadataEngine& engine, TagEditor& editor) {
     if (assignments.empty()) return outcome;
 
     WriteResult result;
+    const std::string identity = ownWrites().latest(editor.fileIdentity());
     try {
-        result = engine.write(url, assignments);
+        result = engine.write(url, assignments, identity);
+        ownWrites().add(identity, result.identity);
+        outcome.identity = result.identity;
     } catch (const EngineError& error) {
         if (error.code() == EngineError::Code::fileNotFound) {
             // Nothing can be written to a file that is gone: its edits go, so that no later edit tries it.
@@ -319,6 +361,7 @@ std::vector<EditionError> EditionManager::flush(const FlushObserver& observer) {
             const foundation::Ref<TagEditor>& editor = files[index][position];
             FileWrite& write = writes[index][position];
             if (write.movedTo) editor->didMoveFile(*write.movedTo);
+            if (!write.identity.empty()) editor->didWriteFile(write.identity);
             if (!write.written.empty()) {
                 editor->didWriteValues(write.written);
                 std::vector<tagwright::TagName> names;

@@ -167,20 +167,31 @@ bool TagEditor::refusesEdits() const {
 void TagEditor::applyValues(const std::vector<std::pair<tagwright::TagName, TagEditValue>>& values) {
     if (values.empty() || refusesEdits()) return;
     bool changed = false;
+    // Reported once the lock is given back: a report may read the editor.
+    std::vector<EditionError> refused;
     {
         std::lock_guard lock(m_mutex);
         for (const auto& [name, value] : values) {
-            if (!writableTagItem(name)) continue;
+            if (!writableTagItem(name)) {
+                refused.emplace_back(EditionError::Code::tagNotWritable, m_source.url, name.rawValue());
+                continue;
+            }
             if (std::holds_alternative<TagValueRestore>(value)) {
                 changed = m_storage.restoreOriginalValue(name) || changed;
                 continue;
             }
             std::optional<std::string> newValue;
             if (const auto* text = std::get_if<std::string>(&value)) newValue = *text;
-            if (valueRefusal(name, newValue)) continue;
+            if (const std::optional<std::string> refusal = valueRefusal(name, newValue)) {
+                refused.emplace_back(EditionError::Code::valueRefused, m_source.url, name.rawValue(),
+                                     *refusal);
+                continue;
+            }
             changed = m_storage.setCurrentValue(name, std::move(newValue)) || changed;
         }
     }
+    for (const EditionError& error : refused)
+        EditionReport::error(error);
     if (changed)
         didChange();
     else
@@ -338,6 +349,16 @@ void TagEditor::didWriteValues(
         m_storage.acceptWrittenValues(values);
     }
     postChange();
+}
+
+std::string TagEditor::fileIdentity() const {
+    std::lock_guard lock(m_mutex);
+    return m_storage.fileIdentity();
+}
+
+void TagEditor::didWriteFile(std::string identity) {
+    std::lock_guard lock(m_mutex);
+    m_storage.setFileIdentity(std::move(identity));
 }
 
 void TagEditor::didChange() {

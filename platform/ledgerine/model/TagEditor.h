@@ -92,6 +92,9 @@ public:
     // again since it was taken stays to be written).
     std::vector<std::pair<tagwright::TagName, std::optional<std::string>>> unwrittenValues() const;
     void didWriteValues(const std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>& values);
+    // The file as it was read or last written (TagStorage::fileIdentity), and as a write left it.
+    std::string fileIdentity() const;
+    void didWriteFile(std::string identity);
     // The file now has this path (a write renamed it).
     void didMoveFile(std::filesystem::path url);
     // The file is gone: what was not written is dropped, and the editor holds what was last written.

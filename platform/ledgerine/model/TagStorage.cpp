@@ -33,6 +33,7 @@ const tagwright::TagItem* itemAtMainPlace(std::string_view location, std::string
 
 TagStorage TagStorage::fromMetadata(const FileMetadata& metadata) {
     TagStorage storage;
+    storage.m_fileIdentity = metadata.identity;
     for (const EngineTag& tag : metadata.tags) {
         const tagwright::TagItem* item = tagwright::TagItem::itemForEngineTag(tag.group, tag.name);
         // A list keeps the commas inside its items through the one-string form.

@@ -49,6 +49,10 @@ public:
     std::vector<tagwright::TagName> unwrittenTagNames() const;
     // What the file holds now, as far as the storage knows: the value as read or as last written.
     std::optional<std::string> writtenValue(const tagwright::TagName& name) const;
+    // The file as it was read or last written (FileMetadata::identity), which a write of it gives the
+    // engine; empty when unknown.
+    const std::string& fileIdentity() const { return m_fileIdentity; }
+    void setFileIdentity(std::string identity) { m_fileIdentity = std::move(identity); }
 
     // Sets the current value (none removes it); true when it changed.
     bool setCurrentValue(const tagwright::TagName& name, std::optional<std::string> value);
@@ -81,6 +85,7 @@ private:
 
     std::vector<tagwright::TagName> m_order;
     std::unordered_map<tagwright::TagName, Entry> m_entries;
+    std::string m_fileIdentity{};
 };
 
 } // namespace ledgerine

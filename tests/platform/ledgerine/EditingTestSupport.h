@@ -71,8 +71,9 @@ public:
     FileMetadata read(const std::filesystem::path& file, const ReadOptions& options = {}) override {
         return m_memory.read(file, options);
     }
-    WriteResult write(const std::filesystem::path& file,
-                      const std::vector<TagAssignment>& assignments) override {
+    using MetadataEngine::write;
+    WriteResult write(const std::filesystem::path& file, const std::vector<TagAssignment>& assignments,
+                      const std::string&) override {
         std::vector<TagAssignment> accepted;
         std::vector<std::string> warnings;
         {

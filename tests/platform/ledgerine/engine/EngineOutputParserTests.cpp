@@ -124,12 +124,14 @@ TEST(EngineOutputParser, readsTextsAsTheBytesTheyStandFor) {
 
 TEST(EngineOutputParser, readsFailuresAndTheOtherAnswers) {
     const EngineAnswer read = EngineOutputParser().parse(
-        R"({"ok":1,"files":[{"failure":{"kind":"notRegular","message":"a folder"}},{"tags":[]}]})");
+        R"({"ok":1,"files":[{"failure":{"kind":"notRegular","message":"a folder"}},)"
+        R"({"tags":[],"identity":"2049:131:287:1734500000.25"}]})");
     ASSERT_EQ(read.files.size(), 2u);
     EXPECT_FALSE(read.files[0].metadata);
     EXPECT_EQ(read.files[0].failureKind, "notRegular");
     EXPECT_EQ(read.files[0].failureMessage, "a folder");
-    EXPECT_TRUE(read.files[1].metadata);
+    ASSERT_TRUE(read.files[1].metadata);
+    EXPECT_EQ(read.files[1].metadata->identity, "2049:131:287:1734500000.25");
 
     const EngineAnswer refused = EngineOutputParser().parse(
         R"({"ok":0,"kind":"writeFailed","message":"Not a valid JPEG","warnings":["w"]})");
@@ -137,7 +139,10 @@ TEST(EngineOutputParser, readsFailuresAndTheOtherAnswers) {
     EXPECT_EQ(refused.kind, "writeFailed");
     EXPECT_EQ(refused.message, "Not a valid JPEG");
     EXPECT_EQ(refused.warnings, std::vector<std::string>{"w"});
-    EXPECT_TRUE(EngineOutputParser().parse(R"({"ok":1,"changed":1})").changed);
+    const EngineAnswer written =
+        EngineOutputParser().parse(R"({"ok":1,"changed":1,"identity":"2049:140:290:1.5"})");
+    EXPECT_TRUE(written.changed);
+    EXPECT_EQ(written.identity, "2049:140:290:1.5");
     const EngineAnswer hello =
         EngineOutputParser().parse(R"({"ok":1,"server":"ledgerine-engine","version":"12.57"})");
     EXPECT_EQ(hello.server, "ledgerine-engine");

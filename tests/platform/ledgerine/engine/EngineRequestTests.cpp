@@ -45,6 +45,8 @@ TEST(EngineRequest, writesEachRequestAsOneObjectTheServerReadsBack) {
          R"({"name":"Rating","values":null}]})"},
         {"no objects", EngineRequest("write").objects("assignments", 0, [](EngineRequest&, size_t) {}).body(),
          R"({"op":"write","assignments":[]})"},
+        {"numbers", EngineRequest("list").number("limit", 20000).numbers("limits", {10000, 0}).body(),
+         R"({"op":"list","limit":20000,"limits":[10000,0]})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

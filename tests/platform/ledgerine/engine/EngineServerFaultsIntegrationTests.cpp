@@ -17,6 +17,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <limits>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -326,9 +327,91 @@ TEST_F(EngineServerFaults, aRequestsTimeLimitGrowsWithItsFilesSize) {
     const fs::path large = m_folder / "large.jpg";
     fixtures::writeFile(large, std::string(fixtures::bytes(fixtures::jpeg8x8)) + std::string(1u << 20, '\0'));
     const EngineError error = failureOf([&] { hung.read(large); });
-    EXPECT_EQ(error.code(), EngineError::Code::timedOut);
+    EXPECT_EQ(error.code(), EngineError::Code::readTimedOut);
     ASSERT_FALSE(error.details().empty());
     EXPECT_EQ(error.details().front(), "no answer within 0.5 s");
+
+    // A read's limit stops growing early: the engine reads little of a large file.
+    EXPECT_EQ(engine.readTimeout(3u << 20), std::chrono::seconds(16));
+    options.largestReadTimeout = std::chrono::seconds(20);
+    for (const std::uintmax_t bytes : {std::uintmax_t(1) << 30, std::numeric_limits<std::uintmax_t>::max()})
+        EXPECT_EQ(ExifToolEngine(options).readTimeout(bytes), std::chrono::seconds(20)) << bytes;
+}
+
+// A 1x1 lossless WebP: padded with a long tail of zeros, the engine's library reads it for minutes and
+// takes ever more memory, where every other format with the same tail is read at once.
+constexpr std::string_view webp1x1{"RIFF\x1c\x00\x00\x00WEBPVP8L\x0f\x00\x00\x00\x2f\x00\x00\x00\x00\x07\x10"
+                                   "\xfd\x8f\xfe\x07\x22\xa2\xff\x01\x00",
+                                   36};
+
+// A file padded with `tail` bytes of zeros that take no disk.
+fs::path paddedFile(const fs::path& path, std::string_view head, std::uintmax_t tail) {
+    fixtures::writeFile(path, head);
+    fs::resize_file(path, head.size() + tail);
+    return path;
+}
+
+// A read that passes its time limit or the memory the engine may use fails as that file's error, the
+// process that read it is replaced, and the next file reads as always.
+TEST_F(EngineServerFaults, aReadPastItsBoundsIsThatFilesErrorAndTheNextFileReadsNormally) {
+    // A PNG whose text chunk says it holds 300 MB, which the library takes into memory at once.
+    const std::string pngHead = std::string(fixtures::bytes(fixtures::png1x1).substr(0, 33)) +
+                                std::string("\x12\xc0\x00\x00tEXtComment\0", 16);
+    const struct {
+        const char* name;
+        fs::path file;
+        std::vector<std::string> serverOptions;
+        std::chrono::milliseconds limit;
+        EngineError::Code code;
+        std::string detail;
+    } rows[] = {
+        {"time",
+         paddedFile(m_folder / "tail.webp", webp1x1, 64u << 20),
+         {},
+         std::chrono::milliseconds(500),
+         EngineError::Code::readTimedOut,
+         "not read within 500 ms"},
+        {"memory",
+         paddedFile(m_folder / "text.png", pngHead, 300u << 20),
+         {"--address-space", "268435456"},
+         std::chrono::seconds(30),
+         EngineError::Code::readOutOfMemory,
+         "Out of memory!"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ExifToolEngine::Options options;
+        options.poolSize = 1;
+        options.requestTimeout = row.limit;
+        options.timePerMebibyte = std::chrono::milliseconds(0);
+        options.largestReadTimeout = row.limit;
+        options.programArguments.insert(options.programArguments.end(), row.serverOptions.begin(),
+                                        row.serverOptions.end());
+        ExifToolEngine engine(options);
+        engine.warmUp();
+        const pid_t reader = engine.processIDs().at(0);
+
+        const EngineError error = failureOf([&] { engine.read(row.file); });
+        EXPECT_EQ(error.code(), row.code) << error.what();
+        EXPECT_EQ(error.path(), row.file);
+        EXPECT_NE(std::find(error.details().begin(), error.details().end(), row.detail),
+                  error.details().end())
+            << error.what();
+        EXPECT_NE(::kill(reader, 0), 0) << "the process that read it was ended";
+        EXPECT_EQ(tagIn(engine.read(m_photo), "File:FileType").raw.text, "JPEG");
+
+        // Read with others, it fails alone and they are read.
+        const std::vector<ReadOutcome> outcomes = engine.readFiles({m_photo, row.file, m_photo});
+        ASSERT_EQ(outcomes.size(), 3u);
+        ASSERT_TRUE(outcomes[1].error);
+        EXPECT_EQ(outcomes[1].error->code(), row.code) << outcomes[1].error->what();
+        for (const size_t index : {0u, 2u}) {
+            ASSERT_TRUE(outcomes[index].metadata) << index;
+            EXPECT_EQ(tagIn(*outcomes[index].metadata, "File:FileType").raw.text, "JPEG");
+        }
+    }
+    EXPECT_EQ(EngineError(EngineError::Code::readTimedOut, m_folder / "tail.webp").what(),
+              "The metadata of the file could not be read in time: " + (m_folder / "tail.webp").string());
 }
 
 // A large file on a slow disk takes longer to write than any limit set beforehand: a write that still

@@ -49,6 +49,32 @@ struct stat statusOf(const fs::path& path) {
     return status;
 }
 
+// A fresh folder that every user may enter, outside the checkout (which may lie under a folder only its
+// owner may enter, as a home folder often is), removed with the guard; none where the system's temporary
+// folder is not open to all.
+struct FolderForEveryone {
+    fs::path path;
+
+    FolderForEveryone() {
+        for (fs::path folder = fs::temp_directory_path(); !folder.empty(); folder = folder.parent_path()) {
+            struct stat status {};
+            if (::stat(folder.c_str(), &status) != 0 || (status.st_mode & S_IXOTH) == 0) return;
+            if (folder == folder.root_path()) break;
+        }
+        std::string name = (fs::temp_directory_path() / "velloran-everyone-XXXXXX").string();
+        if (!::mkdtemp(name.data())) return;
+        path = name;
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~FolderForEveryone() {
+        std::error_code ignored;
+        if (!path.empty()) fs::remove_all(path, ignored);
+    }
+    FolderForEveryone(const FolderForEveryone&) = delete;
+    FolderForEveryone& operator=(const FolderForEveryone&) = delete;
+};
+
 class EngineServerWrites : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,19 +179,32 @@ TEST_F(EngineServerWrites, refusesFilesItMayNotWriteWhateverTheClientChecked) {
 
     if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
         GTEST_SKIP() << "another user's server needs the super-user and setpriv";
-    const fs::path shared = m_folder / "shared";
+    const FolderForEveryone everyone;
+    if (everyone.path.empty()) GTEST_SKIP() << "no folder here that another user may enter";
+    // That user reads the server and its modules from a copy of their own, as from an install.
+    const fs::path server = everyone.path / "engine";
+    fs::create_directory(server);
+    fs::permissions(server, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    const fs::path source = fs::path(EngineHandoff::arguments().front()).parent_path();
+    for (const char* name :
+         {EngineHandoff::serverName, EngineHandoff::safeReplacementName, EngineHandoff::serverPoolName}) {
+        fs::copy_file(source / name, server / name);
+        fs::permissions(server / name, fs::perms::owner_read | fs::perms::owner_write |
+                                           fs::perms::group_read | fs::perms::others_read);
+    }
+    const fs::path shared = everyone.path / "shared";
     fs::create_directory(shared);
     fs::permissions(shared, fs::perms::all);
     const fs::path theirs = shared / "theirs.jpg";
     fs::copy_file(m_photo, theirs);
     fs::permissions(theirs, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                 fs::perms::others_read);
-    // The server script must be readable by that user, as an installed one is.
     ExifToolEngine::Options options;
     options.poolSize = 1;
     options.program = "setpriv";
     options.programArguments = {"--reuid=65534", "--regid=65534", "--clear-groups", "perl",
-                                EngineHandoff::arguments().front()};
+                                (server / EngineHandoff::serverName).string()};
     ExifToolEngine nobody(options);
     const std::string theirBytes = fixtures::readFile(theirs);
     const EngineError refused =
@@ -311,7 +350,9 @@ TEST_F(EngineServerWrites, theServersErrorsNameNoScriptOrLine) {
 TEST_F(EngineServerWrites, aServerWithoutItsWritingModuleReadsAndSaysWhyItCannotWrite) {
     const fs::path alone = m_folder / "alone";
     fs::create_directories(alone);
-    fs::copy_file(EngineHandoff::arguments().front(), alone / EngineHandoff::serverName);
+    const fs::path source = fs::path(EngineHandoff::arguments().front()).parent_path();
+    for (const char* name : {EngineHandoff::serverName, EngineHandoff::serverPoolName})
+        fs::copy_file(source / name, alone / name);
     ExifToolEngine::Options options;
     options.poolSize = 1;
     options.programArguments = {(alone / EngineHandoff::serverName).string()};

@@ -674,7 +674,7 @@ TEST(ExifToolEngineFailures, aHungProcessTimesOutAndIsReplaced) {
     const pid_t hung = engine.processIDs().at(0);
 
     armed = true;
-    EXPECT_EQ(failureCodeOf([&] { engine.read(path); }), EngineError::Code::timedOut);
+    EXPECT_EQ(failureCodeOf([&] { engine.read(path); }), EngineError::Code::readTimedOut);
     EXPECT_NE(::kill(hung, 0), 0) << "the hung process was ended";
     EXPECT_EQ(raw(engine.read(path), "File:FileType"), "JPEG");
 }

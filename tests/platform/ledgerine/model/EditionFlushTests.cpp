@@ -77,6 +77,41 @@ TEST_F(EditionFlush, aValueTheEngineLeftOutStaysToWriteAndIsReported) {
     EXPECT_TRUE(editors[1]->unwrittenValues().empty());
 }
 
+// The write is where the write rules hold: a value that reached the editor by a road that checks nothing
+// (the editor's own setters, which the keyword manager uses) is refused there for its file and left
+// unwritten, while the file's other edits are written.
+TEST_F(EditionFlush, theWriteRefusesWhatNoEditMayWriteWhateverRoadItCameBy) {
+    const struct {
+        const char* tag;
+        std::optional<std::string> value;
+        const char* error;
+    } refused[] = {
+        {"File:Directory", "/tmp", "/photos/a.jpg: File:Directory cannot be written"},
+        {"File:FilePermissions", "777", "/photos/a.jpg: File:FilePermissions cannot be written"},
+        {"IFD0:VendorThing", "x", "/photos/a.jpg: IFD0:VendorThing cannot be written"},
+        {"File:FileName", "../elsewhere.jpg",
+         "/photos/a.jpg: File:FileName: a file name cannot lead to another folder"},
+        {"File:FileName", "", "/photos/a.jpg: File:FileName: a file keeps its name"},
+    };
+    const auto editor = editors[0];
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row.tag);
+        const std::string artist = std::string("Bo of ") + row.tag;
+        auto task = edit([editor, &row, artist] {
+            editor->setValues({{tag(row.tag), row.value}, {tag("EXIF:Artist"), artist}});
+        });
+        EXPECT_EQ(task->errors(), std::vector<std::string>{row.error});
+        const auto writes = m_engine->writes();
+        ASSERT_FALSE(writes.empty());
+        EXPECT_EQ(writes.back().assignments, std::vector<TagAssignment>{TagAssignment::set(
+                                                 "EXIF", "Artist", artist, TagAssignment::Form::raw)});
+        EXPECT_EQ(editor->unwrittenValues(),
+                  (std::vector<std::pair<tagwright::TagName, std::optional<std::string>>>{
+                      {tag(row.tag), row.value}}));
+        editor->dropUnwrittenValues();
+    }
+}
+
 // A failed file's error belongs to the task that tried it: later edits of other files neither retry it
 // nor repeat the error, and its edit waits until that file is edited again.
 TEST_F(EditionFlush, aFileWhoseWriteFailedKeepsItsEditsUntilItIsEditedAgain) {

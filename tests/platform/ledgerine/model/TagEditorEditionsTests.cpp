@@ -136,6 +136,32 @@ TEST_F(TagEditorEditions, writesOnlyCatalogueWritableTagsAndNeverTouchesAReadOnl
     EXPECT_TRUE(mentions(task->errors(), "read-only"));
 }
 
+// A preset may hold a file name that would leave the folder, or none at all: each file reports the refusal
+// instead of the edit ending as if it had been done.
+TEST_F(TagEditorEditions, aPresetsRefusedFileNameIsReportedForEachFile) {
+    const struct {
+        const char* name;
+        PresetEdition edition;
+        const char* detail;
+    } rows[] = {
+        {"another folder", PresetEdition::customValue(PresetEdition::UseCustomValueSettings("../x.jpg")),
+         "File:FileName: a file name cannot lead to another folder"},
+        {"no name",
+         PresetEdition::customAction(PresetEdition::UseCustomActionSettings(Action::removeCurrentValue)),
+         "File:FileName: a file keeps its name"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto task = edit([editors = editors, &row] {
+            applyPresetEntries(editors, {editionEntry("File:FileName", row.edition)});
+        });
+        EXPECT_EQ(writeCount(), 0u);
+        for (const char* file : {"/photos/a.jpg", "/photos/b.jpg"})
+            EXPECT_TRUE(mentions(task->errors(), std::string(file) + ": " + row.detail))
+                << ::testing::PrintToString(task->errors());
+    }
+}
+
 // Queued from the main thread, entries land behind the edits queued before them and are written like them.
 TEST_F(TagEditorEditions, queuedEntriesLandInTheEditionLaneAndAnnounceTheirWrite) {
     std::shared_ptr<const EditionHistory> history;

@@ -18,6 +18,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <functional>
 
 namespace write_checks_integration_tests {
 
@@ -164,6 +166,70 @@ TEST_F(WriteChecksIntegration, anEditorFollowsItsFileToItsNewName) {
     EXPECT_TRUE(task->errors().empty()) << ::testing::PrintToString(task->errors());
     EXPECT_EQ(stored(renamed, "EXIF:Artist"), "Bo");
     EXPECT_TRUE(editors[0]->unwrittenValues().empty());
+}
+
+// A photo whose path names another file by the time the edit is applied (a link to another photo swapped
+// in, another file put in its place, a save by another program) is left alone and the edit says why: the
+// values were never read from what would be written.
+TEST_F(WriteChecksIntegration, aPathThatNamesAnotherFileSinceItWasReadIsNotWritten) {
+    const struct {
+        const char* name;
+        std::function<void(const fs::path& photo, const fs::path& other)> change;
+    } rows[] = {
+        {"a link to another photo swapped in",
+         [](const fs::path& photo, const fs::path& other) {
+             fs::remove(photo);
+             fs::create_symlink(other, photo);
+         }},
+        {"another file put in its place",
+         [](const fs::path& photo, const fs::path& other) {
+             const fs::path copy = photo.string() + ".new";
+             fs::copy_file(other, copy);
+             fs::rename(copy, photo);
+         }},
+        {"saved in place by another program",
+         [](const fs::path& photo, const fs::path&) {
+             std::ofstream(photo, std::ios::binary | std::ios::app) << '\0';
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const fs::path path = photo(std::string("b ") + row.name + ".jpg");
+        const fs::path other = photo(std::string("other ") + row.name + ".jpg");
+        m_engine->write(other, {TagAssignment::set("IFD0", "Artist", "Other")});
+        const TagEditors editors = import({path});
+        ASSERT_EQ(editors.size(), 1u);
+        row.change(path, other);
+        const std::string otherBefore = fixtures::readFile(other), pathBefore = fixtures::readFile(path);
+
+        auto task = edit([editors] { setValue(editors, TagEditValue("Bo"), rawTag("EXIF:Artist")); });
+        ASSERT_EQ(task->errors().size(), 1u) << ::testing::PrintToString(task->errors());
+        EXPECT_TRUE(mentions(task->errors(), "The file was changed by another program since it was read"))
+            << task->errors()[0];
+        EXPECT_EQ(fixtures::readFile(other), otherBefore) << "the other photo is left as it was";
+        EXPECT_EQ(fixtures::readFile(path), pathBefore);
+        EXPECT_FALSE(editors[0]->unwrittenValues().empty()) << "the edit is kept, not taken as written";
+    }
+}
+
+// Our own writes change the file too: a second and a third edit of a photo in one run land, also through
+// another editor of the same photo that read it before the first.
+TEST_F(WriteChecksIntegration, editsOfOnePhotoInARowAreEachWritten) {
+    const fs::path path = photo("a.jpg");
+    const TagEditors first = import({path});
+    const TagEditors second = import({path});
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(second.size(), 1u);
+    const struct {
+        TagEditors editors;
+        const char* artist;
+    } rows[] = {{first, "Bo"}, {first, "Cy"}, {second, "Di"}, {first, "Ed"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.artist);
+        auto task = edit([&row] { setValue(row.editors, TagEditValue(row.artist), rawTag("EXIF:Artist")); });
+        EXPECT_TRUE(task->errors().empty()) << ::testing::PrintToString(task->errors());
+        EXPECT_EQ(stored(path, "EXIF:Artist"), row.artist);
+    }
 }
 
 // A write that finds the disk full says so, in words the user can act on, and leaves the photo whole.

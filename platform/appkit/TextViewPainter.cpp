@@ -1,13 +1,7 @@
-#include <appkit/TextView.h>
+#include <appkit/TextViewPainter.h>
 
-#include <appkit/StylePainter.h>
-#include <appkit/TextField.h>
-#include <appkit/Window.h>
-
-#include <foundation/Timer.h>
-
+#include <graphics/Color.h>
 #include <graphics/GraphicsContext.h>
-#include <graphics/TextGeometry.h>
 
 #include <algorithm>
 #include <cmath>
@@ -34,18 +28,7 @@ graphics::Point fromView(const TextView::Layout& layout, graphics::Point p, doub
 
 } // namespace
 
-TextView::Layout TextView::textLayout() const {
-    if (auto client = fieldEditorClient()) return client->editingLayout();
-    Layout layout;
-    layout.rect = bounds().insetBy(m_inset.width, m_inset.height);
-    layout.flipped = isFlipped();
-    layout.singleLine = false;
-    layout.attributes.font = m_font;
-    layout.attributes.foregroundColor = m_textColor;
-    return layout;
-}
-
-graphics::AttributedString TextView::shownText(const Layout& layout) const {
+graphics::AttributedString TextViewPainter::shownText(const Layout& layout) const {
     auto attributes = layout.attributes;
     if (layout.singleLine) {
         // One line is never cut short or wrapped while it is edited: it scrolls instead.
@@ -53,31 +36,36 @@ graphics::AttributedString TextView::shownText(const Layout& layout) const {
         paragraph.lineBreakMode = graphics::LineBreakMode::byClipping;
         attributes.paragraphStyle = paragraph;
     }
-    if (!m_marked) return graphics::AttributedString(m_text, attributes);
-    std::string text = m_text;
-    text.replace(m_selection.location, m_selection.length, m_marked->first);
+    const auto& marked = m_view.markedFor({});
+    if (!marked) return graphics::AttributedString(m_view.string(), attributes);
+    const auto selection = m_view.selectedRange();
+    std::string text = m_view.string();
+    text.replace(selection.location, selection.length, marked->first);
     graphics::AttributedString shown(text, attributes);
     graphics::TextAttributes underline;
     underline.underline = graphics::UnderlineStyle::single;
-    shown.addAttributes(underline, {m_selection.location, m_marked->first.size()});
+    shown.addAttributes(underline, {selection.location, marked->first.size()});
     return shown;
 }
 
-graphics::Size TextView::box(const Layout& layout, const graphics::AttributedString& text) const {
+graphics::Size TextViewPainter::box(const Layout& layout, const graphics::AttributedString& text) const {
     if (!layout.singleLine) return layout.rect.size;
     // Room for the caret after the last character of a line longer than the rectangle.
     double needed = text.isEmpty() ? 0 : text.size().width + 2;
     return {std::max(layout.rect.width(), needed), layout.rect.height()};
 }
 
-const TextView::ShownLayout& TextView::shownLayout(const Layout& layout) const {
-    const auto marked = m_marked ? std::optional(std::pair(m_marked->first, m_selection)) : std::nullopt;
-    if (m_shown && m_shown->revision == m_revision && m_shown->marked == marked &&
+const TextViewPainter::ShownLayout& TextViewPainter::shownLayout(const Layout& layout) const {
+    const auto& viewMarked = m_view.markedFor({});
+    const auto marked =
+        viewMarked ? std::optional(std::pair(viewMarked->first, m_view.selectedRange())) : std::nullopt;
+    const auto revision = m_view.revisionFor({});
+    if (m_shown && m_shown->revision == revision && m_shown->marked == marked &&
         m_shown->singleLine == layout.singleLine && m_shown->attributes == layout.attributes &&
         (layout.singleLine || m_shown->box == layout.rect.size))
         return *m_shown;
     ShownLayout shown;
-    shown.revision = m_revision;
+    shown.revision = revision;
     shown.marked = marked;
     shown.singleLine = layout.singleLine;
     shown.attributes = layout.attributes;
@@ -106,124 +94,62 @@ const TextView::ShownLayout& TextView::shownLayout(const Layout& layout) const {
     return *m_shown;
 }
 
-const graphics::TextGeometry& TextView::geometry(const Layout& layout) const {
+const graphics::TextGeometry& TextViewPainter::geometry(const Layout& layout) const {
     return *shownLayout(layout).lines;
 }
 
-std::size_t TextView::characterIndex(graphics::Point point) const {
-    auto layout = textLayout();
+std::size_t TextViewPainter::characterIndex(graphics::Point point) const {
+    auto layout = m_view.textLayout();
     const auto& lines = geometry(layout);
     auto local = fromView(layout, point, m_scrollX);
-    return std::min(layout.singleLine ? lines.index(0, local.x) : lines.index(local), m_text.size());
+    return std::min(layout.singleLine ? lines.index(0, local.x) : lines.index(local), m_view.string().size());
 }
 
-graphics::Rect TextView::caretRect(std::size_t index) const {
-    auto layout = textLayout();
-    return toView(layout, geometry(layout).caretRect(std::min(index, m_text.size())), m_scrollX);
+graphics::Rect TextViewPainter::caretRect(std::size_t index) const {
+    auto layout = m_view.textLayout();
+    return toView(layout, geometry(layout).caretRect(std::min(index, m_view.string().size())), m_scrollX);
 }
 
-void TextView::scrollToCaret() {
-    auto layout = textLayout();
+void TextViewPainter::scrollToCaret() {
+    auto layout = m_view.textLayout();
     if (!layout.singleLine) return;
     const auto& shown = shownLayout(layout);
     const auto& size = shown.box;
     const auto& lines = *shown.lines;
-    std::size_t caret = m_marked ? m_selection.location + m_marked->second.location : head();
-    double x = lines.caretRect(caret).x();
+    double x = lines.caretRect(m_view.caretFor({})).x();
     double width = layout.rect.width();
     if (x < m_scrollX) m_scrollX = x;
     if (x > m_scrollX + width - 1) m_scrollX = x - width + 1;
     m_scrollX = std::clamp(m_scrollX, 0.0, std::max(0.0, size.width - width));
 }
 
-void TextView::drawText(graphics::GraphicsContext& context) const {
-    auto layout = textLayout();
+void TextViewPainter::drawText(graphics::GraphicsContext& context) const {
+    auto layout = m_view.textLayout();
     const auto& shown = shownLayout(layout);
     const auto& text = shown.drawn;
     const auto& size = shown.box;
     const auto& lines = *shown.lines;
+    const auto selection = m_view.selectedRange();
     context.saveGState();
     context.clip(layout.rect);
-    if (!m_marked && m_selection.length > 0 && isEditingHere()) {
+    if (!m_view.hasMarkedText() && selection.length > 0 && m_view.isEditingHereFor({})) {
         // The selection of a window that is not the key window shows, greyed.
-        context.setFillColor(isActive() ? graphics::Color::selectedTextBackgroundColor()
-                                        : graphics::Color::unemphasizedSelectedTextBackgroundColor());
-        for (const auto& rect : lines.selectionRects(m_selection.location, m_selection.length))
+        context.setFillColor(m_view.isActiveFor({})
+                                 ? graphics::Color::selectedTextBackgroundColor()
+                                 : graphics::Color::unemphasizedSelectedTextBackgroundColor());
+        for (const auto& rect : lines.selectionRects(selection.location, selection.length))
             context.fill(toView(layout, rect, m_scrollX));
     }
     if (!text.isEmpty()) {
         auto origin = toView(layout, {0, 0, size.width, layout.rect.height()}, m_scrollX);
         context.drawString(text, origin);
     }
-    if (isCaretShown()) {
-        std::size_t caret = m_marked ? m_selection.location + m_marked->second.location : head();
-        auto rect = toView(layout, lines.caretRect(caret), m_scrollX);
+    if (m_view.isCaretShown()) {
+        auto rect = toView(layout, lines.caretRect(m_view.caretFor({})), m_scrollX);
         context.setFillColor(layout.attributes.foregroundColor.value_or(graphics::Color::textColor()));
         context.fill({std::floor(rect.x()), rect.y(), 1, rect.height()});
     }
     context.restoreGState();
-}
-
-void TextView::draw(graphics::GraphicsContext& context, const graphics::Rect&) {
-    if (m_drawsBackground && !m_fieldEditor) StylePainter::paintTextBackground(context, bounds());
-    if (m_text.empty() && !m_marked) {
-        if (auto placeholder = placeholderAttributedString())
-            context.drawString(*placeholder, bounds().insetBy(m_inset.width, m_inset.height));
-    }
-    drawText(context);
-}
-
-// MARK: The caret
-
-bool TextView::isEditingHere() const {
-    if (m_fieldEditor) return fieldEditorClient() != nullptr;
-    auto owner = window();
-    return owner && owner->firstResponder().get() == this;
-}
-
-bool TextView::isActive() const {
-    auto owner = editingWindow();
-    return owner && owner->isKeyWindow() && owner->firstResponder().get() == this;
-}
-
-bool TextView::isCaretShown() const {
-    return !caretsHidden() && m_editable && m_caretOn && (m_selection.length == 0 || m_marked) && isActive();
-}
-
-void TextView::startCaretBlink() {
-    m_caretOn = true;
-    m_blinks = 0;
-    if (caretsHidden() || !m_editable || (m_blinkTimer && m_blinkTimer->isValid())) return;
-    Weak<TextView> weak = weakSelf<TextView>();
-    m_blinkTimer = foundation::Timer::scheduledTimer(caretBlinkInterval, true, [weak](foundation::Timer&) {
-        if (auto self = weak.lock()) self->blink();
-    });
-}
-
-void TextView::restartCaretBlink() {
-    m_caretOn = true;
-    m_blinks = 0;
-    if (isEditingHere()) startCaretBlink();
-}
-
-void TextView::stopCaretBlink() {
-    if (m_blinkTimer) m_blinkTimer->invalidate();
-    m_blinkTimer = nullptr;
-    m_caretOn = true;
-}
-
-void TextView::blink() {
-    if (!isEditingHere()) {
-        stopCaretBlink();
-        return;
-    }
-    m_caretOn = !m_caretOn;
-    if (m_caretOn && ++m_blinks >= caretBlinksBeforeResting) {
-        // Resting: the caret stays on and nothing wakes the loop until the next key or click.
-        m_blinkTimer->invalidate();
-        m_blinkTimer = nullptr;
-    }
-    displayView()->setNeedsDisplay();
 }
 
 } // namespace appkit
