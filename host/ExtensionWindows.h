@@ -15,7 +15,7 @@ class PhotosHost;
 class ExtensionWindows {
 public:
     // Reverse-DNS, as the desktop names running programs and their desktop entries.
-    static constexpr const char* applicationID = "org.velloran.Photos";
+    static constexpr const char* applicationID = VL_APPLICATION_ID;
 
     ExtensionWindows();
     ~ExtensionWindows();

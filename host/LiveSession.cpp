@@ -81,6 +81,15 @@ LiveSession::LiveSession() {
                                            m_lastAddHeard = std::max(m_lastAddHeard,
                                                                      ledgerine::TaskManager::addNumber(note));
                                        });
+    ledgerine::TaskManager::shared().setAddWitness([this](const Ref<ledgerine::AbstractTask>& task) {
+        if (!foundation::RunLoop::isMainThread()) return;
+        auto window = appkit::Application::shared()->keyWindow();
+        while (window && window->sheetParent())
+            window = window->sheetParent();
+        if (!window) return;
+        std::erase_if(m_origins, [](const auto& origin) { return origin.first.expired(); });
+        m_origins.emplace_back(task, window);
+    });
     // Tasks added before the session are not waited for; read once it listens, so that no add falls
     // between the two.
     {
@@ -97,6 +106,7 @@ LiveSession::LiveSession() {
 }
 
 LiveSession::~LiveSession() {
+    ledgerine::TaskManager::shared().setAddWitness(nullptr);
     auto& center = foundation::NotificationCenter::defaultCenter();
     center.removeObserver(m_taskAdded);
     center.removeObserver(m_taskRemoved);
@@ -126,34 +136,62 @@ bool LiveSession::isOver() {
 }
 
 void LiveSession::reportTaskErrors() {
-    std::vector<std::string> errors;
-    std::string ended;
+    std::vector<Failed> failed;
     {
         std::lock_guard lock(m_startedMutex);
         auto finished = std::stable_partition(m_started.begin(), m_started.end(),
                                               [](const auto& task) { return !task->isFinished(); });
         for (auto task = finished; task != m_started.end(); ++task) {
-            const auto taskErrors = (*task)->errors();
+            auto taskErrors = (*task)->errors();
             if (taskErrors.empty()) {
                 tellWrittenFiles(**task);
                 continue;
             }
-            if (ended.empty()) ended = (*task)->description();
-            errors.insert(errors.end(), taskErrors.begin(), taskErrors.end());
+            failed.push_back({*task, std::move(taskErrors)});
         }
         m_started.erase(finished, m_started.end());
     }
-    if (errors.empty()) return;
+    if (failed.empty()) return;
+    // One alert for the tasks started from each window, in the order they ended.
+    std::vector<std::pair<Ref<appkit::Window>, std::vector<Failed>>> byOrigin;
+    for (auto& task : failed) {
+        auto origin = originOf(*task.task);
+        auto group = std::find_if(byOrigin.begin(), byOrigin.end(),
+                                  [&](const auto& entry) { return entry.first == origin; });
+        if (group == byOrigin.end()) group = byOrigin.insert(byOrigin.end(), {origin, {}});
+        group->second.push_back(std::move(task));
+    }
+    std::erase_if(m_origins, [](const auto& origin) { return origin.first.expired(); });
+    for (const auto& [origin, tasks] : byOrigin)
+        showErrors(origin, tasks);
+}
+
+Ref<appkit::Window> LiveSession::originOf(const ledgerine::AbstractTask& task) const {
+    for (const auto& [added, window] : m_origins)
+        if (added.lock().get() == &task) return window.lock();
+    return nullptr;
+}
+
+void LiveSession::showErrors(const Ref<appkit::Window>& origin, const std::vector<Failed>& tasks) {
+    std::vector<std::string> errors;
+    for (const auto& task : tasks)
+        errors.insert(errors.end(), task.errors.begin(), task.errors.end());
+    const std::string ended = tasks.front().task->description();
     auto alert = foundation::make<appkit::Alert>();
     alert->setAlertStyle(appkit::AlertStyle::critical);
     alert->setMessageText(errors.size() == 1
                               ? "\"" + ended + "\" ended with an error."
                               : "\"" + ended + "\" ended with " + std::to_string(errors.size()) + " errors.");
+    // Every error, however many: the alert scrolls them.
     alert->setInformativeText(foundation::joined(errors, "\n"));
+    if (origin && origin->isVisible()) {
+        alert->beginSheetModal(origin);
+        return;
+    }
     alert->layout();
     const auto size = alert->window()->frame().size;
-    auto parent = SheetParentWindow::open({size.width + 2 * monitorMargin, size.height + monitorMargin},
-                                          alert->messageText());
+    auto parent =
+        SheetParentWindow::open({size.width + 2 * monitorMargin, size.height + monitorMargin}, ended);
     foundation::Weak<appkit::Window> weakParent = parent;
     alert->beginSheetModal(parent, [weakParent](appkit::ModalResponse) {
         foundation::RunLoop::main().async([weakParent] {

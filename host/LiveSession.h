@@ -2,6 +2,8 @@
 
 #include <ledgerine/Forward.h>
 
+#include <appkit/Forward.h>
+
 #include <foundation/Forward.h>
 #include <foundation/Object.h>
 
@@ -19,8 +21,10 @@ namespace host {
 // dropped. A task still running a moment after it was added opens the task monitor, and so does every
 // task left when the last window closes; the monitor alone keeps no process open. A window that closes
 // while it shows a sheet, the system's own windows included, ends the sheet as Cancel first. A task that
-// ends with errors says so in an alert of its own window, which holds the run until it is answered: a
-// file the edit could not write is the person's to hear of, however soon the task ended.
+// ends with errors says so in an alert, which holds the run until it is answered: a file the edit could
+// not write is the person's to hear of, however soon the task ended. The alert is a sheet of the window
+// the task was started from, behind any sheet that window shows; once that window has closed, of a
+// window of its own titled by the task.
 class LiveSession {
 public:
     // A task that ends sooner never shows the monitor.
@@ -52,7 +56,15 @@ public:
     writtenFilesNotice(const std::vector<std::filesystem::path>& files);
 
 private:
+    struct Failed {
+        foundation::Ref<ledgerine::AbstractTask> task;
+        std::vector<std::string> errors;
+    };
     static void tellWrittenFiles(const ledgerine::AbstractTask& task);
+    // The window a task was started from: the window, or the one the sheet hangs from, that was key
+    // when it was added on the main thread.
+    foundation::Ref<appkit::Window> originOf(const ledgerine::AbstractTask& task) const;
+    static void showErrors(const foundation::Ref<appkit::Window>& origin, const std::vector<Failed>& tasks);
 
     foundation::Ref<foundation::ObserverToken> m_taskAdded;
     foundation::Ref<foundation::ObserverToken> m_taskRemoved;
@@ -65,6 +77,9 @@ private:
     // The number of the last add whose note has come: the notes come later than the adds, from another
     // thread, so a task may end before its note does.
     std::uint64_t m_lastAddHeard{0};
+    // Main thread only.
+    std::vector<std::pair<foundation::Weak<ledgerine::AbstractTask>, foundation::Weak<appkit::Window>>>
+        m_origins;
 };
 
 } // namespace host

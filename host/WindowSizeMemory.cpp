@@ -1,5 +1,6 @@
 #include "host/WindowSizeMemory.h"
 
+#include <appkit/Screen.h>
 #include <appkit/ScreenModule.h>
 #include <appkit/Window.h>
 
@@ -33,10 +34,19 @@ void rememberWindowSize(const foundation::Ref<appkit::Window>& window, const std
     if (stored && stored->is_array() && stored->size() == 2 && (*stored)[0].is_number() &&
         (*stored)[1].is_number()) {
         const auto least = window->minimumFrameSize();
-        const double width = (*stored)[0].get<double>();
-        const double height = (*stored)[1].get<double>();
-        if (width > 0 && height > 0 && width <= largestSide && height <= largestSide)
-            window->setContentSize({std::max(width, least.width), std::max(height, least.height)});
+        double width = (*stored)[0].get<double>();
+        double height = (*stored)[1].get<double>();
+        if (width > 0 && height > 0 && width <= largestSide && height <= largestSide) {
+            width = std::max(width, least.width);
+            height = std::max(height, least.height);
+            // A size kept on a larger screen fits this one; the screen's frame is taken off as it shows.
+            if (auto screen = appkit::Screen::main()) {
+                const auto room = screen->visibleFrame().size;
+                width = std::min(width, room.width);
+                height = std::min(height, room.height);
+            }
+            window->setContentSize({width, height});
+        }
     }
     auto& center = foundation::NotificationCenter::defaultCenter();
     auto token = std::make_shared<foundation::Ref<foundation::ObserverToken>>();
@@ -45,7 +55,8 @@ void rememberWindowSize(const foundation::Ref<appkit::Window>& window, const std
         [token, name](const foundation::Notification& note) {
             if (auto closing = foundation::dynamicCast<appkit::Window>(note.object))
                 if (auto kept = foundation::UserDefaults::suite(suiteName)) {
-                    const auto size = closing->frame().size;
+                    // As the person left it: not the size a maximise, a tile or the full screen gave.
+                    const auto size = closing->restorableFrame().size;
                     kept->set(keyFor(name), nlohmann::json::array({size.width, size.height}));
                 }
             foundation::NotificationCenter::defaultCenter().removeObserver(*token);

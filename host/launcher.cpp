@@ -5,6 +5,7 @@
 
 #include <gio/gio.h>
 
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -74,9 +75,16 @@ const char* photoToRead(int argc, char** argv, char* path, size_t size) {
     return path;
 }
 
-// The viewer's application id (host::ExtensionWindows::applicationID) and its object on the bus.
-constexpr char applicationID[] = "org.velloran.Photos";
-constexpr char applicationPath[] = "/org/velloran/Photos";
+// The viewer's application id, as it registers on the bus, and its object there: GLib's path for the id,
+// its dots turned into slashes (and its dashes into underscores).
+constexpr char applicationID[] = VL_APPLICATION_ID;
+constexpr auto applicationPathChars = [] {
+    std::array<char, sizeof applicationID + 1> path{'/'};
+    for (std::size_t i = 0; i < sizeof applicationID; ++i)
+        path[i + 1] = applicationID[i] == '.' ? '/' : applicationID[i] == '-' ? '_' : applicationID[i];
+    return path;
+}();
+constexpr const char* applicationPath = applicationPathChars.data();
 // Long enough for a program whose main loop is busy for a moment.
 constexpr int handOffMilliseconds = 10000;
 

@@ -237,10 +237,11 @@ int run(const Options& options) {
     // printing, pictures, exports and copies stay runs of their own. The windows later commands open
     // end before the first window's host.
     host::ExtensionWindows windows;
+    if (live) appkit::ScreenModule::setApplicationID(host::ExtensionWindows::applicationID);
     if (live && !options.newInstance) {
         std::string why;
         const auto instance = appkit::ScreenModule::claimInstance(
-            host::ExtensionWindows::applicationID, {std::filesystem::absolute(file).string()},
+            {std::filesystem::absolute(file).string()},
             [&windows](const std::vector<std::string>& paths) {
                 // Out of the bus's call, on the next turn of the loop.
                 foundation::RunLoop::main().async([&windows, paths] {

@@ -2,7 +2,7 @@
 # installed path, known only now, when the prefix is. A direct install also refreshes the MIME cache of
 # its applications folder, which the desktop reads to offer the command for a file type; a staged one
 # (DESTDIR) leaves that to its package's triggers.
-#   in: VL_ENTRY_TEMPLATE, VL_MEDIA_TYPES (the MIME types to offer it for, one a line), VL_BINDIR,
+#   in: VL_ENTRY_TEMPLATE, VL_APPLICATION_ID, VL_MEDIA_TYPES (the MIME types to offer it for, one a line), VL_BINDIR,
 #       VL_APPLICATIONSDIR (relative to the prefix, or absolute)
 foreach(folder IN ITEMS BINDIR APPLICATIONSDIR)
   if(IS_ABSOLUTE "${VL_${folder}}")
@@ -31,8 +31,8 @@ file(STRINGS "${VL_MEDIA_TYPES}" media_types REGEX "^[a-z0-9]+/[-+.a-zA-Z0-9]+$"
 list(JOIN media_types ";" VL_DESKTOP_MIME_TYPES)
 set(VL_DESKTOP_MIME_TYPES "${VL_DESKTOP_MIME_TYPES};")
 
-# Named after the application id (host::ExtensionWindows::applicationID), as the desktop expects.
-set(entry "$ENV{DESTDIR}${APPLICATIONSDIR}/org.velloran.Photos.desktop")
+# Named after the application id, as the desktop expects.
+set(entry "$ENV{DESTDIR}${APPLICATIONSDIR}/${VL_APPLICATION_ID}.desktop")
 message(STATUS "Installing: ${entry}")
 configure_file("${VL_ENTRY_TEMPLATE}" "${entry}" @ONLY)
 list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${entry}")

@@ -3,9 +3,14 @@
 #include <appkit/Application.h>
 #include <appkit/Button.h>
 #include <appkit/Panel.h>
+#include <appkit/ScrollView.h>
+#include <appkit/Scroller.h>
 #include <appkit/TextField.h>
 #include <appkit/View.h>
 #include <appkit/Window.h>
+
+#include <foundation/NotificationCenter.h>
+#include <foundation/RunLoop.h>
 
 #include <graphics/AttributedString.h>
 #include <graphics/Font.h>
@@ -85,6 +90,9 @@ constexpr double alertWidth = 420;
 constexpr double alertMargin = 20;
 // As the platform's alert buttons, none narrower, so that a short title is not a small target.
 constexpr double minimumButtonWidth = 82;
+// The most the informative text takes before it scrolls, so that an alert of many lines still fits a
+// small screen with its buttons in sight.
+constexpr double informativeHeightLimit = 280;
 
 // The height the label's text takes, wrapped at the label's width, with the label's own inset.
 double wrappedHeight(const TextField& label, double width) {
@@ -125,12 +133,31 @@ void Alert::layout() {
         content->addSubview(m_accessoryView);
         y += frame.height() + 8;
     }
-    // The texts take the lines they wrap to, so that a long one is read to its end.
+    // The texts take the lines they wrap to, so that a long one is read to its end; past its limit the
+    // informative text scrolls in a view of that height, every line of it kept.
     if (!m_informativeText.empty()) {
         auto informative = TextField::labelWithString(m_informativeText);
-        const double informativeHeight = wrappedHeight(*informative, textWidth);
-        informative->setFrame(Rect(alertMargin, y, textWidth, informativeHeight));
-        content->addSubview(informative);
+        informative->setSelectable(true);
+        double informativeHeight = wrappedHeight(*informative, textWidth);
+        if (informativeHeight <= informativeHeightLimit) {
+            informative->setFrame(Rect(alertMargin, y, textWidth, informativeHeight));
+            content->addSubview(informative);
+        } else {
+            auto scroll =
+                foundation::make<ScrollView>(Rect(alertMargin, y, textWidth, informativeHeightLimit));
+            scroll->setHasVerticalScroller(true);
+            scroll->setDrawsBackground(false);
+            scroll->setIdentifier("informativeScroll");
+            // A scroller beside the text takes its width from the lines, an overlaid one none.
+            const double lineWidth = Scroller::preferredScrollerStyle() == ScrollerStyle::legacy
+                                         ? textWidth - Scroller::scrollerWidth()
+                                         : textWidth - 8;
+            informative->setFrame(Rect(0, 0, lineWidth, wrappedHeight(*informative, lineWidth)));
+            scroll->setDocumentView(informative);
+            scroll->scrollToTop();
+            content->addSubview(scroll);
+            informativeHeight = informativeHeightLimit;
+        }
         y += informativeHeight + 8;
     }
     auto message = TextField::labelWithString(m_messageText);
@@ -153,9 +180,40 @@ void Alert::beginSheetModal(const Ref<Window>& window, Completion completion) {
     auto self = selfRef<Alert>();
     window->beginSheet(this->window(), [self, completion = std::move(completion)](ModalResponse response) {
         self->m_shown = false;
+        self->stopWaitingToShow();
         if (completion) completion(response);
     });
-    Application::shared()->offerToAnswerer({ModalRequest::Kind::sheet, m_window, self});
+    offerOnceShown(window);
+}
+
+void Alert::offerOnceShown(const Ref<Window>& parent) {
+    auto self = selfRef<Alert>();
+    if (m_window->sheetParent() == parent) {
+        Application::shared()->offerToAnswerer({ModalRequest::Kind::sheet, m_window, self});
+        return;
+    }
+    stopWaitingToShow();
+    // The note comes as a sheet of the parent begins, which is this one once it has been attached.
+    Weak<Alert> weak = self;
+    Weak<Window> weakParent = parent;
+    m_waitingToShow = foundation::NotificationCenter::defaultCenter().addObserver(
+        Window::willBeginSheetNotification, parent, nullptr,
+        [weak, weakParent](const foundation::Notification&) {
+            foundation::RunLoop::main().async([weak, weakParent] {
+                auto alert = weak.lock();
+                auto shownOn = weakParent.lock();
+                if (!alert || !shownOn || !alert->m_shown || alert->m_window->sheetParent() != shownOn)
+                    return;
+                alert->stopWaitingToShow();
+                Application::shared()->offerToAnswerer({ModalRequest::Kind::sheet, alert->m_window, alert});
+            });
+        });
+}
+
+void Alert::stopWaitingToShow() {
+    if (!m_waitingToShow) return;
+    foundation::NotificationCenter::defaultCenter().removeObserver(m_waitingToShow);
+    m_waitingToShow = nullptr;
 }
 
 ModalResponse Alert::runModal() {

@@ -18,7 +18,8 @@ enum class AlertStyle : int { warning = 0, informational = 1, critical = 2 };
 // a panel holding the texts, the accessory view and the buttons, so the driver answers an alert by
 // clicking one of its buttons (or through Alert::respond). Closed by the desktop's close button, the alert
 // answers as Escape does: with its button titled "Cancel", else with its only button; one of several
-// buttons none of which is Cancel is the person's to choose, and the close is ignored.
+// buttons none of which is Cancel is the person's to choose, and the close is ignored. An informative text
+// taller than a small screen allows scrolls in the alert, the buttons below it in sight.
 class Alert : public foundation::Object, public WindowDelegate {
     VL_OBJECT(Alert, foundation::Object)
 public:
@@ -46,6 +47,7 @@ public:
     // Lays the panel out from the texts, accessory view and buttons; showing does it too.
     void layout();
 
+    // A window that shows a sheet already keeps the alert waiting behind it, until that sheet ends.
     void beginSheetModal(const Ref<Window>& window, Completion completion = {});
     ModalResponse runModal();
     bool isShown() const { return m_shown; }
@@ -62,6 +64,10 @@ protected:
     static void registerActions(foundation::ActionTable& table);
 
 private:
+    // The answerer hears of the alert as a person sees it: once it hangs from the window.
+    void offerOnceShown(const Ref<Window>& parent);
+    void stopWaitingToShow();
+
     std::string m_messageText;
     std::string m_informativeText;
     AlertStyle m_style{AlertStyle::warning};
@@ -72,6 +78,7 @@ private:
     Ref<Window> m_window;
     bool m_shown{false};
     bool m_modal{false};
+    Ref<foundation::ObserverToken> m_waitingToShow;
 };
 
 } // namespace appkit

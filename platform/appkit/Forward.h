@@ -40,6 +40,7 @@ class PropertyTable;
 class Prototype;
 class Responder;
 class SavePanel;
+class Screen;
 class ScrollView;
 class SearchField;
 class SegmentedControl;

@@ -15,6 +15,7 @@
 #include <appkit/Menu.h>
 #include <appkit/MenuItem.h>
 #include <appkit/OutlineView.h>
+#include <appkit/OverflowRowView.h>
 #include <appkit/Panel.h>
 #include <appkit/PopUpButton.h>
 #include <appkit/Popover.h>
@@ -24,6 +25,7 @@
 #include <appkit/ScrollView.h>
 #include <appkit/SearchField.h>
 #include <appkit/SegmentedControl.h>
+#include <appkit/SidePaneView.h>
 #include <appkit/Slider.h>
 #include <appkit/SplitView.h>
 #include <appkit/StackView.h>
@@ -66,6 +68,8 @@ void registerClasses() {
     InterfaceRegistry::registerClass<ScrollView>();
     InterfaceRegistry::registerClass<StackView>();
     InterfaceRegistry::registerClass<SplitView>();
+    InterfaceRegistry::registerClass<SidePaneView>();
+    InterfaceRegistry::registerClass<OverflowRowView>();
     InterfaceRegistry::registerClass<Box>();
     InterfaceRegistry::registerClass<VisualEffectView>();
     InterfaceRegistry::registerClass<Button>();

@@ -105,8 +105,25 @@ void ScreenModule::preload() {
     if (!opened()) opened() = openOnce();
 }
 
-ScreenModule::Instance ScreenModule::claimInstance(const std::string& applicationID,
-                                                   const std::vector<std::string>& paths, OpenFiles open,
+namespace {
+
+std::string& storedApplicationID() {
+    static auto* id = new std::string;
+    return *id;
+}
+
+} // namespace
+
+void ScreenModule::setApplicationID(std::string applicationID) {
+    foundation::assertMainThread("ScreenModule::setApplicationID");
+    storedApplicationID() = std::move(applicationID);
+}
+
+const std::string& ScreenModule::applicationID() {
+    return storedApplicationID();
+}
+
+ScreenModule::Instance ScreenModule::claimInstance(const std::vector<std::string>& paths, OpenFiles open,
                                                    std::string& error) {
     foundation::assertMainThread("ScreenModule::claimInstance");
     preload();
@@ -122,7 +139,7 @@ ScreenModule::Instance ScreenModule::claimInstance(const std::string& applicatio
         error = std::string("the display backend has no entry point ") + claimSymbol;
         return Instance::alone;
     }
-    switch (claim(applicationID, paths, open, error)) {
+    switch (claim(applicationID(), paths, open, error)) {
     case 0:
         return Instance::primary;
     case 1:

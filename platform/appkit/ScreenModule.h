@@ -35,12 +35,16 @@ public:
     using Claim = int (*)(const std::string& applicationID, const std::vector<std::string>& paths,
                           const OpenFiles& open, std::string& error);
 
-    // Registers the program under the reverse-DNS application id on the session bus named by
+    // The reverse-DNS id the desktop knows the program by: the name it registers on the session bus and
+    // the name of its desktop entry, which its notifications give. Set by the program before it loads the
+    // backend; empty until then.
+    static void setApplicationID(std::string applicationID);
+    static const std::string& applicationID();
+    // Registers the program under its application id on the session bus named by
     // DBUS_SESSION_BUS_ADDRESS (none is started for it). As the primary instance, `open` is called on
     // the main thread, from the main loop, with the absolute paths each later instance hands over; as a
     // later one, the paths are handed to the primary. Loads the library (not GTK's start) first.
-    static Instance claimInstance(const std::string& applicationID, const std::vector<std::string>& paths,
-                                  OpenFiles open, std::string& error);
+    static Instance claimInstance(const std::vector<std::string>& paths, OpenFiles open, std::string& error);
     // A desktop to show windows on: DISPLAY or WAYLAND_DISPLAY is set and not empty.
     static bool displayIsPresent();
     // Maps and relocates the library and GTK's, and starts nothing, on any thread: begun on a thread of

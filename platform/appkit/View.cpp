@@ -252,6 +252,7 @@ void View::setHidden(bool hidden) {
     if (auto parent = superview()) {
         parent->m_needsDisplay = true;
         parent->noteDamage(m_frame);
+        parent->subviewDidChangeHidden(*this);
     }
     if (auto* observer = AccessibilityObserver::current()) observer->viewDidChangeHidden(*this);
 }

@@ -160,7 +160,7 @@ public:
     // The least size of this view at which every view of its subtree keeps its minimum size and whole
     // title and stays inside its superview, through their autoresizing masks as they stand now. What
     // scroll, split and stack views place themselves is left out: they place it at any size.
-    graphics::Size minimumLayoutSize() const;
+    virtual graphics::Size minimumLayoutSize() const;
     // Whether the view lies over (or under) a sibling on purpose, as a backdrop or an overlay does; the
     // layout's overlap check lets such a view share its place.
     bool overlapsSiblings() const { return m_overlapsSiblings; }
@@ -218,6 +218,8 @@ protected:
 
     virtual void didAddSubview(const Ref<View>&) {}
     virtual void willRemoveSubview(const Ref<View>&) {}
+    // A subview was hidden or shown again: what arranges its subviews makes room or takes it back.
+    virtual void subviewDidChangeHidden(View&) {}
     virtual void viewWillMoveToWindow(const Ref<Window>&) {}
     virtual void viewDidMoveToWindow() {}
     virtual void viewDidMoveToSuperview() {}

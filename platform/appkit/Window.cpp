@@ -6,6 +6,7 @@
 #include <appkit/InterfaceLoader.h>
 #include <appkit/KeyEquivalents.h>
 #include <appkit/KeyViewLoop.h>
+#include <appkit/LayoutGrowth.h>
 #include <appkit/OutletTable.h>
 #include <appkit/PropertyTable.h>
 #include <appkit/ScrollView.h>
@@ -31,7 +32,8 @@ using graphics::Size;
 
 Window::Window() = default;
 
-Window::Window(const Rect& contentRect, WindowStyleMask style) : m_styleMask(style), m_frame(contentRect) {}
+Window::Window(const Rect& contentRect, WindowStyleMask style)
+    : m_styleMask(style), m_frame(contentRect), m_restorableFrame(contentRect) {}
 
 void Window::didInit() {
     Responder::didInit();
@@ -145,6 +147,16 @@ graphics::Size Window::minimumFrameSize() const {
     return least;
 }
 
+graphics::Size Window::maximumFrameSize() const {
+    auto most = m_maxSize;
+    if (!m_contentView) return most;
+    if (!subviewsGrowAlong(*m_contentView, LayoutOrientation::horizontal))
+        most.width = std::min(most.width, m_frame.width());
+    if (!subviewsGrowAlong(*m_contentView, LayoutOrientation::vertical))
+        most.height = std::min(most.height, m_frame.height());
+    return most;
+}
+
 void Window::setStandardButtonHidden(WindowButton button, bool hidden) {
     if (hidden)
         m_hiddenButtons.insert(button);
@@ -172,6 +184,7 @@ void Window::setFrame(const Rect& frame, bool) {
     Size old = m_frame.size;
     bool moved = m_frame != frame;
     m_frame = frame;
+    if (m_placement == WindowPlacement::normal && !isFullScreen()) m_restorableFrame = frame;
     if (m_contentView) m_contentView->setFrame(Rect({0, 0}, frame.size));
     if (old != frame.size) {
         if (m_contentView) m_contentView->layoutSubtreeIfNeeded();
@@ -232,7 +245,7 @@ void Window::setContentViewController(const Ref<ViewController>& controller) {
     if (controller) {
         auto view = controller->view();
         auto size = view->frame().size;
-        if (!size.isEmpty()) m_frame.size = size;
+        if (!size.isEmpty()) m_frame.size = m_restorableFrame.size = size;
         setContentView(view);
         if (m_visible) controller->noteAppear();
     }
@@ -563,6 +576,7 @@ void Window::beginSheet(const Ref<Window>& sheet, SheetCompletion completion) {
 
 void Window::attachSheet(const Ref<Window>& sheet, SheetCompletion completion) {
     if (auto d = windowDelegate()) d->windowWillBeginSheet(*this);
+    post(willBeginSheetNotification);
     m_attachedSheet = sheet;
     m_sheetCompletion = std::move(completion);
     sheet->m_sheetParent = weakSelf<Window>();
@@ -583,6 +597,7 @@ void Window::endSheet(const Ref<Window>& sheet, ModalResponse returnCode) {
     sheet->orderOut();
     if (isVisible()) makeKeyWindow();
     if (auto d = windowDelegate()) d->windowDidEndSheet(*this);
+    post(didEndSheetNotification);
     if (completion) completion(returnCode);
     if (!m_attachedSheet && !m_queuedSheets.empty()) {
         auto next = std::move(m_queuedSheets.front());

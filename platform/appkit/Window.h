@@ -45,6 +45,9 @@ enum class ToolbarStyle : int {
 };
 enum class TitlebarSeparatorStyle : int { automatic = 0, none = 1, line = 2, shadow = 3 };
 enum class WindowButton : int { close = 0, miniaturize = 1, zoom = 2, toolbar = 3, document = 4 };
+// How the desktop holds a window: as the person left it, or filling the screen or a part of it (a tiling
+// window manager holds every window so).
+enum class WindowPlacement : int { normal = 0, zoomed = 1, tiled = 2, fullScreen = 3 };
 // How the view taking the focus gets it: by a click or a call, or by Tab or Shift-Tab.
 enum class SelectionDirection : int { direct = 0, selectingNext = 1, selectingPrevious = 2 };
 
@@ -92,6 +95,8 @@ public:
     static inline const std::string didEndLiveResizeNotification{"NSWindowDidEndLiveResizeNotification"};
     static inline const std::string didEnterFullScreenNotification{"NSWindowDidEnterFullScreenNotification"};
     static inline const std::string didExitFullScreenNotification{"NSWindowDidExitFullScreenNotification"};
+    static inline const std::string willBeginSheetNotification{"NSWindowWillBeginSheetNotification"};
+    static inline const std::string didEndSheetNotification{"NSWindowDidEndSheetNotification"};
 
     static void registerProperties(PropertyTable& table);
     static void registerOutlets(OutletTable& table);
@@ -135,12 +140,23 @@ public:
     // layout keeps every view's minimum and whole title (View::minimumLayoutSize()).
     graphics::Size minimumFrameSize() const;
     graphics::Size maxSize() const { return m_maxSize; }
+    // The most a person can give the window: its max size, and along an axis in which nothing of its
+    // content grows with it (LayoutGrowth), the size it has; a window that grows along no axis keeps its
+    // size.
+    graphics::Size maximumFrameSize() const;
     void setMaxSize(graphics::Size size) { m_maxSize = size; }
     // The driver's live resize: will-start, the new frame, did-end.
     void performLiveResize(const graphics::Rect& frame);
     // The same through several frames, as a drag of the window's corner passes them.
     void performLiveResize(const std::vector<graphics::Rect>& frames);
     bool inLiveResize() const { return m_inLiveResize; }
+    // How the desktop holds the window, as the window server says; normal without one.
+    WindowPlacement placement() const { return m_placement; }
+    void setPlacement(WindowPlacement placement) { m_placement = placement; }
+    bool isZoomed() const { return m_placement == WindowPlacement::zoomed; }
+    // The frame the window last had in its normal placement: the one a person gave it, which a frame
+    // remembered from one run to the next keeps.
+    graphics::Rect restorableFrame() const { return m_restorableFrame; }
     void toggleFullScreen(const Ref<foundation::Object>& sender);
     bool isFullScreen() const { return (m_styleMask & windowStyle::fullScreen) != 0; }
 
@@ -304,6 +320,8 @@ private:
     graphics::Size m_minSize;
     graphics::Size m_maxSize{1e6, 1e6};
     bool m_inLiveResize{false};
+    WindowPlacement m_placement{WindowPlacement::normal};
+    graphics::Rect m_restorableFrame{0, 0, 480, 320};
     double m_backingScaleFactor{1};
     Ref<View> m_contentView;
     Ref<ViewController> m_contentViewController;

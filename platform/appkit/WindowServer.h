@@ -4,6 +4,7 @@
 
 #include <graphics/Geometry.h>
 
+#include <optional>
 #include <string>
 
 namespace appkit {
@@ -15,6 +16,14 @@ enum class WindowChange {
     frame,
     minSize,
     style,
+};
+
+// A monitor as the desktop gives it, in points with y down: its whole frame, the part windows may use
+// (without panels and docks) and its pixels a point.
+struct ScreenArea {
+    graphics::Rect frame;
+    graphics::Rect visibleFrame;
+    double scale{1};
 };
 
 // The desktop, as the model sees it. The model stays the whole truth: it calls the installed server at
@@ -58,6 +67,9 @@ public:
     // What of the window must be drawn is drawn now and handed to the desktop, not at the next turn of
     // the loop (Window::displayIfNeeded).
     virtual void windowDisplayIfNeeded(Window&) {}
+    // The monitor the window is on, or would open on: its parent's, else the one under the pointer (no
+    // window: where a new one opens). None without monitors.
+    virtual std::optional<ScreenArea> screenArea(const Window*) const { return std::nullopt; }
 
     // A menu opened (Menu::anchor() says where and how a choice is made) or closed by the model.
     virtual void menuDidOpen(Menu& menu) = 0;

@@ -2,6 +2,7 @@
 
 #include "ScreenFileChooser.h"
 #include "ScreenMenu.h"
+#include "ScreenPlacement.h"
 #include "ScreenSurface.h"
 #include "ScreenWindow.h"
 #include "ViewDump.h"
@@ -102,6 +103,13 @@ void GtkWindowServer::windowDidScrollRect(appkit::Window& window, const graphics
 
 void GtkWindowServer::windowDisplayIfNeeded(appkit::Window& window) {
     if (auto* shown = screenWindow(window)) shown->displayNow();
+}
+
+std::optional<appkit::ScreenArea> GtkWindowServer::screenArea(const appkit::Window* window) const {
+    const auto* shown = window ? screenWindow(*window) : nullptr;
+    auto area = shown ? shown->screenArea() : ScreenPlacement::monitorFor(nullptr, nullptr);
+    if (area.frame.isEmpty()) return std::nullopt;
+    return area;
 }
 
 void GtkWindowServer::modalSessionDidBegin(appkit::Window& window) {

@@ -39,6 +39,7 @@ public:
     void windowDidScrollRect(appkit::Window& window, const graphics::Rect& rect,
                              graphics::Size offset) override;
     void windowDisplayIfNeeded(appkit::Window& window) override;
+    std::optional<appkit::ScreenArea> screenArea(const appkit::Window* window) const override;
     void menuDidOpen(appkit::Menu& menu) override;
     void menuDidClose(appkit::Menu& menu) override;
     void popoverDidShow(appkit::Popover& popover) override;

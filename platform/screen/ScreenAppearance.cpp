@@ -19,6 +19,9 @@ constexpr const char* appearanceNamespace = "org.freedesktop.appearance";
 constexpr const char* colorSchemeKey = "color-scheme";
 // A portal that is running answers at once; one that hangs must not hold the first frame up long.
 constexpr int portalTimeoutMilliseconds = 500;
+// The settings are looked at no more often than frames are drawn.
+constexpr unsigned frameMilliseconds = 16;
+constexpr const char* preferDarkSetting = "gtk-application-prefer-dark-theme";
 
 bool gtkSettingExists(GtkSettings* settings, const char* name) {
     return settings && g_object_class_find_property(G_OBJECT_GET_CLASS(settings), name);
@@ -52,6 +55,7 @@ ScreenAppearance::ScreenAppearance(std::function<void()> changed) : m_changed(st
                                                         : appkit::ScrollerStyle::legacy);
     appkit::Scroller::setClickJumpsToSpot(
         booleanSetting(m_settings, "gtk-primary-button-warps-slider", true));
+    m_ownPreferDark = booleanSetting(m_settings, preferDarkSetting, false);
     if (m_settings) {
         g_signal_connect(m_settings, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(onGtkSetting),
                          this);
@@ -63,6 +67,7 @@ ScreenAppearance::ScreenAppearance(std::function<void()> changed) : m_changed(st
 }
 
 ScreenAppearance::~ScreenAppearance() {
+    if (m_scheduled) g_source_remove(m_scheduled);
     if (m_settings) g_signal_handlers_disconnect_by_data(m_settings, this);
     if (m_bus) {
         if (m_subscription) g_dbus_connection_signal_unsubscribe(m_bus, m_subscription);
@@ -139,7 +144,7 @@ graphics::Appearance ScreenAppearance::preferred() const {
     using graphics::Appearance;
     if (m_portalScheme == 1u) return Appearance::dark;
     if (m_portalScheme == 2u) return Appearance::light;
-    if (booleanSetting(m_settings, "gtk-application-prefer-dark-theme", false)) return Appearance::dark;
+    if (m_ownPreferDark) return Appearance::dark;
     std::string theme;
     if (const char* variable = std::getenv("GTK_THEME"); variable && *variable) {
         theme = variable;
@@ -152,13 +157,40 @@ graphics::Appearance ScreenAppearance::preferred() const {
     return themeNameAsksForDark(theme) ? Appearance::dark : Appearance::light;
 }
 
+void ScreenAppearance::schedule() {
+    if (m_scheduled) return;
+    // Below input and drawing: a person's click goes first, however often the settings change.
+    m_scheduled = g_timeout_add_full(
+        G_PRIORITY_LOW, frameMilliseconds,
+        [](gpointer data) -> gboolean {
+            auto* self = static_cast<ScreenAppearance*>(data);
+            self->m_scheduled = 0;
+            self->update();
+            return G_SOURCE_REMOVE;
+        },
+        this, nullptr);
+}
+
+void ScreenAppearance::followInGtk() {
+    if (!gtkSettingExists(m_settings, preferDarkSetting)) return;
+    std::optional<bool> wanted;
+    if (m_portalScheme == 1u || m_portalScheme == 2u)
+        wanted = m_portalScheme == 1u;
+    else if (m_setPreferDark)
+        wanted = m_ownPreferDark;
+    if (!wanted) return;
+    m_setPreferDark = (m_portalScheme == 1u || m_portalScheme == 2u) ? wanted : std::nullopt;
+    // Setting it reloads GTK's theme: only when it changes.
+    if (booleanSetting(m_settings, preferDarkSetting, false) == *wanted) return;
+    m_settingGtk = true;
+    g_object_set(m_settings, preferDarkSetting, *wanted, nullptr);
+    m_settingGtk = false;
+}
+
 void ScreenAppearance::update() {
-    const auto appearance = preferred();
     // What GTK draws itself (menus, the file chooser) takes the portal's choice too.
-    if ((m_portalScheme == 1u || m_portalScheme == 2u) &&
-        gtkSettingExists(m_settings, "gtk-application-prefer-dark-theme") &&
-        booleanSetting(m_settings, "gtk-application-prefer-dark-theme", false) != (m_portalScheme == 1u))
-        g_object_set(m_settings, "gtk-application-prefer-dark-theme", m_portalScheme == 1u, nullptr);
+    followInGtk();
+    const auto appearance = preferred();
     if (appearance == graphics::currentAppearance()) return;
     graphics::setCurrentAppearance(appearance);
     if (m_changed) m_changed();
@@ -174,13 +206,21 @@ void ScreenAppearance::onPortalSignal(GDBusConnection*, const gchar*, const gcha
     g_variant_get(parameters, "(&s&sv)", &space, &key, &value);
     if (std::strcmp(space, appearanceNamespace) == 0 && std::strcmp(key, colorSchemeKey) == 0) {
         self->m_portalScheme = schemeFrom(value);
-        self->update();
+        self->schedule();
     }
     g_variant_unref(value);
 }
 
-void ScreenAppearance::onGtkSetting(GObject*, GParamSpec*, gpointer data) {
-    static_cast<ScreenAppearance*>(data)->update();
+void ScreenAppearance::onGtkSetting(GObject*, GParamSpec* property, gpointer data) {
+    auto* self = static_cast<ScreenAppearance*>(data);
+    if (self->m_settingGtk) return;
+    // GTK's own settings changed the preference (its settings file, the desktop's XSettings), not this
+    // program: that is what "no preference" falls back to.
+    if (std::strcmp(g_param_spec_get_name(property), preferDarkSetting) == 0) {
+        self->m_ownPreferDark = booleanSetting(self->m_settings, preferDarkSetting, false);
+        self->m_setPreferDark.reset();
+    }
+    self->schedule();
 }
 
 } // namespace screen

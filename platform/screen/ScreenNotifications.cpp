@@ -1,5 +1,7 @@
 #include "ScreenNotifications.h"
 
+#include <appkit/ScreenModule.h>
+
 #include <foundation/Log.h>
 
 #include <gio/gio.h>
@@ -38,7 +40,10 @@ void ScreenNotifications::deliver(const std::string& title, const std::string& b
     g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
     GVariantBuilder hints;
     g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(iconName));
+    // The desktop ties the word to the program's entry, its icon and its settings, by the entry's name:
+    // the application id, without ".desktop".
+    if (const auto& entry = appkit::ScreenModule::applicationID(); !entry.empty())
+        g_variant_builder_add(&hints, "{sv}", "desktop-entry", g_variant_new_string(entry.c_str()));
     g_dbus_connection_call(
         m_bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
         "org.freedesktop.Notifications", "Notify",

@@ -4,21 +4,25 @@
 #include "ScreenCoordinates.h"
 #include "ScreenDropTarget.h"
 #include "ScreenInput.h"
+#include "ScreenPlacement.h"
 #include "ScreenServices.h"
 #include "ScreenSurface.h"
 
 #include <appkit/Application.h>
+#include <appkit/Panel.h>
 #include <appkit/Window.h>
 
 #include <gdk/gdkx.h>
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace screen {
 
 namespace {
+
+// The configure events after the window maps in which the window manager settles its place and size.
+constexpr unsigned settleChecks = 8;
 
 GtkPositionType positionFor(appkit::RectEdge edge) {
     switch (edge) {
@@ -68,6 +72,9 @@ ScreenWindow::ScreenWindow(ScreenServices& server, const Ref<appkit::Window>& wi
     update(appkit::WindowChange::title);
     update(appkit::WindowChange::style);
     g_signal_connect(m_toplevel, "map-event", G_CALLBACK(onMapped), this);
+    g_signal_connect(m_toplevel, "window-state-event", G_CALLBACK(onWindowState), this);
+    // A tiling window manager gives each window its tile, whatever size it had.
+    if (ScreenPlacement::windowManagerTiles()) window->setPlacement(appkit::WindowPlacement::tiled);
     if (auto* parent = sheetParent()) {
         gtk_window_set_transient_for(GTK_WINDOW(m_toplevel), parent->gtkWindow());
         // Modal to its parent alone, as a sheet is: the parent refuses input while the sheet is on it,
@@ -108,9 +115,17 @@ bool ScreenWindow::placeAsSheet() {
     // Centred on the parent, its frame's top at the top of the parent's content, under the title area.
     const double top = parentWindow->displaySize().height - parentWindow->frame().height();
     const double offset = (parentWindow->displaySize().width - window->displaySize().width) / 2;
+    // Inside the parent's work area, however near its edge the parent is.
+    const auto frame = ScreenPlacement::frameExtents(m_toplevel);
+    const auto size = window->displaySize();
+    auto corner = graphics::Point{origin->x + offset, origin->y + top};
+    if (const auto area = parent->screenArea().visibleFrame; !area.isEmpty())
+        corner = ScreenPlacement::inside({corner.x, corner.y, size.width + frame.left + frame.right,
+                                          size.height + frame.top + frame.bottom},
+                                         area);
     gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
-    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(origin->x + offset)),
-                    static_cast<int>(std::lround(origin->y + top)));
+    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(corner.x)),
+                    static_cast<int>(std::lround(corner.y)));
     return true;
 }
 
@@ -179,11 +194,13 @@ void ScreenWindow::show() {
         gtk_widget_grab_focus(m_area);
         return;
     }
+    fitWorkArea(Fitting::beforeShowing);
     // A sheet shows where its parent is: once the desktop has placed the parent.
     if (!placeAsSheet()) {
         m_showsOncePlaced = true;
         return;
     }
+    placeCentred();
     gtk_widget_show_all(m_toplevel);
     gtk_window_present(GTK_WINDOW(m_toplevel));
     // Known once realized: what is made for the window's pixels (a placeholder picture, say) can be made
@@ -219,14 +236,32 @@ void ScreenWindow::applyGeometry() {
         gtk_widget_set_size_request(m_area, width, height);
         return;
     }
-    const bool resizable = (window->styleMask() & appkit::windowStyle::resizable) != 0;
+    // A window whose content grows along no axis keeps its size, and along one axis only, its size in
+    // the other: dragged larger it would show only empty room.
+    const auto most = window->maximumFrameSize();
+    const auto frameSize = window->frame().size;
+    const bool grows = most.width > frameSize.width + 0.5 || most.height > frameSize.height + 0.5;
+    const bool resizable = (window->styleMask() & appkit::windowStyle::resizable) != 0 && grows;
     gtk_window_set_resizable(GTK_WINDOW(m_toplevel), resizable);
     if (resizable) {
-        // The desktop's window manager learns it as the window's minimum (WM_NORMAL_HINTS).
+        // The desktop's window manager learns it as the window's minimum (WM_NORMAL_HINTS), which is never
+        // more than the screen has room for.
         auto min = window->minimumFrameSize();
         const double extra = size.height - window->frame().height();
-        gtk_widget_set_size_request(m_area, std::max(1, static_cast<int>(std::lround(min.width))),
-                                    std::max(1, static_cast<int>(std::lround(min.height + extra))));
+        if (m_room) {
+            min.width = std::min(min.width, m_room->width);
+            min.height = std::min(min.height, m_room->height - extra);
+        }
+        const int leastWidth = std::max(1, static_cast<int>(std::lround(min.width)));
+        const int leastHeight = std::max(1, static_cast<int>(std::lround(min.height + extra)));
+        gtk_widget_set_size_request(m_area, leastWidth, leastHeight);
+        auto limit = [](double length, int least) {
+            return std::max(least, static_cast<int>(std::min<double>(G_MAXSHORT, std::lround(length))));
+        };
+        GdkGeometry hints{};
+        hints.max_width = limit(most.width, leastWidth);
+        hints.max_height = limit(most.height + extra, leastHeight);
+        gtk_window_set_geometry_hints(GTK_WINDOW(m_toplevel), nullptr, &hints, GDK_HINT_MAX_SIZE);
         gtk_window_set_default_size(GTK_WINDOW(m_toplevel), width, height);
         int currentWidth = 0;
         int currentHeight = 0;
@@ -236,6 +271,83 @@ void ScreenWindow::applyGeometry() {
     } else {
         gtk_widget_set_size_request(m_area, width, height);
     }
+}
+
+GtkWidget* ScreenWindow::parentToplevel() const {
+    if (auto* parent = sheetParent()) return parent->m_toplevel;
+    GtkWindow* transient = m_toplevel ? gtk_window_get_transient_for(GTK_WINDOW(m_toplevel)) : nullptr;
+    if (transient) return GTK_WIDGET(transient);
+    auto main = appkit::Application::shared()->mainWindow();
+    auto* shown = main && main != m_window.lock() ? m_server.screenWindow(*main) : nullptr;
+    return shown ? shown->m_toplevel : nullptr;
+}
+
+appkit::ScreenArea ScreenWindow::screenArea() const {
+    return ScreenPlacement::monitorFor(m_toplevel, parentToplevel());
+}
+
+void ScreenWindow::placeCentred() {
+    auto window = m_window.lock();
+    if (m_centred || !window || window->isSheet() || !foundation::dynamicCast<appkit::Panel>(window)) return;
+    m_centred = true;
+    const auto screen = screenArea();
+    if (screen.visibleFrame.isEmpty()) return;
+    graphics::Rect over = screen.visibleFrame;
+    if (GtkWidget* parent = parentToplevel(); parent && gtk_widget_get_mapped(parent)) {
+        GdkRectangle framed;
+        gdk_window_get_frame_extents(gtk_widget_get_window(parent), &framed);
+        over = {static_cast<double>(framed.x), static_cast<double>(framed.y),
+                static_cast<double>(framed.width), static_cast<double>(framed.height)};
+    }
+    const auto frame = ScreenPlacement::frameExtents(m_toplevel);
+    const auto size = window->displaySize();
+    const auto corner = ScreenPlacement::centred(
+        {size.width + frame.left + frame.right, size.height + frame.top + frame.bottom}, over,
+        screen.visibleFrame);
+    gtk_window_set_position(GTK_WINDOW(m_toplevel), GTK_WIN_POS_NONE);
+    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(corner.x)),
+                    static_cast<int>(std::lround(corner.y)));
+}
+
+void ScreenWindow::fitWorkArea(Fitting fitting) {
+    auto window = m_window.lock();
+    if (!window || !m_toplevel) return;
+    const auto area = screenArea().visibleFrame;
+    if (area.isEmpty()) return;
+    const auto room = ScreenPlacement::room(area, ScreenPlacement::frameExtents(m_toplevel));
+    m_room = room;
+    // What the window draws above its content (its title area) stays; the content gives up the rest.
+    const auto display = window->displaySize();
+    const double extra = display.height - window->frame().height();
+    if (display.width > room.width || display.height > room.height) {
+        auto frame = window->frame();
+        frame.size = {std::min(display.width, room.width),
+                      std::max(1.0, std::min(display.height, room.height) - extra)};
+        window->setFrame(frame);
+    }
+    applyGeometry();
+    if (fitting == Fitting::beforeShowing || window->isSheet() || ScreenPlacement::windowManagerTiles())
+        return;
+    GdkWindow* gdk = gtk_widget_get_window(m_toplevel);
+    if (!gdk) return;
+    // Where the window manager put the frame, with the size the window has asked for: the size it shows
+    // at may still be an earlier one.
+    GdkRectangle framed;
+    gdk_window_get_frame_extents(gdk, &framed);
+    const auto frame = ScreenPlacement::frameExtents(m_toplevel);
+    const auto size = window->displaySize();
+    const graphics::Rect placed{static_cast<double>(framed.x), static_cast<double>(framed.y),
+                                size.width + frame.left + frame.right,
+                                size.height + frame.top + frame.bottom};
+    const auto corner = ScreenPlacement::inside(placed, area);
+    // Once the window shows at its size inside the area, the window manager has settled it.
+    if (std::abs(framed.width - placed.width()) < 1 && std::abs(framed.height - placed.height()) < 1 &&
+        corner == placed.origin)
+        m_settleChecks = 0;
+    if (corner == placed.origin) return;
+    // The frame's top-left corner is where a move puts a window of the north-west gravity.
+    gtk_window_move(GTK_WINDOW(m_toplevel), static_cast<int>(std::lround(corner.x)),
+                    static_cast<int>(std::lround(corner.y)));
 }
 
 void ScreenWindow::update(appkit::WindowChange change) {
@@ -301,16 +413,6 @@ std::optional<graphics::Point> ScreenWindow::screenOrigin() const {
 
 // Drawing
 
-namespace {
-
-bool windowManagerMaps() {
-    GdkScreen* screen = gdk_screen_get_default();
-    if (!screen || !GDK_IS_X11_SCREEN(screen)) return false;
-    return std::string_view(gdk_x11_screen_get_window_manager_name(screen)) != "unknown";
-}
-
-} // namespace
-
 void ScreenWindow::invalidate(const graphics::Rect& rect) {
     m_surface->invalidate(rect);
 }
@@ -334,7 +436,7 @@ void ScreenWindow::displayNow() {
     // at once, and the exposure of a window mapped before they came is not painted again. A window manager
     // maps the window in its own time, after them: they would be lost, and its exposure paints it all, in
     // GTK's first frame.
-    if (!m_placed && windowManagerMaps()) return;
+    if (!m_placed && ScreenPlacement::windowManagerRuns()) return;
     GtkAllocation allocation;
     gtk_widget_get_allocation(m_area, &allocation);
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -364,6 +466,12 @@ gboolean ScreenWindow::onConfigure(GtkWidget*, GdkEvent*, gpointer data) {
     // Moved or mapped: where it is on the screen changed, which the view dump says; its sheet moves with it.
     self->m_server.noteActivity();
     if (self->m_placed) self->sheetsFollow();
+    // The window manager may place it again as the size it asked for comes; a person's moves later are
+    // theirs.
+    if (self->m_settleChecks > 0) {
+        --self->m_settleChecks;
+        self->fitWorkArea(Fitting::shown);
+    }
     return FALSE;
 }
 
@@ -371,6 +479,12 @@ gboolean ScreenWindow::onMapped(GtkWidget*, GdkEvent*, gpointer data) {
     auto* self = static_cast<ScreenWindow*>(data);
     // Mapped by the desktop, which placed it first: a sheet waiting for it can hang from it now.
     self->m_placed = true;
+    // The window manager's frame is known now; where it put the window too.
+    if (!self->m_fittedShown) {
+        self->m_fittedShown = true;
+        self->m_settleChecks = settleChecks;
+        self->fitWorkArea(Fitting::shown);
+    }
     self->m_server.noteActivity();
     self->sheetsFollow();
     return FALSE;
@@ -382,6 +496,25 @@ gboolean ScreenWindow::onDelete(GtkWidget*, GdkEvent*, gpointer data) {
     if (auto window = self->m_window.lock()) window->performClose();
     self->m_server.noteActivity();
     return TRUE;
+}
+
+gboolean ScreenWindow::onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer data) {
+    auto* self = static_cast<ScreenWindow*>(data);
+    auto window = self->m_window.lock();
+    if (!window) return FALSE;
+    const auto state = event->new_window_state;
+    constexpr auto tiled =
+        GdkWindowState(GDK_WINDOW_STATE_TILED | GDK_WINDOW_STATE_TOP_TILED | GDK_WINDOW_STATE_RIGHT_TILED |
+                       GDK_WINDOW_STATE_BOTTOM_TILED | GDK_WINDOW_STATE_LEFT_TILED);
+    auto placement = appkit::WindowPlacement::normal;
+    if (state & GDK_WINDOW_STATE_FULLSCREEN)
+        placement = appkit::WindowPlacement::fullScreen;
+    else if (state & GDK_WINDOW_STATE_MAXIMIZED)
+        placement = appkit::WindowPlacement::zoomed;
+    else if ((state & tiled) || ScreenPlacement::windowManagerTiles())
+        placement = appkit::WindowPlacement::tiled;
+    window->setPlacement(placement);
+    return FALSE;
 }
 
 void ScreenWindow::onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer data) {

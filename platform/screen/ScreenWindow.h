@@ -52,6 +52,8 @@ public:
     void displayNow();
 
     std::optional<graphics::Point> screenOrigin() const override;
+    // The monitor the window is on, or opens on.
+    appkit::ScreenArea screenArea() const;
     // A rectangle of the base coordinates in the drawing area's coordinates.
     graphics::Rect toWidget(const graphics::Rect& baseRect) const;
     bool isMapped() const override;
@@ -60,12 +62,21 @@ public:
 private:
     void build(GtkWidget* container);
     void applyGeometry();
+    // The window's size and least size fit the work area of its monitor with the window manager's frame;
+    // once shown, a window the window manager placed partly outside its work area moves in.
+    enum class Fitting { beforeShowing, shown };
+    void fitWorkArea(Fitting fitting);
+    GtkWidget* parentToplevel() const;
+    // A panel opens centred on the window it serves, or without one on the pointer's monitor, inside the
+    // work area; the first time it shows, later where it was left.
+    void placeCentred();
     double displayHeight() const;
 
     static gboolean onDraw(GtkWidget*, cairo_t* cr, gpointer self);
     static gboolean onDelete(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onConfigure(GtkWidget*, GdkEvent*, gpointer self);
     static gboolean onMapped(GtkWidget*, GdkEvent*, gpointer self);
+    static gboolean onWindowState(GtkWidget*, GdkEventWindowState* event, gpointer self);
     static void onSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self);
     static void onPopoverClosed(GtkPopover*, gpointer self);
 
@@ -91,6 +102,11 @@ private:
     bool m_placed{false};
     // A sheet waiting for its parent to be placed before it shows.
     bool m_showsOncePlaced{false};
+    // The most the window's own pixels may take on its monitor: its work area without the frame.
+    std::optional<graphics::Size> m_room;
+    bool m_fittedShown{false};
+    bool m_centred{false};
+    unsigned m_settleChecks{0};
 };
 
 } // namespace screen

@@ -12,6 +12,7 @@
 
 #include <ledgerine/engine/InMemoryEngine.h>
 #include <ledgerine/engine/SharedEngine.h>
+#include <ledgerine/model/EditionReport.h>
 #include <ledgerine/tasks/EditionTask.h>
 #include <ledgerine/tasks/ExportTagValuesTask.h>
 #include <ledgerine/tasks/ImportTagEditorsTask.h>
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -353,4 +355,92 @@ TEST(LiveSessionNotice, saysWhatWasWrittenAndWhere) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(host::LiveSession::writtenFilesNotice(c.files), std::make_pair(c.title, c.text));
     }
+}
+
+TEST_F(LiveSessionTest, aTasksErrorsHangFromTheWindowItWasStartedFromBehindItsSheetOrFromOneOfTheirOwn) {
+    // A person edits from a sheet of the photo's window: the edit's error waits behind the sheet, which
+    // it neither ends nor replaces, and then hangs from that window. An edit whose window has closed
+    // by the time it fails tells in a window of its own, titled by the task.
+    host::LiveSession session;
+    auto window =
+        foundation::make<appkit::Window>(graphics::Rect{0, 0, 600, 400}, appkit::windowStyle::standard);
+    window->makeKeyAndOrderFront();
+    auto sheet =
+        foundation::make<appkit::Window>(graphics::Rect{0, 0, 300, 200}, appkit::windowStyle::titled);
+    std::vector<appkit::ModalResponse> sheetEnded;
+    window->beginSheet(sheet, [&](appkit::ModalResponse response) { sheetEnded.push_back(response); });
+    std::vector<foundation::Ref<appkit::Window>> answeredOn;
+    foundation::Ref<appkit::Alert> alert;
+    auto answerer = [&](const appkit::ModalRequest& request) {
+        alert = foundation::dynamicCast<appkit::Alert>(request.source);
+        ASSERT_TRUE(alert);
+        answeredOn.push_back(request.window->sheetParent());
+        alert->respond(appkit::alertFirstButtonReturn);
+    };
+    driver().answerNext(answerer);
+    const auto windowsBefore = appkit::Application::shared()->windows().size();
+    queueNoticed([] { throw std::runtime_error("c.gif: EXIF:Artist not written"); });
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_FALSE(session.isOver());
+    pump();
+    EXPECT_EQ(window->attachedSheet(), sheet) << "the alert ended or replaced the sheet";
+    EXPECT_TRUE(sheetEnded.empty());
+    EXPECT_TRUE(answeredOn.empty()) << "the alert was answered before it showed";
+    EXPECT_EQ(appkit::Application::shared()->windows().size(), windowsBefore) << "a window of its own opened";
+
+    window->endSheet(sheet, appkit::modalResponseOK);
+    ASSERT_TRUE(driver().pumpUntil([&] { return !answeredOn.empty(); })) << "the alert never showed";
+    EXPECT_EQ(answeredOn, std::vector<foundation::Ref<appkit::Window>>{window});
+    EXPECT_EQ(sheetEnded, std::vector<appkit::ModalResponse>{appkit::modalResponseOK});
+    EXPECT_EQ(alert->informativeText(), "c.gif: EXIF:Artist not written");
+
+    // Started from the window, which closes while the edit runs.
+    queueNoticed([this] {
+        gate.enterAndWait();
+        throw std::runtime_error("d.gif: EXIF:Artist not written");
+    });
+    ASSERT_TRUE(gate.waitUntilEntered());
+    window->performClose();
+    pump();
+    foundation::Ref<appkit::Window> ownWindow;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        ownWindow = request.window->sheetParent();
+        answerer(request);
+    });
+    gate.open();
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_FALSE(session.isOver());
+    ASSERT_TRUE(driver().pumpUntil([&] { return answeredOn.size() == 2; })) << "no alert told of the error";
+    ASSERT_TRUE(ownWindow);
+    EXPECT_NE(ownWindow, window);
+    EXPECT_EQ(ownWindow->title(), "Editing tags");
+    EXPECT_EQ(alert->informativeText(), "d.gif: EXIF:Artist not written");
+    pump();
+    EXPECT_TRUE(session.isOver());
+}
+
+TEST_F(LiveSessionTest, aTaskWithManyErrorsSaysHowManyAndListsEveryOne) {
+    host::LiveSession session;
+    foundation::Ref<appkit::Alert> alert;
+    driver().answerNext([&](const appkit::ModalRequest& request) {
+        alert = foundation::dynamicCast<appkit::Alert>(request.source);
+        if (alert) alert->respond(appkit::alertFirstButtonReturn);
+    });
+    constexpr int failures = 500;
+    queueNoticed([] {
+        for (int file = 0; file < failures; ++file)
+            ledgerine::EditionReport::error(
+                ledgerine::EditionError(ledgerine::EditionError::Code::valuesNotHeld,
+                                        "/photos/" + std::to_string(file) + ".gif", "EXIF:Artist"));
+    });
+    ASSERT_TRUE(driver().pumpUntil([] { return !tasksAreLeft(); }));
+    EXPECT_FALSE(session.isOver());
+    ASSERT_TRUE(driver().pumpUntil([&] { return alert != nullptr; })) << "no alert told of the errors";
+    EXPECT_EQ(alert->messageText(), "\"Editing tags\" ended with 500 errors.");
+    const auto& listed = alert->informativeText();
+    EXPECT_EQ(std::count(listed.begin(), listed.end(), '\n'), failures - 1);
+    EXPECT_NE(listed.find("/photos/0.gif"), std::string::npos);
+    EXPECT_NE(listed.find("/photos/499.gif"), std::string::npos);
+    pump();
+    EXPECT_TRUE(session.isOver());
 }

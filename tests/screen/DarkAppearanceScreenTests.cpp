@@ -1,6 +1,7 @@
 // The desktop's light or dark preference on a real X server: a dark GTK theme makes the extension's
 // window dark with labels a person can read, and the settings portal's colour scheme, changed while the
-// program runs, redraws the window dark.
+// program runs, redraws the window dark and, back to no preference, as GTK's own settings have it; a
+// desktop that changes it many times a second leaves the window usable and the program idle after.
 #include "screen/harness/Desktop.h"
 #include "screen/harness/Files.h"
 #include "screen/harness/Journey.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -134,4 +136,71 @@ TEST(DarkAppearanceOnScreen, theSettingsPortalsColourSchemeChangedWhileRunningRe
     latest = program.waitForDump([](const ScreenDump&) { return true; });
     ASSERT_TRUE(latest);
     EXPECT_TRUE(waitForBackground(program, display, *latest, false, 0.7)) << "the window stayed dark";
+}
+
+TEST(DarkAppearanceOnScreen, noPreferenceGivesGtksOwnLightBackAndAStormOfChangesKeepsTheWindowUsable) {
+    // The person's desktop turns its dark style on, then back to its default, then on again: with GTK's
+    // own light theme the window is dark, light again, and dark. Then a desktop that toggles the setting
+    // a hundred times a second: a click still selects a row at once, and once the toggling stops the
+    // program soon does nothing.
+    const std::string folder = appearanceFolder("back-to-default");
+    const std::string photo = screentest::samplePhoto(folder);
+    screentest::Desktop desktop({screentest::WindowManagement::none, screentest::SessionBusUse::ofItsOwn});
+    screentest::SettingsPortal portal(desktop, 1);
+    screentest::XDisplay display(desktop.display());
+    screentest::ScreenProgram program(desktop, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}}});
+    auto dump = program.waitForDump(screentest::showsTheExtensionTable, screentest::startLimitSeconds);
+    ASSERT_TRUE(dump) << program.log();
+    const auto frame = ScreenDump::frame(dump->windowAt("window"));
+    EXPECT_TRUE(waitForBackground(program, display, *dump, true, 0.1)) << "the portal's dark was not taken";
+    struct Step {
+        unsigned scheme;
+        bool dark;
+        const char* picture;
+    };
+    for (const Step& step : {Step{0, false, "default.png"}, Step{1, true, "dark-again.png"}}) {
+        SCOPED_TRACE(step.picture);
+        ASSERT_TRUE(portal.setColorScheme(step.scheme));
+        auto latest = program.waitForDump([](const ScreenDump&) { return true; });
+        ASSERT_TRUE(latest);
+        EXPECT_TRUE(waitForBackground(program, display, *latest, step.dark, step.dark ? 0.1 : 0.7))
+            << "the window did not follow the colour scheme " << step.scheme;
+        screentest::writeScreenPicture(display, frame, folder + "/" + step.picture);
+    }
+
+    // Three seconds of changes between dark and light, a click on a row in the middle of them.
+    ASSERT_TRUE(portal.startFlipping(2, 1, 300, 100));
+    auto during = program.waitForDump([](const ScreenDump&) { return true; });
+    ASSERT_TRUE(during);
+    const auto* table = screentest::valueTable(*during);
+    ASSERT_TRUE(table);
+    const auto rows = table->value("rows", nlohmann::json::array());
+    ASSERT_GT(rows.size(), 3u);
+    const auto& row = rows[2];
+    const auto clicked = std::chrono::steady_clock::now();
+    display.click(ScreenDump::frame(row).center());
+    auto selected = program.waitForNewerDump(*during, [&](const ScreenDump& later) {
+        return screentest::selectedRows(later).count(row["row"].get<long>()) > 0;
+    });
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - clicked).count();
+    ASSERT_TRUE(selected) << "the click was not taken while the settings changed\n" << program.log();
+    RecordProperty("clickMilliseconds", static_cast<int>(took * 1000));
+    // A frame or two, and what a loaded test machine adds; a backlog of changes takes minutes.
+    EXPECT_LT(took, 2.0) << "the click took " << took << " s to show";
+    const auto last = portal.waitUntilFlipped();
+    ASSERT_TRUE(last);
+
+    // The window shows the last change once it has reached the program (a loaded bus hands the changes
+    // on late); within a second the program draws no more and keeps still.
+    auto settled = program.waitForDump([](const ScreenDump&) { return true; });
+    ASSERT_TRUE(settled);
+    EXPECT_TRUE(waitForBackground(program, display, *settled, *last == 1, *last == 1 ? 0.1 : 0.7))
+        << "the window does not show the last colour scheme " << *last;
+    bool still = false;
+    for (int round = 0; round < 3 && !still; ++round)
+        still = !program.dumpWrittenWithin(1);
+    EXPECT_TRUE(still) << "the program kept drawing after the changes stopped";
+    const double before = program.cpuSeconds();
+    EXPECT_FALSE(program.dumpWrittenWithin(1));
+    EXPECT_LT(program.cpuSeconds() - before, 0.1) << "the program stayed busy after the changes stopped";
 }

@@ -87,6 +87,9 @@ TEST(ExportNotificationOnScreen, anExportTellsTheNotificationServiceWhatWasWritt
             ASSERT_TRUE(service->waitForNotices(1)) << "no notification came\n" << program.log();
             const auto notice = service->notices().front();
             EXPECT_EQ(notice.application, "Velloran for Photos");
+            // The name of the entry the install writes, by which the desktop finds the program's icon and
+            // settings.
+            EXPECT_EQ(notice.desktopEntry, VL_APPLICATION_ID);
             EXPECT_EQ(notice.summary, "Exported " + sidecar->filename().string());
             EXPECT_EQ(notice.body, "Written in ~/exports.");
         }

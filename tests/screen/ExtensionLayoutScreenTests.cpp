@@ -2,7 +2,10 @@
 // size its window manager is told of to a large one: the preview and the map share the left column, the
 // table takes the rest and its only column and cells its width, every control stays inside and every
 // title whole; the first row in sight stays there. It opens at the size it had when it last closed,
-// titled with the photo's name, and fits a laptop's screen, at twice the scale too.
+// titled with the photo's name, and fits a laptop's screen, at twice the scale too and from a size kept
+// on a larger screen. Tiled below its least size, it gives its table the width first: every row shows its
+// value, and the controls without room go into a pull-down. Each is checked in the dump and on the screen's
+// pixels where the dump says it is.
 #include "screen/harness/Desktop.h"
 #include "screen/harness/Files.h"
 #include "screen/harness/Journey.h"
@@ -13,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,6 +72,62 @@ void checkArrangement(const ScreenDump& dump, const std::string& size) {
     EXPECT_GT(cells, 0) << "no value row shows";
 }
 
+// A rectangle of the dump's points in the screen's pixels.
+graphics::Rect inPixels(const graphics::Rect& rect, double scale) {
+    return {rect.minX() * scale, rect.minY() * scale, rect.width() * scale, rect.height() * scale};
+}
+
+// Room enough for a value such as a date and time: what a row shows once its label has its share.
+constexpr double leastValueWidth = 120;
+
+// Every row in sight shows its value inside the window at a width a value reads in, and the screen shows
+// it drawn there.
+void checkEveryRowShowsItsValue(screentest::XDisplay& display, const ScreenDump& dump, double scale,
+                                const std::string& label) {
+    SCOPED_TRACE(label);
+    const auto window = ScreenDump::frame(dump.windowAt("window"));
+    const auto table = frameOf(dump, "scrollTableView");
+    int rows = 0;
+    for (const auto* value : dump.findAll(ScreenDump::ofClass("ContentValueView").in("window"))) {
+        const auto frame = ScreenDump::frame(*value);
+        // A row the table has scrolled partly out of sight shows the rest of it when scrolled.
+        if (frame.minY() < table.minY() || frame.maxY() > table.maxY()) continue;
+        ++rows;
+        EXPECT_GE(frame.width(), leastValueWidth) << "a value is squeezed at y " << frame.minY();
+        EXPECT_TRUE(frame.minX() >= window.minX() && frame.maxX() <= window.maxX())
+            << "a value leaves the window at y " << frame.minY();
+        EXPECT_TRUE(screentest::showsInk(display, inPixels(frame.insetBy(2, 2), scale)))
+            << "the screen shows no value where the dump has one at y " << frame.minY();
+    }
+    EXPECT_GE(rows, 5) << "too few rows show";
+}
+
+// The controls of the row below the extension's bar, in their order.
+const std::vector<std::string> rowControls{"jump",           "select",       "filter",  "manage",
+                                           "copyCoordinate", "copyLocation", "actions", "help"};
+
+// Each control of the row shows whole inside the window, drawn, or is an item of the overflow pull-down,
+// which then shows; returns how many went into it.
+std::size_t checkRowWholeOrInItsOverflow(screentest::XDisplay& display, const ScreenDump& dump, double scale,
+                                         const std::string& label) {
+    SCOPED_TRACE(label);
+    const auto window = ScreenDump::frame(dump.windowAt("window"));
+    std::size_t hidden = 0;
+    for (const auto& name : rowControls) {
+        const auto* control = dump.find(ScreenDump::identifier(name).in("window"));
+        if (!control) {
+            ++hidden;
+            continue;
+        }
+        const auto frame = ScreenDump::frame(*control);
+        EXPECT_TRUE(frame.minX() >= window.minX() && frame.maxX() <= window.maxX()) << name << " is cut";
+        EXPECT_TRUE(screentest::showsInk(display, inPixels(frame, scale))) << name << " is not drawn";
+    }
+    const auto* overflow = dump.find(ScreenDump::identifier("overflow").in("window"));
+    EXPECT_EQ(overflow != nullptr, hidden > 0) << "the overflow pull-down shows only for controls it holds";
+    return hidden;
+}
+
 class ExtensionLayoutOnEveryDesktop : public ::testing::TestWithParam<screentest::WindowManagement> {};
 
 } // namespace
@@ -99,7 +161,7 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
         EXPECT_LE(facts->framedSize.width, 1366);
         EXPECT_LE(facts->framedSize.height, 768);
         ASSERT_TRUE(facts->minSize);
-        EXPECT_EQ(*facts->minSize, (graphics::Size{880, 584})) << "the extension's least size and the bar";
+        EXPECT_EQ(*facts->minSize, (graphics::Size{880, 544})) << "the extension's least size and the bar";
         EXPECT_EQ(faultsOf(dump->windowAt("window")), "") << "at its own size";
         checkArrangement(*dump, "its own size");
         screentest::writeScreenPicture(display, frame, folder + "/own.png");
@@ -165,42 +227,160 @@ TEST_P(ExtensionLayoutOnEveryDesktop, followsItsWindowFromItsLeastSizeToALargeOn
 INSTANTIATE_TEST_SUITE_P(Screens, ExtensionLayoutOnEveryDesktop, screentest::everyWindowManagement(),
                          screentest::windowManagementName);
 
-TEST(ExtensionLayoutOnScreen, atTwiceTheScaleItFitsALaptopsScreenAndLaysOutWhole) {
-    // At GDK_SCALE=2 on the pixels of a 1366 x 768 laptop screen at twice its density, under a window
-    // manager: the framed window fits, the least size is twice the points, and the layout holds.
+TEST(ExtensionLayoutOnScreen, atTwiceTheScaleALaptopsScreenShowsItWholeFromARememberedSizeLargerThanIt) {
+    // At GDK_SCALE=2 on a 1920 x 1200 screen (960 x 600 points) under metacity, with a size remembered
+    // from a larger screen, taller than this one: the window opens inside the screen with its frame,
+    // Done in sight; its least size fits with the title bar and lays out whole, every row showing its
+    // value; Done ends it, and the size kept is the one it was given here.
     const std::string folder = extensionFolder("scale-2");
     const std::string photo = screentest::samplePhoto(folder);
-    screentest::Desktop desktop(
-        {screentest::WindowManagement::openbox, screentest::SessionBusUse::none, 2732, 1536});
+    const std::string settings = folder + "/settings";
+    std::filesystem::remove_all(settings);
+    std::filesystem::create_directories(settings + "/velloran");
+    std::ofstream(settings + "/velloran/host.json") << R"({"EditingFrameSize": [880, 1157]})";
+    const graphics::Rect screen{0, 0, 1920, 1200};
+    screentest::Desktop desktop({screentest::WindowManagement::metacity, screentest::SessionBusUse::none,
+                                 int(screen.width()), int(screen.height())});
     screentest::XDisplay display(desktop.display());
-    ScreenProgram program(desktop, folder + "/run", {{photo}, {{"VL_HIDE_CARET", "1"}, {"GDK_SCALE", "2"}}});
-    auto dump = program.waitForDump(showsTheExtensionTable, screentest::startLimitSeconds);
-    ASSERT_TRUE(dump) << program.log();
-    screentest::waitUntilStill(program);
-    auto frame = ScreenDump::frame(dump->windowAt("window"));
+    ScreenProgram program(
+        desktop, folder + "/run",
+        {{photo}, {{"VL_HIDE_CARET", "1"}, {"GDK_SCALE", "2"}, {"XDG_CONFIG_HOME", settings}}});
     // The dump's points are two pixels each on this screen.
-    const graphics::Point centre{frame.midX() * 2, frame.midY() * 2};
-    const auto facts = display.windowFactsAt(centre);
-    ASSERT_TRUE(facts);
-    EXPECT_LE(facts->framedSize.width, 2732);
-    EXPECT_LE(facts->framedSize.height, 1536);
-    ASSERT_TRUE(facts->minSize);
-    EXPECT_EQ(*facts->minSize, (graphics::Size{1760, 1168}));
+    auto facts = [&](const ScreenDump& dump) {
+        return display.windowFactsAt(inPixels(ScreenDump::frame(dump.windowAt("window")), 2).center());
+    };
+    auto inside = [&](const ScreenDump& dump) {
+        if (!showsTheExtensionTable(dump) || !screentest::placesWindowsAsDumped(display, dump, 2))
+            return false;
+        const auto shown = facts(dump);
+        return shown && screen.contains(shown->framed);
+    };
+    auto dump = program.waitForDump(inside, screentest::startLimitSeconds);
+    ASSERT_TRUE(dump) << "the window does not show whole inside the screen\n" << program.log();
+    screentest::waitUntilStill(program);
+    dump = program.waitForDump(inside);
+    ASSERT_TRUE(dump);
+    auto frame = ScreenDump::frame(dump->windowAt("window"));
+    const auto opened = facts(*dump);
+    ASSERT_TRUE(opened && opened->minSize);
+    EXPECT_EQ(*opened->minSize, (graphics::Size{1760, 1088})) << "the least size and the bar, in pixels";
+    EXPECT_LE(opened->minSize->height + opened->framed.height() - frame.height() * 2, screen.height())
+        << "the least size does not fit the screen with the title bar";
     EXPECT_EQ(faultsOf(dump->windowAt("window")), "") << "at its own size";
-    screentest::writeScreenPicture(
-        display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2, frame.height() * 2},
-        folder + "/own.png");
-    ASSERT_TRUE(display.resizeWindowAt(centre, int(facts->minSize->width), int(facts->minSize->height)));
-    auto resized = program.waitForNewerDump(*dump, [](const ScreenDump& later) {
+    checkEveryRowShowsItsValue(display, *dump, 2, "its own size");
+    checkRowWholeOrInItsOverflow(display, *dump, 2, "its own size");
+    screentest::writeScreenPicture(display, opened->framed, folder + "/own.png");
+
+    ASSERT_TRUE(display.resizeWindowAt(inPixels(frame, 2).center(), int(opened->minSize->width),
+                                       int(opened->minSize->height)));
+    auto resized = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
         const auto* window = later.window("window");
-        return window && ScreenDump::frame(*window).size == graphics::Size{880, 584};
+        return window && ScreenDump::frame(*window).size == graphics::Size{880, 544} && inside(later);
     });
-    ASSERT_TRUE(resized) << "the window did not take its least size\n" << program.log();
+    ASSERT_TRUE(resized) << "the window did not take its least size inside the screen\n" << program.log();
+    screentest::waitUntilStill(program);
+    resized = program.waitForDump(inside);
+    ASSERT_TRUE(resized);
     EXPECT_EQ(faultsOf(resized->windowAt("window")), "") << "at its least size";
     checkArrangement(*resized, "its least size");
+    checkEveryRowShowsItsValue(display, *resized, 2, "its least size");
+    checkRowWholeOrInItsOverflow(display, *resized, 2, "its least size");
     frame = ScreenDump::frame(resized->windowAt("window"));
-    screentest::waitUntilStill(program);
-    screentest::writeScreenPicture(
-        display, {frame.minX() * 2, frame.minY() * 2, frame.width() * 2, frame.height() * 2},
-        folder + "/least.png");
+    screentest::writeScreenPicture(display, inPixels(frame, 2), folder + "/least.png");
+
+    // Done, in sight, ends it.
+    const auto done = inPixels(ScreenDump::frame(resized->at(ScreenDump::identifier("done"))), 2);
+    EXPECT_TRUE(screen.contains(done)) << "Done is off the screen";
+    const auto engines = program.children();
+    display.click(done.center());
+    EXPECT_TRUE(screentest::endsWell(program, "after Done", screentest::Ending::statusZero, engines));
+    std::ifstream kept(settings + "/velloran/host.json");
+    const auto remembered = json::parse(kept, nullptr, false);
+    EXPECT_EQ(remembered.value("EditingFrameSize", json()), json::array({880.0, 544.0}));
+}
+
+TEST(ExtensionLayoutOnScreen,
+     tiledThreeSideBySideEachShowsEveryValueAndItsControlsAndKeepsTheSizeAPersonGave) {
+    // Under a tiling window manager, three photos side by side on a 1920 x 1080 screen: each window gets
+    // a third of it, below its least size. The table has the width first: every row shows its value; the
+    // controls that have no room are items of the overflow pull-down, through which they work; Done ends
+    // each. The size kept for the next window is the one the person gave, not the tile's.
+    const std::string folder = extensionFolder("tiled");
+    const auto photos = screentest::samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
+    const std::string settings = folder + "/settings";
+    std::filesystem::remove_all(settings);
+    std::filesystem::create_directories(settings + "/velloran");
+    std::ofstream(settings + "/velloran/host.json") << R"({"EditingFrameSize": [1000, 700]})";
+    screentest::Desktop desktop(
+        {screentest::WindowManagement::i3, screentest::SessionBusUse::none, 1920, 1080});
+    screentest::XDisplay display(desktop.display());
+    std::vector<std::unique_ptr<ScreenProgram>> programs;
+    for (std::size_t index = 0; index < photos.size(); ++index)
+        programs.push_back(std::make_unique<ScreenProgram>(
+            desktop, folder + "/run-" + std::to_string(index),
+            ScreenProgram::Options{{photos[index]},
+                                   {{"VL_HIDE_CARET", "1"}, {"XDG_CONFIG_HOME", settings}}}));
+    auto tiled = [&](const ScreenDump& dump) {
+        const auto* window = dump.window("window");
+        return window && ScreenDump::frame(*window).width() < 700 && showsTheExtensionTable(dump) &&
+               screentest::placesWindowsAsDumped(display, dump);
+    };
+    std::vector<ScreenDump> dumps;
+    for (auto& program : programs) {
+        auto dump = program->waitForDump(tiled, screentest::startLimitSeconds);
+        ASSERT_TRUE(dump) << "the window did not take its tile\n" << program->log();
+        dumps.push_back(std::move(*dump));
+    }
+    for (std::size_t index = 0; index < programs.size(); ++index) {
+        screentest::waitUntilStill(*programs[index]);
+        auto dump = programs[index]->waitForDump(tiled);
+        ASSERT_TRUE(dump);
+        dumps[index] = std::move(*dump);
+        const auto& window = dumps[index].windowAt("window");
+        const std::string label =
+            photos[index] + " at " + std::to_string(int(ScreenDump::frame(window).width()));
+        EXPECT_LT(ScreenDump::frame(window).width(), 880) << "the tile is not below the least size";
+        EXPECT_EQ(faultsOf(window), "") << label;
+        checkEveryRowShowsItsValue(display, dumps[index], 1, label);
+        EXPECT_GT(checkRowWholeOrInItsOverflow(display, dumps[index], 1, label), 0u) << label;
+        screentest::writeScreenPicture(display, ScreenDump::frame(window),
+                                       folder + "/tile-" + std::to_string(index) + ".png");
+    }
+
+    // The help, out of sight, is an item of the overflow pull-down, and works from there.
+    auto& program = *programs[0];
+    display.click(ScreenDump::clickPoint(dumps[0].at(ScreenDump::identifier("overflow"))));
+    auto open = program.waitForNewerDump(dumps[0], [](const ScreenDump& later) {
+        const auto* item = later.menuItem("Help");
+        return item && item->value("enabled", false) && ScreenDump::frame(*item).width() > 0;
+    });
+    ASSERT_TRUE(open) << "the overflow pull-down holds no Help\n" << program.log();
+    display.click(ScreenDump::clickPoint(open->menuItemAt("Help")));
+    auto helped = program.waitForNewerDump(*open, [&](const ScreenDump& later) {
+        return later.window("sheet") && screentest::placesWindowsAsDumped(display, later);
+    });
+    ASSERT_TRUE(helped) << "the help did not open from the overflow\n" << program.log();
+    ASSERT_TRUE(screentest::clickAndWait(program, display, *helped,
+                                         ScreenDump::ofClass("Button").in("sheet").titled("OK"),
+                                         [](const ScreenDump& later) { return !later.window("sheet"); }))
+        << "the help did not close\n"
+        << program.log();
+
+    for (std::size_t index = 0; index < programs.size(); ++index) {
+        // The others take the room of a window that ended.
+        auto latest = programs[index]->waitForDump([&](const ScreenDump& dump) {
+            return dump.find(ScreenDump::identifier("done")) &&
+                   screentest::placesWindowsAsDumped(display, dump);
+        });
+        ASSERT_TRUE(latest);
+        const auto engines = programs[index]->children();
+        display.click(ScreenDump::clickPoint(latest->at(ScreenDump::identifier("done"))));
+        EXPECT_TRUE(
+            screentest::endsWell(*programs[index], "after Done", screentest::Ending::statusZero, engines))
+            << photos[index];
+    }
+    std::ifstream kept(settings + "/velloran/host.json");
+    const auto remembered = json::parse(kept, nullptr, false);
+    EXPECT_EQ(remembered.value("EditingFrameSize", json()), json::array({1000.0, 700.0}))
+        << "the tile's size was kept as the person's";
 }

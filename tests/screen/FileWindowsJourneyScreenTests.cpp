@@ -4,9 +4,11 @@
 // on what must not have happened: the photos keep their bytes.
 #include "screen/harness/Chooser.h"
 #include "screen/harness/Command.h"
+#include "screen/harness/Desktop.h"
 #include "screen/harness/Files.h"
 #include "screen/harness/FolderWait.h"
 #include "screen/harness/Journey.h"
+#include "screen/harness/ScreenJourney.h"
 #include "screen/harness/ScreenProgram.h"
 #include "screen/harness/ShownText.h"
 #include "screen/harness/XDisplay.h"
@@ -166,8 +168,9 @@ graphics::Rect fitted(graphics::Size picture, const graphics::Rect& into) {
 } // namespace
 
 TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClosesIt) {
-    // In the host's file list the person clicks the second photo and presses Space: Quick Look opens
-    // with that photo's name and its picture, no "No Preview". Escape closes it and the list stays.
+    // In the host's file list on a laptop's 1366 x 768 screen under xfwm4, the person clicks the second
+    // photo and presses Space: Quick Look opens centred on the list, whole inside the screen, with that
+    // photo's name and its picture, no "No Preview". Escape closes it and the list stays.
     const std::string folder = fileJourneyFolder("quick-look");
     const auto photos = samplePhotos(folder, {"a.jpg", "b.jpg", "c.jpg"});
     // The second photo is one of its own, so that a blank, a wrong or a turned picture shows.
@@ -175,21 +178,36 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     std::vector<std::string> originals;
     for (const auto& photo : photos)
         originals.push_back(fileBytes(photo));
-    screentest::XServer server;
+    const graphics::Rect screen{0, 0, 1366, 768};
+    screentest::Desktop desktop({screentest::WindowManagement::xfwm4, screentest::SessionBusUse::none,
+                                 int(screen.width()), int(screen.height())});
+    screentest::XDisplay display(desktop.display());
     std::vector<std::string> arguments{"--window", "FileCollectionViewItem"};
     arguments.insert(arguments.end(), photos.begin(), photos.end());
-    ScreenProgram program(server, folder + "/run", {arguments, {{"VL_HIDE_CARET", "1"}}});
+    ScreenProgram program(desktop, folder + "/run", {arguments, {{"VL_HIDE_CARET", "1"}}});
     const auto grid = ScreenDump::identifier("files").in("window");
     // A click lands on a photo's picture: the person waits until the pictures show.
     auto dump = program.waitForDump(
         [&](const ScreenDump& later) {
             return gridItems(later, grid).size() == 3 &&
-                   later.findAll(ScreenDump::ofClass("ProgressIndicator").in("window")).empty();
+                   later.findAll(ScreenDump::ofClass("ProgressIndicator").in("window")).empty() &&
+                   screentest::placesWindowsAsDumped(display, later);
         },
         startLimitSeconds);
     ASSERT_TRUE(dump) << program.log();
     const auto engines = program.children();
-    screentest::XDisplay display(server.display());
+    // The person has moved the list off the screen's middle, where the window manager would open a window.
+    const auto listed = ScreenDump::frame(dump->windowAt("window"));
+    ASSERT_TRUE(display.moveWindowAt({listed.minX() + 10, listed.minY() + 10}, 240, 0));
+    dump = program.waitForNewerDump(*dump, [&](const ScreenDump& later) {
+        const auto* window = later.window("window");
+        return window && ScreenDump::frame(*window).minX() >= listed.minX() + 200 &&
+               screentest::placesWindowsAsDumped(display, later);
+    });
+    ASSERT_TRUE(dump) << "the list did not move\n" << program.log();
+    // Where it is now, before anything covers it.
+    const auto listFacts = display.windowFactsAt(ScreenDump::frame(dump->windowAt("window")).center());
+    ASSERT_TRUE(listFacts);
 
     const auto second = gridItems(*dump, grid)[1];
     display.click({second.midX(), second.midY()});
@@ -208,7 +226,15 @@ TEST(FileWindowJourneys, spaceOverAPhotoOfTheGridShowsItInQuickLookAndEscapeClos
     });
     ASSERT_TRUE(shown) << "Quick Look did not show the photo\n" << program.log();
     waitUntilStill(program);
-    writeScreenPicture(display, ScreenDump::frame(*quickLookPanel(*shown)), folder + "/quick-look.png");
+    shown = program.waitForDump([](const ScreenDump& later) { return quickLookPanel(later) != nullptr; });
+    ASSERT_TRUE(shown);
+    const auto panelFrame = ScreenDump::frame(*quickLookPanel(*shown));
+    const auto panelFacts = display.windowFactsAt(panelFrame.center());
+    ASSERT_TRUE(panelFacts);
+    EXPECT_TRUE(screen.contains(panelFacts->framed)) << "Quick Look leaves the screen";
+    EXPECT_NEAR(panelFacts->framed.midX(), listFacts->framed.midX(), 2) << "Quick Look is not over the list";
+    EXPECT_NEAR(panelFacts->framed.midY(), listFacts->framed.midY(), 2) << "Quick Look is not over the list";
+    writeScreenPicture(display, panelFacts->framed, folder + "/quick-look.png");
     // The picture fills the preview, less its margin, as the photo is: whole, upright, its own colours.
     const auto* preview = shown->find(ScreenDump::identifier("preview"));
     ASSERT_NE(preview, nullptr) << "Quick Look shows no preview\n" << program.log();

@@ -1,7 +1,8 @@
 // Sheets and alerts under the desktop's window manager, as a person meets them: closed with the frame's
 // close button they answer as Escape does and leave their window working; opened from each of the host's
 // windows they hang from their parent, where the X server shows the parent once the window manager has
-// placed it, not at the screen's corner.
+// placed it, not at the screen's corner. A task's many errors hang from the window it was started from, in
+// an alert whose text scrolls and whose OK stays inside the screen.
 #include "screen/harness/Files.h"
 #include "screen/harness/Journey.h"
 #include "screen/harness/ScreenJourney.h"
@@ -211,16 +212,22 @@ TEST_P(SheetsUnderAWindowManager, everyHostWindowsSheetHangsFromItsParentWhereTh
     screentest::writeScreenPicture(display(), ScreenDump::frame(dump().windowAt("window")),
                                    folder + "/sheet-on-a-sheet.png");
 
-    // A task's errors show in an alert of a window of their own, opened as the task ends.
-    const std::string gif = folder + "/photos/c.gif";
-    writeGIF(gif);
+    // An edit of many files that all fail ends in an alert hung from the window it was started from. It
+    // says how many errors there are and lists every one in a text that scrolls past a bounded height;
+    // its OK stays inside the screen, drawn where the dump has it, and a click on it ends the alert.
+    std::vector<std::string> arguments{"--window", "EditorEditValuesWindow", photos[1]};
+    constexpr int failing = 500;
+    for (int index = 0; index < failing; ++index) {
+        const std::string gif = folder + "/gifs/" + std::to_string(index) + ".gif";
+        std::filesystem::create_directories(folder + "/gifs");
+        writeGIF(gif);
+        arguments.push_back(gif);
+    }
+    arguments.insert(arguments.end(), {"--tag", "EXIF:Artist"});
     ASSERT_NO_FATAL_FAILURE(
-        open(folder + "/task-error",
-             {{"--window", "EditorEditValuesWindow", photos[1], gif, "--tag", "EXIF:Artist"},
-              {{"VL_HIDE_CARET", "1"}}},
-             [](const ScreenDump& dump) {
-                 return dump.find(ScreenDump::outlet("customValueTextView").in("sheet"));
-             }));
+        open(folder + "/task-errors", {arguments, {{"VL_HIDE_CARET", "1"}}}, [](const ScreenDump& dump) {
+            return dump.find(ScreenDump::outlet("customValueTextView").in("sheet"));
+        }));
     ASSERT_TRUE(click(ScreenDump::outlet("customValueTextView").in("sheet")));
     display().type("Ada");
     ASSERT_TRUE(waitFor(
@@ -230,13 +237,38 @@ TEST_P(SheetsUnderAWindowManager, everyHostWindowsSheetHangsFromItsParentWhereTh
         },
         "the typed name does not show"));
     ASSERT_TRUE(click(ScreenDump::outlet("continueButton").in("sheet")));
-    ASSERT_TRUE(waitFor([](const ScreenDump& later) { return sheetShowing(later, "ended with") != nullptr; },
-                        "no alert told of the task's error", 120));
-    const auto* alert = sheetShowing(dump(), "ended with");
+    const std::string message = "ended with " + std::to_string(failing) + " errors.";
+    ASSERT_TRUE(waitFor([&](const ScreenDump& later) { return sheetShowing(later, message) != nullptr; },
+                        "no alert told of the task's errors", 120));
+    screentest::waitUntilStill(program());
+    ASSERT_TRUE(waitFor([&](const ScreenDump& later) { return sheetShowing(later, message) != nullptr; },
+                        "the alert went"));
+    const auto* alert = sheetShowing(dump(), message);
     EXPECT_TRUE(hangsFromItsParent(dump(), *alert));
-    screentest::writeScreenPicture(display(),
-                                   ScreenDump::frame(dump().windows()[alert->value("sheetParent", 0UL)]),
-                                   folder + "/task-error.png");
+    const graphics::Rect screen{0, 0, 1280, 1024};
+    const auto alertFrame = ScreenDump::frame(*alert);
+    const auto facts = display().windowFactsAt(alertFrame.center());
+    ASSERT_TRUE(facts);
+    EXPECT_TRUE(screen.contains(facts->framed)) << "the alert leaves the screen";
+    const auto* scroll = dump().find(ScreenDump::identifier("informativeScroll").in("sheet"));
+    ASSERT_TRUE(scroll) << "the errors do not scroll";
+    const auto* errors = viewShowingTextIn(*scroll, ".gif");
+    ASSERT_TRUE(errors) << "the scrolled text names no file";
+    const std::string listed = errors->value("text", std::string());
+    for (int index = 0; index < failing; ++index)
+        EXPECT_NE(listed.find("/" + std::to_string(index) + ".gif"), std::string::npos)
+            << index << ".gif is not among the errors";
+    const auto* ok = dump().find(ScreenDump::ofClass("Button").in("sheet").titled("OK"));
+    ASSERT_TRUE(ok);
+    const auto okFrame = ScreenDump::frame(*ok);
+    EXPECT_TRUE(screen.contains(okFrame) && alertFrame.contains(okFrame)) << "OK is out of sight";
+    EXPECT_TRUE(screentest::showsInk(display(), okFrame.insetBy(2, 2)))
+        << "the screen shows no OK where the dump has it";
+    screentest::writeScreenPicture(display(), facts->framed, folder + "/task-errors.png");
+    // With the sheet's task over, OK ends the alert and with it the program.
+    const auto engines = program().children();
+    ASSERT_TRUE(click(ScreenDump::ofClass("Button").in("sheet").titled("OK")));
+    EXPECT_TRUE(screentest::endsWell(program(), "after OK", screentest::Ending::clean, engines));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, SheetsUnderAWindowManager,

@@ -263,7 +263,7 @@ TEST(NoLocationOnScreen, aPhotoWithoutCoordinateShowsNoLocationReadableInTheMaps
     screentest::writeScreenPicture(display, ScreenDump::frame(*shown->window("window")), folder + "/own.png");
 
     // Dragged to its least size and to a large one, as a window manager resizes it.
-    for (const auto& size : {graphics::Size{880, 584}, graphics::Size{1600, 1000}}) {
+    for (const auto& size : {graphics::Size{880, 544}, graphics::Size{1600, 1000}}) {
         const std::string label = std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
         const auto window = ScreenDump::frame(*shown->window("window"));
         ASSERT_TRUE(display.resizeWindowAt(window.center(), int(size.width), int(size.height)));

@@ -51,6 +51,9 @@ std::vector<std::string> windowNames() {
     return names;
 }
 
+// The test's screen, in points.
+const graphics::Rect layoutScreen{0, 0, 1920, 1200};
+
 // What each window is opened on, beyond one photo: the tag an editor edits, more files, a library.
 struct Setting {
     std::vector<std::string> tags;
@@ -107,7 +110,9 @@ bool isUsable(const screentest::ReadObject& object) {
 class EveryWindow : public ::testing::Test {
 protected:
     EveryWindow()
-        : m_desktop({.sessionBus = screentest::SessionBusUse::ofItsOwn, .width = 1920, .height = 1200}),
+        : m_desktop({.sessionBus = screentest::SessionBusUse::ofItsOwn,
+                     .width = int(layoutScreen.width()),
+                     .height = int(layoutScreen.height())}),
           m_bus(m_desktop.environment().at("DBUS_SESSION_BUS_ADDRESS")), m_display(m_desktop.display()) {}
 
     // The window opened by name with its bridge on, once its application shows a window on the bus. A
@@ -173,11 +178,32 @@ protected:
         }
         dump = m_program->waitForDump([&](const ScreenDump& later) { return shows(later); });
         ASSERT_TRUE(dump) << m_program->log();
-        for (const auto& size : {*facts->minSize, graphics::Size{1600, 1000}}) {
+        // As large as the window manager lets it be: a window whose content does not grow along an axis
+        // keeps its size along it.
+        graphics::Size large{1600, 1000};
+        if (facts->maxSize)
+            large = {std::min(large.width, facts->maxSize->width),
+                     std::min(large.height, facts->maxSize->height)};
+        for (const auto& size : {*facts->minSize, large}) {
             const std::string label =
                 std::to_string(int(size.width)) + "x" + std::to_string(int(size.height));
             // A least size that is the window's own was checked as such.
             if (ScreenDump::frame(*screentest::frontWindow(*dump)).size == size) continue;
+            // Moved to the screen's corner first where the size would reach past the screen, as a person
+            // moves a window before making it larger.
+            const auto before = ScreenDump::frame(*screentest::frontWindow(*dump));
+            if (before.minX() + size.width > layoutScreen.width() ||
+                before.minY() + size.height > layoutScreen.height()) {
+                ASSERT_TRUE(
+                    m_display.moveWindowAt(before.center(), -int(before.minX()), -int(before.minY())));
+                auto moved = m_program->waitForNewerDump(*dump, [&](const ScreenDump& later) {
+                    const auto* window = screentest::frontWindow(later);
+                    return window && ScreenDump::frame(*window).origin == graphics::Point{0, 0} &&
+                           shows(later);
+                });
+                ASSERT_TRUE(moved) << "the window did not move to the corner\n" << m_program->log();
+                dump = std::move(moved);
+            }
             ASSERT_TRUE(m_display.resizeWindowAt(ScreenDump::frame(*screentest::frontWindow(*dump)).center(),
                                                  int(size.width), int(size.height)));
             auto resized = m_program->waitForNewerDump(*dump, [&](const ScreenDump& later) {

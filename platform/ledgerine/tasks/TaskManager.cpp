@@ -45,7 +45,18 @@ std::uint64_t TaskManager::addNumber(const foundation::Notification& notificatio
     return number ? *number : 0;
 }
 
+void TaskManager::setAddWitness(AddWitness witness) {
+    std::lock_guard lock(m_mutex);
+    m_addWitness = std::move(witness);
+}
+
 void TaskManager::add(const foundation::Ref<AbstractTask>& task) {
+    AddWitness witness;
+    {
+        std::lock_guard lock(m_mutex);
+        witness = m_addWitness;
+    }
+    if (witness) witness(task);
     std::uint64_t number = 0;
     {
         std::lock_guard lock(m_mutex);

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     static std::uint64_t addNumber(const foundation::Notification& notification);
 
     void add(const foundation::Ref<AbstractTask>& task);
+    // Told of each task on the thread that adds it, as it is added and before any note of it: what the
+    // program was doing then (the window a person asked from, say) is known only there. One at a time;
+    // none ends the telling.
+    using AddWitness = std::function<void(const foundation::Ref<AbstractTask>&)>;
+    void setAddWitness(AddWitness witness);
     void runNow();
     // Runs the one task on the calling thread if it is still queued and may start now, or else waits
     // until it has ended (a worker took it, or an earlier edition holds the lane): it neither runs nor
@@ -75,6 +81,7 @@ private:
     std::vector<foundation::Ref<AbstractTask>> m_tasks;
     size_t m_running{0};
     std::uint64_t m_addCount{0};
+    AddWitness m_addWitness;
     bool m_editionLaneBusy{false};
     bool m_stopping{false};
     foundation::Ref<foundation::OperationQueue> m_operations;

@@ -3,6 +3,7 @@
 #include <appkit/Alert.h>
 #include <appkit/Button.h>
 #include <appkit/SavePanel.h>
+#include <appkit/ScrollView.h>
 #include <appkit/TextField.h>
 #include <appkit/Window.h>
 
@@ -261,6 +262,91 @@ TEST_F(Sheets, anInstalledAnswererRepliesToAlertSheetsOnTheMainQueue) {
     EXPECT_EQ(response, alertFirstButtonReturn);
     ASSERT_EQ(alert->buttons().size(), 1u);
     EXPECT_EQ(alert->buttons()[0]->title(), "OK");
+}
+
+TEST_F(Sheets, anAlertBegunOnAWindowThatShowsASheetWaitsBehindItAndIsAnsweredOnlyOnceItShows) {
+    // A task's alert comes while the person works in a sheet: the sheet stays as it is, and the alert
+    // shows, and can be answered, once the sheet has ended.
+    std::vector<Ref<Window>> offered;
+    Application::shared()->setModalAnswerer([&](const ModalRequest& request) {
+        offered.push_back(request.window);
+        if (auto alert = std::dynamic_pointer_cast<Alert>(request.source))
+            alert->respond(alertFirstButtonReturn);
+    });
+    auto host = makeWindow();
+    auto sheet = make<Window>(graphics::Rect(0, 0, 200, 100), windowStyle::titled);
+    std::optional<ModalResponse> sheetEnded;
+    host->beginSheet(sheet, [&](ModalResponse r) { sheetEnded = r; });
+    auto alert = make<Alert>();
+    alert->setMessageText("\"Editing tags\" ended with an error.");
+    std::optional<ModalResponse> answered;
+    alert->beginSheetModal(host, [&](ModalResponse r) { answered = r; });
+    foundation::RunLoop::main().drain();
+    EXPECT_EQ(host->attachedSheet(), sheet) << "the alert replaced the sheet";
+    EXPECT_FALSE(sheetEnded.has_value()) << "the alert ended the sheet";
+    EXPECT_FALSE(alert->window()->isVisible());
+    EXPECT_TRUE(offered.empty()) << "an alert nobody sees was answered";
+    EXPECT_FALSE(answered.has_value());
+
+    host->endSheet(sheet, modalResponseOK);
+    EXPECT_EQ(sheetEnded, modalResponseOK);
+    EXPECT_EQ(host->attachedSheet(), alert->window());
+    foundation::RunLoop::main().drain();
+    EXPECT_EQ(offered, std::vector<Ref<Window>>{alert->window()});
+    EXPECT_EQ(answered, alertFirstButtonReturn);
+    EXPECT_FALSE(host->attachedSheet());
+}
+
+TEST_F(Sheets, anInformativeTextTallerThanASmallScreenScrollsWithTheButtonsInSight) {
+    // Regression: an edit of 500 files that all failed listed every error in an alert 22,798 points
+    // tall, its OK far below the screen. Every line is kept; past a bounded height they scroll.
+    struct Case {
+        const char* name;
+        int lines;
+        bool scrolls;
+    } cases[] = {{"a few lines", 3, false}, {"a thousand lines", 1000, true}};
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        std::string text;
+        for (int line = 0; line < each.lines; ++line)
+            text += (line ? "\n" : "") + std::string("/photos/") + std::to_string(line) +
+                    ".gif: EXIF:Artist not written: this file cannot hold EXIF";
+        auto alert = make<Alert>();
+        alert->setMessageText("\"Editing tags\" ended with " + std::to_string(each.lines) + " errors.");
+        alert->setInformativeText(text);
+        alert->layout();
+        auto content = alert->window()->contentView();
+        // With its title bar it fits a screen of 600 points, a laptop's at twice its density.
+        EXPECT_LE(alert->window()->frame().height(), 480);
+        auto ok = alert->buttons().front();
+        EXPECT_TRUE(content->bounds().contains(ok->frame()));
+        Ref<ScrollView> scroll;
+        Ref<TextField> shown;
+        for (const auto& view : content->subviews()) {
+            if (auto found = foundation::dynamicCast<ScrollView>(view)) scroll = found;
+            if (auto label = foundation::dynamicCast<TextField>(view); label && label->stringValue() == text)
+                shown = label;
+        }
+        EXPECT_EQ(scroll != nullptr, each.scrolls);
+        if (!scroll) {
+            EXPECT_TRUE(shown) << "the text is not shown whole";
+            continue;
+        }
+        EXPECT_TRUE(scroll->hasVerticalScroller());
+        EXPECT_TRUE(content->bounds().contains(scroll->frame()));
+        EXPECT_LT(scroll->frame().maxY(), content->bounds().maxY()) << "the text hides the message";
+        EXPECT_GT(scroll->frame().minY(), ok->frame().maxY()) << "the text lies over the buttons";
+        auto document = foundation::dynamicCast<TextField>(scroll->documentView());
+        ASSERT_TRUE(document);
+        EXPECT_EQ(document->stringValue(), text) << "lines were dropped";
+        const auto needed = document->attributedStringValue().boundingRect(
+            {document->frame().width() - 4, 1e6}, graphics::DrawingOptions::usesLineFragmentOrigin);
+        EXPECT_GE(document->frame().height() - 2, needed.height() - 0.5)
+            << "the last lines cannot be reached";
+        // It opens at the first line.
+        EXPECT_NEAR(scroll->documentVisibleRect().minY(),
+                    document->isFlipped() ? 0 : document->frame().height() - scroll->contentSize().height, 1);
+    }
 }
 
 using SheetsDeathTest = AppKitTest;

@@ -207,6 +207,74 @@ TEST_F(ViewGeometry, aTitleThatDoesNotFitIsCutAndSetsTheLeastSize) {
     EXPECT_FALSE(field->cutsTitle());
 }
 
+TEST_F(ViewGeometry, aWindowKeepsTheFrameAPersonGaveItApartFromOnesTheDesktopImposed) {
+    // Regression: the size a maximise or a tiling window manager gave was kept as the person's, and
+    // opened the next window larger than the screen.
+    auto window = make<Window>(Rect(0, 0, 800, 500), windowStyle::standard);
+    EXPECT_EQ(window->restorableFrame(), Rect(0, 0, 800, 500));
+    window->setFrame(Rect(0, 0, 900, 600));
+    EXPECT_EQ(window->restorableFrame(), Rect(0, 0, 900, 600)) << "dragged by the person";
+    struct Case {
+        WindowPlacement placement;
+        Rect imposed;
+    } cases[] = {{WindowPlacement::zoomed, {0, 0, 1920, 1160}},
+                 {WindowPlacement::tiled, {0, 0, 636, 1033}},
+                 {WindowPlacement::fullScreen, {0, 0, 1920, 1200}}};
+    for (const auto& each : cases) {
+        window->setPlacement(each.placement);
+        EXPECT_EQ(window->isZoomed(), each.placement == WindowPlacement::zoomed);
+        window->setFrame(each.imposed);
+        EXPECT_EQ(window->frame(), each.imposed);
+        EXPECT_EQ(window->restorableFrame(), Rect(0, 0, 900, 600)) << static_cast<int>(each.placement);
+        window->setPlacement(WindowPlacement::normal);
+        window->setFrame(Rect(0, 0, 900, 600));
+    }
+}
+
+TEST_F(ViewGeometry, aWindowGrowsOnlyAlongTheAxesItsContentGrowsAlong) {
+    // Regression: the tag filter sheet, whose fields only widen, could be dragged to 1100 x 700 of empty
+    // room. A container that grows around fixed controls shows nothing more.
+    using namespace autoresizing;
+    struct Case {
+        const char* name;
+        AutoresizingMask field;
+        AutoresizingMask container;
+        bool scrollView;
+        bool wider;
+        bool taller;
+    } cases[] = {
+        {"fixed controls", minXMargin, widthSizable | heightSizable, false, false, false},
+        {"fields that widen in a container of fixed size", widthSizable, none, false, false, false},
+        {"fields that widen in a container that grows", widthSizable, widthSizable | heightSizable, false,
+         true, false},
+        {"a list that grows", minYMargin, widthSizable | heightSizable, true, true, true},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto window = make<Window>(Rect(0, 0, 520, 250), windowStyle::standard);
+        auto container = make<View>(Rect(0, 0, 520, 250));
+        container->setAutoresizingMask(each.container);
+        auto field = make<TextField>(Rect(136, 200, 200, 24));
+        field->setAutoresizingMask(each.field);
+        container->addSubview(field);
+        if (each.scrollView) {
+            auto list = make<ScrollView>(Rect(20, 20, 480, 160));
+            list->setAutoresizingMask(widthSizable | heightSizable);
+            container->addSubview(list);
+        }
+        window->contentView()->addSubview(container);
+        const auto most = window->maximumFrameSize();
+        EXPECT_EQ(most.width > 520, each.wider);
+        EXPECT_EQ(most.height > 250, each.taller);
+        if (!each.wider) {
+            EXPECT_EQ(most.width, 520);
+        }
+        if (!each.taller) {
+            EXPECT_EQ(most.height, 250);
+        }
+    }
+}
+
 TEST_F(ViewGeometry, pinsToTheSuperviewAreResolvedOnLayout) {
     auto parent = make<View>(Rect(0, 0, 200, 100));
     auto filled = make<View>();

@@ -6,20 +6,16 @@
 
 #include <map>
 #include <memory>
-#include <ostream>
 #include <string>
 
 namespace screentest {
 
-// Whether a test's screen has a window manager: a person's desktop runs one, a kiosk or a bare X
-// session none, and the program's windows must work on both.
-enum class WindowManagement { none, openbox };
-
 // Whether a test's desktop has a session bus: a desktop session has one, a bare X server none.
 enum class SessionBusUse { none, ofItsOwn };
 
-// A test's own desktop: its X server, with openbox on it when asked, and a session bus when asked.
-// Ended in the reverse order, each part by its pid.
+// A test's own desktop: its X server, with a window manager on it when asked, and a session bus when
+// asked or when the window manager needs one for its settings (xfwm4). Ended in the reverse order, each
+// part by its pid.
 class Desktop {
 public:
     struct Options {
@@ -44,10 +40,5 @@ private:
     std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<WindowManager> m_windowManager;
 };
-
-// "noWindowManager" or "openbox", for test names.
-std::string nameOf(WindowManagement windowManagement);
-// How GoogleTest prints it.
-void PrintTo(WindowManagement windowManagement, std::ostream* out);
 
 } // namespace screentest

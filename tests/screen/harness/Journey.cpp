@@ -7,6 +7,7 @@
 
 #include <graphics/ImageCodec.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <sys/wait.h>
@@ -86,6 +87,20 @@ void waitUntilStill(ScreenProgram& program) {
 
 void writeScreenPicture(XDisplay& display, const graphics::Rect& rect, const std::string& path) {
     graphics::writeImageData(path, graphics::encodePNG(display.capture(rect)));
+}
+
+bool showsInk(XDisplay& display, const graphics::Rect& rect) {
+    const auto picture = display.capture(rect);
+    int darkest = 255;
+    int lightest = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const auto* pixel = picture.pixel(x, y);
+            const int level = (pixel[0] * 3 + pixel[1] * 6 + pixel[2]) / 10;
+            darkest = std::min(darkest, level);
+            lightest = std::max(lightest, level);
+        }
+    return lightest - darkest > 80;
 }
 
 std::vector<nlohmann::json> printedJSON(const std::string& log) {

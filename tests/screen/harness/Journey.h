@@ -59,6 +59,9 @@ void waitUntilStill(ScreenProgram& program);
 
 // What the screen shows in the rectangle, written as a PNG file, for a person to look at.
 void writeScreenPicture(XDisplay& display, const graphics::Rect& rect, const std::string& path);
+// Whether the screen shows something drawn in the rectangle, text or a control's edge, not one even
+// colour: what a capture says of a view the dump has there.
+bool showsInk(XDisplay& display, const graphics::Rect& rect);
 
 // The lines of the program's output that are JSON objects: what its sheets handed back.
 std::vector<nlohmann::json> printedJSON(const std::string& log);

@@ -86,12 +86,18 @@ void NotificationService::run() {
             if (name == "Notify") {
                 const gchar *application = nullptr, *icon = nullptr, *summary = nullptr, *body = nullptr;
                 guint32 replaces = 0;
+                GVariant* hints = nullptr;
                 g_variant_get(parameters, "(&su&s&s&s@as@a{sv}i)", &application, &replaces, &icon, &summary,
-                              &body, nullptr, nullptr, nullptr);
+                              &body, nullptr, &hints, nullptr);
+                std::string entry;
+                if (const gchar* named = nullptr;
+                    hints && g_variant_lookup(hints, "desktop-entry", "&s", &named) && named)
+                    entry = named;
+                if (hints) g_variant_unref(hints);
                 guint32 id = 0;
                 {
                     std::lock_guard lock(self->m_mutex);
-                    self->m_notices.push_back({application, icon, summary, body});
+                    self->m_notices.push_back({application, icon, summary, body, entry});
                     id = static_cast<guint32>(self->m_notices.size());
                 }
                 self->m_changed.notify_all();

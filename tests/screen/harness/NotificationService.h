@@ -22,6 +22,8 @@ public:
         std::string icon;
         std::string summary;
         std::string body;
+        // The "desktop-entry" hint; empty without one.
+        std::string desktopEntry;
     };
 
     // Returns once the service owns its name on the bus at the address; throws std::runtime_error when it

@@ -6,18 +6,20 @@
 
 namespace screentest {
 
-bool placesWindowsAsDumped(XDisplay& display, const ScreenDump& dump) {
+bool placesWindowsAsDumped(XDisplay& display, const ScreenDump& dump, double scale) {
     const auto frames = display.topLevelFrames();
     for (const auto& window : dump.windows()) {
         const auto kind = window.value("kind", std::string());
         if (kind != "window" && kind != "sheet") continue;
-        const auto dumped = ScreenDump::frame(window);
+        const auto points = ScreenDump::frame(window);
+        const graphics::Rect dumped{points.minX() * scale, points.minY() * scale, points.width() * scale,
+                                    points.height() * scale};
         bool shown = false;
         for (const auto& frame : frames)
-            shown = shown || (std::abs(frame.minX() - dumped.minX()) < 1 &&
-                              std::abs(frame.minY() - dumped.minY()) < 1 &&
-                              std::abs(frame.width() - dumped.width()) < 1 &&
-                              std::abs(frame.height() - dumped.height()) < 1);
+            shown = shown || (std::abs(frame.minX() - dumped.minX()) < scale &&
+                              std::abs(frame.minY() - dumped.minY()) < scale &&
+                              std::abs(frame.width() - dumped.width()) < scale &&
+                              std::abs(frame.height() - dumped.height()) < scale);
         if (!shown) return false;
     }
     return true;

@@ -16,8 +16,8 @@ namespace screentest {
 
 // Whether every window and sheet of the dump is where the X server shows a top-level window, under a
 // window manager inside its frame: a dump written before the window manager placed a window is not
-// one to aim at. At a screen scale of 1, where points are pixels.
-bool placesWindowsAsDumped(XDisplay& display, const ScreenDump& dump);
+// one to aim at. At the screen's scale: the pixels a point takes (GDK_SCALE).
+bool placesWindowsAsDumped(XDisplay& display, const ScreenDump& dump, double scale = 1);
 
 // A person's journey on a desktop of the test's own, run with each way of managing windows: the suite
 // derives from this and is instantiated with everyWindowManagement(), so that each test runs once on a

@@ -53,6 +53,18 @@ bool SettingsPortal::setColorScheme(unsigned colorScheme, double seconds) {
     return waitForLine("changed " + std::to_string(colorScheme), seconds).has_value();
 }
 
+bool SettingsPortal::startFlipping(unsigned first, unsigned second, unsigned count, unsigned perSecond) {
+    const std::string line = "flip " + std::to_string(first) + " " + std::to_string(second) + " " +
+                             std::to_string(count) + " " + std::to_string(perSecond) + "\n";
+    return ::write(m_input, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+}
+
+std::optional<unsigned> SettingsPortal::waitUntilFlipped(double seconds) {
+    const auto line = waitForLine("flipped ", seconds);
+    if (!line) return std::nullopt;
+    return static_cast<unsigned>(std::stoul(line->substr(8)));
+}
+
 std::optional<std::string> SettingsPortal::waitForLine(const std::string& start, double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     pollfd entry{m_output, POLLIN, 0};

@@ -22,6 +22,10 @@ public:
 
     // Changes the scheme and waits until the portal has said so on the bus; false when it did not.
     bool setColorScheme(unsigned colorScheme, double seconds = 30);
+    // Starts changing the scheme `count` times, to `first`, `second`, `first`, … at the rate, and returns
+    // at once; waitUntilFlipped() waits for the last change and gives its scheme.
+    bool startFlipping(unsigned first, unsigned second, unsigned count, unsigned perSecond);
+    std::optional<unsigned> waitUntilFlipped(double seconds = 60);
 
 private:
     std::optional<std::string> waitForLine(const std::string& start, double seconds);

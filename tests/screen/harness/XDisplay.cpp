@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace screentest {
@@ -180,6 +181,22 @@ graphics::Bitmap XDisplay::capture(const graphics::Rect& rect) {
     const int y = pixel(rect.minY());
     const int width = pixel(rect.width());
     const int height = pixel(rect.height());
+    // The X server refuses pixels past its screen with an error that ends this process: say which.
+    ::Window root = 0;
+    int rootX = 0;
+    int rootY = 0;
+    unsigned rootWidth = 0;
+    unsigned rootHeight = 0;
+    unsigned border = 0;
+    unsigned depth = 0;
+    XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &rootX, &rootY, &rootWidth, &rootHeight,
+                 &border, &depth);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > static_cast<int>(rootWidth) ||
+        y + height > static_cast<int>(rootHeight))
+        throw std::runtime_error("a capture of " + std::to_string(width) + " x " + std::to_string(height) +
+                                 " at " + std::to_string(x) + ", " + std::to_string(y) +
+                                 " reaches past the " + std::to_string(rootWidth) + " x " +
+                                 std::to_string(rootHeight) + " screen");
     XImage* image = XGetImage(m_display, DefaultRootWindow(m_display), x, y, static_cast<unsigned>(width),
                               static_cast<unsigned>(height), AllPlanes, ZPixmap);
     if (!image) throw std::runtime_error("XGetImage failed");
@@ -334,19 +351,27 @@ std::optional<XDisplay::WindowFacts> XDisplay::windowFactsAt(graphics::Point poi
         XFree(data);
     }
     XWindowAttributes attributes;
-    if (XGetWindowAttributes(m_display, window, &attributes))
-        facts.framedSize = {static_cast<double>(attributes.width), static_cast<double>(attributes.height)};
+    int x = 0;
+    int y = 0;
+    ::Window child = 0;
+    if (XGetWindowAttributes(m_display, window, &attributes) &&
+        XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+        facts.framed = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(attributes.width),
+                        static_cast<double>(attributes.height)};
     data = nullptr;
     if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_FRAME_EXTENTS", False), 0, 4,
                            False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
         data) {
         if (format == 32 && count == 4) {
             const auto* extents = reinterpret_cast<const long*>(data);
-            facts.framedSize.width += static_cast<double>(extents[0] + extents[1]);
-            facts.framedSize.height += static_cast<double>(extents[2] + extents[3]);
+            facts.framed = {facts.framed.minX() - static_cast<double>(extents[0]),
+                            facts.framed.minY() - static_cast<double>(extents[2]),
+                            facts.framed.width() + static_cast<double>(extents[0] + extents[1]),
+                            facts.framed.height() + static_cast<double>(extents[2] + extents[3])};
         }
         XFree(data);
     }
+    facts.framedSize = facts.framed.size;
     XSizeHints hints{};
     long supplied = 0;
     if (XGetWMNormalHints(m_display, window, &hints, &supplied)) {

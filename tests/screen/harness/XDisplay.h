@@ -65,6 +65,8 @@ public:
         std::optional<graphics::Size> maxSize;
         // What it takes on the screen with the frame a window manager puts around it (_NET_FRAME_EXTENTS).
         graphics::Size framedSize;
+        // Where, in screen pixels: what a person sees of it.
+        graphics::Rect framed;
     };
     // Of the program's window at the point; none where there is none.
     std::optional<WindowFacts> windowFactsAt(graphics::Point point);

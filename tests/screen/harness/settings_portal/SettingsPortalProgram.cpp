@@ -2,7 +2,9 @@
 // answers the colour scheme it was started with (0 no preference, 1 dark, 2 light) and, for each number
 // read from its standard input, one line each, takes it as the new scheme and says so with the portal's
 // SettingChanged signal. It prints "ready" once the bus has given it the name, and "changed N" after
-// each signal, and ends when its input does.
+// each signal, and ends when its input does. A line "flip A B COUNT PER-SECOND" changes the scheme COUNT
+// times, to A, B, A, … at that rate, as a desktop whose switch is toggled over and over does, and prints
+// "flipped N" once the last change, to N, has been signalled.
 #include <gio/gio.h>
 
 #include <cstdio>
@@ -76,18 +78,51 @@ void onNameLost(GDBusConnection*, const gchar*, gpointer) {
     g_main_loop_quit(loop);
 }
 
+void signalScheme() {
+    g_dbus_connection_emit_signal(
+        connection, nullptr, path, interface, "SettingChanged",
+        g_variant_new("(ssv)", appearance, colorScheme, g_variant_new_uint32(scheme)), nullptr);
+    g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+}
+
+struct Flips {
+    guint32 first{0};
+    guint32 second{0};
+    unsigned left{0};
+    unsigned done{0};
+};
+Flips flips;
+
+gboolean onFlip(gpointer) {
+    scheme = flips.done % 2 == 0 ? flips.first : flips.second;
+    ++flips.done;
+    signalScheme();
+    if (--flips.left > 0) return G_SOURCE_CONTINUE;
+    std::printf("flipped %u\n", scheme);
+    std::fflush(stdout);
+    return G_SOURCE_REMOVE;
+}
+
 gboolean onInput(GIOChannel* channel, GIOCondition, gpointer) {
     gchar* line = nullptr;
     if (g_io_channel_read_line(channel, &line, nullptr, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
         g_main_loop_quit(loop);
         return FALSE;
     }
+    unsigned first = 0;
+    unsigned second = 0;
+    unsigned count = 0;
+    unsigned perSecond = 0;
+    if (std::sscanf(line, "flip %u %u %u %u", &first, &second, &count, &perSecond) == 4) {
+        g_free(line);
+        if (count == 0 || perSecond == 0 || flips.left > 0) return TRUE;
+        flips = {first, second, count, 0};
+        g_timeout_add(1000 / perSecond, onFlip, nullptr);
+        return TRUE;
+    }
     scheme = static_cast<guint32>(std::strtoul(line, nullptr, 10));
     g_free(line);
-    g_dbus_connection_emit_signal(
-        connection, nullptr, path, interface, "SettingChanged",
-        g_variant_new("(ssv)", appearance, colorScheme, g_variant_new_uint32(scheme)), nullptr);
-    g_dbus_connection_flush_sync(connection, nullptr, nullptr);
+    signalScheme();
     std::printf("changed %u\n", scheme);
     std::fflush(stdout);
     return TRUE;
